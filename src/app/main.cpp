@@ -1,0 +1,11 @@
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("DURV 8.0 - MÓDULO AUDESP()"));
+    window.show();
+    return QApplication::exec();
+}
