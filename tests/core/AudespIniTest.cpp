@@ -53,3 +53,21 @@ TEST(Caminho, ReadsTheProgramFoldersFileWithoutCreatingIt) {
 }
 
 } // namespace
+
+#include "core/Municipios.h"
+
+namespace {
+
+TEST(Municipios, ListItemsCarryTheCodeAtCharacters30To33) {
+    const QStringList items = audesp::listaMunicipiosSiafi();
+    ASSERT_EQ(items.size(), 645);
+    EXPECT_EQ(items.front(), "ADAMANTINA                   6101");
+    EXPECT_EQ(items.back(), "ZACARIAS                     2973");
+    const qsizetype norte = items.indexOf("ESTRELA DO NORTE             6407");
+    EXPECT_GE(norte, 0);
+    EXPECT_EQ(items.at(norte + 1), "ESTRELA D'OESTE              6405");
+    for (const QString& item : items)
+        ASSERT_EQ(audesp::codigoMunicipio(item).size(), 4) << item.toStdString();
+}
+
+} // namespace
