@@ -9,14 +9,6 @@
 namespace audesp {
 namespace {
 
-// Letters a to z upper-cased, every other character kept (accented letters too).
-QString upperAscii(QString text) {
-    for (QChar& c : text)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return text;
-}
-
 // Whether `text` reads as a whole number (an optional sign and digits), and its value.
 std::optional<long long> wholeNumber(const QString& text) {
     bool ok = false;
@@ -185,6 +177,13 @@ QString REMOVE_ACENTOS(const QString& text) {
     for (QChar& c : out)
         c = replacements.value(c, c);
     return out;
+}
+
+QString upperAscii(QString text) {
+    for (QChar& c : text)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return text;
 }
 
 QString APENAS_DIGITOS(const QString& text) {

@@ -110,4 +110,8 @@ QString REMOVE_ACENTOS(const QString& text);
 // Only the characters "0" to "9" of the text, in their order.
 QString APENAS_DIGITOS(const QString& text);
 
+// `text` with the letters a to z upper-cased and every other character kept (accented letters
+// too), as the system's case-insensitive comparisons see it.
+QString upperAscii(QString text);
+
 } // namespace audesp
