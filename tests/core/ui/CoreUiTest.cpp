@@ -1,7 +1,10 @@
+#include "core/DataSetError.h"
+#include "core/ui/AudespApplication.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
 
 #include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,9 +26,36 @@ protected:
         static char name[] = "core_ui_tests";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
-            new QApplication(argc, argv);
+            new AudespApplication(argc, argv);
     }
 };
+
+// Throws from its event handler, as a window's handler may.
+class Throwing : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw FieldNotFound(QStringLiteral("CODTCE"), QStringLiteral("QrGeral"));
+        return QObject::event(e);
+    }
+};
+
+TEST_F(CoreUi, ApplicationShowsErrorsEscapingAnEventHandler) {
+    auto* app = qobject_cast<AudespApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    test::ScriptedInteraction ui;
+    TfrmAppException handler(ui);
+    app->setErrorHandler(&handler);
+    Throwing target;
+    QEvent event(QEvent::User);
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&target, &event));
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+    app->setErrorHandler(nullptr);
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].title, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(ui.messages()[1].text.contains("CODTCE"));
+}
 
 TEST_F(CoreUi, WaitWindowShowsItsMessageLine) {
     TFrmAguarde wait;
