@@ -11,14 +11,17 @@ namespace audesp {
 // factories give the texts of the common cases.
 class DataSetError : public std::runtime_error {
 public:
-    explicit DataSetError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DataSetError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
 
     const QString& message() const { return m_message; }
 
     static DataSetError closedDataset() {
         return DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     }
-    static DataSetError notInEditMode() { return DataSetError(QStringLiteral("Dataset not in edit or insert mode")); }
+    static DataSetError notInEditMode() {
+        return DataSetError(QStringLiteral("Dataset not in edit or insert mode"));
+    }
     static DataSetError emptyDataset() {
         return DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     }
@@ -31,8 +34,9 @@ public:
     }
     static DataSetError valueOutOfRange(const QString& value, const QString& field, const QString& minimum,
                                         const QString& maximum) {
-        return DataSetError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                                .arg(value, field, minimum, maximum));
+        return DataSetError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(value, field, minimum, maximum));
     }
 
 private:
@@ -58,7 +62,8 @@ private:
 // A text that is no valid number or date where one was required.
 class ConversionError : public std::runtime_error {
 public:
-    explicit ConversionError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ConversionError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
 
 private:

@@ -12,9 +12,13 @@ namespace audesp {
 namespace {
 
 // The maker's site, where updated table definitions can be downloaded.
-QString makerSite() { return QStringLiteral("www.quarvelo.com.br"); }
+QString makerSite() {
+    return QStringLiteral("www.quarvelo.com.br");
+}
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 // "Dataset: Field 'NAME' ..." -> the dataset and the field name.
 QString dataSetOf(const QString& m) {
@@ -50,7 +54,8 @@ QString fieldNotFound(const QString& m) {
     return u"O Campo "_qs + quoted(quotedFieldOf(m)) + u" não foi encontrado na tabela "_qs + dataSetOf(m) +
            u"!! \rAtualize a estrutura dos arquivos!!!\r"
            u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" pelo "
+           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+           u"pelo "
            u"\"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
@@ -69,9 +74,13 @@ QString mustHaveAValue(const QString& m) {
     return u"O Campo "_qs + (end > 6 ? m.mid(6, end - 6) : QString()) + u" deve ser preenchido!!"_qs;
 }
 
-QString valueRequired(const QString& m) { return u"O Campo "_qs + after(m, u"Field: ") + u" deve ser preenchido!!"_qs; }
+QString valueRequired(const QString& m) {
+    return u"O Campo "_qs + after(m, u"Field: ") + u" deve ser preenchido!!"_qs;
+}
 
-QString tableMissing(const QString& m) { return u"O Arquivo não existe. -> "_qs + after(m, u"File: "); }
+QString tableMissing(const QString& m) {
+    return u"O Arquivo não existe. -> "_qs + after(m, u"File: ");
+}
 
 QString keyViolationWithText(const QString& m) {
     return u"Violação de chave primária! Código já existe! Verifique! \r"_qs + m;
@@ -82,27 +91,33 @@ QString valueOutOfRange(const QString& m) {
         {QStringLiteral("PercConsumo"), QStringLiteral("Percentual de Consumo")},
         {QStringLiteral("PercPerda"), QStringLiteral("Percentual da Perda")},
     };
-    const qsizetype fieldAt = m.indexOf(u" is not a valid value for field '");
+    constexpr QStringView kForField = u" is not a valid value for field '";
+    constexpr QStringView kRange = u"'. The allowed range is ";
+    constexpr QStringView kTo = u" to ";
+    const qsizetype fieldAt = m.indexOf(kForField);
     const QString value = m.left(fieldAt).trimmed();
-    const QString rest = m.mid(fieldAt + 33);
-    const qsizetype fieldEnd = rest.indexOf(u"'. The allowed range is ");
+    const QString rest = m.mid(fieldAt + kForField.size());
+    const qsizetype fieldEnd = rest.indexOf(kRange);
     QString field = rest.left(fieldEnd).trimmed();
     field = shownAs.value(field, field);
-    const QString range = fieldEnd < 0 ? QString() : rest.mid(fieldEnd + 24);
-    const qsizetype to = range.indexOf(u" to ");
+    const QString range = fieldEnd < 0 ? QString() : rest.mid(fieldEnd + kRange.size());
+    const qsizetype to = range.indexOf(kTo);
     const QString minimum = (to < 0 ? range : range.left(to)).trimmed();
-    const QString maximum = to < 0 ? QString() : range.mid(to + 4).trimmed();
+    const QString maximum = to < 0 ? QString() : range.mid(to + kTo.size()).trimmed();
     return u"O Valor Informado de: <"_qs + value + u"%> é Inválido!!  O Valor do Campo  <"_qs + field +
            u">  deve estar entre  <"_qs + minimum + u">  e  <"_qs + maximum + u"%>"_qs;
 }
 
-QString connectionLost(const QString& m) { return u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs + m; }
+QString connectionLost(const QString& m) {
+    return u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs + m;
+}
 
 QString tableUnknown(const QString& m) {
     return u"A Tabela "_qs + quoted(lineAfter(m, u"TABLE UNKNOWN")) +
            u" não foi encontrada no banco de dados !! \rAtualize a estrutura dos arquivos!!!\r"
            u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" pelo "
+           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+           u"pelo "
            u"atualizador automático ou pela internet no site "_qs +
            quoted(makerSite()) + u" - \"Downloads\". "_qs;
 }
@@ -111,7 +126,8 @@ QString columnUnknown(const QString& m) {
     return u"O Campo "_qs + quoted(lineAfter(m, u"COLUMN UNKNOWN")) +
            u" não foi encontrado na tabela !! \rAtualize a estrutura dos arquivos!!!\r"
            u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" através do "
+           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+           u"através do "
            u"módulo \"atualizador automático via internet\" ou pelo site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
@@ -127,8 +143,8 @@ struct Rule {
     ErrorClass errorClass;
     Test test;
     const char16_t* pattern;
-    const char16_t* text;                    // the message, when it takes nothing from M
-    QString (*compose)(const QString& m);    // otherwise the message built from M
+    const char16_t* text;                 // the message, when it takes nothing from M
+    QString (*compose)(const QString& m); // otherwise the message built from M
     const char16_t* title = u"Atenção";
     MessageIcon icon = MessageIcon::Information;
     bool reconnect = false;
@@ -142,8 +158,8 @@ constexpr auto kStructure = u"ERRO DE ESTRUTURA";
 const Rule kRules[] = {
     {DS, Test::FieldAnd, u"NOT FOUND", nullptr, fieldNotFound, kStructure},
     {DS, Test::FieldAnd, u"IS NOT OF THE EXPECTED TYPE", nullptr, fieldTypeChanged, kStructure},
-    {DS, Test::Equals, u"Key violation", u"Não foi possível inserir este Registro. Violação de Chave!!", nullptr,
-     u"Atenção", MessageIcon::Warning},
+    {DS, Test::Equals, u"Key violation", u"Não foi possível inserir este Registro. Violação de Chave!!",
+     nullptr, u"Atenção", MessageIcon::Warning},
     {DS, Test::Equals, u"Master has detail records. Cannot delete or modify.",
      u"Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\r"
      u"Verifique e tente novamente...",
@@ -151,7 +167,8 @@ const Rule kRules[] = {
     {DS, Test::Contains, u"a valid date", u"Data inválida, favor redigitá-la.", nullptr},
     {DS, Test::Contains, u"must have a value", nullptr, mustHaveAValue},
     {DS, Test::Contains, u"Record locked by another user",
-     u"Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde.",
+     u"Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais "
+     u"tarde.",
      nullptr},
     {DS, Test::Equals, u"Record/Key deleted", u"Este registro foi excluído por outro usuário!!", nullptr},
     {DS, Test::Contains, u"Field value required", nullptr, valueRequired},
@@ -160,23 +177,24 @@ const Rule kRules[] = {
     {DS, Test::Contains, u"There is no default printer currently selected",
      u"ATENÇÃO! Não existe impressora instala ou definida como padrão.", nullptr},
     {DS, Test::Contains, u"Table does not exist", nullptr, tableMissing},
-    {DS, Test::Contains, u"Dataset not in edit or insert mode", u"O Arquivo não está em modo edição ou inserção!!",
-     nullptr},
-    {DS, Test::Contains, u"Cannot focus a disable", u"Não é possível focar uma janela invisível ou inexistente!!",
-     nullptr},
+    {DS, Test::Contains, u"Dataset not in edit or insert mode",
+     u"O Arquivo não está em modo edição ou inserção!!", nullptr},
+    {DS, Test::Contains, u"Cannot focus a disable",
+     u"Não é possível focar uma janela invisível ou inexistente!!", nullptr},
     {DS, Test::Contains, u"empty dataset", u"Operação inválida em uma tabela vazia!!", nullptr},
     {DS, Test::Contains, u"Circular datalinks are not", u"Ocorreu um Circular Datalink!!", nullptr},
     {DS, Test::Contains, u"is not a valid floating point", u"Número inválido favor redigitá-lo!", nullptr},
     {DS, Test::Contains, u"Key violation", nullptr, keyViolationWithText},
     {DS, Test::Contains, u"Invalid input value.",
-     u"Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior", nullptr},
+     u"Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior",
+     nullptr},
     {DS, Test::Contains, u"is not a valid value for field", nullptr, valueOutOfRange},
-    {DS, Test::UpperContains, u"UNABLE TO COMPLETE", nullptr, connectionLost, u"Atenção", MessageIcon::Information,
-     true},
+    {DS, Test::UpperContains, u"UNABLE TO COMPLETE", nullptr, connectionLost, u"Atenção",
+     MessageIcon::Information, true},
     {OT, Test::UpperContains, u"TABLE UNKNOWN", nullptr, tableUnknown, kStructure},
     {OT, Test::UpperContains, u"COLUMN UNKNOWN", nullptr, columnUnknown, kStructure},
-    {OT, Test::UpperContains, u"UNABLE TO COMPLETE", nullptr, connectionLost, u"Atenção", MessageIcon::Information,
-     true},
+    {OT, Test::UpperContains, u"UNABLE TO COMPLETE", nullptr, connectionLost, u"Atenção",
+     MessageIcon::Information, true},
 };
 
 bool matches(const Rule& rule, const QString& m, const QString& upper) {
@@ -214,9 +232,10 @@ ErrorDescription describeError(std::exception_ptr error) {
 
 std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& message) {
     if (errorClass == ErrorClass::Conversion)
-        return ErrorBox{.text = u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
-                                u"permitida! O seguinte Erro Ocorreu:"_qs +
-                                message};
+        return ErrorBox{
+            .text = u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
+                    u"permitida! O seguinte Erro Ocorreu:"_qs +
+                    message};
     const QString upper = upperAscii(message);
     for (const Rule& rule : kRules) {
         if (rule.errorClass != errorClass || !matches(rule, message, upper))

@@ -20,9 +20,10 @@ using ProgramStarter = std::function<bool(const QString& program, const QStringL
 // not there. `windowClass` names the window of that program which the suite would bring to the
 // front if it were already open; another program's windows cannot be found and raised portably
 // here, so the program is always started.
-void ABRE_PROGRAMA(const QString& fileName, const QString& windowClass, UserInteraction& ui,
-                   const ProgramStarter& start = [](const QString& program, const QStringList& arguments) {
-                       return startProgram(program, arguments);
-                   });
+void ABRE_PROGRAMA(
+    const QString& fileName, const QString& windowClass, UserInteraction& ui,
+    const ProgramStarter& start = [](const QString& program, const QStringList& arguments) {
+        return startProgram(program, arguments);
+    });
 
 } // namespace audesp

@@ -24,19 +24,24 @@ struct Check {
 
 const Check kChecks[] = {
     {{u"VALOR_MENOR_ANULADO", nullptr},
-     u"Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma "
+     u"Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir "
+     u"uma "
      u"anulação! \rA Operação será cancelada.\r\r Checagem:",
      Tail::UpToQuote},
     {{u"FK_", nullptr},
-     u"Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\r"
+     u"Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
+     u"excluir...\r"
      u"A Operação será cancelada.\r\r Erro de chave estrangeira:",
      Tail::UpToQuote},
     {{u"UNIQUE INDEX", u"PK_"},
-     u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r", Tail::Upper},
+     u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r",
+     Tail::Upper},
     {{u"MUST HAVE A VALUE", nullptr},
-     u"Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor", Tail::None},
+     u"Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor",
+     Tail::None},
     {{u"COLUMN UNKNOWN", nullptr},
-     u"Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do VELMOR...\r\r"
+     u"Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do "
+     u"VELMOR...\r\r"
      u"Pode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:",
      Tail::Upper},
 };
@@ -77,13 +82,14 @@ void receiptDiscountDetail(const QString& m, ErroBancoLookup* lookup, Reporter& 
     } catch (...) {
         return;
     }
-    out.show(MessageIcon::Warning, QStringLiteral("Atenção"),
-             u"Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r"
-             u"Conforme parametrizado, o sistema está controlando o saldo financeiro do desconto pelo "
-             u"Detalhamento da Ficha de Receita. \r\rVerifique se existe Detalhamento da Conta Corrente igual o "
-             u"Detalhamento da Ficha de Receita. \r\rOBS: Esta verificação ocorre independente do Detalhamento da "
-             u"Conta Corrente possuir data de encerramento. \r\rDescrição do problema: \r"_qs +
-                 m);
+    out.show(
+        MessageIcon::Warning, QStringLiteral("Atenção"),
+        u"Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r"
+        u"Conforme parametrizado, o sistema está controlando o saldo financeiro do desconto pelo "
+        u"Detalhamento da Ficha de Receita. \r\rVerifique se existe Detalhamento da Conta Corrente igual o "
+        u"Detalhamento da Ficha de Receita. \r\rOBS: Esta verificação ocorre independente do Detalhamento da "
+        u"Conta Corrente possuir data de encerramento. \r\rDescrição do problema: \r"_qs +
+            m);
 }
 
 void databaseBlocked(const QString& m, ErroBancoLookup* lookup, Reporter& out) {
@@ -114,11 +120,12 @@ ErroBancoResult TRATA_ERRO_BANCO(const QString& message, UserInteraction& ui, Er
     if (upper.contains(u"DEADLOCK")) {
         // Firebird names an ordinary update conflict between two users so: the caller rolls
         // back and the user tries again; the program goes on.
-        out.show(MessageIcon::Warning, QStringLiteral("Atenção"),
-                 u"Ocorreram Problemas e a operação será cancelada!\r\rTente novamente! Se persistir o problema "
-                 u"entre em contato com seu representante ou suporte técnico, informando o problema abaixo.\r\r"
-                 u"Descrição do problema: \r"_qs +
-                     message);
+        out.show(
+            MessageIcon::Warning, QStringLiteral("Atenção"),
+            u"Ocorreram Problemas e a operação será cancelada!\r\rTente novamente! Se persistir o problema "
+            u"entre em contato com seu representante ou suporte técnico, informando o problema abaixo.\r\r"
+            u"Descrição do problema: \r"_qs +
+                message);
         out.result().updateConflict = true;
     }
     for (const Check& check : kChecks) {
@@ -133,7 +140,8 @@ ErroBancoResult TRATA_ERRO_BANCO(const QString& message, UserInteraction& ui, Er
                                                            : QString();
         out.error(QString::fromUtf16(check.text) + tail);
     }
-    if (upper.contains(u"OPERAçãO NãO PERMITIDA, BANCO DE DADOS BLOQUEADO!") || upper.contains(u"FALHA CATASTRóFICA"))
+    if (upper.contains(u"OPERAçãO NãO PERMITIDA, BANCO DE DADOS BLOQUEADO!") ||
+        upper.contains(u"FALHA CATASTRóFICA"))
         databaseBlocked(message, lookup, out);
     if (!out.result().shown)
         out.error(u"Ocorreram Problemas...\r"_qs + message);

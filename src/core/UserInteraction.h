@@ -20,7 +20,8 @@ public:
     virtual bool askYesNo(const QString& title, const QString& text, bool defaultYes) = 0;
     // File and folder choice; an empty text when the user cancels. `filter` as "XML (*.xml)".
     virtual QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
-    virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                   const QString& filter) = 0;
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     // Lets pending window events run (repaints, a click on a cancel button) during long work.
     virtual void keepResponsive() = 0;

@@ -85,7 +85,8 @@ SqlCondition FILTRO_LIKE_PALAVRAS(const QString& field, const QString& words) {
         if (i > 0)
             condition.sql += QStringLiteral(" AND ");
         condition.sql += QStringLiteral(" (Upper(") + field + QStringLiteral(") like ?)");
-        condition.values.append(i == 0 ? piece + QLatin1Char('%') : QLatin1Char('%') + piece + QLatin1Char('%'));
+        condition.values.append(i == 0 ? piece + QLatin1Char('%')
+                                       : QLatin1Char('%') + piece + QLatin1Char('%'));
     }
     return condition;
 }
@@ -122,13 +123,21 @@ bool DIRETORIO_EXISTE(const QString& folder, bool create) {
     return true;
 }
 
-QString VERSAO_EXE() { return QStringLiteral(AUDESP_FILE_VERSION); }
+QString VERSAO_EXE() {
+    return QStringLiteral(AUDESP_FILE_VERSION);
+}
 
-Decimal ARREDONDA(int decimals, const Decimal& value) { return value.rounded(decimals); }
+Decimal ARREDONDA(int decimals, const Decimal& value) {
+    return value.rounded(decimals);
+}
 
-QString ULTIMO_CARACTER(const QString& text) { return text.isEmpty() ? QString() : text.right(1).toUpper(); }
+QString ULTIMO_CARACTER(const QString& text) {
+    return text.isEmpty() ? QString() : text.right(1).toUpper();
+}
 
-QString ZEROS_ESQUERDA(int width, const QString& text) { return text.rightJustified(width, QLatin1Char('0')); }
+QString ZEROS_ESQUERDA(int width, const QString& text) {
+    return text.rightJustified(width, QLatin1Char('0'));
+}
 
 int ULTIMO_DIA_MES(int month, int year) {
     if (month < 1 || month > 12)

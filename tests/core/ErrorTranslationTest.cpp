@@ -1,6 +1,6 @@
+#include "core/ErrorTranslation.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
-#include "core/ErrorTranslation.h"
 #include "core/TrataErroBanco.h"
 
 #include "support/PrintQt.h"
@@ -32,12 +32,13 @@ TEST(AppException, FieldNotFoundNamesFieldAndDataSet) {
     EXPECT_EQ(box.title, "ERRO DE ESTRUTURA");
     EXPECT_EQ(box.icon, MessageIcon::Information);
     EXPECT_EQ(box.text.split('\r').first(), u"O Campo \"CODTCE\" não foi encontrado na tabela QrGeral!! "_qs);
-    EXPECT_EQ(box.text, u"O Campo \"CODTCE\" não foi encontrado na tabela QrGeral!! \r"
-                        u"Atualize a estrutura dos arquivos!!!\r"
-                        u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-                        u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-                        u"pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site \"www.quarvelo.com.br\" - "
-                        u"\"Downloads\"."_qs);
+    EXPECT_EQ(box.text,
+              u"O Campo \"CODTCE\" não foi encontrado na tabela QrGeral!! \r"
+              u"Atualize a estrutura dos arquivos!!!\r"
+              u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
+              u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+              u"pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site \"www.quarvelo.com.br\" - "
+              u"\"Downloads\"."_qs);
 }
 
 TEST(AppException, RuleTable) {
@@ -64,30 +65,36 @@ TEST(AppException, RuleTable) {
          u"O Arquivo não existe. -> C:\\X.DB"},
         {ErrorClass::DataSet, "Cannot perform this operation on a closed dataset", u"Atenção",
          MessageIcon::Information, u"Um Arquivo utilizado por esta janela não está Aberto!!"},
-        {ErrorClass::DataSet, " 150 is not a valid value for field 'PercConsumo'. The allowed range is 0 to 100 ",
-         u"Atenção", MessageIcon::Information,
-         u"O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  deve estar entre  "
+        {ErrorClass::DataSet,
+         " 150 is not a valid value for field 'PercConsumo'. The allowed range is 0 to 100 ", u"Atenção",
+         MessageIcon::Information,
+         u"O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  deve estar "
+         u"entre  "
          u"<0>  e  <100%>"},
         {ErrorClass::DataSet, "QrGeral: Field 'VALOR' is not of the expected type", u"ERRO DE ESTRUTURA",
          MessageIcon::Information,
          u"O Tipo do Campo \"VALOR\" foi modificado !!  \rAtualize a estrutura dos arquivos!!!\r"
          u"Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - \"Correção da "
-         u"Estrutura\"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela "
+         u"Estrutura\"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
+         u"tabelas\" pela "
          u"internet no site \"www.quarvelo.com.br\" - \"Downloads\"."},
         {ErrorClass::DataSet, "Something else", u"Atenção", MessageIcon::Information, u"Something else"},
         {ErrorClass::Conversion, "'3x' is not a valid integer value", u"Atenção", MessageIcon::Information,
-         u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O seguinte "
+         u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O "
+         u"seguinte "
          u"Erro Ocorreu:'3x' is not a valid integer value"},
         // Dataset texts mean nothing coming from elsewhere.
         {ErrorClass::Other, "Key violation", u"Atenção", MessageIcon::Information,
          u"O seguinte erro ocorreu...\rErro:Key violation"},
         {ErrorClass::Other,
-         "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nA.CODTCE\nAt line 1, column 8", u"ERRO DE ESTRUTURA",
-         MessageIcon::Information,
+         "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nA.CODTCE\nAt line 1, column 8",
+         u"ERRO DE ESTRUTURA", MessageIcon::Information,
          u"O Campo \"A.CODTCE\" não foi encontrado na tabela !! \rAtualize a estrutura dos arquivos!!!\r"
          u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-         u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" através do "
-         u"módulo \"atualizador automático via internet\" ou pelo site \"www.quarvelo.com.br\" - \"Downloads\"."},
+         u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+         u"através do "
+         u"módulo \"atualizador automático via internet\" ou pelo site \"www.quarvelo.com.br\" - "
+         u"\"Downloads\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -104,19 +111,22 @@ TEST(AppException, RuleTable) {
 TEST(AppException, TableUnknownNamesTheTable) {
     ScriptedInteraction ui;
     guarded(ui, [] {
-        throw DbError("Dynamic SQL Error\nSQL error code = -204\nTable unknown\nADP_XYZ\nAt line 1, column 15",
-                      {335544569}, -204, "SELECT * FROM ADP_XYZ");
+        throw DbError(
+            "Dynamic SQL Error\nSQL error code = -204\nTable unknown\nADP_XYZ\nAt line 1, column 15",
+            {335544569}, -204, "SELECT * FROM ADP_XYZ");
     });
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "ERRO DE ESTRUTURA");
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(u"A Tabela \"ADP_XYZ\" não foi encontrada no banco de dados !! \r"_qs))
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(
+        u"A Tabela \"ADP_XYZ\" não foi encontrada no banco de dados !! \r"_qs))
         << ui.messages()[0].text.toStdString();
 }
 
 TEST(AppException, LostConnectionIsReopenedWithFreshTransactions) {
-    for (const auto& error : {std::make_exception_ptr(DbError("Unable to complete network request to host \"srv\".\n"
-                                                              "Error reading data from the connection.")),
-                              std::make_exception_ptr(DataSetError("unable TO Complete network request"))}) {
+    for (const auto& error :
+         {std::make_exception_ptr(DbError("Unable to complete network request to host \"srv\".\n"
+                                          "Error reading data from the connection.")),
+          std::make_exception_ptr(DataSetError("unable TO Complete network request"))}) {
         ScriptedInteraction ui;
         FakeConnection connection;
         {
@@ -136,12 +146,14 @@ TEST(AppException, FailedReconnectionIsShownNotThrown) {
     ScriptedInteraction ui;
     FakeConnection connection;
     EXPECT_CALL(connection, dropTransactions());
-    EXPECT_CALL(connection, reconnect()).WillOnce(Throw(DbError("Unable to complete network request to host")));
+    EXPECT_CALL(connection, reconnect())
+        .WillOnce(Throw(DbError("Unable to complete network request to host")));
     TfrmAppException handler(ui, &connection);
     EXPECT_FALSE(guarded(handler, [] { throw DbError("UNABLE TO COMPLETE network request"); }));
     ASSERT_EQ(ui.messages().size(), 2u);
     EXPECT_EQ(ui.messages()[1].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages()[1].text, "O seguinte erro ocorreu...\rErro:Unable to complete network request to host");
+    EXPECT_EQ(ui.messages()[1].text,
+              "O seguinte erro ocorreu...\rErro:Unable to complete network request to host");
 }
 
 TEST(AppException, GuardedLetsNormalWorkThroughAndStopsEveryException) {
@@ -152,7 +164,8 @@ TEST(AppException, GuardedLetsNormalWorkThroughAndStopsEveryException) {
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_FALSE(guarded(ui, [] { throw 42; }));
     EXPECT_FALSE(guarded(ui, [] { throw std::runtime_error("disco cheio"); }));
-    EXPECT_EQ(ui.texts(), QStringList({"O seguinte erro ocorreu...\rErro:", "O seguinte erro ocorreu...\rErro:disco cheio"}));
+    EXPECT_EQ(ui.texts(), QStringList({"O seguinte erro ocorreu...\rErro:",
+                                       "O seguinte erro ocorreu...\rErro:disco cheio"}));
 }
 
 TEST(TextoAteAspas, StopsAfterTheClosingQuote) {
@@ -177,9 +190,10 @@ TEST(TrataErroBanco, ForeignKeyBoxEndsWithTheConstraint) {
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "Erro");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages()[0].text,
-              u"Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
-              u"excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_DESPES_EMPRESA\""_qs);
+    EXPECT_EQ(
+        ui.messages()[0].text,
+        u"Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
+        u"excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_DESPES_EMPRESA\""_qs);
     EXPECT_EQ(ui.responsiveCalls(), 1);
 }
 
@@ -193,12 +207,15 @@ TEST(TrataErroBanco, EachMatchingCheckShowsItsBox) {
     ASSERT_EQ(ui.messages().size(), 2u);
     EXPECT_TRUE(ui.messages()[0].text.endsWith("\nFK_Y\""));
     EXPECT_EQ(ui.messages()[1].text, u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\r"
-                                     u"A Operação será cancelada.\r"_qs + pkAndFk.toUpper());
+                                     u"A Operação será cancelada.\r"_qs +
+                                         pkAndFk.toUpper());
     TRATA_ERRO_BANCO(column, ui, nullptr);
-    EXPECT_EQ(ui.messages().back().text,
-              u"Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do VELMOR...\r\r"
-              u"Pode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN "
-              u"UNKNOWN\nDESPES.CODTCE"_qs);
+    EXPECT_EQ(
+        ui.messages().back().text,
+        u"Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do "
+        u"VELMOR...\r\r"
+        u"Pode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN "
+        u"UNKNOWN\nDESPES.CODTCE"_qs);
     TRATA_ERRO_BANCO(required, ui, nullptr);
     EXPECT_EQ(ui.messages().back().text,
               u"Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor"_qs);
@@ -211,15 +228,16 @@ TEST(TrataErroBanco, EachMatchingCheckShowsItsBox) {
 
 TEST(TrataErroBanco, UpdateConflictAsksForRollbackAndTheProgramGoesOn) {
     ScriptedInteraction ui;
-    const ErroBancoResult result =
-        TRATA_ERRO_BANCO("lock conflict on no wait transaction\nDeadLock\nupdate conflicts with concurrent update", ui,
-                         nullptr);
+    const ErroBancoResult result = TRATA_ERRO_BANCO(
+        "lock conflict on no wait transaction\nDeadLock\nupdate conflicts with concurrent update", ui,
+        nullptr);
     EXPECT_TRUE(result.updateConflict);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "Atenção");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Warning);
-    EXPECT_TRUE(ui.messages()[0].text.endsWith("Descrição do problema: \rlock conflict on no wait transaction\n"
-                                               "DeadLock\nupdate conflicts with concurrent update"));
+    EXPECT_TRUE(
+        ui.messages()[0].text.endsWith("Descrição do problema: \rlock conflict on no wait transaction\n"
+                                       "DeadLock\nupdate conflicts with concurrent update"));
 }
 
 TEST(TrataErroBanco, BlockedDatabaseNamesWhoBlockedIt) {
@@ -230,10 +248,11 @@ TEST(TrataErroBanco, BlockedDatabaseNamesWhoBlockedIt) {
         EXPECT_CALL(lookup, databaseBlock())
             .WillOnce(Return(ErroBancoLookup::DatabaseBlock{"S", "MARIA", "Fechamento mensal"}));
         TRATA_ERRO_BANCO(blocked, ui, &lookup);
-        EXPECT_EQ(ui.texts(), QStringList({u"Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para "
-                                           u"manutenção!\r\rA Operação será cancelada.\r\rUsuário responsável pelo "
-                                           u"bloqueio: MARIA\rMensagem do usuário: Fechamento mensal\r\rErro:"_qs +
-                                           blocked}));
+        EXPECT_EQ(ui.texts(),
+                  QStringList({u"Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para "
+                               u"manutenção!\r\rA Operação será cancelada.\r\rUsuário responsável pelo "
+                               u"bloqueio: MARIA\rMensagem do usuário: Fechamento mensal\r\rErro:"_qs +
+                               blocked}));
     }
     {
         ScriptedInteraction ui;
@@ -256,7 +275,8 @@ TEST(TrataErroBanco, ReceiptDiscountDetailDependsOnTheSettings) {
     for (const bool controlled : {true, false}) {
         ScriptedInteraction ui;
         FakeLookup lookup;
-        EXPECT_CALL(lookup, contasParameter(QString("RECEITA_DETALHE"))).WillOnce(Return(controlled ? "N" : "S"));
+        EXPECT_CALL(lookup, contasParameter(QString("RECEITA_DETALHE")))
+            .WillOnce(Return(controlled ? "N" : "S"));
         EXPECT_CALL(lookup, contasParameter(QString("CTA_PAG_DESCO"))).WillOnce(Return("S"));
         TRATA_ERRO_BANCO(m, ui, &lookup);
         ASSERT_EQ(ui.messages().size(), 1u);

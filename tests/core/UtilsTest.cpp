@@ -12,14 +12,16 @@ using namespace audesp;
 
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(std::string_view(text)); }
+Decimal dec(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
 
 TEST(Utils, FormataValorExchangesTheSeparators) {
     const struct {
         const char* amount;
         const char* expected;
-    } cases[] = {{"0", "0,00"},           {"1234567.891", "1.234.567,89"}, {"1234.5", "1.234,50"},
-                 {"-0.5", "-0,50"},       {"-1234567.005", "-1.234.567,01"}, {"999.999", "1.000,00"},
+    } cases[] = {{"0", "0,00"},     {"1234567.891", "1.234.567,89"},   {"1234.5", "1.234,50"},
+                 {"-0.5", "-0,50"}, {"-1234567.005", "-1.234.567,01"}, {"999.999", "1.000,00"},
                  {"-0.001", "0,00"}};
     for (const auto& c : cases)
         EXPECT_EQ(FORMATA_VALOR(dec(c.amount)), c.expected) << c.amount;
@@ -57,8 +59,14 @@ TEST(Utils, AjustaCodigo264_265) {
     const struct {
         const char* code;
         const char* expected;
-    } cases[] = {{"265000", "265000"}, {"264012", "2642012"}, {"110001", "110001"}, {"264 12", "264212"},
-                 {"", ""},             {"   ", "   "},       {"2650013999", "26520013"}, {" 264012", " 264012"}};
+    } cases[] = {{"265000", "265000"},
+                 {"264012", "2642012"},
+                 {"110001", "110001"},
+                 {"264 12", "264212"},
+                 {"", ""},
+                 {"   ", "   "},
+                 {"2650013999", "26520013"},
+                 {" 264012", " 264012"}};
     for (const auto& c : cases) {
         const AdjustedCode result = AJUSTA_CODIGO_264_265(c.code);
         EXPECT_TRUE(result.ok()) << c.code << ": " << result.error.toStdString();
@@ -90,8 +98,8 @@ TEST(Utils, TextRoutines) {
 TEST(Utils, UltimoDiaMes) {
     const struct {
         int month, year, days;
-    } cases[] = {{2, 2016, 29}, {2, 2014, 28}, {12, 2015, 31}, {4, 2015, 30}, {1, 2015, 31},
-                 {13, 2015, 31}, {14, 2015, 31}, {0, 2015, 31}, {99, 2015, 31}};
+    } cases[] = {{2, 2016, 29},  {2, 2014, 28},  {12, 2015, 31}, {4, 2015, 30}, {1, 2015, 31},
+                 {13, 2015, 31}, {14, 2015, 31}, {0, 2015, 31},  {99, 2015, 31}};
     for (const auto& c : cases)
         EXPECT_EQ(ULTIMO_DIA_MES(c.month, c.year), c.days) << c.month << "/" << c.year;
 }
@@ -113,10 +121,17 @@ TEST(Utils, CampoAnoPpa) {
         const char* item;
         const char* expected;
     } cases[] = {
-        {&ldo2016ppa2014, "CAMPO", "ANO3"}, {&ldo2016ppa2014, "META", "META3"}, {&ldo2016ppa2014, "EXERC", "2016"},
-        {&ldo2016ppa2014, "LEI", "7"},      {&noPpa, "CAMPO", "0000"},          {&noPpa, "META", ""},
-        {&outside, "CAMPO", ""},            {&outside, "META", ""},             {&noLdo, "CAMPO", ""},
-        {&noLdo, "EXERC", "1900"},          {&ldo2016ppa2014, "OUTRO", ""},
+        {&ldo2016ppa2014, "CAMPO", "ANO3"},
+        {&ldo2016ppa2014, "META", "META3"},
+        {&ldo2016ppa2014, "EXERC", "2016"},
+        {&ldo2016ppa2014, "LEI", "7"},
+        {&noPpa, "CAMPO", "0000"},
+        {&noPpa, "META", ""},
+        {&outside, "CAMPO", ""},
+        {&outside, "META", ""},
+        {&noLdo, "CAMPO", ""},
+        {&noLdo, "EXERC", "1900"},
+        {&ldo2016ppa2014, "OUTRO", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAMPO_ANO_PPA(c.item, *c.laws), c.expected) << c.item;
@@ -175,7 +190,8 @@ TEST(Utils, DiretorioExisteCreatesOnRequest) {
 }
 
 TEST(Utils, VersaoExeHasFourNumbers) {
-    EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d+\.\d+\.\d+$)").match(VERSAO_EXE()).hasMatch()) << VERSAO_EXE().toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d+\.\d+\.\d+$)").match(VERSAO_EXE()).hasMatch())
+        << VERSAO_EXE().toStdString();
     EXPECT_TRUE(VERSAO_EXE().startsWith("8."));
 }
 

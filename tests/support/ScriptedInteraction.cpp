@@ -51,6 +51,8 @@ QString ScriptedInteraction::chooseSaveFile(const QString& title, const QString&
     return nextChoice(title);
 }
 
-QString ScriptedInteraction::chooseFolder(const QString& title, const QString&) { return nextChoice(title); }
+QString ScriptedInteraction::chooseFolder(const QString& title, const QString&) {
+    return nextChoice(title);
+}
 
 } // namespace audesp::test

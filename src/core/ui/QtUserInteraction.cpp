@@ -23,17 +23,20 @@ void QtUserInteraction::showMessage(MessageIcon icon, const QString& title, cons
 }
 
 bool QtUserInteraction::askYesNo(const QString& title, const QString& text, bool defaultYes) {
-    QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtUserInteraction::chooseOpenFile(const QString& title, const QString& folder, const QString& filter) {
+QString QtUserInteraction::chooseOpenFile(const QString& title, const QString& folder,
+                                          const QString& filter) {
     return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
 }
 
-QString QtUserInteraction::chooseSaveFile(const QString& title, const QString& suggestedPath, const QString& filter) {
+QString QtUserInteraction::chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                          const QString& filter) {
     return QFileDialog::getSaveFileName(m_parent, title, suggestedPath, filter);
 }
 
@@ -41,6 +44,8 @@ QString QtUserInteraction::chooseFolder(const QString& title, const QString& fol
     return QFileDialog::getExistingDirectory(m_parent, title, folder);
 }
 
-void QtUserInteraction::keepResponsive() { QCoreApplication::processEvents(); }
+void QtUserInteraction::keepResponsive() {
+    QCoreApplication::processEvents();
+}
 
 } // namespace audesp

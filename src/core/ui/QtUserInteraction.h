@@ -16,7 +16,8 @@ public:
     void showMessage(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool defaultYes) override;
     QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
-    QString chooseSaveFile(const QString& title, const QString& suggestedPath, const QString& filter) override;
+    QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                           const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     void keepResponsive() override;
 

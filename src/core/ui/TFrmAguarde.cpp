@@ -35,7 +35,8 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(2, 2, 48, 48);
 
-    m_label2 = whiteLabel(this, QStringLiteral("Aguarde..."), QRect(150, 2, 84, 14), Qt::AlignRight | Qt::AlignTop);
+    m_label2 =
+        whiteLabel(this, QStringLiteral("Aguarde..."), QRect(150, 2, 84, 14), Qt::AlignRight | Qt::AlignTop);
     m_label2->setObjectName(QStringLiteral("Label2"));
     QFont bold = m_label2->font();
     bold.setBold(true);

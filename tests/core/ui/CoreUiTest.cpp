@@ -74,7 +74,8 @@ TEST_F(CoreUi, WaitWindowShowsItsMessageLine) {
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.
-void pressWhenShown(QMessageBox::StandardButton press, QMessageBox::StandardButton* seenDefault, QString* seenText) {
+void pressWhenShown(QMessageBox::StandardButton press, QMessageBox::StandardButton* seenDefault,
+                    QString* seenText) {
     QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
