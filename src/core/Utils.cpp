@@ -51,6 +51,19 @@ QString TROCA_BRANCO_SUBLINHADO(const QString& text) {
     return out;
 }
 
+SqlCondition joinAnd(const std::vector<SqlCondition>& conditions) {
+    SqlCondition joined;
+    for (const SqlCondition& condition : conditions) {
+        if (condition.isEmpty())
+            continue;
+        if (!joined.isEmpty())
+            joined.sql += QStringLiteral(" AND ");
+        joined.sql += condition.sql;
+        joined.values += condition.values;
+    }
+    return joined;
+}
+
 SqlCondition MONTA_FILTRO_CHECKLIST(const std::vector<CheckItem>& items, const QString& field) {
     constexpr int kMaxTerms = 15;
     SqlCondition condition;

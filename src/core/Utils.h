@@ -42,6 +42,10 @@ struct SqlCondition {
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// The non-empty conditions joined by " AND " in their order, their values likewise; the search
+// dialogs put the result after " WHERE " when it is not empty.
+SqlCondition joinAnd(const std::vector<SqlCondition>& conditions);
+
 // One item of a check list: its text and whether it is checked.
 struct CheckItem {
     QString text;

@@ -167,6 +167,19 @@ TEST(Utils, FiltroLikePalavrasBindsThePatterns) {
     EXPECT_FALSE(quoted.sql.contains('\''));
 }
 
+TEST(Utils, ConditionsJoinWithTheirValuesInOrder) {
+    const SqlCondition joined = joinAnd({FILTRO_LIKE_PALAVRAS("DESCON.CONTA", "12"),
+                                         {},
+                                         {"DESCON.BANCO = ?", {"001"}},
+                                         {"DESCON.DATA_ENCERRA IS NULL", {}},
+                                         MONTA_FILTRO_CHECKLIST({{"C", true}}, "DESCON.TIPO")});
+    EXPECT_EQ(joined.sql,
+              " (Upper(DESCON.CONTA) like ?) AND DESCON.BANCO = ? AND DESCON.DATA_ENCERRA IS NULL AND "
+              "(  DESCON.TIPO = ?)");
+    EXPECT_EQ(joined.values, QVariantList({"12%", "001", "C"}));
+    EXPECT_TRUE(joinAnd({{}, {}}).isEmpty());
+}
+
 TEST(Utils, GridSortTogglesOnTheSameColumn) {
     std::optional<GridSort> sort;
     const struct {
