@@ -1,5 +1,6 @@
 #include "core/ErrorTranslation.h"
 
+#include "core/ConversionError.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
 #include "core/Utils.h"
@@ -69,9 +70,13 @@ QString fieldTypeChanged(const QString& m) {
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
 
+// "Field 'NOME' must have a value" -> 'NOME', quotes kept; the dataset layer may put its name in
+// front ("QrGeral: Field ...").
 QString mustHaveAValue(const QString& m) {
     const qsizetype end = m.indexOf(u" must have a value");
-    return u"O Campo "_qs + (end > 6 ? m.mid(6, end - 6) : QString()) + u" deve ser preenchido!!"_qs;
+    const qsizetype field = m.lastIndexOf(u"Field ", end);
+    const qsizetype start = field < 0 ? 0 : field + 6;
+    return u"O Campo "_qs + m.mid(start, end - start) + u" deve ser preenchido!!"_qs;
 }
 
 QString valueRequired(const QString& m) {
@@ -217,10 +222,12 @@ bool matches(const Rule& rule, const QString& m, const QString& upper) {
 ErrorDescription describeError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const FieldNotFound& e) {
+        return {ErrorClass::DataSet, QString::fromStdString(e.what())};
     } catch (const DataSetError& e) {
-        return {ErrorClass::DataSet, e.message()};
+        return {ErrorClass::DataSet, QString::fromStdString(e.what())};
     } catch (const ConversionError& e) {
-        return {ErrorClass::Conversion, e.message()};
+        return {ErrorClass::Conversion, QString::fromStdString(e.what())};
     } catch (const DbError& e) {
         return {ErrorClass::Other, e.message()};
     } catch (const std::exception& e) {

@@ -12,7 +12,7 @@ namespace audesp {
 
 // How the translation tells errors apart before it looks at their text.
 enum class ErrorClass {
-    DataSet,    // DataSetError and FieldNotFound
+    DataSet,    // DataSetError and FieldNotFound of the dataset layer
     Conversion, // ConversionError
     Other,      // DbError, any other exception
 };

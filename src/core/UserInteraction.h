@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/UserMessage.h"
+
 #include <QString>
 
 namespace audesp {
-
-enum class MessageIcon { Information, Warning, Error };
 
 // The one way logic talks to the user: message boxes, yes/no questions, file and folder choice
 // and a chance for the window to stay responsive during long runs. Windows hand an
@@ -36,10 +36,16 @@ public:
     void error(const QString& text, const QString& title = QStringLiteral("Atenção")) {
         showMessage(MessageIcon::Error, title, text);
     }
+    void show(const UserMessage& message) { showMessage(message.icon, message.title, message.text); }
     // Yes/no questions before a deletion default to No.
     bool confirm(const QString& text, const QString& title = QStringLiteral("Atenção")) {
         return askYesNo(title, text, false);
     }
 };
+
+// A sink for services that only report messages; `ui` must outlive it.
+inline MessageSink messageSink(UserInteraction& ui) {
+    return [&ui](const UserMessage& message) { ui.show(message); };
+}
 
 } // namespace audesp

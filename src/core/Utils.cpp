@@ -121,12 +121,6 @@ QString CAMPO_ANO_PPA(const QString& item, const PpaLaws& laws) {
     return (isColumn ? QStringLiteral("ANO") : QStringLiteral("META")) + QString::number(position);
 }
 
-GridSort nextGridSort(const std::optional<GridSort>& current, const QString& clickedField) {
-    if (current && current->field == clickedField)
-        return {clickedField, !current->descending};
-    return {clickedField, false};
-}
-
 bool DIRETORIO_EXISTE(const QString& folder, bool create) {
     if (QDir(folder).exists())
         return true;

@@ -76,17 +76,6 @@ struct PpaLaws {
 // year (1900 without an LDO law); "LEI": the LDO law's code. Any other item gives "".
 QString CAMPO_ANO_PPA(const QString& item, const PpaLaws& laws);
 
-// The sort order of a grid's dataset: the field and its direction.
-struct GridSort {
-    QString field;
-    bool descending = false;
-    friend bool operator==(const GridSort&, const GridSort&) = default;
-};
-
-// The order after a click on the title of `clickedField`'s column: the same field again reverses
-// the direction, another field sorts ascending by it.
-GridSort nextGridSort(const std::optional<GridSort>& current, const QString& clickedField);
-
 // Whether `folder` exists; with `create`, a missing folder is created with its parents first.
 // A folder that cannot be created still gives true: the caller's write then fails on its own.
 bool DIRETORIO_EXISTE(const QString& folder, bool create);

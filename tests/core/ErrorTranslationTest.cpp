@@ -1,4 +1,5 @@
 #include "core/ErrorTranslation.h"
+#include "core/ConversionError.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
 #include "core/TrataErroBanco.h"
@@ -59,6 +60,8 @@ TEST(AppException, RuleTable) {
          u"Verifique e tente novamente..."},
         {ErrorClass::DataSet, "Field 'NOME' must have a value", u"Atenção", MessageIcon::Information,
          u"O Campo 'NOME' deve ser preenchido!!"},
+        {ErrorClass::DataSet, "QrGeral: Field 'NOME' must have a value", u"Atenção", MessageIcon::Information,
+         u"O Campo 'NOME' deve ser preenchido!!"},
         {ErrorClass::DataSet, "Field value required. Field: NOME", u"Atenção", MessageIcon::Information,
          u"O Campo NOME deve ser preenchido!!"},
         {ErrorClass::DataSet, "Table does not exist. File: C:\\X.DB", u"Atenção", MessageIcon::Information,
@@ -106,6 +109,27 @@ TEST(AppException, RuleTable) {
         EXPECT_FALSE(box->reconnect);
     }
     EXPECT_FALSE(translateError(ErrorClass::DataSet, QString()).has_value());
+}
+
+TEST(AppException, TheExceptionTypeChoosesTheRules) {
+    ScriptedInteraction ui;
+    guarded(ui, [] { throw ConversionError("'3x' is not a valid integer value"); });
+    guarded(ui, [] { throw DataSetError("Key violation"); });
+    guarded(ui, [] { throw DbError("Key violation"); });
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(u"Data ou Número Inválido.\r"_qs));
+    EXPECT_EQ(ui.messages()[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(ui.messages()[1].text, u"Não foi possível inserir este Registro. Violação de Chave!!"_qs);
+    EXPECT_EQ(ui.messages()[2].text, "O seguinte erro ocorreu...\rErro:Key violation");
+}
+
+TEST(UserInteraction, MessageSinkShowsThroughTheInterface) {
+    ScriptedInteraction ui;
+    messageSink(ui)(
+        UserMessage{"Erro na Base de Dados", "Base de Dados do sistema não encontrada", MessageIcon::Error});
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, "Erro na Base de Dados");
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
 }
 
 TEST(AppException, TableUnknownNamesTheTable) {

@@ -180,18 +180,6 @@ TEST(Utils, ConditionsJoinWithTheirValuesInOrder) {
     EXPECT_TRUE(joinAnd({{}, {}}).isEmpty());
 }
 
-TEST(Utils, GridSortTogglesOnTheSameColumn) {
-    std::optional<GridSort> sort;
-    const struct {
-        const char* click;
-        GridSort expected;
-    } clicks[] = {{"A", {"A", false}}, {"A", {"A", true}}, {"A", {"A", false}}, {"B", {"B", false}}};
-    for (const auto& c : clicks) {
-        sort = nextGridSort(sort, c.click);
-        EXPECT_EQ(*sort, c.expected) << c.click;
-    }
-}
-
 TEST(Utils, DiretorioExisteCreatesOnRequest) {
     test::TempDir dir;
     const QString nested = dir.file("a/b/c");
