@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/report/ReportData.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,12 @@ struct ReportDefinition {
     std::vector<Column> columns;
     bool shadeAlternateRows = false; // every other detail row on a light band
     bool showFileName = true;       // the footer label with the file name
+};
+
+// A layout with the rows it prints: what the windows hand to the preview or the PDF writer.
+struct Report {
+    ReportDefinition definition;
+    DataSet data;
 };
 
 // The client whose data head every page: the suite's client row (`CLNT1`, `CGC`, `ENDERE`).
