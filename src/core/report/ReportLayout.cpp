@@ -316,25 +316,26 @@ private:
             return;
         Block b;
         const double h = lineHeight(TotalStyle);
+        const double top = 2 * Pad; // room for the line above the sums
         double firstSum = m_right;
         double lastSum = m_left;
         for (std::size_t s = 0; s < def.sums.size(); ++s) {
             const PlacedColumn& c = columnOf(def.sums[s].field);
             firstSum = std::min(firstSum, c.x);
             lastSum = std::max(lastSum, c.x + c.width);
-            b.items.push_back(textItem(c.cell(Pad, h), displayText(g.totals[s], c.column->pattern), TotalStyle,
+            b.items.push_back(textItem(c.cell(top, h), displayText(g.totals[s], c.column->pattern), TotalStyle,
                                        c.column->align));
             if (!def.sums[s].note.isEmpty()) {
                 const double noteWidth = m_measure.width(def.sums[s].note, TotalStyle) + CellInset;
-                b.items.push_back(textItem({c.x + c.width, Pad, noteWidth, h}, def.sums[s].note, TotalStyle));
+                b.items.push_back(textItem({c.x + c.width, top, noteWidth, h}, def.sums[s].note, TotalStyle));
             }
         }
         if (!def.sums.empty())
-            b.items.push_back(lineItem(firstSum, lastSum, 0));
+            b.items.push_back(lineItem(firstSum, lastSum, Pad));
         if (!def.footerCaption.isEmpty())
-            b.items.push_back(textItem({m_left + CellInset, Pad, firstSum - m_left - 2 * CellInset, h},
+            b.items.push_back(textItem({m_left + CellInset, top, firstSum - m_left - 2 * CellInset, h},
                                        def.footerCaption, TotalStyle));
-        b.height = h + 2 * Pad;
+        b.height = top + h + Pad;
         if (def.closingLine)
             b.items.push_back(lineItem(m_left, m_right, b.height));
         b.height += Pad;
