@@ -422,26 +422,33 @@ QString displayText(const Value& value, const QString& pattern) {
 }
 
 QStringList wrapText(const QString& text, double width, const TextStyle& style, const TextMeasure& measure) {
+    // Widths add up word by word: measuring each candidate line afresh costs a text layout per word.
+    const double space = measure.width(QStringLiteral(" "), style);
     QStringList out;
     for (QString paragraph : text.split(QLatin1Char('\n'))) {
         paragraph.remove(QLatin1Char('\r'));
         QString line;
+        double lineWidth = 0;
         for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (measure.width(candidate, style) <= width) {
-                line = candidate;
+            double wordWidth = measure.width(word, style);
+            const double candidate = line.isEmpty() ? wordWidth : lineWidth + space + wordWidth;
+            if (candidate <= width) {
+                line = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                lineWidth = candidate;
                 continue;
             }
             if (!line.isEmpty())
                 out << line;
-            while (word.size() > 1 && measure.width(word, style) > width) {
+            while (word.size() > 1 && wordWidth > width) {
                 qsizetype n = 1;
                 while (n + 1 < word.size() && measure.width(word.left(n + 1), style) <= width)
                     ++n;
                 out << word.left(n);
                 word = word.mid(n);
+                wordWidth = measure.width(word, style);
             }
             line = word;
+            lineWidth = wordWidth;
         }
         out << line;
     }

@@ -1,6 +1,5 @@
 #include "core/report/ReportPainter.h"
 
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -49,12 +48,23 @@ QFont reportFont(const TextStyle& style) {
     return font;
 }
 
+FontMeasure::Slot& FontMeasure::slot(const TextStyle& style) const {
+    Slot& s = m_slots[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
+    if (!s.metrics)
+        s.metrics.emplace(measuringFont(style));
+    return s;
+}
+
 double FontMeasure::width(const QString& text, const TextStyle& style) const {
-    return QFontMetricsF(measuringFont(style)).horizontalAdvance(text) * emInMillimetres(style) / MeasureEm;
+    Slot& s = slot(style);
+    auto it = s.advances.find(text);
+    if (it == s.advances.end())
+        it = s.advances.insert(text, s.metrics->horizontalAdvance(text));
+    return *it * emInMillimetres(style) / MeasureEm;
 }
 
 double FontMeasure::lineHeight(const TextStyle& style) const {
-    return QFontMetricsF(measuringFont(style)).lineSpacing() * emInMillimetres(style) / MeasureEm;
+    return slot(style).metrics->lineSpacing() * emInMillimetres(style) / MeasureEm;
 }
 
 LaidOutReport layOut(const Report& report, const ReportContext& context) {

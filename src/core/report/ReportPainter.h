@@ -3,7 +3,12 @@
 #include "core/report/ReportLayout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
+
+#include <array>
+#include <optional>
 
 class QPainter;
 
@@ -14,10 +19,21 @@ QFont reportFont(const TextStyle& style);
 
 // Measures with the fonts the pages are painted in, independently of any screen or printer
 // resolution, so that a layout made once fits every device it is painted on.
+// Not shared between threads.
 class FontMeasure : public TextMeasure {
 public:
     double width(const QString& text, const TextStyle& style) const override;
     double lineHeight(const TextStyle& style) const override;
+
+private:
+    // One measuring font per weight and slant, with the advances it measured (reports repeat
+    // their words a lot); the size only scales the result.
+    struct Slot {
+        std::optional<QFontMetricsF> metrics;
+        QHash<QString, double> advances;
+    };
+    Slot& slot(const TextStyle& style) const;
+    mutable std::array<Slot, 4> m_slots;
 };
 
 // Lays a report out with the real fonts. Needs a QGuiApplication.
