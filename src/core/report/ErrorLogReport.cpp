@@ -10,6 +10,7 @@ Report errorLogReport(const QStringList& lines, const QString& referenceMonth) {
         d.subtitle = QStringLiteral("MÊS DE REFERÊNCIA: ") + referenceMonth;
     d.columns = {{QStringLiteral("LINHA"), {}, 0, Align::Left, {}, true}};
     d.showFileName = false;
+    d.margin = 6.35;
     report.data.fields = {QStringLiteral("LINHA")};
     for (const QString& line : lines)
         report.data.rows.push_back({line});

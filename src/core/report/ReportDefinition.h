@@ -61,6 +61,7 @@ struct Group {
     QString footerCaption;       // printed left of the sums
     std::vector<Sum> sums;       // empty with no caption: no footer
     bool closingLine = false;    // a line under the footer
+    bool keepTogether = false;   // starts a new page rather than break, unless taller than a page
 };
 
 // A report layout as data: one engine lays any of them out into pages.
@@ -74,6 +75,7 @@ struct ReportDefinition {
     std::vector<Column> columns;
     bool shadeAlternateRows = false; // every other detail row on a light band
     bool showFileName = true;       // the footer label with the file name
+    double margin = 10;             // millimetres on every side of the paper
 };
 
 // A layout with the rows it prints: what the windows hand to the preview or the PDF writer.

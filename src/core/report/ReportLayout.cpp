@@ -11,7 +11,6 @@ namespace audesp::report {
 
 namespace {
 
-constexpr double Margin = 10;
 constexpr double Pad = 0.6;       // above and below the text of a band row
 constexpr double CellInset = 1;   // between a column's edge and its text
 constexpr double Epsilon = 1e-6;
@@ -31,6 +30,7 @@ struct Block {
     double height = 0;
     std::vector<PageItem> items;
     bool keepWithNext = false;
+    std::size_t keptUntil = 0; // a group kept on one page: the index of its last block
 };
 
 struct PlacedColumn {
@@ -83,6 +83,7 @@ class Layouter {
         int field = -1;
         std::vector<int> sumFields;
         std::vector<Decimal> totals;
+        std::size_t firstBlock = 0;
     };
 
 public:
@@ -91,13 +92,13 @@ public:
         : m_def(definition), m_data(data), m_context(context), m_measure(measure) {
         const bool landscape = definition.orientation == Orientation::Landscape;
         m_paper = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
-        m_left = Margin;
-        m_right = m_paper.width() - Margin;
+        m_left = definition.margin;
+        m_right = m_paper.width() - definition.margin;
         placeColumns();
         resolveGroups();
         std::vector<PageItem> scratch;
         m_bodyTop = addPageHeader(scratch, 1, 1);
-        m_footerTop = m_paper.height() - Margin - lineHeight(SmallStyle) - 1;
+        m_footerTop = m_paper.height() - definition.margin - lineHeight(SmallStyle) - 1;
         m_bodyBottom = m_footerTop - 1;
     }
 
@@ -167,7 +168,7 @@ private:
     // Page header; returns where the body starts.
     double addPageHeader(std::vector<PageItem>& out, int page, int pageCount) const {
         const double numberWidth = 45;
-        double y = Margin;
+        double y = m_def.margin;
         out.push_back(textItem({m_left, y, width() - numberWidth, lineHeight(ClientStyle)},
                                m_context.client.name, ClientStyle));
         out.push_back(textItem({m_right - numberWidth, y, numberWidth, lineHeight(SmallStyle)},
@@ -278,6 +279,7 @@ private:
 
     void openGroup(ResolvedGroup& g, const std::vector<Value>& row) {
         std::fill(g.totals.begin(), g.totals.end(), Decimal());
+        g.firstBlock = m_blocks.size();
         const Group& def = *g.group;
         if (!def.header.isEmpty()) {
             Block b;
@@ -306,8 +308,11 @@ private:
     }
 
     void closeGroups(std::size_t level) {
-        for (std::size_t g = m_groups.size(); g-- > level;)
+        for (std::size_t g = m_groups.size(); g-- > level;) {
             buildFooter(m_groups[g]);
+            if (m_groups[g].group->keepTogether && m_groups[g].firstBlock < m_blocks.size())
+                m_blocks[m_groups[g].firstBlock].keptUntil = m_blocks.size() - 1;
+        }
     }
 
     void buildFooter(const ResolvedGroup& g) {
@@ -379,6 +384,12 @@ private:
             double needed = m_blocks[i].height;
             for (std::size_t j = i; m_blocks[j].keepWithNext && j + 1 < m_blocks.size(); ++j)
                 needed += m_blocks[j + 1].height;
+            // A group kept together starts a new page unless it is taller than a page.
+            double group = 0;
+            for (std::size_t j = i; j <= m_blocks[i].keptUntil; ++j)
+                group += m_blocks[j].height;
+            if (group <= bodyHeight)
+                needed = std::max(needed, group);
             needed = std::min(needed, bodyHeight);
             if (y + needed > m_bodyBottom + Epsilon && y > m_bodyTop + Epsilon) {
                 pages.emplace_back();

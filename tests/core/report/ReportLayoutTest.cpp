@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <stdexcept>
 
 using namespace audesp;
@@ -186,6 +188,37 @@ TEST_F(GroupedReportTest, AGroupHeaderIsNeverLeftAloneAtThePageFoot) {
             }
         }
     }
+}
+
+TEST_F(ReportLayoutTest, AGroupKeptTogetherMovesWholeToTheNextPage) {
+    ReportDefinition definition = logDefinition();
+    Group byEntity;
+    byEntity.field = QStringLiteral("E");
+    byEntity.header = {QStringLiteral("Entidade {E}")};
+    byEntity.closingLine = true;
+    byEntity.keepTogether = true;
+    definition.groups = {byEntity};
+    DataSet data{{QStringLiteral("E"), QStringLiteral("LINHA")}, {}};
+    for (int e = 1; e <= 12; ++e)
+        for (int r = 1; r <= 9; ++r)
+            data.rows.push_back({QString::number(e), QStringLiteral("e%1 r%2").arg(e).arg(r)});
+    for (int r = 1; r <= 60; ++r) // taller than a page: it has to break
+        data.rows.push_back({QStringLiteral("13"), QStringLiteral("e13 r%1").arg(r)});
+
+    const LaidOutReport report = layOut(definition, data);
+    std::map<QString, std::set<std::size_t>> pagesOfEntity;
+    for (std::size_t p = 0; p < report.pages.size(); ++p)
+        for (const QString& text : textsOf(report.pages[p]))
+            if (text.startsWith(QLatin1Char('e')))
+                pagesOfEntity[text.section(QLatin1Char(' '), 0, 0)].insert(p);
+    ASSERT_EQ(pagesOfEntity.size(), 13u);
+    for (const auto& [entity, pages] : pagesOfEntity) {
+        if (entity != QStringLiteral("e13")) {
+            EXPECT_EQ(pages.size(), 1u) << entity.toStdString();
+        }
+    }
+    EXPECT_GE(pagesOfEntity[QStringLiteral("e13")].size(), 2u);
+    EXPECT_EQ(bodyTexts(report, definition).filter(QStringLiteral("e13 r")).size(), 60);
 }
 
 TEST_F(ReportLayoutTest, ShadesEveryOtherDetailRow) {
