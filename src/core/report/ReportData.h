@@ -14,7 +14,8 @@ namespace audesp::report {
 // A field value of a report row: empty (null), text, whole number or exact amount.
 using Value = std::variant<std::monostate, QString, std::int64_t, Decimal>;
 
-// The rows a report prints: a table of named fields, in the order the caller sorted them.
+// The rows a report prints: a table of named fields, each row one value per field, in the order
+// the caller sorted them.
 // Group breaks follow that order; the report never sorts.
 struct DataSet {
     QStringList fields;

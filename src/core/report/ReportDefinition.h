@@ -94,7 +94,7 @@ struct ClientData {
 // What the caller supplies at printing time.
 struct ReportContext {
     ClientData client;
-    QDateTime printedAt;
+    QDateTime printedAt = QDateTime::currentDateTime();
     QString fileName = QStringLiteral("XML"); // the footer label; callers put the document's name here
 };
 

@@ -67,6 +67,12 @@ PageItem boxItem(const QRectF& rect, Rgb fill) {
     return item;
 }
 
+// "{FIELD}" in a group header line.
+const QRegularExpression& placeholder() {
+    static const QRegularExpression pattern(QStringLiteral("\\{([A-Za-z0-9_]+)\\}"));
+    return pattern;
+}
+
 Decimal summand(const Value& value) {
     if (const auto* d = std::get_if<Decimal>(&value))
         return *d;
@@ -148,7 +154,6 @@ private:
     }
 
     void resolveGroups() {
-        static const QRegularExpression placeholder(QStringLiteral("\\{([A-Za-z0-9_]+)\\}"));
         for (const Group& g : m_def.groups) {
             ResolvedGroup r;
             r.group = &g;
@@ -159,7 +164,7 @@ private:
             }
             r.totals.assign(g.sums.size(), Decimal());
             for (const QString& line : g.header)
-                for (auto it = placeholder.globalMatch(line); it.hasNext();)
+                for (auto it = placeholder().globalMatch(line); it.hasNext();)
                     m_data.indexOf(it.next().captured(1));
             m_groups.push_back(std::move(r));
         }
@@ -265,10 +270,9 @@ private:
     }
 
     QString expand(const QString& line, const std::vector<Value>& row) const {
-        static const QRegularExpression placeholder(QStringLiteral("\\{([A-Za-z0-9_]+)\\}"));
         QString out;
         qsizetype from = 0;
-        for (auto it = placeholder.globalMatch(line); it.hasNext();) {
+        for (auto it = placeholder().globalMatch(line); it.hasNext();) {
             const auto match = it.next();
             out += line.mid(from, match.capturedStart() - from);
             out += displayText(row[m_data.indexOf(match.captured(1))], {});
