@@ -35,10 +35,10 @@ struct TextStyle {
 // the others leave of the printable width (at most one such column per report).
 struct Column {
     QString field;
-    QString caption;  // in the column-title block; empty prints nothing above the column
+    QString caption; // in the column-title block; empty prints nothing above the column
     double width = 0;
     Align align = Align::Left;
-    QString pattern;  // number picture for amounts (see formatNumber); empty prints plain values
+    QString pattern;        // number picture for amounts (see formatNumber); empty prints plain values
     bool multiLine = false; // wraps within the column instead of being cut at its edge
 };
 
@@ -56,26 +56,26 @@ struct Group {
     // Lines of the header; "{FIELD}" is replaced by the value of FIELD in the group's first row.
     // No lines and no column titles: the group prints no header.
     QStringList header;
-    bool headerBand = false;     // the header lines sit on a sky-blue band
-    bool columnTitles = false;   // the column-title block follows the header lines
-    QString footerCaption;       // printed left of the sums
-    std::vector<Sum> sums;       // empty with no caption: no footer
-    bool closingLine = false;    // a line under the footer
-    bool keepTogether = false;   // starts a new page rather than break, unless taller than a page
+    bool headerBand = false;   // the header lines sit on a sky-blue band
+    bool columnTitles = false; // the column-title block follows the header lines
+    QString footerCaption;     // printed left of the sums
+    std::vector<Sum> sums;     // empty with no caption: no footer
+    bool closingLine = false;  // a line under the footer
+    bool keepTogether = false; // starts a new page rather than break, unless taller than a page
 };
 
 // A report layout as data: one engine lays any of them out into pages.
 struct ReportDefinition {
     QString title;
-    QString subtitle;               // a second title line, e.g. the reference month; empty prints none
+    QString subtitle; // a second title line, e.g. the reference month; empty prints none
     Orientation orientation = Orientation::Portrait;
-    QStringList notes;              // the title band, printed once before the first row
+    QStringList notes;                    // the title band, printed once before the first row
     bool columnTitlesOnEveryPage = false; // the column-title block in every page header
-    std::vector<Group> groups;      // outermost first
+    std::vector<Group> groups;            // outermost first
     std::vector<Column> columns;
     bool shadeAlternateRows = false; // every other detail row on a light band
-    bool showFileName = true;       // the footer label with the file name
-    double margin = 10;             // millimetres on every side of the paper
+    bool showFileName = true;        // the footer label with the file name
+    double margin = 10;              // millimetres on every side of the paper
 };
 
 // A layout with the rows it prints: what the windows hand to the preview or the PDF writer.

@@ -11,8 +11,8 @@ namespace audesp::report {
 
 namespace {
 
-constexpr double Pad = 0.6;       // above and below the text of a band row
-constexpr double CellInset = 1;   // between a column's edge and its text
+constexpr double Pad = 0.6;     // above and below the text of a band row
+constexpr double CellInset = 1; // between a column's edge and its text
 constexpr double Epsilon = 1e-6;
 
 constexpr TextStyle ClientStyle{11, true, false};
@@ -43,7 +43,8 @@ struct PlacedColumn {
     }
 };
 
-PageItem textItem(const QRectF& rect, const QString& text, const TextStyle& style, Align align = Align::Left) {
+PageItem textItem(const QRectF& rect, const QString& text, const TextStyle& style,
+                  Align align = Align::Left) {
     PageItem item;
     item.rect = rect;
     item.text = text;
@@ -183,13 +184,13 @@ private:
         out.push_back(textItem({m_left, y, width(), lineHeight(SmallStyle)},
                                QStringLiteral("CNPJ: ") + m_context.client.cnpj, SmallStyle));
         y += lineHeight(SmallStyle);
-        out.push_back(textItem({m_left, y, width(), lineHeight(SmallStyle)}, m_context.client.address,
-                               SmallStyle));
+        out.push_back(
+            textItem({m_left, y, width(), lineHeight(SmallStyle)}, m_context.client.address, SmallStyle));
         y += lineHeight(SmallStyle) + 1;
         out.push_back(lineItem(m_left, m_right, y));
         y += 1.5;
-        out.push_back(textItem({m_left, y, width(), lineHeight(TitleStyle)}, m_def.title, TitleStyle,
-                               Align::Center));
+        out.push_back(
+            textItem({m_left, y, width(), lineHeight(TitleStyle)}, m_def.title, TitleStyle, Align::Center));
         y += lineHeight(TitleStyle);
         if (!m_def.subtitle.isEmpty()) {
             out.push_back(textItem({m_left, y, width(), lineHeight(SubtitleStyle)}, m_def.subtitle,
@@ -211,8 +212,8 @@ private:
     void addPageFooter(std::vector<PageItem>& out) const {
         out.push_back(lineItem(m_left, m_right, m_footerTop));
         const QRectF line(m_left, m_footerTop + 1, width(), lineHeight(SmallStyle));
-        out.push_back(textItem(line, m_context.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                               SmallStyle));
+        out.push_back(
+            textItem(line, m_context.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), SmallStyle));
         if (m_def.showFileName)
             out.push_back(textItem(line, m_context.fileName, SmallStyle, Align::Right));
     }
@@ -291,8 +292,8 @@ private:
             b.height = Pad;
             std::vector<PageItem> texts;
             for (const QString& header : def.header)
-                for (const QString& line : wrapText(expand(header, row), width() - 2 * CellInset, HeaderStyle,
-                                                    m_measure)) {
+                for (const QString& line :
+                     wrapText(expand(header, row), width() - 2 * CellInset, HeaderStyle, m_measure)) {
                     texts.push_back(textItem({m_left + CellInset, b.height, width() - 2 * CellInset, h}, line,
                                              HeaderStyle));
                     b.height += h;
@@ -332,8 +333,8 @@ private:
             const PlacedColumn& c = columnOf(def.sums[s].field);
             firstSum = std::min(firstSum, c.x);
             lastSum = std::max(lastSum, c.x + c.width);
-            b.items.push_back(textItem(c.cell(top, h), displayText(g.totals[s], c.column->pattern), TotalStyle,
-                                       c.column->align));
+            b.items.push_back(textItem(c.cell(top, h), displayText(g.totals[s], c.column->pattern),
+                                       TotalStyle, c.column->align));
             if (!def.sums[s].note.isEmpty()) {
                 const double noteWidth = m_measure.width(def.sums[s].note, TotalStyle) + CellInset;
                 b.items.push_back(textItem({c.x + c.width, top, noteWidth, h}, def.sums[s].note, TotalStyle));
@@ -358,13 +359,14 @@ private:
         qsizetype lines = 1;
         for (const PlacedColumn& c : m_columns) {
             const QString text = displayText(row[c.field], c.column->pattern);
-            cells.push_back(c.column->multiLine
-                                ? wrapText(text, std::max(0.0, c.width - 2 * CellInset), DetailStyle, m_measure)
-                                : QStringList{text});
+            cells.push_back(c.column->multiLine ? wrapText(text, std::max(0.0, c.width - 2 * CellInset),
+                                                           DetailStyle, m_measure)
+                                                : QStringList{text});
             lines = std::max(lines, cells.back().size());
         }
         const bool shaded = m_def.shadeAlternateRows && (m_detailCount++ % 2 == 1);
-        const auto perBlock = std::max<qsizetype>(1, static_cast<qsizetype>((m_bodyBottom - m_bodyTop - 2 * Pad) / h));
+        const auto perBlock =
+            std::max<qsizetype>(1, static_cast<qsizetype>((m_bodyBottom - m_bodyTop - 2 * Pad) / h));
         for (qsizetype first = 0; first < lines; first += perBlock) {
             const qsizetype count = std::min(perBlock, lines - first);
             Block b;
@@ -432,7 +434,8 @@ QString displayText(const Value& value, const QString& pattern) {
     if (const auto* d = std::get_if<Decimal>(&value))
         return pattern.isEmpty() ? d->toString() : formatNumber(*d, pattern);
     if (const auto* i = std::get_if<std::int64_t>(&value))
-        return pattern.isEmpty() ? QString::number(*i) : formatNumber(Decimal(static_cast<long long>(*i)), pattern);
+        return pattern.isEmpty() ? QString::number(*i)
+                                 : formatNumber(Decimal(static_cast<long long>(*i)), pattern);
     return {};
 }
 
@@ -470,8 +473,8 @@ QStringList wrapText(const QString& text, double width, const TextStyle& style, 
     return out;
 }
 
-LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data, const ReportContext& context,
-                           const TextMeasure& measure) {
+LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
+                           const ReportContext& context, const TextMeasure& measure) {
     return Layouter(definition, data, context, measure).run();
 }
 

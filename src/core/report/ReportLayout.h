@@ -25,11 +25,11 @@ public:
 struct PageItem {
     enum class Kind { Text, Box, Line };
     Kind kind = Kind::Text;
-    QRectF rect;            // a Line runs from rect.topLeft() to rect.bottomRight()
-    QString text;           // Text: one line, never wrapped again
+    QRectF rect;  // a Line runs from rect.topLeft() to rect.bottomRight()
+    QString text; // Text: one line, never wrapped again
     TextStyle style;
     Align align = Align::Left;
-    Rgb colour;             // Box: the fill
+    Rgb colour; // Box: the fill
 };
 
 struct Page {
@@ -38,7 +38,7 @@ struct Page {
 
 struct LaidOutReport {
     Orientation orientation = Orientation::Portrait;
-    QSizeF paperSize;       // millimetres, A4 turned as `orientation` says
+    QSizeF paperSize; // millimetres, A4 turned as `orientation` says
     std::vector<Page> pages;
 };
 

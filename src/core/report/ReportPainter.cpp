@@ -22,7 +22,9 @@ QFont measuringFont(const TextStyle& style) {
     return font;
 }
 
-double emInMillimetres(const TextStyle& style) { return style.pointSize * MillimetresPerPoint; }
+double emInMillimetres(const TextStyle& style) {
+    return style.pointSize * MillimetresPerPoint;
+}
 
 Qt::Alignment alignmentOf(Align align) {
     switch (align) {
@@ -83,7 +85,8 @@ void paintPage(QPainter& painter, const Page& page) {
     for (const PageItem& item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Box:
-            painter.fillRect(toDevice(item.rect), QColor(item.colour.red, item.colour.green, item.colour.blue));
+            painter.fillRect(toDevice(item.rect),
+                             QColor(item.colour.red, item.colour.green, item.colour.blue));
             break;
         case PageItem::Kind::Line: {
             painter.setPen(QPen(Qt::black, 0.25 * sy));
@@ -94,8 +97,8 @@ void paintPage(QPainter& painter, const Page& page) {
         case PageItem::Kind::Text:
             painter.setPen(Qt::black);
             painter.setFont(reportFont(item.style));
-            painter.drawText(toDevice(item.rect), alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine,
-                             item.text);
+            painter.drawText(toDevice(item.rect),
+                             alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
             break;
         }
     }

@@ -9,9 +9,10 @@ namespace {
 const QStringList CurrentAccountNotes{
     QStringLiteral("Obs: Estão nesse XML somente contas que exigem detalhamento por conta corrente e somente "
                    "contas correntes com lançamento no periodo. "),
-    QStringLiteral("(*)  Para confronto de valores com o balancete conta contabil deverão ser confrontados somente "
-                   "os movimentos de débito e crédito do periodo. Caso a conta corrente tenha saldo inicial ou "
-                   "final mas"),
+    QStringLiteral(
+        "(*)  Para confronto de valores com o balancete conta contabil deverão ser confrontados somente "
+        "os movimentos de débito e crédito do periodo. Caso a conta corrente tenha saldo inicial ou "
+        "final mas"),
     QStringLiteral("não teve movimento no periodo, não será incluida nesse relatório inviabilizando assim o "
                    "confronto dos saldos com o balancete conta contabil."),
 };
@@ -20,7 +21,9 @@ Column amount(const char* field, const char* caption) {
     return {QString::fromLatin1(field), QString::fromUtf8(caption), 30, Align::Right, AmountPattern, false};
 }
 
-Column nature(const char* field) { return {QString::fromLatin1(field), {}, 6, Align::Center, {}, false}; }
+Column nature(const char* field) {
+    return {QString::fromLatin1(field), {}, 6, Align::Center, {}, false};
+}
 
 // The movement columns after the account: opening nature and balance, debits, credits, final
 // balance and nature.
@@ -64,18 +67,24 @@ Group movementGroup(const QString& footerCaption) {
     return g;
 }
 
-Value text(const QString& s) { return s; }
-Value number(const std::optional<int>& i) { return i ? Value(std::int64_t{*i}) : Value(); }
-Value money(const std::optional<Money>& m) { return m ? Value(*m) : Value(); }
+Value text(const QString& s) {
+    return s;
+}
+Value number(const std::optional<int>& i) {
+    return i ? Value(std::int64_t{*i}) : Value();
+}
+Value money(const std::optional<Money>& m) {
+    return m ? Value(*m) : Value();
+}
 
 } // namespace
 
 DataSet qrbDataSet(const std::vector<QrbRow>& rows) {
     DataSet data;
-    data.fields = {QStringLiteral("TAG"),          QStringLiteral("CAMPOS"),     QStringLiteral("MES"),
-                   QStringLiteral("CONTA"),        QStringLiteral("ENTIDADE"),   QStringLiteral("CORRENTE"),
-                   QStringLiteral("NATINICIAL"),   QStringLiteral("SALDOINICIAL"), QStringLiteral("CREDI"),
-                   QStringLiteral("DEBIT"),        QStringLiteral("SALDOATUAL"), QStringLiteral("NATFINAL")};
+    data.fields = {QStringLiteral("TAG"),        QStringLiteral("CAMPOS"),       QStringLiteral("MES"),
+                   QStringLiteral("CONTA"),      QStringLiteral("ENTIDADE"),     QStringLiteral("CORRENTE"),
+                   QStringLiteral("NATINICIAL"), QStringLiteral("SALDOINICIAL"), QStringLiteral("CREDI"),
+                   QStringLiteral("DEBIT"),      QStringLiteral("SALDOATUAL"),   QStringLiteral("NATFINAL")};
     data.rows.reserve(rows.size());
     for (const QrbRow& r : rows)
         data.rows.push_back({text(r.TAG), text(r.CAMPOS), number(r.MES), text(r.CONTA), number(r.ENTIDADE),

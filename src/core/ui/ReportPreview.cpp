@@ -24,8 +24,9 @@ ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport pages, const QStr
     QPrinter* sheet = printer();
     sheet->setFullPage(true);
     sheet->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     m_pages.orientation == report::Orientation::Landscape ? QPageLayout::Landscape
-                                                                                           : QPageLayout::Portrait,
+                                     m_pages.orientation == report::Orientation::Landscape
+                                         ? QPageLayout::Landscape
+                                         : QPageLayout::Portrait,
                                      QMarginsF()));
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewDialog::paintPages);
     if (QPrintPreviewWidget* preview = previewWidget()) {
@@ -41,7 +42,9 @@ ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport pages, const QStr
     }
 }
 
-QPrintPreviewWidget* ReportPreviewDialog::previewWidget() const { return findChild<QPrintPreviewWidget*>(); }
+QPrintPreviewWidget* ReportPreviewDialog::previewWidget() const {
+    return findChild<QPrintPreviewWidget*>();
+}
 
 void ReportPreviewDialog::paintPages(QPrinter* target) {
     QPainter painter(target);
@@ -57,8 +60,9 @@ bool ReportPreviewDialog::saveAsPdf(const QString& path) {
         report::writePdf(m_pages, path, windowTitle());
         return true;
     } catch (const std::runtime_error&) {
-        QMessageBox::warning(this, QStringLiteral("AUDESP"),
-                             QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+        QMessageBox::warning(
+            this, QStringLiteral("AUDESP"),
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
 }
@@ -73,7 +77,8 @@ void ReportPreviewDialog::askAndSavePdf() {
 void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent) {
     const QString base = QFileInfo(context.fileName).completeBaseName();
     ReportPreviewDialog dialog(report::layOut(report, context),
-                               (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf"), parent);
+                               (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf"),
+                               parent);
     dialog.setWindowTitle(report.definition.title);
     dialog.exec();
 }

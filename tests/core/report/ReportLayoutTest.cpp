@@ -1,7 +1,7 @@
 #include "core/report/ReportLayout.h"
 
-#include "core/report/NumberFormat.h"
 #include "FixedMeasure.h"
+#include "core/report/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ namespace {
 class ReportLayoutTest : public ::testing::Test {
 protected:
     ReportLayoutTest() {
-        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"), QStringLiteral("12.345.678/0001-90"),
-                          QStringLiteral("RUA DAS FLORES, 100")};
+        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+                          QStringLiteral("12.345.678/0001-90"), QStringLiteral("RUA DAS FLORES, 100")};
         context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
         context.fileName = QStringLiteral("AUDESP_TESTE.xml");
     }
@@ -31,9 +31,9 @@ protected:
 
     // The texts between the page header and the page footer, pages joined.
     QStringList bodyTexts(const LaidOutReport& report, const ReportDefinition& definition) const {
-        const QStringList frame{context.client.name, QStringLiteral("CNPJ: ") + context.client.cnpj,
-                                context.client.address, definition.title, QStringLiteral("03/11/2014 09:05:07"),
-                                context.fileName};
+        const QStringList frame{
+            context.client.name, QStringLiteral("CNPJ: ") + context.client.cnpj, context.client.address,
+            definition.title,    QStringLiteral("03/11/2014 09:05:07"),          context.fileName};
         QStringList out;
         for (const QString& text : textsOf(report))
             if (!frame.contains(text) && !text.startsWith(QStringLiteral("Página ")))
@@ -115,7 +115,8 @@ TEST_F(ReportLayoutTest, ARowTallerThanAPageContinuesOnTheNext) {
 TEST_F(ReportLayoutTest, WrapsAtWordsAndInsideWordsTooWide) {
     const TextStyle style{10, false, false}; // 2 mm a character
     EXPECT_EQ(wrapText(QStringLiteral("ab cd ef"), 10, style, measure), QStringList({"ab cd", "ef"}));
-    EXPECT_EQ(wrapText(QStringLiteral("abcdefghijkl"), 10, style, measure), QStringList({"abcde", "fghij", "kl"}));
+    EXPECT_EQ(wrapText(QStringLiteral("abcdefghijkl"), 10, style, measure),
+              QStringList({"abcde", "fghij", "kl"}));
     EXPECT_EQ(wrapText(QStringLiteral("a\n\nb"), 10, style, measure), QStringList({"a", "", "b"}));
     EXPECT_EQ(wrapText(QString(), 10, style, measure), QStringList({""}));
 }
@@ -127,12 +128,24 @@ protected:
         definition.title = QStringLiteral("GRUPOS");
         definition.groups = {
             {{}, {}, false, false, QStringLiteral("TOTAL GERAL"), {{QStringLiteral("V"), {}}}, false},
-            {QStringLiteral("G"), {QStringLiteral("{G}")}, true, false, QStringLiteral("TOTAL G"),
-             {{QStringLiteral("V"), QStringLiteral("(*)")}}, true},
-            {QStringLiteral("H"), {QStringLiteral("{H}")}, false, false, {}, {{QStringLiteral("V"), {}}}, false},
+            {QStringLiteral("G"),
+             {QStringLiteral("{G}")},
+             true,
+             false,
+             QStringLiteral("TOTAL G"),
+             {{QStringLiteral("V"), QStringLiteral("(*)")}},
+             true},
+            {QStringLiteral("H"),
+             {QStringLiteral("{H}")},
+             false,
+             false,
+             {},
+             {{QStringLiteral("V"), {}}},
+             false},
         };
-        definition.columns = {{QStringLiteral("D"), QStringLiteral("Descrição"), 0, Align::Left, {}, false},
-                              {QStringLiteral("V"), QStringLiteral("Valor"), 30, Align::Right, AmountPattern, false}};
+        definition.columns = {
+            {QStringLiteral("D"), QStringLiteral("Descrição"), 0, Align::Left, {}, false},
+            {QStringLiteral("V"), QStringLiteral("Valor"), 30, Align::Right, AmountPattern, false}};
         data.fields = {QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("D"), QStringLiteral("V")};
     }
     void add(const char* g, const char* h, const char* d, const char* v) {
@@ -152,10 +165,10 @@ TEST_F(GroupedReportTest, GroupTotalsRestartAtEveryBreakAndGrandTotalSumsAll) {
 
     const LaidOutReport report = layOut(definition, data);
     ASSERT_EQ(report.pages.size(), 1u);
-    const QStringList expected{"A",       "x",   "r1",      "10.10",   "r2",     "(2.05)",      "8.05",
-                               "y",       "r3",  "5.00",    "5.00",    "13.05",  "(*)",         "TOTAL G",
-                               "B",       "y",   "r4",      "(20.50)", "(20.50)", "(20.50)",    "(*)",
-                               "TOTAL G", "(7.45)", "TOTAL GERAL"};
+    const QStringList expected{"A",       "x",       "r1",  "10.10",   "r2",     "(2.05)",
+                               "8.05",    "y",       "r3",  "5.00",    "5.00",   "13.05",
+                               "(*)",     "TOTAL G", "B",   "y",       "r4",     "(20.50)",
+                               "(20.50)", "(20.50)", "(*)", "TOTAL G", "(7.45)", "TOTAL GERAL"};
     EXPECT_EQ(bodyTexts(report, definition), expected);
 
     int bands = 0;
@@ -184,7 +197,8 @@ TEST_F(GroupedReportTest, AGroupHeaderIsNeverLeftAloneAtThePageFoot) {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             if (texts[i].startsWith(QLatin1Char('G')) && texts[i].size() <= 3) {
                 ASSERT_LT(i + 2, texts.size());
-                EXPECT_EQ(texts[i + 2], QStringLiteral("r")) << texts[i].toStdString() << " at the foot of a page";
+                EXPECT_EQ(texts[i + 2], QStringLiteral("r"))
+                    << texts[i].toStdString() << " at the foot of a page";
             }
         }
     }

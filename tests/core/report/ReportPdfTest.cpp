@@ -34,7 +34,9 @@ private:
 };
 [[maybe_unused]] const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-Money money(const char* text) { return *Decimal::parse(std::string_view(text)); }
+Money money(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
 
 QrbRow row(const char* tag, const char* campos, const char* conta, const char* corrente, const char* start,
            const char* debit, const char* credit, const char* end) {
@@ -56,7 +58,8 @@ QrbRow row(const char* tag, const char* campos, const char* conta, const char* c
 class ReportPdfTest : public ::testing::Test {
 protected:
     ReportPdfTest() {
-        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"), QStringLiteral("12.345.678/0001-90"),
+        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+                          QStringLiteral("12.345.678/0001-90"),
                           QStringLiteral("RUA DAS FLORES, 100 - CENTRO")};
         context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
         context.fileName = QStringLiteral("AUDESP_CONTASCORRENTES_2014_10.xml");
@@ -110,13 +113,16 @@ TEST_F(ReportPdfTest, EachViewerLayoutPrintsClientTitleGroupsAndTotals) {
         const char* title;
         QStringList expected;
     } cases[] = {
-        {ViewerReport::RELATORIO_TAG, "CONTAS CORRENTES",
+        {ViewerReport::RELATORIO_TAG,
+         "CONTAS CORRENTES",
          {"T1", "T2", "F1", "SALDO INICIAL", "(100.00)", "110.50", "30.25", "(19.75)", "1,234.56", "(234.56)",
           "(*)", "Obs: Estão nesse XML"}},
-        {ViewerReport::RELATORIO_CONTA, "CONTAS CORRENTES",
+        {ViewerReport::RELATORIO_CONTA,
+         "CONTAS CORRENTES",
          {"111110101", "111110102", "TOTAL DO MOVIMENTO DO PERIODO", "(150.00)", "(80.00)", "1,000.00"}},
         {ViewerReport::CADASTROS, "CADASTROS CONTÁBEIS", {"T1", "T2", "F1", "F2", "fonte 02"}},
-        {ViewerReport::CONTA_CONTABIL, "CONTAS CONTÁBEIS",
+        {ViewerReport::CONTA_CONTABIL,
+         "CONTAS CONTÁBEIS",
          {"ENTIDADE", "SALDO FINAL", "111110102", "60.25", "(234.56)"}},
         {ViewerReport::PLANEJAMENTO, "PLANEJAMENTO LDO ATUAL", {"T1", "T2", "F2", "fonte 03"}},
     };
@@ -125,10 +131,10 @@ TEST_F(ReportPdfTest, EachViewerLayoutPrintsClientTitleGroupsAndTotals) {
         SCOPED_TRACE(c.title);
         const QString text = writeAndRead(viewerReport(c.layout, Rows, QStringLiteral("LDO ATUAL")),
                                           QStringLiteral("layout%1.pdf").arg(++n));
-        for (const QString& want : QStringList{"PREFEITURA MUNICIPAL DE TESTE", "12.345.678/0001-90",
-                                               QString::fromUtf8(c.title), "Página 1 de 1", "03/11/2014 09:05:07",
-                                               context.fileName} +
-                                       c.expected)
+        for (const QString& want :
+             QStringList{"PREFEITURA MUNICIPAL DE TESTE", "12.345.678/0001-90", QString::fromUtf8(c.title),
+                         "Página 1 de 1", "03/11/2014 09:05:07", context.fileName} +
+                 c.expected)
             EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n--- in ---\n" << text.toStdString();
     }
 }
@@ -137,7 +143,8 @@ TEST_F(ReportPdfTest, ErrorLogOfThreeLinesAndALongOneOverPages) {
     const QStringList lines{QStringLiteral("Entidade 2 sem código AUDESP cadastrado"),
                             QStringLiteral("Conta 111110101 sem correlação no plano AUDESP"),
                             QStringLiteral("Fonte de recursos 99 inexistente")};
-    const QString text = writeAndRead(errorLogReport(lines, QStringLiteral("OUTUBRO/2014")), QStringLiteral("e.pdf"));
+    const QString text =
+        writeAndRead(errorLogReport(lines, QStringLiteral("OUTUBRO/2014")), QStringLiteral("e.pdf"));
     for (const QString& want : QStringList{"RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP",
                                            "MÊS DE REFERÊNCIA: OUTUBRO/2014"} +
                                    lines)

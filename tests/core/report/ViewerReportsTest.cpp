@@ -1,7 +1,7 @@
-#include "core/report/ErrorLogReport.h"
-#include "core/report/ReportLayout.h"
 #include "core/report/ViewerReports.h"
 #include "FixedMeasure.h"
+#include "core/report/ErrorLogReport.h"
+#include "core/report/ReportLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,12 @@ using audesp::report::test::textsOf;
 
 namespace {
 
-Money money(const char* text) { return *Decimal::parse(std::string_view(text)); }
+Money money(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
 
-QrbRow movement(const char* tag, const char* campos, const char* conta, const char* corrente, const char* start,
-                const char* debit, const char* credit, const char* end) {
+QrbRow movement(const char* tag, const char* campos, const char* conta, const char* corrente,
+                const char* start, const char* debit, const char* credit, const char* end) {
     QrbRow r;
     r.TAG = QString::fromUtf8(tag);
     r.CAMPOS = QString::fromUtf8(campos);
@@ -45,8 +47,9 @@ QrbRow item(const char* tag, const char* campos, const char* corrente) {
     for (const QString& e : expected) {
         at = texts.indexOf(e, at);
         if (at < 0)
-            return ::testing::AssertionFailure() << "missing or out of order: " << e.toStdString() << "\nin: "
-                                                 << texts.join(QStringLiteral(" | ")).toStdString();
+            return ::testing::AssertionFailure()
+                   << "missing or out of order: " << e.toStdString()
+                   << "\nin: " << texts.join(QStringLiteral(" | ")).toStdString();
         ++at;
     }
     return ::testing::AssertionSuccess();
@@ -55,8 +58,8 @@ QrbRow item(const char* tag, const char* campos, const char* corrente) {
 class ViewerReportsTest : public ::testing::Test {
 protected:
     ViewerReportsTest() {
-        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"), QStringLiteral("12.345.678/0001-90"),
-                          QStringLiteral("RUA DAS FLORES, 100")};
+        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+                          QStringLiteral("12.345.678/0001-90"), QStringLiteral("RUA DAS FLORES, 100")};
         context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
         context.fileName = QStringLiteral("CONTASCORRENTES_10.xml");
     }
@@ -86,11 +89,14 @@ TEST_F(ViewerReportsTest, RelatorioTagGroupsByTagAndFieldsWithTotals) {
     EXPECT_TRUE(appearInOrder(texts, {"PREFEITURA MUNICIPAL DE TESTE", "CNPJ: 12.345.678/0001-90",
                                       "RUA DAS FLORES, 100", "CONTAS CORRENTES"}));
     EXPECT_TRUE(texts.filter(QStringLiteral("Obs: Estão nesse XML")).size() == 1);
-    EXPECT_TRUE(appearInOrder(
-        texts, {"A", "C1", "Conta", "SALDO INICIAL", "DÉBITO", "CRÉDITO", "SALDO FINAL", "fonte 01", "1111", "D",
-                "(150.00)", "100.00", "30.00", "(80.00)", "D", "fonte 02", "(100.00)", "(*)", "110.50", "30.25",
-                "(19.75)", "(*)", "B", "C2", "fonte 03", "1,000.00", "(*)", "0.00", "1,234.56", "(234.56)", "(*)",
-                "CONTASCORRENTES_10.xml"}));
+    EXPECT_TRUE(appearInOrder(texts, {"A",        "C1",       "Conta",       "SALDO INICIAL",
+                                      "DÉBITO",   "CRÉDITO",  "SALDO FINAL", "fonte 01",
+                                      "1111",     "D",        "(150.00)",    "100.00",
+                                      "30.00",    "(80.00)",  "D",           "fonte 02",
+                                      "(100.00)", "(*)",      "110.50",      "30.25",
+                                      "(19.75)",  "(*)",      "B",           "C2",
+                                      "fonte 03", "1,000.00", "(*)",         "0.00",
+                                      "1,234.56", "(234.56)", "(*)",         "CONTASCORRENTES_10.xml"}));
 }
 
 TEST_F(ViewerReportsTest, RelatorioContaGroupsByAccountWithPeriodTotals) {
@@ -98,11 +104,30 @@ TEST_F(ViewerReportsTest, RelatorioContaGroupsByAccountWithPeriodTotals) {
     const QStringList texts = textsOf(layOut(viewerReport(ViewerReport::RELATORIO_CONTA, byAccount)));
     EXPECT_EQ(texts.count(QStringLiteral("TOTAL DO MOVIMENTO DO PERIODO")), 3);
     EXPECT_EQ(texts.count(QStringLiteral("CONTAS CORRENTES")), 1);
-    EXPECT_TRUE(appearInOrder(
-        texts, {"1111", "C1", "fonte 01", "(150.00)", "TOTAL DO MOVIMENTO DO PERIODO", "C2", "fonte 03",
-                "1,000.00", "(*)", "0.00", "1,234.56", "(234.56)", "(*)", "TOTAL DO MOVIMENTO DO PERIODO", "2222",
-                "C1", "fonte 02", "50.00", "(*)", "10.50", "0.25", "60.25", "(*)",
-                "TOTAL DO MOVIMENTO DO PERIODO"}));
+    EXPECT_TRUE(appearInOrder(texts, {"1111",
+                                      "C1",
+                                      "fonte 01",
+                                      "(150.00)",
+                                      "TOTAL DO MOVIMENTO DO PERIODO",
+                                      "C2",
+                                      "fonte 03",
+                                      "1,000.00",
+                                      "(*)",
+                                      "0.00",
+                                      "1,234.56",
+                                      "(234.56)",
+                                      "(*)",
+                                      "TOTAL DO MOVIMENTO DO PERIODO",
+                                      "2222",
+                                      "C1",
+                                      "fonte 02",
+                                      "50.00",
+                                      "(*)",
+                                      "10.50",
+                                      "0.25",
+                                      "60.25",
+                                      "(*)",
+                                      "TOTAL DO MOVIMENTO DO PERIODO"}));
 }
 
 TEST_F(ViewerReportsTest, OneTagAndFieldsPrintOneHeaderOneTitleBlockAndOneTotal) {
@@ -117,10 +142,10 @@ TEST_F(ViewerReportsTest, OneTagAndFieldsPrintOneHeaderOneTitleBlockAndOneTotal)
 }
 
 TEST_F(ViewerReportsTest, CadastrosGroupsRegistersAndShadesEveryOtherRow) {
-    const Report report = viewerReport(ViewerReport::CADASTROS,
-                                       {item("Empenho", "Numero; Data", "10; 2014-01-02"),
-                                        item("Empenho", "Numero; Data", "11; 2014-01-03"),
-                                        item("Liquidacao", "Numero; Valor", "10; 5.00")});
+    const Report report =
+        viewerReport(ViewerReport::CADASTROS, {item("Empenho", "Numero; Data", "10; 2014-01-02"),
+                                               item("Empenho", "Numero; Data", "11; 2014-01-03"),
+                                               item("Liquidacao", "Numero; Valor", "10; 5.00")});
     const LaidOutReport laid = layOut(report);
     const QStringList texts = textsOf(laid);
     EXPECT_TRUE(appearInOrder(texts, {"CADASTROS CONTÁBEIS", "Empenho", "Numero; Data", "10; 2014-01-02",
@@ -139,7 +164,8 @@ TEST_F(ViewerReportsTest, CadastrosGroupsRegistersAndShadesEveryOtherRow) {
 TEST_F(ViewerReportsTest, ContaContabilPrintsTitlesOnEveryPageAndNoGroups) {
     std::vector<QrbRow> rows;
     for (int i = 0; i < 80; ++i)
-        rows.push_back(movement("", "", QString::number(1000 + i).toLatin1().constData(), "", "1", "2", "3", "-4"));
+        rows.push_back(
+            movement("", "", QString::number(1000 + i).toLatin1().constData(), "", "1", "2", "3", "-4"));
     const LaidOutReport laid = layOut(viewerReport(ViewerReport::CONTA_CONTABIL, rows));
     EXPECT_EQ(laid.orientation, Orientation::Portrait);
     ASSERT_EQ(laid.pages.size(), 2u);
@@ -164,9 +190,10 @@ TEST_F(ViewerReportsTest, PlanejamentoShowsTheDocumentTypeAndTagHeaders) {
 }
 
 TEST_F(ViewerReportsTest, ErrorLogPrintsTitleReferenceAndLines) {
-    const Report report = errorLogReport({QStringLiteral("Entidade 2 sem código AUDESP"),
-                                          QStringLiteral("Conta 1111 sem correlação"), QStringLiteral("Erro 3")},
-                                         QStringLiteral("OUTUBRO/2014"));
+    const Report report =
+        errorLogReport({QStringLiteral("Entidade 2 sem código AUDESP"),
+                        QStringLiteral("Conta 1111 sem correlação"), QStringLiteral("Erro 3")},
+                       QStringLiteral("OUTUBRO/2014"));
     const QStringList texts = textsOf(layOut(report));
     EXPECT_TRUE(appearInOrder(texts, {"PREFEITURA MUNICIPAL DE TESTE",
                                       "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP",

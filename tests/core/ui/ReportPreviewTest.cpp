@@ -1,6 +1,6 @@
+#include "core/ui/ReportPreview.h"
 #include "core/report/ErrorLogReport.h"
 #include "core/report/ReportPainter.h"
-#include "core/ui/ReportPreview.h"
 #include "support/TempDir.h"
 
 #include <QAction>
