@@ -1,6 +1,7 @@
 #include "core/ClientDataSet.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
+#include "core/GridSort.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,39 @@ TEST(ClientDataSetApply, ModifyAndDeleteUseOriginalValuesAndCancelRestoresRows) 
     EXPECT_EQ(ds.changeCount(), 0);
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_TRUE(ds.locate("ID", {num(3)}));
+}
+
+TEST(OrdenaGridTitulo, ClicksToggleTheDirectionPerColumn) {
+    ClientDataSet ds("CDS_UO");
+    openAccounts(ds);
+    const auto order = [&] {
+        QStringList seen = walk(ds);
+        ds.first();
+        return seen;
+    };
+    ORDENA_GRID_TITULO(&ds, "CONTA");
+    EXPECT_EQ(ds.indexName(), "idxCONTAAsc");
+    EXPECT_EQ(order(), QStringList({"10A", "10B", "20B", "30B"}));
+    ORDENA_GRID_TITULO(&ds, "CONTA");
+    EXPECT_EQ(order(), QStringList({"30B", "20B", "10A", "10B"}));
+    ORDENA_GRID_TITULO(&ds, "CONTA");
+    EXPECT_EQ(order(), QStringList({"10A", "10B", "20B", "30B"}));
+    ds.last();
+    ORDENA_GRID_TITULO(&ds, "GRUPO");
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(order(), QStringList({"10A", "30B", "20B", "10B"}));
+    EXPECT_EQ(ds.indexDefs().size(), 2u);
+
+    // A dataset already ordered by the clicked column by its index field names counts as
+    // ascending, so the first click turns it round.
+    ClientDataSet byName("CdsEntidade");
+    openAccounts(byName);
+    byName.setIndexFieldNames("CONTA");
+    ORDENA_GRID_TITULO(&byName, "CONTA");
+    EXPECT_EQ(byName.indexName(), "idxCONTADec");
+
+    ClientDataSet closed("fechado");
+    ORDENA_GRID_TITULO(&closed, "CONTA");
+    ORDENA_GRID_TITULO(nullptr, "CONTA");
+    EXPECT_TRUE(closed.indexDefs().empty());
 }
