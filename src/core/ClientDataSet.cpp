@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace audesp {
 
@@ -18,7 +19,12 @@ const FieldValue& Field::value() const {
     return values ? (*values)[m_index] : NullValue;
 }
 
-int Field::asInteger() const { return static_cast<int>(toInt64(value(), QStringLiteral("field '%1'").arg(name()))); }
+int Field::asInteger() const {
+    const std::int64_t v = toInt64(value(), QStringLiteral("field '%1'").arg(name()));
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw DataSetError(QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(v).arg(name()));
+    return static_cast<int>(v);
+}
 std::int64_t Field::asInt64() const { return toInt64(value(), QStringLiteral("field '%1'").arg(name())); }
 Decimal Field::asDecimal() const { return toDecimal(value(), QStringLiteral("field '%1'").arg(name())); }
 QString Field::asString() const { return toText(value()); }

@@ -291,7 +291,16 @@ int compareValues(const FieldValue& a, const FieldValue& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     }
     default: {
-        const int c = QString::compare(std::get<QString>(a), std::get<QString>(b));
+        // Trailing blanks do not count, as in the database's comparison of CHAR columns.
+        const QString& x = std::get<QString>(a);
+        const QString& y = std::get<QString>(b);
+        qsizetype nx = x.size();
+        qsizetype ny = y.size();
+        while (nx > 0 && x[nx - 1] == QLatin1Char(' '))
+            --nx;
+        while (ny > 0 && y[ny - 1] == QLatin1Char(' '))
+            --ny;
+        const int c = QStringView(x).first(nx).compare(QStringView(y).first(ny));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
     }

@@ -70,7 +70,8 @@ bool toBoolean(const FieldValue& value, const QString& what = {});
 // Throws DataSetError when the value does not convert.
 FieldValue coerce(const FieldValue& value, const FieldDef& def);
 
-// Order used by indexes and look-ups: NULL first, numbers by value, text by code point,
+// Order used by indexes and look-ups: NULL first, numbers by value, text by code point
+// without its trailing blanks (CHAR columns come padded),
 // dates and times in time order. Values of unrelated kinds compare by their text.
 int compareValues(const FieldValue& a, const FieldValue& b);
 

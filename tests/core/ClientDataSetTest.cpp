@@ -98,6 +98,7 @@ TEST(ClientDataSet, LocateMatchesOneOrSeveralFieldsExactly) {
         {"GRUPO;CONTA", {txt("B"), num(20)}, true, ""},
         {"CONTA;GRUPO", {num(20), txt("A")}, false, ""},
         {"NOME", {txt("DEZ")}, false, ""}, // exact: case matters
+        {"NOME;GRUPO", {txt("dez  "), txt("A")}, true, "dez"}, // padded CHAR values match
     };
     for (const Case& c : cases) {
         ds.setRecNo(1);
