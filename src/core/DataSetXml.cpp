@@ -196,9 +196,19 @@ private:
     QString m_source;
 };
 
-bool declaresEncoding(const QByteArray& bytes) {
-    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*="));
-    return declaration.match(QString::fromLatin1(bytes.left(200))).hasMatch();
+// Whether the bytes are Windows-1252: no encoding declared (the platform writes none) or one
+// of the 8-bit Western encodings, which Windows reads as Windows-1252 too.
+bool isCp1252(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return false;
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const auto match = declaration.match(QString::fromLatin1(bytes.left(200)));
+    if (!match.hasMatch())
+        return true;
+    static const QRegularExpression western(QStringLiteral("^(windows-1252|cp1252|iso-8859-1|latin1)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return western.match(match.captured(1)).hasMatch();
 }
 
 QString escaped(const QString& text) {
@@ -255,9 +265,10 @@ DataSetPacket readDataSetXml(const QByteArray& bytes, const QString& source) {
     // Entity declarations never reach the parser: a dataset file has no document type.
     if (bytes.contains("<!DOCTYPE"))
         reader.fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
-    const bool utf8Bom = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArray input = utf8Bom || declaresEncoding(bytes) ? bytes : fromCp1252(bytes).toUtf8();
-    const char* encoding = utf8Bom || declaresEncoding(bytes) ? nullptr : "UTF-8";
+    // Windows-1252 is decoded here, and the parser told to read UTF-8 whatever is declared.
+    const bool cp1252 = isCp1252(bytes);
+    const QByteArray input = cp1252 ? fromCp1252(bytes).toUtf8() : bytes;
+    const char* encoding = cp1252 ? "UTF-8" : nullptr;
 
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt)

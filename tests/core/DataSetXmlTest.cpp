@@ -78,6 +78,11 @@ TEST(DataSetXml, DeclaredEncodingIsHonoured) {
     const DataSetPacket packet = readDataSetXml(utf8, "x.xml");
     ASSERT_EQ(packet.rows.size(), 1u);
     EXPECT_EQ(toText(packet.rows[0][0]), QString::fromUtf8("Educação"));
+
+    // A Western 8-bit declaration reads as Windows-1252, the euro sign included.
+    QByteArray latin = utf8;
+    latin.replace("UTF-8", "ISO-8859-1").replace("Educa\xC3\xA7\xC3\xA3o", "\x80 Educa\xE7\xE3o");
+    EXPECT_EQ(toText(readDataSetXml(latin, "x.xml").rows[0][0]), QString::fromUtf8("€ Educação"));
 }
 
 TEST(DataSetXml, SavedChangeLogReadsAsTheRowsAfterTheChanges) {
