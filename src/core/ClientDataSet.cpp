@@ -105,6 +105,7 @@ void ClientDataSet::loadData(std::vector<FieldDef> defs, std::vector<std::vector
             values[i] = coerce(values[i], m_defs[i]);
         auto row = std::make_unique<Row>();
         row->values = std::move(values);
+        row->arrival = m_nextArrival++;
         loaded.push_back(std::move(row));
     }
     m_rows = std::move(loaded);
@@ -255,7 +256,7 @@ bool ClientDataSet::before(const Row& a, const Row& b, const SortKey& key) const
         if (c != 0)
             return key.descending ? c > 0 : c < 0;
     }
-    return false;
+    return a.arrival < b.arrival;
 }
 
 void ClientDataSet::rebuildView(const Row* keep) {
@@ -266,23 +267,26 @@ void ClientDataSet::rebuildView(const Row* keep) {
             m_view.push_back(row.get());
     const SortKey key = sortKey();
     if (!key.fields.empty())
-        std::stable_sort(m_view.begin(), m_view.end(),
-                         [&](const Row* a, const Row* b) { return before(*a, *b, key); });
+        std::sort(m_view.begin(), m_view.end(), [&](const Row* a, const Row* b) { return before(*a, *b, key); });
     const auto found = keep ? std::find(m_view.begin(), m_view.end(), keep) : m_view.end();
     moveTo(found != m_view.end() ? static_cast<int>(found - m_view.begin()) : oldCursor);
     m_eof = m_bof = m_view.empty();
 }
 
-// A new row goes after the rows of equal key, where a rebuild would put it too (it is the
-// newest row of the storage order).
+// Puts a new or changed row where a rebuild would put it, without sorting everything again.
 void ClientDataSet::placeInView(Row* row) {
+    if (const auto old = std::find(m_view.begin(), m_view.end(), row); old != m_view.end())
+        m_view.erase(old);
     if (!visible(*row))
         return;
     const SortKey key = sortKey();
     auto at = m_view.end();
     if (!key.fields.empty())
-        at = std::upper_bound(m_view.begin(), m_view.end(), row,
+        at = std::lower_bound(m_view.begin(), m_view.end(), row,
                               [&](const Row* a, const Row* b) { return before(*a, *b, key); });
+    else
+        at = std::lower_bound(m_view.begin(), m_view.end(), row,
+                              [](const Row* a, const Row* b) { return a->arrival < b->arrival; });
     at = m_view.insert(at, row);
     m_cursor = static_cast<int>(at - m_view.begin());
     m_eof = m_bof = false;
@@ -440,6 +444,7 @@ void ClientDataSet::post() {
         row->values = std::move(m_buffer);
         row->state = RowState::Inserted;
         row->changeSeq = m_nextChange++;
+        row->arrival = m_nextArrival++;
         Row* added = row.get();
         m_rows.push_back(std::move(row));
         m_state = State::Browse;
@@ -454,8 +459,14 @@ void ClientDataSet::post() {
             row->values = std::move(m_buffer);
         }
         m_state = State::Browse;
-        if (differs && (m_filter || !sortKey().fields.empty()))
-            rebuildView(row);
+        if (differs && (m_filter || !sortKey().fields.empty())) {
+            const int position = m_cursor;
+            placeInView(row);
+            if (std::find(m_view.begin(), m_view.end(), row) == m_view.end()) {
+                moveTo(position); // filtered out: the cursor stays where the record was
+                m_eof = m_bof = m_view.empty();
+            }
+        }
     }
     m_buffer.clear();
     m_editRow = nullptr;

@@ -214,6 +214,8 @@ private:
         std::vector<FieldValue> original;
         RowState state = RowState::Unmodified;
         std::uint64_t changeSeq = 0;
+        // Order of arrival: breaks ties between records of equal index key.
+        std::uint64_t arrival = 0;
     };
     struct SortKey {
         std::vector<int> fields;
@@ -253,6 +255,7 @@ private:
     std::vector<FieldValue> m_buffer;
     Row* m_editRow = nullptr;
     std::uint64_t m_nextChange = 1;
+    std::uint64_t m_nextArrival = 1;
     QString m_indexFieldNames;
     std::vector<IndexDef> m_indexDefs;
     QString m_indexName;

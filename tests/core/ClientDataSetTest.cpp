@@ -126,6 +126,19 @@ TEST(ClientDataSet, IndexOrdersRecordsAndFindKeyIsExact) {
     EXPECT_EQ(ds.recNo(), 3);
     EXPECT_FALSE(ds.findKey({num(15)}));
 
+    // An edited record moves to its place and the cursor goes with it.
+    ds.first();
+    ds.edit();
+    ds.fieldByName("CONTA").setValue(25);
+    ds.post();
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(walk(ds), QStringList({"10B", "20B", "25A", "30B"}));
+    ASSERT_TRUE(ds.locate("CONTA", {num(25)}));
+    ds.edit();
+    ds.fieldByName("CONTA").setValue(10);
+    ds.post();
+    EXPECT_EQ(ds.recNo(), 1);
+
     ds.addIndex({"idxCONTADec", {"CONTA"}, true});
     ds.setIndexName("idxCONTADec");
     EXPECT_EQ(ds.indexFieldNames(), "");
