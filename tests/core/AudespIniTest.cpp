@@ -1,0 +1,73 @@
+#include "core/AudespIni.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+
+namespace {
+
+const QString kCnpj = "12345678000190";
+
+TEST(PathSettings, FirstUseWritesTheDefaultFolderAloneThenAllFiveKeys) {
+    test::TempDir dir;
+    const QString ini = dir.file("AUDESP.INI");
+    PathSettings s = PathSettings::load(ini, kCnpj, "2016", "/srv/DURV_8/ARQ2016/");
+    EXPECT_EQ(s.dir, "/srv/DURV_8/ARQ2016/");
+    EXPECT_EQ(dir.read("AUDESP.INI"), QByteArray("[12345678000190]\r\nDIR2016=/srv/DURV_8/ARQ2016/\r\n"));
+
+    s.dir = "/home/u/xml";
+    s.save(ini, kCnpj, "2016");
+    EXPECT_EQ(dir.read("AUDESP.INI"), QByteArray("[12345678000190]\r\nDIR2016=/home/u/xml/\r\nSIAFI_CODIGO=\r\n"
+                                                 "SIAFI_ITEM=-1\r\n[PATH]\r\nFILETESTE2016=\r\nFILEPRODUCAO2016=\r\n"));
+}
+
+TEST(PathSettings, OtherYearsStayAndAnEmptyFolderIsReplacedNextTime) {
+    test::TempDir dir;
+    const QString ini = dir.file("AUDESP.INI");
+    dir.write("AUDESP.INI", "[12345678000190]\r\nDIR2015=C:\\XML\\\r\nSIAFI_CODIGO=SAO PAULO                    7107\r\n"
+                            "SIAFI_ITEM=3\r\n");
+    PathSettings s = PathSettings::load(ini, kCnpj, "2016", "D:\\DURV_8\\ARQ2016\\");
+    EXPECT_EQ(s.siafiItem, 3);
+    EXPECT_EQ(codigoMunicipio(s.siafiCodigo), "7107");
+    s.dir = "";
+    s.save(ini, kCnpj, "2016");
+    EXPECT_TRUE(dir.read("AUDESP.INI").contains("DIR2015=C:\\XML\\\r\n"));
+    EXPECT_EQ(PathSettings::load(ini, kCnpj, "2016", "D:\\DURV_8\\ARQ2016\\").dir, "D:\\DURV_8\\ARQ2016\\");
+}
+
+TEST(PathSettings, NonNumericItemIsAConversionError) {
+    test::TempDir dir;
+    dir.write("AUDESP.INI", "[12345678000190]\r\nSIAFI_ITEM=x\r\n");
+    EXPECT_THROW(PathSettings::load(dir.file("AUDESP.INI"), kCnpj, "2016", "d/"), std::invalid_argument);
+}
+
+TEST(Caminho, ReadsTheProgramFoldersFileWithoutCreatingIt) {
+    test::TempDir dir;
+    test::ScopedEnv home("AUDESP_HOME", dir.path());
+    EXPECT_EQ(CAMINHO(kCnpj, "DIR2016"), "");
+    EXPECT_FALSE(QFile::exists(dir.file("AUDESP.INI")));
+    dir.write("audesp.ini", "[12345678000190]\r\nDIR2016=/x/\r\n");
+    EXPECT_EQ(CAMINHO(kCnpj, "DIR2016"), "/x/");
+    EXPECT_EQ(CAMINHO(kCnpj, "SIAFI_CODIGO"), "");
+}
+
+} // namespace
+
+#include "core/Municipios.h"
+
+namespace {
+
+TEST(Municipios, ListItemsCarryTheCodeAtCharacters30To33) {
+    const QStringList items = audesp::listaMunicipiosSiafi();
+    ASSERT_EQ(items.size(), 645);
+    EXPECT_EQ(items.front(), "ADAMANTINA                   6101");
+    EXPECT_EQ(items.back(), "ZACARIAS                     2973");
+    const qsizetype norte = items.indexOf("ESTRELA DO NORTE             6407");
+    EXPECT_GE(norte, 0);
+    EXPECT_EQ(items.at(norte + 1), "ESTRELA D'OESTE              6405");
+    for (const QString& item : items)
+        ASSERT_EQ(audesp::codigoMunicipio(item).size(), 4) << item.toStdString();
+}
+
+} // namespace
