@@ -1,5 +1,6 @@
 #include "core/ClientDataSet.h"
 
+#include "core/ConversionError.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
 
@@ -22,7 +23,7 @@ const FieldValue& Field::value() const {
 int Field::asInteger() const {
     const std::int64_t v = toInt64(value(), QStringLiteral("field '%1'").arg(name()));
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw DataSetError(QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(v).arg(name()));
+        throw ConversionError(QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(v).arg(name()));
     return static_cast<int>(v);
 }
 std::int64_t Field::asInt64() const { return toInt64(value(), QStringLiteral("field '%1'").arg(name())); }

@@ -29,7 +29,7 @@ public:
     const FieldValue& value() const;
     bool isNull() const { return audesp::isNull(value()); }
     // NULL reads as 0, "", false or an invalid date; a value that does not convert throws
-    // DataSetError.
+    // ConversionError.
     int asInteger() const;
     std::int64_t asInt64() const;
     Decimal asDecimal() const;
@@ -40,7 +40,7 @@ public:
     bool asBoolean() const;
 
     // Writes into the edit buffer, converted to the field's type; throws DataSetError when the
-    // dataset is not in edit or insert state or the value does not convert.
+    // dataset is not in edit or insert state, ConversionError when the value does not convert.
     void setValue(const FieldValue& value) const;
     void setValue(const QString& text) const { setValue(FieldValue(text)); }
     void setValue(const char* text) const { setValue(FieldValue(QString::fromUtf8(text))); }

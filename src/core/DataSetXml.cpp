@@ -1,5 +1,6 @@
 #include "core/DataSetXml.h"
 
+#include "core/ConversionError.h"
 #include "core/Cp1252.h"
 #include "core/DataSetError.h"
 
@@ -183,7 +184,7 @@ private:
             if (const auto text = attribute(node, name.constData()))
                 try {
                     values[i] = parse(packet.fields[i], *text, node);
-                } catch (const DataSetError&) {
+                } catch (const ConversionError&) {
                     fail(QStringLiteral("valor \"%1\" inválido no campo %2").arg(*text, packet.fields[i].name), node);
                 }
         }

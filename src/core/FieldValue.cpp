@@ -1,6 +1,6 @@
 #include "core/FieldValue.h"
 
-#include "core/DataSetError.h"
+#include "core/ConversionError.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +18,7 @@ const QString DateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
     QString text = QStringLiteral("'%1' is not a valid %2").arg(toText(value), kind);
     if (!what.isEmpty())
         text += QStringLiteral(" for %1").arg(what);
-    throw DataSetError(text);
+    throw ConversionError(text);
 }
 
 std::optional<Decimal> parseNumber(const QString& text) {

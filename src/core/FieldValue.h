@@ -54,7 +54,7 @@ using FieldValue = std::variant<std::monostate, std::int64_t, Decimal, QString, 
 inline bool isNull(const FieldValue& value) { return std::holds_alternative<std::monostate>(value); }
 
 // Readers of any value: NULL reads as 0, "", false or an invalid date. A value that does not
-// convert (text that is not a number) throws DataSetError naming `what`.
+// convert (text that is not a number) throws ConversionError naming `what`.
 std::int64_t toInt64(const FieldValue& value, const QString& what = {});
 Decimal toDecimal(const FieldValue& value, const QString& what = {});
 // Numbers as plain text with '.', decimals without trailing zeros; dates "dd/MM/yyyy",
@@ -67,7 +67,7 @@ bool toBoolean(const FieldValue& value, const QString& what = {});
 
 // The value converted to the column's type (text cut to the column's size, fixed decimals
 // rounded to the column's places); NULL and empty text for a non-text column stay NULL.
-// Throws DataSetError when the value does not convert.
+// Throws ConversionError when the value does not convert.
 FieldValue coerce(const FieldValue& value, const FieldDef& def);
 
 // Order used by indexes and look-ups: NULL first, numbers by value, text by code point

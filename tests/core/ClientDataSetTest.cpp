@@ -1,4 +1,5 @@
 #include "core/ClientDataSet.h"
+#include "core/ConversionError.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
 #include "core/GridSort.h"
@@ -108,7 +109,7 @@ TEST(ClientDataSet, LocateMatchesOneOrSeveralFieldsExactly) {
         else
             EXPECT_EQ(ds.recNo(), 1) << "a failed locate must not move the cursor";
     }
-    EXPECT_THROW(ds.locate("CONTA", {txt("abc")}), DataSetError);
+    EXPECT_THROW(ds.locate("CONTA", {txt("abc")}), ConversionError);
 }
 
 TEST(ClientDataSet, IndexOrdersRecordsAndFindKeyIsExact) {
@@ -184,7 +185,10 @@ TEST(ClientDataSet, EditsAreLoggedWithOriginalValuesAndCanBeUndone) {
     ds.post();
     EXPECT_EQ(ds.fieldByName("NOME").asString(), "abcde"); // cut to the field's size
     EXPECT_EQ(ds.updateStatus(), ClientDataSet::RowState::Inserted);
-    EXPECT_THROW(ds.fieldByName("ID").setValue("um"), DataSetError);
+    ds.edit();
+    EXPECT_THROW(ds.fieldByName("ID").setValue("um"), ConversionError);
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 1);
+    ds.cancel();
     ds.mergeChangeLog();
     EXPECT_EQ(ds.changeCount(), 0);
 
