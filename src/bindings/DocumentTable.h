@@ -61,8 +61,7 @@ written by hand per element.
            {"", "conciliacoes "}, {"cb", "conciliacoes"}, {"gen", "generico"},
            {"xs", audesp::xml::kXmlSchemaNamespace}};
        inline constexpr audesp::xml::DocumentDecl kConciliacoesBancarias{
-           {"ConciliacoesBancarias", audesp::xml::ValueKind::Complex, 1, 1,
-            &TXMLConciliacoesBancarias_t::typeDecl, 0, audesp::xml::NoSuffix},
+           audesp::xml::rootElement("ConciliacoesBancarias", &TXMLConciliacoesBancarias_t::typeDecl),
            kConciliacoesNamespaces, "conciliacoes"};
 
    Namespaces are listed as the root declares them, the area after URI_BASE_AUDESP (a
@@ -77,6 +76,20 @@ written by hand per element.
 
    and creates the elements in the table's order: the order of creation is the written order,
    and tests (AUDESP_XML_CHECK_ORDER=1) reject an element created before a later sibling.
+   A generator that must declare namespaces itself uses GetDocBinding<Root>(decl), then
+   DeclareNamespace and SetAttributeNS on the root.
+
+5. What every node offers besides its accessors: HasChild("tag") (never creates),
+   AddChild<Class>("tag") (a new described child as the last one, typed; an item so made belongs
+   to its tag's collection). Collections: Add(), Insert(position among the holder's child
+   elements), Item(index from 0), Count(), Clear(), Delete(index). Errors are BindingError: an
+   integer or decimal read from an absent or empty element, a child reached as the wrong class,
+   an undeclared prefix, an element out of order when checked, item out of range.
+
+6. Tests of a generator link audesp_bindings_testsupport and check the written bytes with
+   audesp::xml::test::schemaErrors(bytes, kDocument, suffix): the structural schema emitted
+   from these tables checks order, namespaces, value kinds and occurs (so give the occurs the
+   court's schema gives).
 */
 
 #define AUDESP_XML_TYPE(Class, SchemaName, ROWS)                                                          \

@@ -67,8 +67,13 @@ struct NamespaceDecl {
     const char* area;
 };
 
+// The root's row: `tag` as written ("bal:Balancos"), its type and the period suffixes it takes.
+constexpr ElementDecl rootElement(const char* tag, TypeOf type, unsigned marks = NoSuffix) {
+    return ElementDecl{tag, ValueKind::Complex, 1, 1, type, 0, marks};
+}
+
 struct DocumentDecl {
-    ElementDecl root; // tag as written ("bal:Balancos"), kind Complex, the root type, its marks
+    ElementDecl root; // made by rootElement()
     std::span<const NamespaceDecl> namespaces; // in the order the root declares them
     const char* schemaFolder;                  // folder of the schema location: "conciliacoes"
 };

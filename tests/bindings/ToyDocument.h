@@ -64,7 +64,7 @@ inline constexpr NamespaceDecl kNamespaces[] = {
     {"", "dadoscontabeis"}, {"aux", "auxiliar"}, {"gen", "generico"}};
 
 inline constexpr DocumentDecl kMovimento{
-    {"DetalheMovimentoMensal", ValueKind::Complex, 1, 1, &TXMLMovimento_t::typeDecl, 0, ClosingSuffix},
+    rootElement("DetalheMovimentoMensal", &TXMLMovimento_t::typeDecl, ClosingSuffix),
     kNamespaces,
     "dadoscontabeis"};
 
@@ -74,7 +74,7 @@ inline constexpr NamespaceDecl kPrefixedNamespaces[] = {
     {"", "balancos "}, {"bal", "balancos"}, {"gen", "generico"}, {"xs", kXmlSchemaNamespace}};
 
 inline constexpr DocumentDecl kPrefixedMovimento{
-    {"bal:Movimento", ValueKind::Complex, 1, 1, &TXMLMovimento_t::typeDecl, 0, NoSuffix},
+    rootElement("bal:Movimento", &TXMLMovimento_t::typeDecl),
     kPrefixedNamespaces,
     "balancos"};
 
