@@ -181,3 +181,15 @@ TEST(WriterBanner, BareRootGetsTheBannerAfterTheDeclaration) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WriterBanner, MakerWordIsLookedForOnTheFourthLineOnly) {
+    const QStringList ours = QStringList{QStringLiteral("<?xml version=\"1.0\"?>")} + documentBanner(QStringLiteral("1"));
+    EXPECT_TRUE(hasMakerBanner(ours));
+    EXPECT_FALSE(hasMakerBanner(ours.mid(0, 3)));
+    EXPECT_FALSE(hasMakerBanner(QStringList{QStringLiteral("<?xml version=\"1.0\"?>"), QString(),
+                                            QStringLiteral("<!-- QUARVELO -->"), QStringLiteral("<Root/>")}));
+}
+
+} // namespace

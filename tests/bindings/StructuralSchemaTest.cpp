@@ -108,7 +108,8 @@ TEST(StructuralSchema, ParsingLoadsNoExternalEntity) {
     // The entity would make the document conform; it must stay unexpanded.
     const audesp::test::TempDir dir;
     dir.write(QStringLiteral("header.xml"),
-              "<Descritor><gen:AnoExercicio>2014</gen:AnoExercicio><gen:Entidade>1</gen:Entidade>"
+              "<Descritor xmlns=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis\" "
+              "xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\"><gen:AnoExercicio>2014</gen:AnoExercicio><gen:Entidade>1</gen:Entidade>"
               "<gen:MesExercicio>1</gen:MesExercicio></Descritor>");
     const QByteArray hostile = "<?xml version=\"1.0\"?>\n<!DOCTYPE DetalheMovimentoMensal [<!ENTITY e SYSTEM \"" +
                                QUrl::fromLocalFile(dir.file(QStringLiteral("header.xml"))).toEncoded() +
