@@ -20,16 +20,14 @@ public:
 
     // Creates the root element of `document` (in no namespace until the root's own prefix, or the
     // default namespace for a bare root, is declared on it) and returns it typed.
-    template <class Root>
-    Root GetDocBinding(const DocumentDecl& document) {
+    template <class Root> Root GetDocBinding(const DocumentDecl& document) {
         return Root(bindRoot(document, &Root::typeDecl));
     }
 
     // The opening every generator makes: binds the root, declares the document's namespaces in
     // their order and sets xsi:schemaLocation to the default namespace, a blank and
     // "../" + schema folder + "/" + `schemaBaseName` + ".XSD".
-    template <class Root>
-    Root Create(const DocumentDecl& document, const QString& schemaBaseName) {
+    template <class Root> Root Create(const DocumentDecl& document, const QString& schemaBaseName) {
         Root root = GetDocBinding<Root>(document);
         declareNamespacesAndSchema(root, schemaBaseName);
         return root;

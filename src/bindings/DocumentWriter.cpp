@@ -85,7 +85,8 @@ QByteArray saveIsoLatin1(xmlDoc* doc) {
     xmlSaveClose(save);
     if (saved < 0)
         throw std::runtime_error("The document could not be serialised");
-    return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+    return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                      xmlBufferLength(buffer.get()));
 }
 
 // The saved text with the banner after its first line and every line ended by CR LF.
@@ -108,8 +109,8 @@ QByteArray withBannerAndCrLf(const QByteArray& saved, const QString& version) {
 } // namespace
 
 DocumentWriteError::DocumentWriteError(const QString& file, const QString& reason)
-    : std::runtime_error(QStringLiteral("Cannot write \"%1\": %2").arg(file, reason).toStdString()), m_file(file),
-      m_reason(reason) {}
+    : std::runtime_error(QStringLiteral("Cannot write \"%1\": %2").arg(file, reason).toStdString()),
+      m_file(file), m_reason(reason) {}
 
 CourtDocumentWriter::CourtDocumentWriter(QString programVersion, RecentDocuments* recent)
     : m_programVersion(std::move(programVersion)), m_recent(recent) {}
@@ -126,7 +127,8 @@ QByteArray CourtDocumentWriter::documentBytes(TXMLDocument& document, const QStr
     return withBannerAndCrLf(saved, m_programVersion);
 }
 
-void CourtDocumentWriter::SALVA_XML(TXMLDocument& document, const QString& file, const QString& periodSuffix) const {
+void CourtDocumentWriter::SALVA_XML(TXMLDocument& document, const QString& file,
+                                    const QString& periodSuffix) const {
     const QByteArray bytes = documentBytes(document, periodSuffix);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

@@ -106,8 +106,8 @@ namespace detail {
 const ElementDecl& rowOf(const xmlNode* element) {
     const ElementDecl* row = rowOrNull(element);
     if (!row)
-        throw BindingError(QStringLiteral("Element \"%1\" is not part of a described document")
-                               .arg(qualifiedName(element)));
+        throw BindingError(
+            QStringLiteral("Element \"%1\" is not part of a described document").arg(qualifiedName(element)));
     return *row;
 }
 
@@ -128,7 +128,8 @@ const ElementDecl& memberRow(const xmlNode* parent, const char* tag, TypeOf type
     if (!row)
         throw BindingError(QStringLiteral("Element %1 is not described").arg(describe(parent, tag)));
     if (type && row->type != type)
-        throw BindingError(QStringLiteral("Element %1 is not of the requested class").arg(describe(parent, tag)));
+        throw BindingError(
+            QStringLiteral("Element %1 is not of the requested class").arg(describe(parent, tag)));
     return *row;
 }
 
@@ -209,14 +210,16 @@ qint32 TXMLNode::readInteger(const char* tag) const {
     bool ok = false;
     const qint32 value = readText(tag).toInt(&ok);
     if (!ok)
-        throw BindingError(QStringLiteral("Element %1 does not hold an integer").arg(describe(m_element, tag)));
+        throw BindingError(
+            QStringLiteral("Element %1 does not hold an integer").arg(describe(m_element, tag)));
     return value;
 }
 
 Decimal TXMLNode::readDecimal(const char* tag) const {
     const std::optional<Decimal> value = Decimal::parse(readText(tag));
     if (!value)
-        throw BindingError(QStringLiteral("Element %1 does not hold a decimal").arg(describe(m_element, tag)));
+        throw BindingError(
+            QStringLiteral("Element %1 does not hold a decimal").arg(describe(m_element, tag)));
     return *value;
 }
 
@@ -249,7 +252,8 @@ qint32 TXMLNode::readIntegerAttribute(const char* name) const {
     bool ok = false;
     const qint32 value = readAttribute(name).toInt(&ok);
     if (!ok)
-        throw BindingError(QStringLiteral("Attribute %1 does not hold an integer").arg(describe(m_element, name)));
+        throw BindingError(
+            QStringLiteral("Attribute %1 does not hold an integer").arg(describe(m_element, name)));
     return value;
 }
 
@@ -272,7 +276,8 @@ void TXMLNode::DeclareNamespace(const QString& prefix, const QString& uri) {
     xmlNs* ns = xmlNewNs(m_element, xml(uri.toUtf8().constData()),
                          prefix.isEmpty() ? nullptr : xml(prefixUtf8.constData()));
     if (!ns)
-        throw BindingError(QStringLiteral("Prefix \"%1\" is declared twice on \"%2\"").arg(prefix, tagName()));
+        throw BindingError(
+            QStringLiteral("Prefix \"%1\" is declared twice on \"%2\"").arg(prefix, tagName()));
     // The root waits in no namespace until its own prefix (or, bare, the default) is declared.
     if (!m_element->ns && splitTag(rowOf(m_element).tag).prefix == prefixUtf8)
         xmlSetNs(m_element, ns);

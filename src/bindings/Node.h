@@ -20,8 +20,7 @@
 namespace audesp::xml {
 
 class TXMLNode;
-template <class T>
-class TXMLNodeCollection;
+template <class T> class TXMLNodeCollection;
 class TXMLTextItemList;
 
 namespace detail {
@@ -58,8 +57,7 @@ public:
 
     // A new child of the described `tag` as the last child, typed as its row says; an item so
     // created belongs to the collection of its tag.
-    template <class T>
-    T AddChild(const char* tag) {
+    template <class T> T AddChild(const char* tag) {
         return T(detail::createChild(m_element, detail::memberRow(m_element, tag, &T::typeDecl)));
     }
 
@@ -76,12 +74,10 @@ protected:
     qint32 readIntegerAttribute(const char* name) const;
     void writeAttribute(const char* name, const QString& value);
 
-    template <class T>
-    T complexChild(const char* tag) {
+    template <class T> T complexChild(const char* tag) {
         return T(findOrCreate(detail::memberRow(m_element, tag, &T::typeDecl)));
     }
-    template <class T>
-    TXMLNodeCollection<T> collection(const char* tag) const {
+    template <class T> TXMLNodeCollection<T> collection(const char* tag) const {
         return TXMLNodeCollection<T>(m_element, detail::memberRow(m_element, tag, &T::typeDecl));
     }
     TXMLTextItemList textItems(const char* tag) const;
@@ -110,8 +106,7 @@ protected:
     const ElementDecl* m_row;
 };
 
-template <class T>
-class TXMLNodeCollection : public NodeCollection {
+template <class T> class TXMLNodeCollection : public NodeCollection {
 public:
     using NodeCollection::NodeCollection;
     // A new item after every child of the holding element.

@@ -37,7 +37,7 @@ struct ElementDecl {
     const char* tag = nullptr; // as written: "gen:Numero", "Historico"; an attribute's name
     ValueKind kind = ValueKind::Text;
     int minOccurs = 1;
-    int maxOccurs = 1; // Unbounded for no limit
+    int maxOccurs = 1;     // Unbounded for no limit
     TypeOf type = nullptr; // the described type of a complex or repeated row
     int scale = 0;         // decimals of a decimal row
     unsigned marks = NoSuffix;
@@ -73,7 +73,7 @@ constexpr ElementDecl rootElement(const char* tag, TypeOf type, unsigned marks =
 }
 
 struct DocumentDecl {
-    ElementDecl root; // made by rootElement()
+    ElementDecl root;                          // made by rootElement()
     std::span<const NamespaceDecl> namespaces; // in the order the root declares them
     const char* schemaFolder;                  // folder of the schema location: "conciliacoes"
 };

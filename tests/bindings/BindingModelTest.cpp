@@ -18,7 +18,10 @@ protected:
         doc.setChecksOrder(true);
         root = doc.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("AUDESP_TOY_2014_A"));
     }
-    QString text() { return QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1.2.3.4"), nullptr).documentBytes(doc, {})); }
+    QString text() {
+        return QString::fromLatin1(
+            CourtDocumentWriter(QStringLiteral("1.2.3.4"), nullptr).documentBytes(doc, {}));
+    }
 
     TXMLDocument doc;
     TXMLMovimento_t root;
@@ -33,24 +36,34 @@ TEST_F(Binding, WritesEachValueAsItsKindSays) {
         {"zero", [](TXMLValores_t& v) { v.setQuantidade(0); }, "<Quantidade>0</Quantidade>"},
         {"negative", [](TXMLValores_t& v) { v.setQuantidade(-5); }, "<Quantidade>-5</Quantidade>"},
         {"empty text", [](TXMLValores_t& v) { v.setNome(QString()); }, "<Nome/>"},
-        {"markup", [](TXMLValores_t& v) { v.setNome(QStringLiteral("A & B <C>")); }, "<Nome>A &amp; B &lt;C&gt;</Nome>"},
-        {"comma kept", [](TXMLValores_t& v) { v.setNome(QStringLiteral("RUA A,10")); }, "<Nome>RUA A,10</Nome>"},
-        {"leading zeros", [](TXMLValores_t& v) { v.setCodigo(QStringLiteral("0123")); }, "<Codigo>0123</Codigo>"},
+        {"markup", [](TXMLValores_t& v) { v.setNome(QStringLiteral("A & B <C>")); },
+         "<Nome>A &amp; B &lt;C&gt;</Nome>"},
+        {"comma kept", [](TXMLValores_t& v) { v.setNome(QStringLiteral("RUA A,10")); },
+         "<Nome>RUA A,10</Nome>"},
+        {"leading zeros", [](TXMLValores_t& v) { v.setCodigo(QStringLiteral("0123")); },
+         "<Codigo>0123</Codigo>"},
         {"money", [](TXMLValores_t& v) { v.setValor(Decimal(-5)); }, "<Valor>-5.00</Valor>"},
-        {"money rounded", [](TXMLValores_t& v) { v.setValor(Decimal::fromUnits(1234565, 3)); }, "<Valor>1234.57</Valor>"},
+        {"money rounded", [](TXMLValores_t& v) { v.setValor(Decimal::fromUnits(1234565, 3)); },
+         "<Valor>1234.57</Valor>"},
         {"row scale", [](TXMLValores_t& v) { v.setTaxa(Decimal::fromUnits(5, 1)); }, "<Taxa>0.5000</Taxa>"},
         {"date", [](TXMLValores_t& v) { v.setData(QDate(2014, 3, 9)); }, "<Data>2014-03-09</Data>"},
-        {"date as text", [](TXMLValores_t& v) { v.setData(QStringLiteral("2014-12-31")); }, "<Data>2014-12-31</Data>"},
+        {"date as text", [](TXMLValores_t& v) { v.setData(QStringLiteral("2014-12-31")); },
+         "<Data>2014-12-31</Data>"},
         {"attribute", [](TXMLValores_t& v) { v.setOrdem(7); }, "<Valores Ordem=\"7\"/>"},
-        {"controls dropped", [](TXMLValores_t& v) { v.setNome(QStringLiteral("a\tb\x07" "c\x1b")); }, "<Nome>a\tbc</Nome>"},
+        {"controls dropped",
+         [](TXMLValores_t& v) {
+             v.setNome(QStringLiteral("a\tb\x07"
+                                      "c\x1b"));
+         },
+         "<Nome>a\tbc</Nome>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TXMLDocument fresh;
         auto item = fresh.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("X")).Valores().Add();
         c.set(item);
-        const QString written = QString::fromLatin1(
-            CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(fresh, {}));
+        const QString written =
+            QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(fresh, {}));
         EXPECT_TRUE(written.contains(QLatin1String(c.written))) << written.toStdString();
     }
 }
@@ -118,8 +131,9 @@ TEST_F(Binding, CollectionsHoldTheItemsOfTheirTagOnly) {
 TEST_F(Binding, ChildrenAreReachedOnlyAsTheirTableSays) {
     EXPECT_THROW(root.AddChild<TXMLValores_t>("Descritor"), BindingError);
     EXPECT_THROW(root.AddChild<TXMLValores_t>("Nada"), BindingError);
-    EXPECT_THROW(root.Valores().Add().CodigoPrograma().Add(QStringLiteral("1")).AddChild<TXMLValores_t>("Valores"),
-                 BindingError);
+    EXPECT_THROW(
+        root.Valores().Add().CodigoPrograma().Add(QStringLiteral("1")).AddChild<TXMLValores_t>("Valores"),
+        BindingError);
 }
 
 TEST_F(Binding, TagsTakeTheirPrefixOrTheirHoldersNamespace) {
@@ -131,8 +145,10 @@ TEST_F(Binding, TagsTakeTheirPrefixOrTheirHoldersNamespace) {
     root.DeclareNamespace(QStringLiteral("g2"), courtNamespace(u"GENERICO")); // declared already: no effect
 
     const QString written = text();
-    EXPECT_TRUE(written.contains(QLatin1String("<Descritor>\r\n    <gen:AnoExercicio>2014</gen:AnoExercicio>")));
-    EXPECT_TRUE(written.contains(QLatin1String("<gen:CPF Tipo=\"2\">\r\n        <gen:Numero>12345678909</gen:Numero>")))
+    EXPECT_TRUE(
+        written.contains(QLatin1String("<Descritor>\r\n    <gen:AnoExercicio>2014</gen:AnoExercicio>")));
+    EXPECT_TRUE(written.contains(
+        QLatin1String("<gen:CPF Tipo=\"2\">\r\n        <gen:Numero>12345678909</gen:Numero>")))
         << written.toStdString();
     EXPECT_FALSE(written.contains(QLatin1String("xmlns:g2")));
     EXPECT_FALSE(written.contains(QLatin1String("xmlns=\"\"")));
@@ -149,15 +165,18 @@ TEST(BindingNamespaces, BareTagsBelowAPrefixedRootTakeItsPrefix) {
     TXMLDocument doc;
     auto root = doc.Create<TXMLMovimento_t>(kPrefixedMovimento, QStringLiteral("AUDESP_BALANCOS_2014_A"));
     root.Descritor().setAnoExercicio(QStringLiteral("2014"));
-    const QString written = QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(doc, {}));
+    const QString written =
+        QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(doc, {}));
     const QString base = URI_BASE_AUDESP();
-    EXPECT_TRUE(written.contains(QStringLiteral("<bal:Movimento xmlns=\"%1balancos\" xmlns:bal=\"%1balancos\" "
-                                                "xmlns:gen=\"%1generico\" xmlns:xs=\"%2\"")
-                                     .arg(base, QLatin1String(kXmlSchemaNamespace))))
+    EXPECT_TRUE(
+        written.contains(QStringLiteral("<bal:Movimento xmlns=\"%1balancos\" xmlns:bal=\"%1balancos\" "
+                                        "xmlns:gen=\"%1generico\" xmlns:xs=\"%2\"")
+                             .arg(base, QLatin1String(kXmlSchemaNamespace))))
         << written.toStdString();
     EXPECT_TRUE(written.contains(QLatin1String("<bal:Descritor>")));
-    EXPECT_TRUE(written.contains(QStringLiteral("xsi:schemaLocation=\"%1balancos ../balancos/AUDESP_BALANCOS_2014_A.XSD\"")
-                                     .arg(base)));
+    EXPECT_TRUE(written.contains(
+        QStringLiteral("xsi:schemaLocation=\"%1balancos ../balancos/AUDESP_BALANCOS_2014_A.XSD\"")
+            .arg(base)));
 }
 
 TEST(BindingDefaults, TestsCheckOrderUnlessTold) {

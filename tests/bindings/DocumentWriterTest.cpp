@@ -83,11 +83,13 @@ TEST_F(Writer, MatchesTheGoldenDocument) {
     EXPECT_EQ(lines.at(3).size(), 58);
     EXPECT_EQ(lines.at(5), QStringLiteral("<!--*      D.U.R.V.-GERADOR  XML VERSAO(8.21.16.42)    *-->"));
     const QString base = URI_BASE_AUDESP();
-    EXPECT_EQ(lines.at(8), QStringLiteral("<DetalheMovimentoMensal xmlns=\"%1dadoscontabeis\" xmlns:aux=\"%1auxiliar\" "
-                                          "xmlns:gen=\"%1generico\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                                          "xsi:schemaLocation=\"%1dadoscontabeis ../dadoscontabeis/"
-                                          "AUDESP_CONTASCORRENTES_2014_A.XSD\">")
-                              .arg(base));
+    EXPECT_EQ(
+        lines.at(8),
+        QStringLiteral("<DetalheMovimentoMensal xmlns=\"%1dadoscontabeis\" xmlns:aux=\"%1auxiliar\" "
+                       "xmlns:gen=\"%1generico\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xsi:schemaLocation=\"%1dadoscontabeis ../dadoscontabeis/"
+                       "AUDESP_CONTASCORRENTES_2014_A.XSD\">")
+            .arg(base));
     EXPECT_FALSE(bytes.contains("xmlns=\"\""));
     EXPECT_TRUE(bytes.contains("<Nome>RUA A,10</Nome>"));
     EXPECT_EQ(recent.files, QStringList{path});
@@ -128,7 +130,8 @@ TEST_F(Writer, WritesTrueIsoLatin1WithReferencesForOtherCharacters) {
     item.setNome(QStringLiteral("Ação – € “x”"));
     item.Credor().CNPJ().setTipo(QStringLiteral("ç–"));
     const QByteArray bytes = writer.documentBytes(doc, {});
-    EXPECT_TRUE(bytes.contains("<Nome>A\xe7\xe3o &#8211; &#8364; &#8220;x&#8221;</Nome>")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("<Nome>A\xe7\xe3o &#8211; &#8364; &#8220;x&#8221;</Nome>"))
+        << bytes.constData();
     EXPECT_TRUE(bytes.contains("Tipo=\"\xe7&#8211;\"")) << bytes.constData();
 }
 
@@ -173,8 +176,9 @@ TEST(WriterBanner, BareRootGetsTheBannerAfterTheDeclaration) {
     TXMLDocument doc;
     doc.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("X"));
     // The root alone is saved as one line after the declaration: the banner goes between them.
-    const QStringList lines = QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(doc, {}))
-                                  .split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(doc, {}))
+            .split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_TRUE(lines.at(8).startsWith(QLatin1String("<DetalheMovimentoMensal ")));
     EXPECT_TRUE(lines.at(8).endsWith(QLatin1String("/>")));
@@ -185,7 +189,8 @@ TEST(WriterBanner, BareRootGetsTheBannerAfterTheDeclaration) {
 namespace {
 
 TEST(WriterBanner, MakerWordIsLookedForOnTheFourthLineOnly) {
-    const QStringList ours = QStringList{QStringLiteral("<?xml version=\"1.0\"?>")} + documentBanner(QStringLiteral("1"));
+    const QStringList ours =
+        QStringList{QStringLiteral("<?xml version=\"1.0\"?>")} + documentBanner(QStringLiteral("1"));
     EXPECT_TRUE(hasMakerBanner(ours));
     EXPECT_FALSE(hasMakerBanner(ours.mid(0, 3)));
     EXPECT_FALSE(hasMakerBanner(QStringList{QStringLiteral("<?xml version=\"1.0\"?>"), QString(),

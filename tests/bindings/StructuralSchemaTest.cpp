@@ -94,12 +94,13 @@ TEST(StructuralSchema, RejectsDocumentsThatLeaveTheirTables) {
     }
     {
         SCOPED_TRACE("integer given as text");
-        EXPECT_FALSE(xml::test::schemaErrors("<?xml version=\"1.0\"?>\n<DetalheMovimentoMensal xmlns=\"http://www.tce.sp.gov.br/"
-                                        "audesp/xml/dadoscontabeis\" xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/"
-                                        "generico\"><Descritor><gen:AnoExercicio>2014</gen:AnoExercicio><gen:Entidade>"
-                                        "A1</gen:Entidade><gen:MesExercicio>1</gen:MesExercicio></Descritor>"
-                                        "</DetalheMovimentoMensal>",
-                                        kMovimento)
+        EXPECT_FALSE(xml::test::schemaErrors(
+                         "<?xml version=\"1.0\"?>\n<DetalheMovimentoMensal xmlns=\"http://www.tce.sp.gov.br/"
+                         "audesp/xml/dadoscontabeis\" xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/"
+                         "generico\"><Descritor><gen:AnoExercicio>2014</gen:AnoExercicio><gen:Entidade>"
+                         "A1</gen:Entidade><gen:MesExercicio>1</gen:MesExercicio></Descritor>"
+                         "</DetalheMovimentoMensal>",
+                         kMovimento)
                          .isEmpty());
     }
 }
@@ -109,13 +110,15 @@ TEST(StructuralSchema, ParsingLoadsNoExternalEntity) {
     const audesp::test::TempDir dir;
     dir.write(QStringLiteral("header.xml"),
               "<Descritor xmlns=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis\" "
-              "xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\"><gen:AnoExercicio>2014</gen:AnoExercicio><gen:Entidade>1</gen:Entidade>"
+              "xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\"><gen:AnoExercicio>2014</"
+              "gen:AnoExercicio><gen:Entidade>1</gen:Entidade>"
               "<gen:MesExercicio>1</gen:MesExercicio></Descritor>");
-    const QByteArray hostile = "<?xml version=\"1.0\"?>\n<!DOCTYPE DetalheMovimentoMensal [<!ENTITY e SYSTEM \"" +
-                               QUrl::fromLocalFile(dir.file(QStringLiteral("header.xml"))).toEncoded() +
-                               "\">]>\n<DetalheMovimentoMensal xmlns=\"http://www.tce.sp.gov.br/audesp/xml/"
-                               "dadoscontabeis\" xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">&e;"
-                               "</DetalheMovimentoMensal>";
+    const QByteArray hostile =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE DetalheMovimentoMensal [<!ENTITY e SYSTEM \"" +
+        QUrl::fromLocalFile(dir.file(QStringLiteral("header.xml"))).toEncoded() +
+        "\">]>\n<DetalheMovimentoMensal xmlns=\"http://www.tce.sp.gov.br/audesp/xml/"
+        "dadoscontabeis\" xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">&e;"
+        "</DetalheMovimentoMensal>";
     EXPECT_FALSE(xml::test::schemaErrors(hostile, kMovimento).isEmpty());
 }
 

@@ -69,9 +69,10 @@ public:
             text += QStringLiteral(" elementFormDefault=\"qualified\">\n");
             for (int j = 0; j < m_order.size(); ++j)
                 if (j != i)
-                    text += QStringLiteral("  <xs:import namespace=\"%1\" schemaLocation=\"schema%2.xsd\"/>\n")
-                                .arg(m_order.at(j))
-                                .arg(j);
+                    text +=
+                        QStringLiteral("  <xs:import namespace=\"%1\" schemaLocation=\"schema%2.xsd\"/>\n")
+                            .arg(m_order.at(j))
+                            .arg(j);
             text += s.body + QStringLiteral("</xs:schema>\n");
             out.append({QStringLiteral("schema%1.xsd").arg(i), m_order.at(i), text.toUtf8()});
         }
@@ -81,9 +82,9 @@ public:
 private:
     struct Schema {
         QString body;
-        QHash<QString, QString> globals;      // element local name -> its type
+        QHash<QString, QString> globals;       // element local name -> its type
         QHash<QString, const TypeDecl*> types; // complex type name -> its table
-        QHash<int, bool> decimals;            // scales with a simple type
+        QHash<int, bool> decimals;             // scales with a simple type
     };
 
     Schema& schemaOf(const QString& ns) {
@@ -129,8 +130,8 @@ private:
         Schema& s = schemaOf(ns);
         if (!s.decimals.contains(scale)) {
             s.decimals.insert(scale, true);
-            const QString pattern = scale > 0 ? QStringLiteral("-?[0-9]+\\.[0-9]{%1}").arg(scale)
-                                              : QStringLiteral("-?[0-9]+");
+            const QString pattern =
+                scale > 0 ? QStringLiteral("-?[0-9]+\\.[0-9]{%1}").arg(scale) : QStringLiteral("-?[0-9]+");
             s.body += QStringLiteral("  <xs:simpleType name=\"%1\"><xs:restriction base=\"xs:string\">"
                                      "<xs:pattern value=\"%2\"/></xs:restriction></xs:simpleType>\n")
                           .arg(name, pattern);
@@ -152,16 +153,18 @@ private:
         QString attributes;
         for (const ElementDecl* row : rows) {
             if (row->isAttribute()) {
-                attributes += QStringLiteral("    <xs:attribute name=\"%1\" type=\"%2\" use=\"%3\"/>\n")
-                                  .arg(QString::fromUtf8(row->tag), typeOf(*row, ns),
-                                       row->minOccurs > 0 ? QStringLiteral("required") : QStringLiteral("optional"));
+                attributes +=
+                    QStringLiteral("    <xs:attribute name=\"%1\" type=\"%2\" use=\"%3\"/>\n")
+                        .arg(QString::fromUtf8(row->tag), typeOf(*row, ns),
+                             row->minOccurs > 0 ? QStringLiteral("required") : QStringLiteral("optional"));
                 continue;
             }
             const QString prefix = prefixOf(row->tag);
             const QString elementNs = prefix.isEmpty() ? ns : m_prefixes.value(prefix);
             if (elementNs == ns)
-                particles += QStringLiteral("      <xs:element name=\"%1\" type=\"%2\"%3/>\n")
-                                 .arg(elementName(*row), typeOf(*row, ns), occurs(row->minOccurs, row->maxOccurs));
+                particles +=
+                    QStringLiteral("      <xs:element name=\"%1\" type=\"%2\"%3/>\n")
+                        .arg(elementName(*row), typeOf(*row, ns), occurs(row->minOccurs, row->maxOccurs));
             else
                 particles += QStringLiteral("      <xs:element ref=\"%1\"%2/>\n")
                                  .arg(globalElement(elementNs, *row, elementNs),
@@ -171,8 +174,9 @@ private:
                                                                       : QStringLiteral("xs:choice");
         const QString groupOccurs =
             type.compositor == Compositor::AnyOrder ? occurs(0, Unbounded) : QString();
-        schemaOf(ns).body += QStringLiteral("  <xs:complexType name=\"%1\">\n    <%2%3>\n%4    </%2>\n%5  </xs:complexType>\n")
-                                 .arg(name, group, groupOccurs, particles, attributes);
+        schemaOf(ns).body +=
+            QStringLiteral("  <xs:complexType name=\"%1\">\n    <%2%3>\n%4    </%2>\n%5  </xs:complexType>\n")
+                .arg(name, group, groupOccurs, particles, attributes);
         return qname(ns, name);
     }
 
@@ -248,8 +252,8 @@ QStringList schemaErrors(const QByteArray& documentBytes, const DocumentDecl& do
         return errors;
     }
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(documentBytes.constData(), static_cast<int>(documentBytes.size()), "document.xml", nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlReadMemory(documentBytes.constData(), static_cast<int>(documentBytes.size()), "document.xml",
+                      nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
         &xmlFreeDoc);
     if (!doc)
         return {QStringLiteral("the document is not well-formed XML")};
