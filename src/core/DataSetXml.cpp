@@ -329,6 +329,8 @@ DataSetPacket readDataSetXml(const QByteArray& bytes, const QString& source) {
                                                     : QStringLiteral("XML malformado");
         reader.fail(error ? QStringLiteral("linha %1: %2").arg(error->line).arg(why) : why);
     }
+    if (doc->intSubset || doc->extSubset)
+        reader.fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root)
         reader.fail(QStringLiteral("documento vazio"));
