@@ -23,16 +23,31 @@ const FieldValue& Field::value() const {
 int Field::asInteger() const {
     const std::int64_t v = toInt64(value(), QStringLiteral("field '%1'").arg(name()));
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw ConversionError(QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(v).arg(name()));
+        throw ConversionError(
+            QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(v).arg(name()));
     return static_cast<int>(v);
 }
-std::int64_t Field::asInt64() const { return toInt64(value(), QStringLiteral("field '%1'").arg(name())); }
-Decimal Field::asDecimal() const { return toDecimal(value(), QStringLiteral("field '%1'").arg(name())); }
-QString Field::asString() const { return toText(value()); }
-QDate Field::asDate() const { return toDate(value(), QStringLiteral("field '%1'").arg(name())); }
-QTime Field::asTime() const { return toTime(value(), QStringLiteral("field '%1'").arg(name())); }
-QDateTime Field::asDateTime() const { return toDateTime(value(), QStringLiteral("field '%1'").arg(name())); }
-bool Field::asBoolean() const { return toBoolean(value(), QStringLiteral("field '%1'").arg(name())); }
+std::int64_t Field::asInt64() const {
+    return toInt64(value(), QStringLiteral("field '%1'").arg(name()));
+}
+Decimal Field::asDecimal() const {
+    return toDecimal(value(), QStringLiteral("field '%1'").arg(name()));
+}
+QString Field::asString() const {
+    return toText(value());
+}
+QDate Field::asDate() const {
+    return toDate(value(), QStringLiteral("field '%1'").arg(name()));
+}
+QTime Field::asTime() const {
+    return toTime(value(), QStringLiteral("field '%1'").arg(name()));
+}
+QDateTime Field::asDateTime() const {
+    return toDateTime(value(), QStringLiteral("field '%1'").arg(name()));
+}
+bool Field::asBoolean() const {
+    return toBoolean(value(), QStringLiteral("field '%1'").arg(name()));
+}
 
 void Field::setValue(const FieldValue& v) const {
     if (!m_owner)
@@ -268,7 +283,8 @@ void ClientDataSet::rebuildView(const Row* keep) {
             m_view.push_back(row.get());
     const SortKey key = sortKey();
     if (!key.fields.empty())
-        std::sort(m_view.begin(), m_view.end(), [&](const Row* a, const Row* b) { return before(*a, *b, key); });
+        std::sort(m_view.begin(), m_view.end(),
+                  [&](const Row* a, const Row* b) { return before(*a, *b, key); });
     const auto found = keep ? std::find(m_view.begin(), m_view.end(), keep) : m_view.end();
     moveTo(found != m_view.end() ? static_cast<int>(found - m_view.begin()) : oldCursor);
     m_eof = m_bof = m_view.empty();
@@ -454,7 +470,8 @@ void ClientDataSet::post() {
         Row* row = m_editRow;
         bool differs = false;
         for (std::size_t i = 0; i < m_defs.size() && !differs; ++i)
-            differs = compareValues(row->values[i], m_buffer[i]) != 0 || isNull(row->values[i]) != isNull(m_buffer[i]);
+            differs = compareValues(row->values[i], m_buffer[i]) != 0 ||
+                      isNull(row->values[i]) != isNull(m_buffer[i]);
         if (differs) {
             markChanged(*row, RowState::Modified);
             row->values = std::move(m_buffer);
@@ -508,8 +525,8 @@ void ClientDataSet::deleteRecord() {
 // ---------------------------------------------------------------- change log
 
 int ClientDataSet::changeCount() const {
-    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(),
-                                          [](const auto& row) { return row->state != RowState::Unmodified; }));
+    return static_cast<int>(std::count_if(
+        m_rows.begin(), m_rows.end(), [](const auto& row) { return row->state != RowState::Unmodified; }));
 }
 
 ClientDataSet::RowState ClientDataSet::updateStatus() const {
@@ -522,7 +539,9 @@ ClientDataSet::RowState ClientDataSet::updateStatus() const {
 void ClientDataSet::eraseRows(const std::vector<Row*>& rows) {
     if (rows.empty())
         return;
-    const auto doomed = [&](const Row* row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    const auto doomed = [&](const Row* row) {
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    };
     std::erase_if(m_view, doomed);
     std::erase_if(m_rows, [&](const std::unique_ptr<Row>& row) { return doomed(row.get()); });
 }
@@ -579,7 +598,8 @@ int ClientDataSet::applyUpdates(RowWriter& writer, int maxErrors) {
     for (const auto& row : m_rows)
         if (row->state != RowState::Unmodified)
             pending.push_back(row.get());
-    std::sort(pending.begin(), pending.end(), [](const Row* a, const Row* b) { return a->changeSeq < b->changeSeq; });
+    std::sort(pending.begin(), pending.end(),
+              [](const Row* a, const Row* b) { return a->changeSeq < b->changeSeq; });
 
     int failed = 0;
     std::vector<Row*> written;

@@ -50,7 +50,8 @@ public:
 private:
     friend class ClientDataSet;
     friend class Record;
-    Field(ClientDataSet* owner, const std::vector<FieldDef>* defs, int index, const std::vector<FieldValue>* values)
+    Field(ClientDataSet* owner, const std::vector<FieldDef>* defs, int index,
+          const std::vector<FieldValue>* values)
         : m_owner(owner), m_defs(defs), m_index(index), m_values(values) {}
 
     ClientDataSet* m_owner;
@@ -68,7 +69,8 @@ public:
 
 private:
     friend class ClientDataSet;
-    Record(const ClientDataSet* owner, const std::vector<FieldValue>* values) : m_owner(owner), m_values(values) {}
+    Record(const ClientDataSet* owner, const std::vector<FieldValue>* values)
+        : m_owner(owner), m_values(values) {}
     const ClientDataSet* m_owner;
     const std::vector<FieldValue>* m_values;
 };

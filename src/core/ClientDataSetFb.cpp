@@ -15,16 +15,34 @@ FieldDef fieldOf(const FbColumn& column) {
     FieldDef def;
     def.name = column.name;
     switch (column.type) {
-    case FbType::Integer: def.type = FieldType::Int64; break;
-    case FbType::Decimal: def = FieldDef::fixed(column.name, 18, column.scale); break;
-    case FbType::Float: def.type = FieldType::Decimal; break;
-    case FbType::Text: def = FieldDef::text(column.name, column.length > 0 ? column.length : FieldDef::DefaultTextSize); break;
+    case FbType::Integer:
+        def.type = FieldType::Int64;
+        break;
+    case FbType::Decimal:
+        def = FieldDef::fixed(column.name, 18, column.scale);
+        break;
+    case FbType::Float:
+        def.type = FieldType::Decimal;
+        break;
+    case FbType::Text:
+        def = FieldDef::text(column.name, column.length > 0 ? column.length : FieldDef::DefaultTextSize);
+        break;
     case FbType::Memo:
-    case FbType::Blob: def.type = FieldType::Memo; break;
-    case FbType::Date: def.type = FieldType::Date; break;
-    case FbType::Time: def.type = FieldType::Time; break;
-    case FbType::Timestamp: def.type = FieldType::DateTime; break;
-    case FbType::Boolean: def.type = FieldType::Boolean; break;
+    case FbType::Blob:
+        def.type = FieldType::Memo;
+        break;
+    case FbType::Date:
+        def.type = FieldType::Date;
+        break;
+    case FbType::Time:
+        def.type = FieldType::Time;
+        break;
+    case FbType::Timestamp:
+        def.type = FieldType::DateTime;
+        break;
+    case FbType::Boolean:
+        def.type = FieldType::Boolean;
+        break;
     }
     def.required = !column.nullable;
     // An expression of the select list has no column to go back to.
@@ -111,10 +129,11 @@ void FbRowWriter::write(const RowChange& change) {
                 assigned << identifier(fields[i].name);
                 params.push_back(toFb(change.values[i]));
             }
-        sql = assigned.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(m_table, assigned.join(QLatin1Char(',')),
-                                            QStringList(assigned.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        sql = assigned.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(m_table, assigned.join(QLatin1Char(',')),
+                             QStringList(assigned.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     } else {
         if (change.kind == UpdateKind::Modify) {
             for (std::size_t i = 0; i < fields.size(); ++i)
@@ -138,9 +157,11 @@ void FbRowWriter::write(const RowChange& change) {
         }
         if (where.isEmpty())
             throw DataSetError(QStringLiteral("No field identifies the rows of %1").arg(m_table));
-        sql = change.kind == UpdateKind::Modify
-                  ? QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, assigned.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")))
-                  : QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
+        sql =
+            change.kind == UpdateKind::Modify
+                ? QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(m_table, assigned.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")))
+                : QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
     }
 
     FbStatement& st = statement(sql);

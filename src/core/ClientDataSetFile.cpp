@@ -11,7 +11,8 @@ namespace audesp {
 void ClientDataSet::loadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DataSetFileError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file.errorString()));
+        throw DataSetFileError(
+            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file.errorString()));
     DataSetPacket packet = readDataSetXml(file.readAll(), path);
     loadData(std::move(packet.fields), std::move(packet.rows));
 }
@@ -25,7 +26,8 @@ void ClientDataSet::saveToFile(const QString& path) const {
     // Written aside and renamed, so a failed write never leaves half a file behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeDataSetXml(m_defs, rows)) < 0 || !file.commit())
-        throw DataSetFileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+        throw DataSetFileError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 
 } // namespace audesp

@@ -20,12 +20,24 @@ struct TypeName {
     FieldType type;
 };
 constexpr TypeName TypeNames[] = {
-    {"i4", FieldType::Integer},      {"i2", FieldType::Integer},     {"i1", FieldType::Integer},
-    {"ui1", FieldType::Integer},     {"ui2", FieldType::Integer},    {"ui4", FieldType::Int64},
-    {"i8", FieldType::Int64},        {"r8", FieldType::Decimal},     {"fixed", FieldType::Decimal},
-    {"fixedFMT", FieldType::Decimal}, {"string", FieldType::Text},    {"string.uni", FieldType::Text},
-    {"bin.hex", FieldType::Memo},    {"date", FieldType::Date},      {"time", FieldType::Time},
-    {"dateTime", FieldType::DateTime}, {"SQLdateTime", FieldType::DateTime}, {"boolean", FieldType::Boolean},
+    {"i4", FieldType::Integer},
+    {"i2", FieldType::Integer},
+    {"i1", FieldType::Integer},
+    {"ui1", FieldType::Integer},
+    {"ui2", FieldType::Integer},
+    {"ui4", FieldType::Int64},
+    {"i8", FieldType::Int64},
+    {"r8", FieldType::Decimal},
+    {"fixed", FieldType::Decimal},
+    {"fixedFMT", FieldType::Decimal},
+    {"string", FieldType::Text},
+    {"string.uni", FieldType::Text},
+    {"bin.hex", FieldType::Memo},
+    {"date", FieldType::Date},
+    {"time", FieldType::Time},
+    {"dateTime", FieldType::DateTime},
+    {"SQLdateTime", FieldType::DateTime},
+    {"boolean", FieldType::Boolean},
 };
 
 const QString DateFormat = QStringLiteral("yyyyMMdd");
@@ -43,10 +55,13 @@ struct CtxtFree {
     void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
 
-QString str(const xmlChar* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
+QString str(const xmlChar* text) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
 
 bool isElement(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+    return node->type == XML_ELEMENT_NODE &&
+           xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
 std::vector<const xmlNode*> children(const xmlNode* parent, const char* name) {
@@ -95,7 +110,9 @@ private:
     const xmlNode* only(const xmlNode* parent, const char* name) const {
         const auto found = children(parent, name);
         if (found.size() != 1)
-            fail(QStringLiteral("esperado um elemento <%1> em <%2>").arg(QLatin1String(name), str(parent->name)), parent);
+            fail(QStringLiteral("esperado um elemento <%1> em <%2>")
+                     .arg(QLatin1String(name), str(parent->name)),
+                 parent);
         return found.front();
     }
 
@@ -110,13 +127,16 @@ private:
         if (known == std::end(TypeNames))
             fail(QStringLiteral("tipo \"%1\" do campo %2 não suportado").arg(type, def.name), node);
         def.type = known->type;
-        if (def.type == FieldType::Memo && attribute(node, "SUBTYPE").value_or(QString()) != QLatin1String("Text"))
+        if (def.type == FieldType::Memo &&
+            attribute(node, "SUBTYPE").value_or(QString()) != QLatin1String("Text"))
             fail(QStringLiteral("campo binário %1 não suportado").arg(def.name), node);
         def.size = attribute(node, "WIDTH").value_or(QString()).toInt();
         def.decimals = attribute(node, "DECIMALS").value_or(QString()).toInt();
         if (def.type == FieldType::Text && def.size <= 0)
             def.size = FieldDef::DefaultTextSize;
-        def.required = attribute(node, "required").value_or(QString()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        def.required = attribute(node, "required")
+                           .value_or(QString())
+                           .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         return def;
     }
 
@@ -185,7 +205,9 @@ private:
                 try {
                     values[i] = parse(packet.fields[i], *text, node);
                 } catch (const ConversionError&) {
-                    fail(QStringLiteral("valor \"%1\" inválido no campo %2").arg(*text, packet.fields[i].name), node);
+                    fail(
+                        QStringLiteral("valor \"%1\" inválido no campo %2").arg(*text, packet.fields[i].name),
+                        node);
                 }
         }
         if (modification)
@@ -217,13 +239,27 @@ QString escaped(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\t':
+            out += QLatin1String("&#9;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
         default:
             // Other control characters cannot stand in an XML 1.0 file.
             out += c.unicode() < 0x20 ? QChar(u'?') : c;
@@ -234,11 +270,15 @@ QString escaped(const QString& text) {
 
 QString fieldXml(const FieldDef& def) {
     const auto name = std::find_if(std::begin(TypeNames), std::end(TypeNames), [&](const TypeName& t) {
-        return t.type == def.type && (def.type != FieldType::Decimal || (def.decimals > 0) == (QLatin1String(t.xml) == QLatin1String("fixed")));
+        return t.type == def.type && (def.type != FieldType::Decimal ||
+                                      (def.decimals > 0) == (QLatin1String(t.xml) == QLatin1String("fixed")));
     });
-    QString xml = QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"%2\"").arg(escaped(def.name), QLatin1String(name->xml));
+    QString xml = QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"%2\"")
+                      .arg(escaped(def.name), QLatin1String(name->xml));
     if (def.type == FieldType::Decimal && def.decimals > 0)
-        xml += QStringLiteral(" DECIMALS=\"%1\" WIDTH=\"%2\"").arg(def.decimals).arg(def.size > 0 ? def.size : 18);
+        xml += QStringLiteral(" DECIMALS=\"%1\" WIDTH=\"%2\"")
+                   .arg(def.decimals)
+                   .arg(def.size > 0 ? def.size : 18);
     else if (def.type == FieldType::Text)
         xml += QStringLiteral(" WIDTH=\"%1\"").arg(def.size > 0 ? def.size : FieldDef::DefaultTextSize);
     else if (def.type == FieldType::Memo)
@@ -250,12 +290,18 @@ QString fieldXml(const FieldDef& def) {
 
 QString valueXml(const FieldDef& def, const FieldValue& value) {
     switch (def.type) {
-    case FieldType::Date: return toDate(value).toString(DateFormat);
-    case FieldType::Time: return toTime(value).toString(TimeFormat);
-    case FieldType::DateTime: return toDateTime(value).toString(DateTimeFormat);
-    case FieldType::Boolean: return toBoolean(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case FieldType::Decimal: return def.decimals > 0 ? toDecimal(value).toString(def.decimals) : toText(value);
-    default: return escaped(toText(value));
+    case FieldType::Date:
+        return toDate(value).toString(DateFormat);
+    case FieldType::Time:
+        return toTime(value).toString(TimeFormat);
+    case FieldType::DateTime:
+        return toDateTime(value).toString(DateTimeFormat);
+    case FieldType::Boolean:
+        return toBoolean(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case FieldType::Decimal:
+        return def.decimals > 0 ? toDecimal(value).toString(def.decimals) : toText(value);
+    default:
+        return escaped(toText(value));
     }
 }
 
@@ -275,21 +321,26 @@ DataSetPacket readDataSetXml(const QByteArray& bytes, const QString& source) {
     if (!ctxt)
         throw std::bad_alloc();
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        xmlCtxtReadMemory(ctxt.get(), input.constData(), static_cast<int>(input.size()), nullptr, encoding, options));
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(
+        ctxt.get(), input.constData(), static_cast<int>(input.size()), nullptr, encoding, options));
     if (!doc) {
         const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-        const QString why = error && error->message ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("XML malformado");
+        const QString why = error && error->message ? QString::fromUtf8(error->message).trimmed()
+                                                    : QStringLiteral("XML malformado");
         reader.fail(error ? QStringLiteral("linha %1: %2").arg(error->line).arg(why) : why);
     }
+    if (doc->intSubset || doc->extSubset)
+        reader.fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root)
         reader.fail(QStringLiteral("documento vazio"));
     return reader.read(root);
 }
 
-QByteArray writeDataSetXml(const std::vector<FieldDef>& fields, const std::vector<const std::vector<FieldValue>*>& rows) {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
+QByteArray writeDataSetXml(const std::vector<FieldDef>& fields,
+                           const std::vector<const std::vector<FieldValue>*>& rows) {
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
     for (const FieldDef& def : fields)
         xml += fieldXml(def);
     xml += QStringLiteral("</FIELDS><PARAMS/></METADATA><ROWDATA>");
@@ -297,7 +348,8 @@ QByteArray writeDataSetXml(const std::vector<FieldDef>& fields, const std::vecto
         xml += QStringLiteral("<ROW");
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (!isNull((*row)[i]))
-                xml += QStringLiteral(" %1=\"%2\"").arg(escaped(fields[i].name), valueXml(fields[i], (*row)[i]));
+                xml +=
+                    QStringLiteral(" %1=\"%2\"").arg(escaped(fields[i].name), valueXml(fields[i], (*row)[i]));
         xml += QStringLiteral("/>");
     }
     xml += QStringLiteral("</ROWDATA></DATAPACKET>\r\n");

@@ -24,6 +24,7 @@ DataSetPacket readDataSetXml(const QByteArray& bytes, const QString& source);
 
 // The file's bytes: Windows-1252, declaration `<?xml version="1.0" standalone="yes"?>`, NULL
 // values left out of their row.
-QByteArray writeDataSetXml(const std::vector<FieldDef>& fields, const std::vector<const std::vector<FieldValue>*>& rows);
+QByteArray writeDataSetXml(const std::vector<FieldDef>& fields,
+                           const std::vector<const std::vector<FieldValue>*>& rows);
 
 } // namespace audesp

@@ -94,28 +94,31 @@ std::int64_t toInt64(const FieldValue& value, const QString& what) {
                                   notConvertible(value, QStringLiteral("integer value"), what);
                               return v;
                           },
-                          [&](const auto&) -> std::int64_t { notConvertible(value, QStringLiteral("integer value"), what); },
+                          [&](const auto&) -> std::int64_t {
+                              notConvertible(value, QStringLiteral("integer value"), what);
+                          },
                       },
                       value);
 }
 
 Decimal toDecimal(const FieldValue& value, const QString& what) {
-    return std::visit(Overloaded{
-                          [](std::monostate) { return Decimal(); },
-                          [](std::int64_t v) { return Decimal(static_cast<long long>(v)); },
-                          [](const Decimal& d) { return d; },
-                          [](bool b) { return Decimal(b ? 1 : 0); },
-                          [&](const QString& s) {
-                              if (s.trimmed().isEmpty())
-                                  return Decimal();
-                              const auto d = parseNumber(s);
-                              if (!d)
-                                  notConvertible(value, QStringLiteral("number"), what);
-                              return *d;
-                          },
-                          [&](const auto&) -> Decimal { notConvertible(value, QStringLiteral("number"), what); },
-                      },
-                      value);
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return Decimal(); },
+            [](std::int64_t v) { return Decimal(static_cast<long long>(v)); },
+            [](const Decimal& d) { return d; },
+            [](bool b) { return Decimal(b ? 1 : 0); },
+            [&](const QString& s) {
+                if (s.trimmed().isEmpty())
+                    return Decimal();
+                const auto d = parseNumber(s);
+                if (!d)
+                    notConvertible(value, QStringLiteral("number"), what);
+                return *d;
+            },
+            [&](const auto&) -> Decimal { notConvertible(value, QStringLiteral("number"), what); },
+        },
+        value);
 }
 
 QString toText(const FieldValue& value) {
@@ -169,47 +172,50 @@ QTime toTime(const FieldValue& value, const QString& what) {
 }
 
 QDateTime toDateTime(const FieldValue& value, const QString& what) {
-    return std::visit(Overloaded{
-                          [](std::monostate) { return QDateTime(); },
-                          [](const QDateTime& dt) { return dt; },
-                          [](const QDate& d) { return QDateTime(d, QTime(0, 0)); },
-                          [&](const QString& s) {
-                              if (s.trimmed().isEmpty())
-                                  return QDateTime();
-                              const QDateTime dt = parseDateTime(s);
-                              if (!dt.isValid())
-                                  notConvertible(value, QStringLiteral("date and time"), what);
-                              return dt;
-                          },
-                          [&](const auto&) -> QDateTime { notConvertible(value, QStringLiteral("date and time"), what); },
-                      },
-                      value);
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QDateTime(); },
+            [](const QDateTime& dt) { return dt; },
+            [](const QDate& d) { return QDateTime(d, QTime(0, 0)); },
+            [&](const QString& s) {
+                if (s.trimmed().isEmpty())
+                    return QDateTime();
+                const QDateTime dt = parseDateTime(s);
+                if (!dt.isValid())
+                    notConvertible(value, QStringLiteral("date and time"), what);
+                return dt;
+            },
+            [&](const auto&) -> QDateTime { notConvertible(value, QStringLiteral("date and time"), what); },
+        },
+        value);
 }
 
 bool toBoolean(const FieldValue& value, const QString& what) {
-    return std::visit(Overloaded{
-                          [](std::monostate) { return false; },
-                          [](bool b) { return b; },
-                          [](std::int64_t v) { return v != 0; },
-                          [&](const QString& s) {
-                              const QString t = s.trimmed().toUpper();
-                              if (t.isEmpty() || t == QLatin1String("FALSE") || t == QLatin1String("F") ||
-                                  t == QLatin1String("N") || t == QLatin1String("0"))
-                                  return false;
-                              if (t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("S") ||
-                                  t == QLatin1String("1"))
-                                  return true;
-                              notConvertible(value, QStringLiteral("boolean value"), what);
-                          },
-                          [&](const auto&) -> bool { notConvertible(value, QStringLiteral("boolean value"), what); },
-                      },
-                      value);
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return false; },
+            [](bool b) { return b; },
+            [](std::int64_t v) { return v != 0; },
+            [&](const QString& s) {
+                const QString t = s.trimmed().toUpper();
+                if (t.isEmpty() || t == QLatin1String("FALSE") || t == QLatin1String("F") ||
+                    t == QLatin1String("N") || t == QLatin1String("0"))
+                    return false;
+                if (t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("S") ||
+                    t == QLatin1String("1"))
+                    return true;
+                notConvertible(value, QStringLiteral("boolean value"), what);
+            },
+            [&](const auto&) -> bool { notConvertible(value, QStringLiteral("boolean value"), what); },
+        },
+        value);
 }
 
 FieldValue coerce(const FieldValue& value, const FieldDef& def) {
     if (isNull(value))
         return {};
-    const bool blankText = std::holds_alternative<QString>(value) && std::get<QString>(value).trimmed().isEmpty();
+    const bool blankText =
+        std::holds_alternative<QString>(value) && std::get<QString>(value).trimmed().isEmpty();
     const QString what = QStringLiteral("field '%1'").arg(def.name);
     switch (def.type) {
     case FieldType::Integer: {

@@ -35,7 +35,9 @@ struct FieldDef {
 
     static FieldDef integer(QString name) { return {std::move(name), FieldType::Integer}; }
     static FieldDef int64(QString name) { return {std::move(name), FieldType::Int64}; }
-    static FieldDef text(QString name, int size = DefaultTextSize) { return {std::move(name), FieldType::Text, size}; }
+    static FieldDef text(QString name, int size = DefaultTextSize) {
+        return {std::move(name), FieldType::Text, size};
+    }
     static FieldDef memo(QString name) { return {std::move(name), FieldType::Memo}; }
     static FieldDef floating(QString name) { return {std::move(name), FieldType::Decimal}; }
     static FieldDef fixed(QString name, int digits, int decimals) {
@@ -45,13 +47,19 @@ struct FieldDef {
     static FieldDef time(QString name) { return {std::move(name), FieldType::Time}; }
     static FieldDef dateTime(QString name) { return {std::move(name), FieldType::DateTime}; }
     static FieldDef boolean(QString name) { return {std::move(name), FieldType::Boolean}; }
-    FieldDef& asRequired() { required = true; return *this; }
+    FieldDef& asRequired() {
+        required = true;
+        return *this;
+    }
 };
 
 // A field's value; std::monostate is NULL.
-using FieldValue = std::variant<std::monostate, std::int64_t, Decimal, QString, QDate, QTime, QDateTime, bool>;
+using FieldValue =
+    std::variant<std::monostate, std::int64_t, Decimal, QString, QDate, QTime, QDateTime, bool>;
 
-inline bool isNull(const FieldValue& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool isNull(const FieldValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 // Readers of any value: NULL reads as 0, "", false or an invalid date. A value that does not
 // convert (text that is not a number) throws ConversionError naming `what`.

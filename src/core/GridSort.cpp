@@ -7,8 +7,12 @@
 namespace audesp {
 namespace {
 
-QString ascending(const QString& field) { return QStringLiteral("idx") + field + QStringLiteral("Asc"); }
-QString descending(const QString& field) { return QStringLiteral("idx") + field + QStringLiteral("Dec"); }
+QString ascending(const QString& field) {
+    return QStringLiteral("idx") + field + QStringLiteral("Asc");
+}
+QString descending(const QString& field) {
+    return QStringLiteral("idx") + field + QStringLiteral("Dec");
+}
 
 // Replaces the dataset's indexes by the two of `field` and selects the ascending one.
 void ORDENA_INDICE_COLUNA(ClientDataSet& ds, const QString& field) {
@@ -18,7 +22,9 @@ void ORDENA_INDICE_COLUNA(ClientDataSet& ds, const QString& field) {
     ds.setIndexName(ascending(field));
 }
 
-bool sameField(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameField(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -40,11 +46,13 @@ void ORDENA_GRID_TITULO(ClientDataSet* dataSet, const QString& field) {
         const auto selected = std::find_if(defs.begin(), defs.end(), [&](const IndexDef& d) {
             return !ds.indexName().isEmpty() && sameField(d.name, ds.indexName());
         });
-        if (selected == defs.end() || selected->fields.size() != 1 || !sameField(selected->fields.front(), field))
+        if (selected == defs.end() || selected->fields.size() != 1 ||
+            !sameField(selected->fields.front(), field))
             ORDENA_INDICE_COLUNA(ds, field);
         else {
             const QString target = selected->descending ? ascending(field) : descending(field);
-            if (std::none_of(defs.begin(), defs.end(), [&](const IndexDef& d) { return sameField(d.name, target); }))
+            if (std::none_of(defs.begin(), defs.end(),
+                             [&](const IndexDef& d) { return sameField(d.name, target); }))
                 ORDENA_INDICE_COLUNA(ds, field);
             ds.setIndexName(target);
         }

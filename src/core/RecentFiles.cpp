@@ -7,10 +7,12 @@
 
 namespace audesp {
 
-void recordRecentFile(ClientDataSet& cdsRecente, const QString& listFile, const QString& arquivo, const QDateTime& now) {
+void recordRecentFile(ClientDataSet& cdsRecente, const QString& listFile, const QString& arquivo,
+                      const QDateTime& now) {
     cdsRecente.close();
     if (!QFileInfo::exists(listFile)) {
-        cdsRecente.setFieldDefs({FieldDef::text(QStringLiteral("ARQUIVO"), 255), FieldDef::dateTime(QStringLiteral("DATAHORA"))});
+        cdsRecente.setFieldDefs(
+            {FieldDef::text(QStringLiteral("ARQUIVO"), 255), FieldDef::dateTime(QStringLiteral("DATAHORA"))});
         cdsRecente.createDataSet();
         cdsRecente.saveToFile(listFile);
     }
@@ -26,14 +28,16 @@ void recordRecentFile(ClientDataSet& cdsRecente, const QString& listFile, const 
     cdsRecente.append();
     name.setValue(arquivo);
     const QTime t = now.time();
-    cdsRecente.fieldByName(QStringLiteral("DATAHORA")).setValue(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())));
+    cdsRecente.fieldByName(QStringLiteral("DATAHORA"))
+        .setValue(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())));
     cdsRecente.post();
     cdsRecente.saveToFile(listFile);
     cdsRecente.mergeChangeLog();
 }
 
 void XML_RECENTES(ClientDataSet& cdsRecente, const QString& arquivo) {
-    recordRecentFile(cdsRecente, RETORNA_DIRETORIO(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML"), arquivo,
+    recordRecentFile(cdsRecente,
+                     RETORNA_DIRETORIO(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML"), arquivo,
                      QDateTime::currentDateTime());
 }
 

@@ -1,5 +1,5 @@
-#include "core/ClientDataSet.h"
 #include "core/ClientDataSetFb.h"
+#include "core/ClientDataSet.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
 #include "core/FbAttachment.h"
@@ -72,7 +72,7 @@ TEST_F(DataSetOnDatabase, ThreePendingRowsOneBreakingTheKeyWriteTwoAndReportOnce
     tr.commit();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(accounts(), QStringList({"111=Caixa", "112=Bancos", "211=Fornecedores",
-                                        QString::fromUtf8("311=Remuneração")}));
+                                       QString::fromUtf8("311=Remuneração")}));
 }
 
 TEST_F(DataSetOnDatabase, UpdatesAndDeletesFindTheRowByItsReadValues) {
@@ -106,7 +106,10 @@ TEST_F(DataSetOnDatabase, UpdatesAndDeletesFindTheRowByItsReadValues) {
     ds.fieldByName("TITCO").setValue("Meu");
     ds.post();
     QString message;
-    ds.setReconcileHandler([&](const UpdateError& e) { message = e.message; return ReconcileAction::Skip; });
+    ds.setReconcileHandler([&](const UpdateError& e) {
+        message = e.message;
+        return ReconcileAction::Skip;
+    });
     FbRowWriter writer3(tr3, "CONPLA_TCE");
     EXPECT_EQ(ds.applyUpdates(writer3, 0), 1);
     EXPECT_TRUE(message.contains(QString::fromUtf8("não encontrado"))) << message.toStdString();

@@ -12,8 +12,12 @@ using namespace audesp;
 
 namespace {
 
-FieldValue txt(const char* s) { return QString::fromUtf8(s); }
-FieldValue num(std::int64_t n) { return n; }
+FieldValue txt(const char* s) {
+    return QString::fromUtf8(s);
+}
+FieldValue num(std::int64_t n) {
+    return n;
+}
 
 // Accounts keyed by CONTA; GRUPO repeats so that look-ups on two fields matter.
 void openAccounts(ClientDataSet& ds) {
@@ -98,7 +102,7 @@ TEST(ClientDataSet, LocateMatchesOneOrSeveralFieldsExactly) {
         {"CONTA;GRUPO", {txt("10"), txt("B")}, true, "dez B"}, // values as text, converted per field
         {"GRUPO;CONTA", {txt("B"), num(20)}, true, ""},
         {"CONTA;GRUPO", {num(20), txt("A")}, false, ""},
-        {"NOME", {txt("DEZ")}, false, ""}, // exact: case matters
+        {"NOME", {txt("DEZ")}, false, ""},                     // exact: case matters
         {"NOME;GRUPO", {txt("dez  "), txt("A")}, true, "dez"}, // padded CHAR values match
     };
     for (const Case& c : cases) {
@@ -236,7 +240,8 @@ public:
         switch (change.kind) {
         case UpdateKind::Insert:
             if (rows.contains(id(change.values)))
-                throw DbError("violation of PRIMARY or UNIQUE KEY constraint \"PK_T\" on table \"T\"", {335544665});
+                throw DbError("violation of PRIMARY or UNIQUE KEY constraint \"PK_T\" on table \"T\"",
+                              {335544665});
             rows[id(change.values)] = toText(change.values[1]);
             break;
         case UpdateKind::Modify:
@@ -296,7 +301,10 @@ TEST(ClientDataSetApply, StopsOnceErrorsExceedTheLimit) {
     appendRow(ds, 2, "b");
     appendRow(ds, 3, "c");
     int reports = 0;
-    ds.setReconcileHandler([&](const UpdateError&) { ++reports; return ReconcileAction::Skip; });
+    ds.setReconcileHandler([&](const UpdateError&) {
+        ++reports;
+        return ReconcileAction::Skip;
+    });
 
     EXPECT_EQ(ds.applyUpdates(table, 0), 1); // stop at the first error
     EXPECT_EQ(table.calls.size(), 1u);

@@ -1,6 +1,6 @@
+#include "core/DataSetXml.h"
 #include "core/ClientDataSet.h"
 #include "core/DataSetError.h"
-#include "core/DataSetXml.h"
 
 #include "support/TempDir.h"
 
@@ -24,8 +24,10 @@ const QByteArray PlatformChart =
     "<FIELD attrname=\"DATAHORA\" fieldtype=\"dateTime\"/>"
     "<FIELD attrname=\"ATIVO\" fieldtype=\"boolean\"/>"
     "</FIELDS><PARAMS/></METADATA><ROWDATA>"
-    "<ROW CONTA=\"311100000\" DESCR=\"Remunera\xE7\xE3o a Pessoal &amp; Encargos\" FUNCAO=\"Linha 1&#13;&#10;Linha 2\""
-    " VALOR=\"-1234.50\" TAXA=\"1.5E-3\" ANO=\"2014\" DATA=\"20140131\" DATAHORA=\"20140131T23:59:58000\" ATIVO=\"TRUE\"/>"
+    "<ROW CONTA=\"311100000\" DESCR=\"Remunera\xE7\xE3o a Pessoal &amp; Encargos\" FUNCAO=\"Linha "
+    "1&#13;&#10;Linha 2\""
+    " VALOR=\"-1234.50\" TAXA=\"1.5E-3\" ANO=\"2014\" DATA=\"20140131\" DATAHORA=\"20140131T23:59:58000\" "
+    "ATIVO=\"TRUE\"/>"
     "<ROW CONTA=\"311200000\" DESCR=\"Obriga\xE7\xF5\x65s Patronais \x96 \x80\"/>"
     "</ROWDATA></DATAPACKET>";
 
@@ -63,7 +65,8 @@ TEST(DataSetXml, Windows1252FileWithAccentsLoadsAndRoundTrips) {
     EXPECT_TRUE(saved.contains("Remunera\xE7\xE3o")) << "accents must be written as Windows-1252 bytes";
     EXPECT_TRUE(saved.contains("DATAHORA=\"20140131T23:59:58000\""));
     EXPECT_TRUE(saved.contains("DATA=\"20140131\""));
-    EXPECT_TRUE(saved.contains("<FIELD attrname=\"VALOR\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>"));
+    EXPECT_TRUE(
+        saved.contains("<FIELD attrname=\"VALOR\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>"));
 
     ClientDataSet again("copia");
     again.loadFromFile(dir.file("COPIA.XML"));
@@ -86,12 +89,13 @@ TEST(DataSetXml, DeclaredEncodingIsHonoured) {
 }
 
 TEST(DataSetXml, SavedChangeLogReadsAsTheRowsAfterTheChanges) {
-    const QByteArray withLog = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-                               "<FIELD attrname=\"ARQUIVO\" fieldtype=\"string\" WIDTH=\"255\"/>"
-                               "<FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 2 3 1 8\"/>"
-                               "</METADATA><ROWDATA><ROW RowState=\"2\" ARQUIVO=\"apagado\" N=\"1\"/>"
-                               "<ROW RowState=\"1\" ARQUIVO=\"a\" N=\"2\"/><ROW RowState=\"8\" N=\"3\"/>"
-                               "<ROW RowState=\"4\" ARQUIVO=\"b\"/></ROWDATA></DATAPACKET>";
+    const QByteArray withLog =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"ARQUIVO\" fieldtype=\"string\" WIDTH=\"255\"/>"
+        "<FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 2 3 1 8\"/>"
+        "</METADATA><ROWDATA><ROW RowState=\"2\" ARQUIVO=\"apagado\" N=\"1\"/>"
+        "<ROW RowState=\"1\" ARQUIVO=\"a\" N=\"2\"/><ROW RowState=\"8\" N=\"3\"/>"
+        "<ROW RowState=\"4\" ARQUIVO=\"b\"/></ROWDATA></DATAPACKET>";
     const DataSetPacket packet = readDataSetXml(withLog, "log.xml");
     ASSERT_EQ(packet.rows.size(), 2u);
     EXPECT_EQ(toText(packet.rows[0][0]), "a");
@@ -101,7 +105,8 @@ TEST(DataSetXml, SavedChangeLogReadsAsTheRowsAfterTheChanges) {
 }
 
 TEST(DataSetXml, BadFilesGiveAClearMessage) {
-    const QByteArray fields = "<METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS></METADATA>";
+    const QByteArray fields =
+        "<METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS></METADATA>";
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -112,8 +117,11 @@ TEST(DataSetXml, BadFilesGiveAClearMessage) {
         {"not XML", "PK\x03\x04 zip bytes", "linha 1"},
         {"empty file", "", "recent.xml"},
         {"other root", "<LISTA/>", "o elemento raiz é <LISTA>"},
-        {"no fields", "<DATAPACKET><ROWDATA/></DATAPACKET>", "esperado um elemento <METADATA> em <DATAPACKET>"},
-        {"unknown type", "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"T\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
+        {"no fields", "<DATAPACKET><ROWDATA/></DATAPACKET>",
+         "esperado um elemento <METADATA> em <DATAPACKET>"},
+        {"unknown type",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"T\" "
+         "fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
          "tipo \"nested\" do campo T não suportado"},
         {"bad value", "<DATAPACKET>" + fields + "<ROWDATA><ROW N=\"doze\"/></ROWDATA></DATAPACKET>",
          "valor \"doze\" inválido no campo N"},
@@ -125,7 +133,8 @@ TEST(DataSetXml, BadFilesGiveAClearMessage) {
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const DataSetFileError& e) {
             const QString message = QString::fromUtf8(e.what());
-            EXPECT_TRUE(message.startsWith(QString::fromUtf8("O arquivo recent.xml não é um arquivo de dados válido")))
+            EXPECT_TRUE(message.startsWith(
+                QString::fromUtf8("O arquivo recent.xml não é um arquivo de dados válido")))
                 << c.what << ": " << e.what();
             EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.what << ": " << e.what();
         }

@@ -1,5 +1,5 @@
-#include "core/ClientDataSet.h"
 #include "core/RecentFiles.h"
+#include "core/ClientDataSet.h"
 
 #include "support/TempDir.h"
 
@@ -16,7 +16,8 @@ QStringList rows(const QString& listFile) {
     ds.loadFromFile(listFile);
     QStringList out;
     for (ds.first(); !ds.eof(); ds.next())
-        out << ds.fieldByName("ARQUIVO").asString() + " " + ds.fieldByName("DATAHORA").asDateTime().toString("hh:mm:ss.zzz");
+        out << ds.fieldByName("ARQUIVO").asString() + " " +
+                   ds.fieldByName("DATAHORA").asDateTime().toString("hh:mm:ss.zzz");
     return out;
 }
 
@@ -42,7 +43,8 @@ TEST(XmlRecentes, SameFileTwiceLeavesOneRowWithTheLaterTime) {
 TEST(XmlRecentes, WritesTheListOfTheDataFolder) {
     TempDir suite;
     ASSERT_TRUE(QDir().mkpath(suite.path() + "DURV_8/ARQ2014"));
-    suite.write("Durv.ini", "[DURV]\r\nano=2014\r\nCaminho_Base_Dados=" + (suite.path() + "DURV_8/").toUtf8() + "\r\n");
+    suite.write("Durv.ini",
+                "[DURV]\r\nano=2014\r\nCaminho_Base_Dados=" + (suite.path() + "DURV_8/").toUtf8() + "\r\n");
     test::ScopedEnv home("AUDESP_HOME", suite.path());
 
     ClientDataSet cdsRecente("cdsRecente");

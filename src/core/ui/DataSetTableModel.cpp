@@ -16,14 +16,17 @@ const QColor EvenRecord(247, 247, 239);
 } // namespace
 
 DataSetTableModel::DataSetTableModel(ClientDataSet& dataSet, std::vector<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns)), m_allFields(m_columns.empty()) {
+    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns)),
+      m_allFields(m_columns.empty()) {
     m_listener = m_dataSet.subscribe([this] {
         beginResetModel();
         endResetModel();
     });
 }
 
-DataSetTableModel::~DataSetTableModel() { m_dataSet.unsubscribe(m_listener); }
+DataSetTableModel::~DataSetTableModel() {
+    m_dataSet.unsubscribe(m_listener);
+}
 
 int DataSetTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !m_dataSet.active() ? 0 : m_dataSet.recordCount();
@@ -95,7 +98,8 @@ void DataSetTableModel::sortByTitle(int column) {
 
 void bindGrid(QTableView* view, DataSetTableModel* model) {
     view->setModel(model);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, model, &DataSetTableModel::sortByTitle);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, model,
+                     &DataSetTableModel::sortByTitle);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
                      [model](const QModelIndex& current) {
                          if (current.isValid() && model->dataSet().active())

@@ -27,7 +27,8 @@ class DataSetTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Without columns, every field of the dataset in its order.
-    explicit DataSetTableModel(ClientDataSet& dataSet, std::vector<GridColumn> columns = {}, QObject* parent = nullptr);
+    explicit DataSetTableModel(ClientDataSet& dataSet, std::vector<GridColumn> columns = {},
+                               QObject* parent = nullptr);
     ~DataSetTableModel() override;
 
     ClientDataSet& dataSet() const { return m_dataSet; }

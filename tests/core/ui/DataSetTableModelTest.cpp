@@ -1,5 +1,5 @@
-#include "core/ClientDataSet.h"
 #include "core/ui/DataSetTableModel.h"
+#include "core/ClientDataSet.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -36,7 +36,8 @@ protected:
 
     void clickTitle(int column) {
         QHeaderView* header = view.horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -55,7 +56,8 @@ TEST_F(GridTest, PaintsAlternateRecordsWithBlackText) {
     const QColor odd(239, 239, 230);
     const QColor even(247, 247, 239);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(model.data(model.index(row, 0), Qt::BackgroundRole).value<QColor>(), row % 2 == 0 ? odd : even);
+        EXPECT_EQ(model.data(model.index(row, 0), Qt::BackgroundRole).value<QColor>(),
+                  row % 2 == 0 ? odd : even);
         EXPECT_EQ(model.data(model.index(row, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
     }
 }
