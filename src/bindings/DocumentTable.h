@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bindings/CourtNamespace.h"
 #include "bindings/Document.h"
 #include "bindings/Node.h"
 #include "bindings/Schema.h"

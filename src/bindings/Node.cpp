@@ -75,9 +75,9 @@ xmlNode* previousElement(xmlNode* node) {
     return node;
 }
 
-// With the document's order check on, the new element of `row` must not come before a sibling
-// that its parent's table puts earlier, nor after one it puts later. Children only ever enter
-// through here, so the neighbours are enough.
+// With the document's order check on, the new element of `row` must not follow a sibling that its
+// parent's table puts later, nor precede one it puts earlier. Children only ever enter through
+// here, so looking at the two neighbours is enough.
 void checkOrder(const xmlNode* parent, const ElementDecl& row, xmlNode* before) {
     const TXMLDocument* document = owner(parent);
     if (!document || !document->checksOrder())
@@ -90,13 +90,12 @@ void checkOrder(const xmlNode* parent, const ElementDecl& row, xmlNode* before) 
     xmlNode* next = before ? nextElement(before) : nullptr;
     const ElementDecl* previousRow = rowOrNull(previous);
     const ElementDecl* nextRow = rowOrNull(next);
-    if ((previousRow && type.positionOf(previousRow) > position) ||
-        (nextRow && type.positionOf(nextRow) < position))
-        throw BindingError(QStringLiteral("Element %1 created out of order: it belongs before \"%2\"")
-                               .arg(describe(parent, row.tag),
-                                    QString::fromUtf8(previousRow && type.positionOf(previousRow) > position
-                                                          ? previousRow->tag
-                                                          : nextRow->tag)));
+    const ElementDecl* misplaced = previousRow && type.positionOf(previousRow) > position ? previousRow
+                                   : nextRow && type.positionOf(nextRow) < position       ? nextRow
+                                                                                          : nullptr;
+    if (misplaced)
+        throw BindingError(QStringLiteral("Element %1 created out of its table's order, next to \"%2\"")
+                               .arg(describe(parent, row.tag), QString::fromUtf8(misplaced->tag)));
 }
 
 } // namespace

@@ -122,4 +122,46 @@ TEST(StructuralSchema, ParsingLoadsNoExternalEntity) {
     EXPECT_FALSE(xml::test::schemaErrors(hostile, kMovimento).isEmpty());
 }
 
+// Two classes of one content may stand for the same element of another namespace; two contents
+// may not.
+namespace shapes {
+#define AUDESP_Doc_t_gen(X)                                                                                 \
+    X(Tipo, "Tipo", AttrText, 1, 1)                                                                         \
+    X(Numero, "Numero", Text, 1, 1)
+AUDESP_XML_TYPE(TXMLDocA_t_gen, "DocA_t_gen", AUDESP_Doc_t_gen)
+AUDESP_XML_TYPE(TXMLDocB_t_gen, "DocB_t_gen", AUDESP_Doc_t_gen)
+#define AUDESP_Other_t_gen(X) X(Numero, "Numero", Integer, 1, 1)
+AUDESP_XML_TYPE(TXMLOther_t_gen, "Other_t_gen", AUDESP_Other_t_gen)
+#define AUDESP_HolderA_t(X) X(CNPJ, "gen:CNPJ", Complex, 1, 1, TXMLDocA_t_gen)
+AUDESP_XML_TYPE(TXMLHolderA_t, "HolderA_t", AUDESP_HolderA_t)
+#define AUDESP_HolderB_t(X) X(CNPJ, "gen:CNPJ", Complex, 1, 1, TXMLDocB_t_gen)
+AUDESP_XML_TYPE(TXMLHolderB_t, "HolderB_t", AUDESP_HolderB_t)
+#define AUDESP_HolderC_t(X) X(CNPJ, "gen:CNPJ", Complex, 1, 1, TXMLOther_t_gen)
+AUDESP_XML_TYPE(TXMLHolderC_t, "HolderC_t", AUDESP_HolderC_t)
+#define AUDESP_Alike_t(X)                                                                                   \
+    X(A, "A", Complex, 1, 1, TXMLHolderA_t)                                                                 \
+    X(B, "B", Complex, 1, 1, TXMLHolderB_t)
+AUDESP_XML_TYPE(TXMLAlike_t, "Alike_t", AUDESP_Alike_t)
+#define AUDESP_Unlike_t(X)                                                                                  \
+    X(A, "A", Complex, 1, 1, TXMLHolderA_t)                                                                 \
+    X(C, "C", Complex, 1, 1, TXMLHolderC_t)
+AUDESP_XML_TYPE(TXMLUnlike_t, "Unlike_t", AUDESP_Unlike_t)
+
+inline constexpr DocumentDecl kAlike{rootElement("Alike", &TXMLAlike_t::typeDecl), kNamespaces, "x"};
+inline constexpr DocumentDecl kUnlike{rootElement("Unlike", &TXMLUnlike_t::typeDecl), kNamespaces, "x"};
+} // namespace shapes
+
+TEST(StructuralSchema, AlikeContentsShareAnElementOfAnotherNamespace) {
+    TXMLDocument doc;
+    auto root = doc.Create<shapes::TXMLAlike_t>(shapes::kAlike, QStringLiteral("X"));
+    auto a = root.A().CNPJ();
+    a.setTipo(QStringLiteral("1"));
+    a.setNumero(QStringLiteral("191"));
+    auto b = root.B().CNPJ();
+    b.setTipo(QStringLiteral("2"));
+    b.setNumero(QStringLiteral("192"));
+    EXPECT_EQ(xml::test::schemaErrors(writtenBytes(doc), shapes::kAlike), QStringList());
+    EXPECT_THROW(xml::test::structuralSchemas(shapes::kUnlike), std::logic_error);
+}
+
 } // namespace

@@ -82,9 +82,9 @@ public:
 private:
     struct Schema {
         QString body;
-        QHash<QString, QString> globals;       // element local name -> its type
-        QHash<QString, const TypeDecl*> types; // complex type name -> its table
-        QHash<int, bool> decimals;             // scales with a simple type
+        QHash<QString, const ElementDecl*> globals; // element local name -> the row that made it
+        QHash<QString, const TypeDecl*> types;      // complex type name -> its table
+        QHash<int, bool> decimals;                  // scales with a simple type
     };
 
     Schema& schemaOf(const QString& ns) {
@@ -187,21 +187,44 @@ private:
             rows.push_back(&row);
     }
 
-    // A global element of namespace `ns` (for references across namespaces, and the root).
+    // A global element of namespace `ns` (for references across namespaces, and the root). Rows of
+    // several types may reach the same global element when their contents are alike.
     QString globalElement(const QString& ns, const ElementDecl& row, const QString& context) {
         const QString name = elementName(row);
-        const QString type = typeOf(row, context);
-        Schema& s = schemaOf(ns);
-        if (s.globals.contains(name)) {
-            if (s.globals.value(name) != type)
-                throw std::logic_error(QStringLiteral("{%1}%2 has two different types in one document")
+        if (const ElementDecl* first = schemaOf(ns).globals.value(name)) {
+            if (!sameShape(*first, row))
+                throw std::logic_error(QStringLiteral("{%1}%2 has two different contents in one document")
                                            .arg(ns, name)
                                            .toStdString());
-        } else {
-            s.globals.insert(name, type);
-            s.body += QStringLiteral("  <xs:element name=\"%1\" type=\"%2\"/>\n").arg(name, type);
+            return qname(ns, name);
         }
+        schemaOf(ns).globals.insert(name, &row);
+        const QString type = typeOf(row, context);
+        schemaOf(ns).body += QStringLiteral("  <xs:element name=\"%1\" type=\"%2\"/>\n").arg(name, type);
         return qname(ns, name);
+    }
+
+    static bool sameShape(const ElementDecl& a, const ElementDecl& b) {
+        if (a.kind != b.kind || a.scale != b.scale || a.marks != b.marks)
+            return false;
+        return !a.hasType() || sameType(a.type(), b.type());
+    }
+
+    static bool sameType(const TypeDecl& a, const TypeDecl& b) {
+        if (&a == &b)
+            return true;
+        std::vector<const ElementDecl*> rowsA;
+        std::vector<const ElementDecl*> rowsB;
+        collectRows(a, rowsA);
+        collectRows(b, rowsB);
+        if (a.compositor != b.compositor || rowsA.size() != rowsB.size())
+            return false;
+        for (std::size_t i = 0; i < rowsA.size(); ++i)
+            if (std::strcmp(rowsA[i]->tag, rowsB[i]->tag) != 0 ||
+                rowsA[i]->minOccurs != rowsB[i]->minOccurs || rowsA[i]->maxOccurs != rowsB[i]->maxOccurs ||
+                !sameShape(*rowsA[i], *rowsB[i]))
+                return false;
+        return true;
     }
 
     QMap<QString, QString> m_prefixes; // prefix -> namespace URI as written in the file
