@@ -1,0 +1,76 @@
+#include "monthly/GenerationRecords.h"
+
+#include "core/DbError.h"
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "monthly/Queries.h"
+#include "monthly/RunContext.h"
+
+#include <QStringList>
+
+namespace audesp::monthly {
+
+QString documentKindText(DocumentKind kind) {
+    switch (kind) {
+    case DocumentKind::Cadastro:
+        return QStringLiteral("CADASTRO");
+    case DocumentKind::Contabil:
+        return QStringLiteral("CONTABIL");
+    case DocumentKind::Corrente:
+        return QStringLiteral("CORRENTE");
+    case DocumentKind::Concilia:
+        break;
+    }
+    return QStringLiteral("CONCILIA");
+}
+
+namespace {
+
+QStringList recordedEntities(FbTransaction& tr, const RunContext& context) {
+    if (!context.geraCodigoAudesp)
+        return {context.entity()};
+    FbStatement select(tr, QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"));
+    select.setValue(0, query::textOrNull(context.codAudesp));
+    FbResultSet rs = select.open();
+    QStringList out;
+    while (rs.next())
+        out << rs.asString(0);
+    return out;
+}
+
+} // namespace
+
+bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context, const std::vector<DocumentKind>& kinds) {
+    if (kinds.empty())
+        return true;
+    try {
+        FbTransaction tr = db.begin();
+        const QStringList entities = recordedEntities(tr, context);
+        FbStatement exists(tr, QStringLiteral("SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "
+                                              "AND EXERC = ? AND TIPO = ?"));
+        FbStatement insert(tr, QStringLiteral("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) "
+                                              "VALUES (?, ?, ?, ?)"));
+        for (const DocumentKind kind : kinds) {
+            for (const QString& entity : entities) {
+                for (FbStatement* st : {&exists, &insert}) {
+                    st->set(0, entity);
+                    st->set(1, context.mm());
+                    st->set(2, context.ano);
+                    st->set(3, documentKindText(kind));
+                }
+                FbResultSet rs = exists.open();
+                const bool found = rs.next() && rs.asInt(0) > 0;
+                rs.close();
+                if (!found)
+                    insert.execute();
+            }
+        }
+        tr.commit();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,237 @@
+// The pre-checks of the monthly run, in their order: each refusal shows one message and ends the
+// run before anything is written.
+#include "monthly/MonthlyRun.h"
+
+#include "core/AudespIni.h"
+#include "core/DbError.h"
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+#include "core/Utils.h"
+#include "monthly/JournalLocks.h"
+#include "monthly/Queries.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace audesp::monthly {
+
+namespace {
+
+// What the checks read of the client row.
+struct Cadcli {
+    QString empresa;
+    QString adpTipoBalanc;
+};
+
+// The opening's versions must be the ones the court's events need; a plain box explains what to do.
+struct OpeningQuery {
+    const char16_t* select;
+};
+constexpr OpeningQuery kOpenings[] = {
+    {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
+    {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
+};
+
+// The court codes every entity, budget unit and executing unit in use must have.
+struct CourtCodeCheck {
+    const char16_t* select;
+    const char16_t* message;
+};
+constexpr CourtCodeCheck kCourtCodes[] = {
+    {u"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  tabempresa.empresa in "
+     u"(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  tabempresa.codaudesp "
+     u"is null",
+     u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
+     u"Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
+    {u"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT PODER||ORGAO "
+     u"FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
+     u"TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
+     u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias existentes!"},
+    {u"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM DESDIS "
+     u"WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
+     u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
+};
+
+Cadcli readCadcli(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, QStringLiteral("SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI"));
+    FbResultSet rs = st.open();
+    Cadcli out;
+    if (rs.next()) {
+        if (!rs.isNull(0) && rs.asInt64(0) != 0)
+            out.empresa = rs.asString(0).trimmed();
+        out.adpTipoBalanc = rs.asString(1).trimmed();
+    }
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->message();
+    return QString::fromStdString(e.what());
+}
+
+void plainMessage(UserInteraction& ui, const QString& text) {
+    ui.showMessage(MessageIcon::Information, QCoreApplication::applicationName(), text);
+}
+
+} // namespace
+
+bool MonthlyRun::refuse(const QString& text) {
+    m_log.ui().warning(text);
+    return false;
+}
+
+bool MonthlyRun::preChecks() {
+    UserInteraction& ui = m_log.ui();
+    RunContext& c = m_context;
+    const Cadcli cadcli = readCadcli(m_db);
+    if (c.entity().trimmed().isEmpty())
+        return refuse(QStringLiteral("Selecione a Entidade para Gerar o Movimento Isolado!!!"));
+
+    c.geraCodigoAudesp = cadcli.adpTipoBalanc == u"G";
+    if (c.geraCodigoAudesp) {
+        c.campoEntidadeAudesp = QStringLiteral(" TABEMPRESA.CODAUDESP ");
+        c.codAudesp = query::firstText(m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "),
+                                       {c.entity()})
+                          .value_or(QString());
+    }
+    try {
+        c.carregaXmlAtivo = query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI")).value_or(QString())
+                                .trimmed() == u"S";
+    } catch (const DbError&) {
+        c.carregaXmlAtivo = false; // an older database without the column
+    }
+
+    const auto& items = c.choices.items;
+    m_log.setRunTotal(1 + (items[0] ? 9 : 0) + (items[1] ? 2 : 0) + (items[2] ? 34 : 0) + (items[3] ? 1 : 0) - 1);
+    m_log.showTab(LogTab::Files);
+    ui.keepResponsive();
+
+    try {
+        c.ano = query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
+    } catch (const std::exception& e) {
+        m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
+        return refuse(errorText(e));
+    }
+
+    if (!courtCodesComplete() || !settingsComplete(cadcli.empresa))
+        return false;
+    c.codigoEntidadeAudesp = QString::number(RETORNA_ENTIDADE(m_db, c.entity()));
+    if (!outputFolderReady())
+        return false;
+
+    m_log.clear();
+    m_log.setReference(monthText(c.month()) + QLatin1Char('/') + c.ano);
+
+    if (c.choices.package == Package::None) {
+        m_refusal = RunOutcome::PackageMissing;
+        return refuse(QStringLiteral("Informe o tipo de pacote a ser gerado!"));
+    }
+    // Without a month there is no document to write, record or lock: refuse before anything moves.
+    if (c.month() < 1 || c.month() > 14)
+        return refuse(QStringLiteral("Informe o Mês de Referência a ser gerado!"));
+    if (c.month() == 12 && !decemberClosed())
+        return refuse(QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));
+    c.verificaDetalhamento = c.month() > 12;
+    if (c.month() == 1 && (c.choices.ticked(Item::ContaContabil) || c.choices.ticked(Item::ContaCorrente)))
+        return januaryOpeningCurrent();
+    return true;
+}
+
+bool MonthlyRun::courtCodesComplete() {
+    for (const CourtCodeCheck& check : kCourtCodes)
+        if (query::hasRow(m_db, QString::fromUtf16(check.select)))
+            return refuse(QString::fromUtf16(check.message));
+    return true;
+}
+
+bool MonthlyRun::settingsComplete(const QString& cadcliEmpresa) {
+    RunContext& c = m_context;
+    c.diretorioXml = CAMINHO(m_iniSection, QStringLiteral("DIR") + c.ano);
+    c.codigoMunicipio = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));
+    if (c.codigoMunicipio.trimmed().isEmpty())
+        return refuse(QStringLiteral("O código SIAFI não foi definido! Entre nas configurações iniciais e informe o "
+                                     "código SIAFI do município!"));
+    if (cadcliEmpresa.isEmpty())
+        return refuse(QStringLiteral(
+            "A entidade contábil não foi definida! Entre no módulo Orçamento ou Contas no menu \"Parametros\" "
+            "\"Informações da Entidade\" e especifique a Entidade Contábil referente a este controle contábil!"));
+    return true;
+}
+
+bool MonthlyRun::outputFolderReady() {
+    const QString& folder = m_context.diretorioXml;
+    if (folder.trimmed().isEmpty())
+        return refuse(QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na "
+                                     "opção \"Configurações Iniciais\" e  especifique!"));
+    if (QDir(folder).exists())
+        return true;
+    if (!m_log.ui().askYesNo(QStringLiteral("Atenção"),
+                             QStringLiteral("O diretório ") + folder +
+                                 QStringLiteral(" onde serão salvos os arquivos XML não existe! Deseja criar?"),
+                             false))
+        return refuse(QStringLiteral(
+            "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"));
+    DIRETORIO_EXISTE(folder, true);
+    return true;
+}
+
+bool MonthlyRun::decemberClosed() {
+    return query::hasRow(m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
+                         {QDate(m_context.ano.toInt(), 12, 31)});
+}
+
+bool MonthlyRun::januaryOpeningCurrent() {
+    UserInteraction& ui = m_log.ui();
+    for (const OpeningQuery& opening : kOpenings) {
+        FbTransaction tr = m_db.begin();
+        FbStatement st(tr, QString::fromUtf16(opening.select));
+        FbResultSet rs = st.open();
+        if (!rs.next()) {
+            plainMessage(ui, QStringLiteral("Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
+                                            "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
+                                            "novamente o lançamento de abertura do Audesp!!!"));
+            return false;
+        }
+        if (rs.asInt("VRS_EVENTO") <= 54) {
+            plainMessage(ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis "
+                                            "inferior ao recomendado!!!\rEfetue a atualização dos Eventos Contábeis "
+                                            "para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"));
+            return false;
+        }
+        if (rs.asString("VRS_EXE").remove(QLatin1Char('.')).trimmed().toLongLong() < 8211647) {
+            plainMessage(ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP "
+                                            "inferior ao recomendado!!!\rEfetue a atualização dos Diário PCASP para "
+                                            "a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void MonthlyRun::deleteMisplacedClosingEntries() {
+    const RunContext& c = m_context;
+    FbTransaction tr = m_db.begin();
+    const QDate saved = TIRA_TRAVADIARIO(tr);
+    FbStatement del(tr, c.geraCodigoAudesp
+                            ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
+                                             "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                                             "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
+                            : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
+    del.set(0, QDate(c.ano.toInt(), 12, 31));
+    del.setValue(1, query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
+    del.execute();
+    POE_TRAVADIARIO(tr, saved);
+    tr.commit();
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,168 @@
+#include "monthly/MonthlyRun.h"
+
+#include "core/UserInteraction.h"
+#include "monthly/GenerationRecords.h"
+#include "monthly/JournalLocks.h"
+#include "monthly/Queries.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace audesp::monthly {
+
+namespace {
+
+// Registers marked for re-send in a month: any of these tables with REENVIO = the month number.
+constexpr const char16_t* kResendTables[] = {u"DESFOR",   u"DESCON",  u"VINCODIGO",          u"CONTRATOS",
+                                             u"CADCONV", u"CONTRATOSADITAMENTO", u"CADCONVADITAMENTO", u"DESPES"};
+
+// The closing actions of a run, whatever ends it.
+class Closing {
+public:
+    Closing(RunLog& log, RunObserver* observer) : m_log(log), m_observer(observer) {
+        if (m_observer)
+            m_observer->runStarted();
+    }
+    ~Closing() {
+        if (m_observer)
+            m_observer->runEnded();
+        m_log.clearCancel();
+    }
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
+
+private:
+    RunLog& m_log;
+    RunObserver* m_observer;
+};
+
+} // namespace
+
+MonthlyRun::MonthlyRun(FbAttachment& db, RunLog& log, MonthlyDocumentSteps& steps, QString iniSection,
+                       RunObserver* observer)
+    : m_db(db), m_log(log), m_steps(steps), m_iniSection(std::move(iniSection)), m_observer(observer) {}
+
+RunOutcome MonthlyRun::execute(const MonthlyChoices& choices) {
+    m_context = RunContext{};
+    m_context.choices = choices;
+    m_written.clear();
+    m_problems = false;
+    m_refusal = RunOutcome::Refused;
+    // A Cancel pressed before this run belongs to no run.
+    m_log.clearCancel();
+    if (!preChecks())
+        return m_refusal;
+    // Only now that every check passed do the closing entries out of place go.
+    deleteMisplacedClosingEntries();
+    return runDocuments();
+}
+
+RunOutcome MonthlyRun::runDocuments() {
+    const Closing closing(m_log, m_observer);
+    const MonthlyChoices& choices = m_context.choices;
+    if (!m_log.cancelRequested() && choices.ticked(Item::Cadastros))
+        registers();
+
+    // In period 14 the trial balance keeps only the accounts the current-account detail staged.
+    std::pair<MonthlyStep, DocumentKind> order[] = {{MonthlyStep::ContaContabil, DocumentKind::Contabil},
+                                                    {MonthlyStep::ContaCorrente, DocumentKind::Corrente}};
+    if (m_context.month() == 14)
+        std::swap(order[0], order[1]);
+    for (const auto& [step, kind] : order) {
+        const Item item = kind == DocumentKind::Contabil ? Item::ContaContabil : Item::ContaCorrente;
+        if (!m_log.cancelRequested() && choices.ticked(item))
+            runStep(step, kind);
+    }
+    if (choices.ticked(Item::Conciliacao))
+        runStep(MonthlyStep::Conciliacao, DocumentKind::Concilia);
+    if (choices.ticked(Item::ContaContabil) || choices.ticked(Item::ContaCorrente)) {
+        MonthlyEnv env{m_context, m_log, m_db};
+        m_steps.run(MonthlyStep::SaldoEncerramento13, env);
+    }
+    return finish();
+}
+
+void MonthlyRun::registers() {
+    const RunContext& c = m_context;
+    if (c.geraCodigoAudesp)
+        query::execute(m_db,
+                       QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
+                                      "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                                      "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) "),
+                       {c.mm(), c.ano, query::textOrNull(c.codAudesp)});
+    else
+        query::execute(m_db,
+                       QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                                      "AND TIPO = 'CADASTRO' "),
+                       {c.entity(), c.mm(), c.ano});
+    runStep(MonthlyStep::Cadastros, DocumentKind::Cadastro);
+    if (resendMarksExist() &&
+        m_log.ui().askYesNo(QStringLiteral("Atenção"),
+                            QStringLiteral("Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao "
+                                           "Mês de ") +
+                                monthText(c.month()) + QLatin1Char('?'),
+                            false)) {
+        MonthlyEnv env{m_context, m_log, m_db};
+        // The re-send document has no record of its own.
+        if (m_steps.run(MonthlyStep::CadastrosReenvio, env) == StepResult::WrittenWithProblems)
+            m_problems = true;
+    }
+}
+
+bool MonthlyRun::resendMarksExist() {
+    const QString month = QString::number(m_context.month());
+    for (const char16_t* table : kResendTables)
+        if (query::hasRow(m_db, QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE REENVIO = ?").arg(QString::fromUtf16(table)),
+                          {month}))
+            return true;
+    return false;
+}
+
+void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
+    MonthlyEnv env{m_context, m_log, m_db};
+    switch (m_steps.run(step, env)) {
+    case StepResult::Written:
+        m_written.push_back(kind);
+        break;
+    case StepResult::WrittenWithProblems:
+        m_problems = true;
+        break;
+    case StepResult::NotWritten:
+        break;
+    }
+}
+
+RunOutcome MonthlyRun::finish() {
+    UserInteraction& ui = m_log.ui();
+    if (m_log.cancelRequested()) {
+        ui.warning(QStringLiteral("Operação cancelada pelo usuário!"));
+        return RunOutcome::Cancelled;
+    }
+    if (m_log.hasErrors() || m_problems) {
+        ui.warning(QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+        m_log.showTab(LogTab::Errors);
+        return RunOutcome::WithProblems;
+    }
+    // A step that returned without writing leaves nothing to record and no lock to move.
+    if (m_written.empty()) {
+        ui.warning(QStringLiteral("Nenhum arquivo foi gerado!"));
+        return RunOutcome::NothingWritten;
+    }
+    std::sort(m_written.begin(), m_written.end());
+    if (!recordGeneratedDocuments(m_db, m_context, m_written)) {
+        ui.error(QStringLiteral("Erro ao Gravar a Tabela Descritor!"), QStringLiteral("Erro"));
+        return RunOutcome::RecordingFailed;
+    }
+    ui.warning(QStringLiteral("Arquivos gerados com sucesso!"));
+    const bool journalSent = std::any_of(m_written.begin(), m_written.end(), [](DocumentKind k) {
+        return k == DocumentKind::Contabil || k == DocumentKind::Corrente;
+    });
+    if (journalSent)
+        TRAVA_DIARIO_ENTIDADE(m_db, ui, m_context.entity(), m_context.month(), m_context.ano.toInt(),
+                              m_context.pacoteConjunto());
+    return RunOutcome::Recorded;
+}
+
+} // namespace audesp::monthly

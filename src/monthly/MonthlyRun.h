@@ -1,0 +1,83 @@
+#pragma once
+
+#include "monthly/DocumentSteps.h"
+#include "monthly/RunContext.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace audesp {
+class FbAttachment;
+}
+
+namespace audesp::monthly {
+
+class RunLog;
+enum class DocumentKind;
+
+// How a run ended; the window acts on a few of them (a missing package drops the package list).
+enum class RunOutcome {
+    Refused,         // a pre-check failed; its message was shown, nothing was written
+    PackageMissing,  // "Informe o tipo de pacote a ser gerado!"
+    Cancelled,       // "Operação cancelada pelo usuário!"
+    WithProblems,    // the error log holds lines: nothing recorded
+    NothingWritten,  // no document was written: nothing recorded, no lock moved
+    Recorded,        // "Arquivos gerados com sucesso!": records written, locks advanced
+    RecordingFailed, // "Erro ao Gravar a Tabela Descritor!"
+};
+
+// What the window does around the run proper: the elapsed-time timer, the frame's work-window
+// buttons and the start button. runEnded is called however the run proper ends, errors included.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void runStarted() {}
+    virtual void runEnded() {}
+};
+
+// The monthly generation run (btngerarClick) apart from its window: the pre-checks in their order,
+// the documents in their fixed order through `steps`, cancel, the end report and, on success, the
+// generation records and the entity locks. Messages and questions go through the log's user
+// interaction. Window thread; one run at a time. Errors that escape a step propagate after the
+// closing actions ran; nothing is recorded then.
+class MonthlyRun {
+public:
+    // `iniSection` is the client's section of AUDESP.INI (its CNPJ).
+    MonthlyRun(FbAttachment& db, RunLog& log, MonthlyDocumentSteps& steps, QString iniSection,
+               RunObserver* observer = nullptr);
+
+    // Runs once with the choices as they are now.
+    RunOutcome execute(const MonthlyChoices& choices);
+
+    // The context of the last run, as far as its pre-checks got.
+    const RunContext& context() const { return m_context; }
+
+private:
+    bool preChecks();
+    bool courtCodesComplete();
+    bool settingsComplete(const QString& cadcliEmpresa);
+    bool outputFolderReady();
+    bool decemberClosed();
+    bool januaryOpeningCurrent();
+    void deleteMisplacedClosingEntries();
+    RunOutcome runDocuments();
+    void registers();
+    bool resendMarksExist();
+    void runStep(MonthlyStep step, DocumentKind kind);
+    RunOutcome finish();
+    // A pre-check's refusal: the box "Atenção" with a warning icon.
+    bool refuse(const QString& text);
+
+    FbAttachment& m_db;
+    RunLog& m_log;
+    MonthlyDocumentSteps& m_steps;
+    QString m_iniSection;
+    RunObserver* m_observer = nullptr;
+    RunContext m_context;
+    RunOutcome m_refusal = RunOutcome::Refused;
+    std::vector<DocumentKind> m_written;
+    bool m_problems = false;
+};
+
+} // namespace audesp::monthly

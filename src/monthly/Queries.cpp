@@ -1,0 +1,57 @@
+#include "monthly/Queries.h"
+
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+
+namespace audesp::monthly::query {
+
+namespace {
+
+void bind(FbStatement& st, const std::vector<FbValue>& params) {
+    for (std::size_t n = 0; n < params.size(); ++n)
+        st.setValue(static_cast<int>(n), params[n]);
+}
+
+} // namespace
+
+bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>& params) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, select);
+    bind(st, params);
+    FbResultSet rs = st.open();
+    const bool found = rs.next();
+    rs.close();
+    tr.commit();
+    return found;
+}
+
+std::optional<QString> firstText(FbAttachment& db, const QString& select, const std::vector<FbValue>& params) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, select);
+    bind(st, params);
+    FbResultSet rs = st.open();
+    std::optional<QString> out;
+    if (rs.next())
+        out = rs.asString(0);
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vector<FbValue>& params) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, statement);
+    bind(st, params);
+    const std::uint64_t count = st.execute();
+    tr.commit();
+    return count;
+}
+
+FbValue textOrNull(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return std::monostate{};
+    return text.trimmed();
+}
+
+} // namespace audesp::monthly::query

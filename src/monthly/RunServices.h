@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/FbValue.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace audesp {
+class ClientDataSet;
+class FbAttachment;
+class UserInteraction;
+} // namespace audesp
+
+namespace audesp::monthly {
+
+class RunLog;
+struct RunContext;
+
+// What every monthly writer is handed for one run: the run's context, its log and the year
+// database. The references live as long as the run.
+struct MonthlyEnv {
+    const RunContext& context;
+    RunLog& log;
+    FbAttachment& db;
+    UserInteraction& ui() const;
+};
+
+// sql: opens `rows` (QrGeral) on `statement` with `params` bound, sets the section's record count
+// and adds the section's row `node`. A failure leaves `rows` closed, marks the current row as
+// incorrect, logs "ERRO: " + the error and shows it in a box; it is not passed on, so the
+// caller's loop over the rows finds none. False on failure.
+bool sql(MonthlyEnv& env, ClientDataSet& rows, const QString& node, const QString& statement,
+         const std::vector<FbValue>& params = {});
+
+// RETORNA_ENTIDADE: the court code (TABEMPRESA.CODAUDESP) of company `e`; 0 for "", "0", an
+// unknown company or one without a code.
+int RETORNA_ENTIDADE(FbAttachment& db, const QString& e);
+
+// RETORNA_ENTIDADE_DURV: the company code of the entity with court code `e`, the main entity
+// (TIPO 1) first when several share it, else the lowest company code; 0 when none has it, for
+// "", "0" or a text that is no number.
+int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e);
+
+// VER_ERRO: explains a missing-column error ("<dataset>: Field '<column>' not found") in the box
+// "ERRO DE ESTRUTURA" and logs "ERRO: " + the error.
+void VER_ERRO(MonthlyEnv& env, const QString& e);
+
+} // namespace audesp::monthly

@@ -1,0 +1,397 @@
+#include "monthly/MonthlyRun.h"
+#include "monthly/RunServices.h"
+
+#include "MonthlyFixture.h"
+
+#include <QDir>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+using namespace audesp;
+using namespace audesp::monthly;
+using namespace audesp::monthly::test;
+
+namespace {
+
+// Document steps that write nothing: each reports what its script says (documents: Written).
+class StubSteps : public MonthlyDocumentSteps {
+public:
+    std::map<MonthlyStep, std::function<StepResult(MonthlyEnv&)>> script;
+    std::vector<MonthlyStep> calls;
+    RunContext seen;
+
+    StepResult run(MonthlyStep step, MonthlyEnv& env) override {
+        calls.push_back(step);
+        seen = env.context;
+        if (const auto it = script.find(step); it != script.end())
+            return it->second(env);
+        return step == MonthlyStep::SaldoEncerramento13 ? StepResult::NotWritten : StepResult::Written;
+    }
+};
+
+class Observer : public RunObserver {
+public:
+    void runStarted() override { ++started; }
+    void runEnded() override { ++ended; }
+    int started = 0;
+    int ended = 0;
+};
+
+MonthlyChoices choose(Package package, int month, std::initializer_list<Item> items, QString entity = "1") {
+    MonthlyChoices c;
+    c.package = package;
+    c.month = month;
+    c.entity = std::move(entity);
+    for (const Item item : items)
+        c.items[static_cast<int>(item)] = true;
+    return c;
+}
+
+class Run : public MonthlyDb {
+public:
+    void SetUp() override {
+        MonthlyDb::SetUp();
+        // The suite's journal refuses changes up to the installation lock.
+        db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
+        db.executeImmediate("CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE DELETE POSITION 0 AS "
+                            "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL AND "
+                            "OLD.DATAE <= TRAVADIARIO)) THEN EXCEPTION DIARIO_TRAVADO; END");
+        addClosingEntry(1, "30.06.2016");   // out of place: deleted by a run that passed its checks
+        addClosingEntry(2, "31.12.2016");   // the year's closing stays
+        addClosingEntry(3, "30.06.2016", 2); // another entity's
+        addEntity(2, "CAMARA", 2, 6, "S");
+        exec("UPDATE CADCLI SET TRAVADIARIO = '31.07.2016'");
+    }
+
+    void addClosingEntry(int codigo, const char* date, int ug = 1) {
+        exec(QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+                            "VALUES (%1, %2, %2, 33, '%3', '111', 1, 0)")
+                 .arg(codigo)
+                 .arg(ug)
+                 .arg(date));
+    }
+    void addOpening(const char* kind, int eventVersion, const char* exeVersion) {
+        RowBuilder(db, "PCASP_LOG")
+            .set("SEQ", 0)
+            .set("REF", "00")
+            .set("TIPO_LANC", kind)
+            .set("VRS_EVENTO", eventVersion)
+            .set("VRS_EXE", exeVersion)
+            .insert();
+    }
+
+    RunOutcome execute(const MonthlyChoices& choices) {
+        MonthlyRun run(db, log, steps, kCnpj, &observer);
+        const RunOutcome outcome = run.execute(choices);
+        context = run.context();
+        return outcome;
+    }
+    QStringList records() {
+        return column("SELECT ENTIDADE_DURV || '/' || MES || '/' || EXERC || '/' || TIPO FROM DESCRITOR "
+                      "ORDER BY ENTIDADE_DURV, TIPO");
+    }
+    QStringList closingEntries() { return column("SELECT CODIGO FROM CONDIA_TCE ORDER BY CODIGO"); }
+
+    StubSteps steps;
+    Observer observer;
+    RunContext context;
+};
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(Run&)> arrange;
+    MonthlyChoices choices;
+    QString message;
+    RunOutcome outcome = RunOutcome::Refused;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void nothing(Run&) {}
+QString siafi() {
+    return QStringLiteral("SAO PAULO").leftJustified(29, ' ') + "7107";
+}
+const MonthlyChoices kMarch = choose(Package::Isolado, 3, {Item::ContaContabil});
+
+const RefusalCase kRefusals[] = {
+    {"NoEntity", nothing, choose(Package::Isolado, 3, {Item::ContaContabil}, "  "),
+     "Selecione a Entidade para Gerar o Movimento Isolado!!!"},
+    {"EntityWithoutCourtCode",
+     [](Run& t) {
+         t.addEntity(9, "FUNDO", 3, 0, "S");
+         t.exec("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (1, 9, '01', '01', '01')");
+     },
+     kMarch,
+     "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
+     "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
+    {"BudgetUnitWithoutCourtCode",
+     [](Run& t) {
+         t.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME) VALUES ('01', '02', 'GABINETE')");
+         t.exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (1, 1, '01', '02', '01', 'N')");
+     },
+     kMarch,
+     "Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias existentes!"},
+    {"ExecutingUnitWithoutCourtCode",
+     [](Run& t) {
+         t.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) VALUES ('01', '02', '03', 'SETOR')");
+         t.exec("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (2, 1, '01', '02', '03')");
+     },
+     kMarch,
+     "Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
+    {"NoSiafiCode", [](Run& t) { t.writeIni(t.outputFolder(), "SAO PAULO"); }, kMarch,
+     "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do município!"},
+    {"NoOutputFolder", [](Run& t) { t.writeIni("", siafi()); }, kMarch,
+     "O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
+     "Iniciais\" e  especifique!"},
+    {"OutputFolderMissingNotCreated",
+     [](Run& t) {
+         t.writeIni(t.outputFolder() + "novo/", siafi());
+         t.ui.answer(false);
+     },
+     kMarch, "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"},
+    {"NoPackage", nothing, choose(Package::None, 3, {}), "Informe o tipo de pacote a ser gerado!",
+     RunOutcome::PackageMissing},
+    {"NoMonth", nothing, choose(Package::Isolado, 0, {Item::ContaContabil}), "Informe o Mês de Referência a ser gerado!"},
+    {"DecemberNotClosed", [](Run& t) { t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2"); },
+     choose(Package::Isolado, 12, {Item::Cadastros}),
+     "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
+};
+
+class Refusal : public Run, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ShowsItsMessageBeforeAnythingIsWritten) {
+    const RefusalCase& c = GetParam();
+    c.arrange(*this);
+    const QStringList entries = closingEntries();
+    EXPECT_EQ(execute(c.choices), c.outcome);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, c.message);
+    EXPECT_EQ(ui.messages()[0].title, "Atenção");
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_EQ(observer.started, 0);
+    EXPECT_TRUE(records().isEmpty());
+    // The closing entries out of place are deleted only once every check passed.
+    EXPECT_EQ(closingEntries(), entries);
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-07-31"});
+}
+
+INSTANTIATE_TEST_SUITE_P(PreChecks, Refusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+struct JanuaryCase {
+    const char* name;
+    int month;
+    Item item;
+    int eventVersion; // 0: no opening logged
+    const char* exeVersion;
+    const char* message; // null: the gate lets the run go on
+};
+
+void PrintTo(const JanuaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const JanuaryCase kJanuary[] = {
+    {"NoOpening", 1, Item::ContaCorrente, 0, "", "Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
+                                               "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
+                                               "novamente o lançamento de abertura do Audesp!!!"},
+    {"OldEvents", 1, Item::ContaCorrente, 54, "8.21.16.47",
+     "A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis inferior ao recomendado!!!\rEfetue a "
+     "atualização dos Eventos Contábeis para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"},
+    {"OldProgram", 1, Item::ContaContabil, 55, "8.21.16.46",
+     "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
+     "atualização dos Diário PCASP para a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"},
+    {"CurrentVersions", 1, Item::ContaCorrente, 55, "8.21.16.47", nullptr},
+    {"RegistersOnly", 1, Item::Cadastros, 54, "8.21.16.47", nullptr},
+    {"February", 2, Item::ContaContabil, 0, "", nullptr},
+};
+
+class JanuaryGate : public Run, public ::testing::WithParamInterface<JanuaryCase> {};
+
+TEST_P(JanuaryGate, ChecksTheOpeningVersionsOfTheJournalDocuments) {
+    const JanuaryCase& c = GetParam();
+    if (c.eventVersion) {
+        addOpening("ABERTURA INICIAL", c.eventVersion, c.exeVersion);
+        addOpening("ORCAMENTO", c.eventVersion, c.exeVersion);
+    }
+    const RunOutcome outcome = execute(choose(Package::Isolado, c.month, {c.item}));
+    if (c.message) {
+        EXPECT_EQ(outcome, RunOutcome::Refused);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, c.message);
+        EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Information); // a plain box
+        EXPECT_TRUE(steps.calls.empty());
+    } else {
+        EXPECT_EQ(outcome, RunOutcome::Recorded);
+        EXPECT_FALSE(steps.calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PreChecks, JanuaryGate, ::testing::ValuesIn(kJanuary),
+                         [](const ::testing::TestParamInfo<JanuaryCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Run, DocumentsFollowTheFixedOrder) {
+    execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao}));
+    EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::ContaContabil,
+                                                     MonthlyStep::ContaCorrente, MonthlyStep::Conciliacao,
+                                                     MonthlyStep::SaldoEncerramento13}));
+    steps.calls.clear();
+    // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
+    execute(choose(Package::Conjunto, 14, {Item::ContaContabil, Item::ContaCorrente}));
+    EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaCorrente, MonthlyStep::ContaContabil,
+                                                     MonthlyStep::SaldoEncerramento13}));
+    steps.calls.clear();
+    execute(choose(Package::Isolado, 5, {Item::Conciliacao}));
+    EXPECT_EQ(steps.calls, std::vector<MonthlyStep>{MonthlyStep::Conciliacao});
+}
+
+TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
+    exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G', CARREGA_XML = 'S'");
+    execute(choose(Package::Isolado, 13, {Item::ContaContabil}));
+    const RunContext& seen = steps.seen;
+    EXPECT_EQ(seen.entity(), "1");
+    EXPECT_EQ(seen.ano, "2016");
+    EXPECT_EQ(seen.mm(), "13");
+    EXPECT_EQ(seen.lastDay(), "31.12.2016");
+    EXPECT_EQ(seen.diretorioXml, outputFolder());
+    EXPECT_EQ(seen.codigoMunicipio, "7107");
+    EXPECT_EQ(seen.codigoEntidadeAudesp, "5");
+    EXPECT_TRUE(seen.geraCodigoAudesp);
+    EXPECT_EQ(seen.codAudesp, "5");
+    EXPECT_EQ(seen.campoEntidadeAudesp, " TABEMPRESA.CODAUDESP ");
+    EXPECT_TRUE(seen.verificaDetalhamento);
+    EXPECT_TRUE(seen.carregaXmlAtivo);
+    EXPECT_EQ(log.reference(), "13º Encerramento Parcial/2016");
+}
+
+TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
+    exec("UPDATE TABEMPRESA SET TRAVADIARIO = '29.02.2016' WHERE EMPRESA = 1");
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
+              RunOutcome::Recorded);
+    EXPECT_EQ(records(), (QStringList{"1/03/2016/CONCILIA", "1/03/2016/CONTABIL", "1/03/2016/CORRENTE"}));
+    EXPECT_EQ(ui.texts(), (QStringList{"Arquivos gerados com sucesso!",
+                                       "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até "
+                                       "\"31/03/2016\"!"}));
+    EXPECT_EQ(entityLock(1), "2016-03-31");
+    // The entity's closing entry of June went, under the lifted lock; the others stay.
+    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"<null>"});
+    EXPECT_EQ(observer.started, 1);
+    EXPECT_EQ(observer.ended, 1);
+}
+
+TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Conciliacao})), RunOutcome::Recorded);
+    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-07-31"}); // no journal document sent
+    EXPECT_EQ(entityLock(1), "<null>");
+}
+
+TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
+    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv& env) {
+        env.log.addError("CONTA 111 SEM DETALHAMENTO");
+        return StepResult::WrittenWithProblems;
+    };
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})), RunOutcome::WithProblems);
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(entityLock(1), "<null>");
+}
+
+TEST_F(Run, WriterThatDidNotWriteIsNotRecorded) {
+    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv&) { return StepResult::NotWritten; };
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), RunOutcome::NothingWritten);
+    EXPECT_TRUE(log.errors().isEmpty());
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(entityLock(1), "<null>");
+    EXPECT_EQ(ui.texts(), QStringList{"Nenhum arquivo foi gerado!"});
+
+    // Beside a written document only that one is recorded, and the lock stays for want of a journal document.
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})), RunOutcome::Recorded);
+    EXPECT_EQ(records(), QStringList{"1/03/2016/CADASTRO"});
+    EXPECT_EQ(entityLock(1), "<null>");
+}
+
+TEST_F(Run, CancelConfirmedInTheTrialBalanceSkipsTheRestAndRecordsNothing) {
+    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv& env) {
+        env.log.requestCancel(); // the Cancel button, pressed while the document is written
+        return env.log.CONTINUA() ? StepResult::Written : StepResult::NotWritten;
+    };
+    ui.answer(true); // "Cancelar?"
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
+              RunOutcome::Cancelled);
+    EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaContabil, MonthlyStep::Conciliacao,
+                                                     MonthlyStep::SaldoEncerramento13}));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Operação cancelada pelo usuário!");
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_FALSE(log.cancelRequested()); // cleared when the run ends
+
+    // A Cancel pressed between runs belongs to none: the next run clears it when it starts.
+    steps.script.clear();
+    log.requestCancel();
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), RunOutcome::Recorded);
+}
+
+TEST_F(Run, ResendQuestionOnlyWithMarksOfTheMonth) {
+    execute(choose(Package::Isolado, 4, {Item::Cadastros}));
+    EXPECT_TRUE(ui.questions().empty());
+
+    exec("INSERT INTO DESPES (CODIGO, EMPRESA, REENVIO) VALUES (1, 1, '3')");
+    execute(choose(Package::Isolado, 4, {Item::Cadastros}));
+    EXPECT_TRUE(ui.questions().empty());
+
+    steps.calls.clear();
+    exec("INSERT INTO DESPES (CODIGO, EMPRESA, REENVIO) VALUES (2, 1, '4')");
+    ui.answer(true);
+    execute(choose(Package::Isolado, 4, {Item::Cadastros}));
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].text,
+              "Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao Mês de Abril?");
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::CadastrosReenvio}));
+    EXPECT_EQ(records(), QStringList{"1/04/2016/CADASTRO"});
+}
+
+TEST_F(Run, GroupedEntitiesShareTheRecords) {
+    exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
+    addEntity(3, "FUNDO", 3, 5, "N");
+    addEntity(4, "AUTARQUIA", 3, 5, "S");
+    exec("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('4', '03', '2016', 'CADASTRO')");
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})), RunOutcome::Recorded);
+    EXPECT_EQ(records(), (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL", "3/03/2016/CADASTRO",
+                                      "3/03/2016/CONTABIL", "4/03/2016/CADASTRO", "4/03/2016/CONTABIL"}));
+}
+
+TEST_F(Run, ErrorEscapingAWriterEndsTheRunUnrecorded) {
+    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv& env) -> StepResult {
+        env.log.requestCancel();
+        throw std::runtime_error("falha");
+    };
+    EXPECT_THROW(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), std::runtime_error);
+    EXPECT_EQ(observer.ended, 1);
+    EXPECT_FALSE(log.cancelRequested());
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(entityLock(1), "<null>");
+}
+
+TEST_F(Run, MissingOutputFolderIsCreatedOnRequest) {
+    const QString folder = outputFolder() + "xml/2016/";
+    writeIni(folder, siafi());
+    ui.answer(true);
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), RunOutcome::Recorded);
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].text,
+              "O diretório " + folder + " onde serão salvos os arquivos XML não existe! Deseja criar?");
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+} // namespace
