@@ -53,7 +53,8 @@ int toYear(const QString& text) {
 
 // Key `ano` of section DURV of Durv.ini in the program folder, read at every opening.
 QString readAno(const QString& fallback) {
-    return IniFile::read(durvIniPath(programFolder()), QStringLiteral("DURV"), QStringLiteral("ano"), fallback);
+    return IniFile::read(durvIniPath(programFolder()), QStringLiteral("DURV"), QStringLiteral("ano"),
+                         fallback);
 }
 
 } // namespace
@@ -69,18 +70,21 @@ NomesXsd buildNomesXsd(const QString& anoExercicio, const QString& layout) {
     for (const XsdRow& row : kXsdRows) {
         if (row.from2007 && year < 2007)
             continue;
-        names.values[static_cast<std::size_t>(row.name)] =
-            QString::fromLatin1(row.base) + QString::number(layoutYear + row.yearOffset) + QStringLiteral("_A");
+        names.values[static_cast<std::size_t>(row.name)] = QString::fromLatin1(row.base) +
+                                                           QString::number(layoutYear + row.yearOffset) +
+                                                           QStringLiteral("_A");
     }
     return names;
 }
 
 TDM::TDM(MessageSink messages)
     : Conexao(QStringLiteral("Conexao"), {}, [this](FbConnectParams& p) { ConexaoBeforeConnect(p); }),
-      ConexaoPCASP(QStringLiteral("ConexaoPCASP"), {}, [this](FbConnectParams& p) { ConexaoPCASPBeforeConnect(p); }),
+      ConexaoPCASP(QStringLiteral("ConexaoPCASP"), {},
+                   [this](FbConnectParams& p) { ConexaoPCASPBeforeConnect(p); }),
       plano(QStringLiteral("plano"), {QString(), QString(), QString(), QString(), kWin1252},
             [this](FbConnectParams& p) { planoBeforeConnect(p); }),
-      ConexaoTCEFDB(QStringLiteral("ConexaoTCEFDB"), {}, [this](FbConnectParams& p) { ConexaoTCEFDBBeforeConnect(p); }),
+      ConexaoTCEFDB(QStringLiteral("ConexaoTCEFDB"), {},
+                    [this](FbConnectParams& p) { ConexaoTCEFDBBeforeConnect(p); }),
       m_messages(std::move(messages)) {
     // A transaction cannot outlive its attachment: closing a connection ends the work on it.
     Conexao.setBeforeDisconnect([this] {
@@ -101,7 +105,8 @@ void TDM::ConexaoBeforeConnect(FbConnectParams& params) {
     ANO_EXERCICIO = readAno({});
     const QString file = QStringLiteral("DURV") + ANO_EXERCICIO + QStringLiteral(".FDB");
     if (!TESTA_CONEXAO_BASE(file, QStringLiteral("D"))) {
-        const QString text = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+        const QString text =
+            QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
         tell({kTitle, text, MessageIcon::Error});
         throw TerminationRequested(text.toStdString());
     }
@@ -114,14 +119,16 @@ void TDM::courtBeforeConnect(FbConnectParams& params, const QString& fileName, c
     ANO_EXERCICIO = readAno(defaultYear);
     const LoginKind kind = fileName == kTce ? LoginKind::Court : LoginKind::Suite;
     if (TESTA_CONEXAO_BASE(fileName, QStringLiteral("TD"))) {
-        const FbConnectParams login = connectParams(RETORNA_DIRETORIO(QStringLiteral("TB")) + fileName, kind, kWin1252);
+        const FbConnectParams login =
+            connectParams(RETORNA_DIRETORIO(QStringLiteral("TB")) + fileName, kind, kWin1252);
         params = login;
         return;
     }
     // The connection goes on with its previous database and fails; the caller sees that error.
     tell({kTitle,
           QStringLiteral("Base de Dados com o plano de contas ") + QStringLiteral("AUDESP") +
-              QStringLiteral(" não encontrada ") + fileName + QStringLiteral("!!! O Sistema será finalizado."),
+              QStringLiteral(" não encontrada ") + fileName +
+              QStringLiteral("!!! O Sistema será finalizado."),
           MessageIcon::Error});
 }
 
@@ -129,7 +136,9 @@ void TDM::ConexaoPCASPBeforeConnect(FbConnectParams& params) {
     courtBeforeConnect(params, kTcePcasp, QStringLiteral("2014"));
 }
 
-void TDM::planoBeforeConnect(FbConnectParams& params) { courtBeforeConnect(params, kTcePcasp, QStringLiteral("2007")); }
+void TDM::planoBeforeConnect(FbConnectParams& params) {
+    courtBeforeConnect(params, kTcePcasp, QStringLiteral("2007"));
+}
 
 void TDM::ConexaoTCEFDBBeforeConnect(FbConnectParams& params) {
     courtBeforeConnect(params, kTce, QStringLiteral("2007"));

@@ -25,10 +25,12 @@ constexpr const char* kRole = "RoleName";
 
 DbLogin databaseLogin(LoginKind kind) {
     const BuiltInLogin& builtIn = kind == LoginKind::Court ? kCourtLogin : kSuiteLogin;
-    const IniFile ini(findFileIgnoringCase(DIRETORIO_INI(QStringLiteral("AUDESP.INI")), QStringLiteral("AUDESP.INI")));
+    const IniFile ini(
+        findFileIgnoringCase(DIRETORIO_INI(QStringLiteral("AUDESP.INI")), QStringLiteral("AUDESP.INI")));
     DbLogin login;
     login.user = ini.value(kSection, QString::fromLatin1(builtIn.userKey), QString::fromLatin1(builtIn.user));
-    login.password = ini.value(kSection, QString::fromLatin1(builtIn.passwordKey), QString::fromLatin1(builtIn.password));
+    login.password =
+        ini.value(kSection, QString::fromLatin1(builtIn.passwordKey), QString::fromLatin1(builtIn.password));
     login.role = ini.value(kSection, QStringLiteral("ROLE"), QString::fromLatin1(kRole));
     const QString envUser = qEnvironmentVariable("ISC_USER");
     const QString envPassword = qEnvironmentVariable("ISC_PASSWORD");
@@ -47,7 +49,8 @@ bool isLocalDatabase(const QString& database) {
 FbConnectParams connectParams(const QString& database, LoginKind kind, const QString& charset) {
     // The embedded engine trusts whatever user it is given; the suite's login would lack the
     // rights of the database's owner, so a local file is opened as the local administrator.
-    const DbLogin login = isLocalDatabase(database) ? DbLogin{QStringLiteral("SYSDBA"), {}, {}} : databaseLogin(kind);
+    const DbLogin login =
+        isLocalDatabase(database) ? DbLogin{QStringLiteral("SYSDBA"), {}, {}} : databaseLogin(kind);
     FbConnectParams p;
     p.database = database;
     p.user = login.user;

@@ -29,9 +29,12 @@ struct XsdCase {
 TEST(NomesXsd, FollowTheLayoutYearAndTheBalanceSheetsTheYearAfter) {
     const XsdCase cases[] = {
         {"2006", "2014", "", "AUDESP_CONTASCORRENTES_14_2014_A", "AUDESP_BALANCOS_2015_A"},
-        {"2013", "2014", "AUDESP_PPA_INICIAL_2014_A", "AUDESP_CONTASCORRENTES_14_2014_A", "AUDESP_BALANCOS_2015_A"},
-        {"2016", "2016", "AUDESP_PPA_INICIAL_2016_A", "AUDESP_CONTASCORRENTES_14_2016_A", "AUDESP_BALANCOS_2017_A"},
-        {"2017", "2017", "AUDESP_PPA_INICIAL_2017_A", "AUDESP_CONTASCORRENTES_14_2017_A", "AUDESP_BALANCOS_2018_A"},
+        {"2013", "2014", "AUDESP_PPA_INICIAL_2014_A", "AUDESP_CONTASCORRENTES_14_2014_A",
+         "AUDESP_BALANCOS_2015_A"},
+        {"2016", "2016", "AUDESP_PPA_INICIAL_2016_A", "AUDESP_CONTASCORRENTES_14_2016_A",
+         "AUDESP_BALANCOS_2017_A"},
+        {"2017", "2017", "AUDESP_PPA_INICIAL_2017_A", "AUDESP_CONTASCORRENTES_14_2017_A",
+         "AUDESP_BALANCOS_2018_A"},
     };
     for (const XsdCase& c : cases) {
         SCOPED_TRACE(c.ano);
@@ -42,7 +45,8 @@ TEST(NomesXsd, FollowTheLayoutYearAndTheBalanceSheetsTheYearAfter) {
         EXPECT_EQ(names[Xsd::XSD_LOA_INICIAL].isEmpty(), QString::fromLatin1(c.ppaInicial).isEmpty());
         EXPECT_EQ(names[Xsd::XSD_CONTASCORRENTES_14], QString::fromLatin1(c.contasCorrentes14));
         EXPECT_EQ(names[Xsd::XSD_BALANCOS], QString::fromLatin1(c.balancos));
-        EXPECT_EQ(names[Xsd::XSD_PRECATORIOS], QStringLiteral("AUDESP_PRECATORIOS_") + layout + QStringLiteral("_A"));
+        EXPECT_EQ(names[Xsd::XSD_PRECATORIOS],
+                  QStringLiteral("AUDESP_PRECATORIOS_") + layout + QStringLiteral("_A"));
     }
     EXPECT_THROW(anoLayout(QString()), FbConversionError);
 }
@@ -59,7 +63,9 @@ protected:
 
 TEST_F(DataModuleTest, OpeningTheYearDatabaseSetsTheYearsAndSchemaNames) {
     suite.createYearDatabase();
-    RowBuilder(dm.Conexao.attachment(), QStringLiteral("VERSAO")).set(QStringLiteral("NROSCRIPT"), 6924).insert();
+    RowBuilder(dm.Conexao.attachment(), QStringLiteral("VERSAO"))
+        .set(QStringLiteral("NROSCRIPT"), 6924)
+        .insert();
     EXPECT_EQ(dm.ANO_EXERCICIO, QStringLiteral("2016"));
     EXPECT_EQ(dm.ANO_LAYOUT, QStringLiteral("2016"));
     EXPECT_EQ(dm.NOMES_XSD[Xsd::XSD_BALANCOS], QStringLiteral("AUDESP_BALANCOS_2017_A"));
@@ -70,12 +76,21 @@ TEST_F(DataModuleTest, OpeningTheYearDatabaseSetsTheYearsAndSchemaNames) {
 
 TEST_F(DataModuleTest, MissingYearDatabaseTellsTheUserAndEndsTheProgram) {
     suite.createTcePcasp(); // only the year database is missing
-    EXPECT_THROW(dm.Conexao.open(), TerminationRequested);
-    EXPECT_FALSE(dm.Conexao.connected());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, kTitle);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
-    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    const QByteArray withoutAno =
+        QStringLiteral("[DURV]\r\nCaminho_Base_Dados=%1\r\n").arg(suite.suiteFolder()).toUtf8();
+    for (const bool anoMissing : {false, true}) {
+        SCOPED_TRACE(anoMissing ? "Durv.ini without ano" : "no DURV2016.FDB");
+        if (anoMissing)
+            suite.writeDurvIni(withoutAno);
+        messages.clear();
+        EXPECT_THROW(dm.Conexao.open(), TerminationRequested);
+        EXPECT_FALSE(dm.Conexao.connected());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, kTitle);
+        EXPECT_EQ(messages[0].text,
+                  QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    }
 }
 
 TEST_F(DataModuleTest, MissingCourtDatabasesAreReportedAndTheConnectionFails) {
@@ -84,9 +99,12 @@ TEST_F(DataModuleTest, MissingCourtDatabasesAreReportedAndTheConnectionFails) {
         const char* text;
     };
     const Case cases[] = {
-        {&dm.ConexaoPCASP, "Base de Dados com o plano de contas AUDESP não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado."},
-        {&dm.plano, "Base de Dados com o plano de contas AUDESP não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado."},
-        {&dm.ConexaoTCEFDB, "Base de Dados com o plano de contas AUDESP não encontrada TCE.FDB!!! O Sistema será finalizado."},
+        {&dm.ConexaoPCASP, "Base de Dados com o plano de contas AUDESP não encontrada TCE_PCASP.FDB!!! O "
+                           "Sistema será finalizado."},
+        {&dm.plano, "Base de Dados com o plano de contas AUDESP não encontrada TCE_PCASP.FDB!!! O Sistema "
+                    "será finalizado."},
+        {&dm.ConexaoTCEFDB,
+         "Base de Dados com o plano de contas AUDESP não encontrada TCE.FDB!!! O Sistema será finalizado."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.connection->name().toStdString());

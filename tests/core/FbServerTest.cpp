@@ -17,13 +17,15 @@ namespace {
 TEST(FbServer, TheDataModuleWorksThroughAServer) {
     const QString server = qEnvironmentVariable("AUDESP_TEST_FB_SERVER");
     if (server.isEmpty())
-        GTEST_SKIP() << "AUDESP_TEST_FB_SERVER is not set: no Firebird server to test against (scripts/test.sh starts one)";
+        GTEST_SKIP() << "AUDESP_TEST_FB_SERVER is not set: no Firebird server to test against "
+                        "(scripts/test.sh starts one)";
 
     SuiteFixture suite(QStringLiteral("2016"));
     suite.createYearDatabase(); // built with the embedded engine, then served by the server
-    suite.writeDurvIni(QStringLiteral("[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
-                           .arg(server, suite.suiteFolder())
-                           .toUtf8());
+    suite.writeDurvIni(
+        QStringLiteral("[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
+            .arg(server, suite.suiteFolder())
+            .toUtf8());
     ScopedEnv user("ISC_USER", QStringLiteral("SYSDBA"));
     ScopedEnv password("ISC_PASSWORD", qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD"));
 
@@ -33,7 +35,8 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
     const Decimal amount = *Decimal::parse(std::string_view("1234567890123.45"));
     {
         SharedTransaction tx(dm);
-        FbStatement st(tx.transaction(), QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, SALDO) VALUES (?, ?, ?)"));
+        FbStatement st(tx.transaction(),
+                       QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, SALDO) VALUES (?, ?, ?)"));
         st.set(0, "111110000");
         st.set(1, QStringLiteral("Caixa d'água e ação"));
         st.set(2, amount);
@@ -43,8 +46,9 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
 
     FbAttachment other(db.params());
     FbTransaction tr = other.begin();
-    FbStatement st(tr, QStringLiteral("SELECT C.TITCO, C.SALDO, A.MON$REMOTE_PROTOCOL AS PROTOCOLO FROM CONPLA_TCE C, "
-                                      "MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    FbStatement st(
+        tr, QStringLiteral("SELECT C.TITCO, C.SALDO, A.MON$REMOTE_PROTOCOL AS PROTOCOLO FROM CONPLA_TCE C, "
+                           "MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asString("TITCO"), QStringLiteral("Caixa d'água e ação"));
