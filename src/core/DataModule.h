@@ -82,6 +82,18 @@ public:
     QString MASCARA_CONTA = QStringLiteral("!9.9.9.99.99.99;0;_");
     int NIVEIS_CONTA = 0;
 
+    // Runs `work(FbTransaction&)` on Conexao inside TRANSACAO when a writer has it active, else in
+    // a transaction of its own committed when `work` returns (rolled back when it throws).
+    template <typename F> void inCurrentTransaction(F&& work) {
+        if (TRANSACAO.isActive()) {
+            work(TRANSACAO);
+            return;
+        }
+        FbTransaction own = Conexao.attachment().begin();
+        work(own);
+        own.commit();
+    }
+
     // The before-connect handlers; each runs whenever its connection opens.
     void ConexaoBeforeConnect(FbConnectParams& params);
     void ConexaoPCASPBeforeConnect(FbConnectParams& params);

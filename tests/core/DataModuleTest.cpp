@@ -206,12 +206,31 @@ TEST_F(SharedTransactionTest, ErrorsOrAnExceptionRollTheBatchBack) {
     EXPECT_FALSE(dm.TRANSACAO.isActive());
     EXPECT_EQ(versions(), 0);
 
+    // A statement outside the pattern commits on its own; inside it joins the batch.
+    const auto insertVersion = [](int n) {
+        return [n](FbTransaction& tr) {
+            FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+            st.set(0, n);
+            st.execute();
+        };
+    };
+    dm.inCurrentTransaction(insertVersion(4));
+    EXPECT_EQ(versions(), 1);
+    {
+        SharedTransaction tx(dm);
+        dm.inCurrentTransaction(insertVersion(5));
+        dm.ERROS_GRAVACAO = 1;
+        tx.finish();
+        dm.ERROS_GRAVACAO = 0;
+    }
+    EXPECT_EQ(versions(), 1);
+
     // Closing the connection ends a transaction left open.
     SharedTransaction open(dm);
     addVersion(3);
     dm.Conexao.close();
     EXPECT_FALSE(dm.TRANSACAO.isActive());
-    EXPECT_EQ(versions(), 0);
+    EXPECT_EQ(versions(), 1);
 }
 
 } // namespace
