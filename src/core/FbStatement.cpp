@@ -292,7 +292,13 @@ FbResultSet FbStatement::open() {
                 }
             }
             if (b) {
-                IMessageMetadata* coerced = b->getMetadata(status.get());
+                IMessageMetadata* coerced = nullptr;
+                try {
+                    coerced = b->getMetadata(status.get());
+                } catch (...) {
+                    b->release();
+                    throw;
+                }
                 b->release();
                 outMeta->release();
                 outMeta = coerced;
