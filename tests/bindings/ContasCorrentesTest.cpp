@@ -310,33 +310,42 @@ TEST(ContasCorrentes, OneItemOfEveryKindConformsInEveryPeriod) {
     }
 }
 
-TEST(ContasCorrentes, FinalClosingRenamesTheRootTheListAndTheItemsOnly) {
+// The closing periods rename elements by what they are, not by their names: the partial closing
+// the root only, the final closing also the list and the items.
+TEST(ContasCorrentes, ClosingPeriodsRenameTheRootTheListAndTheItemsOnly) {
     TXMLDocument doc;
     const Lista lista = frame(doc, 14, QStringLiteral("AUDESP_CONTASCORRENTES_14_2014_A"));
     for (const KindFill& kind : kKinds)
         kind.fill(lista);
-    const QStringList names = allNames(written(doc, QStringLiteral("_14")));
+    const QStringList monthNames = allNames(written(doc, {}));
+    const QStringList expectedRenamed[] = {
+        {QStringLiteral("DetalheMovimentoMensal_13")},
+        QStringList({QStringLiteral("DetalheMovimentoMensal_14"), QStringLiteral("ContasCorrentes_14")}) +
+            kindTags(QStringLiteral("_14"))};
+    int period = 0;
+    for (const QString& suffix : {QStringLiteral("_13"), QStringLiteral("_14")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QStringList names = allNames(written(doc, suffix));
+        QStringList renamed;
+        QStringList unsuffixed = names;
+        for (QString& name : unsuffixed)
+            if (name.endsWith(suffix)) {
+                renamed.append(name);
+                name.chop(suffix.size());
+            }
+        EXPECT_EQ(renamed, expectedRenamed[period++]);
+        // Apart from those, the names are a month's: inside the items they stay, those shared with
+        // item tags included.
+        EXPECT_EQ(unsuffixed, monthNames);
+        EXPECT_EQ(names.count(QStringLiteral("MovimentoContabil")), 34);
+        // The transfer schedules' codes keep the names the items of kinds 30 and 32 lose.
+        const int scheduleCodes = suffix == QLatin1String("_14") ? 2 : 3;
+        EXPECT_EQ(names.count(QStringLiteral("OrgaoConcessor")), scheduleCodes);
+        EXPECT_EQ(names.count(QStringLiteral("OrgaoRecebedor")), scheduleCodes);
+        EXPECT_EQ(names.count(QStringLiteral("Credor")), 10);
+    }
 
-    QStringList renamed;
-    for (const QString& name : names)
-        if (name.endsWith(QLatin1String("_14")))
-            renamed.append(name);
-    EXPECT_EQ(renamed, QStringList({QStringLiteral("DetalheMovimentoMensal_14"),
-                                    QStringLiteral("ContasCorrentes_14")}) +
-                           kindTags(QStringLiteral("_14")));
-    // Apart from those, the names are a month's: inside the items they stay, those shared with item
-    // tags included.
-    QStringList unsuffixed = names;
-    for (QString& name : unsuffixed)
-        if (name.endsWith(QLatin1String("_14")))
-            name.chop(3);
-    EXPECT_EQ(unsuffixed, allNames(written(doc, {})));
-    EXPECT_EQ(names.count(QStringLiteral("MovimentoContabil")), 34);
-    EXPECT_EQ(names.count(QStringLiteral("OrgaoConcessor")), 2);
-    EXPECT_EQ(names.count(QStringLiteral("OrgaoRecebedor")), 2);
-    EXPECT_EQ(names.count(QStringLiteral("Credor")), 10);
-
-    // A month's schema does not accept the names of the final closing.
+    // A month's schema does not accept the names of the final closing, nor the reverse.
     EXPECT_FALSE(test::schemaErrors(written(doc, QStringLiteral("_14")), kDetalheMovimentoMensal).isEmpty());
     EXPECT_FALSE(
         test::schemaErrors(written(doc, {}), kDetalheMovimentoMensal, QStringLiteral("_14")).isEmpty());
