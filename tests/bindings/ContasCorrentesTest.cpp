@@ -207,7 +207,9 @@ const KindFill kKinds[] = {
 
 // ---- the document's frame, the writer and a look at what it wrote ----
 
+// The frame a generator makes; the tree then rejects any element created out of the court's order.
 Lista frame(TXMLDocument& doc, int month, const QString& schemaBaseName) {
+    doc.setChecksOrder(true);
     auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(kDetalheMovimentoMensal, schemaBaseName);
     auto descritor = root.Descritor();
     descritor.setAnoExercicio(QStringLiteral("2014"));
