@@ -52,7 +52,8 @@ bool VERIFICA_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& ond
     return false;
 }
 
-bool VERIFICA_DESDOBRO_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& y, const QString& onde) {
+bool VERIFICA_DESDOBRO_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& y,
+                                        const QString& onde) {
     int group = wholeNumber(x);
     QString desdobro = y;
     if (group == 1) {

@@ -30,7 +30,8 @@ namespace {
 QStringList recordedEntities(FbTransaction& tr, const RunContext& context) {
     if (!context.geraCodigoAudesp)
         return {context.entity()};
-    FbStatement select(tr, QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"));
+    FbStatement select(tr,
+                       QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"));
     select.setValue(0, query::textOrNull(context.codAudesp));
     FbResultSet rs = select.open();
     QStringList out;
@@ -41,14 +42,16 @@ QStringList recordedEntities(FbTransaction& tr, const RunContext& context) {
 
 } // namespace
 
-bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context, const std::vector<DocumentKind>& kinds) {
+bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context,
+                              const std::vector<DocumentKind>& kinds) {
     if (kinds.empty())
         return true;
     try {
         FbTransaction tr = db.begin();
         const QStringList entities = recordedEntities(tr, context);
-        FbStatement exists(tr, QStringLiteral("SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "
-                                              "AND EXERC = ? AND TIPO = ?"));
+        FbStatement exists(
+            tr, QStringLiteral("SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "
+                               "AND EXERC = ? AND TIPO = ?"));
         FbStatement insert(tr, QStringLiteral("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) "
                                               "VALUES (?, ?, ?, ?)"));
         for (const DocumentKind kind : kinds) {

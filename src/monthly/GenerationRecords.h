@@ -21,6 +21,7 @@ QString documentKindText(DocumentKind kind);
 // The recording step: one DESCRITOR row per kind for the run's entity or, when entities are
 // grouped by court code, for every entity sharing its code; rows that exist stay. One transaction:
 // any failure rolls every row back and gives false.
-bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context, const std::vector<DocumentKind>& kinds);
+bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context,
+                              const std::vector<DocumentKind>& kinds);
 
 } // namespace audesp::monthly

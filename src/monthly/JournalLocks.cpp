@@ -42,15 +42,16 @@ std::optional<QDate> advancedEntityLock(const QDate& current, int month, int yea
     return target;
 }
 
-void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month,
-                           int year, bool pacoteConjunto) {
+void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
+                           bool pacoteConjunto) {
     FbTransaction tr = db.begin();
     std::vector<std::pair<QString, QDate>> locks;
     {
-        FbStatement select(tr, pacoteConjunto
-                                   ? QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE (GERA_AUDESP = "
-                                                    "'S' OR EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI))")
-                                   : QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?"));
+        FbStatement select(
+            tr, pacoteConjunto
+                    ? QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE (GERA_AUDESP = "
+                                     "'S' OR EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI))")
+                    : QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?"));
         if (!pacoteConjunto)
             select.set(0, entity);
         FbResultSet rs = select.open();
@@ -72,9 +73,10 @@ void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString&
     FbStatement(tr, QStringLiteral(" UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ")).execute();
     tr.commit();
     if (announced)
-        ui.showMessage(MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),
-                       QStringLiteral("Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"") +
-                           announced->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\"!"));
+        ui.showMessage(
+            MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),
+            QStringLiteral("Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"") +
+                announced->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\"!"));
 }
 
 } // namespace audesp::monthly

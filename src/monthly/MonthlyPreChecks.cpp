@@ -42,17 +42,23 @@ struct CourtCodeCheck {
     const char16_t* message;
 };
 constexpr CourtCodeCheck kCourtCodes[] = {
-    {u"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  tabempresa.empresa in "
-     u"(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  tabempresa.codaudesp "
+    {u"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
+     u"tabempresa.empresa in "
+     u"(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  "
+     u"tabempresa.codaudesp "
      u"is null",
-     u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
+     u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     u"\"Configurações "
      u"Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
-    {u"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT PODER||ORGAO "
+    {u"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
+     u"PODER||ORGAO "
      u"FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
      u"TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
      u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias existentes!"},
-    {u"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM DESDIS "
+     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
+     u"existentes!"},
+    {u"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
+     u"DESDIS "
      u"WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
      u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
@@ -100,24 +106,28 @@ bool MonthlyRun::preChecks() {
     c.geraCodigoAudesp = cadcli.adpTipoBalanc == u"G";
     if (c.geraCodigoAudesp) {
         c.campoEntidadeAudesp = QStringLiteral(" TABEMPRESA.CODAUDESP ");
-        c.codAudesp = query::firstText(m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "),
-                                       {c.entity()})
-                          .value_or(QString());
+        c.codAudesp =
+            query::firstText(m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "),
+                             {c.entity()})
+                .value_or(QString());
     }
     try {
-        c.carregaXmlAtivo = query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI")).value_or(QString())
+        c.carregaXmlAtivo = query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI"))
+                                .value_or(QString())
                                 .trimmed() == u"S";
     } catch (const DbError&) {
         c.carregaXmlAtivo = false; // an older database without the column
     }
 
     const auto& items = c.choices.items;
-    m_log.setRunTotal(1 + (items[0] ? 9 : 0) + (items[1] ? 2 : 0) + (items[2] ? 34 : 0) + (items[3] ? 1 : 0) - 1);
+    m_log.setRunTotal(1 + (items[0] ? 9 : 0) + (items[1] ? 2 : 0) + (items[2] ? 34 : 0) + (items[3] ? 1 : 0) -
+                      1);
     m_log.showTab(LogTab::Files);
     ui.keepResponsive();
 
     try {
-        c.ano = query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
+        c.ano =
+            query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
     } catch (const std::exception& e) {
         m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
         return refuse(errorText(e));
@@ -140,7 +150,8 @@ bool MonthlyRun::preChecks() {
     if (c.month() < 1 || c.month() > 14)
         return refuse(QStringLiteral("Informe o Mês de Referência a ser gerado!"));
     if (c.month() == 12 && !decemberClosed())
-        return refuse(QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));
+        return refuse(
+            QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));
     c.verificaDetalhamento = c.month() > 12;
     if (c.month() == 1 && (c.choices.ticked(Item::ContaContabil) || c.choices.ticked(Item::ContaCorrente)))
         return januaryOpeningCurrent();
@@ -159,26 +170,30 @@ bool MonthlyRun::settingsComplete(const QString& cadcliEmpresa) {
     c.diretorioXml = CAMINHO(m_iniSection, QStringLiteral("DIR") + c.ano);
     c.codigoMunicipio = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));
     if (c.codigoMunicipio.trimmed().isEmpty())
-        return refuse(QStringLiteral("O código SIAFI não foi definido! Entre nas configurações iniciais e informe o "
-                                     "código SIAFI do município!"));
+        return refuse(
+            QStringLiteral("O código SIAFI não foi definido! Entre nas configurações iniciais e informe o "
+                           "código SIAFI do município!"));
     if (cadcliEmpresa.isEmpty())
-        return refuse(QStringLiteral(
-            "A entidade contábil não foi definida! Entre no módulo Orçamento ou Contas no menu \"Parametros\" "
-            "\"Informações da Entidade\" e especifique a Entidade Contábil referente a este controle contábil!"));
+        return refuse(QStringLiteral("A entidade contábil não foi definida! Entre no módulo Orçamento ou "
+                                     "Contas no menu \"Parametros\" "
+                                     "\"Informações da Entidade\" e especifique a Entidade Contábil "
+                                     "referente a este controle contábil!"));
     return true;
 }
 
 bool MonthlyRun::outputFolderReady() {
     const QString& folder = m_context.diretorioXml;
     if (folder.trimmed().isEmpty())
-        return refuse(QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na "
-                                     "opção \"Configurações Iniciais\" e  especifique!"));
+        return refuse(
+            QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na "
+                           "opção \"Configurações Iniciais\" e  especifique!"));
     if (QDir(folder).exists())
         return true;
-    if (!m_log.ui().askYesNo(QStringLiteral("Atenção"),
-                             QStringLiteral("O diretório ") + folder +
-                                 QStringLiteral(" onde serão salvos os arquivos XML não existe! Deseja criar?"),
-                             false))
+    if (!m_log.ui().askYesNo(
+            QStringLiteral("Atenção"),
+            QStringLiteral("O diretório ") + folder +
+                QStringLiteral(" onde serão salvos os arquivos XML não existe! Deseja criar?"),
+            false))
         return refuse(QStringLiteral(
             "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"));
     DIRETORIO_EXISTE(folder, true);
@@ -186,8 +201,9 @@ bool MonthlyRun::outputFolderReady() {
 }
 
 bool MonthlyRun::decemberClosed() {
-    return query::hasRow(m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
-                         {QDate(m_context.ano.toInt(), 12, 31)});
+    return query::hasRow(
+        m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
+        {QDate(m_context.ano.toInt(), 12, 31)});
 }
 
 bool MonthlyRun::januaryOpeningCurrent() {
@@ -197,21 +213,24 @@ bool MonthlyRun::januaryOpeningCurrent() {
         FbStatement st(tr, QString::fromUtf16(opening.select));
         FbResultSet rs = st.open();
         if (!rs.next()) {
-            plainMessage(ui, QStringLiteral("Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
-                                            "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
-                                            "novamente o lançamento de abertura do Audesp!!!"));
+            plainMessage(
+                ui, QStringLiteral("Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
+                                   "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
+                                   "novamente o lançamento de abertura do Audesp!!!"));
             return false;
         }
         if (rs.asInt("VRS_EVENTO") <= 54) {
-            plainMessage(ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis "
-                                            "inferior ao recomendado!!!\rEfetue a atualização dos Eventos Contábeis "
-                                            "para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"));
+            plainMessage(
+                ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis "
+                                   "inferior ao recomendado!!!\rEfetue a atualização dos Eventos Contábeis "
+                                   "para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"));
             return false;
         }
         if (rs.asString("VRS_EXE").remove(QLatin1Char('.')).trimmed().toLongLong() < 8211647) {
-            plainMessage(ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP "
-                                            "inferior ao recomendado!!!\rEfetue a atualização dos Diário PCASP para "
-                                            "a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"));
+            plainMessage(
+                ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP "
+                                   "inferior ao recomendado!!!\rEfetue a atualização dos Diário PCASP para "
+                                   "a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"));
             return false;
         }
     }
@@ -222,11 +241,12 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
     const QDate saved = TIRA_TRAVADIARIO(tr);
-    FbStatement del(tr, c.geraCodigoAudesp
-                            ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
-                                             "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                             "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
-                            : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
+    FbStatement del(
+        tr, c.geraCodigoAudesp
+                ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
+                                 "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                                 "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
+                : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
     del.set(0, QDate(c.ano.toInt(), 12, 31));
     del.setValue(1, query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
     del.execute();

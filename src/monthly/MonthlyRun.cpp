@@ -15,8 +15,14 @@ namespace audesp::monthly {
 namespace {
 
 // Registers marked for re-send in a month: any of these tables with REENVIO = the month number.
-constexpr const char16_t* kResendTables[] = {u"DESFOR",   u"DESCON",  u"VINCODIGO",          u"CONTRATOS",
-                                             u"CADCONV", u"CONTRATOSADITAMENTO", u"CADCONVADITAMENTO", u"DESPES"};
+constexpr const char16_t* kResendTables[] = {u"DESFOR",
+                                             u"DESCON",
+                                             u"VINCODIGO",
+                                             u"CONTRATOS",
+                                             u"CADCONV",
+                                             u"CONTRATOSADITAMENTO",
+                                             u"CADCONVADITAMENTO",
+                                             u"DESPES"};
 
 // The closing actions of a run, whatever ends it.
 class Closing {
@@ -87,23 +93,27 @@ RunOutcome MonthlyRun::runDocuments() {
 void MonthlyRun::registers() {
     const RunContext& c = m_context;
     if (c.geraCodigoAudesp)
-        query::execute(m_db,
-                       QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
-                                      "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                      "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) "),
-                       {c.mm(), c.ano, query::textOrNull(c.codAudesp)});
+        query::execute(
+            m_db,
+            QStringLiteral(
+                "DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
+                "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) "),
+            {c.mm(), c.ano, query::textOrNull(c.codAudesp)});
     else
-        query::execute(m_db,
-                       QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
-                                      "AND TIPO = 'CADASTRO' "),
-                       {c.entity(), c.mm(), c.ano});
+        query::execute(
+            m_db,
+            QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                           "AND TIPO = 'CADASTRO' "),
+            {c.entity(), c.mm(), c.ano});
     runStep(MonthlyStep::Cadastros, DocumentKind::Cadastro);
     if (resendMarksExist() &&
-        m_log.ui().askYesNo(QStringLiteral("Atenção"),
-                            QStringLiteral("Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao "
-                                           "Mês de ") +
-                                monthText(c.month()) + QLatin1Char('?'),
-                            false)) {
+        m_log.ui().askYesNo(
+            QStringLiteral("Atenção"),
+            QStringLiteral("Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao "
+                           "Mês de ") +
+                monthText(c.month()) + QLatin1Char('?'),
+            false)) {
         MonthlyEnv env{m_context, m_log, m_db};
         // The re-send document has no record of its own.
         if (m_steps.run(MonthlyStep::CadastrosReenvio, env) == StepResult::WrittenWithProblems)
@@ -114,8 +124,10 @@ void MonthlyRun::registers() {
 bool MonthlyRun::resendMarksExist() {
     const QString month = QString::number(m_context.month());
     for (const char16_t* table : kResendTables)
-        if (query::hasRow(m_db, QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE REENVIO = ?").arg(QString::fromUtf16(table)),
-                          {month}))
+        if (query::hasRow(
+                m_db,
+                QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE REENVIO = ?").arg(QString::fromUtf16(table)),
+                {month}))
             return true;
     return false;
 }

@@ -26,7 +26,8 @@ bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>&
     return found;
 }
 
-std::optional<QString> firstText(FbAttachment& db, const QString& select, const std::vector<FbValue>& params) {
+std::optional<QString> firstText(FbAttachment& db, const QString& select,
+                                 const std::vector<FbValue>& params) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, select);
     bind(st, params);

@@ -17,7 +17,8 @@ namespace audesp::monthly::query {
 
 bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>& params = {});
 // The first column of the first row as text; nothing when there is no row.
-std::optional<QString> firstText(FbAttachment& db, const QString& select, const std::vector<FbValue>& params = {});
+std::optional<QString> firstText(FbAttachment& db, const QString& select,
+                                 const std::vector<FbValue>& params = {});
 // Runs a statement that changes rows, committed at once; the number of rows it touched.
 std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vector<FbValue>& params = {});
 

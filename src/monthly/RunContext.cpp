@@ -17,10 +17,20 @@ QString packageText(Package package) {
 }
 
 QString monthText(int month) {
-    static const char16_t* const kMonths[] = {u"Janeiro", u"Fevereiro", u"Março",    u"Abril",
-                                              u"Maio",    u"Junho",     u"Julho",    u"Agosto",
-                                              u"Setembro", u"Outubro",  u"Novembro", u"Dezembro",
-                                              u"13º Encerramento Parcial", u"14º Encerramento Final"};
+    static const char16_t* const kMonths[] = {u"Janeiro",
+                                              u"Fevereiro",
+                                              u"Março",
+                                              u"Abril",
+                                              u"Maio",
+                                              u"Junho",
+                                              u"Julho",
+                                              u"Agosto",
+                                              u"Setembro",
+                                              u"Outubro",
+                                              u"Novembro",
+                                              u"Dezembro",
+                                              u"13º Encerramento Parcial",
+                                              u"14º Encerramento Final"};
     if (month < 1 || month > 14)
         return {};
     return QString::fromUtf16(kMonths[month - 1]);

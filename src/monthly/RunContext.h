@@ -25,8 +25,8 @@ QString monthText(int month);
 // What the user chose in the monthly window; read once when a run starts.
 struct MonthlyChoices {
     Package package = Package::None;
-    int month = 0;   // 1 to 14; 0 = none chosen
-    QString entity;  // ENTIDADE_ESCOLHIDA: company code of the run's entity; empty = none
+    int month = 0;  // 1 to 14; 0 = none chosen
+    QString entity; // ENTIDADE_ESCOLHIDA: company code of the run's entity; empty = none
     std::array<bool, kItemCount> items{};
     std::array<bool, kPartCount> parts{true, true, true, true, true, true, true}; // "Parte 1".."Parte 7"
 
@@ -37,15 +37,15 @@ struct MonthlyChoices {
 // first document and handed to every writer as one value.
 struct RunContext {
     MonthlyChoices choices;
-    QString ano;                    // exercise year, CADCLI.MEXER
-    QString diretorioXml;           // DIRETORIO_XML: output folder, as AUDESP.INI keeps it
-    QString codigoMunicipio;        // CODIGO_MUNICIPIO: four-digit municipality code
-    QString codigoEntidadeAudesp;   // CODIGO_ENTIDADE_AUDESP: decimal court code of the entity
-    bool geraCodigoAudesp = false;  // GERA_CODIGO_AUDESP: entities grouped by court code
-    QString codAudesp;              // CODAUDESP: the entity's court code when grouped
+    QString ano;                   // exercise year, CADCLI.MEXER
+    QString diretorioXml;          // DIRETORIO_XML: output folder, as AUDESP.INI keeps it
+    QString codigoMunicipio;       // CODIGO_MUNICIPIO: four-digit municipality code
+    QString codigoEntidadeAudesp;  // CODIGO_ENTIDADE_AUDESP: decimal court code of the entity
+    bool geraCodigoAudesp = false; // GERA_CODIGO_AUDESP: entities grouped by court code
+    QString codAudesp;             // CODAUDESP: the entity's court code when grouped
     QString campoEntidadeAudesp = QStringLiteral(" CONDIA_TCE.UG "); // CAMPO_ENTIDADE_AUDESP
-    bool verificaDetalhamento = false; // VERIFICA_DETALHAMENTO: period 13 or 14
-    bool carregaXmlAtivo = false;   // CARREGA_XML_ATIVO: CADCLI.CARREGA_XML = "S"
+    bool verificaDetalhamento = false;                               // VERIFICA_DETALHAMENTO: period 13 or 14
+    bool carregaXmlAtivo = false; // CARREGA_XML_ATIVO: CADCLI.CARREGA_XML = "S"
 
     const QString& entity() const { return choices.entity; }
     int month() const { return choices.month; }

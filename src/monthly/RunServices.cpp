@@ -113,11 +113,12 @@ void VER_ERRO(MonthlyEnv& env, const QString& e) {
     env.ui().showMessage(
         MessageIcon::Information, QStringLiteral("ERRO DE ESTRUTURA"),
         QStringLiteral("O Campo \"") + column + QStringLiteral("\" não foi encontrado na tabela ") + table +
-            QStringLiteral("!! \rAtualize a estrutura dos arquivos!!!\r"
-                           "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!"
-                           "\r\r"
-                           "Caso a atualização não resolva o problema, atualize a \"Definição das tabelas\" do "
-                           "pacote VELMOR pelo atualizador automático ou pelo site do fabricante."));
+            QStringLiteral(
+                "!! \rAtualize a estrutura dos arquivos!!!\r"
+                "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!"
+                "\r\r"
+                "Caso a atualização não resolva o problema, atualize a \"Definição das tabelas\" do "
+                "pacote VELMOR pelo atualizador automático ou pelo site do fabricante."));
     env.log.addError(QStringLiteral("ERRO: ") + e);
 }
 

@@ -48,7 +48,8 @@ TEST_F(JournalLocks, EntityLockAdvancesOnlyForwardByFullDate) {
         {"31.12.2015", 13, "2016-12-31", "31/12/2016"},
     };
     for (const LockCase& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 month %2").arg(c.before ? c.before : "empty").arg(c.month).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 month %2").arg(c.before ? c.before : "empty").arg(c.month).toStdString());
         setLock(1, c.before);
         exec("UPDATE CADCLI SET TRAVA = '10.01.2016', TRAVADIARIO = '10.01.2016'");
         const std::size_t shown = lockMessages().size();
@@ -56,9 +57,12 @@ TEST_F(JournalLocks, EntityLockAdvancesOnlyForwardByFullDate) {
         EXPECT_EQ(entityLock(1), c.after);
         const QStringList messages = lockMessages().mid(static_cast<qsizetype>(shown));
         if (c.message)
-            EXPECT_EQ(messages, QStringList{QStringLiteral(
-                                    "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"%1\"!")
-                                                .arg(c.message)});
+            EXPECT_EQ(
+                messages,
+                QStringList{
+                    QStringLiteral(
+                        "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"%1\"!")
+                        .arg(c.message)});
         else
             EXPECT_TRUE(messages.isEmpty());
         // The installation locks are cleared after every recorded run, period 14 included.

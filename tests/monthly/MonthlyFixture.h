@@ -27,7 +27,11 @@ public:
     void SetUp() override {
         suite.createYearDatabase();
         db.open(SuiteFixture::params(suite.yearDatabasePath()));
-        RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("MEXER", "2016").set("CGC", "12.345.678/0001-90").insert();
+        RowBuilder(db, "CADCLI")
+            .set("EMPRESA", 1)
+            .set("MEXER", "2016")
+            .set("CGC", "12.345.678/0001-90")
+            .insert();
         addEntity(1, "PREFEITURA", 1, 5, "S");
         writeIni(outputFolder(), QStringLiteral("SAO PAULO").leftJustified(29, QLatin1Char(' ')) + "7107");
     }
@@ -66,7 +70,8 @@ public:
     }
 
     QString entityLock(int empresa) {
-        return column(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = %1").arg(empresa)).value(0);
+        return column(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = %1").arg(empresa))
+            .value(0);
     }
 
     SuiteFixture suite{"2016"};

@@ -55,11 +55,12 @@ public:
         MonthlyDb::SetUp();
         // The suite's journal refuses changes up to the installation lock.
         db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
-        db.executeImmediate("CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE DELETE POSITION 0 AS "
-                            "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL AND "
-                            "OLD.DATAE <= TRAVADIARIO)) THEN EXCEPTION DIARIO_TRAVADO; END");
-        addClosingEntry(1, "30.06.2016");   // out of place: deleted by a run that passed its checks
-        addClosingEntry(2, "31.12.2016");   // the year's closing stays
+        db.executeImmediate(
+            "CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE DELETE POSITION 0 AS "
+            "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL AND "
+            "OLD.DATAE <= TRAVADIARIO)) THEN EXCEPTION DIARIO_TRAVADO; END");
+        addClosingEntry(1, "30.06.2016");    // out of place: deleted by a run that passed its checks
+        addClosingEntry(2, "31.12.2016");    // the year's closing stays
         addClosingEntry(3, "30.06.2016", 2); // another entity's
         addEntity(2, "CAMARA", 2, 6, "S");
         exec("UPDATE CADCLI SET TRAVADIARIO = '31.07.2016'");
@@ -123,7 +124,8 @@ const RefusalCase kRefusals[] = {
     {"EntityWithoutCourtCode",
      [](Run& t) {
          t.addEntity(9, "FUNDO", 3, 0, "S");
-         t.exec("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (1, 9, '01', '01', '01')");
+         t.exec(
+             "INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (1, 9, '01', '01', '01')");
      },
      kMarch,
      "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
@@ -131,21 +133,25 @@ const RefusalCase kRefusals[] = {
     {"BudgetUnitWithoutCourtCode",
      [](Run& t) {
          t.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME) VALUES ('01', '02', 'GABINETE')");
-         t.exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (1, 1, '01', '02', '01', 'N')");
+         t.exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (1, 1, '01', "
+                "'02', '01', 'N')");
      },
      kMarch,
      "Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias existentes!"},
+     "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
+     "existentes!"},
     {"ExecutingUnitWithoutCourtCode",
      [](Run& t) {
          t.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) VALUES ('01', '02', '03', 'SETOR')");
-         t.exec("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (2, 1, '01', '02', '03')");
+         t.exec(
+             "INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (2, 1, '01', '02', '03')");
      },
      kMarch,
      "Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
     {"NoSiafiCode", [](Run& t) { t.writeIni(t.outputFolder(), "SAO PAULO"); }, kMarch,
-     "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do município!"},
+     "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do "
+     "município!"},
     {"NoOutputFolder", [](Run& t) { t.writeIni("", siafi()); }, kMarch,
      "O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
      "Iniciais\" e  especifique!"},
@@ -157,7 +163,8 @@ const RefusalCase kRefusals[] = {
      kMarch, "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"},
     {"NoPackage", nothing, choose(Package::None, 3, {}), "Informe o tipo de pacote a ser gerado!",
      RunOutcome::PackageMissing},
-    {"NoMonth", nothing, choose(Package::Isolado, 0, {Item::ContaContabil}), "Informe o Mês de Referência a ser gerado!"},
+    {"NoMonth", nothing, choose(Package::Isolado, 0, {Item::ContaContabil}),
+     "Informe o Mês de Referência a ser gerado!"},
     {"DecemberNotClosed", [](Run& t) { t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2"); },
      choose(Package::Isolado, 12, {Item::Cadastros}),
      "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
@@ -183,7 +190,9 @@ TEST_P(Refusal, ShowsItsMessageBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreChecks, Refusal, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct JanuaryCase {
     const char* name;
@@ -199,11 +208,13 @@ void PrintTo(const JanuaryCase& c, std::ostream* os) {
 }
 
 const JanuaryCase kJanuary[] = {
-    {"NoOpening", 1, Item::ContaCorrente, 0, "", "Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
-                                               "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
-                                               "novamente o lançamento de abertura do Audesp!!!"},
+    {"NoOpening", 1, Item::ContaCorrente, 0, "",
+     "Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
+     "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
+     "novamente o lançamento de abertura do Audesp!!!"},
     {"OldEvents", 1, Item::ContaCorrente, 54, "8.21.16.47",
-     "A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis inferior ao recomendado!!!\rEfetue a "
+     "A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis inferior ao "
+     "recomendado!!!\rEfetue a "
      "atualização dos Eventos Contábeis para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"},
     {"OldProgram", 1, Item::ContaContabil, 55, "8.21.16.46",
      "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
@@ -235,10 +246,13 @@ TEST_P(JanuaryGate, ChecksTheOpeningVersionsOfTheJournalDocuments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreChecks, JanuaryGate, ::testing::ValuesIn(kJanuary),
-                         [](const ::testing::TestParamInfo<JanuaryCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<JanuaryCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(Run, DocumentsFollowTheFixedOrder) {
-    execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao}));
+    execute(choose(Package::Isolado, 3,
+                   {Item::Cadastros, Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::ContaContabil,
                                                      MonthlyStep::ContaCorrente, MonthlyStep::Conciliacao,
                                                      MonthlyStep::SaldoEncerramento13}));
@@ -273,12 +287,14 @@ TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
 
 TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = '29.02.2016' WHERE EMPRESA = 1");
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
-              RunOutcome::Recorded);
+    EXPECT_EQ(
+        execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
+        RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CONCILIA", "1/03/2016/CONTABIL", "1/03/2016/CORRENTE"}));
-    EXPECT_EQ(ui.texts(), (QStringList{"Arquivos gerados com sucesso!",
-                                       "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até "
-                                       "\"31/03/2016\"!"}));
+    EXPECT_EQ(ui.texts(),
+              (QStringList{"Arquivos gerados com sucesso!",
+                           "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até "
+                           "\"31/03/2016\"!"}));
     EXPECT_EQ(entityLock(1), "2016-03-31");
     // The entity's closing entry of June went, under the lifted lock; the others stay.
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
@@ -290,7 +306,8 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
 TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
     EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Conciliacao})), RunOutcome::Recorded);
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
-    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-07-31"}); // no journal document sent
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"),
+              QStringList{"2016-07-31"}); // no journal document sent
     EXPECT_EQ(entityLock(1), "<null>");
 }
 
@@ -299,8 +316,10 @@ TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
         env.log.addError("CONTA 111 SEM DETALHAMENTO");
         return StepResult::WrittenWithProblems;
     };
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})), RunOutcome::WithProblems);
-    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})),
+              RunOutcome::WithProblems);
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(entityLock(1), "<null>");
 }
@@ -314,7 +333,8 @@ TEST_F(Run, WriterThatDidNotWriteIsNotRecorded) {
     EXPECT_EQ(ui.texts(), QStringList{"Nenhum arquivo foi gerado!"});
 
     // Beside a written document only that one is recorded, and the lock stays for want of a journal document.
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})), RunOutcome::Recorded);
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})),
+              RunOutcome::Recorded);
     EXPECT_EQ(records(), QStringList{"1/03/2016/CADASTRO"});
     EXPECT_EQ(entityLock(1), "<null>");
 }
@@ -325,8 +345,9 @@ TEST_F(Run, CancelConfirmedInTheTrialBalanceSkipsTheRestAndRecordsNothing) {
         return env.log.CONTINUA() ? StepResult::Written : StepResult::NotWritten;
     };
     ui.answer(true); // "Cancelar?"
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
-              RunOutcome::Cancelled);
+    EXPECT_EQ(
+        execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
+        RunOutcome::Cancelled);
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaContabil, MonthlyStep::Conciliacao,
                                                      MonthlyStep::SaldoEncerramento13}));
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -366,7 +387,8 @@ TEST_F(Run, GroupedEntitiesShareTheRecords) {
     addEntity(3, "FUNDO", 3, 5, "N");
     addEntity(4, "AUTARQUIA", 3, 5, "S");
     exec("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('4', '03', '2016', 'CADASTRO')");
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})), RunOutcome::Recorded);
+    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})),
+              RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL", "3/03/2016/CADASTRO",
                                       "3/03/2016/CONTABIL", "4/03/2016/CADASTRO", "4/03/2016/CONTABIL"}));
 }

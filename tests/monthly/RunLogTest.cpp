@@ -22,7 +22,7 @@ TEST(CourtCodes, ApplicationCodeGroups) {
     const struct {
         const char* group;
         bool accepted;
-    } cases[] = {{"1", true},   {"110", true}, {"265", true}, {"620", true},  {" 100", true},
+    } cases[] = {{"1", true},    {"110", true}, {"265", true}, {"620", true},  {" 100", true},
                  {"254", false}, {"0", false},  {"2", false},  {"621", false}, {"999", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
@@ -34,8 +34,10 @@ TEST(CourtCodes, ApplicationCodeGroups) {
             EXPECT_TRUE(log.errors().isEmpty());
             EXPECT_EQ(log.rows()[0].image, LogImage::Filling);
         } else {
-            EXPECT_EQ(log.errors(), QStringList{QStringLiteral("CADASTRO: GRUPO DO VINCULO %1INVÁLIDO PARA O AUDESP")
-                                                    .arg(c.group)});
+            EXPECT_EQ(
+                log.errors(),
+                QStringList{
+                    QStringLiteral("CADASTRO: GRUPO DO VINCULO %1INVÁLIDO PARA O AUDESP").arg(c.group)});
             EXPECT_EQ(log.rows()[0].image, LogImage::Incorrect);
         }
     }
@@ -50,10 +52,10 @@ TEST(CourtCodes, DesdobroOfApplicationCodeGroups) {
         const char* desdobro;
         bool accepted;
     } cases[] = {
-        {"1", "001", true},   {"1", "000", true},   {"1", "002", false}, {"110", "002", false},
-        {"110", "00", true},  {"264", "007", true}, {"265", "001", true}, {"260", "009", true},
+        {"1", "001", true},    {"1", "000", true},    {"1", "002", false},  {"110", "002", false},
+        {"110", "00", true},   {"264", "007", true},  {"265", "001", true}, {"260", "009", true},
         {"131", "005", false}, // refused although the message names 131
-        {"600", "123", true}, {"620", "001", false},
+        {"600", "123", true},  {"620", "001", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.group, c.desdobro).toStdString());
@@ -65,9 +67,10 @@ TEST(CourtCodes, DesdobroOfApplicationCodeGroups) {
             EXPECT_TRUE(log.errors().isEmpty());
         else
             EXPECT_EQ(log.errors(),
-                      QStringList{QStringLiteral("X: VINCULO %1 %2 NÃO PODE POSSUIR DESDOBRO DIFERENTE DE 000. Só é "
-                                                 "permitido desdobro p/ os códigos(100,130,131,200,210,220,230,240,300,"
-                                                 "400,500,600).")
+                      QStringList{QStringLiteral(
+                                      "X: VINCULO %1 %2 NÃO PODE POSSUIR DESDOBRO DIFERENTE DE 000. Só é "
+                                      "permitido desdobro p/ os códigos(100,130,131,200,210,220,230,240,300,"
+                                      "400,500,600).")
                                       .arg(c.group, c.desdobro)});
         EXPECT_EQ(log.rows()[0].image, c.accepted ? LogImage::Filling : LogImage::Incorrect);
     }
@@ -77,8 +80,9 @@ TEST(CourtCodes, BankCodesAreWholeCodes) {
     const struct {
         const char* code;
         bool accepted;
-    } cases[] = {{"237", true}, {"001", true}, {"757", true}, {"999", false}, {"0", false}, {"-", false},
-                 {"01", false}, {"001 - 003", false}, {" - ", false}, {"23", false}, {"2377", false}};
+    } cases[] = {{"237", true},  {"001", true}, {"757", true},  {"999", false},
+                 {"0", false},   {"-", false},  {"01", false},  {"001 - 003", false},
+                 {" - ", false}, {"23", false}, {"2377", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         QString code = c.code;
@@ -133,7 +137,8 @@ TEST(RunLogCancel, ContinuaAsksOnlyWhenCancelIsPending) {
 TEST_F(RunLogServices, SqlOpensTheSectionAndCountsItsRows) {
     addEntity(2, "CAMARA", 2, 6, "S");
     ClientDataSet rows("QrGeral");
-    ASSERT_TRUE(sql(env, rows, "Entidades", "SELECT * FROM TABEMPRESA WHERE EMPRESA >= ?", {std::int32_t(1)}));
+    ASSERT_TRUE(
+        sql(env, rows, "Entidades", "SELECT * FROM TABEMPRESA WHERE EMPRESA >= ?", {std::int32_t(1)}));
     EXPECT_EQ(rows.recordCount(), 2);
     ASSERT_EQ(log.rows().size(), 1u);
     EXPECT_EQ(log.rows()[0].records, "2");
@@ -156,7 +161,7 @@ TEST_F(RunLogServices, FailedSqlMarksThePreviousRowAndLogsOneLine) {
 }
 
 TEST_F(RunLogServices, EntityCodesBothWays) {
-    addEntity(2, "FUNDO", 3, 5, "S");  // shares court code 5 with the main entity
+    addEntity(2, "FUNDO", 3, 5, "S"); // shares court code 5 with the main entity
     addEntity(3, "CAMARA", 2, 8, "S");
     addEntity(4, "AUTARQUIA", 3, 8, "S");
     addEntity(6, "SEM CODIGO", 3, 0, "S");
