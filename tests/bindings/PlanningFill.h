@@ -42,7 +42,15 @@ template <class Indicador> void indicator(Indicador indicador, const char* codig
 
 // ---- planning register ----
 
-inline void cadastroPlanejamento(cadastroplanejamento::TXMLCadastroPlanejamento root) {
+template <class Indicador> void registeredIndicator(Indicador indicador, const char* codigo) {
+    indicador.setCodigoIndicador(QString::fromLatin1(codigo));
+    indicador.setNomeIndicador(QStringLiteral("Cobertura"));
+    indicador.setUnidadeMedida(QStringLiteral("%"));
+}
+
+// With `withProgram` false the register has neither programs nor their indicator register.
+inline void cadastroPlanejamento(cadastroplanejamento::TXMLCadastroPlanejamento root,
+                                 bool withProgram = true) {
     auto descritor = root.Descritor();
     header(descritor, "PLAN-CADASTRO");
     descritor.setCicloOrcamento(QStringLiteral("3"));
@@ -56,18 +64,16 @@ inline void cadastroPlanejamento(cadastroplanejamento::TXMLCadastroPlanejamento 
         legislacao.setDataVigencia(QDate(2014, 1, 1));
         item.setDescricao(QString::fromUtf8(law[2]));
     }
-    auto programa = root.Programa().Add();
-    programa.setNumeroPrograma(QStringLiteral("0004"));
-    programa.setTipoPrograma(QStringLiteral("1"));
-    programa.setClassificacaoPrograma(QStringLiteral("02"));
-    programa.setNomePrograma(QStringLiteral("Saúde & Vida"));
-    programa.setObjetivoPrograma(QStringLiteral("Atender"));
-    programa.setJustificativaPrograma(QStringLiteral("Demanda"));
-    for (const char* codigo : {"001", "002"}) {
-        auto indicador = programa.Indicador().Add();
-        indicador.setCodigoIndicador(QString::fromLatin1(codigo));
-        indicador.setNomeIndicador(QStringLiteral("Cobertura"));
-        indicador.setUnidadeMedida(QStringLiteral("%"));
+    if (withProgram) {
+        auto programa = root.Programa().Add();
+        programa.setNumeroPrograma(QStringLiteral("0004"));
+        programa.setTipoPrograma(QStringLiteral("1"));
+        programa.setClassificacaoPrograma(QStringLiteral("02"));
+        programa.setNomePrograma(QStringLiteral("Saúde & Vida"));
+        programa.setObjetivoPrograma(QStringLiteral("Atender"));
+        programa.setJustificativaPrograma(QStringLiteral("Demanda"));
+        registeredIndicator(programa.Indicador().Add(), "001");
+        registeredIndicator(programa.Indicador().Add(), "002");
     }
     auto acao = root.Acao().Add();
     acao.AcaoGoverno().setNumeroAcao(QStringLiteral("2001"));
@@ -75,12 +81,11 @@ inline void cadastroPlanejamento(cadastroplanejamento::TXMLCadastroPlanejamento 
     acao.setNomeAcao(QStringLiteral("Manter"));
     acao.setMetaAcao(QStringLiteral("100"));
     acao.setUnidadeMedidaAcao(QStringLiteral("unidade"));
-    auto cadastro = root.CadastroIndicadores().Add();
-    cadastro.setNumeroPrograma(QStringLiteral("0004"));
-    auto indicador = cadastro.Indicador().Add();
-    indicador.setCodigoIndicador(QStringLiteral("001"));
-    indicador.setNomeIndicador(QStringLiteral("Cobertura"));
-    indicador.setUnidadeMedida(QStringLiteral("%"));
+    if (withProgram) {
+        auto cadastro = root.CadastroIndicadores().Add();
+        cadastro.setNumeroPrograma(QStringLiteral("0004"));
+        registeredIndicator(cadastro.Indicador().Add(), "001");
+    }
 }
 
 // ---- PPA ----
@@ -146,7 +151,8 @@ inline void ppaAtualizado(ppaatualizado::TXMLPPAAtualizado_t root) {
 
 // ---- LDO ----
 
-template <class Conteudo> void ldoContent(Conteudo conteudo) {
+template <class Conteudo>
+void ldoContent(Conteudo conteudo, const QStringList& programas = {"0001", "0002", "0003"}) {
     act(conteudo.Legislacao().Add(), "02", "55/2013");
     conteudo.SumarioLDO().setQuantidadeProgramas(3);
     auto metas = conteudo.MetasFiscais();
@@ -156,8 +162,9 @@ template <class Conteudo> void ldoContent(Conteudo conteudo) {
     metas.setResultadoNominal(cents(-1250));
     metas.setMontanteDaDividaFlutuante(cents(0));
     metas.setMontanteDaDividaFundada(cents(300001));
-    for (const char* codigo : {"0001", "0002", "0003"})
-        conteudo.ListaProgramasPriorizados().CodigoPrograma().Add(QString::fromLatin1(codigo));
+    auto lista = conteudo.ListaProgramasPriorizados();
+    for (const QString& codigo : programas)
+        lista.CodigoPrograma().Add(codigo);
 }
 
 inline void ldoInicial(ldoinicial::TXMLLDOInicial_t root) {

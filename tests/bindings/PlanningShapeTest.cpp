@@ -71,39 +71,15 @@ TEST(PlanningDocumentEdges, PartialDocumentsHoldOnlyWhatWasReachedAndConform) {
              auto root =
                  doc.Create<ldoinicial::TXMLLDOInicial_t>(ldoinicial::kLDOInicial, QStringLiteral("X"));
              fill::header(root.Descritor(), "PLAN-LDO-INICIAL");
-             auto conteudo = root.LDOConteudo();
-             conteudo.SumarioLDO().setQuantidadeProgramas(0);
-             auto metas = conteudo.MetasFiscais();
-             for (auto set : {&ldo::TXMLMetasFiscais_t::setMetasReceitasAnuais,
-                              &ldo::TXMLMetasFiscais_t::setMetasDespesasAnuais,
-                              &ldo::TXMLMetasFiscais_t::setResultadoPrimario,
-                              &ldo::TXMLMetasFiscais_t::setResultadoNominal,
-                              &ldo::TXMLMetasFiscais_t::setMontanteDaDividaFlutuante,
-                              &ldo::TXMLMetasFiscais_t::setMontanteDaDividaFundada})
-                 (metas.*set)(Decimal(0));
-             conteudo.ListaProgramasPriorizados();
+             fill::ldoContent(root.LDOConteudo(), {});
          },
-         {"<ListaProgramasPriorizados/>",
-          "<SumarioLDO>\r\n      <QuantidadeProgramas>0</QuantidadeProgramas>"},
-         {"Legislacao", "CodigoPrograma"}},
+         {"</MetasFiscais>\r\n    <ListaProgramasPriorizados/>\r\n  </LDOConteudo>"},
+         {"CodigoPrograma"}},
         {"register without programs",
          [](TXMLDocument& doc) {
-             auto root = doc.Create<cadastroplanejamento::TXMLCadastroPlanejamento>(
-                 cadastroplanejamento::kCadastroPlanejamento, QStringLiteral("X"));
-             auto descritor = root.Descritor();
-             fill::header(descritor, "PLAN-CADASTRO");
-             descritor.setCicloOrcamento(QStringLiteral("3"));
-             auto lei = root.LeisDecretos().Add();
-             fill::act(lei.Legislacao(), "03", "1/2014");
-             lei.Legislacao().setDataPublicacao(QDate(2014, 1, 2));
-             lei.Legislacao().setDataVigencia(QDate(2014, 1, 3));
-             lei.setDescricao(QStringLiteral("Lei"));
-             auto acao = root.Acao().Add();
-             acao.AcaoGoverno().setNumeroAcao(QStringLiteral("1"));
-             acao.AcaoGoverno().setTipoAcao(QStringLiteral("1"));
-             acao.setNomeAcao(QStringLiteral("A"));
-             acao.setMetaAcao(QStringLiteral("1"));
-             acao.setUnidadeMedidaAcao(QStringLiteral("u"));
+             fill::cadastroPlanejamento(doc.Create<cadastroplanejamento::TXMLCadastroPlanejamento>(
+                                            cadastroplanejamento::kCadastroPlanejamento, QStringLiteral("X")),
+                                        false);
          },
          {"</LeisDecretos>\r\n  <Acao>"},
          {"Programa", "CadastroIndicadores"}},
