@@ -199,6 +199,7 @@ TEST(CadastrosContabeis2014, RegistersOutOfTheSchemasOrderAreRejected) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TXMLDocument checked;
+        checked.setChecksOrder(true);
         auto lista = createWithHeader(checked).ListaCadastros();
         for (std::size_t i = 0; i + 1 < c.adds.size(); ++i)
             c.adds[i](lista);
