@@ -1,0 +1,344 @@
+#include "currentaccounts/Driver.h"
+
+#include "bindings/ContasCorrentes.h"
+#include "bindings/Document.h"
+#include "bindings/DocumentWriter.h"
+#include "core/ClientDataSet.h"
+#include "core/DataModule.h"
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+#include "core/Utils.h"
+#include "currentaccounts/Generator.h"
+#include "currentaccounts/Kinds.h"
+#include "currentaccounts/RunState.h"
+#include "currentaccounts/SharedChecks.h"
+#include "monthly/JournalLocks.h"
+#include "monthly/RunContext.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <QFile>
+
+#include <exception>
+
+namespace audesp::currentaccounts {
+
+namespace {
+
+using namespace audesp::xml::contascorrentes;
+
+const QString kFiltroConta = QStringLiteral(
+    " AND NOT CONDIA_TCE.BALCO LIKE '351120100%' AND NOT CONDIA_TCE.BALCO LIKE '3511202%' AND NOT "
+    "CONDIA_TCE.BALCO LIKE '351220100%' AND NOT CONDIA_TCE.BALCO LIKE '351220200%' AND NOT CONDIA_TCE.BALCO LIKE "
+    "'451120100%' AND NOT CONDIA_TCE.BALCO LIKE '451120299%' AND NOT CONDIA_TCE.BALCO LIKE '521%' AND NOT "
+    "CONDIA_TCE.BALCO LIKE '522%' AND NOT CONDIA_TCE.BALCO LIKE '621%' AND NOT CONDIA_TCE.BALCO LIKE '622%' AND "
+    "NOT CONDIA_TCE.BALCO LIKE '722%' AND NOT CONDIA_TCE.BALCO LIKE '78%' AND NOT CONDIA_TCE.BALCO LIKE '7911%' "
+    "AND NOT CONDIA_TCE.BALCO LIKE '82114%' AND NOT CONDIA_TCE.BALCO LIKE '822%' AND NOT CONDIA_TCE.BALCO LIKE "
+    "'832400000%' AND NOT CONDIA_TCE.BALCO LIKE '832500000%' AND NOT CONDIA_TCE.BALCO LIKE '88%' AND NOT "
+    "CONDIA_TCE.BALCO LIKE '8911%' ");
+
+// The client's settings the document reads.
+struct Cliente {
+    QString mexer, est, semxml, consideraAnoAnt, conversaoDiario;
+    QString vinc, vincCrodes, vincPrevrecorc;
+};
+
+Cliente readCliente(FbAttachment& db) {
+    ClientDataSet rows;
+    openSelect(db, rows,
+               Sql("SELECT MEXER, EST, SEMXML, CONSIDERA_ANOANT, CONVERSAO_DIARIO, VINC_AUDESP, VINC_CRODES_AUDESP, "
+                   "VINC_PREVRECORC_AUDESP FROM CADCLI"));
+    Cliente c;
+    if (rows.isEmpty())
+        return c;
+    const Record r = rows.recordAt(0);
+    const auto text = [&](int n) { return r.field(n).asString().trimmed(); };
+    c = {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7)};
+    return c;
+}
+
+// The entity condition of the journal filters, empty without an entity.
+Sql entityCondition(const RunState& s) {
+    if (s.entity.isEmpty())
+        return {};
+    if (s.geraCodigoAudesp)
+        return Sql(" AND EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.EMPRESA = CONDIA_TCE.UG AND "
+                   "Z.CODAUDESP = ?) ",
+                   std::int32_t(s.codAudesp));
+    return Sql(" AND CONDIA_TCE.UG = ? ", std::int32_t(s.entity.trimmed().toInt()));
+}
+
+// The period's dates and conditions; false when a closing period has no closing entry.
+bool settlePeriod(monthly::MonthlyEnv& env, RunState& s) {
+    const Sql entity = entityCondition(s);
+    s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ");
+    if (s.month <= 12) {
+        s.dataInicial = QDate(s.year, s.month, s.month == 1 ? 2 : 1);
+        s.dataFinal = QDate(s.year, s.month, ULTIMO_DIA_MES(s.month, s.year));
+        s.filtroData = s.month == 1 ? Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal)
+                                    : Sql(" AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) +
+                                          Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
+        s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ");
+    } else {
+        ClientDataSet rows;
+        openSelect(env.db, rows, Sql("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE = 34"));
+        if (rows.isEmpty()) {
+            env.ui().warning(QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não será "
+                                            "possível calcular o balancete!"));
+            return false;
+        }
+        s.dataFinal = rows.recordAt(0).field(0).asDate();
+        s.dataInicial = s.dataFinal.addDays(1);
+        s.filtroData = Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        if (s.month == 13) {
+            s.filtroIePeriodo = Sql(" AND (CONDIA_TCE.IE >= 32 AND CONDIA_TCE.IE <= 33) ");
+            s.filtroVerific = Sql(" AND CONDIA_TCE.IE IN (32, 33) ");
+        } else {
+            s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE <= 33 ");
+            s.filtroIePeriodo = Sql(" AND (CONDIA_TCE.IE <= 34) ");
+            s.filtroVerific = Sql(" AND CONDIA_TCE.IE IN (34) ");
+            s.filtroConta = Sql(kFiltroConta);
+        }
+    }
+    s.filtroVerific += entity;
+    s.filtroDetalhamento = entity + Sql(" AND CONDIA_TCE.IE <= 33 ") + s.filtroConta;
+    s.filtroIeAnterior += entity;
+    s.filtroIePeriodo += entity;
+    return true;
+}
+
+// The journal's old application code 001/001 and missing or unknown sources, repaired with the
+// journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
+void repairJournal(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    const QDate saved = monthly::TIRA_TRAVADIARIO(tr);
+    FbStatement(tr, QStringLiteral("UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
+                                   "WHERE VINGRUPO = '001' AND VINCODIGO = '001'"))
+        .execute();
+    QString fonte;
+    {
+        FbStatement st(tr, QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1"));
+        FbResultSet rs = st.open();
+        if (rs.next())
+            fonte = rs.asString(0);
+    }
+    if (!fonte.isEmpty()) {
+        FbStatement nulls(tr, QStringLiteral("UPDATE CONDIA_TCE SET FONGRUPO = ? WHERE FONGRUPO IS NULL"));
+        nulls.set(0, fonte);
+        nulls.execute();
+        FbStatement unknown(tr, QStringLiteral("UPDATE CONDIA_TCE SET FONGRUPO = ? "
+                                               "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)"));
+        unknown.set(0, fonte);
+        unknown.execute();
+    }
+    monthly::POE_TRAVADIARIO(tr, saved);
+    tr.commit();
+}
+
+// GRAVA_LOG_PCASP: never fails towards the caller.
+void gravaLogPcasp(FbAttachment& db, const DriverServices& services, const QString& mm) {
+    try {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, QStringLiteral("INSERT INTO PCASP_LOG (SEQ, REF, TIPO_LANC, VRS_EVENTO, VRS_EXE, USUARIO) "
+                                          "VALUES (0, ?, 'XML_CORRENTE', ?, ?, ?)"));
+        st.set(0, mm);
+        st.set(1, std::int32_t(services.versaoPcasp));
+        st.set(2, services.programVersion.left(15));
+        st.set(3, services.userName.left(30));
+        st.execute();
+        tr.commit();
+    } catch (const std::exception&) {
+    }
+}
+
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+class Driver {
+public:
+    Driver(monthly::MonthlyEnv& env, const DriverServices& services) : m_env(env), m_services(services) {}
+    monthly::StepResult run();
+
+private:
+    bool settle();
+    monthly::StepResult generate();
+    bool runParts(NatureChart& chart, CourtCodeLists& codes);
+    int tickedPart() const;
+
+    monthly::MonthlyEnv& m_env;
+    const DriverServices& m_services;
+    RunState m_s;
+    Cliente m_cliente;
+    QString m_anoLayout;
+    QString m_fileName;
+};
+
+int Driver::tickedPart() const {
+    const auto& parts = m_env.context.choices.parts;
+    int count = 0, last = 0;
+    for (int n = 0; n < monthly::kPartCount; ++n)
+        if (parts[static_cast<std::size_t>(n)]) {
+            ++count;
+            last = n + 1;
+        }
+    return count == monthly::kPartCount ? 0 : count == 1 ? last : -1;
+}
+
+bool Driver::settle() {
+    const monthly::RunContext& c = m_env.context;
+    m_cliente = readCliente(m_env.db);
+    m_s.exercicio = m_cliente.mexer;
+    m_s.year = m_cliente.mexer.toInt();
+    const bool always = m_s.year == 2008 || m_s.year == 2009;
+    const bool from2010 = m_s.year >= 2010;
+    m_s.comVinculo = always || (from2010 && m_cliente.vinc == u"S");
+    m_s.comVinculoCrodes = always || (from2010 && m_cliente.vincCrodes == u"S");
+    m_s.comVinculoPrevrecorc = always || (from2010 && m_cliente.vincPrevrecorc == u"S");
+    if (c.month() < 1 || c.month() > 14) {
+        m_env.ui().warning(QStringLiteral("Informe o mês de referência!"));
+        return false;
+    }
+    m_s.month = c.month();
+    m_s.mm = c.mm();
+    m_s.entity = c.entity();
+    m_s.geraCodigoAudesp = c.geraCodigoAudesp;
+    m_s.codAudesp = c.codAudesp.trimmed().toInt();
+    m_s.campoEntidadeAudesp = c.campoEntidadeAudesp;
+    m_s.pacoteConjunto = c.pacoteConjunto();
+    m_s.verificaDetalhamento = m_s.closing();
+    m_s.stagingEntity = m_s.geraCodigoAudesp ? monthly::RETORNA_ENTIDADE_DURV(m_env.db, c.codAudesp)
+                                             : m_s.entity.trimmed().toInt();
+    if (!settlePeriod(m_env, m_s))
+        return false;
+    m_anoLayout = anoLayout(m_s.exercicio);
+    const QString package = monthly::packageText(c.choices.package);
+    const QString folder = c.diretorioXml;
+    QFile::remove(folder + package + QStringLiteral("_CONTASCORRENTES_") + m_anoLayout + QStringLiteral("_A") +
+                  monthly::monthText(m_s.month) + QStringLiteral(".XML"));
+    QFile::remove(folder + package + QLatin1Char('_') + m_anoLayout + QLatin1Char('_') + monthly::monthText(m_s.month) +
+                  QStringLiteral("_CONTAS-CORRENTES_A.XML"));
+    m_fileName = nomeArquivoContasCorrentes(package, m_anoLayout, m_s.month);
+    m_env.log.setCurrentDocument(m_fileName);
+    m_env.ui().keepResponsive();
+    m_env.log.setSectionTotal(1);
+    return true;
+}
+
+monthly::StepResult Driver::run() {
+    try {
+        if (!settle())
+            return monthly::StepResult::NotWritten;
+        return generate();
+    } catch (...) {
+        const QString message = errorText(std::current_exception());
+        if (message.contains(QStringLiteral("Field")) && message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
+            monthly::VER_ERRO(m_env, message);
+        } else {
+            m_env.log.addError(QStringLiteral("ERRO: ") + message);
+            m_env.ui().warning(message);
+        }
+        return monthly::StepResult::NotWritten;
+    }
+}
+
+monthly::StepResult Driver::generate() {
+    repairJournal(m_env.db);
+    if (!VERIFICA_TRAVA_ROTINA(m_env, m_s.entity, m_s.month, m_s.year))
+        return monthly::StepResult::NotWritten;
+    const int part = tickedPart();
+    if (part < 0) {
+        m_env.ui().warning(QStringLiteral("Marcar apenas 1 parte por vez!"));
+        return monthly::StepResult::NotWritten;
+    }
+    const int descritorRow = m_env.log.Insere(QStringLiteral("Descritor"));
+    const QString closing = m_s.month == 13 ? QStringLiteral("13_") : m_s.month == 14 ? QStringLiteral("14_") : QString();
+    xml::TXMLDocument doc;
+    auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(
+        kDetalheMovimentoMensal, QStringLiteral("AUDESP_CONTASCORRENTES_") + closing + m_anoLayout + QStringLiteral("_A"));
+    const monthly::RunContext& c = m_env.context;
+    auto descritor = root.Descritor();
+    descritor.setAnoExercicio(m_s.exercicio);
+    descritor.setTipoDocumento(monthly::packageText(c.choices.package) +
+                               (m_s.month == 13   ? QStringLiteral("-ENCERRAMENTO-13-CONTA-CORRENTE")
+                                : m_s.month == 14 ? QStringLiteral("-ENCERRAMENTO-14-CONTA-CORRENTE")
+                                                  : QStringLiteral("-CONTA-CORRENTE")));
+    descritor.setEntidade(c.codigoEntidadeAudesp.trimmed().toInt());
+    descritor.setMunicipio(c.codigoMunicipio);
+    descritor.setDataCriacaoXML(m_services.today);
+    descritor.setMesExercicio(m_s.month);
+    m_env.log.stepSection();
+    m_env.log.setImage(descritorRow, monthly::LogImage::Generated);
+
+    if (m_cliente.semxml.isEmpty())
+        m_s.verificasaldo = !(m_s.month == 1 && m_cliente.consideraAnoAnt == u"N");
+    else
+        m_s.verificasaldo = m_s.month != 1;
+    if (m_s.month >= 10)
+        execute(m_env.db, Sql("UPDATE CADCLI SET SEMXML = NULL"));
+    m_s.conversaoDiario = m_cliente.conversaoDiario == u"S";
+    m_s.contasCorrentes = root.ContasCorrentes().Add();
+
+    NatureChart chart(m_env.db, m_s.year);
+    CourtCodeLists codes(m_services.pcasp, m_cliente.est, m_s.exercicio);
+    if (!runParts(chart, codes))
+        return monthly::StepResult::NotWritten;
+
+    const QString target = c.diretorioXml + m_fileName + (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString());
+    try {
+        m_services.writer.SALVA_XML(doc, target, m_s.month == 13 ? QStringLiteral("_13")
+                                                 : m_s.month == 14 ? QStringLiteral("_14")
+                                                                   : QString());
+    } catch (...) {
+        m_env.ui().warning(QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente "
+                                          "novamente!"));
+        throw;
+    }
+    gravaLogPcasp(m_env.db, m_services, m_s.mm);
+    return m_env.log.hasErrors() ? monthly::StepResult::WrittenWithProblems : monthly::StepResult::Written;
+}
+
+// The kinds of each ticked group in their order; false when the run was cancelled.
+bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
+    GeneratorEnv env{m_env, m_s, chart};
+    const auto& parts = m_env.context.choices.parts;
+    for (int part = 1; part <= monthly::kPartCount; ++part) {
+        if (!parts[static_cast<std::size_t>(part - 1)])
+            continue;
+        const QString group = QStringLiteral("Parte %1").arg(part);
+        if (part == 1)
+            VERIFICA_CODRE_ABERTURA(m_env, codes);
+        for (const ContaCorrenteKind& k : kContaCorrenteKinds) {
+            const KindDescription* kind = group == QLatin1String(k.group) ? findKind(k.number) : nullptr;
+            if (!kind)
+                continue;
+            gerar(*kind, env);
+            if (CANCELA(m_env.log))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLayout, int month) {
+    return package + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
+           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') + monthly::monthText(month) +
+           QStringLiteral("_CONTAS-CORRENTES_A.XML");
+}
+
+monthly::StepResult contasCorrentes(monthly::MonthlyEnv& env, const DriverServices& services) {
+    return Driver(env, services).run();
+}
+
+} // namespace audesp::currentaccounts

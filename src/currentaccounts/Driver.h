@@ -1,0 +1,44 @@
+#pragma once
+
+#include "monthly/DocumentSteps.h"
+
+#include <QDate>
+#include <QString>
+
+namespace audesp {
+class FbAttachment;
+}
+namespace audesp::xml {
+class CourtDocumentWriter;
+}
+namespace audesp::monthly {
+struct MonthlyEnv;
+}
+
+namespace audesp::currentaccounts {
+
+// What the current-account document needs besides the monthly run.
+struct DriverServices {
+    explicit DriverServices(const xml::CourtDocumentWriter& w) : writer(w) {}
+
+    const xml::CourtDocumentWriter& writer;
+    FbAttachment* pcasp = nullptr; // TCE_PCASP.FDB for the court's revenue codes; may be null
+    QString programVersion;        // VERSAO_EXE, for the generation log
+    QString userName;              // NOME_USUARIO
+    int versaoPcasp = 0;           // VERSAO_PCASP
+    QDate today = QDate::currentDate();
+};
+
+// contasCorrentes: the current-account detail document of the run's period and package. Settles
+// the period and its conditions, repairs the journal's application and source codes, builds the
+// header, runs the kinds of the ticked groups ("Parte 1" to "Parte 7") in their order, saves the
+// file and records it in PCASP_LOG. Gates and errors are reported here (boxes and error-log
+// lines) and give NotWritten; so does a cancel. Problems in the data are lines of the error log
+// and give WrittenWithProblems.
+monthly::StepResult contasCorrentes(monthly::MonthlyEnv& env, const DriverServices& services);
+
+// The file name in the output folder, without the group suffix:
+// "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML".
+QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLayout, int month);
+
+} // namespace audesp::currentaccounts

@@ -1,0 +1,460 @@
+#include "currentaccounts/Generator.h"
+
+#include "core/ConversionError.h"
+#include "core/DbError.h"
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+#include "currentaccounts/GeneratorSteps.h"
+#include "currentaccounts/RunState.h"
+#include "currentaccounts/SharedChecks.h"
+#include "monthly/CourtCodes.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace audesp::currentaccounts {
+
+QString RowContext::journalText(const char* alias) const {
+    return journal.fieldByName(QString::fromUtf8(alias)).asString();
+}
+
+void RowContext::log(const QString& line) const {
+    env.run.log.addError(line);
+}
+
+QString fillTemplate(const QString& tmpl, const QHash<QString, QString>& values) {
+    QString out;
+    qsizetype at = 0;
+    while (at < tmpl.size()) {
+        const qsizetype open = tmpl.indexOf(QLatin1Char('{'), at);
+        const qsizetype close = open < 0 ? -1 : tmpl.indexOf(QLatin1Char('}'), open);
+        if (close < 0) {
+            out += tmpl.mid(at);
+            break;
+        }
+        out += tmpl.mid(at, open - at);
+        out += values.value(tmpl.mid(open + 1, close - open - 1));
+        at = close + 1;
+    }
+    return out;
+}
+
+namespace {
+
+// The separator of the values of a key: no code holds it, so "1"+"23" and "12"+"3" differ.
+constexpr QChar kKeySeparator(0x1f);
+
+struct Sums {
+    Decimal credi;
+    Decimal debit;
+};
+
+// One row to write, with its amounts kept exact apart from the texts.
+struct StagedRow {
+    QHash<QString, QString> text;
+    int entidadeDurv = 0;
+    int entidadeAudesp = 0;
+    Decimal saldoInicial, movimentoCredito, movimentoDebito, saldoFinal;
+};
+
+class KindRun {
+public:
+    KindRun(const KindDescription& kind, GeneratorEnv& env) : m_kind(kind), m_env(env), m_s(env.state) {}
+    void run();
+
+private:
+    Sql sumsSelect() const;
+    QString journalKey(const Record& r) const;
+    QHash<QString, Sums> openingSums();
+    void prepareContinuity();
+    void stageRow(const Record& r);
+    void stageColumns(RowContext& row);
+    void stageColumn(RowContext& row, const StagedColumn& c);
+    void checkContinuity(StagedRow& row);
+    void write();
+    void endLogRow();
+    int entidadeAudesp(const QString& ug);
+    void logLine(const QString& line) { m_env.run.log.addError(line); }
+
+    const KindDescription& m_kind;
+    GeneratorEnv& m_env;
+    RunState& m_s;
+    bool m_comErro = false;
+    bool m_invertido = false;
+    int m_logRow = -1;
+    QString m_chaveAnterior;
+    QHash<QString, Sums> m_opening;
+    std::vector<std::pair<QString, QString>> m_earlierPeriods; // (EXERC, MES), newest first
+    QHash<QString, Decimal> m_earlierFinal;                   // continuity key -> SALDOFINAL
+    QHash<QString, int> m_courtCodes;
+    std::vector<StagedRow> m_rows;
+};
+
+QString kindTable(const KindDescription& kind) {
+    return QString::fromUtf8(kind.table);
+}
+
+void KindRun::run() {
+    m_comErro = steps::checkCompleteness(m_kind, m_env);
+    if (m_s.verificaDetalhamento && !m_kind.noZeroDetailCheck && steps::checkZeroDetail(m_kind, m_env))
+        m_comErro = true;
+
+    m_opening = openingSums();
+    if (!m_env.run.log.CONTINUA())
+        return;
+    ClientDataSet period;
+    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + Sql(" GROUP BY ") +
+                       Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") + Sql(steps::detailGroup(m_kind, m_s));
+    // A period query that fails has logged and shown its error: the month's staged rows stay.
+    if (!monthly::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
+        return;
+    m_logRow = m_env.run.log.current();
+    if (m_s.verificasaldo)
+        prepareContinuity();
+    for (int n = 0; n < period.recordCount(); ++n) {
+        m_env.run.ui().keepResponsive();
+        if (CANCELA(m_env.run.log))
+            break; // the rows so far are still written and emitted; the driver then stops
+        stageRow(period.recordAt(n));
+        m_env.run.log.stepSection();
+    }
+    write();
+    steps::emitItems(m_kind, m_env, m_comErro);
+    endLogRow();
+}
+
+Sql KindRun::sumsSelect() const {
+    return Sql(QStringLiteral("SELECT ") + steps::detailSelect(m_kind, m_s) +
+               QStringLiteral(", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT") + steps::journalFrom(m_kind));
+}
+
+QString KindRun::journalKey(const Record& r) const {
+    QStringList values{r.fieldByName(QStringLiteral("UG")).asString()};
+    for (const auto& c : m_kind.journal)
+        values << r.fieldByName(QString::fromUtf8(c.alias)).asString();
+    values << r.fieldByName(QStringLiteral("BALCO")).asString();
+    return values.join(kKeySeparator);
+}
+
+QHash<QString, Sums> KindRun::openingSums() {
+    const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) + m_s.filtroIeAnterior +
+                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s));
+    ClientDataSet rows;
+    openSelect(m_env.run.db, rows, select);
+    QHash<QString, Sums> out;
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        out.insert(journalKey(r), Sums{r.fieldByName(QStringLiteral("CREDI")).asDecimal(),
+                                       r.fieldByName(QStringLiteral("DEBIT")).asDecimal()});
+    }
+    return out;
+}
+
+QString continuityKey(const KindDescription& kind, const QString& exerc, const QString& mes,
+                      const std::function<QString(const QString&)>& value) {
+    QStringList values{exerc, mes, value(QStringLiteral("CONTACONTABIL"))};
+    for (const auto& c : kind.staged)
+        if (c.continuityKey)
+            values << value(QString::fromUtf8(c.column));
+    return values.join(kKeySeparator);
+}
+
+// The staged periods of the entity before this one, newest first; 13 and 14 count as 31 December.
+void KindRun::prepareContinuity() {
+    const QDate reference = m_s.month == 14   ? QDate(m_s.year + 1, 1, 1)
+                            : m_s.month == 13 ? QDate(m_s.year, 12, 31)
+                                              : QDate(m_s.year, m_s.month, 1);
+    ClientDataSet rows;
+    openSelect(m_env.run.db, rows,
+               Sql(QStringLiteral("SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, ") +
+                       [&] {
+                           QStringList cols;
+                           for (const auto& c : m_kind.staged)
+                               cols << QString::fromUtf8(c.column);
+                           return cols.join(QStringLiteral(", "));
+                       }() +
+                       QStringLiteral(" FROM ") + kindTable(m_kind) +
+                       QStringLiteral(" WHERE ENTIDADE_DURV = ? ORDER BY CODIGO"),
+                   std::int32_t(m_s.stagingEntity)));
+    QMap<std::pair<int, int>, std::pair<QString, QString>> periods;
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        const QString exerc = r.fieldByName(QStringLiteral("EXERC")).asString();
+        const QString mes = r.fieldByName(QStringLiteral("MES")).asString();
+        const int year = exerc.trimmed().toInt();
+        const int month = mes.trimmed().toInt();
+        const QDate date = month >= 13 ? QDate(year, 12, 31) : QDate(year, month, 1);
+        if (!date.isValid() || date >= reference)
+            continue;
+        periods.insert({year, month}, {exerc, mes});
+        const QString key = continuityKey(m_kind, exerc, mes, [&](const QString& column) {
+            return r.fieldByName(column).asString();
+        });
+        if (!m_earlierFinal.contains(key))
+            m_earlierFinal.insert(key, r.fieldByName(QStringLiteral("SALDOFINAL")).asDecimal());
+    }
+    for (auto it = periods.constEnd(); it != periods.constBegin();) {
+        --it;
+        m_earlierPeriods.push_back(it.value());
+    }
+}
+
+int KindRun::entidadeAudesp(const QString& ug) {
+    auto found = m_courtCodes.constFind(ug);
+    if (found == m_courtCodes.constEnd())
+        found = m_courtCodes.insert(ug, monthly::RETORNA_ENTIDADE(m_env.run.db, ug));
+    return found.value();
+}
+
+void KindRun::stageRow(const Record& r) {
+    StagedRow row;
+    const QString ug = r.fieldByName(QStringLiteral("UG")).asString();
+    if (m_s.geraCodigoAudesp) {
+        // Grouped entities are staged, purged and emitted under one entity: the run's.
+        row.entidadeDurv = m_s.stagingEntity;
+        row.entidadeAudesp = ug.trimmed().toInt();
+    } else {
+        row.entidadeDurv = ug.trimmed().toInt();
+        row.entidadeAudesp = entidadeAudesp(ug);
+    }
+    row.text.insert(QStringLiteral("UG"), ug);
+    row.text.insert(QStringLiteral("ENTIDADE_DURV"), QString::number(row.entidadeDurv));
+    row.text.insert(QStringLiteral("ENTIDADE_AUDESP"), QString::number(row.entidadeAudesp));
+    row.text.insert(QStringLiteral("MES"), m_s.mm);
+    row.text.insert(QStringLiteral("EXERC"), m_s.exercicio);
+    RowContext context{m_env, m_kind, r, row.text, m_comErro};
+    stageColumns(context);
+    const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
+    row.text.insert(QStringLiteral("CONTACONTABIL"), balco);
+
+    Decimal saldoAnterior, credito, debito;
+    const QString chaveAtual = journalKey(r);
+    if (!m_kind.chainsKey || chaveAtual != m_chaveAnterior) {
+        const auto found = m_opening.constFind(chaveAtual);
+        if (found != m_opening.constEnd()) {
+            saldoAnterior = found->debit - found->credi;
+            if (m_s.periodHoldsOpening()) { // ZERA_ACUMULADORES keeps them only then
+                credito = found->credi;
+                debito = found->debit;
+            }
+        }
+    }
+    credito = r.fieldByName(QStringLiteral("CREDI")).asDecimal() - credito;
+    debito = r.fieldByName(QStringLiteral("DEBIT")).asDecimal() - debito;
+    const Decimal final = saldoAnterior + debito - credito;
+    row.saldoInicial = VALOR_ABSOLUTO(saldoAnterior);
+    row.movimentoCredito = credito;
+    row.movimentoDebito = debito;
+    row.saldoFinal = VALOR_ABSOLUTO(final);
+    row.text.insert(QStringLiteral("SALDOINICIAL"), row.saldoInicial.toString(2));
+    row.text.insert(QStringLiteral("NATINICIAL"), NATUREZA_SALDO_CC(balco, saldoAnterior));
+    row.text.insert(QStringLiteral("MOVIMENTOCREDITO"), credito.toString(2));
+    row.text.insert(QStringLiteral("MOVIMENTODEBITO"), debito.toString(2));
+    row.text.insert(QStringLiteral("SALDOFINAL"), row.saldoFinal.toString(2));
+    row.text.insert(QStringLiteral("NATFINAL"), NATUREZA_SALDO_CC(balco, final));
+
+    if (m_env.chart.CONFERE_NATUREZA_CONTA(balco, row.text.value(QStringLiteral("NATFINAL")), row.saldoFinal)) {
+        logLine(fillTemplate(QString::fromUtf8(m_kind.messages.inverted), row.text));
+        m_invertido = true;
+        m_comErro = true;
+    }
+    if (m_s.verificasaldo)
+        checkContinuity(row);
+    if (m_kind.rowHook)
+        m_kind.rowHook(context);
+    m_chaveAnterior = chaveAtual;
+    m_rows.push_back(std::move(row));
+}
+
+void KindRun::stageColumns(RowContext& row) {
+    for (const StagedColumn& c : m_kind.staged)
+        stageColumn(row, c);
+}
+
+void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
+    const QString column = QString::fromUtf8(c.column);
+    const QString source = row.journalText(c.source);
+    const QString prefix = QString::fromUtf8(m_kind.fieldPrefix);
+    const auto blankLine = [&] {
+        if (c.blankLogged)
+            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
+                    QStringLiteral("\" DO DIÁRIO NÃO PODE SER VAZIO"));
+    };
+    // A code that is no number is this row's problem, not the end of the document.
+    const auto notNumberLine = [&](const char* name, const QString& value) {
+        logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(name) +
+                QStringLiteral("\" DO DIÁRIO NÃO É NUMÉRICO: ") + value);
+        m_comErro = true;
+    };
+    QString value;
+    switch (c.conversion) {
+    case Conversion::AsRead:
+        value = source;
+        break;
+    case Conversion::NotBlank:
+        if (source.trimmed().isEmpty())
+            blankLine();
+        else
+            value = source;
+        break;
+    case Conversion::TwoDigits: {
+        if (source.trimmed().isEmpty()) {
+            blankLine();
+            break;
+        }
+        bool ok = false;
+        const int number = source.trimmed().toInt(&ok);
+        if (ok)
+            value = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+        else
+            notNumberLine(c.source, source);
+        break;
+    }
+    case Conversion::ApplicationCode: {
+        const QString detail = row.journalText(c.secondSource);
+        if ((source.trimmed() + detail.trimmed()).isEmpty()) {
+            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) + QStringLiteral("\" E/OU \"") +
+                    QString::fromUtf8(c.secondSource) + QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
+            m_comErro = true;
+            break;
+        }
+        try {
+            if (!monthly::VERIFICA_CODIGO_APLICACAO(m_env.run.log, source, prefix))
+                m_comErro = true;
+            if (!monthly::VERIFICA_DESDOBRO_CODIGO_APLICACAO(m_env.run.log, source, detail, prefix))
+                m_comErro = true;
+        } catch (const ConversionError&) {
+            notNumberLine(c.source, source);
+        }
+        value = source == u"001" ? QStringLiteral("11000") : source + detail.trimmed();
+        break;
+    }
+    case Conversion::Bank: {
+        QString bank = source;
+        if (monthly::VALIDA_BANCO(bank))
+            value = bank;
+        else
+            logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") + row.journalText(c.secondSource) +
+                    QStringLiteral(" BANCO INVÁLIDO->") + source);
+        break;
+    }
+    }
+    row.staged.insert(column, value);
+}
+
+void KindRun::checkContinuity(StagedRow& row) {
+    bool found = false;
+    for (const auto& [exerc, mes] : m_earlierPeriods) {
+        const QString key =
+            continuityKey(m_kind, exerc, mes, [&](const QString& column) { return row.text.value(column); });
+        const auto earlier = m_earlierFinal.constFind(key);
+        if (earlier == m_earlierFinal.constEnd())
+            continue;
+        found = true;
+        if (*earlier != row.saldoInicial) {
+            QHash<QString, QString> values = row.text;
+            values.insert(QStringLiteral("ANTERIOR"), earlier->toString(2));
+            logLine(fillTemplate(QString::fromUtf8(m_kind.messages.difference), values));
+            m_comErro = true;
+        }
+        break;
+    }
+    if (!found && !row.saldoInicial.isZero()) {
+        logLine(fillTemplate(QString::fromUtf8(m_kind.messages.notFound), row.text));
+        m_comErro = true;
+    }
+}
+
+// Delete, insert and purge of the month share one transaction: a failure keeps the rows the
+// month had, for the joint package and the next month's continuity check.
+void KindRun::write() {
+    const QString table = kindTable(m_kind);
+    QStringList columns{QStringLiteral("CODIGO"), QStringLiteral("ENTIDADE_DURV"), QStringLiteral("ENTIDADE_AUDESP"),
+                        QStringLiteral("MES"), QStringLiteral("EXERC")};
+    for (const auto& c : m_kind.staged)
+        columns << QString::fromUtf8(c.column);
+    columns << QStringLiteral("CONTACONTABIL") << QStringLiteral("SALDOINICIAL") << QStringLiteral("NATINICIAL")
+            << QStringLiteral("MOVIMENTOCREDITO") << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
+            << QStringLiteral("NATFINAL");
+    const QString month = QStringLiteral(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?");
+    const auto bindMonth = [&](FbStatement& st) {
+        st.set(0, std::int32_t(m_s.stagingEntity));
+        st.set(1, m_s.exercicio);
+        st.set(2, m_s.mm);
+    };
+    try {
+        FbTransaction tr = m_env.run.db.begin();
+        FbStatement remove(tr, QStringLiteral("DELETE FROM ") + table + month);
+        bindMonth(remove);
+        remove.execute();
+        FbStatement insert(tr, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                   columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                   QStringLiteral(")"));
+        for (const StagedRow& row : m_rows) {
+            int n = 0;
+            insert.set(n++, std::int32_t(0));
+            insert.set(n++, std::int32_t(row.entidadeDurv));
+            insert.set(n++, std::int32_t(row.entidadeAudesp));
+            insert.set(n++, m_s.mm);
+            insert.set(n++, m_s.exercicio);
+            for (const auto& c : m_kind.staged) {
+                const QString value = row.text.value(QString::fromUtf8(c.column));
+                if (value.isEmpty())
+                    insert.setNull(n++);
+                else
+                    insert.set(n++, value);
+            }
+            insert.set(n++, row.text.value(QStringLiteral("CONTACONTABIL")));
+            insert.set(n++, row.saldoInicial);
+            insert.set(n++, row.text.value(QStringLiteral("NATINICIAL")));
+            insert.set(n++, row.movimentoCredito);
+            insert.set(n++, row.movimentoDebito);
+            insert.set(n++, row.saldoFinal);
+            insert.set(n++, row.text.value(QStringLiteral("NATFINAL")));
+            insert.execute();
+        }
+        if (!m_kind.noPurge) {
+            FbStatement purge(tr, QStringLiteral("DELETE FROM ") + table + month +
+                                      QStringLiteral(" AND SALDOINICIAL = 0 AND MOVIMENTOCREDITO = 0 "
+                                                     "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0"));
+            bindMonth(purge);
+            purge.execute();
+        }
+        tr.commit();
+    } catch (const DbError& e) {
+        logLine(QString::fromUtf8(m_kind.messages.writeError));
+        logLine(QStringLiteral("ERRO: ") + QString::fromStdString(e.what()));
+        m_comErro = true;
+    }
+}
+
+void KindRun::endLogRow() {
+    m_env.run.log.setImage(m_logRow, m_comErro ? monthly::LogImage::Incorrect : monthly::LogImage::Generated);
+    if (!m_invertido)
+        return;
+    if (*m_kind.messages.advice) {
+        const QHash<QString, QString> values{
+            {QStringLiteral("LANCAMENTO"),
+             m_s.closing() ? QStringLiteral("LANÇAMENTO FINAL") : QStringLiteral("LANÇAMENTO ROTINA")}};
+        logLine(fillTemplate(QString::fromUtf8(m_kind.messages.advice), values));
+    }
+    logLine(QString(101, QLatin1Char('*')));
+    logLine(QString());
+    logLine(QString());
+}
+
+} // namespace
+
+void gerar(const KindDescription& kind, GeneratorEnv& env) {
+    KindRun(kind, env).run();
+}
+
+} // namespace audesp::currentaccounts

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/ClientDataSet.h"
+#include "currentaccounts/KindDescription.h"
+
+#include <QHash>
+#include <QString>
+
+namespace audesp::monthly {
+struct MonthlyEnv;
+}
+
+namespace audesp::currentaccounts {
+
+struct RunState;
+class NatureChart;
+
+// What every kind runs with: the monthly run (database, logs, user), the document's run values
+// and the chart of non-inverting accounts. The references live as long as the driver's call.
+struct GeneratorEnv {
+    monthly::MonthlyEnv& run;
+    RunState& state;
+    NatureChart& chart;
+};
+
+// What a kind's hook sees of the row being staged.
+struct RowContext {
+    GeneratorEnv& env;
+    const KindDescription& kind;
+    Record journal;                  // the period row: UG, the detail aliases, BALCO, CREDI, DEBIT
+    QHash<QString, QString>& staged; // the staged columns as text
+    bool& comErro;                   // COM_ERRO of the kind
+
+    QString journalText(const char* alias) const;
+    // A line of the error log.
+    void log(const QString& line) const;
+};
+
+// Runs one kind: completeness check, zero-detail check (periods 13 and 14), staging with the
+// continuity check, purge, items and the state of its file-log row. Problems in the data become
+// lines of the error log. A staging write that fails is rolled back as a whole (the month keeps
+// the rows it had) and logged. Other database errors propagate to the driver.
+void gerar(const KindDescription& kind, GeneratorEnv& env);
+
+// The text of `tmpl` with every "{NAME}" replaced by `values[NAME]` (an unknown name by "").
+QString fillTemplate(const QString& tmpl, const QHash<QString, QString>& values);
+
+} // namespace audesp::currentaccounts

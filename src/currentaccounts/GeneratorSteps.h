@@ -1,0 +1,24 @@
+#pragma once
+
+#include "currentaccounts/Generator.h"
+
+// The steps of the generator that stand on their own; Generator.cpp runs them in order.
+namespace audesp::currentaccounts::steps {
+
+// The common FROM of the journal sums: CONDIA_TCE with its chart account, its entity and the
+// kind's joins, restricted to the kind's accounts.
+QString journalFrom(const KindDescription& kind);
+// "<UG expression> AS UG, <detail columns>, CONDIA_TCE.BALCO"
+QString detailSelect(const KindDescription& kind, const RunState& state);
+// "<UG expression>, <detail columns>, CONDIA_TCE.BALCO"
+QString detailGroup(const KindDescription& kind, const RunState& state);
+
+// Journal entries of the period that lack a detail: lines of the error log. True when any.
+bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);
+// Periods 13 and 14: details still carrying a balance inside accounts whose balance is zero.
+// True when any.
+bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env);
+// One item per staged row of the period (every entity's rows in a joint package), in CODIGO order.
+void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro);
+
+} // namespace audesp::currentaccounts::steps

@@ -1,0 +1,102 @@
+#include "currentaccounts/GeneratorSteps.h"
+
+#include "bindings/ContasCorrentes.h"
+#include "core/ClientDataSet.h"
+#include "core/Utils.h"
+#include "currentaccounts/RunState.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+namespace audesp::currentaccounts::steps {
+
+namespace {
+
+using namespace audesp::xml::contascorrentes;
+
+// An item of any kind, filled by its tags in the order of its table.
+class ItemWriter : public xml::TXMLNode {
+public:
+    using TXMLNode::TXMLNode;
+    using TXMLNode::writeInteger;
+    using TXMLNode::writeText;
+    template <class T> T child(const char* tag) { return complexChild<T>(tag); }
+};
+
+void writeCredor(ItemWriter& item, const char* tag, const QString& tipo, const QString& numero) {
+    auto credor = item.child<TXMLIdentificacao_t_gen>(tag);
+    const auto fill = [&](auto identificacao) {
+        identificacao.setTipo(tipo);
+        identificacao.setNumero(numero);
+    };
+    if (tipo == u"01")
+        fill(credor.CNPJ());
+    else if (tipo == u"02")
+        fill(credor.CPF());
+    else if (tipo == u"03")
+        fill(credor.IdentificacaoEspecial());
+    else
+        fill(credor.InscricaoGenerica());
+}
+
+} // namespace
+
+void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
+    const RunState& s = env.state;
+    Sql select(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(kind.table) + QStringLiteral(" WHERE MES = ? "),
+               s.mm);
+    select += Sql("AND EXERC = ? ", s.exercicio);
+    if (s.pacoteConjunto)
+        select.text += QStringLiteral("ORDER BY CODIGO");
+    else
+        select += Sql("AND ENTIDADE_DURV = ? ORDER BY ENTIDADE_DURV, CODIGO", std::int32_t(s.stagingEntity));
+    ClientDataSet rows;
+    openSelect(env.run.db, rows, select);
+
+    xmlNode* list = s.contasCorrentes.element();
+    const xml::ElementDecl& row = xml::detail::memberRow(list, kind.itemTag, kind.itemType);
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        const auto text = [&](const char* column) { return r.fieldByName(QString::fromUtf8(column)).asString(); };
+        ItemWriter item(xml::detail::createChild(list, row));
+        for (const ItemElement& e : kind.elements) {
+            const QString value = text(e.column);
+            switch (e.kind) {
+            case ElementKind::Integer:
+                item.writeInteger(e.tag, r.fieldByName(QString::fromUtf8(e.column)).asInteger());
+                break;
+            case ElementKind::Text:
+                item.writeText(e.tag, value);
+                break;
+            case ElementKind::OptionalText:
+                if (!value.trimmed().isEmpty())
+                    item.writeText(e.tag, value);
+                break;
+            case ElementKind::ApplicationCode:
+                if (!value.trimmed().isEmpty()) {
+                    const AdjustedCode adjusted = AJUSTA_CODIGO_264_265(value);
+                    if (!adjusted.ok()) {
+                        env.run.log.addError(QString::fromUtf8(kind.fieldPrefix) + adjusted.error);
+                        comErro = true;
+                    }
+                    item.writeText(e.tag, adjusted.ok() ? adjusted.code : value);
+                }
+                break;
+            case ElementKind::Credor:
+                writeCredor(item, e.tag, value, text(e.secondColumn));
+                break;
+            }
+        }
+        item.writeText("ContaContabil", text("CONTACONTABIL"));
+        auto movimento = item.child<TXMLMovimentoContabil_t>("MovimentoContabil");
+        const auto amount = [&](const char* column) { return r.fieldByName(QString::fromUtf8(column)).asDecimal(); };
+        movimento.setSaldoInicial(amount("SALDOINICIAL"));
+        movimento.setNatInicial(text("NATINICIAL"));
+        movimento.setMovimentoCredito(amount("MOVIMENTOCREDITO"));
+        movimento.setMovimentoDebito(amount("MOVIMENTODEBITO"));
+        movimento.setSaldoFinal(amount("SALDOFINAL"));
+        movimento.setNatFinal(text("NATFINAL"));
+        env.run.log.stepSection();
+    }
+}
+
+} // namespace audesp::currentaccounts::steps

@@ -1,0 +1,168 @@
+#include "currentaccounts/GeneratorSteps.h"
+
+#include "core/ClientDataSet.h"
+#include "currentaccounts/RunState.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <QSet>
+
+namespace audesp::currentaccounts::steps {
+
+namespace {
+
+QString kindMarker(const KindDescription& kind) {
+    return QStringLiteral("'%(%1)%'").arg(kind.number);
+}
+
+QString entryLabels(bool shortLabels) {
+    if (shortLabels)
+        return QStringLiteral(
+            "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN 'LANÇ.INICIAL "
+            "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇ.ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' THEN "
+            "'INDEP.EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEP.EXECUÇÃO (13º)' WHEN CONDIA_TCE.IE = "
+            "'33' THEN 'LANÇ.ROTINA 13º' WHEN CONDIA_TCE.IE = '34' THEN 'LANÇ.ROTINA 14º' END AS IE");
+    return QStringLiteral(
+        "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN 'LANÇAMENTO INICIAL "
+        "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇAMENTO DE ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' THEN "
+        "'INDEPENDENTE DA EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEPENDENTE DA EXECUÇÃO (13º)' WHEN "
+        "CONDIA_TCE.IE = '33' THEN 'LANÇAMENTO DE ROTINA 13º'  WHEN CONDIA_TCE.IE = '34' THEN 'LANÇAMENTO DE "
+        "ROTINA 14º' END AS IE");
+}
+
+const QString kSaldo = QStringLiteral(
+    "CAST(SUM(CONDIA_TCE.DEBIT) AS NUMERIC(14,2)) - CAST(SUM(CONDIA_TCE.CREDI) AS NUMERIC(14,2))");
+
+QString ruleLine(char c, int n) {
+    return QString(n, QLatin1Char(c));
+}
+
+} // namespace
+
+QString journalFrom(const KindDescription& kind) {
+    return QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO "
+                          "INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ") +
+           QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE CONPLA_TCE.ESPECIFIC LIKE ") + kindMarker(kind) +
+           QLatin1Char(' ');
+}
+
+QString detailSelect(const KindDescription& kind, const RunState& state) {
+    QString out = state.campoEntidadeAudesp + QStringLiteral(" AS UG");
+    for (const auto& c : kind.journal)
+        out += QStringLiteral(", ") + QString::fromUtf8(c.expression) + QStringLiteral(" AS ") +
+               QString::fromUtf8(c.alias);
+    return out + QStringLiteral(", CONDIA_TCE.BALCO");
+}
+
+QString detailGroup(const KindDescription& kind, const RunState& state) {
+    QString out = state.campoEntidadeAudesp;
+    for (const auto& c : kind.journal)
+        out += QStringLiteral(", ") + QString::fromUtf8(c.expression);
+    return out + QStringLiteral(", CONDIA_TCE.BALCO");
+}
+
+bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
+    const RunState& s = env.state;
+    Sql sql(QStringLiteral("SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, ") +
+            entryLabels(kind.shortEntryLabels) + QStringLiteral(", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG"));
+    for (std::size_t n = 0; n < kind.required.size(); ++n)
+        sql.text += QStringLiteral(", %1 AS R%2").arg(QString::fromUtf8(kind.required[n].expression)).arg(n);
+    sql.text += QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO ") +
+                QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE  CONPLA_TCE.ESPECIFIC LIKE ") +
+                kindMarker(kind) + QLatin1Char(' ');
+    sql += s.filtroConta + Sql(" ") + s.filtroVerific;
+    // The closings' own entries are dated on the closing date: take the entries up to it.
+    if (s.closing())
+        sql += Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+    else
+        sql += Sql("AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) + Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+    sql.text += QStringLiteral("AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)");
+    for (const auto& r : kind.required)
+        sql.text += QStringLiteral(" OR (") + QString::fromUtf8(r.expression) + QStringLiteral(" IS NULL)");
+    sql.text += QStringLiteral(") ORDER BY 1, 2, 3, 4, 5");
+
+    ClientDataSet rows;
+    openSelect(env.run.db, rows, sql);
+    if (rows.isEmpty())
+        return false;
+    auto& log = env.run.log;
+    log.addError(ruleLine('=', 97));
+    log.addError(QString::fromUtf8(kind.errorTag));
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        const auto text = [&](const char* name) { return r.fieldByName(QString::fromUtf8(name)).asString(); };
+        log.addError(QString());
+        log.addError(QString());
+        log.addError(QStringLiteral("TIPO DE LANÇAMENTO: ") + text("IE").trimmed() + QStringLiteral(" -- EVENTO: ") +
+                     text("EVENTO") + QStringLiteral(" -- GRUPO: ") + text("GRUPO") + QStringLiteral(" -- CONTROLE: ") +
+                     text("SEQUENCIA"));
+        log.addError(QStringLiteral("HISTÓRICO: ") + text("DISCRI"));
+        log.addError(ruleLine('-', 97));
+        for (std::size_t c = 0; c < kind.required.size(); ++c)
+            if (r.fieldByName(QStringLiteral("R%1").arg(c)).asString().trimmed().isEmpty())
+                log.addError(QString::fromUtf8(kind.required[c].line));
+        if (text("BALCO").trimmed().isEmpty())
+            log.addError(QStringLiteral("**Campo Código do Plano de Contas (BALCO) não pode ser vazio"));
+        if (text("UG").trimmed().isEmpty())
+            log.addError(QStringLiteral("**Campo Unidade Gestora (UG) não pode ser vazio"));
+    }
+    log.addError(ruleLine('=', 97));
+    return true;
+}
+
+bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
+    const RunState& s = env.state;
+    ClientDataSet rows;
+    Sql zero(QStringLiteral("SELECT CONDIA_TCE.BALCO, ") + kSaldo +
+             QStringLiteral(" AS SALDO FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
+                            "WHERE CONPLA_TCE.ESPECIFIC LIKE ") +
+             kindMarker(kind) + QLatin1Char(' '));
+    zero += s.filtroDetalhamento;
+    zero.text += QStringLiteral(" GROUP BY 1 HAVING ") + kSaldo + QStringLiteral(" = 0 ");
+    openSelect(env.run.db, rows, zero);
+    // The zero-balance accounts are matched here rather than listed in the statement, which
+    // the engine would refuse beyond 1,500 of them.
+    QSet<QString> accounts;
+    for (int n = 0; n < rows.recordCount(); ++n)
+        accounts.insert(rows.recordAt(n).field(0).asString());
+    if (accounts.isEmpty())
+        return false;
+
+    Sql detail(QStringLiteral("SELECT ") + detailSelect(kind, s) + QStringLiteral(", ") + kSaldo +
+               QStringLiteral(" AS SALDO") + journalFrom(kind));
+    detail += s.filtroDetalhamento;
+    detail.text += QStringLiteral(" GROUP BY ") + detailGroup(kind, s) + QStringLiteral(" HAVING ") + kSaldo +
+                   QStringLiteral(" <> 0 ORDER BY ") + detailGroup(kind, s);
+    openSelect(env.run.db, rows, detail);
+    QStringList lines;
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
+        if (!accounts.contains(balco))
+            continue;
+        QString line = QStringLiteral("CONTA CORRENTE: UG: ") + r.fieldByName(QStringLiteral("UG")).asString() +
+                       QString::fromUtf8(kind.accountLabel) + balco;
+        for (const auto& c : kind.journal)
+            line += QString::fromUtf8(c.label) + r.fieldByName(QString::fromUtf8(c.alias)).asString();
+        lines << line + QStringLiteral(" == SALDO: ") +
+                     r.fieldByName(QStringLiteral("SALDO")).asDecimal().toString(2);
+    }
+    if (lines.isEmpty())
+        return false;
+    auto& log = env.run.log;
+    log.addError(QString());
+    log.addError(ruleLine('=', 97));
+    log.addError(QString::fromUtf8(kind.errorTag).trimmed() + QLatin1Char(' '));
+    log.addError(QStringLiteral("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
+    log.addError(QString());
+    for (const QString& line : lines)
+        log.addError(line);
+    log.addError(QString());
+    log.addError(QStringLiteral("SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO AUDESP, CLIQUE NO MENU \"LANÇAMENTO FINAL\", \r"
+                                "EM SEGUIDA NA OPÇÃO \"AJUSTE DE DETALHAMENTO NO 13º <TODOS>\" \rE EFETUE OS ACERTOS"));
+    log.addError(ruleLine('=', 97));
+    log.addError(QString());
+    return true;
+}
+
+} // namespace audesp::currentaccounts::steps

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bindings/ContasCorrentes.h"
+#include "currentaccounts/Sql.h"
+
+#include <QDate>
+#include <QString>
+
+namespace audesp::currentaccounts {
+
+// The run values of one current-account document, settled by the driver before the first kind
+// and read by every kind. Dates and entity codes reach SQL only as bound parameters.
+struct RunState {
+    QString exercicio;   // EXERCICIO: CADCLI.MEXER
+    int year = 0;
+    int month = 0;       // 1 to 14
+    QString mm;          // "01" to "14"
+    QString entity;      // the chosen entity's company code; empty: every entity
+    int stagingEntity = 0; // ENTIDADE_DURV the kinds stage, purge, emit and compare under
+    bool geraCodigoAudesp = false;
+    int codAudesp = 0;
+    QString campoEntidadeAudesp = QStringLiteral(" CONDIA_TCE.UG "); // select-list expression of UG
+    bool pacoteConjunto = false;
+    bool verificaDetalhamento = false; // periods 13 and 14
+    bool verificasaldo = false;        // the continuity check runs
+    bool conversaoDiario = false;
+    bool comVinculo = false;
+    bool comVinculoCrodes = false;
+    bool comVinculoPrevrecorc = false;
+
+    QDate dataInicial; // DATA_INICIAL: the opening sums take the entries before it
+    QDate dataFinal;   // DATA_FINAL
+    Sql filtroData;       // DATAE condition of the period sums
+    Sql filtroIeAnterior; // entry types and entity of the opening sums
+    Sql filtroIePeriodo;  // entry types and entity of the period sums
+    Sql filtroVerific;    // entry types and entity of the completeness check
+    Sql filtroDetalhamento; // entity, entry types up to 33 and the account exclusion (period 14)
+    Sql filtroConta;        // period 14: the closing accounts left out of the period sums
+
+    // The document's `ContasCorrentes` element that every kind adds its items to.
+    xml::contascorrentes::TXMLListaContasCorrentes_t contasCorrentes;
+
+    bool closing() const { return month >= 13; }
+    // January and period 14: the period sums include the opening entries.
+    bool periodHoldsOpening() const { return month == 1 || month == 14; }
+};
+
+} // namespace audesp::currentaccounts

@@ -1,0 +1,150 @@
+#include "currentaccounts/SharedChecks.h"
+
+#include "core/ClientDataSet.h"
+#include "core/FbAttachment.h"
+#include "core/UserInteraction.h"
+#include "core/Utils.h"
+#include "currentaccounts/Sql.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+namespace audesp::currentaccounts {
+
+QString NATUREZA_SALDO_CC(const QString& conta, const Decimal& saldo) {
+    if (saldo.isNegative())
+        return QStringLiteral("C");
+    if (!saldo.isZero())
+        return QStringLiteral("D");
+    const QChar first = conta.isEmpty() ? QChar() : conta.at(0);
+    if (first == u'2' || first == u'4' || first == u'6' || first == u'8')
+        return QStringLiteral("C");
+    return QStringLiteral("D");
+}
+
+Decimal VALOR_ABSOLUTO(const Decimal& valor) {
+    return valor.abs();
+}
+
+bool CANCELA(const monthly::RunLog& log) {
+    return log.cancelRequested();
+}
+
+bool NatureChart::CONFERE_NATUREZA_CONTA(const QString& conta, const QString& natureza, const Decimal& valor) {
+    if (m_exercicio <= 2013 || ARREDONDA(2, valor).isZero())
+        return false;
+    if (!m_accounts) {
+        ClientDataSet rows;
+        openSelect(m_db, rows, Sql("SELECT A.BALCO, A.D_C FROM CONPLA_TCE A WHERE A.INVERTE_SALDO = 'N'"));
+        m_accounts.emplace();
+        for (int n = 0; n < rows.recordCount(); ++n) {
+            const Record r = rows.recordAt(n);
+            m_accounts->insert(r.fieldByName(QStringLiteral("BALCO")).asString(),
+                               r.fieldByName(QStringLiteral("D_C")).asString());
+        }
+    }
+    const auto found = m_accounts->constFind(conta);
+    return found != m_accounts->constEnd() && found.value() != natureza;
+}
+
+QString CourtCodeLists::key(const QString& x) {
+    return QString(x).remove(QLatin1Char('.')).left(8);
+}
+
+QHash<QString, QString>& CourtCodeLists::load(std::optional<QHash<QString, QString>>& list, const QString& select) {
+    if (!list) {
+        list.emplace();
+        if (m_pcasp) {
+            ClientDataSet rows;
+            Sql sql(select);
+            sql.params = {m_uf, m_ano};
+            openSelect(*m_pcasp, rows, sql);
+            for (int n = 0; n < rows.recordCount(); ++n) {
+                const Record r = rows.recordAt(n);
+                list->insert(r.field(0).asString().trimmed(), r.field(1).asString().trimmed());
+            }
+        }
+    }
+    return *list;
+}
+
+bool CourtCodeLists::DEVOLVE_CODRE(monthly::RunLog& log, const QString& x) {
+    const QString k = key(x);
+    if (k.trimmed().isEmpty()) {
+        log.setCurrentImage(monthly::LogImage::Incorrect);
+        return false;
+    }
+    const auto& list = load(m_receitas, QStringLiteral("SELECT CODRE, TIPO FROM TABRECEITA WHERE UF = ? AND ANO = ? "
+                                                       "AND UTILIZA = 'S'"));
+    const auto found = list.constFind(k);
+    if (found != list.constEnd() && found.value() == u"S")
+        return true;
+    log.setCurrentImage(monthly::LogImage::Incorrect);
+    return false;
+}
+
+bool CourtCodeLists::DEVOLVE_CATEC(monthly::RunLog& log, const QString& x, bool apenasAnalitico) {
+    const QString k = key(x);
+    if (k.trimmed().isEmpty()) {
+        log.setCurrentImage(monthly::LogImage::Incorrect);
+        return false;
+    }
+    const auto& list =
+        load(m_despesas, QStringLiteral("SELECT SUBSTRING(CATEC FROM 1 FOR 8) AS CATEC, TIPO FROM TABCATEC "
+                                        "WHERE UF = ? AND ANO = ?"));
+    const auto found = list.constFind(k);
+    if (found != list.constEnd() && (!apenasAnalitico || found.value() == u"S"))
+        return true;
+    log.setCurrentImage(monthly::LogImage::Incorrect);
+    return false;
+}
+
+bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int month, int year) {
+    if (month < 1 || month > 12)
+        return true;
+    ClientDataSet rows;
+    openSelect(env.db, rows, Sql("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ? ", entity.trimmed().toInt()));
+    const QDate last(year, month, ULTIMO_DIA_MES(month, year));
+    const QDate trava = rows.isEmpty() ? QDate() : rows.recordAt(0).fieldByName(QStringLiteral("TRAVA")).asDate();
+    if (trava.isValid() && trava >= last)
+        return true;
+    const QString d = last.toString(QStringLiteral("dd/MM/yyyy"));
+    auto& log = env.log;
+    log.addError(QStringLiteral("--------LANÇAMENTOS DO DIÁRIO-AUDESP ESTÃO DESATUALIZADOS-------------"));
+    log.addError(QStringLiteral("  QUANDO É MOSTRADO ALGUM ERRO NO LOG E FOR FEITA ALGUMA CORREÇÃO OU "));
+    log.addError(QStringLiteral("LANÇAMENTO NO CONTAS QUE POSSA INTERFERIR NOS LANÇAMENTOS DO DIÁRIO É "));
+    log.addError(QStringLiteral("NECESSÁRIO EFETUAR O LANÇAMENTO DE ROTINA NOVAMENTE!!!"));
+    log.addError(QStringLiteral("  ENTRE NO MÓDULO DIÁRIO-AUDESP E EFETUE OS LANÇAMENTOS DE ROTINA NOVAMENTE"));
+    log.addError(QStringLiteral("PELO MENOS ATÉ O DIA ") + d);
+    log.addError(QString(71, QLatin1Char('-')));
+    env.ui().warning(QStringLiteral("XML não pode ser Gerado! Efetue o lançamento de Rotina do diário pelo menos "
+                                    "até o dia ") + d + QStringLiteral("!"));
+    return false;
+}
+
+void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes) {
+    ClientDataSet rows;
+    openSelect(env.db, rows,
+               Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
+    bool emptySeen = false;
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const QString code = rows.recordAt(n).field(0).asString();
+        if (code.trimmed().isEmpty())
+            emptySeen = true;
+        else
+            codes.DEVOLVE_CODRE(env.log, code);
+    }
+    if (!emptySeen)
+        return;
+    openSelect(env.db, rows,
+               Sql("SELECT DISTINCT CODRE, BALCO FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        if (r.field(0).asString().trimmed().isEmpty())
+            env.ui().warning(QStringLiteral("O Código de receita na abertura não foi informado para a conta ") +
+                             r.field(1).asString() +
+                             QStringLiteral("! Entre no Diário-Audesp lançamento inicial manutenção e altere essa "
+                                            "conta informando o código de receita!"));
+    }
+}
+
+} // namespace audesp::currentaccounts

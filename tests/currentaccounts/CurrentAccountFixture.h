@@ -1,0 +1,184 @@
+#pragma once
+
+#include "bindings/ContasCorrentes.h"
+#include "bindings/DocumentWriter.h"
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "currentaccounts/Driver.h"
+#include "monthly/RunContext.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
+#include "support/StructuralSchema.h"
+#include "support/SuiteFixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace audesp::currentaccounts::test {
+
+using audesp::test::RowBuilder;
+using audesp::test::ScriptedInteraction;
+using audesp::test::SuiteFixture;
+
+// Cash, bank and supplier accounts of the chart, each of one kind.
+inline const char* const kCaixa = "111110100";
+inline const char* const kBanco = "111110200";
+inline const char* const kFornecedor = "213110100";
+
+// Exercise 2016, the city hall (entity 1, court code 5) with its journal routine run to the year's
+// end, the three kinds' accounts, resource group "01", a scripted user and the run's log. Each
+// test adds its journal entries and runs the document for a month.
+class CurrentAccountDb : public ::testing::Test {
+public:
+    void SetUp() override {
+        suite.createYearDatabase();
+        db.open(SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("MEXER", "2016").set("EST", "SP")
+            .set("CONSIDERA_ANOANT", "N").insert();
+        addEntity(1, 5);
+        account(kCaixa, "D", "(1)");
+        account(kBanco, "D", "(2)");
+        account(kFornecedor, "C", "(3)");
+        RowBuilder(db, "FONGRUPO").set("FONGRUPO", "01").set("NOME", "TESOURO").insert();
+    }
+
+    void addEntity(int empresa, int codaudesp) {
+        RowBuilder(db, "TABEMPRESA").set("EMPRESA", empresa).set("NOME", "ENTIDADE").set("TIPO", empresa)
+            .set("CODAUDESP", codaudesp).set("GERA_AUDESP", "S").set("TRAVA", FbValue(QDate(2016, 12, 31))).insert();
+    }
+
+    void account(const char* balco, const char* dc, const char* especific) {
+        RowBuilder(db, "CONPLA_TCE").set("BALCO", balco).set("D_C", dc).set("ESPECIFIC", especific)
+            .set("INVERTE_SALDO", "N").insert();
+    }
+
+    // A journal entry of `ug`; `detail` gives its detail columns.
+    void entry(QDate date, int ie, const char* balco, std::int64_t debitCents, std::int64_t creditCents,
+               std::initializer_list<std::pair<const char*, const char*>> detail, int ug = 1) {
+        const int codigo = ++m_entries;
+        RowBuilder row(db, "CONDIA_TCE");
+        row.set("CODIGO", codigo).set("SEQUENCIA", codigo).set("UG", ug).set("IE", ie)
+            .set("DATAE", FbValue(date)).set("MES", date.month()).set("BALCO", balco)
+            .set("DEBIT", FbValue(Decimal::fromCents(debitCents))).set("CREDI", FbValue(Decimal::fromCents(creditCents)))
+            .set("EVENTO", "100").set("GRUPO", "1").set("DISCRI", "HISTORICO");
+        for (const auto& [column, value] : detail)
+            row.set(column, value);
+        row.insert();
+    }
+    // A cash entry of source 1 and application code 110.000.
+    void caixa(QDate date, int ie, std::int64_t debitCents, std::int64_t creditCents, int ug = 1) {
+        entry(date, ie, kCaixa, debitCents, creditCents, {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}},
+              ug);
+    }
+
+    void exec(const QString& sql) {
+        FbTransaction tr = db.begin();
+        FbStatement(tr, sql).execute();
+        tr.commit();
+    }
+
+    // The rows of a select, each row's columns joined by "|", NULL as "<null>".
+    QStringList rows(const QString& sql) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, sql);
+        FbResultSet rs = st.open();
+        QStringList out;
+        while (rs.next()) {
+            QStringList cols;
+            for (int n = 0; n < rs.columnCount(); ++n)
+                cols << (rs.isNull(n) ? QStringLiteral("<null>") : rs.asString(n));
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    monthly::MonthlyChoices choices(int month, monthly::Package package = monthly::Package::Isolado,
+                                    QString entity = QStringLiteral("1")) {
+        monthly::MonthlyChoices c;
+        c.package = package;
+        c.month = month;
+        c.entity = std::move(entity);
+        c.items[static_cast<int>(monthly::Item::ContaCorrente)] = true;
+        return c;
+    }
+
+    monthly::RunContext context(const monthly::MonthlyChoices& c) {
+        monthly::RunContext ctx;
+        ctx.choices = c;
+        ctx.ano = QStringLiteral("2016");
+        ctx.diretorioXml = suite.dataFolder();
+        ctx.codigoMunicipio = QStringLiteral("7107");
+        ctx.codigoEntidadeAudesp = QStringLiteral("5");
+        ctx.verificaDetalhamento = c.month >= 13;
+        return ctx;
+    }
+
+    // Runs the document with fresh logs; `adjust` may change the context first.
+    monthly::StepResult run(const monthly::RunContext& ctx) {
+        log.clear();
+        monthly::MonthlyEnv env{ctx, log, db};
+        DriverServices services{writer};
+        services.programVersion = QStringLiteral("1.0.0.0");
+        services.userName = QStringLiteral("TESTE");
+        services.today = QDate(2016, 3, 10);
+        lastContext = ctx;
+        return contasCorrentes(env, services);
+    }
+    monthly::StepResult run(int month, monthly::Package package = monthly::Package::Isolado) {
+        return run(context(choices(month, package)));
+    }
+
+    // The file the last run wrote.
+    QByteArray written() {
+        QFile f(lastContext.diretorioXml +
+                nomeArquivoContasCorrentes(monthly::packageText(lastContext.choices.package), QStringLiteral("2016"),
+                                           lastContext.choices.month));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+    // Whether the error log holds `line`.
+    bool logged(const QString& line) const { return log.errors().contains(line); }
+
+    // The file-log row of a section.
+    monthly::FileLogRow logRow(const QString& description) const {
+        for (const auto& row : log.rows())
+            if (row.description == description)
+                return row;
+        ADD_FAILURE() << "no log row " << description.toStdString();
+        return {};
+    }
+    static QString suffix(int month) {
+        return month == 13 ? QStringLiteral("_13") : month == 14 ? QStringLiteral("_14") : QString();
+    }
+    // The texts of every `tag` element of the file, in order.
+    static QStringList values(const QByteArray& xml, const QString& tag) {
+        QStringList out;
+        const QString text = QString::fromLatin1(xml);
+        const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+        for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+            const qsizetype start = at + open.size();
+            out << text.mid(start, text.indexOf(QLatin1Char('<'), start) - start);
+        }
+        return out;
+    }
+
+    SuiteFixture suite{"2016"};
+    FbAttachment db;
+    ScriptedInteraction ui;
+    monthly::RunLog log{ui};
+    xml::CourtDocumentWriter writer{QStringLiteral("1.0.0.0"), nullptr};
+    monthly::RunContext lastContext;
+
+private:
+    int m_entries = 0;
+};
+
+} // namespace audesp::currentaccounts::test

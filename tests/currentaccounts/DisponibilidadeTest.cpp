@@ -1,0 +1,108 @@
+#include "CurrentAccountFixture.h"
+
+using namespace audesp;
+using namespace audesp::currentaccounts;
+using namespace audesp::currentaccounts::test;
+
+namespace {
+
+const QString kStaged = QStringLiteral(
+    "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, CODIGOAPLICACAO, CONTACONTABIL, "
+    "SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, NATFINAL "
+    "FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '%1' ORDER BY CODIGO");
+
+class Disponibilidade : public CurrentAccountDb {
+public:
+    void SetUp() override {
+        CurrentAccountDb::SetUp();
+        caixa(QDate(2016, 1, 1), 1, 100000, 0);  // the opening
+        caixa(QDate(2016, 1, 15), 4, 20000, 0);
+        caixa(QDate(2016, 2, 10), 4, 0, 5000);
+    }
+};
+
+TEST_F(Disponibilidade, JanuaryOpensFromTheFirstDayAndFebruaryStagesOneRowAndOneItem) {
+    EXPECT_EQ(run(1), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(rows(kStaged.arg("01")),
+              QStringList{"1|5|01|2016|01|110000|111110100|1000.00|D|0.00|200.00|1200.00|D"});
+
+    EXPECT_EQ(run(2), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(rows(kStaged.arg("02")),
+              QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D"});
+    const QByteArray xml = written();
+    EXPECT_EQ(values(xml, "FonteRecursos"), QStringList{"01"});
+    EXPECT_EQ(values(xml, "CodigoAplicacao"), QStringList{"110000"});
+    EXPECT_EQ(values(xml, "SaldoInicial"), QStringList{"1200.00"});
+    EXPECT_EQ(values(xml, "MovimentoCredito"), QStringList{"50.00"});
+    EXPECT_EQ(values(xml, "SaldoFinal"), QStringList{"1150.00"});
+    EXPECT_EQ(QString::fromLatin1(xml).count("<DisponibilidadeFinanceira>"), 1);
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Generated);
+}
+
+TEST_F(Disponibilidade, RerunningAMonthReplacesItsRows) {
+    run(1);
+    run(2);
+    run(2);
+    EXPECT_EQ(rows(kStaged.arg("02")).size(), 1);
+    EXPECT_EQ(rows(kStaged.arg("01")).size(), 1);
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+}
+
+TEST_F(Disponibilidade, ACorrectedJournalBreaksContinuityWithTheStagedMonth) {
+    run(1);
+    caixa(QDate(2016, 1, 20), 4, 3000, 0); // corrected after January was sent
+    EXPECT_EQ(run(2), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1200.00) DIFERENTE DO SALDO DO DIÁRIO "
+                          "(1230.00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"});
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
+}
+
+TEST_F(Disponibilidade, AnOpeningFoundInNoEarlierMonthIsReported) {
+    EXPECT_EQ(run(2), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
+                                        "VINCULO: 110000) COM SALDO: 1200.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
+}
+
+TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
+    run(1);
+    const QStringList before = rows(kStaged.arg("01"));
+    caixa(QDate(2016, 1, 25), 4, 700, 0);
+    db.executeImmediate("CREATE EXCEPTION GRAVACAO_RECUSADA 'gravacao recusada'");
+    db.executeImmediate("CREATE TRIGGER RECUSA FOR ADP_CCR_DISPONIBILIDADE ACTIVE BEFORE INSERT POSITION 5 AS "
+                        "BEGIN EXCEPTION GRAVACAO_RECUSADA; END");
+    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(rows(kStaged.arg("01")), before);
+    ASSERT_FALSE(log.errors().isEmpty());
+    EXPECT_EQ(log.errors().first(),
+              "DISPONIBILIDADE(1): ERRO AO GRAVAR A TABELA DE DISPONIBILIDADE (ADP_CCR_DISPONIBILIDADE)!");
+    // The document still carries what the month had.
+    EXPECT_EQ(values(written(), "SaldoFinal"), QStringList{"1200.00"});
+}
+
+TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument) {
+    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0, {{"FONGRUPO", "1"}, {"VINGRUPO", "XX"}, {"VINCODIGO", "000"}});
+    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_TRUE(logged(
+        "(1)DISPONIBILIDADEFINANCEIRA - ERRO: CAMPO \"VINGRUPO\" DO DIÁRIO NÃO É NUMÉRICO: XX"))
+        << log.errors().join('\n').toStdString();
+    EXPECT_EQ(rows(kStaged.arg("01")).size(), 2);
+    EXPECT_EQ(QString::fromLatin1(written()).count("<DisponibilidadeFinanceira>"), 2);
+}
+
+TEST_F(Disponibilidade, ApplicationCodesAndTheMissingDetailLine) {
+    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0, {{"FONGRUPO", "1"}, {"VINGRUPO", "001"}, {"VINCODIGO", "002"}});
+    entry(QDate(2016, 1, 21), 4, kCaixa, 100, 0, {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}});
+    run(1);
+    EXPECT_EQ(rows("SELECT CODIGOAPLICACAO FROM ADP_CCR_DISPONIBILIDADE ORDER BY CODIGO"),
+              (QStringList{"11000", "110", "110000"}));
+    const QStringList errors = log.errors();
+    const qsizetype tag = errors.indexOf("ERRO TAG: (1)DISPONIBILIDADEFINANCEIRA ");
+    ASSERT_GE(tag, 0) << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.mid(tag + 3, 4),
+              (QStringList{"TIPO DE LANÇAMENTO: LANÇ.ROTINA MENSAL -- EVENTO: 100 -- GRUPO: 1 -- CONTROLE: 5",
+                           "HISTÓRICO: HISTORICO", QString(97, '-'),
+                           "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"}));
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "CurrentAccountFixture.h"
+
+#include <functional>
+
+using namespace audesp;
+using namespace audesp::currentaccounts;
+using namespace audesp::currentaccounts::test;
+using audesp::xml::contascorrentes::kDetalheMovimentoMensal;
+
+namespace {
+
+class Driver : public CurrentAccountDb {
+public:
+    // One entry of each kind in March, and the closing entries of the year.
+    void journal() {
+        caixa(QDate(2016, 3, 2), 4, 50000, 0);
+        entry(QDate(2016, 3, 3), 4, kBanco, 30000, 0,
+              {{"BANCO", "001"}, {"AGENCIA", "0001"}, {"DVAGENCIA", "9"}, {"CONTA_XML", "777"}});
+        entry(QDate(2016, 3, 4), 4, kFornecedor, 0, 12000, {{"FORN_TIPO", "2"}, {"FORN_IDENT", "12345678909"}});
+    }
+};
+
+TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
+    journal();
+    ASSERT_EQ(run(3), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+    const QByteArray xml = written();
+    EXPECT_EQ(audesp::xml::test::schemaErrors(xml, kDetalheMovimentoMensal), QStringList{});
+    EXPECT_EQ(values(xml, "gen:TipoDocumento"), QStringList{"BALANCETE-ISOLADO-CONTA-CORRENTE"});
+    EXPECT_EQ(values(xml, "gen:MesExercicio"), QStringList{"3"});
+    EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{kCaixa, kBanco, kFornecedor}));
+    EXPECT_TRUE(xml.contains("AUDESP_CONTASCORRENTES_2016_A.XSD"));
+    EXPECT_EQ(rows("SELECT REF, TIPO_LANC, USUARIO FROM PCASP_LOG"), QStringList{"03|XML_CORRENTE|TESTE"});
+    QStringList sections;
+    for (const auto& row : log.rows())
+        sections << row.description;
+    EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
+                                     "(3)Credor/Fornecedor"}));
+}
+
+TEST_F(Driver, TheFinalClosingRenamesTheDocumentsElements) {
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+    caixa(QDate(2016, 12, 31), 34, 0, 10000);
+    // The opening of period 14 was staged in no earlier period: reported, and written all the same.
+    ASSERT_EQ(run(14), monthly::StepResult::WrittenWithProblems);
+    const QByteArray xml = written();
+    EXPECT_EQ(audesp::xml::test::schemaErrors(xml, kDetalheMovimentoMensal, "_14"), QStringList{});
+    EXPECT_TRUE(xml.contains("<DetalheMovimentoMensal_14"));
+    EXPECT_TRUE(xml.contains("<ContasCorrentes_14>"));
+    EXPECT_TRUE(xml.contains("<DisponibilidadeFinanceira_14>"));
+    EXPECT_EQ(values(xml, "gen:TipoDocumento"), QStringList{"BALANCETE-ISOLADO-ENCERRAMENTO-14-CONTA-CORRENTE"});
+    // The closing entries alone are the movement of period 14.
+    EXPECT_EQ(values(xml, "SaldoInicial"), QStringList{"500.00"});
+    EXPECT_EQ(values(xml, "MovimentoCredito"), QStringList{"100.00"});
+    EXPECT_EQ(values(xml, "MovimentoDebito"), QStringList{"0.00"});
+    EXPECT_EQ(rows("SELECT MES FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"14"});
+}
+
+TEST_F(Driver, AJointPackageEmitsEveryEntitysRowsOfTheMonthInOrder) {
+    addEntity(2, 6);
+    // The chamber's month, loaded from its own file before the city hall's run.
+    exec("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, "
+         "CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, "
+         "NATFINAL) VALUES (0, 2, 6, '03', '2016', '01', '110000', '111110101', 0, 'D', 0, 7, 7, 'D')");
+    exec("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, "
+         "CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, "
+         "NATFINAL) VALUES (0, 2, 6, '04', '2016', '01', '110000', '111110102', 0, 'D', 0, 8, 8, 'D')");
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+
+    ASSERT_NE(run(3, monthly::Package::Conjunto), monthly::StepResult::NotWritten);
+    QByteArray xml = written();
+    EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{"111110101", kCaixa}));
+    EXPECT_EQ(values(xml, "Entidade"), (QStringList{"6", "5"}));
+    EXPECT_EQ(audesp::xml::test::schemaErrors(xml, kDetalheMovimentoMensal), QStringList{});
+
+    run(3, monthly::Package::Isolado);
+    EXPECT_EQ(values(written(), "ContaContabil"), QStringList{kCaixa});
+}
+
+TEST_F(Driver, GroupedEntitiesStageDeleteAndEmitUnderOneEntity) {
+    addEntity(2, 5); // the chamber shares the city hall's court code
+    caixa(QDate(2016, 3, 2), 4, 50000, 0, 2);
+    monthly::RunContext ctx = context(choices(3, monthly::Package::Isolado, "2"));
+    ctx.geraCodigoAudesp = true;
+    ctx.codAudesp = "5";
+    ctx.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
+    run(ctx);
+    run(ctx);
+    EXPECT_EQ(rows("SELECT ENTIDADE_DURV, ENTIDADE_AUDESP FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"1|5"});
+    EXPECT_EQ(values(written(), "ContaContabil"), QStringList{kCaixa});
+}
+
+TEST_F(Driver, TheClosingsCompletenessCheckSeesTheClosingEntries) {
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+    entry(QDate(2016, 12, 31), 32, kCaixa, 0, 100, {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}});
+    caixa(QDate(2016, 12, 31), 34, 0, 100);
+    EXPECT_EQ(run(13), monthly::StepResult::WrittenWithProblems);
+    EXPECT_TRUE(logged("ERRO TAG: (1)DISPONIBILIDADEFINANCEIRA "));
+    EXPECT_TRUE(logged("**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"));
+}
+
+TEST_F(Driver, DetailsLeftInAZeroBalanceAccountAtTheClosing) {
+    caixa(QDate(2016, 3, 2), 4, 10000, 0);
+    entry(QDate(2016, 3, 3), 4, kCaixa, 0, 10000, {{"FONGRUPO", "01"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}});
+    caixa(QDate(2016, 12, 31), 34, 0, 0);
+    run(13);
+    const QStringList errors = log.errors();
+    const qsizetype obs = errors.indexOf("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS ");
+    ASSERT_GE(obs, 0) << errors.join('\n').toStdString();
+    EXPECT_EQ(errors[obs - 1], "ERRO TAG: (1)DISPONIBILIDADEFINANCEIRA ");
+    EXPECT_EQ(errors.mid(obs + 2, 2),
+              (QStringList{"CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 110.000 == SALDO: 100.00",
+                           "CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 200.000 == SALDO: -100.00"}));
+}
+
+TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
+    journal();
+    const struct {
+        const char* name;
+        std::function<void(monthly::RunContext&)> adjust;
+        QString message;
+    } cases[] = {
+        {"no month", [](monthly::RunContext& c) { c.choices.month = 0; }, "Informe o mês de referência!"},
+        {"two parts", [](monthly::RunContext& c) { c.choices.parts = {true, true, false, false, false, false, false}; },
+         "Marcar apenas 1 parte por vez!"},
+        {"no closing entry", [](monthly::RunContext& c) { c.choices.month = 13; },
+         "Não foi encontrado nenhum lançamento de finalização! Portanto não será possível calcular o balancete!"},
+        {"journal routine behind",
+         [this](monthly::RunContext&) { exec("UPDATE TABEMPRESA SET TRAVA = '2016-02-29'"); },
+         "XML não pode ser Gerado! Efetue o lançamento de Rotina do diário pelo menos até o dia 31/03/2016!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthly::RunContext ctx = context(choices(3));
+        c.adjust(ctx);
+        const auto before = ui.messages().size();
+        EXPECT_EQ(run(ctx), monthly::StepResult::NotWritten);
+        ASSERT_EQ(ui.messages().size(), before + 1);
+        EXPECT_EQ(ui.messages().back().text, c.message);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
+    }
+}
+
+TEST_F(Driver, OnePartWritesItsOwnFile) {
+    journal();
+    monthly::RunContext ctx = context(choices(3));
+    ctx.choices.parts = {true, false, false, false, false, false, false};
+    ASSERT_EQ(run(ctx), monthly::StepResult::Written);
+    EXPECT_TRUE(QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte1"));
+}
+
+TEST_F(Driver, ACancelConfirmedBeforeStagingKeepsTheMonthAndWritesNoFile) {
+    journal();
+    run(3);
+    log.requestCancel();
+    ui.answer(true);
+    monthly::MonthlyEnv env{lastContext, log, db};
+    DriverServices services{writer};
+    QFile::remove(lastContext.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
+    EXPECT_EQ(contasCorrentes(env, services), monthly::StepResult::NotWritten);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '03'"), QStringList{"1"});
+    EXPECT_TRUE(written().isEmpty());
+}
+
+TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
+    // The suite's journal refuses changes while the installation lock is set.
+    db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
+    db.executeImmediate("CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE UPDATE POSITION 0 AS "
+                        "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL)) THEN "
+                        "EXCEPTION DIARIO_TRAVADO; END");
+    exec("UPDATE CADCLI SET TRAVADIARIO = '2016-06-30'");
+    entry(QDate(2016, 3, 2), 4, kCaixa, 100, 0, {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}});
+    run(3);
+    EXPECT_EQ(rows("SELECT FONGRUPO, VINGRUPO, VINCODIGO FROM CONDIA_TCE"), QStringList{"01|110|000"});
+    EXPECT_EQ(rows("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-06-30"});
+}
+
+} // namespace
