@@ -7,6 +7,7 @@
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
+#include "monthly/ui/Tfrmmensais.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -70,7 +71,11 @@ int main(int argc, char* argv[]) {
     WorkWindows windows;
     windows.settings = placeholder("frmpath", "Configurações Iniciais");
     windows.planning = placeholder("frminicial", "Peças do Planejamento");
-    windows.monthly = placeholder("frmmensais", "Movimentos Contábeis");
+    // The monthly documents' writers are not part of this build yet: their steps write nothing.
+    monthly::UnavailableDocumentSteps monthlySteps;
+    windows.monthly = [&](WorkWindowHost& host) {
+        return monthly::makeMonthlyWindow({dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
+    };
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
     windows.showViewer = showViewerPlaceholder;
     windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
