@@ -179,6 +179,7 @@ void ChoiceRules::setItem(Item item, bool value) {
 }
 
 bool ChoiceRules::entityTyped(const QString& code) {
+    m_view.entityEdit = code;
     if (code.isEmpty()) {
         clearEntity();
         m_view.entityLabel.clear();

@@ -122,6 +122,7 @@ TEST_F(Choices, EntityOfTheIsolatedPackage) {
 
     EXPECT_TRUE(rules.entityTyped("2"));
     EXPECT_EQ(rules.entity(), "2");
+    EXPECT_EQ(rules.view().entityEdit, "2");
     EXPECT_EQ(rules.view().entityName, "2 CAMARA");
     EXPECT_TRUE(rules.view().entityNamePanel);
 

@@ -256,6 +256,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::ContaContabil,
                                                      MonthlyStep::ContaCorrente, MonthlyStep::Conciliacao,
                                                      MonthlyStep::SaldoEncerramento13}));
+    EXPECT_EQ(log.runTotal(), 46); // sections of the four documents
     steps.calls.clear();
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
     execute(choose(Package::Conjunto, 14, {Item::ContaContabil, Item::ContaCorrente}));

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+
 #include <QTreeWidget>
+#include <functional>
 
 using namespace audesp;
 using namespace audesp::monthly;
@@ -44,6 +46,8 @@ public:
         if (step != MonthlyStep::ContaContabil)
             return StepResult::NotWritten;
         lockedDuringRun = m_host.isRunActive();
+        if (during)
+            during();
         env.log.setCurrentDocument("BALANCETE-ISOLADO-CONTA-CONTABIL");
         env.log.Insere("Contas");
         if (!problem.isEmpty()) {
@@ -56,6 +60,7 @@ public:
     }
     QString problem;
     bool lockedDuringRun = false;
+    std::function<void()> during;
 
 private:
     Host& m_host;
@@ -83,6 +88,10 @@ protected:
             printed = report;
             printedFor = context.client;
         };
+        services.pickEntity = [this](QWidget*) {
+            ++lookups;
+            return pick;
+        };
         window = std::make_unique<Tfrmmensais>(std::move(services));
         window->show();
     }
@@ -99,6 +108,8 @@ protected:
     std::vector<std::pair<MonthlyDialog, QString>> opened;
     report::Report printed;
     report::ClientData printedFor;
+    int lookups = 0;
+    std::optional<EntityRow> pick;
 };
 
 TEST_F(MonthlyWindow, OpensWithNothingChosen) {
@@ -146,12 +157,39 @@ TEST_F(MonthlyWindow, ChoicesFollowTheRules) {
     EXPECT_FALSE(window->RzBitBtn3->isVisible()); // gone since a package was chosen in period 14
 }
 
+TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    window->COMBOTIPO->setCurrentIndex(0);
+    ASSERT_TRUE(window->PnEntidade->isVisible());
+    EXPECT_EQ(window->editempresa->text(), "1");
+    window->editempresa->setText("2");
+    emit window->editempresa->editingFinished();
+    EXPECT_EQ(window->editempresa->text(), "2");
+    EXPECT_EQ(window->NENTIDADE->text(), "2 CAMARA");
+    EXPECT_EQ(lookups, 0);
+
+    pick = EntityRow{"1", "PREFEITURA"};
+    window->editempresa->setText("7"); // no generating entity: the lookup opens
+    emit window->editempresa->editingFinished();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window->editempresa->text(), "1");
+    EXPECT_EQ(window->rules().entity(), "1");
+}
+
 TEST_F(MonthlyWindow, RunLocksTheFrameFillsTheLogAndReportsSuccess) {
     window->COMBOTIPO->setCurrentIndex(0);
     window->RzMes->setCurrentIndex(2);
     tick(Item::ContaContabil);
+    bool choicesOpen = true;
+    bool startHidden = false;
+    steps.during = [&] {
+        choicesOpen = window->COMBOTIPO->isEnabled() || window->RzCheckList1->isEnabled();
+        startHidden = window->btngerar->isHidden();
+    };
     window->btngerar->click();
     EXPECT_TRUE(steps.lockedDuringRun);
+    EXPECT_FALSE(choicesOpen);
+    EXPECT_TRUE(startHidden);
     EXPECT_EQ(host.changes, (std::vector<bool>{true, false}));
     EXPECT_TRUE(window->btngerar->isVisible());
     EXPECT_FALSE(window->Timer1->isActive());
