@@ -15,6 +15,24 @@ const QString kPlanFile = QStringLiteral("PLANO_AUDESP.XML");
 // The court code datasets list only what the year's data uses.
 const char* const kUsedByEntity = "EXISTS (SELECT 1 FROM %1 X WHERE X.EMPRESA = TABEMPRESA.EMPRESA)";
 
+// TRATA_ERRO_BANCO only informs: its boxes go to the data module's message sink.
+class SinkInteraction : public UserInteraction {
+public:
+    explicit SinkInteraction(const MessageSink& sink) : m_sink(sink) {}
+    void showMessage(MessageIcon icon, const QString& title, const QString& text) override {
+        if (m_sink)
+            m_sink({title, text, icon});
+    }
+    bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void keepResponsive() override {}
+
+private:
+    const MessageSink& m_sink;
+};
+
 void setAll(std::vector<FieldDef>& fields, std::initializer_list<const char*> names, bool key, bool where,
             bool update) {
     for (FieldDef& def : fields)
@@ -63,44 +81,59 @@ QString cdsUeSql() {
         .arg(sameUnit);
 }
 
-SharedDataSets::SharedDataSets(const DataModuleConnections& c, UserInteraction& ui, ErroBancoLookup* lookup)
-    : QrCliente(QStringLiteral("QrCliente"), c.conexao), CdsCliente(QStringLiteral("CdsCliente"), c.conexao),
-      CdsEntidade(QStringLiteral("CdsEntidade"), c.conexao), CDS_UO(QStringLiteral("CDS_UO"), c.conexao),
-      CDS_UE(QStringLiteral("CDS_UE"), c.conexao), CdsConpla_Tce(QStringLiteral("CdsConpla_Tce"), c.conexao),
-      CdsCatec(QStringLiteral("CdsCatec"), c.conexao), CdsElemento(QStringLiteral("CdsElemento"), c.conexao),
-      CdsEnt(QStringLiteral("CdsEnt"), c.conexao), qrAtualiza(QStringLiteral("qrAtualiza"), c.conexao),
-      QrAtualiza2(QStringLiteral("QrAtualiza2"), c.conexao), SQL(QStringLiteral("SQL"), c.conexao),
-      QrGeral(QStringLiteral("QrGeral"), c.conexao), QrAux(QStringLiteral("QrAux"), c.conexao),
-      CdsAux(QStringLiteral("CdsAux"), c.conexao), CdsAux2(QStringLiteral("CdsAux2"), c.conexao),
-      CdsAux3(QStringLiteral("CdsAux3"), c.conexao), QRAUX2(QStringLiteral("QRAUX2"), c.conexao),
-      qraux3(QStringLiteral("qraux3"), c.conexao), CdsProg(QStringLiteral("CdsProg"), c.conexao),
-      CdsLdo(QStringLiteral("CdsLdo"), c.conexao), CdsConjunto(QStringLiteral("CdsConjunto"), c.conexao),
-      CdsTabela(QStringLiteral("CdsTabela"), c.conexao), CdsTabAnt(QStringLiteral("CdsTabAnt"), c.conexao),
-      CdsLogPcasp(QStringLiteral("CdsLogPcasp"), c.conexao), Qrb(QStringLiteral("Qrb"), c.conexao),
-      CdsLocReceita(QStringLiteral("CdsLocReceita"), c.conexaoPcasp),
-      CdsLocDespesa(QStringLiteral("CdsLocDespesa"), c.conexaoPcasp),
-      CdsPCasp(QStringLiteral("CdsPCasp"), c.conexaoPcasp),
-      CdsTCEFDB(QStringLiteral("CdsTCEFDB"), c.conexaoTcefdb),
-      CdsCorrelacao(QStringLiteral("CdsCorrelacao"), c.plano), cdsRecente(QStringLiteral("cdsRecente")),
+SharedDataSets::SharedDataSets(const DataModuleConnections& connections, MessageSink messages,
+                               ErroBancoLookup* lookup)
+    : m_conexao(connections.conexao, connections.transacao), m_conexaoPcasp(connections.conexaoPcasp),
+      m_plano(connections.plano), m_conexaoTcefdb(connections.conexaoTcefdb),
+      QrCliente(QStringLiteral("QrCliente"), m_conexao), CdsCliente(QStringLiteral("CdsCliente"), m_conexao),
+      CdsEntidade(QStringLiteral("CdsEntidade"), m_conexao), CDS_UO(QStringLiteral("CDS_UO"), m_conexao),
+      CDS_UE(QStringLiteral("CDS_UE"), m_conexao), CdsConpla_Tce(QStringLiteral("CdsConpla_Tce"), m_conexao),
+      CdsCatec(QStringLiteral("CdsCatec"), m_conexao), CdsElemento(QStringLiteral("CdsElemento"), m_conexao),
+      CdsEnt(QStringLiteral("CdsEnt"), m_conexao), qrAtualiza(QStringLiteral("qrAtualiza"), m_conexao),
+      QrAtualiza2(QStringLiteral("QrAtualiza2"), m_conexao), SQL(QStringLiteral("SQL"), m_conexao),
+      QrGeral(QStringLiteral("QrGeral"), m_conexao), QrAux(QStringLiteral("QrAux"), m_conexao),
+      CdsAux(QStringLiteral("CdsAux"), m_conexao), CdsAux2(QStringLiteral("CdsAux2"), m_conexao),
+      CdsAux3(QStringLiteral("CdsAux3"), m_conexao), QRAUX2(QStringLiteral("QRAUX2"), m_conexao),
+      qraux3(QStringLiteral("qraux3"), m_conexao), CdsProg(QStringLiteral("CdsProg"), m_conexao),
+      CdsLdo(QStringLiteral("CdsLdo"), m_conexao), CdsConjunto(QStringLiteral("CdsConjunto"), m_conexao),
+      CdsTabela(QStringLiteral("CdsTabela"), m_conexao), CdsTabAnt(QStringLiteral("CdsTabAnt"), m_conexao),
+      CdsLogPcasp(QStringLiteral("CdsLogPcasp"), m_conexao), Qrb(QStringLiteral("Qrb"), m_conexao),
+      CdsLocReceita(QStringLiteral("CdsLocReceita"), m_conexaoPcasp),
+      CdsLocDespesa(QStringLiteral("CdsLocDespesa"), m_conexaoPcasp),
+      CdsPCasp(QStringLiteral("CdsPCasp"), m_conexaoPcasp),
+      CdsTCEFDB(QStringLiteral("CdsTCEFDB"), m_conexaoTcefdb),
+      CdsCorrelacao(QStringLiteral("CdsCorrelacao"), m_plano), cdsRecente(QStringLiteral("cdsRecente")),
       CdsPrograma(QStringLiteral("CdsPrograma")), CdsMetasPPA(QStringLiteral("CdsMetasPPA")),
       CdsAcao(QStringLiteral("CdsAcao")), Sumario(QStringLiteral("Sumario")),
       CdsDadosAcao(QStringLiteral("CdsDadosAcao")), CdsReceita(QStringLiteral("CdsReceita")),
       CdsCadIndicador(QStringLiteral("CdsCadIndicador")),
-      CdsCadIndicadorPai(QStringLiteral("CdsCadIndicadorPai")), m_ui(ui), m_lookup(lookup) {
+      CdsCadIndicadorPai(QStringLiteral("CdsCadIndicadorPai")), m_messages(std::move(messages)),
+      m_lookup(lookup) {
     wireReferenceDataSets();
     wireWorkDataSets();
     definePlanningTables();
 }
 
+void SharedDataSets::tell(const UserMessage& message) const {
+    if (m_messages)
+        m_messages(message);
+}
+
+void SharedDataSets::explainDatabaseError(const QString& message) {
+    SinkInteraction ui(m_messages);
+    TRATA_ERRO_BANCO(message, ui, m_lookup);
+}
+
 ReconcileAction SharedDataSets::cancelMessage(const UpdateError& error) {
-    m_ui.showMessage(MessageIcon::Information, QStringLiteral("AUDESP"),
-                     QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + error.message +
-                         QStringLiteral("\r\rOperação Cancelada !!!"));
+    tell({QStringLiteral("AUDESP"),
+          QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + error.message +
+              QStringLiteral("\r\rOperação Cancelada !!!"),
+          MessageIcon::Information});
     return ReconcileAction::Skip;
 }
 
 ReconcileAction SharedDataSets::databaseError(const UpdateError& error) {
-    TRATA_ERRO_BANCO(error.message, m_ui, m_lookup);
+    explainDatabaseError(error.message);
     // A refused delete brings the row back; a refused insert or change stays to be corrected.
     return error.change.kind == UpdateKind::Delete ? ReconcileAction::Cancel : ReconcileAction::Skip;
 }
@@ -159,7 +192,7 @@ void SharedDataSets::wireWorkDataSets() {
         ds->setReconcileHandler(cancel);
     // Each rows failing in the staging batch is explained; the batch counts it.
     CdsTabela.setReconcileHandler([this](const UpdateError& e) {
-        TRATA_ERRO_BANCO(e.message, m_ui, m_lookup);
+        explainDatabaseError(e.message);
         return ReconcileAction::Skip;
     });
     const auto clearIndex = [](ClientDataSet& ds) { ds.setIndexFieldNames(QString()); };
@@ -201,8 +234,10 @@ void SharedDataSets::CdsConpla_TceAfterOpen() {
         return;
     }
     if (!QFileInfo::exists(file)) {
-        m_ui.warning(QStringLiteral("O arquivo PLANO_AUDESP.XML não foi encontrado no caminho ") + file +
-                     QStringLiteral(". Atualize a o arquivo VELMOR (Definição de tabelas)!"));
+        tell({QStringLiteral("Atenção"),
+              QStringLiteral("O arquivo PLANO_AUDESP.XML não foi encontrado no caminho ") + file +
+                  QStringLiteral(". Atualize a o arquivo VELMOR (Definição de tabelas)!"),
+              MessageIcon::Warning});
         return;
     }
     ClientDataSet plan(QStringLiteral("PLANO_AUDESP"));

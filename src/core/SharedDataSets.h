@@ -2,32 +2,43 @@
 
 #include "core/ClientDataSet.h"
 #include "core/SqlDataSet.h"
+#include "core/UserMessage.h"
 
 #include <QString>
 
 namespace audesp {
 
 class ErroBancoLookup;
-class UserInteraction;
 
-// The connections of the data module as its datasets reach them.
+// How the data module's datasets reach its connections.
 struct DataModuleConnections {
-    SqlConnection& conexao;       // the year database
-    SqlConnection& conexaoPcasp;  // TCE_PCASP.FDB
-    SqlConnection& plano;         // TCE_PCASP.FDB, for the account correlation
-    SqlConnection& conexaoTcefdb; // TCE.FDB
+    SqlConnection::Attach conexao;       // the year database
+    SqlConnection::Attach conexaoPcasp;  // TCE_PCASP.FDB
+    SqlConnection::Attach plano;         // TCE_PCASP.FDB, for the account correlation
+    SqlConnection::Attach conexaoTcefdb; // TCE.FDB
+    // The writers' explicit transaction on the year database, when one is active.
+    SqlConnection::ActiveTransaction transacao;
 };
 
 // The datasets several subsystems share: the client's parameter row, the court codes of
 // entities and units, the court chart of accounts, the work datasets every generator reuses and
 // the in-memory planning tables. All are closed at first; a user closes one, sets its statement,
-// opens it and closes it again, relying on nothing a previous user left behind. Messages go to
-// `ui`; database errors of applied rows to TRATA_ERRO_BANCO with `lookup` (may be null).
+// opens it and closes it again, relying on nothing a previous user left behind. Messages for the
+// user go to `messages`; database errors of applied rows to TRATA_ERRO_BANCO with the lookup.
 class SharedDataSets {
+    // First, so that the datasets below can be built on them.
+    SqlConnection m_conexao;
+    SqlConnection m_conexaoPcasp;
+    SqlConnection m_plano;
+    SqlConnection m_conexaoTcefdb;
+
 public:
-    SharedDataSets(const DataModuleConnections& connections, UserInteraction& ui, ErroBancoLookup* lookup);
+    SharedDataSets(const DataModuleConnections& connections, MessageSink messages,
+                   ErroBancoLookup* lookup = nullptr);
     SharedDataSets(const SharedDataSets&) = delete;
     SharedDataSets& operator=(const SharedDataSets&) = delete;
+
+    void setErroBancoLookup(ErroBancoLookup* lookup) { m_lookup = lookup; }
 
     // Reference datasets on the year database.
     SqlDataSet QrCliente;
@@ -85,6 +96,8 @@ public:
     void CDS_UOAfterPost();
 
 private:
+    void tell(const UserMessage& message) const;
+    void explainDatabaseError(const QString& message);
     ReconcileAction cancelMessage(const UpdateError& error);
     ReconcileAction databaseError(const UpdateError& error);
     void wireReferenceDataSets();
@@ -92,7 +105,7 @@ private:
     void definePlanningTables();
     void fillExpenseClassification(ClientDataSet& plan);
 
-    UserInteraction& m_ui;
+    MessageSink m_messages;
     ErroBancoLookup* m_lookup;
 };
 

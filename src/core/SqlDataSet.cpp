@@ -31,24 +31,11 @@ void bindParams(FbStatement& statement, const std::map<QString, FbValue>& params
 
 } // namespace
 
-FbAttachment& SqlConnection::connected() {
-    if (!m_db.isOpen()) {
-        if (!m_connect)
-            throw DataSetError(QStringLiteral("The connection is closed"));
-        m_connect(m_db);
-    }
-    return m_db;
-}
-
 FbTransaction* SqlConnection::activeTransaction() const {
     if (m_own)
         return m_own;
     FbTransaction* tr = m_active ? m_active() : nullptr;
     return tr && tr->isActive() ? tr : nullptr;
-}
-
-FbTransaction SqlConnection::beginOwn() {
-    return connected().begin();
 }
 
 SqlDataSet::SqlDataSet(QString name, SqlConnection& connection)

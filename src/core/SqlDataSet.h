@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClientDataSet.h"
+#include "core/FbAttachment.h"
 #include "core/FbTransaction.h"
 #include "core/FbValue.h"
 
@@ -14,24 +15,22 @@
 
 namespace audesp {
 
-class FbAttachment;
-
 // A connection as the data module's datasets use it: every statement runs inside the explicit
 // transaction a writer began on it (TRANSACAO) or, when none is active, in a transaction of its
-// own committed as soon as the work returns (rolled back when it throws). A connection that is
-// closed is opened first through its connector (the before-connect work of the data module).
-// Window thread only.
+// own committed as soon as the work returns (rolled back when it throws). Window thread only.
 class SqlConnection {
 public:
+    // The attachment, connected first when closed (the data module's connection runs its
+    // before-connect work then); throws DbError when it cannot connect.
+    using Attach = std::function<FbAttachment&()>;
     using ActiveTransaction = std::function<FbTransaction*()>;
-    using Connector = std::function<void(FbAttachment&)>;
 
-    explicit SqlConnection(FbAttachment& db, ActiveTransaction active = {}, Connector connect = {})
-        : m_db(db), m_active(std::move(active)), m_connect(std::move(connect)) {}
+    explicit SqlConnection(Attach attach, ActiveTransaction active = {})
+        : m_attach(std::move(attach)), m_active(std::move(active)) {}
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
 
-    FbAttachment& attachment() { return m_db; }
-    // Opens the attachment through the connector when it is closed (throws DbError on failure).
-    FbAttachment& connected();
+    FbAttachment& connected() { return m_attach(); }
     // The explicit transaction in which statements run now, or null.
     FbTransaction* activeTransaction() const;
 
@@ -39,11 +38,8 @@ public:
     template <typename Work> auto run(Work&& work);
 
 private:
-    FbTransaction beginOwn();
-
-    FbAttachment& m_db;
+    Attach m_attach;
     ActiveTransaction m_active;
-    Connector m_connect;
     // The transaction of an outer run() of our own, so nested work shares it.
     FbTransaction* m_own = nullptr;
 };
@@ -93,7 +89,7 @@ private:
 template <typename Work> auto SqlConnection::run(Work&& work) {
     if (FbTransaction* tr = activeTransaction())
         return std::forward<Work>(work)(*tr);
-    FbTransaction own = beginOwn();
+    FbTransaction own = connected().begin();
     struct Scope {
         FbTransaction*& slot;
         ~Scope() { slot = nullptr; }

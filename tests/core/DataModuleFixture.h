@@ -1,31 +1,27 @@
 #pragma once
 
+#include "core/DataModule.h"
 #include "core/FbAttachment.h"
 #include "core/FbResultSet.h"
 #include "core/FbStatement.h"
 #include "core/FbTransaction.h"
-#include "core/SharedDataSets.h"
-#include "core/SqlDataSet.h"
 
-#include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
 #include <QStringList>
 
-#include <memory>
+#include <vector>
 
 namespace audesp::test {
 
-// A suite with its year database and TCE_PCASP.FDB, and the shared datasets over them. The
-// connection `plano` starts closed and is connected on first use, as the data module does.
+// A suite with its year database and TCE_PCASP.FDB, a data module over them that records what it
+// would show, and attachments of the test's own for setting up and checking rows.
 struct DataModuleFixture {
     explicit DataModuleFixture(const QString& ano = QStringLiteral("2016")) : suite(ano) {
         suite.createYearDatabase();
         suite.createTcePcasp();
         year.open(SuiteFixture::params(suite.yearDatabasePath()));
         pcasp.open(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
-        dm = std::make_unique<SharedDataSets>(
-            DataModuleConnections{conexao, conexaoPcasp, plano, conexaoPcasp}, ui, nullptr);
     }
 
     static QString withoutTrailingBlanks(QString text) {
@@ -34,8 +30,8 @@ struct DataModuleFixture {
         return text;
     }
 
-    // The rows of a select, each as its columns joined by "|".
-    QStringList rows(FbAttachment& db, const QString& sql) {
+    // The rows of a select, each as its columns joined by "|" (NULL as "NULL").
+    static QStringList rows(FbAttachment& db, const QString& sql) {
         FbTransaction tr = db.begin();
         FbStatement select(tr, sql);
         FbResultSet rs = select.open();
@@ -53,17 +49,8 @@ struct DataModuleFixture {
     SuiteFixture suite;
     FbAttachment year;
     FbAttachment pcasp;
-    FbAttachment planoDb;
-    int planoConnects = 0;
-    FbTransaction transacao; // TRANSACAO: the writers' explicit transaction
-    SqlConnection conexao{year, [this] { return &transacao; }};
-    SqlConnection conexaoPcasp{pcasp};
-    SqlConnection plano{planoDb, {}, [this](FbAttachment& db) {
-                            ++planoConnects;
-                            db.open(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
-                        }};
-    ScriptedInteraction ui;
-    std::unique_ptr<SharedDataSets> dm;
+    std::vector<UserMessage> messages;
+    TDM dm{[this](const UserMessage& m) { messages.push_back(m); }};
 };
 
 } // namespace audesp::test

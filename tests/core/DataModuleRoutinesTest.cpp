@@ -1,5 +1,6 @@
 #include "core/DataModuleRoutines.h"
 #include "core/ConversionError.h"
+#include "core/Utils.h"
 #include "core/YearDatabaseLookup.h"
 
 #include "DataModuleFixture.h"
@@ -57,10 +58,10 @@ protected:
                 .set("INVERTE_ORIGEM", r[4])
                 .insert();
     }
-    AccountCorrelation correlation{dm->CdsCorrelacao};
 };
 
 TEST_F(CorrelationTest, FoundNotFoundEarlyYearsAndTheFlag) {
+    EXPECT_FALSE(dm.plano.connected());
     struct Case {
         const char *conta, *uf, *ano, *flag, *atual, *inverte;
     } cases[] = {
@@ -80,45 +81,43 @@ TEST_F(CorrelationTest, FoundNotFoundEarlyYearsAndTheFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.conta) + "/" + c.uf + "/" + c.ano + "/" + c.flag);
-        EXPECT_EQ(correlation.CONTA_CORRELACAO(c.conta, c.uf, c.ano, c.flag), QString::fromLatin1(c.atual));
-        EXPECT_EQ(correlation.CORRELACAO_INVERTE(c.conta, c.uf, c.ano, c.flag),
-                  QString::fromLatin1(c.inverte));
+        EXPECT_EQ(dm.CONTA_CORRELACAO(c.conta, c.uf, c.ano, c.flag), QString::fromLatin1(c.atual));
+        EXPECT_EQ(dm.CORRELACAO_INVERTE(c.conta, c.uf, c.ano, c.flag), QString::fromLatin1(c.inverte));
     }
-    EXPECT_EQ(planoConnects, 1);
+    EXPECT_TRUE(dm.plano.connected()); // connected on first use
 }
 
 TEST_F(CorrelationTest, YearThatIsNoNumberFailsOnlyWhenTheAccountIsMissing) {
-    EXPECT_THROW(correlation.CONTA_CORRELACAO("333", "SP", "20x3"), ConversionError);
+    EXPECT_THROW(dm.CONTA_CORRELACAO("333", "SP", "20x3"), ConversionError);
     RowBuilder(pcasp, "CORRELACAO")
         .set("UF", "SP")
         .set("ANO", "20x3")
         .set("CONTAANTERIOR", "1")
         .set("CONTAATUAL", "2")
         .insert();
-    dm->CdsCorrelacao.close();
-    EXPECT_EQ(correlation.CONTA_CORRELACAO("1", "SP", "20x3"), "2");
+    dm.CdsCorrelacao.close();
+    EXPECT_EQ(dm.CONTA_CORRELACAO("1", "SP", "20x3"), "2");
 }
 
 TEST_F(CorrelationTest, ClosingTheDataSetClearsItsIndexAndTheNextCallReadsAgain) {
-    EXPECT_EQ(correlation.CONTA_CORRELACAO("111", "SP", "2013"), "1111");
-    dm->CdsCorrelacao.close();
-    EXPECT_TRUE(dm->CdsCorrelacao.indexFieldNames().isEmpty());
+    EXPECT_EQ(dm.CONTA_CORRELACAO("111", "SP", "2013"), "1111");
+    dm.CdsCorrelacao.close();
+    EXPECT_TRUE(dm.CdsCorrelacao.indexFieldNames().isEmpty());
     RowBuilder(pcasp, "CORRELACAO")
         .set("UF", "SP")
         .set("ANO", "2013")
         .set("CONTAANTERIOR", "444")
         .set("CONTAATUAL", "4")
         .insert();
-    EXPECT_EQ(correlation.CONTA_CORRELACAO("444", "SP", "2013"), "4");
+    EXPECT_EQ(dm.CONTA_CORRELACAO("444", "SP", "2013"), "4");
 }
 
 class PcaspLogTest : public ::testing::Test, protected DataModuleFixture {};
 
 TEST_F(PcaspLogTest, AppendsOneRowPerCall) {
     const PcaspLogEntry entry{"03", "XML_CONTABIL", 231, "8.0.0.0", "MARIA"};
-    EXPECT_EQ(GRAVA_LOG_PCASP(dm->CdsLogPcasp, entry), std::nullopt);
-    EXPECT_EQ(GRAVA_LOG_PCASP(dm->CdsLogPcasp, {"04", "XML_CORRENTE", 231, "8.0.0.0", "MARIA"}),
-              std::nullopt);
+    EXPECT_EQ(GRAVA_LOG_PCASP(dm.CdsLogPcasp, entry), std::nullopt);
+    EXPECT_EQ(GRAVA_LOG_PCASP(dm.CdsLogPcasp, {"04", "XML_CORRENTE", 231, "8.0.0.0", "MARIA"}), std::nullopt);
     EXPECT_EQ(rows("SELECT REF, TIPO_LANC, VRS_EVENTO, VRS_EXE, USUARIO FROM PCASP_LOG ORDER BY SEQ"),
               QStringList({"03|XML_CONTABIL|231|8.0.0.0|MARIA", "04|XML_CORRENTE|231|8.0.0.0|MARIA"}));
     // SEQ, DATA and HORA are the table's own
@@ -128,24 +127,25 @@ TEST_F(PcaspLogTest, AppendsOneRowPerCall) {
 
 TEST_F(PcaspLogTest, FailureIsAnsweredNotThrownAndLeavesNothingPending) {
     // TCE_PCASP.FDB has no PCASP_LOG: the open fails.
+    SqlConnection conexaoPcasp([this]() -> FbAttachment& { return pcasp; });
     SqlDataSet elsewhere("CdsLogPcasp", conexaoPcasp);
-    elsewhere.setCommandText(dm->CdsLogPcasp.commandText());
+    elsewhere.setCommandText(dm.CdsLogPcasp.commandText());
     const auto failure = GRAVA_LOG_PCASP(elsewhere, {"03", "XML_CONTABIL", 1, "8", "MARIA"});
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->contains("PCASP_LOG"));
 
     // A row the database refuses (VRS_EXE longer than the column's 15 characters once written
     // through a wider dataset field) is answered too and not left pending for the next call.
-    dm->CdsLogPcasp.setFieldSetup([](std::vector<FieldDef>& f) {
+    dm.CdsLogPcasp.setFieldSetup([](std::vector<FieldDef>& f) {
         for (FieldDef& d : f)
             if (d.name == "VRS_EXE")
                 d.size = 40;
     });
     const auto refused =
-        GRAVA_LOG_PCASP(dm->CdsLogPcasp, {"03", "XML_CONTABIL", 1, QString(30, '9'), "MARIA"});
+        GRAVA_LOG_PCASP(dm.CdsLogPcasp, {"03", "XML_CONTABIL", 1, QString(30, '9'), "MARIA"});
     ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(dm->CdsLogPcasp.changeCount(), 0);
-    EXPECT_EQ(GRAVA_LOG_PCASP(dm->CdsLogPcasp, {"04", "XML_CONTABIL", 1, "8", "MARIA"}), std::nullopt);
+    EXPECT_EQ(dm.CdsLogPcasp.changeCount(), 0);
+    EXPECT_EQ(GRAVA_LOG_PCASP(dm.CdsLogPcasp, {"04", "XML_CONTABIL", 1, "8", "MARIA"}), std::nullopt);
     EXPECT_EQ(rows("SELECT REF FROM PCASP_LOG"), QStringList("04"));
 }
 
@@ -162,7 +162,8 @@ TEST(YearDatabaseLookupTest, ReadsParametersAndTheMaintenanceBlock) {
         .set("BLOQNOME", "ANA")
         .set("BLOQMSG", "Fechamento")
         .insert();
-    YearDatabaseLookup lookup([&] { return SuiteFixture::params(f.suite.yearDatabasePath()); });
+    f.dm.Conexao.open();
+    ErroBancoLookup& lookup = f.dm;
     EXPECT_EQ(lookup.contasParameter("RECEITA_DETALHE"), "S");
     EXPECT_EQ(lookup.contasParameter("CTA_PAG_DESCO"), "");
     const auto block = lookup.databaseBlock();
