@@ -12,6 +12,18 @@ namespace {
 const QString kCorrelationSql = QStringLiteral("select * from correlacao where uf = :uf and ano = :ano");
 const QString kNotFound = QStringLiteral("NAO_ECONTRADO");
 
+// A log row that could not be written is dropped, so that a later call does not write it late.
+void dropPending(SqlDataSet& ds) noexcept {
+    try {
+        if (ds.state() == ClientDataSet::State::Insert || ds.state() == ClientDataSet::State::Edit)
+            ds.cancel();
+        if (ds.active())
+            ds.cancelUpdates();
+    } catch (...) {
+        // The dataset is left as it is; the caller has already been told the row is missing.
+    }
+}
+
 } // namespace
 
 bool diretorio(const QString& diret, bool cria) {
@@ -44,18 +56,21 @@ std::optional<QString> GRAVA_LOG_PCASP(SqlDataSet& CdsLogPcasp, const PcaspLogEn
             refused = e.message;
             return ReconcileAction::Cancel; // the row is not tried again by a later call
         });
+        // The handler points into this call: it must not outlive it, whatever the apply throws.
+        struct ResetHandler {
+            SqlDataSet& ds;
+            ~ResetHandler() { ds.setReconcileHandler({}); }
+        } reset{CdsLogPcasp};
         const int failed = CdsLogPcasp.applyUpdates(-1);
-        CdsLogPcasp.setReconcileHandler({});
         if (failed == 0)
             return std::nullopt;
         return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") + refused;
     } catch (const std::exception& e) {
-        if (CdsLogPcasp.state() == ClientDataSet::State::Insert ||
-            CdsLogPcasp.state() == ClientDataSet::State::Edit)
-            CdsLogPcasp.cancel();
+        dropPending(CdsLogPcasp);
         return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") +
                QString::fromStdString(e.what());
     } catch (...) {
+        dropPending(CdsLogPcasp);
         return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado.");
     }
 }
