@@ -4,6 +4,7 @@
 #include "core/StartupService.h"
 #include "core/SuiteFolders.h"
 #include "core/ui/AudespApplication.h"
+#include "core/ui/ConfiguracoesIniciaisWindow.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     AudespApplication app(argc, argv);
     QtUserInteraction ui;
     TDM dm(messageSink(ui));
+    app.errorHandler().setConnection(&dm);
     StartupService startup(dm, ui);
     // The year database must open and both databases be recent enough before any window shows.
     try {
@@ -69,12 +71,13 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
 
     WorkWindows windows;
-    windows.settings = placeholder("frmpath", "Configurações Iniciais");
+    windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
     windows.planning = placeholder("frminicial", "Peças do Planejamento");
     // The monthly documents' writers are not part of this build yet: their steps write nothing.
     monthly::UnavailableDocumentSteps monthlySteps;
     windows.monthly = [&](WorkWindowHost& host) {
-        return monthly::makeMonthlyWindow({dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
+        return monthly::makeMonthlyWindow(
+            {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
     };
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
     windows.showViewer = showViewerPlaceholder;
