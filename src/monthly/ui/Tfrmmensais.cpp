@@ -370,8 +370,7 @@ void Tfrmmensais::Criarxmlparcialmente1Click() {
 
 void Tfrmmensais::Timer1Timer() {
     m_evtime = QTime::currentTime();
-    const QTime now(m_evtime.hour(), m_evtime.minute(), m_evtime.second());
-    evfim->setText(QTime(0, 0).addSecs(m_evinicio.secsTo(now)).toString(QStringLiteral("hh:mm:ss")));
+    evfim->setText(elapsedText(m_evinicio, m_evtime));
 }
 
 void Tfrmmensais::btngerarClick() {
