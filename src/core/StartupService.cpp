@@ -80,6 +80,14 @@ FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& 
     tx.commit();
     texts.exercicio = QStringLiteral("Exercício: ") + texts.exercicio;
     texts.versao = QStringLiteral("Versão: ") + VERSAO_EXE();
+
+    // An empty court chart is filled from the table-definition folder's PLANO_AUDESP.XML by the
+    // chart dataset's opening.
+    if (firstInteger(db, QStringLiteral("SELECT COUNT(BALCO) QUANTOS FROM CONPLA_TCE")) == 0) {
+        m_dm.CdsConpla_Tce.close();
+        m_dm.CdsConpla_Tce.open();
+        m_dm.CdsConpla_Tce.close();
+    }
     return texts;
 }
 

@@ -120,6 +120,7 @@ QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QSt
                                        "selection-color: black; }"));
     bindGrid(view, model.get());
     connect(model.get(), &DataSetTableModel::editRejected, this, [this](const QString& message) { m_ui.error(message); });
+    view->setColumnWidth(1, 420);
     view->horizontalHeader()->setStretchLastSection(true);
     RzPageControl1->addTab(view, tab);
     m_models.push_back(std::move(model));
