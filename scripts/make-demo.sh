@@ -37,3 +37,6 @@ make_db() {
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
 make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252
 make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
+# The court's chart of accounts as the table definitions ship it; the program fills the year's
+# empty chart from it at start.
+iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"

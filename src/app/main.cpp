@@ -100,6 +100,7 @@ int main(int argc, char* argv[]) {
     });
     if (!created)
         return 1;
+    frame.resize(1200, 780);
     frame.showMaximized();
     guarded(app.errorHandler(), [&] { startup.FormShow(); });
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "core/DataModuleRoutines.h"
 
 #include "core/SqlDataSet.h"
+#include "core/Utils.h"
 
 #include <QDir>
 
@@ -113,6 +114,31 @@ QString AccountCorrelation::CORRELACAO_INVERTE(const QString& conta, const QStri
     return m_ds.fieldByName(QStringLiteral("INVERTE_ORIGEM")).asString().trimmed() == QLatin1String("S")
                ? QStringLiteral("S")
                : QStringLiteral("N");
+}
+
+} // namespace audesp
+
+namespace audesp {
+
+QString CAMPO_ANO_PPA(SqlDataSet& cdsLdo, const QString& item) {
+    PpaLaws laws;
+    const auto readLaw = [&cdsLdo](const char* modulo) {
+        cdsLdo.close();
+        cdsLdo.clearParams();
+        cdsLdo.setCommandText(
+            QStringLiteral("SELECT * FROM PPA_CADASTRO WHERE TIPO_LANC = 'NV' AND MODULO = :modulo"));
+        cdsLdo.setParam(QStringLiteral("modulo"), QString::fromLatin1(modulo));
+        cdsLdo.open();
+        cdsLdo.first();
+        return !cdsLdo.isEmpty();
+    };
+    if (readLaw("LDO")) {
+        laws.ldoStartYear = cdsLdo.fieldByName(QStringLiteral("ANOINI")).asInteger();
+        laws.ldoLawCode = cdsLdo.fieldByName(QStringLiteral("CODLEI")).asString();
+    }
+    if (readLaw("PPA"))
+        laws.ppaStartYear = cdsLdo.fieldByName(QStringLiteral("ANOINI")).asInteger();
+    return CAMPO_ANO_PPA(item, laws);
 }
 
 } // namespace audesp

@@ -58,3 +58,13 @@ private:
 };
 
 } // namespace audesp
+
+namespace audesp {
+
+class SqlDataSet;
+
+// CAMPO_ANO_PPA over the planning laws of the year database, read through `cdsLdo` (which stays
+// open on the PPA law afterwards); database errors go up to the caller.
+QString CAMPO_ANO_PPA(SqlDataSet& cdsLdo, const QString& item);
+
+} // namespace audesp

@@ -35,9 +35,10 @@ bool ParametrosAudesp::save(TDM& dm, UserInteraction& ui, ErroBancoLookup* looku
     SharedTransaction shared(dm);
     dm.ERROS_GRAVACAO = 0;
     try {
-        FbStatement update(shared.transaction(),
-                           QStringLiteral("UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
-                                          "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?"));
+        FbStatement update(
+            shared.transaction(),
+            QStringLiteral("UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
+                           "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?"));
         if (PREF_AUDESP)
             update.set(0, *PREF_AUDESP);
         const QString* flags[] = {&VINC_AUDESP, &VINC_PREVRECORC_AUDESP, &VINC_CRODES_AUDESP, &ADP_TIPOBALANC,

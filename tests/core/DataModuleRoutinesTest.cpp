@@ -171,3 +171,36 @@ TEST(YearDatabaseLookupTest, ReadsParametersAndTheMaintenanceBlock) {
     EXPECT_EQ(block.bloqNome, "ANA");
     EXPECT_EQ(block.bloqMsg, "Fechamento");
 }
+
+namespace {
+
+TEST(CampoAnoPpa, ReadsTheLawsOfTheYearDatabase) {
+    audesp::test::DataModuleFixture f;
+    EXPECT_EQ(audesp::CAMPO_ANO_PPA(f.dm.CdsLdo, "CAMPO"), "0000");
+    EXPECT_EQ(audesp::CAMPO_ANO_PPA(f.dm.CdsLdo, "EXERC"), "1900");
+    audesp::test::RowBuilder(f.year, "PPA_CADASTRO")
+        .set("CODLEI", 10)
+        .set("MODULO", "PPA")
+        .set("TIPO_LANC", "NV")
+        .set("ANOINI", 2014)
+        .insert();
+    audesp::test::RowBuilder(f.year, "PPA_CADASTRO")
+        .set("CODLEI", 11)
+        .set("MODULO", "LDO")
+        .set("TIPO_LANC", "NV")
+        .set("ANOINI", 2016)
+        .insert();
+    // An amendment is not the law itself.
+    audesp::test::RowBuilder(f.year, "PPA_CADASTRO")
+        .set("CODLEI", 12)
+        .set("MODULO", "LDO")
+        .set("TIPO_LANC", "AL")
+        .set("ANOINI", 2017)
+        .insert();
+    const std::pair<const char*, const char*> cases[] = {
+        {"CAMPO", "ANO3"}, {"META", "META3"}, {"EXERC", "2016"}, {"LEI", "11"}};
+    for (const auto& [item, expected] : cases)
+        EXPECT_EQ(audesp::CAMPO_ANO_PPA(f.dm.CdsLdo, item), expected) << item;
+}
+
+} // namespace

@@ -48,12 +48,13 @@ Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(pare
     rzcaminho = new QLineEdit;
     auto* pickFolder = new QPushButton(QStringLiteral("..."));
     connect(pickFolder, &QPushButton::clicked, this, [this] {
-        const QString folder =
-            m_ui.chooseFolder(QStringLiteral("Selecione a Pasta onde os arquivos XML serão salvos"), rzcaminho->text());
+        const QString folder = m_ui.chooseFolder(
+            QStringLiteral("Selecione a Pasta onde os arquivos XML serão salvos"), rzcaminho->text());
         if (!folder.isEmpty())
             rzcaminho->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     });
-    form->addRow(QStringLiteral("Caminho da Pasta onde os arquivos XML serão salvos..."), withButton(rzcaminho, pickFolder));
+    form->addRow(QStringLiteral("Caminho da Pasta onde os arquivos XML serão salvos..."),
+                 withButton(rzcaminho, pickFolder));
 
     Rzcaminhofile2 = new QLineEdit;
     auto* pickCollector = new QPushButton(QStringLiteral("..."));
@@ -84,8 +85,8 @@ Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(pare
     });
     layout->addWidget(params, 0, Qt::AlignLeft);
 
-    layout->addWidget(new QLabel(
-        QStringLiteral("Relação das Entidades e Unidades do DURV com o cadastro de Entidades definido pelo Tribunal.")));
+    layout->addWidget(new QLabel(QStringLiteral(
+        "Relação das Entidades e Unidades do DURV com o cadastro de Entidades definido pelo Tribunal.")));
     RzPageControl1 = new QTabWidget;
     gridEntidade = addGrid(QStringLiteral("ENTIDADE"), m_dm.CdsEntidade, QStringLiteral("EMPRESA"));
     addGrid(QStringLiteral("UNIDADE ORÇAMENTÁRIA"), m_dm.CDS_UO, QStringLiteral("UO"));
@@ -119,7 +120,9 @@ QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QSt
     view->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(255, 204, 102); "
                                        "selection-color: black; }"));
     bindGrid(view, model.get());
-    connect(model.get(), &DataSetTableModel::editRejected, this, [this](const QString& message) { m_ui.error(message); });
+    connect(model.get(), &DataSetTableModel::editRejected, this,
+            [this](const QString& message) { m_ui.error(message); });
+    view->setColumnWidth(1, 420);
     view->horizontalHeader()->setStretchLastSection(true);
     RzPageControl1->addTab(view, tab);
     m_models.push_back(std::move(model));
@@ -140,8 +143,8 @@ void Tfrmpath::closeEvent(QCloseEvent* event) {
 
 void Tfrmpath::FormShow() {
     RzPageControl1->setCurrentIndex(0);
-    const PathSettings s = PathSettings::load(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE, m_dm.ANO_EXERCICIO,
-                                              RETORNA_DIRETORIO(QStringLiteral("D")));
+    const PathSettings s = PathSettings::load(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE,
+                                              m_dm.ANO_EXERCICIO, RETORNA_DIRETORIO(QStringLiteral("D")));
     rzcaminho->setText(s.dir);
     m_fileTeste = s.fileTeste;
     Rzcaminhofile2->setText(s.fileProducao);
@@ -181,14 +184,16 @@ QMenu* Tfrmpath::popupForCurrentEntity() {
     const int mainEntity = m_dm.QrCliente.fieldByName(QStringLiteral("EMPRESA")).asInteger();
     if (entities.fieldByName(QStringLiteral("EMPRESA")).asInteger() == mainEntity)
         return nullptr;
-    POPACAO->actions().front()->setText(captionGeraAudesp(entities.fieldByName(QStringLiteral("GERA_AUDESP")).asString()));
+    POPACAO->actions().front()->setText(
+        captionGeraAudesp(entities.fieldByName(QStringLiteral("GERA_AUDESP")).asString()));
     return POPACAO;
 }
 
 void Tfrmpath::toggleGeraAudesp() {
     ClientDataSet& entities = m_dm.CdsEntidade;
     const int empresa = entities.fieldByName(QStringLiteral("EMPRESA")).asInteger();
-    gravaGeraAudesp(m_dm.qrAtualiza, empresa, proximoGeraAudesp(entities.fieldByName(QStringLiteral("GERA_AUDESP")).asString()));
+    gravaGeraAudesp(m_dm.qrAtualiza, empresa,
+                    proximoGeraAudesp(entities.fieldByName(QStringLiteral("GERA_AUDESP")).asString()));
     reopen(0);
     entities.locate(QStringLiteral("EMPRESA"), {FieldValue(std::int64_t{empresa})});
 }

@@ -32,15 +32,26 @@ struct FlagRow {
 
 const std::vector<FlagRow>& flagRows() {
     static const std::vector<FlagRow> rows = {
-        {"VINC_AUDESP", "Utiliza Código de Aplicação na Dotação Orçamentária", 2, {{"SIM", "S"}, {"NÃO", "N"}}},
+        {"VINC_AUDESP",
+         "Utiliza Código de Aplicação na Dotação Orçamentária",
+         2,
+         {{"SIM", "S"}, {"NÃO", "N"}}},
         {"ADP_TIPOBALANC",
          "Gerar Balancetes da Entidade Principal...",
          1,
          {{"Isoladamente", "I"}, {"Agrupados pelo Código da UG do Audesp", "G"}}},
-        {"VINC_CRODES_AUDESP", "Utiliza Código de Aplicação no Cronog.de Desembolso", 2, {{"SIM", "S"}, {"NÃO", "N"}}},
-        {"VINC_PREVRECORC_AUDESP", "Utiliza Código de Aplicação na Previsão de Arrecad.", 2,
+        {"VINC_CRODES_AUDESP",
+         "Utiliza Código de Aplicação no Cronog.de Desembolso",
+         2,
          {{"SIM", "S"}, {"NÃO", "N"}}},
-        {"INDICADOR_AUDESP", "Gerar Indicador do Programa...", 1, {{"Com Acentuação", "C"}, {"Sem Acentuação", "S"}}},
+        {"VINC_PREVRECORC_AUDESP",
+         "Utiliza Código de Aplicação na Previsão de Arrecad.",
+         2,
+         {{"SIM", "S"}, {"NÃO", "N"}}},
+        {"INDICADOR_AUDESP",
+         "Gerar Indicador do Programa...",
+         1,
+         {{"Com Acentuação", "C"}, {"Sem Acentuação", "S"}}},
     };
     return rows;
 }
@@ -59,7 +70,8 @@ QString* flagOf(ParametrosAudesp& p, const QString& column) {
 
 } // namespace
 
-TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup, QWidget* parent)
+TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup,
+                                           QWidget* parent)
     : QDialog(parent), m_dm(dm), m_ui(ui), m_lookup(lookup) {
     setObjectName(QStringLiteral("FrmParametrosAudesp"));
     setWindowTitle(QStringLiteral("Devadu 2010 (Vrs: ") + VERSAO_EXE() + QStringLiteral(")"));
@@ -86,8 +98,9 @@ TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBan
     top->addWidget(btnAlterar);
     layout->addLayout(top);
 
-    layout->addWidget(new QLabel(QStringLiteral("Cód. \"Audesp\" da Entidade \"Prefeitura\" de \nacordo com a estrutura "
-                                                "orçamentária do Municipio:")));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Cód. \"Audesp\" da Entidade \"Prefeitura\" de \nacordo com a estrutura "
+                                  "orçamentária do Municipio:")));
     PREF_AUDESP = new QLineEdit;
     PREF_AUDESP->setMaxLength(2);
     PREF_AUDESP->setValidator(new QIntValidator(0, 99, PREF_AUDESP));
@@ -201,26 +214,34 @@ TFrmAjudaParametros::TFrmAjudaParametros(QWidget* parent) : QDialog(parent) {
     text->setTextFormat(Qt::RichText);
     const QString same = QStringLiteral(
         " Esta opção não deve ser alterada enquanto houver arquivos XML do exercício atual já armazenados.");
-    const QString sim = QStringLiteral("<p style='color:red'>Neste caso aconselhamos a deixar marcado como \"SIM\".</p>");
+    const QString sim =
+        QStringLiteral("<p style='color:red'>Neste caso aconselhamos a deixar marcado como \"SIM\".</p>");
     text->setText(
-        QStringLiteral("<p><b>Cód.Audesp da Entidade Prefeitura:</b><br>Obrigatório para as entidades que não são a "
-                       "Prefeitura, pois o cronograma de repasses financeiros deve identificar o órgão concessor e o "
-                       "órgão recebedor.</p>") +
-        QStringLiteral("<p><b>Utiliza Código de Aplicação na Dotação Orçamentária:</b><br>Alguns itens de conta-corrente "
-                       "dos arquivos do Tribunal têm o código de aplicação como campo opcional; \"SIM\" envia os "
-                       "códigos, \"NÃO\" não os envia.") +
+        QStringLiteral(
+            "<p><b>Cód.Audesp da Entidade Prefeitura:</b><br>Obrigatório para as entidades que não são a "
+            "Prefeitura, pois o cronograma de repasses financeiros deve identificar o órgão concessor e o "
+            "órgão recebedor.</p>") +
+        QStringLiteral(
+            "<p><b>Utiliza Código de Aplicação na Dotação Orçamentária:</b><br>Alguns itens de "
+            "conta-corrente "
+            "dos arquivos do Tribunal têm o código de aplicação como campo opcional; \"SIM\" envia os "
+            "códigos, \"NÃO\" não os envia.") +
         same + QStringLiteral("</p>") + sim +
-        QStringLiteral("<p><b>Gerar Balancetes da Entidade Principal...</b><br>Usado somente quando há unidades gestoras "
-                       "que pertencem à unidade gestora principal (têm o mesmo código Audesp): a geração agrupada reúne "
-                       "nos arquivos todas as unidades gestoras com o mesmo código Audesp.</p>"
-                       "<p style='color:red'>Neste caso aconselhamos a deixar marcado como \"Isoladamente\".</p>"
-                       "<p style='color:red'><b>Antes de escolher a geração agrupada, entre em contato com o "
-                       "suporte.</b></p>") +
-        QStringLiteral("<p><b>Utiliza Código de Aplicação no Cronog.de Desembolso:</b><br>O código de aplicação é "
-                       "opcional no cronograma de desembolso; \"SIM\" envia os códigos, \"NÃO\" não os envia.") +
+        QStringLiteral(
+            "<p><b>Gerar Balancetes da Entidade Principal...</b><br>Usado somente quando há unidades "
+            "gestoras "
+            "que pertencem à unidade gestora principal (têm o mesmo código Audesp): a geração agrupada reúne "
+            "nos arquivos todas as unidades gestoras com o mesmo código Audesp.</p>"
+            "<p style='color:red'>Neste caso aconselhamos a deixar marcado como \"Isoladamente\".</p>"
+            "<p style='color:red'><b>Antes de escolher a geração agrupada, entre em contato com o "
+            "suporte.</b></p>") +
+        QStringLiteral(
+            "<p><b>Utiliza Código de Aplicação no Cronog.de Desembolso:</b><br>O código de aplicação é "
+            "opcional no cronograma de desembolso; \"SIM\" envia os códigos, \"NÃO\" não os envia.") +
         same + QStringLiteral("</p>") + sim +
-        QStringLiteral("<p><b>Utiliza Código de Aplicação na Previsão de Arrecad.:</b><br>O código de aplicação é "
-                       "opcional na previsão de arrecadação; \"SIM\" envia os códigos, \"NÃO\" não os envia.") +
+        QStringLiteral(
+            "<p><b>Utiliza Código de Aplicação na Previsão de Arrecad.:</b><br>O código de aplicação é "
+            "opcional na previsão de arrecadação; \"SIM\" envia os códigos, \"NÃO\" não os envia.") +
         same + QStringLiteral("</p>") + sim);
     scroll->setWidget(text);
     layout->addWidget(scroll);
