@@ -233,6 +233,7 @@ CREATE TABLE PPA_CADASTRO (
     ANOINI INTEGER,
     DTINIALT DATE,
     CONSTRAINT PK_PPA_CADASTRO PRIMARY KEY (CODLEI)
+);
 
 /* ---- Monthly generation run: registers with re-send marks (REENVIO = month number) ---- */
 
