@@ -5,9 +5,9 @@
 namespace audesp::trialbalance {
 
 namespace {
-constexpr TypeRange BelowClosing{INT_MIN, 31}; // ordinary entries: every type below 32
+constexpr int LastOrdinaryType = 31; // the closing entries are of types 32 to 34
+constexpr TypeRange Ordinary{INT_MIN, LastOrdinaryType};
 constexpr TypeRange PartialClosing{32, 33};
-constexpr TypeRange UpToPartialClosing{INT_MIN, 33};
 constexpr TypeRange FinalClosing{34, 34};
 } // namespace
 
@@ -17,14 +17,14 @@ PeriodBounds periodBounds(int month, int year, std::optional<QDate> closingDate)
     if (month <= 12) {
         const QDate first(year, month, month == 1 ? 2 : 1);
         const QDate monthStart(year, month, 1);
-        return {first, BelowClosing, first, monthStart.addMonths(1).addDays(-1), BelowClosing};
+        return {first, LastOrdinaryType, first, monthStart.addMonths(1).addDays(-1), Ordinary};
     }
     if (!closingDate || !closingDate->isValid())
         throw std::invalid_argument("closing months need the closing date");
     const QDate d = *closingDate;
     if (month == 13)
-        return {d.addDays(1), BelowClosing, d, d, PartialClosing};
-    return {d.addDays(1), UpToPartialClosing, d, d, FinalClosing};
+        return {d.addDays(1), LastOrdinaryType, d, d, PartialClosing};
+    return {d.addDays(1), PartialClosing.last, d, d, FinalClosing};
 }
 
 } // namespace audesp::trialbalance

@@ -20,17 +20,29 @@ struct TypeRange {
 // overlap: they differ either in dates (months 1 to 12) or in entry types (13 and 14).
 struct PeriodBounds {
     QDate openingBefore;     // opening: entries dated before this day...
-    TypeRange openingTypes;  // ...of these types
+    int openingLastType = 0; // ...of this type or below
     QDate movementFirst;     // movement: entries dated from here...
     QDate movementLast;      // ...to here, both inclusive...
     TypeRange movementTypes; // ...of these types
 
-    bool inOpening(QDate date, int ie) const { return date < openingBefore && openingTypes.contains(ie); }
+    bool inOpening(QDate date, int ie) const { return date < openingBefore && ie <= openingLastType; }
     bool inMovement(QDate date, int ie) const {
         return date >= movementFirst && date <= movementLast && movementTypes.contains(ie);
     }
     // No entry dated after this day counts in either phase.
     QDate lastDate() const { return std::max(openingBefore.addDays(-1), movementLast); }
+    // The same entries as inOpening || inMovement, in the shape one scan of the journal tests
+    // cheaply: everything up to the last date of a low enough type, and the movement's own types.
+    bool selected(QDate date, int ie) const {
+        return date <= lastDate() &&
+               (ie <= openingLastType || (date >= movementFirst && movementTypes.contains(ie)));
+    }
+    // Among the selected entries one test tells the opening from the movement: the date when both
+    // phases take the same types (months 1 to 12), otherwise the type.
+    bool splitsByType() const { return movementTypes.first > openingLastType; }
+    bool openingAmongSelected(QDate date, int ie) const {
+        return splitsByType() ? ie <= openingLastType : date < openingBefore;
+    }
     friend bool operator==(const PeriodBounds&, const PeriodBounds&) = default;
 };
 

@@ -73,11 +73,11 @@ TEST(PeriodBounds, ByMonth) {
         int month;
         PeriodBounds expected;
     } cases[] = {
-        {1, {QDate(2016, 1, 2), ordinary, QDate(2016, 1, 2), QDate(2016, 1, 31), ordinary}},
-        {2, {QDate(2016, 2, 1), ordinary, QDate(2016, 2, 1), QDate(2016, 2, 29), ordinary}},
-        {12, {QDate(2016, 12, 1), ordinary, QDate(2016, 12, 1), QDate(2016, 12, 31), ordinary}},
-        {13, {QDate(2017, 1, 1), ordinary, d, d, TypeRange{32, 33}}},
-        {14, {QDate(2017, 1, 1), TypeRange{INT_MIN, 33}, d, d, TypeRange{34, 34}}},
+        {1, {QDate(2016, 1, 2), 31, QDate(2016, 1, 2), QDate(2016, 1, 31), ordinary}},
+        {2, {QDate(2016, 2, 1), 31, QDate(2016, 2, 1), QDate(2016, 2, 29), ordinary}},
+        {12, {QDate(2016, 12, 1), 31, QDate(2016, 12, 1), QDate(2016, 12, 31), ordinary}},
+        {13, {QDate(2017, 1, 1), 31, d, d, TypeRange{32, 33}}},
+        {14, {QDate(2017, 1, 1), 33, d, d, TypeRange{34, 34}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(periodBounds(c.month, 2016, d), c.expected) << c.month;
@@ -86,6 +86,27 @@ TEST(PeriodBounds, ByMonth) {
     for (const int month : {0, 15})
         EXPECT_THROW(periodBounds(month, 2016, d), std::invalid_argument) << month;
     EXPECT_THROW(periodBounds(13, 2016), std::invalid_argument);
+}
+
+// The database scans the journal once with `selected` and splits the phases with the one test of
+// `openingAmongSelected`; both must agree with the phases' own bounds on every date and type.
+TEST(PeriodBounds, SingleScanShapeMatchesThePhases) {
+    const QDate d(2016, 12, 30);
+    for (const int month : {1, 2, 6, 12, 13, 14}) {
+        const PeriodBounds b = periodBounds(month, 2016, d);
+        for (QDate date(2015, 12, 31); date <= QDate(2017, 1, 2); date = date.addDays(1))
+            for (const int ie : {-1, 0, 1, 4, 10, 31, 32, 33, 34, 35}) {
+                const bool opening = b.inOpening(date, ie);
+                const bool movement = b.inMovement(date, ie);
+                ASSERT_FALSE(opening && movement) << month << " " << ie;
+                ASSERT_EQ(b.selected(date, ie), opening || movement)
+                    << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
+                if (opening || movement) {
+                    ASSERT_EQ(b.openingAmongSelected(date, ie), opening)
+                        << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
+                }
+            }
+    }
 }
 
 TEST(Scope, GroupDecision) {
