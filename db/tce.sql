@@ -1,0 +1,2 @@
+-- TCE.FDB: the court's tables, shared by every exercise. The incorporation of other entities'
+-- documents adds the tables it reads here.

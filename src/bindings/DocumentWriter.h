@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace audesp::xml {
+
+class TXMLDocument;
+
+// Where a written document is recorded for the recent-files list (the data module).
+class RecentDocuments {
+public:
+    virtual ~RecentDocuments() = default;
+    // Called once after the file `file` has been written completely, never after a failure.
+    virtual void XML_RECENTES(const QString& file) = 0;
+};
+
+// A document that could not be written; the file named keeps its earlier content, if any.
+class DocumentWriteError : public std::runtime_error {
+public:
+    DocumentWriteError(const QString& file, const QString& reason);
+    const QString& file() const { return m_file; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_file;
+    QString m_reason;
+};
+
+// The one writer of the court documents. The file is ISO-8859-1 as it declares (characters
+// outside it become numeric character references), has the system's banner after the
+// declaration, CR LF line ends, every namespace declaration on the root as declared (a trailing
+// blank of a court namespace removed) and no empty default-namespace declaration. Values are
+// written as the tree holds them: numbers already carry their decimal point.
+class CourtDocumentWriter {
+public:
+    // `programVersion` is VERSAO_EXE, shown in the banner; `recent` may be null.
+    CourtDocumentWriter(QString programVersion, RecentDocuments* recent);
+
+    // Writes `document` to `file` through a temporary file in the same folder, renamed over the
+    // target only once complete, then records it. `periodSuffix` "_13" or "_14" (blanks ignored)
+    // is appended to the elements marked ClosingSuffix, and "_14" also to those marked
+    // FinalClosingSuffix; the tree is left as it was. Throws DocumentWriteError.
+    void SALVA_XML(TXMLDocument& document, const QString& file, const QString& periodSuffix) const;
+
+    // The exact bytes SALVA_XML writes.
+    QByteArray documentBytes(TXMLDocument& document, const QString& periodSuffix) const;
+
+private:
+    QString m_programVersion;
+    RecentDocuments* m_recent;
+};
+
+} // namespace audesp::xml

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <QByteArray>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace audesp {
+
+class FbTransaction;
+
+// Where and as whom to attach. `database` is a local file path (the embedded engine opens it in
+// this process) or "host:path" / "host/port:path" (a Firebird server). The embedded engine
+// ignores user and password. An empty charset means NONE: text is then read and written as
+// Windows-1252 bytes, as the suite's year databases keep it.
+struct FbConnectParams {
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+    QString charset;
+};
+
+// One attachment to a database, dialect 3. Closing or destroying it with transactions or
+// statements still alive is the caller's fault: destroy those first; they point to it, so it
+// neither copies nor moves. Errors throw DbError. Not thread-safe.
+class FbAttachment {
+public:
+    FbAttachment() = default;
+    explicit FbAttachment(const FbConnectParams& params) { open(params); }
+    ~FbAttachment();
+    FbAttachment(const FbAttachment&) = delete;
+    FbAttachment& operator=(const FbAttachment&) = delete;
+
+    // Creates a new database file (its default character set `params.charset`, NONE when empty)
+    // and leaves it closed.
+    static void createDatabase(const FbConnectParams& params, int pageSize = 8192);
+
+    void open(const FbConnectParams& params);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    const FbConnectParams& params() const { return m_params; }
+
+    // A new read-committed transaction that waits on locks. Several may run at once.
+    FbTransaction begin();
+
+    // Runs one statement without parameters (DDL, SET GENERATOR, ...) in `transaction`.
+    void executeImmediate(FbTransaction& transaction, const QString& sql);
+    // The same in a transaction of its own, committed at once.
+    void executeImmediate(const QString& sql);
+
+    // Whether text travels as Windows-1252 (NONE and WIN1252 attachments) rather than UTF-8.
+    bool textIsCp1252() const;
+
+    Firebird::IAttachment* handle() const { return m_handle; }
+    QByteArray encodeSql(const QString& sql) const;
+
+private:
+    void release() noexcept;
+
+    FbConnectParams m_params;
+    Firebird::IAttachment* m_handle = nullptr;
+};
+
+} // namespace audesp

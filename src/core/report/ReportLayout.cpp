@@ -1,0 +1,481 @@
+#include "core/report/ReportLayout.h"
+
+#include "core/report/NumberFormat.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace audesp::report {
+
+namespace {
+
+constexpr double Pad = 0.6;     // above and below the text of a band row
+constexpr double CellInset = 1; // between a column's edge and its text
+constexpr double Epsilon = 1e-6;
+
+constexpr TextStyle ClientStyle{11, true, false};
+constexpr TextStyle SmallStyle{8, false, false};
+constexpr TextStyle TitleStyle{12, true, false};
+constexpr TextStyle SubtitleStyle{9, true, false};
+constexpr TextStyle NoteStyle{7, false, true};
+constexpr TextStyle HeaderStyle{9, true, false};
+constexpr TextStyle CaptionStyle{8, true, false};
+constexpr TextStyle DetailStyle{8, false, false};
+constexpr TextStyle TotalStyle{8, true, false};
+
+// A band instance: items positioned from its own top; the pagination moves it onto a page.
+struct Block {
+    double height = 0;
+    std::vector<PageItem> items;
+    bool keepWithNext = false;
+    std::size_t keptUntil = 0; // a group kept on one page: the index of its last block
+};
+
+struct PlacedColumn {
+    const Column* column = nullptr;
+    int field = -1;
+    double x = 0;
+    double width = 0;
+    QRectF cell(double y, double height) const {
+        return {x + CellInset, y, std::max(0.0, width - 2 * CellInset), height};
+    }
+};
+
+PageItem textItem(const QRectF& rect, const QString& text, const TextStyle& style,
+                  Align align = Align::Left) {
+    PageItem item;
+    item.rect = rect;
+    item.text = text;
+    item.style = style;
+    item.align = align;
+    return item;
+}
+
+PageItem lineItem(double x1, double x2, double y) {
+    PageItem item;
+    item.kind = PageItem::Kind::Line;
+    item.rect = QRectF(QPointF(x1, y), QPointF(x2, y));
+    return item;
+}
+
+PageItem boxItem(const QRectF& rect, Rgb fill) {
+    PageItem item;
+    item.kind = PageItem::Kind::Box;
+    item.rect = rect;
+    item.colour = fill;
+    return item;
+}
+
+// "{FIELD}" in a group header line.
+const QRegularExpression& placeholder() {
+    static const QRegularExpression pattern(QStringLiteral("\\{([A-Za-z0-9_]+)\\}"));
+    return pattern;
+}
+
+Decimal summand(const Value& value) {
+    if (const auto* d = std::get_if<Decimal>(&value))
+        return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return Decimal(static_cast<long long>(*i));
+    if (std::holds_alternative<std::monostate>(value))
+        return {};
+    throw std::invalid_argument("report sums a text field");
+}
+
+class Layouter {
+    struct ResolvedGroup {
+        const Group* group = nullptr;
+        int field = -1;
+        std::vector<int> sumFields;
+        std::vector<Decimal> totals;
+        std::size_t firstBlock = 0;
+    };
+
+public:
+    Layouter(const ReportDefinition& definition, const DataSet& data, const ReportContext& context,
+             const TextMeasure& measure)
+        : m_def(definition), m_data(data), m_context(context), m_measure(measure) {
+        const bool landscape = definition.orientation == Orientation::Landscape;
+        m_paper = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
+        m_left = definition.margin;
+        m_right = m_paper.width() - definition.margin;
+        placeColumns();
+        resolveGroups();
+        std::vector<PageItem> scratch;
+        m_bodyTop = addPageHeader(scratch, 1, 1);
+        m_footerTop = m_paper.height() - definition.margin - lineHeight(SmallStyle) - 1;
+        m_bodyBottom = m_footerTop - 1;
+    }
+
+    LaidOutReport run() {
+        buildNotes();
+        buildRows();
+        std::vector<std::vector<PageItem>> bodies = paginate();
+        LaidOutReport out;
+        out.orientation = m_def.orientation;
+        out.paperSize = m_paper;
+        const int count = static_cast<int>(bodies.size());
+        for (int i = 0; i < count; ++i) {
+            Page page;
+            addPageHeader(page.items, i + 1, count);
+            page.items.insert(page.items.end(), bodies[i].begin(), bodies[i].end());
+            addPageFooter(page.items);
+            out.pages.push_back(std::move(page));
+        }
+        return out;
+    }
+
+private:
+    double lineHeight(const TextStyle& style) const { return m_measure.lineHeight(style); }
+    double width() const { return m_right - m_left; }
+
+    void placeColumns() {
+        double fixed = 0;
+        int stretching = 0;
+        for (const Column& c : m_def.columns) {
+            fixed += c.width;
+            stretching += c.width <= 0 ? 1 : 0;
+        }
+        const double share = stretching > 0 ? std::max(0.0, width() - fixed) / stretching : 0;
+        double x = m_left;
+        for (const Column& c : m_def.columns) {
+            const double w = c.width <= 0 ? share : c.width;
+            m_columns.push_back({&c, m_data.indexOf(c.field), x, w});
+            x += w;
+        }
+    }
+
+    const PlacedColumn& columnOf(const QString& field) const {
+        for (const PlacedColumn& c : m_columns)
+            if (c.column->field == field)
+                return c;
+        throw std::invalid_argument("report sums a field it does not print: " + field.toStdString());
+    }
+
+    void resolveGroups() {
+        for (const Group& g : m_def.groups) {
+            ResolvedGroup r;
+            r.group = &g;
+            r.field = g.field.isEmpty() ? -1 : m_data.indexOf(g.field);
+            for (const Sum& s : g.sums) {
+                r.sumFields.push_back(m_data.indexOf(s.field));
+                columnOf(s.field);
+            }
+            r.totals.assign(g.sums.size(), Decimal());
+            for (const QString& line : g.header)
+                for (auto it = placeholder().globalMatch(line); it.hasNext();)
+                    m_data.indexOf(it.next().captured(1));
+            m_groups.push_back(std::move(r));
+        }
+    }
+
+    // Page header; returns where the body starts.
+    double addPageHeader(std::vector<PageItem>& out, int page, int pageCount) const {
+        const double numberWidth = 45;
+        double y = m_def.margin;
+        out.push_back(textItem({m_left, y, width() - numberWidth, lineHeight(ClientStyle)},
+                               m_context.client.name, ClientStyle));
+        out.push_back(textItem({m_right - numberWidth, y, numberWidth, lineHeight(SmallStyle)},
+                               QStringLiteral("Página %1 de %2").arg(page).arg(pageCount), SmallStyle,
+                               Align::Right));
+        y += lineHeight(ClientStyle);
+        out.push_back(textItem({m_left, y, width(), lineHeight(SmallStyle)},
+                               QStringLiteral("CNPJ: ") + m_context.client.cnpj, SmallStyle));
+        y += lineHeight(SmallStyle);
+        out.push_back(
+            textItem({m_left, y, width(), lineHeight(SmallStyle)}, m_context.client.address, SmallStyle));
+        y += lineHeight(SmallStyle) + 1;
+        out.push_back(lineItem(m_left, m_right, y));
+        y += 1.5;
+        out.push_back(
+            textItem({m_left, y, width(), lineHeight(TitleStyle)}, m_def.title, TitleStyle, Align::Center));
+        y += lineHeight(TitleStyle);
+        if (!m_def.subtitle.isEmpty()) {
+            out.push_back(textItem({m_left, y, width(), lineHeight(SubtitleStyle)}, m_def.subtitle,
+                                   SubtitleStyle, Align::Center));
+            y += lineHeight(SubtitleStyle);
+        }
+        y += 1.5;
+        if (m_def.columnTitlesOnEveryPage) {
+            Block captions = columnTitles();
+            for (PageItem item : captions.items) {
+                item.rect.translate(0, y);
+                out.push_back(item);
+            }
+            y += captions.height;
+        }
+        return y + 1;
+    }
+
+    void addPageFooter(std::vector<PageItem>& out) const {
+        out.push_back(lineItem(m_left, m_right, m_footerTop));
+        const QRectF line(m_left, m_footerTop + 1, width(), lineHeight(SmallStyle));
+        out.push_back(
+            textItem(line, m_context.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), SmallStyle));
+        if (m_def.showFileName)
+            out.push_back(textItem(line, m_context.fileName, SmallStyle, Align::Right));
+    }
+
+    Block columnTitles() const {
+        Block b;
+        const double h = lineHeight(CaptionStyle);
+        for (const PlacedColumn& c : m_columns)
+            if (!c.column->caption.isEmpty())
+                b.items.push_back(textItem(c.cell(Pad, h), c.column->caption, CaptionStyle, c.column->align));
+        b.height = h + 2 * Pad;
+        b.items.push_back(lineItem(m_left, m_right, b.height));
+        b.height += Pad;
+        return b;
+    }
+
+    void buildNotes() {
+        if (m_def.notes.isEmpty())
+            return;
+        Block b;
+        const double h = lineHeight(NoteStyle);
+        for (const QString& note : m_def.notes)
+            for (const QString& line : wrapText(note, width(), NoteStyle, m_measure)) {
+                b.items.push_back(textItem({m_left, b.height, width(), h}, line, NoteStyle));
+                b.height += h;
+            }
+        b.height += 2;
+        m_blocks.push_back(std::move(b));
+    }
+
+    void buildRows() {
+        const auto rowCount = m_data.rows.size();
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            const std::size_t level = r == 0 ? 0 : firstBreak(r);
+            if (r > 0)
+                closeGroups(level);
+            for (std::size_t g = level; g < m_groups.size(); ++g)
+                openGroup(m_groups[g], m_data.rows[r]);
+            buildDetail(m_data.rows[r]);
+            for (ResolvedGroup& g : m_groups)
+                for (std::size_t s = 0; s < g.sumFields.size(); ++s)
+                    g.totals[s] += summand(m_data.rows[r][g.sumFields[s]]);
+        }
+        if (rowCount > 0)
+            closeGroups(0);
+    }
+
+    std::size_t firstBreak(std::size_t row) const {
+        for (std::size_t g = 0; g < m_groups.size(); ++g) {
+            const int f = m_groups[g].field;
+            if (f >= 0 && m_data.rows[row][f] != m_data.rows[row - 1][f])
+                return g;
+        }
+        return m_groups.size();
+    }
+
+    QString expand(const QString& line, const std::vector<Value>& row) const {
+        QString out;
+        qsizetype from = 0;
+        for (auto it = placeholder().globalMatch(line); it.hasNext();) {
+            const auto match = it.next();
+            out += line.mid(from, match.capturedStart() - from);
+            out += displayText(row[m_data.indexOf(match.captured(1))], {});
+            from = match.capturedEnd();
+        }
+        return out + line.mid(from);
+    }
+
+    void openGroup(ResolvedGroup& g, const std::vector<Value>& row) {
+        std::fill(g.totals.begin(), g.totals.end(), Decimal());
+        g.firstBlock = m_blocks.size();
+        const Group& def = *g.group;
+        if (!def.header.isEmpty()) {
+            Block b;
+            const double h = lineHeight(HeaderStyle);
+            b.height = Pad;
+            std::vector<PageItem> texts;
+            for (const QString& header : def.header)
+                for (const QString& line :
+                     wrapText(expand(header, row), width() - 2 * CellInset, HeaderStyle, m_measure)) {
+                    texts.push_back(textItem({m_left + CellInset, b.height, width() - 2 * CellInset, h}, line,
+                                             HeaderStyle));
+                    b.height += h;
+                }
+            b.height += Pad;
+            if (def.headerBand)
+                b.items.push_back(boxItem({m_left, 0, width(), b.height}, SkyBlue));
+            b.items.insert(b.items.end(), texts.begin(), texts.end());
+            b.keepWithNext = true;
+            m_blocks.push_back(std::move(b));
+        }
+        if (def.columnTitles) {
+            Block b = columnTitles();
+            b.keepWithNext = true;
+            m_blocks.push_back(std::move(b));
+        }
+    }
+
+    void closeGroups(std::size_t level) {
+        for (std::size_t g = m_groups.size(); g-- > level;) {
+            buildFooter(m_groups[g]);
+            if (m_groups[g].group->keepTogether && m_groups[g].firstBlock < m_blocks.size())
+                m_blocks[m_groups[g].firstBlock].keptUntil = m_blocks.size() - 1;
+        }
+    }
+
+    void buildFooter(const ResolvedGroup& g) {
+        const Group& def = *g.group;
+        if (def.sums.empty() && def.footerCaption.isEmpty() && !def.closingLine)
+            return;
+        Block b;
+        const double h = lineHeight(TotalStyle);
+        const double top = 2 * Pad; // room for the line above the sums
+        double firstSum = m_right;
+        double lastSum = m_left;
+        for (std::size_t s = 0; s < def.sums.size(); ++s) {
+            const PlacedColumn& c = columnOf(def.sums[s].field);
+            firstSum = std::min(firstSum, c.x);
+            lastSum = std::max(lastSum, c.x + c.width);
+            b.items.push_back(textItem(c.cell(top, h), displayText(g.totals[s], c.column->pattern),
+                                       TotalStyle, c.column->align));
+            if (!def.sums[s].note.isEmpty()) {
+                const double noteWidth = m_measure.width(def.sums[s].note, TotalStyle) + CellInset;
+                b.items.push_back(textItem({c.x + c.width, top, noteWidth, h}, def.sums[s].note, TotalStyle));
+            }
+        }
+        if (!def.sums.empty())
+            b.items.push_back(lineItem(firstSum, lastSum, Pad));
+        if (!def.footerCaption.isEmpty())
+            b.items.push_back(textItem({m_left + CellInset, top, firstSum - m_left - 2 * CellInset, h},
+                                       def.footerCaption, TotalStyle));
+        b.height = top + h + Pad;
+        if (def.closingLine)
+            b.items.push_back(lineItem(m_left, m_right, b.height));
+        b.height += Pad;
+        m_blocks.push_back(std::move(b));
+    }
+
+    // One detail row; a row taller than a page continues on the next one.
+    void buildDetail(const std::vector<Value>& row) {
+        const double h = lineHeight(DetailStyle);
+        std::vector<QStringList> cells;
+        qsizetype lines = 1;
+        for (const PlacedColumn& c : m_columns) {
+            const QString text = displayText(row[c.field], c.column->pattern);
+            cells.push_back(c.column->multiLine ? wrapText(text, std::max(0.0, c.width - 2 * CellInset),
+                                                           DetailStyle, m_measure)
+                                                : QStringList{text});
+            lines = std::max(lines, cells.back().size());
+        }
+        const bool shaded = m_def.shadeAlternateRows && (m_detailCount++ % 2 == 1);
+        const auto perBlock =
+            std::max<qsizetype>(1, static_cast<qsizetype>((m_bodyBottom - m_bodyTop - 2 * Pad) / h));
+        for (qsizetype first = 0; first < lines; first += perBlock) {
+            const qsizetype count = std::min(perBlock, lines - first);
+            Block b;
+            b.height = count * h + 2 * Pad;
+            if (shaded)
+                b.items.push_back(boxItem({m_left, 0, width(), b.height}, LightShade));
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                for (qsizetype l = first; l < std::min(first + count, cells[i].size()); ++l)
+                    b.items.push_back(textItem(m_columns[i].cell(Pad + (l - first) * h, h), cells[i][l],
+                                               DetailStyle, m_columns[i].column->align));
+            m_blocks.push_back(std::move(b));
+        }
+    }
+
+    std::vector<std::vector<PageItem>> paginate() const {
+        std::vector<std::vector<PageItem>> pages(1);
+        const double bodyHeight = m_bodyBottom - m_bodyTop;
+        double y = m_bodyTop;
+        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+            // A header does not stay alone at the foot of a page: it moves with what follows it.
+            double needed = m_blocks[i].height;
+            for (std::size_t j = i; m_blocks[j].keepWithNext && j + 1 < m_blocks.size(); ++j)
+                needed += m_blocks[j + 1].height;
+            // A group kept together starts a new page unless it is taller than a page.
+            double group = 0;
+            for (std::size_t j = i; j <= m_blocks[i].keptUntil; ++j)
+                group += m_blocks[j].height;
+            if (group <= bodyHeight)
+                needed = std::max(needed, group);
+            needed = std::min(needed, bodyHeight);
+            if (y + needed > m_bodyBottom + Epsilon && y > m_bodyTop + Epsilon) {
+                pages.emplace_back();
+                y = m_bodyTop;
+            }
+            for (PageItem item : m_blocks[i].items) {
+                item.rect.translate(0, y);
+                pages.back().push_back(item);
+            }
+            y += m_blocks[i].height;
+        }
+        return pages;
+    }
+
+    const ReportDefinition& m_def;
+    const DataSet& m_data;
+    const ReportContext& m_context;
+    const TextMeasure& m_measure;
+    QSizeF m_paper;
+    double m_left = 0;
+    double m_right = 0;
+    double m_bodyTop = 0;
+    double m_bodyBottom = 0;
+    double m_footerTop = 0;
+    std::vector<PlacedColumn> m_columns;
+    std::vector<ResolvedGroup> m_groups;
+    std::vector<Block> m_blocks;
+    int m_detailCount = 0;
+};
+
+} // namespace
+
+QString displayText(const Value& value, const QString& pattern) {
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    if (const auto* d = std::get_if<Decimal>(&value))
+        return pattern.isEmpty() ? d->toString() : formatNumber(*d, pattern);
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return pattern.isEmpty() ? QString::number(*i)
+                                 : formatNumber(Decimal(static_cast<long long>(*i)), pattern);
+    return {};
+}
+
+QStringList wrapText(const QString& text, double width, const TextStyle& style, const TextMeasure& measure) {
+    // Widths add up word by word: measuring each candidate line afresh costs a text layout per word.
+    const double space = measure.width(QStringLiteral(" "), style);
+    QStringList out;
+    for (QString paragraph : text.split(QLatin1Char('\n'))) {
+        paragraph.remove(QLatin1Char('\r'));
+        QString line;
+        double lineWidth = 0;
+        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            double wordWidth = measure.width(word, style);
+            const double candidate = line.isEmpty() ? wordWidth : lineWidth + space + wordWidth;
+            if (candidate <= width) {
+                line = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                lineWidth = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                out << line;
+            while (word.size() > 1 && wordWidth > width) {
+                qsizetype n = 1;
+                while (n + 1 < word.size() && measure.width(word.left(n + 1), style) <= width)
+                    ++n;
+                out << word.left(n);
+                word = word.mid(n);
+                wordWidth = measure.width(word, style);
+            }
+            line = word;
+            lineWidth = wordWidth;
+        }
+        out << line;
+    }
+    return out;
+}
+
+LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
+                           const ReportContext& context, const TextMeasure& measure) {
+    return Layouter(definition, data, context, measure).run();
+}
+
+} // namespace audesp::report

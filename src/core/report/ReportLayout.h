@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/report/ReportData.h"
+#include "core/report/ReportDefinition.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace audesp::report {
+
+// Measures text for the layout, in millimetres. The printing side measures with the real fonts;
+// tests use fixed metrics so that the pages come out the same on every machine.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual double width(const QString& text, const TextStyle& style) const = 0;
+    virtual double lineHeight(const TextStyle& style) const = 0;
+};
+
+// One thing printed on a page; geometry in millimetres from the paper's top-left corner.
+struct PageItem {
+    enum class Kind { Text, Box, Line };
+    Kind kind = Kind::Text;
+    QRectF rect;  // a Line runs from rect.topLeft() to rect.bottomRight()
+    QString text; // Text: one line, never wrapped again
+    TextStyle style;
+    Align align = Align::Left;
+    Rgb colour; // Box: the fill
+};
+
+struct Page {
+    std::vector<PageItem> items;
+};
+
+struct LaidOutReport {
+    Orientation orientation = Orientation::Portrait;
+    QSizeF paperSize; // millimetres, A4 turned as `orientation` says
+    std::vector<Page> pages;
+};
+
+// Lays `data` out over A4 pages as `definition` describes: page header with the client's data,
+// page number and page count, and title; the title band; group headers and footers with their
+// sums; the detail rows; a footer with the print time and the file name. Always at least one page.
+// Throws std::invalid_argument when the description names a field the data does not have.
+LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
+                           const ReportContext& context, const TextMeasure& measure);
+
+// Breaks `text` into lines no wider than `width`: at line breaks, then between words, and inside
+// a word only when the word alone is too wide.
+QStringList wrapText(const QString& text, double width, const TextStyle& style, const TextMeasure& measure);
+
+// The text of a value as a column prints it.
+QString displayText(const Value& value, const QString& pattern);
+
+} // namespace audesp::report

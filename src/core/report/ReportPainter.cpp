@@ -1,0 +1,129 @@
+#include "core/report/ReportPainter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <stdexcept>
+
+namespace audesp::report {
+
+namespace {
+
+// Text is measured on a font this many pixels to the em and scaled: unhinted advances grow
+// linearly with the size, so the result holds for any device.
+constexpr int MeasureEm = 1000;
+constexpr double MillimetresPerPoint = 25.4 / 72;
+
+QFont measuringFont(const TextStyle& style) {
+    QFont font = reportFont(style);
+    font.setPixelSize(MeasureEm);
+    return font;
+}
+
+double emInMillimetres(const TextStyle& style) {
+    return style.pointSize * MillimetresPerPoint;
+}
+
+Qt::Alignment alignmentOf(Align align) {
+    switch (align) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+QFont reportFont(const TextStyle& style) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    return font;
+}
+
+FontMeasure::Slot& FontMeasure::slot(const TextStyle& style) const {
+    Slot& s = m_slots[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
+    if (!s.metrics)
+        s.metrics.emplace(measuringFont(style));
+    return s;
+}
+
+double FontMeasure::width(const QString& text, const TextStyle& style) const {
+    Slot& s = slot(style);
+    auto it = s.advances.find(text);
+    if (it == s.advances.end())
+        it = s.advances.insert(text, s.metrics->horizontalAdvance(text));
+    return *it * emInMillimetres(style) / MeasureEm;
+}
+
+double FontMeasure::lineHeight(const TextStyle& style) const {
+    return slot(style).metrics->lineSpacing() * emInMillimetres(style) / MeasureEm;
+}
+
+LaidOutReport layOut(const Report& report, const ReportContext& context) {
+    return layOutReport(report.definition, report.data, context, FontMeasure());
+}
+
+void paintPage(QPainter& painter, const Page& page) {
+    const QPaintDevice* device = painter.device();
+    const double sx = device->logicalDpiX() / 25.4;
+    const double sy = device->logicalDpiY() / 25.4;
+    const auto toDevice = [&](const QRectF& r) {
+        return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PageItem& item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Box:
+            painter.fillRect(toDevice(item.rect),
+                             QColor(item.colour.red, item.colour.green, item.colour.blue));
+            break;
+        case PageItem::Kind::Line: {
+            painter.setPen(QPen(Qt::black, 0.25 * sy));
+            const QRectF r = toDevice(item.rect);
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case PageItem::Kind::Text:
+            painter.setPen(Qt::black);
+            painter.setFont(reportFont(item.style));
+            painter.drawText(toDevice(item.rect),
+                             alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void writePdf(const LaidOutReport& report, const QString& path, const QString& title) {
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("AUDESP"));
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     report.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                                  : QPageLayout::Portrait,
+                                     QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error("cannot write the PDF file " + path.toStdString());
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, report.pages[i]);
+    }
+    if (!painter.end())
+        throw std::runtime_error("cannot write the PDF file " + path.toStdString());
+}
+
+} // namespace audesp::report

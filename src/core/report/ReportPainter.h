@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/report/ReportLayout.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QPainter;
+
+namespace audesp::report {
+
+// The font a text style prints with; sizes in points of the paper.
+QFont reportFont(const TextStyle& style);
+
+// Measures with the fonts the pages are painted in, independently of any screen or printer
+// resolution, so that a layout made once fits every device it is painted on.
+// Not shared between threads.
+class FontMeasure : public TextMeasure {
+public:
+    double width(const QString& text, const TextStyle& style) const override;
+    double lineHeight(const TextStyle& style) const override;
+
+private:
+    // One measuring font per weight and slant, with the advances it measured (reports repeat
+    // their words a lot); the size only scales the result.
+    struct Slot {
+        std::optional<QFontMetricsF> metrics;
+        QHash<QString, double> advances;
+    };
+    Slot& slot(const TextStyle& style) const;
+    mutable std::array<Slot, 4> m_slots;
+};
+
+// Lays a report out with the real fonts. Needs a QGuiApplication.
+LaidOutReport layOut(const Report& report, const ReportContext& context);
+
+// Paints one page on an active painter whose device has its origin at the paper's top-left corner
+// (a printer in full-page mode, a PDF writer without margins, an image of the paper's size).
+void paintPage(QPainter& painter, const Page& page);
+
+// Writes the pages to a PDF file of A4 pages; throws std::runtime_error when the file cannot be
+// written.
+void writePdf(const LaidOutReport& report, const QString& path, const QString& title = {});
+
+} // namespace audesp::report

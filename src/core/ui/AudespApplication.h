@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/ErrorTranslation.h"
+#include "core/ui/QtUserInteraction.h"
+
+#include <QApplication>
+
+namespace audesp {
+
+// The program's application object. An exception that leaves any event handler stops here and
+// is shown by the error handler, so the program goes on (Qt must never see it unwind through its
+// event loop). The data module hands the handler its connection through errorHandler().
+class AudespApplication : public QApplication {
+    Q_OBJECT
+public:
+    AudespApplication(int& argc, char** argv);
+
+    TfrmAppException& errorHandler() { return *m_handler; }
+    // Another handler (tests); null restores the application's own.
+    void setErrorHandler(TfrmAppException* handler) { m_handler = handler ? handler : &m_ownHandler; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // Error boxes without an owner window.
+    QtUserInteraction m_ui;
+    TfrmAppException m_ownHandler{m_ui};
+    TfrmAppException* m_handler = &m_ownHandler;
+};
+
+} // namespace audesp

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+class QTableView;
+
+namespace audesp {
+
+class ClientDataSet;
+
+// One grid column: the dataset field it shows, its title (the field name when empty) and
+// whether the user may change the value in the grid.
+struct GridColumn {
+    QString field;
+    QString title;
+    bool editable = false;
+};
+
+// The visible records of a client dataset as a table for the suite's grids: odd records
+// painted RGB(239, 239, 230), even ones RGB(247, 247, 239), black text. The model follows
+// the dataset's changes; the dataset must outlive it. An edit in the grid is written to the
+// record through edit/post on the dataset (whose after-post handler may apply it).
+class DataSetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Without columns, every field of the dataset in its order.
+    explicit DataSetTableModel(ClientDataSet& dataSet, std::vector<GridColumn> columns = {},
+                               QObject* parent = nullptr);
+    ~DataSetTableModel() override;
+
+    ClientDataSet& dataSet() const { return m_dataSet; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The click on a column title: ORDENA_GRID_TITULO on that column's field.
+    void sortByTitle(int column);
+
+signals:
+    // A grid edit the dataset refused (a value of the wrong kind, a required field left
+    // empty); the record keeps its former value. The window shows the message.
+    void editRejected(const QString& message);
+
+private:
+    QString fieldOf(int column) const;
+
+    ClientDataSet& m_dataSet;
+    std::vector<GridColumn> m_columns;
+    bool m_allFields = false;
+    int m_listener = 0;
+};
+
+// Shows `model` in `view` the suite's way: a click on a column title sorts, and the current
+// row of the grid is the dataset's current record.
+void bindGrid(QTableView* view, DataSetTableModel* model);
+
+} // namespace audesp

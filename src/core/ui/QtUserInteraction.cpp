@@ -1,0 +1,51 @@
+#include "core/ui/QtUserInteraction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace audesp {
+
+QString QtUserInteraction::displayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+void QtUserInteraction::showMessage(MessageIcon icon, const QString& title, const QString& text) {
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::Error     ? QMessageBox::Critical
+                                     : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                    : QMessageBox::Information;
+    QMessageBox box(qtIcon, title, displayText(text), QMessageBox::Ok, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool QtUserInteraction::askYesNo(const QString& title, const QString& text, bool defaultYes) {
+    QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtUserInteraction::chooseOpenFile(const QString& title, const QString& folder,
+                                          const QString& filter) {
+    return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
+}
+
+QString QtUserInteraction::chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                          const QString& filter) {
+    return QFileDialog::getSaveFileName(m_parent, title, suggestedPath, filter);
+}
+
+QString QtUserInteraction::chooseFolder(const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(m_parent, title, folder);
+}
+
+void QtUserInteraction::keepResponsive() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace audesp

@@ -1,0 +1,86 @@
+#include "core/ui/ReportPreview.h"
+
+#include "core/report/ReportPainter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+
+#include <stdexcept>
+
+namespace audesp::ui {
+
+ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport pages, const QString& pdfName, QWidget* parent)
+    : QPrintPreviewDialog(parent), m_pages(std::move(pages)), m_pdfName(pdfName) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // The layout already holds the margins: the printer paints on the whole sheet.
+    QPrinter* sheet = printer();
+    sheet->setFullPage(true);
+    sheet->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     m_pages.orientation == report::Orientation::Landscape
+                                         ? QPageLayout::Landscape
+                                         : QPageLayout::Portrait,
+                                     QMarginsF()));
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewDialog::paintPages);
+    if (QPrintPreviewWidget* preview = previewWidget()) {
+        preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        preview->setZoomFactor(1.0);
+    }
+    if (auto* toolBar = findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        QAction* save = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                           QStringLiteral("Salvar PDF"));
+        save->setObjectName(QStringLiteral("salvarPdf"));
+        connect(save, &QAction::triggered, this, &ReportPreviewDialog::askAndSavePdf);
+    }
+}
+
+QPrintPreviewWidget* ReportPreviewDialog::previewWidget() const {
+    return findChild<QPrintPreviewWidget*>();
+}
+
+void ReportPreviewDialog::paintPages(QPrinter* target) {
+    QPainter painter(target);
+    for (std::size_t i = 0; i < m_pages.pages.size(); ++i) {
+        if (i > 0)
+            target->newPage();
+        report::paintPage(painter, m_pages.pages[i]);
+    }
+}
+
+bool ReportPreviewDialog::saveAsPdf(const QString& path) {
+    try {
+        report::writePdf(m_pages, path, windowTitle());
+        return true;
+    } catch (const std::runtime_error&) {
+        QMessageBox::warning(
+            this, QStringLiteral("AUDESP"),
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+}
+
+void ReportPreviewDialog::askAndSavePdf() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), m_pdfName,
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        saveAsPdf(path);
+}
+
+void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent) {
+    const QString base = QFileInfo(context.fileName).completeBaseName();
+    ReportPreviewDialog dialog(report::layOut(report, context),
+                               (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf"),
+                               parent);
+    dialog.setWindowTitle(report.definition.title);
+    dialog.exec();
+}
+
+} // namespace audesp::ui

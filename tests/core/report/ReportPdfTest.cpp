@@ -1,0 +1,192 @@
+#include "core/report/ErrorLogReport.h"
+#include "core/report/ReportPainter.h"
+#include "core/report/ViewerReports.h"
+#include "support/TempDir.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::report;
+
+namespace {
+
+// Fonts need a GUI application; the tests run on the offscreen platform.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "core_report_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            m_app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_app;
+};
+[[maybe_unused]] const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+Money money(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
+
+QrbRow row(const char* tag, const char* campos, const char* conta, const char* corrente, const char* start,
+           const char* debit, const char* credit, const char* end) {
+    QrbRow r;
+    r.TAG = QString::fromUtf8(tag);
+    r.CAMPOS = QString::fromUtf8(campos);
+    r.CONTA = QString::fromUtf8(conta);
+    r.CORRENTE = QString::fromUtf8(corrente);
+    r.ENTIDADE = 2;
+    r.NATINICIAL = QStringLiteral("D");
+    r.SALDOINICIAL = money(start);
+    r.DEBIT = money(debit);
+    r.CREDI = money(credit);
+    r.SALDOATUAL = money(end);
+    r.NATFINAL = QStringLiteral("C");
+    return r;
+}
+
+class ReportPdfTest : public ::testing::Test {
+protected:
+    ReportPdfTest() {
+        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+                          QStringLiteral("12.345.678/0001-90"),
+                          QStringLiteral("RUA DAS FLORES, 100 - CENTRO")};
+        context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
+        context.fileName = QStringLiteral("AUDESP_CONTASCORRENTES_2014_10.xml");
+    }
+
+    // The PDF's text as pdftotext reads it.
+    QString pdfText(const QString& path) const {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty()) {
+            ADD_FAILURE() << "pdftotext is missing: run scripts/install-deps.sh (poppler-utils)";
+            return {};
+        }
+        QProcess p;
+        p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    static int pdfPageCount(const QByteArray& pdf) {
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+        return static_cast<int>(QString::fromLatin1(pdf).count(page));
+    }
+
+    QString writeAndRead(const Report& report, const QString& name, int* pages = nullptr) {
+        const LaidOutReport laid = layOut(report, context);
+        const QString path = dir.file(name);
+        writePdf(laid, path, report.definition.title);
+        const QByteArray bytes = dir.read(name);
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        EXPECT_EQ(pdfPageCount(bytes), static_cast<int>(laid.pages.size()));
+        if (pages)
+            *pages = static_cast<int>(laid.pages.size());
+        return pdfText(path);
+    }
+
+    audesp::test::TempDir dir;
+    ReportContext context;
+};
+
+// Current-account rows: tag T1 with fields F1 (two rows) and tag T2 with F2; sorted by tag.
+const std::vector<QrbRow> Rows{
+    row("T1", "F1", "111110101", "fonte 01", "-150", "100", "30", "-80"),
+    row("T1", "F1", "111110102", "fonte 02", "50", "10.5", "0.25", "60.25"),
+    row("T2", "F2", "111110101", "fonte 03", "1000", "0", "1234.56", "-234.56"),
+};
+
+TEST_F(ReportPdfTest, EachViewerLayoutPrintsClientTitleGroupsAndTotals) {
+    const struct {
+        ViewerReport layout;
+        const char* title;
+        QStringList expected;
+    } cases[] = {
+        {ViewerReport::RELATORIO_TAG,
+         "CONTAS CORRENTES",
+         {"T1", "T2", "F1", "SALDO INICIAL", "(100.00)", "110.50", "30.25", "(19.75)", "1,234.56", "(234.56)",
+          "(*)", "Obs: Estão nesse XML"}},
+        {ViewerReport::RELATORIO_CONTA,
+         "CONTAS CORRENTES",
+         {"111110101", "111110102", "TOTAL DO MOVIMENTO DO PERIODO", "(150.00)", "(80.00)", "1,000.00"}},
+        {ViewerReport::CADASTROS, "CADASTROS CONTÁBEIS", {"T1", "T2", "F1", "F2", "fonte 02"}},
+        {ViewerReport::CONTA_CONTABIL,
+         "CONTAS CONTÁBEIS",
+         {"ENTIDADE", "SALDO FINAL", "111110102", "60.25", "(234.56)"}},
+        {ViewerReport::PLANEJAMENTO, "PLANEJAMENTO LDO ATUAL", {"T1", "T2", "F2", "fonte 03"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString text = writeAndRead(viewerReport(c.layout, Rows, QStringLiteral("LDO ATUAL")),
+                                          QStringLiteral("layout%1.pdf").arg(++n));
+        for (const QString& want :
+             QStringList{"PREFEITURA MUNICIPAL DE TESTE", "12.345.678/0001-90", QString::fromUtf8(c.title),
+                         "Página 1 de 1", "03/11/2014 09:05:07", context.fileName} +
+                 c.expected)
+            EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n--- in ---\n" << text.toStdString();
+    }
+}
+
+TEST_F(ReportPdfTest, ErrorLogOfThreeLinesAndALongOneOverPages) {
+    const QStringList lines{QStringLiteral("Entidade 2 sem código AUDESP cadastrado"),
+                            QStringLiteral("Conta 111110101 sem correlação no plano AUDESP"),
+                            QStringLiteral("Fonte de recursos 99 inexistente")};
+    const QString text =
+        writeAndRead(errorLogReport(lines, QStringLiteral("OUTUBRO/2014")), QStringLiteral("e.pdf"));
+    for (const QString& want : QStringList{"RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP",
+                                           "MÊS DE REFERÊNCIA: OUTUBRO/2014"} +
+                                   lines)
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n--- in ---\n" << text.toStdString();
+
+    QStringList many;
+    for (int i = 1; i <= 200; ++i)
+        many << QStringLiteral("Erro número %1 da geração").arg(i);
+    int pages = 0;
+    const QString longText = writeAndRead(errorLogReport(many), QStringLiteral("long.pdf"), &pages);
+    ASSERT_GE(pages, 3);
+    EXPECT_TRUE(longText.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+    EXPECT_TRUE(longText.contains(QStringLiteral("Erro número 200 da geração")));
+}
+
+TEST_F(ReportPdfTest, APageRendersOnAnImage) {
+    const LaidOutReport laid = layOut(viewerReport(ViewerReport::RELATORIO_TAG, Rows), context);
+    QImage image(QSize(297 * 4, 210 * 4), QImage::Format_RGB32); // 4 dots a millimetre
+    image.setDotsPerMeterX(4000);
+    image.setDotsPerMeterY(4000);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, laid.pages[0]);
+    painter.end();
+    if (const QByteArray out = qgetenv("AUDESP_REPORT_PNG"); !out.isEmpty())
+        image.save(QString::fromLocal8Bit(out));
+    // The sky-blue tag band and black text are on the page.
+    int blue = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c == QColor(166, 202, 240);
+            dark += c.lightness() < 60;
+        }
+    EXPECT_GT(blue, 1000);
+    EXPECT_GT(dark, 1000);
+}
+
+TEST_F(ReportPdfTest, AnUnwritablePathThrows) {
+    const LaidOutReport laid = layOut(errorLogReport({}), context);
+    EXPECT_THROW(writePdf(laid, dir.file(QStringLiteral("no/such/folder/x.pdf"))), std::runtime_error);
+}
+
+} // namespace

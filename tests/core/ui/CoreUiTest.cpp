@@ -1,0 +1,102 @@
+#include "core/DataSetError.h"
+#include "core/ui/AudespApplication.h"
+#include "core/ui/QtUserInteraction.h"
+#include "core/ui/TFrmAguarde.h"
+
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+
+namespace {
+
+class CoreUi : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "core_ui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new AudespApplication(argc, argv);
+    }
+};
+
+// Throws from its event handler, as a window's handler may.
+class Throwing : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw FieldNotFound(QStringLiteral("CODTCE"), QStringLiteral("QrGeral"));
+        return QObject::event(e);
+    }
+};
+
+TEST_F(CoreUi, ApplicationShowsErrorsEscapingAnEventHandler) {
+    auto* app = qobject_cast<AudespApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    test::ScriptedInteraction ui;
+    TfrmAppException handler(ui);
+    app->setErrorHandler(&handler);
+    Throwing target;
+    QEvent event(QEvent::User);
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&target, &event));
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+    app->setErrorHandler(nullptr);
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].title, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(ui.messages()[1].text.contains("CODTCE"));
+}
+
+TEST_F(CoreUi, WaitWindowShowsItsMessageLine) {
+    TFrmAguarde wait;
+    EXPECT_EQ(wait.size(), QSize(238, 51));
+    EXPECT_TRUE(wait.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(wait.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(wait.Label1()->text(), "Calculando...");
+    EXPECT_EQ(wait.Label2()->text(), "Aguarde...");
+    EXPECT_TRUE(wait.label_detalhe()->text().isEmpty());
+    wait.show();
+    wait.setMessage(QStringLiteral("Salvando Arquivo..."));
+    EXPECT_EQ(wait.Label1()->text(), "Salvando Arquivo...");
+    EXPECT_TRUE(wait.Label1()->isVisible());
+    EXPECT_FALSE(wait.progresso()->isVisible());
+    EXPECT_GE(wait.LARQ()->y(), wait.height()); // kept below the visible area
+}
+
+// Presses the button of the modal box once it is up, after reading its default button.
+void pressWhenShown(QMessageBox::StandardButton press, QMessageBox::StandardButton* seenDefault,
+                    QString* seenText) {
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *seenDefault = box->standardButton(box->defaultButton());
+        *seenText = box->text();
+        box->button(press)->click();
+    });
+}
+
+TEST_F(CoreUi, QuestionsKeepTheirDefaultAndLineBreaks) {
+    QtUserInteraction ui;
+    QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
+    QString seenText;
+    pressWhenShown(QMessageBox::Yes, &seenDefault, &seenText);
+    EXPECT_TRUE(ui.confirm(QStringLiteral("Excluir?\r\rConfirme")));
+    EXPECT_EQ(seenDefault, QMessageBox::No);
+    EXPECT_EQ(seenText, "Excluir?\n\nConfirme");
+
+    pressWhenShown(QMessageBox::No, &seenDefault, &seenText);
+    EXPECT_FALSE(ui.askYesNo(QStringLiteral("Atenção"), QStringLiteral("Gerar?"), true));
+    EXPECT_EQ(seenDefault, QMessageBox::Yes);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "core/ui/ReportPreview.h"
+#include "core/report/ErrorLogReport.h"
+#include "core/report/ReportPainter.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+class ReportPreview : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    static report::Report longLog() {
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines << QStringLiteral("Erro %1").arg(i);
+        return report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    }
+
+    report::ReportContext context{{QStringLiteral("PREFEITURA"), QStringLiteral("1"), QStringLiteral("RUA")},
+                                  QDateTime(QDate(2014, 11, 3), QTime(9, 0)),
+                                  QStringLiteral("AUDESP.xml")};
+};
+
+TEST_F(ReportPreview, ShowsEveryPageAndSavesThemAsPdf) {
+    const report::LaidOutReport laid = report::layOut(longLog(), context);
+    ASSERT_GT(laid.pages.size(), 1u);
+    ui::ReportPreviewDialog dialog(laid, QStringLiteral("erros.pdf"));
+    dialog.show();
+    QPrintPreviewWidget* preview = dialog.previewWidget();
+    ASSERT_NE(preview, nullptr);
+    preview->updatePreview();
+    QApplication::processEvents();
+    EXPECT_EQ(preview->pageCount(), static_cast<int>(laid.pages.size()));
+    EXPECT_NE(dialog.findChild<QAction*>(QStringLiteral("salvarPdf")), nullptr);
+
+    test::TempDir dir;
+    ASSERT_TRUE(dialog.saveAsPdf(dir.file(QStringLiteral("erros.pdf"))));
+    EXPECT_TRUE(dir.read(QStringLiteral("erros.pdf")).startsWith("%PDF"));
+    dialog.close();
+}
+
+TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shownTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    ui::previewReport(longLog(), context, nullptr);
+    EXPECT_EQ(shownTitle, QStringLiteral("RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP"));
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "support/ScriptedInteraction.h"
+
+#include <gtest/gtest.h>
+
+namespace audesp::test {
+
+ScriptedInteraction::~ScriptedInteraction() {
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " scripted answer(s) never asked for";
+    if (!m_choices.empty())
+        ADD_FAILURE() << m_choices.size() << " scripted file choice(s) never asked for";
+}
+
+QStringList ScriptedInteraction::texts() const {
+    QStringList out;
+    for (const Message& m : m_messages)
+        out << m.text;
+    return out;
+}
+
+void ScriptedInteraction::showMessage(MessageIcon icon, const QString& title, const QString& text) {
+    m_messages.push_back({icon, title, text});
+}
+
+bool ScriptedInteraction::askYesNo(const QString& title, const QString& text, bool defaultYes) {
+    m_questions.push_back({title, text, defaultYes});
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return defaultYes;
+    }
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
+}
+
+QString ScriptedInteraction::nextChoice(const QString& title) {
+    if (m_choices.empty()) {
+        ADD_FAILURE() << "unexpected file or folder choice: " << title.toStdString();
+        return {};
+    }
+    QString path = m_choices.front();
+    m_choices.pop_front();
+    return path;
+}
+
+QString ScriptedInteraction::chooseOpenFile(const QString& title, const QString&, const QString&) {
+    return nextChoice(title);
+}
+
+QString ScriptedInteraction::chooseSaveFile(const QString& title, const QString&, const QString&) {
+    return nextChoice(title);
+}
+
+QString ScriptedInteraction::chooseFolder(const QString& title, const QString&) {
+    return nextChoice(title);
+}
+
+} // namespace audesp::test

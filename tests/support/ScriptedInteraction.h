@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/UserInteraction.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace audesp::test {
+
+// A user for tests: records every message and question, answers questions and file choices from
+// queues set up beforehand, and fails the test on a question or choice nobody scripted, or on
+// scripted answers left unused when it is destroyed.
+class ScriptedInteraction : public UserInteraction {
+public:
+    struct Message {
+        MessageIcon icon;
+        QString title;
+        QString text;
+    };
+    struct Question {
+        QString title;
+        QString text;
+        bool defaultYes;
+    };
+
+    ~ScriptedInteraction() override;
+
+    void answer(bool yes) { m_answers.push_back(yes); }
+    // The next file or folder choice returns `path` ("" for a cancelled dialog).
+    void choose(const QString& path) { m_choices.push_back(path); }
+
+    const std::vector<Message>& messages() const { return m_messages; }
+    const std::vector<Question>& questions() const { return m_questions; }
+    int responsiveCalls() const { return m_responsiveCalls; }
+    // The texts of the messages, in order, for compact assertions.
+    QStringList texts() const;
+
+    void showMessage(MessageIcon icon, const QString& title, const QString& text) override;
+    bool askYesNo(const QString& title, const QString& text, bool defaultYes) override;
+    QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                           const QString& filter) override;
+    QString chooseFolder(const QString& title, const QString& folder) override;
+    void keepResponsive() override { ++m_responsiveCalls; }
+
+private:
+    QString nextChoice(const QString& title);
+
+    std::vector<Message> m_messages;
+    std::vector<Question> m_questions;
+    std::deque<bool> m_answers;
+    std::deque<QString> m_choices;
+    int m_responsiveCalls = 0;
+};
+
+} // namespace audesp::test

@@ -1,0 +1,71 @@
+#include "support/SuiteFixture.h"
+
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "support/SqlScript.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace audesp::test {
+
+SuiteFixture::SuiteFixture(const QString& ano) : m_ano(ano) {
+    for (const QString& folder : {programFolder(), dataFolder(), velmorFolder()})
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("cannot create " + folder.toStdString());
+    writeDurvIni(QStringLiteral("[DURV]\r\nano=%1\r\nCaminho_Base_Dados=%2\r\n").arg(ano, suiteFolder()).toUtf8());
+    m_home = std::make_unique<ScopedEnv>("AUDESP_HOME", programFolder());
+}
+
+void SuiteFixture::writeDurvIni(const QByteArray& text) const { m_dir.write(QStringLiteral("program/Durv.ini"), text); }
+
+FbConnectParams SuiteFixture::params(const QString& path, const QString& charset) {
+    FbConnectParams p;
+    p.database = path;
+    p.charset = charset;
+    return p;
+}
+
+void createDatabaseFromScript(const QString& path, const QString& script, const QString& charset) {
+    const FbConnectParams p = SuiteFixture::params(path, charset);
+    FbAttachment::createDatabase(p);
+    FbAttachment db(p);
+    runScript(db, scriptFolder() + script);
+}
+
+void SuiteFixture::createYearDatabase() { createDatabaseFromScript(yearDatabasePath(), QStringLiteral("durv_ano.sql"), {}); }
+
+void SuiteFixture::createTcePcasp() {
+    createDatabaseFromScript(tcePcaspPath(), QStringLiteral("tce_pcasp.sql"), QStringLiteral("WIN1252"));
+}
+
+void SuiteFixture::createTce() { createDatabaseFromScript(tcePath(), QStringLiteral("tce.sql"), QStringLiteral("WIN1252")); }
+
+void SuiteFixture::createAll() {
+    createYearDatabase();
+    createTcePcasp();
+    createTce();
+}
+
+RowBuilder& RowBuilder::set(const QString& column, FbValue value) {
+    m_values.emplace_back(column, std::move(value));
+    return *this;
+}
+
+void RowBuilder::insert() {
+    QStringList columns, marks;
+    for (const auto& [column, value] : m_values) {
+        columns << column;
+        marks << QStringLiteral("?");
+    }
+    FbTransaction tr = m_db.begin();
+    FbStatement st(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(m_table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        st.setValue(static_cast<int>(i), m_values[i].second);
+    st.execute();
+    tr.commit();
+}
+
+} // namespace audesp::test
