@@ -1,5 +1,6 @@
 // Times the monthly trial balance of December for a large municipality against the floor: one bare
-// aggregate query over the same journal rows. Usage: bench_trialbalance [data folder] [journal rows]
+// aggregate query over the same journal rows; best of three runs each, both before the month has
+// rows and when they are replaced. Usage: bench_trialbalance [data folder] [journal rows]
 // The database is generated into the folder on first use and reused afterwards.
 
 #include "core/FbAttachment.h"
@@ -46,7 +47,8 @@ std::size_t floorQuery(FbAttachment& db, int year) {
     st.set(2, QDate(year, 12, 31));
     FbResultSet rs = st.open();
     std::size_t groups = 0;
-    Decimal total;
+    Decimal total; // every value read and converted, as the computation does
+
     while (rs.next()) {
         total += rs.asDecimal(2) - rs.asDecimal(3);
         rs.asString(0);
@@ -55,6 +57,18 @@ std::size_t floorQuery(FbAttachment& db, int year) {
     }
     tr.commit();
     return groups;
+}
+
+// December without rows, as before its first computation; the deleted rows are read once so that
+// their clean-up does not fall into the next timing.
+void clearDecember(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    FbStatement(tr, QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = 12")).execute();
+    tr.commit();
+    FbTransaction read = db.begin();
+    FbStatement count(read, QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE_MES"));
+    FbResultSet rs = count.open();
+    rs.next();
 }
 
 } // namespace
@@ -82,22 +96,30 @@ int main(int argc, char** argv) {
             db.open(params);
         }
         std::size_t groups = floorQuery(db, scale.year); // warms the page cache for both
+        const long floorPeakMb = peakRssKb() / 1024;
         double floor = 1e9;
-        double compute = 1e9;
+        double first = 1e9;
+        double again = 1e9;
         std::size_t rows = 0;
+        const auto compute = [&] {
+            rows = trialbalance::CALCULA_BALANCETE(db, 12, 0, QStringLiteral("1")).rows;
+        };
         for (int run = 0; run < 3; ++run) {
             floor = std::min(floor, seconds([&] { groups = floorQuery(db, scale.year); }));
-            compute = std::min(compute, seconds([&] {
-                                   rows =
-                                       trialbalance::CALCULA_BALANCETE(db, 12, 0, QStringLiteral("1")).rows;
-                               }));
+            clearDecember(db);
+            first = std::min(first, seconds(compute));
+            again = std::min(again, seconds(compute));
         }
         std::printf("journal rows: %d, groups of the floor: %zu, rows written: %zu\n", scale.journalRows,
                     groups, rows);
         std::printf("floor (bare aggregate query): %.3f s\n", floor);
-        std::printf("CALCULA_BALANCETE (December): %.3f s\n", compute);
-        std::printf("ratio: %.2f\n", compute / floor);
-        std::printf("peak memory (RSS, engine cache included): %ld MB\n", peakRssKb() / 1024);
+        std::printf("CALCULA_BALANCETE (December, no rows yet): %.3f s, ratio %.2f\n", first, first / floor);
+        std::printf("CALCULA_BALANCETE (December, rows replaced): %.3f s, ratio %.2f\n", again,
+                    again / floor);
+        std::printf(
+            "peak memory (RSS, the embedded engine's cache and sort included): %ld MB after the floor, "
+            "%ld MB after the computations\n",
+            floorPeakMb, peakRssKb() / 1024);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_trialbalance: %s\n", e.what());
         return 1;
