@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libqt6printsupport6 qt6-qpa-plugins
     libxml2-dev libxml2-utils
-    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libgtest-dev libgmock-dev
     poppler-utils
     xvfb xauth

@@ -29,11 +29,14 @@ Firebird::IMaster* master() {
     return instance;
 }
 
-Firebird::IUtil* util() { return master()->getUtilInterface(); }
+Firebird::IUtil* util() {
+    return master()->getUtilInterface();
+}
 
 DbError toDbError(const Firebird::IStatus* status, const QString& statement) {
     std::vector<char> buffer(8192);
-    util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()), const_cast<Firebird::IStatus*>(status));
+    util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()),
+                         const_cast<Firebird::IStatus*>(status));
     const QString message = decodeMessage(QByteArray(buffer.data())).trimmed();
 
     std::vector<std::intptr_t> codes;
@@ -48,7 +51,9 @@ DbError toDbError(const Firebird::IStatus* status, const QString& statement) {
     return DbError(message, std::move(codes), sqlCode, statement);
 }
 
-QByteArray TextCodec::encode(const QString& text) const { return cp1252 ? toCp1252(text) : text.toUtf8(); }
+QByteArray TextCodec::encode(const QString& text) const {
+    return cp1252 ? toCp1252(text) : text.toUtf8();
+}
 
 QString decodeText(const QByteArray& bytes, unsigned charSetId) {
     if (charSetId == kCsUtf8 || charSetId == kCsUnicodeFss)

@@ -33,8 +33,7 @@ private:
 };
 
 // Runs `body`, turning the client's exception into DbError naming `statement`.
-template <typename F>
-auto guarded(const QString& statement, F&& body) {
+template <typename F> auto guarded(const QString& statement, F&& body) {
     try {
         return body();
     } catch (const Firebird::FbException& e) {

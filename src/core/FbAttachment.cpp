@@ -32,11 +32,15 @@ Firebird::IXpbBuilder* makeDpb(fb::Status& status, const FbConnectParams& p) {
 }
 
 // The file name as the client library takes it: UTF-8 (the engine's file names on Linux).
-QByteArray databaseName(const FbConnectParams& p) { return p.database.toUtf8(); }
+QByteArray databaseName(const FbConnectParams& p) {
+    return p.database.toUtf8();
+}
 
 } // namespace
 
-FbAttachment::~FbAttachment() { release(); }
+FbAttachment::~FbAttachment() {
+    release();
+}
 
 void FbAttachment::release() noexcept {
     if (!m_handle)
@@ -57,12 +61,13 @@ void FbAttachment::createDatabase(const FbConnectParams& params, int pageSize) {
         Firebird::IXpbBuilder* dpb = makeDpb(status, params);
         dpb->insertInt(status.get(), isc_dpb_page_size, pageSize);
         if (!params.charset.trimmed().isEmpty())
-            dpb->insertString(status.get(), isc_dpb_set_db_charset, params.charset.trimmed().toUtf8().constData());
+            dpb->insertString(status.get(), isc_dpb_set_db_charset,
+                              params.charset.trimmed().toUtf8().constData());
         Firebird::IProvider* provider = fb::master()->getDispatcher();
         Firebird::IAttachment* att = nullptr;
         try {
-            att = provider->createDatabase(status.get(), databaseName(params).constData(), dpb->getBufferLength(status.get()),
-                                           dpb->getBuffer(status.get()));
+            att = provider->createDatabase(status.get(), databaseName(params).constData(),
+                                           dpb->getBufferLength(status.get()), dpb->getBuffer(status.get()));
         } catch (...) {
             dpb->dispose();
             provider->release();
@@ -83,8 +88,8 @@ void FbAttachment::open(const FbConnectParams& params) {
         Firebird::IProvider* provider = fb::master()->getDispatcher();
         Firebird::IAttachment* att = nullptr;
         try {
-            att = provider->attachDatabase(status.get(), databaseName(params).constData(), dpb->getBufferLength(status.get()),
-                                           dpb->getBuffer(status.get()));
+            att = provider->attachDatabase(status.get(), databaseName(params).constData(),
+                                           dpb->getBufferLength(status.get()), dpb->getBuffer(status.get()));
         } catch (...) {
             dpb->dispose();
             provider->release();
@@ -113,9 +118,13 @@ void FbAttachment::close() {
     });
 }
 
-bool FbAttachment::textIsCp1252() const { return isCp1252Charset(m_params.charset); }
+bool FbAttachment::textIsCp1252() const {
+    return isCp1252Charset(m_params.charset);
+}
 
-QByteArray FbAttachment::encodeSql(const QString& sql) const { return textIsCp1252() ? fb::TextCodec{}.encode(sql) : sql.toUtf8(); }
+QByteArray FbAttachment::encodeSql(const QString& sql) const {
+    return textIsCp1252() ? fb::TextCodec{}.encode(sql) : sql.toUtf8();
+}
 
 FbTransaction FbAttachment::begin() {
     if (!m_handle)
@@ -135,7 +144,8 @@ void FbAttachment::executeImmediate(FbTransaction& transaction, const QString& s
     const QByteArray text = encodeSql(sql);
     fb::guarded(sql, [&] {
         fb::Status status;
-        m_handle->execute(status.get(), transaction.handle(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        m_handle->execute(status.get(), transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
+                          nullptr, nullptr);
     });
 }
 

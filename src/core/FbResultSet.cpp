@@ -15,8 +15,7 @@ namespace {
 constexpr unsigned kCsUnicodeFss = 3;
 constexpr unsigned kCsUtf8 = 4;
 
-template <typename T>
-T get(const std::vector<unsigned char>& buffer, unsigned at) {
+template <typename T> T get(const std::vector<unsigned char>& buffer, unsigned at) {
     T value{};
     std::memcpy(&value, buffer.data() + at, sizeof value);
     return value;
@@ -64,13 +63,15 @@ QTime decodeTime(ISC_TIME value) {
 }
 
 [[noreturn]] void cannotConvert(const FbColumn& column, const QString& to) {
-    throw FbConversionError(QStringLiteral("Field '%1' cannot be read as %2").arg(column.name, to).toStdString());
+    throw FbConversionError(
+        QStringLiteral("Field '%1' cannot be read as %2").arg(column.name, to).toStdString());
 }
 
 } // namespace
 
 FbResultSet::FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadata* metadata,
-                         Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, QString statement)
+                         Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                         QString statement)
     : m_cursor(cursor), m_metadata(metadata), m_attachment(attachment), m_transaction(transaction),
       m_statement(std::move(statement)) {
     fb::Status status;
@@ -102,8 +103,9 @@ FbResultSet::FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadat
 
 FbResultSet::FbResultSet(FbResultSet&& other) noexcept
     : m_cursor(std::exchange(other.m_cursor, nullptr)), m_metadata(std::exchange(other.m_metadata, nullptr)),
-      m_attachment(other.m_attachment), m_transaction(other.m_transaction), m_statement(std::move(other.m_statement)),
-      m_columns(std::move(other.m_columns)), m_fields(std::move(other.m_fields)), m_buffer(std::move(other.m_buffer)),
+      m_attachment(other.m_attachment), m_transaction(other.m_transaction),
+      m_statement(std::move(other.m_statement)), m_columns(std::move(other.m_columns)),
+      m_fields(std::move(other.m_fields)), m_buffer(std::move(other.m_buffer)),
       m_onRow(std::exchange(other.m_onRow, false)) {}
 
 FbResultSet& FbResultSet::operator=(FbResultSet&& other) noexcept {
@@ -122,7 +124,9 @@ FbResultSet& FbResultSet::operator=(FbResultSet&& other) noexcept {
     return *this;
 }
 
-FbResultSet::~FbResultSet() { release(); }
+FbResultSet::~FbResultSet() {
+    release();
+}
 
 void FbResultSet::release() noexcept {
     if (m_cursor) {
@@ -189,7 +193,9 @@ const FbResultSet::Field& FbResultSet::field(int index) const {
     return m_fields[static_cast<std::size_t>(index)];
 }
 
-bool FbResultSet::isNull(int index) const { return get<short>(m_buffer, field(index).nullOffset) != 0; }
+bool FbResultSet::isNull(int index) const {
+    return get<short>(m_buffer, field(index).nullOffset) != 0;
+}
 
 std::int64_t FbResultSet::scaledInteger(int index) const {
     const Field& f = field(index);
@@ -245,7 +251,8 @@ std::int64_t FbResultSet::asInt64(int index) const {
         bool ok = false;
         const qint64 v = asString(index).trimmed().toLongLong(&ok);
         if (!ok)
-            throw FbConversionError(QStringLiteral("'%1' is not a valid integer value").arg(asString(index)).toStdString());
+            throw FbConversionError(
+                QStringLiteral("'%1' is not a valid integer value").arg(asString(index)).toStdString());
         return v;
     }
     default:
@@ -272,7 +279,8 @@ Decimal FbResultSet::asDecimal(int index) const {
     case FbType::Decimal:
         return Decimal::fromUnits(scaledInteger(index), -f.scale);
     case FbType::Float:
-        return Decimal::fromDouble(f.type == SQL_FLOAT ? get<float>(m_buffer, f.offset) : get<double>(m_buffer, f.offset));
+        return Decimal::fromDouble(f.type == SQL_FLOAT ? get<float>(m_buffer, f.offset)
+                                                       : get<double>(m_buffer, f.offset));
     case FbType::Text:
     case FbType::Memo: {
         const QString text = asString(index);
@@ -294,13 +302,14 @@ QString FbResultSet::asString(int index) const {
     case FbType::Text:
         if (f.type == SQL_VARYING) {
             const auto length = get<unsigned short>(m_buffer, f.offset);
-            return fb::decodeText(QByteArray(reinterpret_cast<const char*>(m_buffer.data() + f.offset + 2), length),
-                                  f.charSet);
+            return fb::decodeText(
+                QByteArray(reinterpret_cast<const char*>(m_buffer.data() + f.offset + 2), length), f.charSet);
         } else {
             // CHAR keeps its padding; only UTF-8 pads beyond the declared number of characters.
-            QString text = fb::decodeText(
-                QByteArray(reinterpret_cast<const char*>(m_buffer.data() + f.offset), static_cast<qsizetype>(f.length)),
-                f.charSet);
+            QString text =
+                fb::decodeText(QByteArray(reinterpret_cast<const char*>(m_buffer.data() + f.offset),
+                                          static_cast<qsizetype>(f.length)),
+                               f.charSet);
             if (bytesPerChar(f.charSet) > 1)
                 text.truncate(static_cast<qsizetype>(f.charLength));
             return text;
@@ -314,8 +323,8 @@ QString FbResultSet::asString(int index) const {
     case FbType::Decimal:
         return asDecimal(index).toString();
     case FbType::Float:
-        return QString::number(f.type == SQL_FLOAT ? get<float>(m_buffer, f.offset) : get<double>(m_buffer, f.offset),
-                               'g', 15);
+        return QString::number(
+            f.type == SQL_FLOAT ? get<float>(m_buffer, f.offset) : get<double>(m_buffer, f.offset), 'g', 15);
     case FbType::Boolean:
         return asInt64(index) ? QStringLiteral("True") : QStringLiteral("False");
     case FbType::Date:
@@ -356,7 +365,8 @@ QDateTime FbResultSet::asDateTime(int index) const {
     const Field& f = field(index);
     const FbColumn& c = column(index);
     if (c.type == FbType::Timestamp)
-        return QDateTime(decodeDate(get<ISC_DATE>(m_buffer, f.offset)), decodeTime(get<ISC_TIME>(m_buffer, f.offset + 4)));
+        return QDateTime(decodeDate(get<ISC_DATE>(m_buffer, f.offset)),
+                         decodeTime(get<ISC_TIME>(m_buffer, f.offset + 4)));
     if (c.type == FbType::Date)
         return QDateTime(asDate(index), QTime(0, 0));
     cannotConvert(c, QStringLiteral("a date and time"));

@@ -71,8 +71,8 @@ private:
         unsigned nullOffset = 0;
         int subType = 0;
     };
-    FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadata* metadata, Firebird::IAttachment* attachment,
-                Firebird::ITransaction* transaction, QString statement);
+    FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadata* metadata,
+                Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, QString statement);
     int require(const QString& name) const;
     const Field& field(int index) const;
     QByteArray readBlob(int index) const;

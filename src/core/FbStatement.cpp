@@ -22,8 +22,12 @@ constexpr unsigned kCsWin1252 = 53;
 constexpr unsigned kCsUtf8 = 4;
 constexpr unsigned kMaxVarying = 32765;
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // The offset just past the end of the quoted text or comment starting at `i`, or `i` when none
 // starts there.
@@ -46,8 +50,7 @@ qsizetype skipQuotedOrComment(const QString& sql, qsizetype i) {
 }
 
 // Writes `value` at `at` in its machine representation.
-template <typename T>
-void put(std::vector<unsigned char>& buffer, unsigned at, T value) {
+template <typename T> void put(std::vector<unsigned char>& buffer, unsigned at, T value) {
     std::memcpy(buffer.data() + at, &value, sizeof value);
 }
 
@@ -97,15 +100,17 @@ QString translateNamedParams(const QString& sql, std::vector<QString>& names) {
     return out;
 }
 
-FbStatement::FbStatement(FbTransaction& transaction, const QString& sql) : m_transaction(transaction), m_sql(sql) {
+FbStatement::FbStatement(FbTransaction& transaction, const QString& sql)
+    : m_transaction(transaction), m_sql(sql) {
     if (!transaction.isActive() || !transaction.attachment() || !transaction.attachment()->isOpen())
         throw DbError(QStringLiteral("No active transaction for the statement"), {}, 0, sql);
     const QString text = translateNamedParams(sql, m_names);
     const QByteArray bytes = transaction.attachment()->encodeSql(text);
     fb::guarded(sql, [&] {
         fb::Status status;
-        m_statement = transaction.attachment()->handle()->prepare(status.get(), transaction.handle(), 0, bytes.constData(), 3,
-                                                                  Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        m_statement = transaction.attachment()->handle()->prepare(
+            status.get(), transaction.handle(), 0, bytes.constData(), 3,
+            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         m_described = m_statement->getInputMetadata(status.get());
         m_values.assign(m_described->getCount(status.get()), FbValue{});
     });
@@ -161,8 +166,8 @@ void FbStatement::clear() {
 IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer) const {
     const bool cp1252 = m_transaction.attachment()->textIsCp1252();
     const bool noneCharset = m_transaction.attachment()->params().charset.trimmed().isEmpty() ||
-                             m_transaction.attachment()->params().charset.trimmed().compare(QLatin1String("NONE"),
-                                                                                           Qt::CaseInsensitive) == 0;
+                             m_transaction.attachment()->params().charset.trimmed().compare(
+                                 QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
     const unsigned textCharSet = !cp1252 ? kCsUtf8 : noneCharset ? kCsNone : kCsWin1252;
     std::vector<QByteArray> texts(m_values.size());
 
@@ -195,8 +200,9 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
             } else if (const auto* s = std::get_if<QString>(&v)) {
                 texts[i] = cp1252 ? fb::TextCodec{}.encode(*s) : s->toUtf8();
                 if (static_cast<unsigned>(texts[i].size()) > kMaxVarying)
-                    throw DbError(QStringLiteral("Text parameter %1 is longer than %2 bytes").arg(i).arg(kMaxVarying),
-                                  {}, 0, m_sql);
+                    throw DbError(
+                        QStringLiteral("Text parameter %1 is longer than %2 bytes").arg(i).arg(kMaxVarying),
+                        {}, 0, m_sql);
                 typed(SQL_VARYING, std::max(1u, static_cast<unsigned>(texts[i].size())), 0);
                 b->setCharSet(status.get(), i, textCharSet);
             }
@@ -212,7 +218,8 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
     for (unsigned i = 0; i < m_values.size(); ++i) {
         const FbValue& v = m_values[i];
         const unsigned at = meta->getOffset(status.get(), i);
-        put<short>(buffer, meta->getNullOffset(status.get(), i), std::holds_alternative<std::monostate>(v) ? -1 : 0);
+        put<short>(buffer, meta->getNullOffset(status.get(), i),
+                   std::holds_alternative<std::monostate>(v) ? -1 : 0);
         if (const auto* n = std::get_if<std::int32_t>(&v)) {
             put(buffer, at, static_cast<ISC_LONG>(*n));
         } else if (const auto* n64 = std::get_if<std::int64_t>(&v)) {
@@ -228,7 +235,8 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
             put(buffer, at + 4, encodeTime(ts->time()));
         } else if (std::holds_alternative<QString>(v)) {
             put(buffer, at, static_cast<unsigned short>(texts[i].size()));
-            std::memcpy(buffer.data() + at + 2, texts[i].constData(), static_cast<std::size_t>(texts[i].size()));
+            std::memcpy(buffer.data() + at + 2, texts[i].constData(),
+                        static_cast<std::size_t>(texts[i].size()));
         }
     }
     return meta;
@@ -274,21 +282,29 @@ FbResultSet FbStatement::open() {
             for (unsigned i = 0; i < count; ++i) {
                 const unsigned type = outMeta->getType(status.get(), i) & ~1u;
                 const unsigned cs = outMeta->getCharSet(status.get(), i);
-                if ((type == SQL_TEXT || type == SQL_VARYING) && cs != kCsNone && cs != 1 && cs != 3 && cs != kCsUtf8 &&
-                    cs != kCsWin1252) {
+                if ((type == SQL_TEXT || type == SQL_VARYING) && cs != kCsNone && cs != 1 && cs != 3 &&
+                    cs != kCsUtf8 && cs != kCsWin1252) {
                     if (!b)
                         b = outMeta->getBuilder(status.get());
                     b->setCharSet(status.get(), i, kCsUtf8);
-                    b->setLength(status.get(), i, std::min(outMeta->getLength(status.get(), i) * 4, kMaxVarying));
+                    b->setLength(status.get(), i,
+                                 std::min(outMeta->getLength(status.get(), i) * 4, kMaxVarying));
                 }
             }
             if (b) {
-                IMessageMetadata* coerced = b->getMetadata(status.get());
+                IMessageMetadata* coerced = nullptr;
+                try {
+                    coerced = b->getMetadata(status.get());
+                } catch (...) {
+                    b->release();
+                    throw;
+                }
                 b->release();
                 outMeta->release();
                 outMeta = coerced;
             }
-            cursor = m_statement->openCursor(status.get(), m_transaction.handle(), inMeta, in.data(), outMeta, 0);
+            cursor =
+                m_statement->openCursor(status.get(), m_transaction.handle(), inMeta, in.data(), outMeta, 0);
         } catch (...) {
             inMeta->release();
             if (outMeta)
@@ -296,7 +312,8 @@ FbResultSet FbStatement::open() {
             throw;
         }
         inMeta->release();
-        return FbResultSet(cursor, outMeta, m_transaction.attachment()->handle(), m_transaction.handle(), m_sql);
+        return FbResultSet(cursor, outMeta, m_transaction.attachment()->handle(), m_transaction.handle(),
+                           m_sql);
     });
 }
 

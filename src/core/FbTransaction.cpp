@@ -6,10 +6,13 @@
 
 namespace audesp {
 
-FbTransaction::~FbTransaction() { release(); }
+FbTransaction::~FbTransaction() {
+    release();
+}
 
 FbTransaction::FbTransaction(FbTransaction&& other) noexcept
-    : m_attachment(std::exchange(other.m_attachment, nullptr)), m_handle(std::exchange(other.m_handle, nullptr)) {}
+    : m_attachment(std::exchange(other.m_attachment, nullptr)),
+      m_handle(std::exchange(other.m_handle, nullptr)) {}
 
 FbTransaction& FbTransaction::operator=(FbTransaction&& other) noexcept {
     if (this != &other) {

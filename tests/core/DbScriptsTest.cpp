@@ -11,15 +11,14 @@ using namespace audesp::test;
 namespace {
 
 TEST(SqlScript, SplitsAtTheCurrentTerminatorOutsideQuotesAndComments) {
-    const QString script = QStringLiteral(
-        "-- heading; with a semicolon\n"
-        "CREATE TABLE A (X VARCHAR(5) DEFAULT ';');\n"
-        "/* block; comment */ INSERT INTO A VALUES ('a''b;');\n"
-        "COMMIT;\n"
-        "SET TERM ^ ;\n"
-        "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = ';'; END^\n"
-        "SET TERM ; ^\n"
-        "DROP TABLE A;");
+    const QString script = QStringLiteral("-- heading; with a semicolon\n"
+                                          "CREATE TABLE A (X VARCHAR(5) DEFAULT ';');\n"
+                                          "/* block; comment */ INSERT INTO A VALUES ('a''b;');\n"
+                                          "COMMIT;\n"
+                                          "SET TERM ^ ;\n"
+                                          "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = ';'; END^\n"
+                                          "SET TERM ; ^\n"
+                                          "DROP TABLE A;");
     const QStringList got = splitSqlScript(script);
     const QStringList want = {
         QStringLiteral("CREATE TABLE A (X VARCHAR(5) DEFAULT ';')"),
@@ -35,11 +34,21 @@ TEST(SuiteDatabases, ScriptsBuildTheDatabasesAndTheirTriggersWork) {
     suite.createAll();
 
     FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
-    RowBuilder(year, QStringLiteral("PCASP_LOG")).set(QStringLiteral("SEQ"), 0).set(QStringLiteral("REF"), "01").insert();
-    RowBuilder(year, QStringLiteral("PCASP_LOG")).set(QStringLiteral("SEQ"), 0).set(QStringLiteral("REF"), "02").insert();
+    RowBuilder(year, QStringLiteral("PCASP_LOG"))
+        .set(QStringLiteral("SEQ"), 0)
+        .set(QStringLiteral("REF"), "01")
+        .insert();
+    RowBuilder(year, QStringLiteral("PCASP_LOG"))
+        .set(QStringLiteral("SEQ"), 0)
+        .set(QStringLiteral("REF"), "02")
+        .insert();
     RowBuilder(year, QStringLiteral("TABCATEC"))
-        .set(QStringLiteral("CATEGORIA"), "3").set(QStringLiteral("GRUPO"), "1").set(QStringLiteral("MODALIDADE"), "90")
-        .set(QStringLiteral("ELEMENTO"), "11").set(QStringLiteral("DESDOBRO"), "00").set(QStringLiteral("NOME"), " Vencimentos")
+        .set(QStringLiteral("CATEGORIA"), "3")
+        .set(QStringLiteral("GRUPO"), "1")
+        .set(QStringLiteral("MODALIDADE"), "90")
+        .set(QStringLiteral("ELEMENTO"), "11")
+        .set(QStringLiteral("DESDOBRO"), "00")
+        .set(QStringLiteral("NOME"), " Vencimentos")
         .insert();
 
     FbTransaction tr = year.begin();

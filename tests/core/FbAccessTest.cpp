@@ -12,7 +12,9 @@ using namespace audesp;
 
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(std::string_view(text)); }
+Decimal dec(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
 
 // One throw-away embedded database with a table of every type the layer binds.
 class FbAccessTest : public ::testing::Test {
@@ -22,10 +24,11 @@ protected:
         params.charset = charset();
         FbAttachment::createDatabase(params);
         db.open(params);
-        db.executeImmediate(QStringLiteral(
-            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, VALOR NUMERIC(15,2), TAXA NUMERIC(9,4),"
-            " NOME VARCHAR(60), SIGLA CHAR(4), DATA DATE, HORA TIME, MOMENTO TIMESTAMP, OBS BLOB SUB_TYPE TEXT,"
-            " REAL_ DOUBLE PRECISION)"));
+        db.executeImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, "
+                                           "VALOR NUMERIC(15,2), TAXA NUMERIC(9,4),"
+                                           " NOME VARCHAR(60), SIGLA CHAR(4), DATA DATE, HORA TIME, MOMENTO "
+                                           "TIMESTAMP, OBS BLOB SUB_TYPE TEXT,"
+                                           " REAL_ DOUBLE PRECISION)"));
     }
     virtual QString charset() const { return {}; }
 
@@ -44,8 +47,7 @@ protected:
 };
 
 TEST_F(FbAccessTest, AmountsRoundTripExactlyThroughNumericColumns) {
-    const Decimal cases[] = {dec("1234567890123.45"), dec("-0.01"), Decimal(0),
-                             dec("0.5")};
+    const Decimal cases[] = {dec("1234567890123.45"), dec("-0.01"), Decimal(0), dec("0.5")};
     int id = 0;
     for (const Decimal& amount : cases) {
         insert(++id, amount, QStringLiteral("VALOR"));
@@ -87,8 +89,9 @@ TEST_F(FbAccessTest, NullsReadAsZeroEmptyOrInvalidAndEveryTypeRoundTrips) {
     const QTime time(23, 59, 58, 120);
     {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("INSERT INTO T (ID, BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_) "
-                                          "VALUES (:id, :big, :taxa, :sigla, :data, :hora, :momento, :obs, :real)"));
+        FbStatement st(
+            tr, QStringLiteral("INSERT INTO T (ID, BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_) "
+                               "VALUES (:id, :big, :taxa, :sigla, :data, :hora, :momento, :obs, :real)"));
         st.set(QStringLiteral("id"), 1);
         st.set(QStringLiteral("big"), 9000000000000000000LL);
         st.set(QStringLiteral("taxa"), dec("-1.2345"));
@@ -106,7 +109,8 @@ TEST_F(FbAccessTest, NullsReadAsZeroEmptyOrInvalidAndEveryTypeRoundTrips) {
         tr.commit();
     }
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_ FROM T ORDER BY ID"));
+    FbStatement st(
+        tr, QStringLiteral("SELECT BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_ FROM T ORDER BY ID"));
     FbResultSet rs = st.open();
     ASSERT_EQ(rs.columnCount(), 8);
     EXPECT_EQ(rs.column(0).type, FbType::Integer);
@@ -205,13 +209,14 @@ TEST_F(FbAccessTest, EngineErrorsCarryMessageCodesSqlCodeAndStatement) {
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_THROW(rs.asInt(QStringLiteral("NOPE")), DbError);
-    EXPECT_THROW(FbAttachment(FbConnectParams{dir.file(QStringLiteral("missing.fdb")), {}, {}, {}, {}}), DbError);
+    EXPECT_THROW(FbAttachment(FbConnectParams{dir.file(QStringLiteral("missing.fdb")), {}, {}, {}, {}}),
+                 DbError);
 }
 
 TEST(FbNamedParams, NamesOutsideQuotesAndCommentsBecomePlaceholders) {
     std::vector<QString> names;
-    EXPECT_EQ(translateNamedParams(QStringLiteral("SELECT ':a', \":b\" FROM T -- :c\nWHERE X = :x AND Y = ? /* :d */"),
-                                   names),
+    EXPECT_EQ(translateNamedParams(
+                  QStringLiteral("SELECT ':a', \":b\" FROM T -- :c\nWHERE X = :x AND Y = ? /* :d */"), names),
               QStringLiteral("SELECT ':a', \":b\" FROM T -- :c\nWHERE X = ? AND Y = ? /* :d */"));
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("x"), QString()}));
     const QString block = QStringLiteral("EXECUTE BLOCK AS DECLARE V INT; BEGIN V = :V; END");

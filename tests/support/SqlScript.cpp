@@ -13,7 +13,8 @@ namespace {
 // Appends `sql` (trimmed) unless empty or a COMMIT.
 void addStatement(QStringList& out, const QString& sql) {
     const QString s = sql.trimmed();
-    static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+WORK)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+WORK)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     if (!s.isEmpty() && !commit.match(s).hasMatch())
         out << s;
 }
@@ -76,6 +77,8 @@ void runScript(FbAttachment& db, const QString& path) {
         db.executeImmediate(sql);
 }
 
-QString scriptFolder() { return QStringLiteral(AUDESP_DB_SCRIPTS "/"); }
+QString scriptFolder() {
+    return QStringLiteral(AUDESP_DB_SCRIPTS "/");
+}
 
 } // namespace audesp::test

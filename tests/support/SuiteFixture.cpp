@@ -14,11 +14,14 @@ SuiteFixture::SuiteFixture(const QString& ano) : m_ano(ano) {
     for (const QString& folder : {programFolder(), dataFolder(), velmorFolder()})
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot create " + folder.toStdString());
-    writeDurvIni(QStringLiteral("[DURV]\r\nano=%1\r\nCaminho_Base_Dados=%2\r\n").arg(ano, suiteFolder()).toUtf8());
+    writeDurvIni(
+        QStringLiteral("[DURV]\r\nano=%1\r\nCaminho_Base_Dados=%2\r\n").arg(ano, suiteFolder()).toUtf8());
     m_home = std::make_unique<ScopedEnv>("AUDESP_HOME", programFolder());
 }
 
-void SuiteFixture::writeDurvIni(const QByteArray& text) const { m_dir.write(QStringLiteral("program/Durv.ini"), text); }
+void SuiteFixture::writeDurvIni(const QByteArray& text) const {
+    m_dir.write(QStringLiteral("program/Durv.ini"), text);
+}
 
 FbConnectParams SuiteFixture::params(const QString& path, const QString& charset) {
     FbConnectParams p;
@@ -34,13 +37,17 @@ void createDatabaseFromScript(const QString& path, const QString& script, const 
     runScript(db, scriptFolder() + script);
 }
 
-void SuiteFixture::createYearDatabase() { createDatabaseFromScript(yearDatabasePath(), QStringLiteral("durv_ano.sql"), {}); }
+void SuiteFixture::createYearDatabase() {
+    createDatabaseFromScript(yearDatabasePath(), QStringLiteral("durv_ano.sql"), {});
+}
 
 void SuiteFixture::createTcePcasp() {
     createDatabaseFromScript(tcePcaspPath(), QStringLiteral("tce_pcasp.sql"), QStringLiteral("WIN1252"));
 }
 
-void SuiteFixture::createTce() { createDatabaseFromScript(tcePath(), QStringLiteral("tce.sql"), QStringLiteral("WIN1252")); }
+void SuiteFixture::createTce() {
+    createDatabaseFromScript(tcePath(), QStringLiteral("tce.sql"), QStringLiteral("WIN1252"));
+}
 
 void SuiteFixture::createAll() {
     createYearDatabase();
@@ -60,8 +67,9 @@ void RowBuilder::insert() {
         marks << QStringLiteral("?");
     }
     FbTransaction tr = m_db.begin();
-    FbStatement st(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(m_table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    FbStatement st(tr,
+                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(m_table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     for (std::size_t i = 0; i < m_values.size(); ++i)
         st.setValue(static_cast<int>(i), m_values[i].second);
     st.execute();

@@ -25,7 +25,9 @@ public:
     QString velmorFolder() const { return suiteFolder() + QStringLiteral("VELMOR/"); }
     const QString& ano() const { return m_ano; }
 
-    QString yearDatabasePath() const { return dataFolder() + QStringLiteral("DURV") + m_ano + QStringLiteral(".FDB"); }
+    QString yearDatabasePath() const {
+        return dataFolder() + QStringLiteral("DURV") + m_ano + QStringLiteral(".FDB");
+    }
     QString tcePcaspPath() const { return velmorFolder() + QStringLiteral("TCE_PCASP.FDB"); }
     QString tcePath() const { return velmorFolder() + QStringLiteral("TCE.FDB"); }
 
@@ -58,7 +60,9 @@ public:
     RowBuilder(FbAttachment& db, QString table) : m_db(db), m_table(std::move(table)) {}
     RowBuilder& set(const QString& column, FbValue value);
     RowBuilder& set(const QString& column, int value) { return set(column, FbValue(std::int32_t(value))); }
-    RowBuilder& set(const QString& column, const char* value) { return set(column, FbValue(QString::fromUtf8(value))); }
+    RowBuilder& set(const QString& column, const char* value) {
+        return set(column, FbValue(QString::fromUtf8(value)));
+    }
     void insert();
 
 private:

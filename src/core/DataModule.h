@@ -1,0 +1,130 @@
+#pragma once
+
+#include "DbConnection.h"
+#include "FbTransaction.h"
+#include "UserMessage.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+
+namespace audesp {
+
+// The schema base names, in the order the validators and generators list them.
+enum class Xsd {
+    XSD_PPA_INICIAL,
+    XSD_LDO_INICIAL,
+    XSD_LOA_INICIAL,
+    XSD_PPA_ATUALIZADO,
+    XSD_LDO_ATUALIZADA,
+    XSD_LOA_ATUALIZADA,
+    XSD_CADASTRO_PLANEJAMENTO,
+    XSD_CADASTROSCONTABEIS,
+    XSD_CONTASCORRENTES,
+    XSD_CONTASCONTABEIS,
+    XSD_CONTASCONTABEIS_13,
+    XSD_CONTASCORRENTES_13,
+    XSD_CONTASCONTABEIS_14,
+    XSD_CONTASCORRENTES_14,
+    XSD_CONCILIACOESBANCARIASMENSAIS,
+    XSD_CONCILIACOESBANCARIAS,
+    XSD_BALANCOS,
+    XSD_CONTRATOSCONCESSAO,
+    XSD_PRECATORIOS,
+};
+inline constexpr std::size_t kXsdCount = 19;
+
+struct NomesXsd {
+    std::array<QString, kXsdCount> values;
+    const QString& operator[](Xsd name) const { return values[static_cast<std::size_t>(name)]; }
+};
+
+// The layout year of an exercise: the year itself, but "2014" for any year up to 2014. A year
+// that is not a number throws FbConversionError.
+QString anoLayout(const QString& anoExercicio);
+// The schema names of an exercise year and its layout year; the three initial planning names
+// stay empty before 2007.
+NomesXsd buildNomesXsd(const QString& anoExercicio, const QString& anoLayout);
+
+// The year database is missing: the user was told and the program must end without a window.
+class TerminationRequested : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The data module: the program's connections to the suite's databases and the process-wide
+// values set while connecting and at start-up. One instance, created at start-up and handed to
+// whoever needs it; one thread. Messages for the user go to the sink given at construction.
+class TDM {
+public:
+    explicit TDM(MessageSink messages = {});
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    DbConnection Conexao;       // the year database DURV<ano>.FDB, no character set
+    DbConnection ConexaoPCASP;  // TCE_PCASP.FDB, WIN1252
+    DbConnection plano;         // TCE_PCASP.FDB again, for the account correlation
+    DbConnection ConexaoTCEFDB; // TCE.FDB, WIN1252, the court's own login
+
+    QString ANO_EXERCICIO;
+    QString ANO_LAYOUT;
+    NomesXsd NOMES_XSD;
+    // The shared write transaction on Conexao (see SharedTransaction) and the incorporation's own.
+    FbTransaction TRANSACAO;
+    FbTransaction TRANSACAO_CARGA;
+    int ERROS_GRAVACAO = 0;
+    QString NOME_USUARIO;
+    int VERSAO_PCASP = 0;
+    QString CNPJ_CLIENTE;
+    QString MASCARA_CONTA = QStringLiteral("!9.9.9.99.99.99;0;_");
+    int NIVEIS_CONTA = 0;
+
+    // Runs `work(FbTransaction&)` on Conexao inside TRANSACAO when a writer has it active, else in
+    // a transaction of its own committed when `work` returns (rolled back when it throws).
+    template <typename F> void inCurrentTransaction(F&& work) {
+        if (TRANSACAO.isActive()) {
+            work(TRANSACAO);
+            return;
+        }
+        FbTransaction own = Conexao.attachment().begin();
+        work(own);
+        own.commit();
+    }
+
+    // The before-connect handlers; each runs whenever its connection opens.
+    void ConexaoBeforeConnect(FbConnectParams& params);
+    void ConexaoPCASPBeforeConnect(FbConnectParams& params);
+    void planoBeforeConnect(FbConnectParams& params);
+    void ConexaoTCEFDBBeforeConnect(FbConnectParams& params);
+
+private:
+    // The handler shared by the three connections to the court's databases.
+    void courtBeforeConnect(FbConnectParams& params, const QString& fileName, const QString& defaultYear);
+    void tell(const UserMessage& message) const;
+
+    MessageSink m_messages;
+};
+
+// The write pattern on Conexao: joins TRANSACAO when one is active, else begins it; finish()
+// commits when ERROS_GRAVACAO is 0 and rolls back otherwise, and either way ends TRANSACAO,
+// also for a writer that joined. Leaving the scope without finish() (an exception) rolls back.
+class SharedTransaction {
+public:
+    explicit SharedTransaction(TDM& dm);
+    ~SharedTransaction();
+    SharedTransaction(const SharedTransaction&) = delete;
+    SharedTransaction& operator=(const SharedTransaction&) = delete;
+
+    FbTransaction& transaction() { return m_dm.TRANSACAO; }
+    // True when committed.
+    bool finish();
+
+private:
+    TDM& m_dm;
+    bool m_finished = false;
+};
+
+} // namespace audesp

@@ -1,0 +1,236 @@
+#include "core/DataModule.h"
+#include "core/DbError.h"
+#include "core/FbStatement.h"
+#include "core/SuiteDatabases.h"
+#include "support/SuiteFixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace audesp;
+using namespace audesp::test;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Erro na Base de Dados");
+
+struct XsdCase {
+    const char* ano;
+    const char* layout;
+    const char* ppaInicial; // empty before 2007
+    const char* contasCorrentes14;
+    const char* balancos;
+};
+
+TEST(NomesXsd, FollowTheLayoutYearAndTheBalanceSheetsTheYearAfter) {
+    const XsdCase cases[] = {
+        {"2006", "2014", "", "AUDESP_CONTASCORRENTES_14_2014_A", "AUDESP_BALANCOS_2015_A"},
+        {"2013", "2014", "AUDESP_PPA_INICIAL_2014_A", "AUDESP_CONTASCORRENTES_14_2014_A",
+         "AUDESP_BALANCOS_2015_A"},
+        {"2016", "2016", "AUDESP_PPA_INICIAL_2016_A", "AUDESP_CONTASCORRENTES_14_2016_A",
+         "AUDESP_BALANCOS_2017_A"},
+        {"2017", "2017", "AUDESP_PPA_INICIAL_2017_A", "AUDESP_CONTASCORRENTES_14_2017_A",
+         "AUDESP_BALANCOS_2018_A"},
+    };
+    for (const XsdCase& c : cases) {
+        SCOPED_TRACE(c.ano);
+        const QString layout = anoLayout(QString::fromLatin1(c.ano));
+        EXPECT_EQ(layout, QString::fromLatin1(c.layout));
+        const NomesXsd names = buildNomesXsd(QString::fromLatin1(c.ano), layout);
+        EXPECT_EQ(names[Xsd::XSD_PPA_INICIAL], QString::fromLatin1(c.ppaInicial));
+        EXPECT_EQ(names[Xsd::XSD_LOA_INICIAL].isEmpty(), QString::fromLatin1(c.ppaInicial).isEmpty());
+        EXPECT_EQ(names[Xsd::XSD_CONTASCORRENTES_14], QString::fromLatin1(c.contasCorrentes14));
+        EXPECT_EQ(names[Xsd::XSD_BALANCOS], QString::fromLatin1(c.balancos));
+        EXPECT_EQ(names[Xsd::XSD_PRECATORIOS],
+                  QStringLiteral("AUDESP_PRECATORIOS_") + layout + QStringLiteral("_A"));
+    }
+    EXPECT_THROW(anoLayout(QString()), FbConversionError);
+}
+
+// A data module over a throw-away suite, recording what it would show.
+class DataModuleTest : public ::testing::Test {
+protected:
+    DataModuleTest() : dm([this](const UserMessage& m) { messages.push_back(m); }) {}
+
+    SuiteFixture suite{QStringLiteral("2016")};
+    std::vector<UserMessage> messages;
+    TDM dm;
+};
+
+TEST_F(DataModuleTest, OpeningTheYearDatabaseSetsTheYearsAndSchemaNames) {
+    suite.createYearDatabase();
+    RowBuilder(dm.Conexao.attachment(), QStringLiteral("VERSAO"))
+        .set(QStringLiteral("NROSCRIPT"), 6924)
+        .insert();
+    EXPECT_EQ(dm.ANO_EXERCICIO, QStringLiteral("2016"));
+    EXPECT_EQ(dm.ANO_LAYOUT, QStringLiteral("2016"));
+    EXPECT_EQ(dm.NOMES_XSD[Xsd::XSD_BALANCOS], QStringLiteral("AUDESP_BALANCOS_2017_A"));
+    EXPECT_EQ(dm.Conexao.params().database, suite.yearDatabasePath());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dm.NIVEIS_CONTA, 6);
+}
+
+TEST_F(DataModuleTest, MissingYearDatabaseTellsTheUserAndEndsTheProgram) {
+    suite.createTcePcasp(); // only the year database is missing
+    const QByteArray withoutAno =
+        QStringLiteral("[DURV]\r\nCaminho_Base_Dados=%1\r\n").arg(suite.suiteFolder()).toUtf8();
+    for (const bool anoMissing : {false, true}) {
+        SCOPED_TRACE(anoMissing ? "Durv.ini without ano" : "no DURV2016.FDB");
+        if (anoMissing)
+            suite.writeDurvIni(withoutAno);
+        messages.clear();
+        EXPECT_THROW(dm.Conexao.open(), TerminationRequested);
+        EXPECT_FALSE(dm.Conexao.connected());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, kTitle);
+        EXPECT_EQ(messages[0].text,
+                  QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    }
+}
+
+TEST_F(DataModuleTest, MissingCourtDatabasesAreReportedAndTheConnectionFails) {
+    struct Case {
+        DbConnection* connection;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&dm.ConexaoPCASP, "Base de Dados com o plano de contas AUDESP não encontrada TCE_PCASP.FDB!!! O "
+                           "Sistema será finalizado."},
+        {&dm.plano, "Base de Dados com o plano de contas AUDESP não encontrada TCE_PCASP.FDB!!! O Sistema "
+                    "será finalizado."},
+        {&dm.ConexaoTCEFDB,
+         "Base de Dados com o plano de contas AUDESP não encontrada TCE.FDB!!! O Sistema será finalizado."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connection->name().toStdString());
+        messages.clear();
+        EXPECT_THROW(c.connection->open(), DbError); // not a termination: the caller decides
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, kTitle);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(DataModuleTest, CourtDatabasesOpenInWin1252) {
+    suite.createTcePcasp();
+    suite.createTce();
+    for (DbConnection* c : {&dm.ConexaoPCASP, &dm.plano, &dm.ConexaoTCEFDB}) {
+        c->open();
+        EXPECT_TRUE(c->connected());
+        EXPECT_EQ(c->params().charset, QStringLiteral("WIN1252"));
+        c->close();
+    }
+    EXPECT_EQ(dm.ConexaoTCEFDB.params().database, suite.tcePath());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DataModuleTest, TestaConexaoBaseLooksInTheFolderOfTheKind) {
+    suite.createTcePcasp();
+    EXPECT_TRUE(TESTA_CONEXAO_BASE(QStringLiteral("TCE_PCASP.FDB"), QStringLiteral("TD")));
+    EXPECT_FALSE(TESTA_CONEXAO_BASE(QStringLiteral("TCE_PCASP.FDB"), QStringLiteral("D")));
+    EXPECT_FALSE(TESTA_CONEXAO_BASE(QStringLiteral("DURV2016.FDB"), QStringLiteral("D")));
+}
+
+TEST_F(DataModuleTest, LoginComesFromEnvironmentThenAudespIniThenBuiltIn) {
+    ScopedEnv noUser("ISC_USER", QString());
+    ScopedEnv noPassword("ISC_PASSWORD", QString());
+    EXPECT_EQ(databaseLogin(LoginKind::Suite).user, QStringLiteral("JTLYDVQ0"));
+    EXPECT_EQ(databaseLogin(LoginKind::Court).password, QStringLiteral("plumtrees"));
+
+    QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[FIREBIRD]\r\nUSUARIO=AUDESP\r\nSENHA=segredo\r\nSENHA_TCE=outro\r\n");
+    ini.close();
+    EXPECT_EQ(databaseLogin(LoginKind::Suite).user, QStringLiteral("AUDESP"));
+    EXPECT_EQ(databaseLogin(LoginKind::Suite).password, QStringLiteral("segredo"));
+    EXPECT_EQ(databaseLogin(LoginKind::Court).user, QStringLiteral("xfniyl"));
+    EXPECT_EQ(databaseLogin(LoginKind::Court).password, QStringLiteral("outro"));
+
+    ScopedEnv user("ISC_USER", QStringLiteral("SYSDBA"));
+    EXPECT_EQ(databaseLogin(LoginKind::Suite).user, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(databaseLogin(LoginKind::Suite).password, QStringLiteral("segredo"));
+}
+
+class SharedTransactionTest : public DataModuleTest {
+protected:
+    void SetUp() override { suite.createYearDatabase(); }
+
+    void addVersion(int n) {
+        FbStatement st(dm.TRANSACAO, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+        st.set(0, n);
+        st.execute();
+    }
+    int versions() {
+        FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
+        FbTransaction tr = other.begin();
+        FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM VERSAO"));
+        FbResultSet rs = st.open();
+        rs.next();
+        return rs.asInt(0);
+    }
+};
+
+TEST_F(SharedTransactionTest, AWriterThatJoinsStillEndsTheTransaction) {
+    SharedTransaction outer(dm);
+    addVersion(1);
+    {
+        SharedTransaction inner(dm);
+        addVersion(2);
+        EXPECT_TRUE(inner.finish());
+    }
+    EXPECT_FALSE(dm.TRANSACAO.isActive());
+    EXPECT_EQ(versions(), 2);
+    outer.finish(); // nothing left to end
+}
+
+TEST_F(SharedTransactionTest, ErrorsOrAnExceptionRollTheBatchBack) {
+    {
+        SharedTransaction tx(dm);
+        addVersion(1);
+        dm.ERROS_GRAVACAO = 1;
+        EXPECT_FALSE(tx.finish());
+        EXPECT_FALSE(dm.TRANSACAO.isActive());
+    }
+    dm.ERROS_GRAVACAO = 0;
+    try {
+        SharedTransaction tx(dm);
+        addVersion(2);
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(dm.TRANSACAO.isActive());
+    EXPECT_EQ(versions(), 0);
+
+    // A statement outside the pattern commits on its own; inside it joins the batch.
+    const auto insertVersion = [](int n) {
+        return [n](FbTransaction& tr) {
+            FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+            st.set(0, n);
+            st.execute();
+        };
+    };
+    dm.inCurrentTransaction(insertVersion(4));
+    EXPECT_EQ(versions(), 1);
+    {
+        SharedTransaction tx(dm);
+        dm.inCurrentTransaction(insertVersion(5));
+        dm.ERROS_GRAVACAO = 1;
+        tx.finish();
+        dm.ERROS_GRAVACAO = 0;
+    }
+    EXPECT_EQ(versions(), 1);
+
+    // Closing the connection ends a transaction left open.
+    SharedTransaction open(dm);
+    addVersion(3);
+    dm.Conexao.close();
+    EXPECT_FALSE(dm.TRANSACAO.isActive());
+    EXPECT_EQ(versions(), 1);
+}
+
+} // namespace

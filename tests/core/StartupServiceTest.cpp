@@ -1,0 +1,139 @@
+#include "core/DataModule.h"
+#include "core/FbStatement.h"
+#include "core/StartupService.h"
+#include "support/ScriptedInteraction.h"
+#include "support/SuiteFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::test;
+
+namespace {
+
+class StartupServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        suite.createAll();
+        dm.emplace(messageSink(ui));
+    }
+
+    void setVersions(int script, int pcasp) {
+        FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(year, "VERSAO").set("NROSCRIPT", script).insert();
+        FbAttachment court(SuiteFixture::params(suite.tcePcaspPath(), "WIN1252"));
+        RowBuilder(court, "VERSAO").set("NROVERSAO", pcasp).insert();
+    }
+
+    void client(const char* exercicio, int ciclo) {
+        FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(year, "CADCLI")
+            .set("EMPRESA", 1)
+            .set("CLNT1", "PREFEITURA MUNICIPAL DE EXEMPLO")
+            .set("CGC", "12345678000190")
+            .set("MEXER", exercicio)
+            .set("CICLO_PPA", ciclo)
+            .insert();
+        RowBuilder(year, "TABEMPRESA").set("EMPRESA", 1).set("NOME", "PREFEITURA").set("CODAUDESP", 101).insert();
+        RowBuilder(year, "TABEMPRESA").set("EMPRESA", 2).set("NOME", "CAMARA").set("CODAUDESP", 102).insert();
+        RowBuilder(year, "TABORGAO").set("PODER", "01").set("ORGAO", "02").set("CODAUDESP", 7).insert();
+        RowBuilder(year, "TABUNIDADE")
+            .set("PODER", "01").set("ORGAO", "02").set("UNIDADE", "01").set("CODAUDESP", 8).insert();
+    }
+
+    // Court codes still set and the recorded cycle.
+    std::pair<int, int> codesAndCycle() {
+        FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+        FbTransaction tx = year.begin();
+        FbStatement count(tx, "SELECT (SELECT COUNT(CODAUDESP) FROM TABEMPRESA) + (SELECT COUNT(CODAUDESP) FROM "
+                              "TABORGAO) + (SELECT COUNT(CODAUDESP) FROM TABUNIDADE), (SELECT CICLO_PPA FROM "
+                              "CADCLI) FROM RDB$DATABASE");
+        FbResultSet row = count.open();
+        row.next();
+        return {row.asInt(0), row.asInt(1)};
+    }
+
+    SuiteFixture suite{"2016"};
+    ScriptedInteraction ui;
+    std::optional<TDM> dm;
+};
+
+TEST_F(StartupServiceTest, VersionCheckTable) {
+    const struct {
+        int script, pcasp;
+        bool passes;
+        const char* fragment;
+    } cases[] = {
+        {6924, 230, true, nullptr},
+        {6923, 230, false, "no mínimo para o script 6924 !\rO script atual do seu banco de dados é 6923."},
+        {6924, 229, false, "A versão atual é 8.21.0.229."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script * 1000 + c.pcasp);
+        SuiteFixture own("2016");
+        own.createAll();
+        FbAttachment year(SuiteFixture::params(own.yearDatabasePath()));
+        RowBuilder(year, "VERSAO").set("NROSCRIPT", c.script).insert();
+        FbAttachment court(SuiteFixture::params(own.tcePcaspPath(), "WIN1252"));
+        RowBuilder(court, "VERSAO").set("NROVERSAO", c.pcasp).insert();
+        ScriptedInteraction seen;
+        TDM module(messageSink(seen));
+        StartupService startup(module, seen);
+        EXPECT_EQ(startup.VERIFICA_VERSAO_BASE(true), c.passes);
+        if (c.fragment) {
+            ASSERT_EQ(seen.messages().size(), 1u);
+            EXPECT_EQ(seen.messages()[0].title, "Atenção");
+            EXPECT_EQ(seen.messages()[0].icon, MessageIcon::Information);
+            EXPECT_TRUE(seen.messages()[0].text.contains(QString::fromUtf8(c.fragment)))
+                << seen.messages()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(seen.messages().empty());
+        }
+        EXPECT_FALSE(module.ConexaoPCASP.connected());
+    }
+}
+
+TEST_F(StartupServiceTest, UnreadableCourtDatabaseIsAlwaysReported) {
+    FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+    RowBuilder(year, "VERSAO").set("NROSCRIPT", 7000).insert();
+    QFile::remove(suite.tcePcaspPath());
+    StartupService startup(*dm, ui);
+    EXPECT_FALSE(startup.VERIFICA_VERSAO_BASE(false));
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().back().text.contains("Versão 8.21.0. 230 !\rO módulo será finalizado!"));
+}
+
+TEST_F(StartupServiceTest, FormCreateRecordsTheUserAndTheEventTablesVersion) {
+    setVersions(6924, 231);
+    client("2016", 3);
+    StartupService startup(*dm, ui);
+    const FrameTexts texts = startup.FormCreate("mzacth", "MZACTH", suite.programFolder() + "none");
+    EXPECT_EQ(dm->NOME_USUARIO, "MASTER");
+    EXPECT_EQ(dm->VERSAO_PCASP, 231);
+    EXPECT_TRUE(texts.caption.isEmpty());
+    EXPECT_EQ(texts.cliente, "PREFEITURA MUNICIPAL DE EXEMPLO");
+    EXPECT_EQ(texts.exercicio, "Exercício: 2016");
+    EXPECT_TRUE(texts.versao.startsWith("Versão: 8."));
+}
+
+TEST_F(StartupServiceTest, ChangedPpaCycleClearsEveryCourtCodeOnce) {
+    client("2014", 2);
+    StartupService startup(*dm, ui);
+    startup.FormShow();
+    EXPECT_EQ(dm->CNPJ_CLIENTE, "12345678000190");
+    EXPECT_EQ(codesAndCycle(), std::make_pair(0, 3));
+    EXPECT_EQ(ui.texts(), QStringList{"Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"});
+
+    startup.FormShow();
+    EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+TEST_F(StartupServiceTest, SameCycleChangesNothingAlsoPastTheKnownCycles) {
+    client("2023", 5);
+    StartupService startup(*dm, ui);
+    startup.FormShow();
+    EXPECT_EQ(codesAndCycle(), std::make_pair(4, 5));
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+} // namespace
