@@ -1,5 +1,6 @@
 #include "CalculaBalancete.h"
 
+#include "core/DataModule.h"
 #include "core/DbError.h"
 #include "core/FbAttachment.h"
 #include "core/FbResultSet.h"
@@ -139,14 +140,11 @@ void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vect
 
 } // namespace
 
-Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE) {
+Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
     bool ok = false;
     const int entity = ENTIDADE.trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument("entity code is not a number: " + ENTIDADE.toStdString());
-    // Reads and writes share one transaction: until its commit nothing of the month changes, and an
-    // error anywhere rolls all of it back.
-    FbTransaction tr = conexao.begin();
     const Installation inst = readInstallation(tr);
     const Scope scope = decideScope(inst.client, TIPO, entity, readEntities(tr));
     const Chart chart = readChart(tr);
@@ -159,8 +157,21 @@ Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QStrin
     sumJournal(tr, scope, std::get<PeriodBounds>(prepared), sums);
     const std::vector<TrialBalanceRow> rows = sums.rows(MES, scope.ug);
     replaceRows(tr, MES, scope, rows);
-    tr.commit();
     return Outcome{std::nullopt, rows.size()};
+}
+
+Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE) {
+    // The guard rolls back unless the whole month was written.
+    FbTransaction tr = conexao.begin();
+    Outcome outcome = CALCULA_BALANCETE(tr, MES, TIPO, ENTIDADE);
+    tr.commit();
+    return outcome;
+}
+
+Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE) {
+    Outcome outcome;
+    dm.inCurrentTransaction([&](FbTransaction& tr) { outcome = CALCULA_BALANCETE(tr, MES, TIPO, ENTIDADE); });
+    return outcome;
 }
 
 } // namespace audesp::trialbalance

@@ -1,6 +1,7 @@
 #include "Cases.h"
 #include "Printing.h"
 
+#include "core/DataModule.h"
 #include "core/DbError.h"
 #include "core/FbAttachment.h"
 #include "core/FbResultSet.h"
@@ -21,80 +22,85 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-// A throw-away year database holding the case table's chart, entities and journal, with rows of
-// an earlier computation and of the documents loaded from other entities already in place.
+void exec(FbTransaction& tr, const char* sql) {
+    FbStatement(tr, QString::fromLatin1(sql)).execute();
+}
+
+void insertRow(FbTransaction& tr, const TrialBalanceRow& r) {
+    FbStatement st(tr,
+                   QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
+                                  "CREDI, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    st.set(0, r.mes);
+    st.set(1, r.ug);
+    st.set(2, r.balco);
+    st.set(3, r.isf);
+    st.set(4, r.saldoInicial);
+    st.set(5, r.debit);
+    st.set(6, r.credi);
+    st.set(7, r.saldoFinal);
+    st.execute();
+}
+
+// The case table's installation, entities, chart and journal, with rows of the documents loaded
+// from other entities already in place.
+void fillCaseDatabase(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    exec(tr, "INSERT INTO CADCLI (EMPRESA, EST, MEXER, ADP_TIPOBALANC) VALUES (1, 'SP', '2016', 'I')");
+    for (const EntityCode& e : cases::entities()) {
+        FbStatement st(tr,
+                       QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (?, ?, ?)"));
+        st.set(0, e.empresa);
+        st.set(1, e.empresa == 1 ? 1 : 2);
+        st.set(2, e.codaudesp.toInt());
+        st.execute();
+    }
+    for (const cases::ChartLine& line : cases::chartLines()) {
+        FbStatement st(tr,
+                       QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TIPO, IDENTIFICADOR_SUP_FINAN, N1, N2, "
+                                      "N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        st.set(0, line.balco);
+        st.set(1, QString(QChar::fromLatin1(line.tipo)));
+        st.set(2, line.isfDefault);
+        for (int i = 0; i < AccountLevels; ++i) {
+            const char* code = line.levels[static_cast<size_t>(i)];
+            if (code)
+                st.set(3 + i, code);
+            else
+                st.setNull(3 + i);
+        }
+        st.execute();
+    }
+    int codigo = 0;
+    FbStatement st(tr,
+                   QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const JournalEntry& e : cases::journal()) {
+        st.set(0, ++codigo);
+        st.set(1, e.ug);
+        st.set(2, e.datae);
+        st.set(3, e.ie);
+        st.set(4, e.balco);
+        st.set(5, e.isf);
+        st.set(6, e.debit);
+        st.set(7, e.credit);
+        st.execute();
+    }
+    // Previous-year balances loaded from documents, which no computation touches.
+    for (const int mes : {-1, -888})
+        for (const int ug : {1, 2, 3})
+            insertRow(tr, {mes, ug, QStringLiteral("111000000"), QStringLiteral("F"), cases::money("5"),
+                           cases::money("0"), cases::money("0"), cases::money("5")});
+    tr.commit();
+}
+
+// A throw-away year database holding the case table.
 class CalculaBalanceteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString path = dir.file(QStringLiteral("DURV2016.FDB"));
         test::createDatabaseFromScript(path, QStringLiteral("durv_ano.sql"), {});
         db.open(test::SuiteFixture::params(path));
-        FbTransaction tr = db.begin();
-        exec(tr, "INSERT INTO CADCLI (EMPRESA, EST, MEXER, ADP_TIPOBALANC) VALUES (1, 'SP', '2016', 'I')");
-        for (const EntityCode& e : cases::entities()) {
-            FbStatement st(
-                tr, QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (?, ?, ?)"));
-            st.set(0, e.empresa);
-            st.set(1, e.empresa == 1 ? 1 : 2);
-            st.set(2, e.codaudesp.toInt());
-            st.execute();
-        }
-        for (const cases::ChartLine& line : cases::chartLines()) {
-            FbStatement st(
-                tr, QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TIPO, IDENTIFICADOR_SUP_FINAN, N1, N2, "
-                                   "N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            st.set(0, line.balco);
-            st.set(1, QString(QChar::fromLatin1(line.tipo)));
-            st.set(2, line.isfDefault);
-            for (int i = 0; i < AccountLevels; ++i) {
-                const char* code = line.levels[static_cast<size_t>(i)];
-                if (code)
-                    st.set(3 + i, code);
-                else
-                    st.setNull(3 + i);
-            }
-            st.execute();
-        }
-        int codigo = 0;
-        FbStatement st(
-            tr, QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const JournalEntry& e : cases::journal()) {
-            st.set(0, ++codigo);
-            st.set(1, e.ug);
-            st.set(2, e.datae);
-            st.set(3, e.ie);
-            st.set(4, e.balco);
-            st.set(5, e.isf);
-            st.set(6, e.debit);
-            st.set(7, e.credit);
-            st.execute();
-        }
-        // Rows the computation must leave alone: previous-year balances loaded from documents.
-        for (const int mes : {-1, -888})
-            for (const int ug : {1, 2, 3})
-                insertRow(tr, {mes, ug, QStringLiteral("111000000"), QStringLiteral("F"), cases::money("5"),
-                               cases::money("0"), cases::money("0"), cases::money("5")});
-        tr.commit();
-    }
-
-    static void exec(FbTransaction& tr, const char* sql) {
-        FbStatement(tr, QString::fromLatin1(sql)).execute();
-    }
-
-    static void insertRow(FbTransaction& tr, const TrialBalanceRow& r) {
-        FbStatement st(
-            tr, QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
-                               "CREDI, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        st.set(0, r.mes);
-        st.set(1, r.ug);
-        st.set(2, r.balco);
-        st.set(3, r.isf);
-        st.set(4, r.saldoInicial);
-        st.set(5, r.debit);
-        st.set(6, r.credi);
-        st.set(7, r.saldoFinal);
-        st.execute();
+        fillCaseDatabase(db);
     }
 
     // An earlier computation of the month for every entity: one row each, which a new
@@ -133,6 +139,35 @@ protected:
     test::TempDir dir;
     FbAttachment db;
 };
+
+std::size_t countRows(FbTransaction& tr) {
+    FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = 1"));
+    FbResultSet rs = st.open();
+    rs.next();
+    return static_cast<std::size_t>(rs.asInt64(0));
+}
+
+// Through the data module the computation joins the shared transaction a writer holds, and
+// commits on its own otherwise.
+TEST(CalculaBalanceteDataModule, JoinsTheSharedTransaction) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    TDM dm;
+    fillCaseDatabase(dm.Conexao.attachment());
+
+    dm.TRANSACAO = dm.Conexao.attachment().begin();
+    const Outcome joined = CALCULA_BALANCETE(dm, 1, 0, QStringLiteral("1"));
+    EXPECT_EQ(countRows(dm.TRANSACAO), joined.rows);
+    dm.TRANSACAO.rollback();
+    {
+        FbTransaction tr = dm.Conexao.attachment().begin();
+        EXPECT_EQ(countRows(tr), 0u);
+    }
+    const Outcome alone = CALCULA_BALANCETE(dm, 1, 0, QStringLiteral("1"));
+    EXPECT_EQ(alone.rows, 7u);
+    FbTransaction tr = dm.Conexao.attachment().begin();
+    EXPECT_EQ(countRows(tr), 7u);
+}
 
 TEST_F(CalculaBalanceteTest, CaseTable) {
     const auto loaded = rows("MES < 0");
