@@ -1,7 +1,7 @@
 #include "Accumulator.h"
 
-#include <map>
-#include <utility>
+#include <algorithm>
+#include <tuple>
 
 namespace audesp::trialbalance {
 
@@ -49,12 +49,14 @@ void Accumulator::add(const JournalEntry& entry, const PeriodBounds& bounds) {
 }
 
 std::vector<TrialBalanceRow> Accumulator::rows(int mes, int ug) const {
-    std::map<std::pair<QString, QString>, PhaseSums> rolled;
+    QHash<Key, PhaseSums> rolled;
+    rolled.reserve(m_groups.size() * 2);
+    std::vector<QString> codes;
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
         const ChartAccount* account = m_chart.find(it.key().balco);
         // The account itself and each distinct ancestor, so that an account that is its own
         // ancestor at its level is counted once.
-        std::vector<QString> codes{it.key().balco};
+        codes.assign(1, it.key().balco);
         if (account) {
             for (const QString& code : account->levels)
                 if (!code.isEmpty() && std::find(codes.begin(), codes.end(), code) == codes.end())
@@ -62,16 +64,20 @@ std::vector<TrialBalanceRow> Accumulator::rows(int mes, int ug) const {
         }
         for (const QString& code : codes) {
             const ChartAccount* rowAccount = code == it.key().balco ? account : m_chart.find(code);
-            rolled[{code, rowIndicator(rowAccount, it.key().isf, account)}] += it.value();
+            rolled[Key{code, rowIndicator(rowAccount, it.key().isf, account)}] += it.value();
         }
     }
     std::vector<TrialBalanceRow> result;
-    result.reserve(rolled.size());
-    for (const auto& [key, s] : rolled) {
+    result.reserve(static_cast<size_t>(rolled.size()));
+    for (auto it = rolled.cbegin(); it != rolled.cend(); ++it) {
+        const PhaseSums& s = it.value();
         const Money opening = s.openingDebit - s.openingCredit;
-        result.push_back(
-            {mes, ug, key.first, key.second, opening, s.debit, s.credit, opening + s.debit - s.credit});
+        result.push_back({mes, ug, it.key().balco, it.key().isf, opening, s.debit, s.credit,
+                          opening + s.debit - s.credit});
     }
+    std::sort(result.begin(), result.end(), [](const TrialBalanceRow& a, const TrialBalanceRow& b) {
+        return std::tie(a.balco, a.isf) < std::tie(b.balco, b.isf);
+    });
     return result;
 }
 
