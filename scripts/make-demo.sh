@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# Lays out a demo suite folder: the program folder with its ini files and the suite's databases,
-# built from db/ with the embedded engine.
+# Lays out the demo installation in the folder given: the program folder with Durv.ini and
+# AUDESP.INI, and the suite's databases built with the embedded engine from db/ and filled with
+# the demo municipality of db/demo/. The databases are rebuilt on every call, so they always
+# match the scripts; the ini files are kept once made.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-demo="$1"
-mkdir -p "$demo/program" "$demo/DURV_8/ARQ2016" "$demo/DURV_8/VELMOR"
+demo="$(mkdir -p "$1" && cd "$1" && pwd)"
+year=2016
+mkdir -p "$demo/program" "$demo/DURV_8/ARQ$year" "$demo/DURV_8/VELMOR" "$demo/xml" "$demo/coletor"
 if [ ! -f "$demo/program/Durv.ini" ]; then
-    printf '[DURV]\r\nano=2016\r\nCaminho_Base_Dados=%s/DURV_8/\r\n' "$demo" > "$demo/program/Durv.ini"
+    printf '[DURV]\r\nano=%s\r\nAno=%s\r\nCaminho_Base_Dados=%s/DURV_8/\r\n' "$year" "$year" "$demo" \
+        > "$demo/program/Durv.ini"
+fi
+if [ ! -f "$demo/program/AUDESP.INI" ]; then
+    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
+        "$year" "$demo" "$year" "$demo" > "$demo/program/AUDESP.INI"
 fi
 
-# make_db FILE SCRIPT CHARSET EXTRA_SQL
+# make_db FILE SCRIPT CHARSET: the schema of db/SCRIPT and the rows of db/demo/SCRIPT, in
+# Windows-1252 as the suite's databases keep their text. isql reads the script from a file:
+# from standard input it drops bytes that are not UTF-8.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 make_db() {
-    [ -f "$1" ] && return 0
+    rm -f "$1"
     local charset=""
     [ -n "$3" ] && charset="DEFAULT CHARACTER SET $3"
-    { echo "CREATE DATABASE '$1' $charset;"; cat "$root/db/$2"; echo "$4"; echo "COMMIT;"; } |
-        isql-fb -q -bail -user SYSDBA >/dev/null
+    {
+        echo "CREATE DATABASE '$1' $charset;"
+        cat "$root/db/$2"
+        [ -f "$root/db/demo/$2" ] && cat "$root/db/demo/$2"
+        echo "COMMIT;"
+    } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
+    isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
 }
-make_db "$demo/DURV_8/ARQ2016/DURV2016.FDB" durv_ano.sql "" "INSERT INTO VERSAO (NROSCRIPT) VALUES (6924);"
-make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252 "INSERT INTO VERSAO (NROVERSAO) VALUES (230);"
-make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252 ""
+make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
+make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252
+make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252

@@ -1,34 +1,64 @@
 #include "core/DataModule.h"
-#include "core/DbError.h"
+#include "core/ProgramLauncher.h"
+#include "core/Startup.h"
+#include "core/StartupService.h"
+#include "core/SuiteFolders.h"
 #include "core/ui/AudespApplication.h"
+#include "core/ui/PlaceholderWindow.h"
+#include "core/ui/PrincipalAudesp.h"
+#include "core/ui/QtUserInteraction.h"
 
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <csignal>
 
+using namespace audesp;
+
 namespace {
 
-void showMessage(const audesp::UserMessage& m) {
-    const auto icon = m.icon == audesp::MessageIcon::Error     ? QMessageBox::Critical
-                      : m.icon == audesp::MessageIcon::Warning ? QMessageBox::Warning
-                                                               : QMessageBox::Information;
-    QMessageBox box(icon, m.title, m.text, QMessageBox::Ok);
-    box.exec();
+WorkWindowFactory placeholder(const char* objectName, const char* caption) {
+    return [=](WorkWindowHost&) {
+        return makePlaceholderWindow(QString::fromLatin1(objectName), QString::fromUtf8(caption));
+    };
+}
+
+void showViewerPlaceholder(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FormXmlEdit"));
+    dialog.setWindowTitle(QStringLiteral("Editor de Xml"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(makePlaceholderWindow(QStringLiteral("FormXmlEdit"), QStringLiteral("Editor de Xml")));
+    dialog.resize(640, 480);
+    dialog.exec();
+}
+
+void startCollector(UserInteraction& ui, const TDM& dm) {
+    const QString launcher = caminhoColetor(programFolder(), dm.ANO_EXERCICIO);
+    if (!QFileInfo::exists(launcher)) {
+        ui.information(mensagemColetorAusente(launcher), QStringLiteral("ATENÇÃO"));
+        return;
+    }
+    startProgram(launcher, {}, QFileInfo(launcher).absolutePath());
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    audesp::AudespApplication app(argc, argv);
-    audesp::TDM dm(showMessage);
-    // The year database must open before any window shows; without it the program ends here.
+    AudespApplication app(argc, argv);
+    QtUserInteraction ui;
+    TDM dm(messageSink(ui));
+    StartupService startup(dm, ui);
+    // The year database must open and both databases be recent enough before any window shows.
     try {
-        dm.Conexao.open();
-    } catch (const audesp::TerminationRequested&) {
-        return 1;
-    } catch (const audesp::DbError& e) {
-        showMessage({QStringLiteral("Erro na Base de Dados"), e.message(), audesp::MessageIcon::Error});
+        if (!startup.VERIFICA_VERSAO_BASE(true)) {
+            dm.Conexao.close();
+            return 1;
+        }
+    } catch (const TerminationRequested&) {
         return 1;
     }
     // The client library takes SIGTERM and SIGINT for its own shutdown and then lets the program
@@ -36,8 +66,33 @@ int main(int argc, char* argv[]) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("DURV 8.0 - MÓDULO AUDESP()"));
-    window.show();
+
+    WorkWindows windows;
+    windows.settings = placeholder("frmpath", "Configurações Iniciais");
+    windows.planning = placeholder("frminicial", "Peças do Planejamento");
+    windows.monthly = placeholder("frmmensais", "Movimentos Contábeis");
+    windows.annual = placeholder("FrmAnual", "Contas Anuais");
+    windows.showViewer = showViewerPlaceholder;
+    windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
+    windows.openProductionSite = [] {
+        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaLoginProducao))));
+    };
+    windows.openDocumentation = [] {
+        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaDocumentacao))));
+    };
+
+    TFrmPrincipalAudesp frame(std::move(windows));
+    const QStringList args = QCoreApplication::arguments();
+    bool created = guarded(app.errorHandler(), [&] {
+        const FrameTexts texts =
+            startup.FormCreate(args.size() > 2 ? args.at(2) : QString(), developerWord(), QCoreApplication::applicationFilePath());
+        if (!texts.caption.isEmpty())
+            frame.setWindowTitle(texts.caption);
+        frame.setStatus(texts.exercicio, texts.cliente, texts.versao);
+    });
+    if (!created)
+        return 1;
+    frame.showMaximized();
+    guarded(app.errorHandler(), [&] { startup.FormShow(); });
     return QApplication::exec();
 }

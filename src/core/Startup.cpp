@@ -64,3 +64,16 @@ QString mensagemColetorAusente(const QString& path) {
 }
 
 } // namespace audesp
+
+namespace audesp {
+
+QString paginaTribunal(const QString& programFolder, const QString& path) {
+    QString host = IniFile::read(findFileIgnoringCase(programFolder, QStringLiteral("AUDESP.INI")),
+                                 QStringLiteral("PROGRAMA"), QStringLiteral("SITE_TRIBUNAL"),
+                                 QStringLiteral("https://www4.tce.sp.gov.br"));
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host + path;
+}
+
+} // namespace audesp

@@ -36,3 +36,13 @@ QString caminhoColetor(const QString& programFolder, const QString& anoExercicio
 QString mensagemColetorAusente(const QString& path);
 
 } // namespace audesp
+
+namespace audesp {
+
+// The court's web pages: the host from AUDESP.INI of the program folder (section PROGRAMA, key
+// SITE_TRIBUNAL) followed by the page's path.
+QString paginaTribunal(const QString& programFolder, const QString& path);
+inline constexpr auto kPaginaLoginProducao = "/sgu-web/inicioTelaLogin.do";
+inline constexpr auto kPaginaDocumentacao = "/vw_audesp_documentacao/Orienta%C3%A7%C3%B5es";
+
+} // namespace audesp

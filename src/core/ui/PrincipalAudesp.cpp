@@ -130,9 +130,9 @@ void TFrmPrincipalAudesp::buildStatusBar() {
 }
 
 void TFrmPrincipalAudesp::setStatus(const QString& exercicio, const QString& cliente, const QString& versao) {
-    m_statusAno->setText(QStringLiteral("Exercício: ") + exercicio);
+    m_statusAno->setText(exercicio);
     m_statusCliente->setText(cliente);
-    m_statusVersao->setText(QStringLiteral("Versão: ") + versao);
+    m_statusVersao->setText(versao);
 }
 
 QWidget* TFrmPrincipalAudesp::workWindow() const { return m_current ? m_current->widget() : nullptr; }

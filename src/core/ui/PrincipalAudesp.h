@@ -41,6 +41,7 @@ public:
     explicit TFrmPrincipalAudesp(WorkWindows windows, QWidget* parent = nullptr);
     ~TFrmPrincipalAudesp() override;
 
+    // The status panes, as shown ("Exercício: 2016", the client's name, "Versão: ...").
     void setStatus(const QString& exercicio, const QString& cliente, const QString& versao);
 
     // Closes and frees the open work window, then opens the one `factory` builds, maximised.

@@ -1,0 +1,2 @@
+-- The court's event tables of the demo installation.
+INSERT INTO VERSAO (NROVERSAO) VALUES (230);
