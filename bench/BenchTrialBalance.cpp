@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
             const double generated = seconds([&] {
                 test::createDatabaseFromScript(params.database, QStringLiteral("durv_ano.sql"), {});
                 db.open(params);
-                bench::writeLargeMunicipality(db, scale);
+                bench::writeInstallation(db, scale);
+                bench::writeChartAndJournal(db, scale);
             });
             std::printf("generated %d journal rows into %s in %.1f s\n", scale.journalRows,
                         qPrintable(params.database), generated);

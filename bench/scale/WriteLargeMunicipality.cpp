@@ -10,26 +10,8 @@ namespace audesp::bench {
 
 namespace {
 
-void writeRegisters(FbAttachment& db, const Scale& scale, const std::vector<ChartRow>& chart) {
+void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     FbTransaction tr = db.begin();
-    {
-        FbStatement st(tr, QStringLiteral("INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
-                                          "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')"));
-        st.set(0, QString::number(scale.year));
-        st.execute();
-    }
-    {
-        FbStatement st(tr,
-                       QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
-                                      "VALUES (?, ?, ?, ?, 'S')"));
-        for (const EntityRow& e : entities()) {
-            st.set(0, e.empresa);
-            st.set(1, e.nome);
-            st.set(2, e.tipo);
-            st.set(3, e.codaudesp);
-            st.execute();
-        }
-    }
     FbStatement st(tr,
                    QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
                                   "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -53,9 +35,29 @@ void writeRegisters(FbAttachment& db, const Scale& scale, const std::vector<Char
 
 } // namespace
 
-void writeLargeMunicipality(FbAttachment& db, const Scale& scale, int rowsPerCommit) {
+void writeInstallation(FbAttachment& db, const Scale& scale) {
+    FbTransaction tr = db.begin();
+    {
+        FbStatement st(tr, QStringLiteral("INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
+                                          "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')"));
+        st.set(0, QString::number(scale.year));
+        st.execute();
+    }
+    FbStatement st(tr, QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
+                                      "VALUES (?, ?, ?, ?, 'S')"));
+    for (const EntityRow& e : entities()) {
+        st.set(0, e.empresa);
+        st.set(1, e.nome);
+        st.set(2, e.tipo);
+        st.set(3, e.codaudesp);
+        st.execute();
+    }
+    tr.commit();
+}
+
+void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit) {
     const std::vector<ChartRow> chartRows = chart();
-    writeRegisters(db, scale, chartRows);
+    writeChart(db, chartRows);
     const QString insert =
         QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
                        "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -75,7 +77,7 @@ void writeLargeMunicipality(FbAttachment& db, const Scale& scale, int rowsPerCom
         st->set(9, r.credit);
         st->execute();
         if (++pending == rowsPerCommit) {
-            st.reset();
+            st.reset(); // a statement must not outlive its transaction
             tr.commit();
             tr = db.begin();
             st = std::make_unique<FbStatement>(tr, insert);
