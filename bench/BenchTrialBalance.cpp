@@ -1,5 +1,5 @@
 // Times the monthly trial balance of December for a large municipality against the floor: one bare
-// aggregate query over the same journal rows; best of three runs each, both before the month has
+// aggregate query over the same journal rows; best of five runs each, both before the month has
 // rows and when they are replaced. Usage: bench_trialbalance [data folder] [journal rows]
 // The database is generated into the folder on first use and reused afterwards.
 
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         const auto compute = [&] {
             rows = trialbalance::CALCULA_BALANCETE(db, 12, 0, QStringLiteral("1")).rows;
         };
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             floor = std::min(floor, seconds([&] { groups = floorQuery(db, scale.year); }));
             clearDecember(db);
             first = std::min(first, seconds(compute));
