@@ -4,6 +4,7 @@
 #include "core/StartupService.h"
 #include "core/SuiteFolders.h"
 #include "core/ui/AudespApplication.h"
+#include "core/ui/ConfiguracoesIniciaisWindow.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
     AudespApplication app(argc, argv);
     QtUserInteraction ui;
     TDM dm(messageSink(ui));
+    app.errorHandler().setConnection(&dm);
     StartupService startup(dm, ui);
     // The year database must open and both databases be recent enough before any window shows.
     try {
@@ -68,7 +70,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
 
     WorkWindows windows;
-    windows.settings = placeholder("frmpath", "Configurações Iniciais");
+    windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
     windows.planning = placeholder("frminicial", "Peças do Planejamento");
     windows.monthly = placeholder("frmmensais", "Movimentos Contábeis");
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
