@@ -133,10 +133,12 @@ CREATE TABLE CONDIA_TCE (
     CODLO CHAR(6),
     UO INTEGER,
     UE INTEGER,
+    ISF CHAR(1),
     CONSTRAINT PK_CONDIA_TCE PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_CONDIA_TCE_BALCO ON CONDIA_TCE (BALCO);
 CREATE INDEX IDX_CONDIA_TCE_DATAE ON CONDIA_TCE (DATAE);
+CREATE INDEX IDX_CONDIA_TCE_UG ON CONDIA_TCE (UG);
 
 /* The court's chart of accounts, filled from PLANO_AUDESP.XML. */
 CREATE TABLE CONPLA_TCE (
@@ -150,8 +152,32 @@ CREATE TABLE CONPLA_TCE (
     GRUPO CHAR(1),
     ESPECIFIC VARCHAR(50),
     FUNCAO BLOB SUB_TYPE TEXT,
+    N1 VARCHAR(18),
+    N2 VARCHAR(18),
+    N3 VARCHAR(18),
+    N4 VARCHAR(18),
+    N5 VARCHAR(18),
+    N6 VARCHAR(18),
+    N7 VARCHAR(18),
+    IDENTIFICADOR_SUP_FINAN CHAR(1),
+    INVERTE_SALDO CHAR(1),
     CONSTRAINT PK_CONPLA_TCE PRIMARY KEY (BALCO)
 );
+
+/* The monthly trial balance per month (1 to 14; -1 and -888 previous-year balances loaded from
+   documents), entity, account and financial-surplus indicator: computed for the entities of this
+   database, loaded from the documents of the others. Balances are debits minus credits. */
+CREATE TABLE CONPLA_TCE_MES (
+    MES INTEGER NOT NULL,
+    UG INTEGER NOT NULL,
+    BALCO VARCHAR(18) NOT NULL,
+    ISF CHAR(1),
+    SALDO_INICIAL NUMERIC(18,4),
+    DEBIT NUMERIC(18,4),
+    CREDI NUMERIC(18,4),
+    SALDO_FINAL NUMERIC(18,4)
+);
+CREATE INDEX IDX_CONPLA_TCE_MES ON CONPLA_TCE_MES (MES, UG, BALCO);
 
 /* Expense classification; CATEC is kept by its trigger, never written by the program. */
 CREATE TABLE TABCATEC (

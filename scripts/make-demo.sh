@@ -2,7 +2,9 @@
 # Lays out the demo installation in the folder given: the program folder with Durv.ini and
 # AUDESP.INI, and the suite's databases built with the embedded engine from db/ and filled with
 # the demo municipality of db/demo/. The databases are rebuilt on every call, so they always
-# match the scripts; the ini files are kept once made.
+# match the scripts; the ini files are kept once made. With --large after the folder, the year
+# database also gets a large municipality's chart (about 6,000 accounts) and journal (1,000,000
+# rows in the year).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -40,3 +42,8 @@ make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
 # The court's chart of accounts as the table definitions ship it; the program fills the year's
 # empty chart from it at start.
 iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"
+if [ "${2:-}" = "--large" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
+    cmake --build "$root/build" --target make_large_municipality >/dev/null
+    "$root/build/bench/make_large_municipality" "$demo/DURV_8/ARQ$year/DURV$year.FDB"
+fi
