@@ -104,8 +104,9 @@ QDate dateOf(const QString& text, const FormatSettings& settings) {
 }
 
 bool dateEditEmpty(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() || t == u"/  /";
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    return t.isEmpty() || t == u"//";
 }
 
 void openLookup(FbAttachment& db, ClientDataSet& dataSet, const SqlCondition& select) {

@@ -43,7 +43,7 @@ SqlCondition equalsDate(const QString& expression, const QDate& date);
 qint64 wholeNumber(const QString& text);
 // The date of `text` in the program's short date format ("dd/MM/yyyy"), or ConversionError.
 QDate dateOf(const QString& text, const FormatSettings& settings = {});
-// Whether a masked date edit is empty: its text, trimmed, is empty or "/  /".
+// Whether a masked date edit is empty: nothing but blanks and its two "/".
 bool dateEditEmpty(const QString& text);
 
 // Runs a select with its bound values in a read-only moment of its own and opens `dataSet` on

@@ -28,5 +28,6 @@ TEST(LookupSql, NumbersAndDatesAreCheckedBeforeTheyAreBound) {
     EXPECT_EQ(dateOf(QStringLiteral("05/03/2016")), QDate(2016, 3, 5));
     EXPECT_THROW(dateOf(QStringLiteral("31/02/2016")), ConversionError);
     EXPECT_TRUE(dateEditEmpty(QStringLiteral("  /  /    ")));
+    EXPECT_TRUE(dateEditEmpty(QStringLiteral("//")));
     EXPECT_FALSE(dateEditEmpty(QStringLiteral("05/03/2016")));
 }

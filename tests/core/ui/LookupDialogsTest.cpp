@@ -1,0 +1,260 @@
+#include "core/IniFile.h"
+#include "core/ui/DateField.h"
+#include "core/ui/ListLookupDialog.h"
+#include "core/ui/LookupGrid.h"
+#include "core/ui/TFrmPesqFornecedor.h"
+#include "core/ui/TFrmPesquisaVinculo.h"
+#include "core/ui/TFrmpesqconta.h"
+#include "core/ui/TfrmPesqContratos.h"
+#include "core/ui/TfrmlocalizaEmpenho.h"
+
+#include "support/LookupFixture.h"
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace audesp;
+using namespace audesp::test;
+
+namespace {
+
+class LookupDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "core_ui_lookup_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        s_db = std::make_unique<LookupDatabase>();
+    }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    LookupEnvironment env() { return {s_db->db(), ui, {}, QStringLiteral("2016")}; }
+
+    // Shows the dialog modally and runs `whileShown` from its event loop.
+    static int runModal(QDialog& dialog, std::function<void()> whileShown) {
+        QTimer::singleShot(0, &dialog, [&dialog, whileShown] {
+            whileShown();
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                dialog.reject();
+            }
+        });
+        return dialog.exec();
+    }
+
+    static void selectRow(LookupGrid* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
+
+    static void clickTitle(LookupGrid* grid, int column) {
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    ScriptedInteraction ui;
+    static inline std::unique_ptr<LookupDatabase> s_db;
+};
+
+TEST_F(LookupDialogs, EntityLookupReturnsTheChosenEntityAndCancelReturnsNothing) {
+    TFrmPesquisaEmpresa dialog(env());
+    EXPECT_EQ(dialog.windowTitle(), "Pesquisa de Entidades");
+    const int result = runModal(dialog, [&] {
+        ASSERT_EQ(dialog.grid()->model()->rowCount(), 3);
+        EXPECT_EQ(dialog.grid()->model()->headerData(1, Qt::Horizontal).toString(),
+                  QString::fromUtf8("Descrição"));
+        selectRow(dialog.grid(), 2);
+        dialog.okButton()->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.cdsLocEmpresa().fieldByName("EMPRESA").asInteger(), 1);
+    EXPECT_EQ(dialog.cdsLocEmpresa().fieldByName("NOME").asString(), "PREFEITURA MUNICIPAL");
+
+    TFrmPesquisaEmpresa narrowed(env());
+    narrowed.lookup().setStatement(
+        {"select EMPRESA, NOME from TABEMPRESA where EMPRESA <> ? order by NOME", {1}});
+    narrowed.lookup().open();
+    const int cancelled = runModal(narrowed, [&] {
+        EXPECT_EQ(narrowed.grid()->model()->rowCount(), 2);
+        narrowed.cancelButton()->click();
+    });
+    EXPECT_EQ(cancelled, QDialog::Rejected);
+}
+
+TEST_F(LookupDialogs, LinkLookupReturnsTheFirstLinkOfAChosenGroup) {
+    TFrmPesquisaVinculo dialog(env());
+    const int result = runModal(dialog, [&] {
+        QTreeWidget* tree = dialog.TreeView1();
+        ASSERT_EQ(tree->topLevelItemCount(), 4);
+        QTreeWidgetItem* group = tree->topLevelItem(1);
+        EXPECT_EQ(group->text(0), "110   GERAL");
+        EXPECT_TRUE(group->isExpanded());
+        tree->setCurrentItem(group);
+        QTest::keyClick(tree, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.cdsLocVinculo().fieldByName("VINGRUPO").asString(), "110");
+    EXPECT_EQ(dialog.cdsLocVinculo().fieldByName("VINCODIGO").asString(), "000");
+    EXPECT_EQ(dialog.cdsLocVinculo().fieldByName("VINCODIGONOME").asString(), "TESOURO");
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(LookupDialogs, BankAccountLookupAsksBeforeReturningAClosedAccount) {
+    TFrmpesqconta dialog(env());
+    ui.answer(false);
+    ui.answer(true);
+    const int result = runModal(dialog, [&] {
+        EXPECT_EQ(dialog.ENS()->count(), 2);
+        EXPECT_EQ(dialog.gridpesquisa()->model()->rowCount(), 5);
+        dialog.edVingrupo()->setText("1 1");
+        QTest::keyClick(dialog.edVingrupo(), Qt::Key_Return);
+        ASSERT_EQ(dialog.gridpesquisa()->model()->rowCount(), 3);
+        // Sorted by resource: CAMARA (closed), SAUDE 50%, SAUDE 500.
+        const QModelIndex closed = dialog.gridpesquisa()->model()->index(0, 0);
+        EXPECT_EQ(closed.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(closed.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+        EXPECT_EQ(dialog.gridpesquisa()->model()->index(1, 5).data().toString(), "10.00");
+        selectRow(dialog.gridpesquisa(), 0);
+        dialog.btnOk()->click();
+        EXPECT_TRUE(dialog.isVisible()); // No keeps it open on the same row
+        dialog.btnOk()->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.cdsLocDescon().fieldByName("CONTA").asString(), "777-7");
+    ASSERT_EQ(ui.questions().size(), 2u);
+    EXPECT_EQ(ui.questions()[0].text,
+              "Conta Encerrada na data de 31/03/2016!!!\rDeseja continuar assim mesmo?");
+}
+
+TEST_F(LookupDialogs, SupplierLookupSearchesByTheStoredOptionAndKeepsTheLastOne) {
+    TempDir dir;
+    const QString ini = dir.file("Fornec.ini");
+    IniFile::write(ini, "FrmPesqFornecedor", "OPC", "1");
+    {
+        TFrmPesqFornecedor dialog(env(), nullptr, ini);
+        const int result = runModal(dialog, [&] {
+            EXPECT_EQ(dialog.option(), SupplierLookup::Option::RazaoSocial);
+            EXPECT_TRUE(dialog.RadioGroup2()->isEnabled());
+            EXPECT_FALSE(dialog.Query1().active()); // empty until the first search
+            dialog.setMatch(SupplierLookup::Match::Contem);
+            dialog.MaskEdit1()->setText("silva");
+            QTest::keyClick(dialog.MaskEdit1(), Qt::Key_Return);
+            ASSERT_EQ(dialog.grid()->model()->rowCount(), 2);
+            EXPECT_EQ(dialog.statusPane()->text(), " Registro 1 de 2");
+            selectRow(dialog.grid(), 1);
+            EXPECT_EQ(dialog.statusPane()->text(), " Registro 2 de 2");
+            dialog.setOption(SupplierLookup::Option::NomeFantasia);
+            dialog.btnOk()->click();
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(dialog.Query1().fieldByName("Codigo").asInteger(), 2);
+    }
+    EXPECT_EQ(IniFile::read(ini, "FrmPesqFornecedor", "OPC"), "2");
+}
+
+TEST_F(LookupDialogs, ContractSearchCountsAndReturnsTheContract) {
+    TfrmPesqContratos dialog(env());
+    const int result = runModal(dialog, [&] {
+        EXPECT_EQ(dialog.lblCount()->text(), "Registros Encontratos: 0");
+        dialog.edtDtAss()->setText("05/03/2016");
+        dialog.edtDtPub()->setText("10/03/2016");
+        dialog.btnProcurar()->click();
+        EXPECT_EQ(dialog.lblCount()->text(), "Registros Encontrados: 1");
+        EXPECT_TRUE(dialog.btnOk()->isDefault());
+        dialog.btnOk()->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.cdsContratos().fieldByName("CODIGO").asString(), "0001/16");
+}
+
+TEST_F(LookupDialogs, AmendmentListReturnsTheHighlightedRowAfterSorting) {
+    TFrmLocalizaContratoAditamento dialog(env());
+    const int result = runModal(dialog, [&] {
+        ASSERT_EQ(dialog.grid()->model()->rowCount(), 3);
+        clickTitle(dialog.grid(), 1); // DTLAN
+        selectRow(dialog.grid(), 2);
+        dialog.okButton()->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.query1().fieldByName("CONTRATO").asString(), "0001/16");
+    EXPECT_EQ(dialog.query1().fieldByName("DTLAN").asDate(), QDate(2016, 7, 1));
+
+    TFrmlocalizaConvenioAditamento agreements(env());
+    runModal(agreements, [&] {
+        agreements.grid()->moveLast();
+        agreements.okButton()->click();
+    });
+    EXPECT_EQ(agreements.query1().fieldByName("CONVENIO").asInteger(), 2);
+    EXPECT_EQ(agreements.query1().fieldByName("DTLAN").asDate(), QDate(2016, 8, 1));
+
+    TFrmlocalizaConvenio convenios(env());
+    runModal(convenios, [&] {
+        const int tipo = 3; // "TIPO CONVENIO"
+        EXPECT_EQ(convenios.grid()->model()->headerData(tipo, Qt::Horizontal).toString(), "TIPO CONVENIO");
+        selectRow(convenios.grid(), 1);
+        QTest::keyClick(convenios.grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(convenios.query1().fieldByName("CONVENIO").asInteger(), 2);
+    EXPECT_EQ(convenios.query1().fieldByName("TIPO_R_C").asString(), "RECEBIDO");
+}
+
+TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
+    TfrmlocalizaEmpenho dialog(env());
+    const int result = runModal(dialog, [&] {
+        EXPECT_EQ(dialog.LISTAEMP()->count(), 2);
+        dialog.CheckORC()->click();
+        EXPECT_EQ(dialog.encontrados()->text(), "2");
+        EXPECT_EQ(dialog.valorEmpenhado()->text(), "300.75");
+        dialog.CheckORC()->click();
+        dialog.filterEdit(&CommitmentFilters::numped)->setText("12");
+        dialog.filterEdit(&CommitmentFilters::codif)->setText("1");
+        QTest::keyClick(dialog.filterEdit(&CommitmentFilters::codif), Qt::Key_Return);
+        EXPECT_EQ(dialog.filterEdit(&CommitmentFilters::numped)->text(), "00012/16");
+        ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);
+        EXPECT_EQ(dialog.encontrados()->text(), "1");
+        EXPECT_EQ(dialog.valorEmpenhado()->text(), "100.50");
+        EXPECT_EQ(dialog.valorPago()->text(), "100.50");
+        EXPECT_EQ(dialog.historico()->toPlainText(), "MATERIAL DE ESCRITORIO D'AGUA");
+        QTest::keyClick(dialog.grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.QUERY1().fieldByName("PKEMP").asInteger(), 4);
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(LookupDialogs, CommitmentRowsAreDrawnByTheirMarks) {
+    TfrmlocalizaEmpenho dialog(env());
+    runModal(dialog, [&] {
+        dialog.procurar();
+        QAbstractItemModel* model = dialog.grid()->model();
+        ASSERT_EQ(model->rowCount(), 4);
+        EXPECT_EQ(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+        EXPECT_TRUE(model->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 128));
+        EXPECT_EQ(model->index(3, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
+        EXPECT_EQ(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(239, 239, 230));
+        EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(247, 247, 239));
+        dialog.reject();
+    });
+}
+
+} // namespace
