@@ -47,7 +47,7 @@ ListLookupDialog::~ListLookupDialog() {
 
 void ListLookupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    guarded(m_env.ui, [this] { m_lookup.open(); });
+    guardedLookup(m_env, [this] { m_lookup.open(); });
     m_grid->followDataSet();
     m_grid->setFocus();
 }

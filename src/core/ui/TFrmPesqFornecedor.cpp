@@ -95,7 +95,7 @@ TFrmPesqFornecedor::TFrmPesqFornecedor(const LookupEnvironment& env, QWidget* pa
 TFrmPesqFornecedor::~TFrmPesqFornecedor() {
     delete m_grid;
     delete m_model;
-    guarded(m_env.ui, [this] { SupplierLookup::writeOption(m_iniPath, option()); });
+    guardedLookup(m_env, [this] { SupplierLookup::writeOption(m_iniPath, option()); });
 }
 
 SupplierLookup::Option TFrmPesqFornecedor::option() const {
@@ -134,7 +134,7 @@ bool TFrmPesqFornecedor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmPesqFornecedor::pesquisar() {
-    guarded(m_env.ui, [this] {
+    guardedLookup(m_env, [this] {
         m_lookup.search(option(), static_cast<SupplierLookup::Match>(qMax(0, m_matches->checkedId())),
                         m_text->text());
     });

@@ -91,7 +91,7 @@ void TFrmPesquisaVinculo::CARREGA() {
         chosenGroup = current->data(0, GroupRole).toString();
         chosenLink = current->data(0, LinkRole).toString();
     }
-    guarded(m_env.ui, [this] {
+    guardedLookup(m_env, [this] {
         const std::vector<LinkGroupNode> tree = m_lookup.CARREGA();
         const QSignalBlocker quiet(m_tree);
         m_tree->clear();

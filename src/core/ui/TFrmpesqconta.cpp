@@ -96,7 +96,7 @@ TFrmpesqconta::TFrmpesqconta(const LookupEnvironment& env, QWidget* parent)
     connect(m_procurar, &QPushButton::clicked, this, &TFrmpesqconta::procurar);
     connect(m_ens, &QListWidget::itemChanged, this, &TFrmpesqconta::procurar);
 
-    guarded(m_env.ui, [this] {
+    guardedLookup(m_env, [this] {
         const QSignalBlocker quiet(m_ens);
         for (const QString& tipo : m_lookup.accountTypes()) {
             auto* item = new QListWidgetItem(tipo, m_ens);
@@ -208,7 +208,7 @@ QRadioButton* TFrmpesqconta::situacao(BankAccountFilters::Situacao which) const 
 
 void TFrmpesqconta::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    guarded(m_env.ui, [this] { m_lookup.openAll(); });
+    guardedLookup(m_env, [this] { m_lookup.openAll(); });
 }
 
 bool TFrmpesqconta::eventFilter(QObject* watched, QEvent* event) {
@@ -249,7 +249,7 @@ BankAccountFilters TFrmpesqconta::filters() const {
 }
 
 void TFrmpesqconta::procurar() {
-    guarded(m_env.ui, [this] { m_lookup.search(filters()); });
+    guardedLookup(m_env, [this] { m_lookup.search(filters()); });
     m_grid->setFocus();
 }
 
@@ -262,7 +262,7 @@ void TFrmpesqconta::leftEntity() {
     if (m_empresa->text().trimmed().isEmpty())
         return;
     bool known = true;
-    if (guarded(m_env.ui, [&] { known = m_lookup.entityExists(m_empresa->text()); }) && !known)
+    if (guardedLookup(m_env, [&] { known = m_lookup.entityExists(m_empresa->text()); }) && !known)
         chooseEntity();
 }
 
@@ -270,7 +270,7 @@ void TFrmpesqconta::leftGroup() {
     if (m_vingrupo->text().trimmed().isEmpty())
         return;
     std::optional<QString> missing;
-    if (!guarded(m_env.ui, [&] { missing = m_lookup.checkGroup(m_vingrupo->text()); }) || !missing)
+    if (!guardedLookup(m_env, [&] { missing = m_lookup.checkGroup(m_vingrupo->text()); }) || !missing)
         return;
     m_env.ui.information(*missing);
     chooseLink();
@@ -280,7 +280,8 @@ void TFrmpesqconta::leftLink() {
     if (m_vincodigo->text().trimmed().isEmpty())
         return;
     std::optional<QString> missing;
-    if (!guarded(m_env.ui, [&] { missing = m_lookup.checkLink(m_vingrupo->text(), m_vincodigo->text()); }) ||
+    if (!guardedLookup(m_env,
+                       [&] { missing = m_lookup.checkLink(m_vingrupo->text(), m_vincodigo->text()); }) ||
         !missing)
         return;
     m_env.ui.information(*missing);

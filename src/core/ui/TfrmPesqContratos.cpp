@@ -84,7 +84,7 @@ bool TfrmPesqContratos::eventFilter(QObject* watched, QEvent* event) {
 void TfrmPesqContratos::procurar() {
     const ContractFilters filters{maskedText(m_codigo), m_dtAss->text(), m_dtPub->text(), m_objeto->text()};
     int count = 0;
-    if (!guarded(m_env.ui, [&] { count = m_lookup.search(filters); }))
+    if (!guardedLookup(m_env, [&] { count = m_lookup.search(filters); }))
         return;
     m_count->setText(ContractLookup::countText(count));
     if (count > 0) {

@@ -135,7 +135,7 @@ TfrmlocalizaEmpenho::TfrmlocalizaEmpenho(const LookupEnvironment& env, QWidget* 
                                       : QString());
     });
 
-    guarded(m_env.ui, [this] {
+    guardedLookup(m_env, [this] {
         for (const QString& tipo : m_lookup.commitmentTypes()) {
             auto* item = new QListWidgetItem(tipo, m_tipos);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -264,7 +264,7 @@ void TfrmlocalizaEmpenho::writeBack(const CommitmentFilters& f) {
 
 void TfrmlocalizaEmpenho::procurar() {
     CommitmentFilters f = filters();
-    const bool done = guarded(m_env.ui, [&] { m_lookup.search(f); });
+    const bool done = guardedLookup(m_env, [&] { m_lookup.search(f); });
     if (!done)
         return;
     writeBack(f);
@@ -322,7 +322,7 @@ void TfrmlocalizaEmpenho::leftEntity() {
     if (edit->text().trimmed().isEmpty())
         return;
     bool known = true;
-    if (guarded(m_env.ui, [&] { known = m_lookup.entityExists(edit->text()); }) && !known)
+    if (guardedLookup(m_env, [&] { known = m_lookup.entityExists(edit->text()); }) && !known)
         chooseEntity();
 }
 
@@ -331,7 +331,7 @@ void TfrmlocalizaEmpenho::leftGroup() {
     if (edit->text().trimmed().isEmpty())
         return;
     bool known = true;
-    if (guarded(m_env.ui, [&] { known = m_lookup.groupExists(edit->text()); }) && !known) {
+    if (guardedLookup(m_env, [&] { known = m_lookup.groupExists(edit->text()); }) && !known) {
         edit->clear();
         chooseLink();
     }
@@ -342,7 +342,7 @@ void TfrmlocalizaEmpenho::leftLink() {
     if (edit->text().trimmed().isEmpty())
         return;
     bool known = true;
-    if (!guarded(m_env.ui, [&] {
+    if (!guardedLookup(m_env, [&] {
             edit->setText(CommitmentLookup::linkCode(edit->text()));
             known = m_lookup.linkExists(filterEdit(&F::vingrupo)->text(), edit->text());
         }))

@@ -53,6 +53,9 @@ protected:
     // Shows the dialog modally and runs `whileShown` from its event loop.
     static int runModal(QDialog& dialog, std::function<void()> whileShown) {
         QTimer::singleShot(0, &dialog, [&dialog, whileShown] {
+            // Lets the dialog's activation run first, as it does before a user can act.
+            dialog.activateWindow();
+            QCoreApplication::processEvents();
             whileShown();
             if (dialog.isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";
@@ -255,6 +258,26 @@ TEST_F(LookupDialogs, CommitmentRowsAreDrawnByTheirMarks) {
         EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(247, 247, 239));
         dialog.reject();
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LookupDialogs, NumberThatIsNoNumberIsShownAndKeepsTheRowsFound) {
+    TfrmlocalizaEmpenho dialog(env());
+    runModal(dialog, [&] {
+        dialog.filterEdit(&CommitmentFilters::tpem)->setText("RD");
+        dialog.procurar();
+        ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);
+        dialog.filterEdit(&CommitmentFilters::nempg)->setText("-");
+        dialog.procurar();
+        EXPECT_EQ(dialog.grid()->model()->rowCount(), 1);
+        EXPECT_EQ(dialog.encontrados()->text(), "1");
+        dialog.reject();
+    });
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_FALSE(ui.messages()[0].text.isEmpty());
 }
 
 } // namespace
