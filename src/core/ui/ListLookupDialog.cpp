@@ -1,8 +1,8 @@
 #include "core/ui/ListLookupDialog.h"
 
 #include "core/ErrorTranslation.h"
-#include "core/ui/LookupButtons.h"
 #include "core/ui/LookupGrid.h"
+#include "core/ui/LookupWidgets.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "core/ui/TFrmPesqFornecedor.h"
 
 #include "core/ErrorTranslation.h"
-#include "core/ui/LookupButtons.h"
 #include "core/ui/LookupGrid.h"
+#include "core/ui/LookupWidgets.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -124,8 +124,7 @@ void TFrmPesqFornecedor::showEvent(QShowEvent* event) {
 
 bool TFrmPesqFornecedor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_text && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(event)) {
             pesquisar();
             return true;
         }

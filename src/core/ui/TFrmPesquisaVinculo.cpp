@@ -3,6 +3,7 @@
 #include "core/ErrorTranslation.h"
 #include "core/UserInteraction.h"
 #include "core/ui/LookupGrid.h"
+#include "core/ui/LookupWidgets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,7 +28,9 @@ TFrmPesquisaVinculo::TFrmPesquisaVinculo(const LookupEnvironment& env, QWidget* 
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tree->setStyleSheet(QStringLiteral("QTreeWidget { background-color: rgb(239, 239, 230); }"));
+    m_tree->setStyleSheet(
+        QStringLiteral("QTreeWidget { background-color: rgb(239, 239, 230); "
+                       "selection-background-color: rgb(247, 222, 156); selection-color: black; }"));
     applyLookupSelectionColours(m_tree);
     m_tree->installEventFilter(this);
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
@@ -74,8 +77,7 @@ void TFrmPesquisaVinculo::showEvent(QShowEvent* e) {
 
 bool TFrmPesquisaVinculo::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_tree && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(e)) {
             clicked(m_tree->currentItem());
             accept();
             return true;

@@ -4,6 +4,7 @@
 #include "core/UserInteraction.h"
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/LookupGrid.h"
+#include "core/ui/LookupWidgets.h"
 #include "core/ui/TFrmPesquisaVinculo.h"
 
 #include <QFocusEvent>
@@ -24,17 +25,6 @@ namespace audesp {
 namespace {
 
 const QColor ClosedAccount(Qt::red);
-
-bool isEnter(QEvent* event) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// A focus lost to a message box or another window is no leaving of the edit.
-bool leftByUser(QEvent* event) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
@@ -213,13 +203,13 @@ void TFrmpesqconta::showEvent(QShowEvent* event) {
 
 bool TFrmpesqconta::eventFilter(QObject* watched, QEvent* event) {
     // Enter searches (on its release, as the system does) and presses no button.
-    if (event->type() == QEvent::KeyPress && isEnter(event))
+    if (event->type() == QEvent::KeyPress && isEnterKey(event))
         return true;
-    if (event->type() == QEvent::KeyRelease && isEnter(event)) {
+    if (event->type() == QEvent::KeyRelease && isEnterKey(event)) {
         procurar();
         return true;
     }
-    if (event->type() == QEvent::FocusOut && leftByUser(event)) {
+    if (event->type() == QEvent::FocusOut && focusLeftByUser(event)) {
         if (watched == m_empresa)
             leftEntity();
         else if (watched == m_vingrupo)

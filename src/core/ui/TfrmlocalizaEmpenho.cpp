@@ -4,8 +4,8 @@
 #include "core/UserInteraction.h"
 #include "core/ui/DateField.h"
 #include "core/ui/ListLookupDialog.h"
-#include "core/ui/LookupButtons.h"
 #include "core/ui/LookupGrid.h"
+#include "core/ui/LookupWidgets.h"
 #include "core/ui/TFrmPesquisaVinculo.h"
 
 #include <QCheckBox>
@@ -79,11 +79,6 @@ LookupRowStyle markedRow(const Record& record) {
     style.text = style.selectedText = inkColour(mark.ink);
     style.bold = mark.bold;
     return style;
-}
-
-bool leftByUser(QEvent* event) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -306,7 +301,7 @@ bool TfrmlocalizaEmpenho::eventFilter(QObject* watched, QEvent* e) {
             break;
         }
     }
-    if (e->type() == QEvent::FocusOut && leftByUser(e)) {
+    if (e->type() == QEvent::FocusOut && focusLeftByUser(e)) {
         if (watched == filterEdit(&F::empresa))
             leftEntity();
         else if (watched == filterEdit(&F::vingrupo))

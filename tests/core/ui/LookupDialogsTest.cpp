@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -278,6 +279,82 @@ TEST_F(LookupDialogs, NumberThatIsNoNumberIsShownAndKeepsTheRowsFound) {
     });
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_FALSE(ui.messages()[0].text.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Acts on the lookup that the next step opens modally over the dialog under test.
+void whenNestedOpens(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* nested = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nested, nullptr);
+        act(nested);
+        if (nested->isVisible()) {
+            ADD_FAILURE() << "the nested lookup was left open";
+            nested->reject();
+        }
+    });
+}
+
+void leave(QWidget* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+TEST_F(LookupDialogs, BankAccountLookupOpensTheEntityAndLinkLookupsForUnknownCodes) {
+    TFrmpesqconta dialog(env());
+    runModal(dialog, [&] {
+        dialog.edempresa()->setText("9");
+        whenNestedOpens([](QDialog* nested) {
+            auto* entities = qobject_cast<TFrmPesquisaEmpresa*>(nested);
+            ASSERT_NE(entities, nullptr);
+            selectRow(entities->grid(), 2);
+            entities->okButton()->click();
+        });
+        leave(dialog.edempresa());
+        EXPECT_EQ(dialog.edempresa()->text(), "1");
+
+        dialog.edVingrupo()->setText("9");
+        whenNestedOpens([](QDialog* nested) {
+            auto* links = qobject_cast<TFrmPesquisaVinculo*>(nested);
+            ASSERT_NE(links, nullptr);
+            links->TreeView1()->setCurrentItem(links->TreeView1()->topLevelItem(2)->child(0));
+            QTest::keyClick(links->TreeView1(), Qt::Key_Return);
+        });
+        leave(dialog.edVingrupo());
+        EXPECT_EQ(dialog.edVingrupo()->text(), "121");
+        EXPECT_EQ(dialog.edVinCodigo()->text(), "000");
+        EXPECT_EQ(dialog.LGRUPO()->text(), "SAUDE");
+        EXPECT_EQ(dialog.LCODIGO()->text(), "ATENCAO BASICA");
+        dialog.reject();
+    });
+    EXPECT_EQ(ui.texts(), QStringList({QString::fromUtf8("Não existem vinculos iniciando com 9")}));
+}
+
+TEST_F(LookupDialogs, CommitmentLookupSearchesAgainOnReturnFromTheLinkLookup) {
+    TfrmlocalizaEmpenho dialog(env());
+    runModal(dialog, [&] {
+        dialog.filterEdit(&CommitmentFilters::codif)->setText("1");
+        EXPECT_EQ(dialog.grid()->model()->rowCount(), 0);
+        QLineEdit* code = dialog.filterEdit(&CommitmentFilters::vincodigo);
+        code->setText("7");
+        whenNestedOpens([](QDialog* nested) {
+            auto* links = qobject_cast<TFrmPesquisaVinculo*>(nested);
+            ASSERT_NE(links, nullptr);
+            links->TreeView1()->setCurrentItem(links->TreeView1()->topLevelItem(1)->child(0));
+            links->btnOk()->click();
+        });
+        leave(code);
+        EXPECT_EQ(dialog.filterEdit(&CommitmentFilters::vingrupo)->text(), "110");
+        EXPECT_EQ(code->text(), "000");
+        dialog.activateWindow();
+        QCoreApplication::processEvents();
+        // Cod. F holds a code: back from the lookup, the search runs with the link chosen.
+        EXPECT_EQ(dialog.grid()->model()->rowCount(), 1);
+        dialog.reject();
+    });
 }
 
 } // namespace

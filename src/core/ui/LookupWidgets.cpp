@@ -1,8 +1,11 @@
-#include "core/ui/LookupButtons.h"
+#include "core/ui/LookupWidgets.h"
 
 #include "core/ui/LookupGrid.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QStyle>
+#include <QToolButton>
 
 namespace audesp {
 
@@ -29,6 +32,16 @@ QHBoxLayout* navigationButtons(LookupGrid* grid, QWidget* parent) {
         row->addWidget(button);
     }
     return row;
+}
+
+bool isEnterKey(const QEvent* event) {
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool focusLeftByUser(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace audesp
