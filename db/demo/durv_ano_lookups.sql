@@ -1,8 +1,5 @@
--- Demo rows of the registers the lookup dialogs read (year database DURV<ano>.FDB).
-
-INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP) VALUES (1, 'PREFEITURA MUNICIPAL DE DEMO', 1, 'S');
-INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP) VALUES (2, 'CAMARA MUNICIPAL DE DEMO', 2, 'S');
-INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP) VALUES (3, 'INSTITUTO DE PREVIDENCIA', 3, 'N');
+-- Demo rows of the registers the lookup dialogs read (year database DURV<ano>.FDB), to follow
+-- the demo municipality of durv_ano.sql: its entities 1 to 3 and its units 020101 and 020201.
 
 INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('110', 'GERAL');
 INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('220', 'ENSINO');

@@ -12,7 +12,6 @@ namespace audesp {
 ListLookupDialog::ListLookupDialog(const LookupEnvironment& env, const ListLookupDef& def, QWidget* parent)
     : QDialog(parent), m_env(env), m_lookup(env.db, def) {
     setWindowTitle(def.caption);
-    setObjectName(def.dataSetName);
     m_grid = new LookupGrid(this);
     m_model = new LookupTableModel(m_lookup.dataSet(), def.columns, env.settings, {}, this);
     m_grid->setLookupModel(m_model, def.darkTitles);
