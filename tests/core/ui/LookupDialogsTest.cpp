@@ -136,6 +136,15 @@ TEST_F(LookupDialogs, BankAccountLookupAsksBeforeReturningAClosedAccount) {
         const QModelIndex closed = dialog.gridpesquisa()->model()->index(0, 0);
         EXPECT_EQ(closed.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
         EXPECT_EQ(closed.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+        // Selected, a closed account stays red with black text; others take the shared colour.
+        EXPECT_EQ(closed.data(LookupTableModel::SelectedBackgroundRole).value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(closed.data(LookupTableModel::SelectedTextRole).value<QColor>(), QColor(Qt::black));
+        EXPECT_FALSE(dialog.gridpesquisa()
+                         ->model()
+                         ->index(1, 0)
+                         .data(LookupTableModel::SelectedBackgroundRole)
+                         .isValid());
+        EXPECT_EQ(dialog.gridpesquisa()->palette().color(QPalette::Highlight), QColor(247, 222, 156));
         EXPECT_EQ(dialog.gridpesquisa()->model()->index(1, 5).data().toString(), "10.00");
         selectRow(dialog.gridpesquisa(), 0);
         dialog.btnOk()->click();
