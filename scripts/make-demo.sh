@@ -31,7 +31,10 @@ make_db() {
     {
         echo "CREATE DATABASE '$1' $charset;"
         cat "$root/db/$2"
-        [ -f "$root/db/demo/$2" ] && cat "$root/db/demo/$2"
+        # The demo rows of this database: db/demo/<script> and its companions <script name>.*.sql.
+        for rows in "$root/db/demo/$2" "$root/db/demo/${2%.sql}".*.sql; do
+            [ -f "$rows" ] && cat "$rows"
+        done
         echo "COMMIT;"
     } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
     isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
