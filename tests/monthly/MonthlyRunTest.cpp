@@ -367,12 +367,12 @@ TEST_F(Run, ResendQuestionOnlyWithMarksOfTheMonth) {
     execute(choose(Package::Isolado, 4, {Item::Cadastros}));
     EXPECT_TRUE(ui.questions().empty());
 
-    exec("INSERT INTO DESPES (CODIGO, EMPRESA, REENVIO) VALUES (1, 1, '3')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (1, 1, '3')");
     execute(choose(Package::Isolado, 4, {Item::Cadastros}));
     EXPECT_TRUE(ui.questions().empty());
 
     steps.calls.clear();
-    exec("INSERT INTO DESPES (CODIGO, EMPRESA, REENVIO) VALUES (2, 1, '4')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (2, 2, '4')");
     ui.answer(true);
     execute(choose(Package::Isolado, 4, {Item::Cadastros}));
     ASSERT_EQ(ui.questions().size(), 1u);
