@@ -138,21 +138,26 @@ Sql KindRun::sumsSelect() const {
 QString KindRun::journalKey(const Record& r) const {
     QStringList values{r.fieldByName(QStringLiteral("UG")).asString()};
     for (const auto& c : m_kind.journal)
-        values << r.fieldByName(QString::fromUtf8(c.alias)).asString();
+        if (c.locateKey)
+            values << r.fieldByName(QString::fromUtf8(c.alias)).asString();
     values << r.fieldByName(QStringLiteral("BALCO")).asString();
     return values.join(kKeySeparator);
 }
 
 QHash<QString, Sums> KindRun::openingSums() {
     const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) + m_s.filtroIeAnterior +
-                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s));
+                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
+                       Sql(steps::detailGroup(m_kind, m_s));
     ClientDataSet rows;
     openSelect(m_env.run.db, rows, select);
     QHash<QString, Sums> out;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
-        out.insert(journalKey(r), Sums{r.fieldByName(QStringLiteral("CREDI")).asDecimal(),
-                                       r.fieldByName(QStringLiteral("DEBIT")).asDecimal()});
+        // The first row of a key answers, as a look-up in the opening rows would.
+        const QString key = journalKey(r);
+        if (!out.contains(key))
+            out.insert(key, Sums{r.fieldByName(QStringLiteral("CREDI")).asDecimal(),
+                                 r.fieldByName(QStringLiteral("DEBIT")).asDecimal()});
     }
     return out;
 }

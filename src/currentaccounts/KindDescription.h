@@ -25,7 +25,8 @@ goes into a hook.
      table, logLabel ("(1)DisponibilidadeFinanceira"), errorTag ("ERRO TAG: (1)...") and
      fieldPrefix ("(1)DISPONIBILIDADEFINANCEIRA - ERRO: ") that starts its per-field lines;
    - journal: the detail columns of the sums in select order (expression and alias), each with
-     its label in the zero-detail line ("; FONTE: "); accountLabel ("; CONTA CONTABIL: ");
+     its label in the zero-detail line ("; FONTE: ") and whether it belongs to the key the
+     opening is looked up by; accountLabel ("; CONTA CONTABIL: ");
      joins when a column comes from another table; the journal UG, BALCO and the sums are
      added by the engine;
    - required: the columns the completeness check tests for NULL, each with its "**Campo" line,
@@ -71,6 +72,7 @@ struct JournalColumn {
     const char* expression; // "CONDIA_TCE.FONGRUPO"
     const char* alias;      // "FONGRUPO"
     const char* label;      // its piece of the zero-detail line: "; FONTE: "
+    bool locateKey = true;  // part of the key the opening is looked up by (and of CHAVE_ATUAL)
 };
 
 // A column the completeness check requires.

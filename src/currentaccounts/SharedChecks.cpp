@@ -4,6 +4,7 @@
 #include "core/FbAttachment.h"
 #include "core/UserInteraction.h"
 #include "core/Utils.h"
+#include "currentaccounts/RunState.h"
 #include "currentaccounts/Sql.h"
 #include "monthly/RunLog.h"
 #include "monthly/RunServices.h"
@@ -145,6 +146,71 @@ void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes) {
                              QStringLiteral("! Entre no Diário-Audesp lançamento inicial manutenção e altere essa "
                                             "conta informando o código de receita!"));
     }
+}
+
+namespace {
+
+// The TOTAL of a one-row select, rounded to cents; a null total counts as 0.
+Decimal total(FbAttachment& db, const Sql& select) {
+    ClientDataSet rows;
+    openSelect(db, rows, select);
+    return rows.isEmpty() ? Decimal() : ARREDONDA(2, rows.recordAt(0).field(0).asDecimal());
+}
+
+bool totalsAgree(monthly::RunLog& log, const Decimal& contas, const Decimal& diario, const QStringList& heading) {
+    if (contas == diario)
+        return true;
+    for (const QString& line : heading)
+        log.addError(line);
+    log.addError(QStringLiteral("MODULO CONTAS        =") + FORMATA_VALOR(contas));
+    log.addError(QStringLiteral("MÓDULO DIÁRIO-AUDESP =") + FORMATA_VALOR(diario));
+    log.addError(QString(71, QLatin1Char('-')));
+    return false;
+}
+
+} // namespace
+
+bool CONFERE_RECEITA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
+    if (state.entity.isEmpty())
+        return true;
+    const std::int32_t entity = state.entity.trimmed().toInt();
+    const Decimal contas =
+        total(env.db, Sql("SELECT SUM(VAREC) TOTAL FROM RECEIT INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA "
+                          "WHERE RECEIT.DTLAN <= ? ",
+                          state.dataFinal) +
+                          Sql("AND RECDIS.EXTRA = 'N' AND RECDIS.EMPRESA = ?", entity));
+    const Decimal diario = total(env.db, Sql("SELECT SUM(CREDI) - SUM(DEBIT) TOTAL FROM CONDIA_TCE WHERE DATAE <= ? ",
+                                             state.dataFinal) +
+                                             Sql("AND (CONDIA_TCE.BALCO LIKE '6212%' OR CONDIA_TCE.BALCO LIKE "
+                                                 "'6213%') AND IE <= 32 AND CONDIA_TCE.UG = ?",
+                                                 entity));
+    return totalsAgree(env.log, contas, diario,
+                       {QStringLiteral("Receitas orçamentárias lançadas até o periodo não estão atualizadas no "
+                                       "diário Razão. "),
+                        QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo ! "),
+                        QStringLiteral("-----------------TOTAL ORÇAMENTÁRIO DE RECEITAS------------------------")});
+}
+
+bool CONFERE_DESPESA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
+    if (state.entity.isEmpty())
+        return true;
+    const std::int32_t entity = state.entity.trimmed().toInt();
+    const Sql period = Sql(" DATAE >= ? ", state.dataInicial) + Sql("AND DATAE <= ? ", state.dataFinal);
+    const Decimal contas = total(
+        env.db, Sql("SELECT SUM(DESPES.VADEM) TOTAL FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA "
+                    "WHERE DESPES.") +
+                    period +
+                    Sql("AND DESDIS.EXTRA = 'N' AND DESDIS.EMPRESA = ? AND DESPES.TPEM IN ('OR', 'GL', 'ES', 'AD') "
+                        "AND DESPES.VADEM > 0 AND (DESPES.REFORCO <> 'S' OR DESPES.REFORCO IS NULL)",
+                        entity));
+    const Decimal diario = total(env.db, Sql("SELECT SUM(DEBIT) - SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE") + period +
+                                             Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG = ?", entity));
+    return totalsAgree(
+        env.log, contas, diario,
+        {QStringLiteral("Despesas orçamentárias (OR,GL,ES,AD) lançadas no periodo não estão atualizadas no diário "
+                        "Razão. "),
+         QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo ! "), QString(),
+         QStringLiteral("-----------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------------")});
 }
 
 } // namespace audesp::currentaccounts

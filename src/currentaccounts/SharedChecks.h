@@ -19,6 +19,8 @@ struct MonthlyEnv;
 // The routines the current-account kinds and their driver share.
 namespace audesp::currentaccounts {
 
+struct RunState;
+
 // "C" for a negative balance, "D" for a positive one; a zero balance takes the nature of the
 // account's class: 1, 3, 5, 7 "D"; 2, 4, 6, 8 "C" (any other first character "D").
 QString NATUREZA_SALDO_CC(const QString& conta, const Decimal& saldo);
@@ -78,5 +80,14 @@ bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int 
 // empty code shows, per account, that the opening lacks its revenue code. Codes are not
 // rewritten.
 void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes);
+
+// CONFERE_RECEITA_DIARIO: the budget revenue of the accounts module up to the period's end agrees
+// with the journal's revenue accounts; otherwise the error log gets both totals. True without an
+// entity.
+bool CONFERE_RECEITA_DIARIO(monthly::MonthlyEnv& env, const RunState& state);
+// CONFERE_DESPESA_DIARIO: the commitments of the period (OR, GL, ES, AD, positive, no
+// reinforcement) agree with the journal's committed-expense account; otherwise the error log gets
+// both totals. True without an entity.
+bool CONFERE_DESPESA_DIARIO(monthly::MonthlyEnv& env, const RunState& state);
 
 } // namespace audesp::currentaccounts

@@ -112,6 +112,25 @@ TEST_F(Driver, DetailsLeftInAZeroBalanceAccountAtTheClosing) {
                            "CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 200.000 == SALDO: -100.00"}));
 }
 
+TEST_F(Driver, MoreZeroBalanceAccountsThanAStatementMayList) {
+    // 1,600 cash accounts whose details net to zero, one still carrying two non-zero details.
+    db.executeImmediate(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1600) DO BEGIN "
+        "INSERT INTO CONPLA_TCE (BALCO, D_C, ESPECIFIC) VALUES ('1111' || LPAD(:I, 5, '0'), 'D', '(1)'); "
+        "INSERT INTO CONDIA_TCE (CODIGO, UG, IE, DATAE, BALCO, DEBIT, CREDI, FONGRUPO, VINGRUPO, VINCODIGO) "
+        "VALUES (10000 + 2 * :I, 1, 4, '2016-03-02', '1111' || LPAD(:I, 5, '0'), 10, 0, '01', '110', '000'); "
+        "INSERT INTO CONDIA_TCE (CODIGO, UG, IE, DATAE, BALCO, DEBIT, CREDI, FONGRUPO, VINGRUPO, VINCODIGO) "
+        "VALUES (10001 + 2 * :I, 1, 4, '2016-03-03', '1111' || LPAD(:I, 5, '0'), 0, 10, '01', "
+        "CASE WHEN :I = 1599 THEN '200' ELSE '110' END, '000'); "
+        "I = I + 1; END END");
+    caixa(QDate(2016, 12, 31), 34, 0, 0);
+    EXPECT_NE(run(13), monthly::StepResult::NotWritten);
+    EXPECT_TRUE(logged("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
+    for (const QString& line : log.errors())
+        EXPECT_FALSE(line.startsWith("ERRO: ")) << line.toStdString();
+    EXPECT_TRUE(logged("CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111101599; FONTE: 01; VINCULO: 200.000 == SALDO: -10.00"));
+}
+
 TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
     journal();
     const struct {

@@ -1,5 +1,6 @@
 #include "CurrentAccountFixture.h"
 #include "currentaccounts/Generator.h"
+#include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
 
 using namespace audesp;
@@ -76,6 +77,23 @@ TEST_F(SharedChecks, CourtCodeLists) {
     EXPECT_TRUE(log.errors().isEmpty());
 }
 
+TEST_F(SharedChecks, OpeningRevenueCodesAreCheckedAndMissingOnesShownPerAccount) {
+    entry(QDate(2016, 1, 1), 1, "621200000", 0, 100, {{"CODRE", "11120200"}});
+    entry(QDate(2016, 1, 1), 1, "621300000", 0, 100, {{"CODRE", " "}});
+    entry(QDate(2016, 1, 1), 1, "621300000", 0, 100, {{"CODRE", "91110000"}});
+    monthly::RunContext ctx = context(choices(3));
+    monthly::MonthlyEnv env{ctx, log, db};
+    CourtCodeLists codes(nullptr, "SP", "2016");
+    log.Insere("Descritor");
+    VERIFICA_CODRE_ABERTURA(env, codes);
+    EXPECT_EQ(ui.texts(), QStringList{"O Código de receita na abertura não foi informado para a conta 621300000! Entre "
+                                      "no Diário-Audesp lançamento inicial manutenção e altere essa conta informando o "
+                                      "código de receita!"});
+    EXPECT_EQ(log.rows().back().image, monthly::LogImage::Incorrect); // no list: the code is refused
+    EXPECT_TRUE(log.errors().isEmpty());
+    EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"), (QStringList{"11120200", " ", "91110000"}));
+}
+
 TEST_F(SharedChecks, JournalRoutineLock) {
     monthly::RunContext ctx = context(choices(3));
     monthly::MonthlyEnv env{ctx, log, db};
@@ -87,6 +105,69 @@ TEST_F(SharedChecks, JournalRoutineLock) {
     exec("UPDATE TABEMPRESA SET TRAVA = NULL");
     EXPECT_TRUE(VERIFICA_TRAVA_ROTINA(env, "1", 13, 2016));
     EXPECT_FALSE(VERIFICA_TRAVA_ROTINA(env, "1", 1, 2016));
+}
+
+} // namespace
+
+namespace {
+
+class JournalTotals : public CurrentAccountDb {
+public:
+    RunState state() const {
+        RunState s;
+        s.entity = "1";
+        s.dataInicial = QDate(2016, 3, 1);
+        s.dataFinal = QDate(2016, 3, 31);
+        return s;
+    }
+};
+
+TEST_F(JournalTotals, RevenueOfTheAccountsModuleAgainstTheJournal) {
+    RowBuilder(db, "RECDIS").set("FICHA", 10).set("EMPRESA", 1).set("EXTRA", "N").insert();
+    RowBuilder(db, "RECDIS").set("FICHA", 11).set("EMPRESA", 1).set("EXTRA", "S").insert();
+    RowBuilder(db, "RECEIT").set("CODIGO", 1).set("FICHA", 10).set("DTLAN", FbValue(QDate(2016, 3, 5)))
+        .set("VAREC", FbValue(Decimal::fromCents(123456))).insert();
+    RowBuilder(db, "RECEIT").set("CODIGO", 2).set("FICHA", 11).set("DTLAN", FbValue(QDate(2016, 3, 5)))
+        .set("VAREC", FbValue(Decimal::fromCents(999))).insert();
+    RowBuilder(db, "RECEIT").set("CODIGO", 3).set("FICHA", 10).set("DTLAN", FbValue(QDate(2016, 4, 1)))
+        .set("VAREC", FbValue(Decimal::fromCents(999))).insert();
+    monthly::RunContext ctx = context(choices(3));
+    monthly::MonthlyEnv env{ctx, log, db};
+    EXPECT_FALSE(CONFERE_RECEITA_DIARIO(env, state()));
+    EXPECT_EQ(log.errors().mid(3),
+              (QStringList{"MODULO CONTAS        =1.234,56", "MÓDULO DIÁRIO-AUDESP =0,00", QString(71, '-')}));
+    log.clear();
+    entry(QDate(2016, 3, 5), 4, "621200000", 0, 123456, {});
+    EXPECT_TRUE(CONFERE_RECEITA_DIARIO(env, state()));
+    EXPECT_TRUE(log.errors().isEmpty());
+    RunState none = state();
+    none.entity.clear();
+    exec("DELETE FROM CONDIA_TCE");
+    EXPECT_TRUE(CONFERE_RECEITA_DIARIO(env, none));
+}
+
+TEST_F(JournalTotals, CommittedExpenseOfThePeriodAgainstTheJournal) {
+    exec("INSERT INTO DESDIS (CODIGO, EMPRESA, EXTRA, FICHA) VALUES (1, 1, 'N', 20)");
+    const auto commitment = [&](int key, const char* tpem, std::int64_t cents, const char* reforco) {
+        RowBuilder row(db, "DESPES");
+        row.set("PKEMP", key).set("NEMPG", key).set("TPEM", tpem).set("FICHA", 20)
+            .set("DATAE", FbValue(QDate(2016, 3, 10))).set("VADEM", FbValue(Decimal::fromCents(cents)));
+        if (reforco)
+            row.set("REFORCO", reforco);
+        row.insert();
+    };
+    commitment(1, "OR", 50000, nullptr);
+    commitment(2, "GL", 25000, "N");
+    commitment(3, "OR", 7000, "S"); // a reinforcement
+    commitment(4, "XX", 100, nullptr);
+    entry(QDate(2016, 3, 10), 4, "522910100", 75000, 0, {});
+    monthly::RunContext ctx = context(choices(3));
+    monthly::MonthlyEnv env{ctx, log, db};
+    EXPECT_TRUE(CONFERE_DESPESA_DIARIO(env, state()));
+    entry(QDate(2016, 3, 11), 4, "522910100", 100, 0, {});
+    EXPECT_FALSE(CONFERE_DESPESA_DIARIO(env, state()));
+    EXPECT_EQ(log.errors().value(3), "-----------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------------");
+    EXPECT_EQ(log.errors().value(5), "MÓDULO DIÁRIO-AUDESP =751,00");
 }
 
 } // namespace
