@@ -120,8 +120,9 @@ void KindRun::run() {
         prepareContinuity();
     for (int n = 0; n < period.recordCount(); ++n) {
         m_env.run.ui().keepResponsive();
+        // A cancelled run writes no document: the month keeps its rows rather than a part of them.
         if (CANCELA(m_env.run.log))
-            break; // the rows so far are still written and emitted; the driver then stops
+            return;
         stageRow(period.recordAt(n));
         m_env.run.log.stepSection();
     }
@@ -222,7 +223,8 @@ void KindRun::stageRow(const Record& r) {
     StagedRow row;
     const QString ug = r.fieldByName(QStringLiteral("UG")).asString();
     if (m_s.geraCodigoAudesp) {
-        // Grouped entities are staged, purged and emitted under one entity: the run's.
+        // Grouped entities are staged, purged and emitted under the one entity of their court
+        // code (RunState::stagingEntity), whichever of them the run was started for.
         row.entidadeDurv = m_s.stagingEntity;
         row.entidadeAudesp = ug.trimmed().toInt();
     } else {

@@ -180,6 +180,36 @@ TEST_F(Driver, ACancelConfirmedBeforeStagingKeepsTheMonthAndWritesNoFile) {
     EXPECT_TRUE(written().isEmpty());
 }
 
+// A user who presses Cancel while the rows of a section are being staged.
+class CancellingUser : public ScriptedInteraction {
+public:
+    void keepResponsive() override {
+        ScriptedInteraction::keepResponsive();
+        if (log && log->current() >= 0 && log->rows()[log->current()].description == section)
+            log->requestCancel();
+    }
+    monthly::RunLog* log = nullptr;
+    QString section;
+};
+
+TEST_F(Driver, ACancelWhileStagingKeepsTheMonthAndStopsTheDocument) {
+    journal();
+    run(3);
+    const QStringList before = rows("SELECT CODIGO, CONTACONTABIL FROM ADP_CCR_DISPONIBILIDADE");
+    caixa(QDate(2016, 3, 9), 4, 100, 0);
+    CancellingUser user;
+    monthly::RunLog cancelLog(user);
+    user.log = &cancelLog;
+    user.section = "(1)DisponibilidadeFinanceira";
+    monthly::MonthlyEnv env{lastContext, cancelLog, db};
+    QFile::remove(lastContext.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
+    EXPECT_EQ(contasCorrentes(env, DriverServices{writer}), monthly::StepResult::NotWritten);
+    EXPECT_EQ(rows("SELECT CODIGO, CONTACONTABIL FROM ADP_CCR_DISPONIBILIDADE"), before);
+    EXPECT_TRUE(written().isEmpty());
+    for (const auto& row : cancelLog.rows())
+        EXPECT_NE(row.description, "(2)DomicilioBancario");
+}
+
 TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
     // The suite's journal refuses changes while the installation lock is set.
     db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
