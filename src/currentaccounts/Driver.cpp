@@ -31,11 +31,15 @@ using namespace audesp::xml::contascorrentes;
 
 const QString kFiltroConta = QStringLiteral(
     " AND NOT CONDIA_TCE.BALCO LIKE '351120100%' AND NOT CONDIA_TCE.BALCO LIKE '3511202%' AND NOT "
-    "CONDIA_TCE.BALCO LIKE '351220100%' AND NOT CONDIA_TCE.BALCO LIKE '351220200%' AND NOT CONDIA_TCE.BALCO LIKE "
+    "CONDIA_TCE.BALCO LIKE '351220100%' AND NOT CONDIA_TCE.BALCO LIKE '351220200%' AND NOT CONDIA_TCE.BALCO "
+    "LIKE "
     "'451120100%' AND NOT CONDIA_TCE.BALCO LIKE '451120299%' AND NOT CONDIA_TCE.BALCO LIKE '521%' AND NOT "
-    "CONDIA_TCE.BALCO LIKE '522%' AND NOT CONDIA_TCE.BALCO LIKE '621%' AND NOT CONDIA_TCE.BALCO LIKE '622%' AND "
-    "NOT CONDIA_TCE.BALCO LIKE '722%' AND NOT CONDIA_TCE.BALCO LIKE '78%' AND NOT CONDIA_TCE.BALCO LIKE '7911%' "
-    "AND NOT CONDIA_TCE.BALCO LIKE '82114%' AND NOT CONDIA_TCE.BALCO LIKE '822%' AND NOT CONDIA_TCE.BALCO LIKE "
+    "CONDIA_TCE.BALCO LIKE '522%' AND NOT CONDIA_TCE.BALCO LIKE '621%' AND NOT CONDIA_TCE.BALCO LIKE '622%' "
+    "AND "
+    "NOT CONDIA_TCE.BALCO LIKE '722%' AND NOT CONDIA_TCE.BALCO LIKE '78%' AND NOT CONDIA_TCE.BALCO LIKE "
+    "'7911%' "
+    "AND NOT CONDIA_TCE.BALCO LIKE '82114%' AND NOT CONDIA_TCE.BALCO LIKE '822%' AND NOT CONDIA_TCE.BALCO "
+    "LIKE "
     "'832400000%' AND NOT CONDIA_TCE.BALCO LIKE '832500000%' AND NOT CONDIA_TCE.BALCO LIKE '88%' AND NOT "
     "CONDIA_TCE.BALCO LIKE '8911%' ");
 
@@ -47,9 +51,10 @@ struct Cliente {
 
 Cliente readCliente(FbAttachment& db) {
     ClientDataSet rows;
-    openSelect(db, rows,
-               Sql("SELECT MEXER, EST, SEMXML, CONSIDERA_ANOANT, CONVERSAO_DIARIO, VINC_AUDESP, VINC_CRODES_AUDESP, "
-                   "VINC_PREVRECORC_AUDESP FROM CADCLI"));
+    openSelect(
+        db, rows,
+        Sql("SELECT MEXER, EST, SEMXML, CONSIDERA_ANOANT, CONVERSAO_DIARIO, VINC_AUDESP, VINC_CRODES_AUDESP, "
+            "VINC_PREVRECORC_AUDESP FROM CADCLI"));
     Cliente c;
     if (rows.isEmpty())
         return c;
@@ -86,8 +91,9 @@ bool settlePeriod(monthly::MonthlyEnv& env, RunState& s) {
         ClientDataSet rows;
         openSelect(env.db, rows, Sql("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE = 34"));
         if (rows.isEmpty()) {
-            env.ui().warning(QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não será "
-                                            "possível calcular o balancete!"));
+            env.ui().warning(
+                QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não será "
+                               "possível calcular o balancete!"));
             return false;
         }
         s.dataFinal = rows.recordAt(0).field(0).asDate();
@@ -120,7 +126,8 @@ void repairJournal(FbAttachment& db) {
         .execute();
     QString fonte;
     {
-        FbStatement st(tr, QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1"));
+        FbStatement st(tr,
+                       QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1"));
         FbResultSet rs = st.open();
         if (rs.next())
             fonte = rs.asString(0);
@@ -142,8 +149,9 @@ void repairJournal(FbAttachment& db) {
 void gravaLogPcasp(FbAttachment& db, const DriverServices& services, const QString& mm) {
     try {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("INSERT INTO PCASP_LOG (SEQ, REF, TIPO_LANC, VRS_EVENTO, VRS_EXE, USUARIO) "
-                                          "VALUES (0, ?, 'XML_CORRENTE', ?, ?, ?)"));
+        FbStatement st(
+            tr, QStringLiteral("INSERT INTO PCASP_LOG (SEQ, REF, TIPO_LANC, VRS_EVENTO, VRS_EXE, USUARIO) "
+                               "VALUES (0, ?, 'XML_CORRENTE', ?, ?, ?)"));
         st.set(0, mm);
         st.set(1, std::int32_t(services.versaoPcasp));
         st.set(2, services.programVersion.left(15));
@@ -223,10 +231,10 @@ bool Driver::settle() {
     m_anoLayout = anoLayout(m_s.exercicio);
     const QString package = monthly::packageText(c.choices.package);
     const QString folder = c.diretorioXml;
-    QFile::remove(folder + package + QStringLiteral("_CONTASCORRENTES_") + m_anoLayout + QStringLiteral("_A") +
-                  monthly::monthText(m_s.month) + QStringLiteral(".XML"));
-    QFile::remove(folder + package + QLatin1Char('_') + m_anoLayout + QLatin1Char('_') + monthly::monthText(m_s.month) +
-                  QStringLiteral("_CONTAS-CORRENTES_A.XML"));
+    QFile::remove(folder + package + QStringLiteral("_CONTASCORRENTES_") + m_anoLayout +
+                  QStringLiteral("_A") + monthly::monthText(m_s.month) + QStringLiteral(".XML"));
+    QFile::remove(folder + package + QLatin1Char('_') + m_anoLayout + QLatin1Char('_') +
+                  monthly::monthText(m_s.month) + QStringLiteral("_CONTAS-CORRENTES_A.XML"));
     m_fileName = nomeArquivoContasCorrentes(package, m_anoLayout, m_s.month);
     m_env.log.setCurrentDocument(m_fileName);
     m_env.ui().keepResponsive();
@@ -241,7 +249,8 @@ monthly::StepResult Driver::run() {
         return generate();
     } catch (...) {
         const QString message = errorText(std::current_exception());
-        if (message.contains(QStringLiteral("Field")) && message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
+        if (message.contains(QStringLiteral("Field")) &&
+            message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
             monthly::VER_ERRO(m_env, message);
         } else {
             m_env.log.addError(QStringLiteral("ERRO: ") + message);
@@ -261,10 +270,13 @@ monthly::StepResult Driver::generate() {
         return monthly::StepResult::NotWritten;
     }
     const int descritorRow = m_env.log.Insere(QStringLiteral("Descritor"));
-    const QString closing = m_s.month == 13 ? QStringLiteral("13_") : m_s.month == 14 ? QStringLiteral("14_") : QString();
+    const QString closing = m_s.month == 13   ? QStringLiteral("13_")
+                            : m_s.month == 14 ? QStringLiteral("14_")
+                                              : QString();
     xml::TXMLDocument doc;
-    auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(
-        kDetalheMovimentoMensal, QStringLiteral("AUDESP_CONTASCORRENTES_") + closing + m_anoLayout + QStringLiteral("_A"));
+    auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(kDetalheMovimentoMensal,
+                                                         QStringLiteral("AUDESP_CONTASCORRENTES_") + closing +
+                                                             m_anoLayout + QStringLiteral("_A"));
     const monthly::RunContext& c = m_env.context;
     auto descritor = root.Descritor();
     descritor.setAnoExercicio(m_s.exercicio);
@@ -293,14 +305,17 @@ monthly::StepResult Driver::generate() {
     if (!runParts(chart, codes))
         return monthly::StepResult::NotWritten;
 
-    const QString target = c.diretorioXml + m_fileName + (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString());
+    const QString target =
+        c.diretorioXml + m_fileName + (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString());
     try {
-        m_services.writer.SALVA_XML(doc, target, m_s.month == 13 ? QStringLiteral("_13")
-                                                 : m_s.month == 14 ? QStringLiteral("_14")
-                                                                   : QString());
+        m_services.writer.SALVA_XML(doc, target,
+                                    m_s.month == 13   ? QStringLiteral("_13")
+                                    : m_s.month == 14 ? QStringLiteral("_14")
+                                                      : QString());
     } catch (...) {
-        m_env.ui().warning(QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente "
-                                          "novamente!"));
+        m_env.ui().warning(
+            QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente "
+                           "novamente!"));
         throw;
     }
     gravaLogPcasp(m_env.db, m_services, m_s.mm);
@@ -333,8 +348,8 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
 
 QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLayout, int month) {
     return package + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
-           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') + monthly::monthText(month) +
-           QStringLiteral("_CONTAS-CORRENTES_A.XML");
+           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') +
+           monthly::monthText(month) + QStringLiteral("_CONTAS-CORRENTES_A.XML");
 }
 
 monthly::StepResult contasCorrentes(monthly::MonthlyEnv& env, const DriverServices& services) {

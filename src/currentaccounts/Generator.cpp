@@ -15,8 +15,7 @@
 
 #include <QMap>
 
-#include <algorithm>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace audesp::currentaccounts {
@@ -92,7 +91,7 @@ private:
     QString m_chaveAnterior;
     QHash<QString, Sums> m_opening;
     std::vector<std::pair<QString, QString>> m_earlierPeriods; // (EXERC, MES), newest first
-    QHash<QString, Decimal> m_earlierFinal;                   // continuity key -> SALDOFINAL
+    QHash<QString, Decimal> m_earlierFinal;                    // continuity key -> SALDOFINAL
     QHash<QString, int> m_courtCodes;
     std::vector<StagedRow> m_rows;
 };
@@ -110,8 +109,9 @@ void KindRun::run() {
     if (!m_env.run.log.CONTINUA())
         return;
     ClientDataSet period;
-    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + Sql(" GROUP BY ") +
-                       Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") + Sql(steps::detailGroup(m_kind, m_s));
+    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta +
+                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
+                       Sql(steps::detailGroup(m_kind, m_s));
     // A period query that fails has logged and shown its error: the month's staged rows stay.
     if (!monthly::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
         return;
@@ -133,7 +133,8 @@ void KindRun::run() {
 
 Sql KindRun::sumsSelect() const {
     return Sql(QStringLiteral("SELECT ") + steps::detailSelect(m_kind, m_s) +
-               QStringLiteral(", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT") + steps::journalFrom(m_kind));
+               QStringLiteral(", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT") +
+               steps::journalFrom(m_kind));
 }
 
 QString KindRun::journalKey(const Record& r) const {
@@ -146,9 +147,9 @@ QString KindRun::journalKey(const Record& r) const {
 }
 
 QHash<QString, Sums> KindRun::openingSums() {
-    const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) + m_s.filtroIeAnterior +
-                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
-                       Sql(steps::detailGroup(m_kind, m_s));
+    const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) +
+                       m_s.filtroIeAnterior + Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) +
+                       Sql(" ORDER BY ") + Sql(steps::detailGroup(m_kind, m_s));
     ClientDataSet rows;
     openSelect(m_env.run.db, rows, select);
     QHash<QString, Sums> out;
@@ -161,6 +162,14 @@ QHash<QString, Sums> KindRun::openingSums() {
                                  r.fieldByName(QStringLiteral("DEBIT")).asDecimal()});
     }
     return out;
+}
+
+// The kind's own staged columns, "FONTERECURSOS, CODIGOAPLICACAO".
+QString stagedColumns(const KindDescription& kind) {
+    QStringList columns;
+    for (const auto& c : kind.staged)
+        columns << QString::fromUtf8(c.column);
+    return columns.join(QStringLiteral(", "));
 }
 
 QString continuityKey(const KindDescription& kind, const QString& exerc, const QString& mes,
@@ -179,13 +188,7 @@ void KindRun::prepareContinuity() {
                                               : QDate(m_s.year, m_s.month, 1);
     ClientDataSet rows;
     openSelect(m_env.run.db, rows,
-               Sql(QStringLiteral("SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, ") +
-                       [&] {
-                           QStringList cols;
-                           for (const auto& c : m_kind.staged)
-                               cols << QString::fromUtf8(c.column);
-                           return cols.join(QStringLiteral(", "));
-                       }() +
+               Sql(QStringLiteral("SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, ") + stagedColumns(m_kind) +
                        QStringLiteral(" FROM ") + kindTable(m_kind) +
                        QStringLiteral(" WHERE ENTIDADE_DURV = ? ORDER BY CODIGO"),
                    std::int32_t(m_s.stagingEntity)));
@@ -200,9 +203,8 @@ void KindRun::prepareContinuity() {
         if (!date.isValid() || date >= reference)
             continue;
         periods.insert({year, month}, {exerc, mes});
-        const QString key = continuityKey(m_kind, exerc, mes, [&](const QString& column) {
-            return r.fieldByName(column).asString();
-        });
+        const QString key = continuityKey(
+            m_kind, exerc, mes, [&](const QString& column) { return r.fieldByName(column).asString(); });
         if (!m_earlierFinal.contains(key))
             m_earlierFinal.insert(key, r.fieldByName(QStringLiteral("SALDOFINAL")).asDecimal());
     }
@@ -267,7 +269,8 @@ void KindRun::stageRow(const Record& r) {
     row.text.insert(QStringLiteral("SALDOFINAL"), row.saldoFinal.toString(2));
     row.text.insert(QStringLiteral("NATFINAL"), NATUREZA_SALDO_CC(balco, final));
 
-    if (m_env.chart.CONFERE_NATUREZA_CONTA(balco, row.text.value(QStringLiteral("NATFINAL")), row.saldoFinal)) {
+    if (m_env.chart.CONFERE_NATUREZA_CONTA(balco, row.text.value(QStringLiteral("NATFINAL")),
+                                           row.saldoFinal)) {
         logLine(fillTemplate(QString::fromUtf8(m_kind.messages.inverted), row.text));
         m_invertido = true;
         m_comErro = true;
@@ -327,8 +330,9 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     case Conversion::ApplicationCode: {
         const QString detail = row.journalText(c.secondSource);
         if ((source.trimmed() + detail.trimmed()).isEmpty()) {
-            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) + QStringLiteral("\" E/OU \"") +
-                    QString::fromUtf8(c.secondSource) + QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
+            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
+                    QStringLiteral("\" E/OU \"") + QString::fromUtf8(c.secondSource) +
+                    QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
             m_comErro = true;
             break;
         }
@@ -348,8 +352,8 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
         if (monthly::VALIDA_BANCO(bank))
             value = bank;
         else
-            logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") + row.journalText(c.secondSource) +
-                    QStringLiteral(" BANCO INVÁLIDO->") + source);
+            logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") +
+                    row.journalText(c.secondSource) + QStringLiteral(" BANCO INVÁLIDO->") + source);
         break;
     }
     }
@@ -383,12 +387,13 @@ void KindRun::checkContinuity(StagedRow& row) {
 // month had, for the joint package and the next month's continuity check.
 void KindRun::write() {
     const QString table = kindTable(m_kind);
-    QStringList columns{QStringLiteral("CODIGO"), QStringLiteral("ENTIDADE_DURV"), QStringLiteral("ENTIDADE_AUDESP"),
-                        QStringLiteral("MES"), QStringLiteral("EXERC")};
+    QStringList columns{QStringLiteral("CODIGO"), QStringLiteral("ENTIDADE_DURV"),
+                        QStringLiteral("ENTIDADE_AUDESP"), QStringLiteral("MES"), QStringLiteral("EXERC")};
     for (const auto& c : m_kind.staged)
         columns << QString::fromUtf8(c.column);
-    columns << QStringLiteral("CONTACONTABIL") << QStringLiteral("SALDOINICIAL") << QStringLiteral("NATINICIAL")
-            << QStringLiteral("MOVIMENTOCREDITO") << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
+    columns << QStringLiteral("CONTACONTABIL") << QStringLiteral("SALDOINICIAL")
+            << QStringLiteral("NATINICIAL") << QStringLiteral("MOVIMENTOCREDITO")
+            << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
             << QStringLiteral("NATFINAL");
     const QString month = QStringLiteral(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?");
     const auto bindMonth = [&](FbStatement& st) {
@@ -401,10 +406,11 @@ void KindRun::write() {
         FbStatement remove(tr, QStringLiteral("DELETE FROM ") + table + month);
         bindMonth(remove);
         remove.execute();
-        FbStatement insert(tr, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                   columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                                   QStringLiteral(")"));
+        FbStatement insert(tr,
+                           QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                               QStringLiteral(")"));
         for (const StagedRow& row : m_rows) {
             int n = 0;
             insert.set(n++, std::int32_t(0));

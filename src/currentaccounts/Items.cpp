@@ -42,7 +42,8 @@ void writeCredor(ItemWriter& item, const char* tag, const QString& tipo, const Q
 
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
     const RunState& s = env.state;
-    Sql select(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(kind.table) + QStringLiteral(" WHERE MES = ? "),
+    Sql select(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(kind.table) +
+                   QStringLiteral(" WHERE MES = ? "),
                s.mm);
     select += Sql("AND EXERC = ? ", s.exercicio);
     if (s.pacoteConjunto)
@@ -56,7 +57,9 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
     const xml::ElementDecl& row = xml::detail::memberRow(list, kind.itemTag, kind.itemType);
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
-        const auto text = [&](const char* column) { return r.fieldByName(QString::fromUtf8(column)).asString(); };
+        const auto text = [&](const char* column) {
+            return r.fieldByName(QString::fromUtf8(column)).asString();
+        };
         ItemWriter item(xml::detail::createChild(list, row));
         for (const ItemElement& e : kind.elements) {
             const QString value = text(e.column);
@@ -88,7 +91,9 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
         }
         item.writeText("ContaContabil", text("CONTACONTABIL"));
         auto movimento = item.child<TXMLMovimentoContabil_t>("MovimentoContabil");
-        const auto amount = [&](const char* column) { return r.fieldByName(QString::fromUtf8(column)).asDecimal(); };
+        const auto amount = [&](const char* column) {
+            return r.fieldByName(QString::fromUtf8(column)).asDecimal();
+        };
         movimento.setSaldoInicial(amount("SALDOINICIAL"));
         movimento.setNatInicial(text("NATINICIAL"));
         movimento.setMovimentoCredito(amount("MOVIMENTOCREDITO"));

@@ -18,14 +18,19 @@ QString kindMarker(const KindDescription& kind) {
 QString entryLabels(bool shortLabels) {
     if (shortLabels)
         return QStringLiteral(
-            "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN 'LANÇ.INICIAL "
+            "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN "
+            "'LANÇ.INICIAL "
             "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇ.ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' THEN "
-            "'INDEP.EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEP.EXECUÇÃO (13º)' WHEN CONDIA_TCE.IE = "
+            "'INDEP.EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEP.EXECUÇÃO (13º)' WHEN "
+            "CONDIA_TCE.IE = "
             "'33' THEN 'LANÇ.ROTINA 13º' WHEN CONDIA_TCE.IE = '34' THEN 'LANÇ.ROTINA 14º' END AS IE");
     return QStringLiteral(
-        "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN 'LANÇAMENTO INICIAL "
-        "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇAMENTO DE ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' THEN "
-        "'INDEPENDENTE DA EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEPENDENTE DA EXECUÇÃO (13º)' WHEN "
+        "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN 'LANÇAMENTO "
+        "INICIAL "
+        "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇAMENTO DE ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' "
+        "THEN "
+        "'INDEPENDENTE DA EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEPENDENTE DA EXECUÇÃO (13º)' "
+        "WHEN "
         "CONDIA_TCE.IE = '33' THEN 'LANÇAMENTO DE ROTINA 13º'  WHEN CONDIA_TCE.IE = '34' THEN 'LANÇAMENTO DE "
         "ROTINA 14º' END AS IE");
 }
@@ -42,8 +47,8 @@ QString ruleLine(char c, int n) {
 QString journalFrom(const KindDescription& kind) {
     return QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO "
                           "INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ") +
-           QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE CONPLA_TCE.ESPECIFIC LIKE ") + kindMarker(kind) +
-           QLatin1Char(' ');
+           QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE CONPLA_TCE.ESPECIFIC LIKE ") +
+           kindMarker(kind) + QLatin1Char(' ');
 }
 
 QString detailSelect(const KindDescription& kind, const RunState& state) {
@@ -64,18 +69,21 @@ QString detailGroup(const KindDescription& kind, const RunState& state) {
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
     const RunState& s = env.state;
     Sql sql(QStringLiteral("SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, ") +
-            entryLabels(kind.shortEntryLabels) + QStringLiteral(", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG"));
+            entryLabels(kind.shortEntryLabels) +
+            QStringLiteral(", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG"));
     for (std::size_t n = 0; n < kind.required.size(); ++n)
         sql.text += QStringLiteral(", %1 AS R%2").arg(QString::fromUtf8(kind.required[n].expression)).arg(n);
-    sql.text += QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO ") +
-                QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE  CONPLA_TCE.ESPECIFIC LIKE ") +
-                kindMarker(kind) + QLatin1Char(' ');
+    sql.text +=
+        QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO ") +
+        QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE  CONPLA_TCE.ESPECIFIC LIKE ") +
+        kindMarker(kind) + QLatin1Char(' ');
     sql += s.filtroConta + Sql(" ") + s.filtroVerific;
     // The closings' own entries are dated on the closing date: take the entries up to it.
     if (s.closing())
         sql += Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
     else
-        sql += Sql("AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) + Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        sql +=
+            Sql("AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) + Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
     sql.text += QStringLiteral("AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)");
     for (const auto& r : kind.required)
         sql.text += QStringLiteral(" OR (") + QString::fromUtf8(r.expression) + QStringLiteral(" IS NULL)");
@@ -93,9 +101,9 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
         const auto text = [&](const char* name) { return r.fieldByName(QString::fromUtf8(name)).asString(); };
         log.addError(QString());
         log.addError(QString());
-        log.addError(QStringLiteral("TIPO DE LANÇAMENTO: ") + text("IE").trimmed() + QStringLiteral(" -- EVENTO: ") +
-                     text("EVENTO") + QStringLiteral(" -- GRUPO: ") + text("GRUPO") + QStringLiteral(" -- CONTROLE: ") +
-                     text("SEQUENCIA"));
+        log.addError(QStringLiteral("TIPO DE LANÇAMENTO: ") + text("IE").trimmed() +
+                     QStringLiteral(" -- EVENTO: ") + text("EVENTO") + QStringLiteral(" -- GRUPO: ") +
+                     text("GRUPO") + QStringLiteral(" -- CONTROLE: ") + text("SEQUENCIA"));
         log.addError(QStringLiteral("HISTÓRICO: ") + text("DISCRI"));
         log.addError(ruleLine('-', 97));
         for (std::size_t c = 0; c < kind.required.size(); ++c)
@@ -114,8 +122,9 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     const RunState& s = env.state;
     ClientDataSet rows;
     Sql zero(QStringLiteral("SELECT CONDIA_TCE.BALCO, ") + kSaldo +
-             QStringLiteral(" AS SALDO FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
-                            "WHERE CONPLA_TCE.ESPECIFIC LIKE ") +
+             QStringLiteral(
+                 " AS SALDO FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
+                 "WHERE CONPLA_TCE.ESPECIFIC LIKE ") +
              kindMarker(kind) + QLatin1Char(' '));
     zero += s.filtroDetalhamento;
     zero.text += QStringLiteral(" GROUP BY 1 HAVING ") + kSaldo + QStringLiteral(" = 0 ");
@@ -140,8 +149,9 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
         const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
         if (!accounts.contains(balco))
             continue;
-        QString line = QStringLiteral("CONTA CORRENTE: UG: ") + r.fieldByName(QStringLiteral("UG")).asString() +
-                       QString::fromUtf8(kind.accountLabel) + balco;
+        QString line = QStringLiteral("CONTA CORRENTE: UG: ") +
+                       r.fieldByName(QStringLiteral("UG")).asString() + QString::fromUtf8(kind.accountLabel) +
+                       balco;
         for (const auto& c : kind.journal)
             line += QString::fromUtf8(c.label) + r.fieldByName(QString::fromUtf8(c.alias)).asString();
         lines << line + QStringLiteral(" == SALDO: ") +
@@ -158,8 +168,9 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     for (const QString& line : lines)
         log.addError(line);
     log.addError(QString());
-    log.addError(QStringLiteral("SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO AUDESP, CLIQUE NO MENU \"LANÇAMENTO FINAL\", \r"
-                                "EM SEGUIDA NA OPÇÃO \"AJUSTE DE DETALHAMENTO NO 13º <TODOS>\" \rE EFETUE OS ACERTOS"));
+    log.addError(QStringLiteral(
+        "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO AUDESP, CLIQUE NO MENU \"LANÇAMENTO FINAL\", \r"
+        "EM SEGUIDA NA OPÇÃO \"AJUSTE DE DETALHAMENTO NO 13º <TODOS>\" \rE EFETUE OS ACERTOS"));
     log.addError(ruleLine('=', 97));
     log.addError(QString());
     return true;

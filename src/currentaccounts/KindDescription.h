@@ -2,7 +2,6 @@
 
 #include "bindings/Schema.h"
 
-#include <initializer_list>
 #include <span>
 
 /*
@@ -82,11 +81,11 @@ struct RequiredColumn {
 };
 
 struct StagedColumn {
-    const char* column;            // "FONTERECURSOS"
-    const char* source;            // journal alias: "FONGRUPO"
+    const char* column; // "FONTERECURSOS"
+    const char* source; // journal alias: "FONGRUPO"
     Conversion conversion = Conversion::AsRead;
-    bool blankLogged = false;      // a blank source logs its "NÃO PODE SER VAZIO" line
-    bool continuityKey = true;     // part of the key looked up in the earlier periods
+    bool blankLogged = false;           // a blank source logs its "NÃO PODE SER VAZIO" line
+    bool continuityKey = true;          // part of the key looked up in the earlier periods
     const char* secondSource = nullptr; // ApplicationCode: the detail; Bank: the account
 };
 

@@ -43,8 +43,8 @@ void disponibilidadeRowHook(RowContext& row) {
     group.trimmed().toInt(&number);
     if (!number)
         return;
-    if (!monthly::VERIFICA_CODIGO_APLICACAO(row.env.run.log, group,
-                                            QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO")))
+    if (!monthly::VERIFICA_CODIGO_APLICACAO(
+            row.env.run.log, group, QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO")))
         row.comErro = true;
 }
 
@@ -79,7 +79,8 @@ constexpr ItemElement kBancarioElements[] = {
 };
 
 #define AUDESP_CC_BANCARIO_GROUP                                                                             \
-    "DOMICILIO BANCÁRIO >= BANCO: {CODIGOBANCO}, AGENCIA: {CODIGOAGENCIA}, CONTA CORRENTE: {CONTACORRENTE}, " \
+    "DOMICILIO BANCÁRIO >= BANCO: {CODIGOBANCO}, AGENCIA: {CODIGOAGENCIA}, CONTA CORRENTE: "                \
+    "{CONTACORRENTE}, "                                                                                      \
     "CONTA CONTABIL: {CONTACONTABIL}, ENTIDADE DURV: {ENTIDADE_DURV}"
 
 // ---- (3) CredorFornecedor: by the party's document type and number ----
@@ -125,16 +126,18 @@ const KindDescription kKinds[] = {
                 .inverted = "DISPONIBILIDADE(1): AGRUPAMENTO (UG: {UG}, CONTA: {CONTACONTABIL}, FONTE: "
                             "{FONTERECURSOS}, VINCULO: {CODIGOAPLICACAO}) COM SALDO FINAL DE {SALDOFINAL} "
                             "INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
-                .difference = "DISPONIBILIDADE(1): SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO "
-                              "DIÁRIO ({SALDOINICIAL}) (UG: {UG}, CONTA: {CONTACONTABIL}, FONTE: {FONTERECURSOS}, "
-                              "VINCULO: {CODIGOAPLICACAO})!",
+                .difference =
+                    "DISPONIBILIDADE(1): SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO "
+                    "DIÁRIO ({SALDOINICIAL}) (UG: {UG}, CONTA: {CONTACONTABIL}, FONTE: {FONTERECURSOS}, "
+                    "VINCULO: {CODIGOAPLICACAO})!",
                 .notFound = "DISPONIBILIDADE(1): AGRUPAMENTO (UG: {UG}, CONTA: {CONTACONTABIL}, FONTE: "
                             "{FONTERECURSOS}, VINCULO: {CODIGOAPLICACAO}) COM SALDO: {SALDOINICIAL} E NÃO "
                             "ENCONTRANDO NO XML ANTERIOR!",
                 .writeError = "DISPONIBILIDADE(1): ERRO AO GRAVAR A TABELA DE DISPONIBILIDADE "
                               "(ADP_CCR_DISPONIBILIDADE)!",
-                .advice = "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"{LANCAMENTO} > VERIFICAÇÃO E "
-                          "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
+                .advice =
+                    "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"{LANCAMENTO} > VERIFICAÇÃO E "
+                    "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
             },
         .shortEntryLabels = true,
         .rowHook = disponibilidadeRowHook,
@@ -157,14 +160,16 @@ const KindDescription kKinds[] = {
             {
                 .inverted = "DOMICILIOBANCARIO(2): " AUDESP_CC_BANCARIO_GROUP
                             " COM SALDO FINAL DE {SALDOFINAL} INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
-                .difference = "DOMICILIOBANCARIO(2): SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO "
-                              "DIÁRIO ({SALDOINICIAL}) PARA O " AUDESP_CC_BANCARIO_GROUP "!",
+                .difference =
+                    "DOMICILIOBANCARIO(2): SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO "
+                    "DIÁRIO ({SALDOINICIAL}) PARA O " AUDESP_CC_BANCARIO_GROUP "!",
                 .notFound = "DOMICILIOBANCARIO(2): " AUDESP_CC_BANCARIO_GROUP
                             " COM SALDO DE {SALDOINICIAL} E NÃO ENCONTRANDO NO XML ANTERIOR!",
                 .writeError = "DOMICILIOBANCARIO(2): ERRO AO GRAVAR A TABELA DE DOMICILIO BANCÁRIO "
                               "(ADP_CCR_BANCARIO)!",
-                .advice = "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"{LANCAMENTO} > VERIFICAÇÃO E "
-                          "AJUSTE DE SALDOS <DOMICILIO BANCARIO>\" E EFETUE OS DEVIDOS ACERTOS",
+                .advice =
+                    "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"{LANCAMENTO} > VERIFICAÇÃO E "
+                    "AJUSTE DE SALDOS <DOMICILIO BANCARIO>\" E EFETUE OS DEVIDOS ACERTOS",
             },
     },
     {
@@ -185,14 +190,16 @@ const KindDescription kKinds[] = {
             {
                 .inverted = "CREDOR/FORNECEDOR(3): " AUDESP_CC_FORNECEDOR_GROUP
                             " COM SALDO FINAL DE {SALDOFINAL} INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
-                .difference = "CREDOR/FORNECEDOR(3): SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO "
-                              "DIÁRIO ({SALDOINICIAL}) PARA O " AUDESP_CC_FORNECEDOR_GROUP "!",
+                .difference =
+                    "CREDOR/FORNECEDOR(3): SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO "
+                    "DIÁRIO ({SALDOINICIAL}) PARA O " AUDESP_CC_FORNECEDOR_GROUP "!",
                 .notFound = "CREDOR/FORNECEDOR(3): " AUDESP_CC_FORNECEDOR_GROUP
                             " COM SALDO DE {SALDOINICIAL} E NÃO ENCONTRANDO NO XML ANTERIOR!",
                 .writeError = "CREDOR/FORNECEDOR(3): ERRO AO GRAVAR A TABELA DE CREDOR/FORNECEDOR "
                               "(ADP_CCR_FORNECEDOR)!",
-                .advice = "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"{LANCAMENTO} > VERIFICAÇÃO E "
-                          "AJUSTE DE SALDOS <CREDOR/FORNECEDOR>\" E EFETUE OS DEVIDOS ACERTOS",
+                .advice =
+                    "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"{LANCAMENTO} > VERIFICAÇÃO E "
+                    "AJUSTE DE SALDOS <CREDOR/FORNECEDOR>\" E EFETUE OS DEVIDOS ACERTOS",
             },
     },
 };

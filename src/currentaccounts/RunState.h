@@ -11,11 +11,11 @@ namespace audesp::currentaccounts {
 // The run values of one current-account document, settled by the driver before the first kind
 // and read by every kind. Dates and entity codes reach SQL only as bound parameters.
 struct RunState {
-    QString exercicio;   // EXERCICIO: CADCLI.MEXER
+    QString exercicio; // EXERCICIO: CADCLI.MEXER
     int year = 0;
-    int month = 0;       // 1 to 14
-    QString mm;          // "01" to "14"
-    QString entity;      // the chosen entity's company code; empty: every entity
+    int month = 0;         // 1 to 14
+    QString mm;            // "01" to "14"
+    QString entity;        // the chosen entity's company code; empty: every entity
     int stagingEntity = 0; // ENTIDADE_DURV the kinds stage, purge, emit and compare under
     bool geraCodigoAudesp = false;
     int codAudesp = 0;
@@ -28,12 +28,12 @@ struct RunState {
     bool comVinculoCrodes = false;
     bool comVinculoPrevrecorc = false;
 
-    QDate dataInicial; // DATA_INICIAL: the opening sums take the entries before it
-    QDate dataFinal;   // DATA_FINAL
-    Sql filtroData;       // DATAE condition of the period sums
-    Sql filtroIeAnterior; // entry types and entity of the opening sums
-    Sql filtroIePeriodo;  // entry types and entity of the period sums
-    Sql filtroVerific;    // entry types and entity of the completeness check
+    QDate dataInicial;      // DATA_INICIAL: the opening sums take the entries before it
+    QDate dataFinal;        // DATA_FINAL
+    Sql filtroData;         // DATAE condition of the period sums
+    Sql filtroIeAnterior;   // entry types and entity of the opening sums
+    Sql filtroIePeriodo;    // entry types and entity of the period sums
+    Sql filtroVerific;      // entry types and entity of the completeness check
     Sql filtroDetalhamento; // entity, entry types up to 33 and the account exclusion (period 14)
     Sql filtroConta;        // period 14: the closing accounts left out of the period sums
 

@@ -30,7 +30,8 @@ bool CANCELA(const monthly::RunLog& log) {
     return log.cancelRequested();
 }
 
-bool NatureChart::CONFERE_NATUREZA_CONTA(const QString& conta, const QString& natureza, const Decimal& valor) {
+bool NatureChart::CONFERE_NATUREZA_CONTA(const QString& conta, const QString& natureza,
+                                         const Decimal& valor) {
     if (m_exercicio <= 2013 || ARREDONDA(2, valor).isZero())
         return false;
     if (!m_accounts) {
@@ -51,7 +52,8 @@ QString CourtCodeLists::key(const QString& x) {
     return QString(x).remove(QLatin1Char('.')).left(8);
 }
 
-QHash<QString, QString>& CourtCodeLists::load(std::optional<QHash<QString, QString>>& list, const QString& select) {
+QHash<QString, QString>& CourtCodeLists::load(std::optional<QHash<QString, QString>>& list,
+                                              const QString& select) {
     if (!list) {
         list.emplace();
         if (m_pcasp) {
@@ -74,8 +76,9 @@ bool CourtCodeLists::DEVOLVE_CODRE(monthly::RunLog& log, const QString& x) {
         log.setCurrentImage(monthly::LogImage::Incorrect);
         return false;
     }
-    const auto& list = load(m_receitas, QStringLiteral("SELECT CODRE, TIPO FROM TABRECEITA WHERE UF = ? AND ANO = ? "
-                                                       "AND UTILIZA = 'S'"));
+    const auto& list =
+        load(m_receitas, QStringLiteral("SELECT CODRE, TIPO FROM TABRECEITA WHERE UF = ? AND ANO = ? "
+                                        "AND UTILIZA = 'S'"));
     const auto found = list.constFind(k);
     if (found != list.constEnd() && found.value() == u"S")
         return true;
@@ -103,9 +106,11 @@ bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int 
     if (month < 1 || month > 12)
         return true;
     ClientDataSet rows;
-    openSelect(env.db, rows, Sql("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ? ", entity.trimmed().toInt()));
+    openSelect(env.db, rows,
+               Sql("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ? ", entity.trimmed().toInt()));
     const QDate last(year, month, ULTIMO_DIA_MES(month, year));
-    const QDate trava = rows.isEmpty() ? QDate() : rows.recordAt(0).fieldByName(QStringLiteral("TRAVA")).asDate();
+    const QDate trava =
+        rows.isEmpty() ? QDate() : rows.recordAt(0).fieldByName(QStringLiteral("TRAVA")).asDate();
     if (trava.isValid() && trava >= last)
         return true;
     const QString d = last.toString(QStringLiteral("dd/MM/yyyy"));
@@ -114,18 +119,22 @@ bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int 
     log.addError(QStringLiteral("  QUANDO É MOSTRADO ALGUM ERRO NO LOG E FOR FEITA ALGUMA CORREÇÃO OU "));
     log.addError(QStringLiteral("LANÇAMENTO NO CONTAS QUE POSSA INTERFERIR NOS LANÇAMENTOS DO DIÁRIO É "));
     log.addError(QStringLiteral("NECESSÁRIO EFETUAR O LANÇAMENTO DE ROTINA NOVAMENTE!!!"));
-    log.addError(QStringLiteral("  ENTRE NO MÓDULO DIÁRIO-AUDESP E EFETUE OS LANÇAMENTOS DE ROTINA NOVAMENTE"));
+    log.addError(
+        QStringLiteral("  ENTRE NO MÓDULO DIÁRIO-AUDESP E EFETUE OS LANÇAMENTOS DE ROTINA NOVAMENTE"));
     log.addError(QStringLiteral("PELO MENOS ATÉ O DIA ") + d);
     log.addError(QString(71, QLatin1Char('-')));
-    env.ui().warning(QStringLiteral("XML não pode ser Gerado! Efetue o lançamento de Rotina do diário pelo menos "
-                                    "até o dia ") + d + QStringLiteral("!"));
+    env.ui().warning(
+        QStringLiteral("XML não pode ser Gerado! Efetue o lançamento de Rotina do diário pelo menos "
+                       "até o dia ") +
+        d + QStringLiteral("!"));
     return false;
 }
 
 void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes) {
     ClientDataSet rows;
-    openSelect(env.db, rows,
-               Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
+    openSelect(
+        env.db, rows,
+        Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
     bool emptySeen = false;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const QString code = rows.recordAt(n).field(0).asString();
@@ -137,14 +146,16 @@ void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes) {
     if (!emptySeen)
         return;
     openSelect(env.db, rows,
-               Sql("SELECT DISTINCT CODRE, BALCO FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
+               Sql("SELECT DISTINCT CODRE, BALCO FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS "
+                   "NOT NULL"));
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
         if (r.field(0).asString().trimmed().isEmpty())
-            env.ui().warning(QStringLiteral("O Código de receita na abertura não foi informado para a conta ") +
-                             r.field(1).asString() +
-                             QStringLiteral("! Entre no Diário-Audesp lançamento inicial manutenção e altere essa "
-                                            "conta informando o código de receita!"));
+            env.ui().warning(
+                QStringLiteral("O Código de receita na abertura não foi informado para a conta ") +
+                r.field(1).asString() +
+                QStringLiteral("! Entre no Diário-Audesp lançamento inicial manutenção e altere essa "
+                               "conta informando o código de receita!"));
     }
 }
 
@@ -157,7 +168,8 @@ Decimal total(FbAttachment& db, const Sql& select) {
     return rows.isEmpty() ? Decimal() : ARREDONDA(2, rows.recordAt(0).field(0).asDecimal());
 }
 
-bool totalsAgree(monthly::RunLog& log, const Decimal& contas, const Decimal& diario, const QStringList& heading) {
+bool totalsAgree(monthly::RunLog& log, const Decimal& contas, const Decimal& diario,
+                 const QStringList& heading) {
     if (contas == diario)
         return true;
     for (const QString& line : heading)
@@ -174,21 +186,23 @@ bool CONFERE_RECEITA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
     if (state.entity.isEmpty())
         return true;
     const std::int32_t entity = state.entity.trimmed().toInt();
-    const Decimal contas =
-        total(env.db, Sql("SELECT SUM(VAREC) TOTAL FROM RECEIT INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA "
-                          "WHERE RECEIT.DTLAN <= ? ",
-                          state.dataFinal) +
-                          Sql("AND RECDIS.EXTRA = 'N' AND RECDIS.EMPRESA = ?", entity));
-    const Decimal diario = total(env.db, Sql("SELECT SUM(CREDI) - SUM(DEBIT) TOTAL FROM CONDIA_TCE WHERE DATAE <= ? ",
-                                             state.dataFinal) +
-                                             Sql("AND (CONDIA_TCE.BALCO LIKE '6212%' OR CONDIA_TCE.BALCO LIKE "
-                                                 "'6213%') AND IE <= 32 AND CONDIA_TCE.UG = ?",
-                                                 entity));
-    return totalsAgree(env.log, contas, diario,
-                       {QStringLiteral("Receitas orçamentárias lançadas até o periodo não estão atualizadas no "
-                                       "diário Razão. "),
-                        QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo ! "),
-                        QStringLiteral("-----------------TOTAL ORÇAMENTÁRIO DE RECEITAS------------------------")});
+    const Decimal contas = total(
+        env.db, Sql("SELECT SUM(VAREC) TOTAL FROM RECEIT INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA "
+                    "WHERE RECEIT.DTLAN <= ? ",
+                    state.dataFinal) +
+                    Sql("AND RECDIS.EXTRA = 'N' AND RECDIS.EMPRESA = ?", entity));
+    const Decimal diario =
+        total(env.db,
+              Sql("SELECT SUM(CREDI) - SUM(DEBIT) TOTAL FROM CONDIA_TCE WHERE DATAE <= ? ", state.dataFinal) +
+                  Sql("AND (CONDIA_TCE.BALCO LIKE '6212%' OR CONDIA_TCE.BALCO LIKE "
+                      "'6213%') AND IE <= 32 AND CONDIA_TCE.UG = ?",
+                      entity));
+    return totalsAgree(
+        env.log, contas, diario,
+        {QStringLiteral("Receitas orçamentárias lançadas até o periodo não estão atualizadas no "
+                        "diário Razão. "),
+         QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo ! "),
+         QStringLiteral("-----------------TOTAL ORÇAMENTÁRIO DE RECEITAS------------------------")});
 }
 
 bool CONFERE_DESPESA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
@@ -197,18 +211,21 @@ bool CONFERE_DESPESA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
     const std::int32_t entity = state.entity.trimmed().toInt();
     const Sql period = Sql(" DATAE >= ? ", state.dataInicial) + Sql("AND DATAE <= ? ", state.dataFinal);
     const Decimal contas = total(
-        env.db, Sql("SELECT SUM(DESPES.VADEM) TOTAL FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA "
-                    "WHERE DESPES.") +
-                    period +
-                    Sql("AND DESDIS.EXTRA = 'N' AND DESDIS.EMPRESA = ? AND DESPES.TPEM IN ('OR', 'GL', 'ES', 'AD') "
-                        "AND DESPES.VADEM > 0 AND (DESPES.REFORCO <> 'S' OR DESPES.REFORCO IS NULL)",
-                        entity));
-    const Decimal diario = total(env.db, Sql("SELECT SUM(DEBIT) - SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE") + period +
-                                             Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG = ?", entity));
+        env.db,
+        Sql("SELECT SUM(DESPES.VADEM) TOTAL FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA "
+            "WHERE DESPES.") +
+            period +
+            Sql("AND DESDIS.EXTRA = 'N' AND DESDIS.EMPRESA = ? AND DESPES.TPEM IN ('OR', 'GL', 'ES', 'AD') "
+                "AND DESPES.VADEM > 0 AND (DESPES.REFORCO <> 'S' OR DESPES.REFORCO IS NULL)",
+                entity));
+    const Decimal diario =
+        total(env.db, Sql("SELECT SUM(DEBIT) - SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE") + period +
+                          Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG = ?", entity));
     return totalsAgree(
         env.log, contas, diario,
-        {QStringLiteral("Despesas orçamentárias (OR,GL,ES,AD) lançadas no periodo não estão atualizadas no diário "
-                        "Razão. "),
+        {QStringLiteral(
+             "Despesas orçamentárias (OR,GL,ES,AD) lançadas no periodo não estão atualizadas no diário "
+             "Razão. "),
          QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo ! "), QString(),
          QStringLiteral("-----------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------------")});
 }

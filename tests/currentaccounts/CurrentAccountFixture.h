@@ -40,8 +40,12 @@ public:
     void SetUp() override {
         suite.createYearDatabase();
         db.open(SuiteFixture::params(suite.yearDatabasePath()));
-        RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("MEXER", "2016").set("EST", "SP")
-            .set("CONSIDERA_ANOANT", "N").insert();
+        RowBuilder(db, "CADCLI")
+            .set("EMPRESA", 1)
+            .set("MEXER", "2016")
+            .set("EST", "SP")
+            .set("CONSIDERA_ANOANT", "N")
+            .insert();
         addEntity(1, 5);
         account(kCaixa, "D", "(1)");
         account(kBanco, "D", "(2)");
@@ -50,13 +54,23 @@ public:
     }
 
     void addEntity(int empresa, int codaudesp) {
-        RowBuilder(db, "TABEMPRESA").set("EMPRESA", empresa).set("NOME", "ENTIDADE").set("TIPO", empresa)
-            .set("CODAUDESP", codaudesp).set("GERA_AUDESP", "S").set("TRAVA", FbValue(QDate(2016, 12, 31))).insert();
+        RowBuilder(db, "TABEMPRESA")
+            .set("EMPRESA", empresa)
+            .set("NOME", "ENTIDADE")
+            .set("TIPO", empresa)
+            .set("CODAUDESP", codaudesp)
+            .set("GERA_AUDESP", "S")
+            .set("TRAVA", FbValue(QDate(2016, 12, 31)))
+            .insert();
     }
 
     void account(const char* balco, const char* dc, const char* especific) {
-        RowBuilder(db, "CONPLA_TCE").set("BALCO", balco).set("D_C", dc).set("ESPECIFIC", especific)
-            .set("INVERTE_SALDO", "N").insert();
+        RowBuilder(db, "CONPLA_TCE")
+            .set("BALCO", balco)
+            .set("D_C", dc)
+            .set("ESPECIFIC", especific)
+            .set("INVERTE_SALDO", "N")
+            .insert();
     }
 
     // A journal entry of `ug`; `detail` gives its detail columns.
@@ -64,18 +78,26 @@ public:
                std::initializer_list<std::pair<const char*, const char*>> detail, int ug = 1) {
         const int codigo = ++m_entries;
         RowBuilder row(db, "CONDIA_TCE");
-        row.set("CODIGO", codigo).set("SEQUENCIA", codigo).set("UG", ug).set("IE", ie)
-            .set("DATAE", FbValue(date)).set("MES", date.month()).set("BALCO", balco)
-            .set("DEBIT", FbValue(Decimal::fromCents(debitCents))).set("CREDI", FbValue(Decimal::fromCents(creditCents)))
-            .set("EVENTO", "100").set("GRUPO", "1").set("DISCRI", "HISTORICO");
+        row.set("CODIGO", codigo)
+            .set("SEQUENCIA", codigo)
+            .set("UG", ug)
+            .set("IE", ie)
+            .set("DATAE", FbValue(date))
+            .set("MES", date.month())
+            .set("BALCO", balco)
+            .set("DEBIT", FbValue(Decimal::fromCents(debitCents)))
+            .set("CREDI", FbValue(Decimal::fromCents(creditCents)))
+            .set("EVENTO", "100")
+            .set("GRUPO", "1")
+            .set("DISCRI", "HISTORICO");
         for (const auto& [column, value] : detail)
             row.set(column, value);
         row.insert();
     }
     // A cash entry of source 1 and application code 110.000.
     void caixa(QDate date, int ie, std::int64_t debitCents, std::int64_t creditCents, int ug = 1) {
-        entry(date, ie, kCaixa, debitCents, creditCents, {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}},
-              ug);
+        entry(date, ie, kCaixa, debitCents, creditCents,
+              {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}}, ug);
     }
 
     void exec(const QString& sql) {
@@ -138,8 +160,8 @@ public:
     // The file the last run wrote.
     QByteArray written() {
         QFile f(lastContext.diretorioXml +
-                nomeArquivoContasCorrentes(monthly::packageText(lastContext.choices.package), QStringLiteral("2016"),
-                                           lastContext.choices.month));
+                nomeArquivoContasCorrentes(monthly::packageText(lastContext.choices.package),
+                                           QStringLiteral("2016"), lastContext.choices.month));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return f.readAll();

@@ -36,15 +36,20 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithTheThreeKinds) {
         QStringList accounts;
         QStringList finals;
     } months[] = {
-        {1, {"111110100", "111110200", "111110200", "213110100"}, {"1500.00", "250000.00", "250000.00", "8000.00"}},
+        {1,
+         {"111110100", "111110200", "111110200", "213110100"},
+         {"1500.00", "250000.00", "250000.00", "8000.00"}},
         {2, {"111110200", "111110200"}, {"370000.00", "370000.00"}},
-        {3, {"111110200", "111110200", "213110100", "213110100"}, {"362000.00", "362000.00", "3500.00", "0.00"}},
+        {3,
+         {"111110200", "111110200", "213110100", "213110100"},
+         {"362000.00", "362000.00", "3500.00", "0.00"}},
     };
     for (const auto& m : months) {
         SCOPED_TRACE(m.month);
         EXPECT_EQ(run(m.month), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
-        EXPECT_EQ(audesp::xml::test::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal), QStringList{});
+        EXPECT_EQ(audesp::xml::test::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
+                  QStringList{});
         EXPECT_EQ(values(xml, "ContaContabil"), m.accounts);
         EXPECT_EQ(values(xml, "SaldoFinal"), m.finals);
     }

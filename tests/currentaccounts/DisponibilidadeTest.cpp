@@ -15,7 +15,7 @@ class Disponibilidade : public CurrentAccountDb {
 public:
     void SetUp() override {
         CurrentAccountDb::SetUp();
-        caixa(QDate(2016, 1, 1), 1, 100000, 0);  // the opening
+        caixa(QDate(2016, 1, 1), 1, 100000, 0); // the opening
         caixa(QDate(2016, 1, 15), 4, 20000, 0);
         caixa(QDate(2016, 2, 10), 4, 0, 5000);
     }
@@ -60,8 +60,9 @@ TEST_F(Disponibilidade, ACorrectedJournalBreaksContinuityWithTheStagedMonth) {
 
 TEST_F(Disponibilidade, AnOpeningFoundInNoEarlierMonthIsReported) {
     EXPECT_EQ(run(2), monthly::StepResult::WrittenWithProblems);
-    EXPECT_EQ(log.errors(), QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
-                                        "VINCULO: 110000) COM SALDO: 1200.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
+    EXPECT_EQ(log.errors(),
+              QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
+                          "VINCULO: 110000) COM SALDO: 1200.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
 }
 
 TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
@@ -69,8 +70,9 @@ TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
     const QStringList before = rows(kStaged.arg("01"));
     caixa(QDate(2016, 1, 25), 4, 700, 0);
     db.executeImmediate("CREATE EXCEPTION GRAVACAO_RECUSADA 'gravacao recusada'");
-    db.executeImmediate("CREATE TRIGGER RECUSA FOR ADP_CCR_DISPONIBILIDADE ACTIVE BEFORE INSERT POSITION 5 AS "
-                        "BEGIN EXCEPTION GRAVACAO_RECUSADA; END");
+    db.executeImmediate(
+        "CREATE TRIGGER RECUSA FOR ADP_CCR_DISPONIBILIDADE ACTIVE BEFORE INSERT POSITION 5 AS "
+        "BEGIN EXCEPTION GRAVACAO_RECUSADA; END");
     EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
     EXPECT_EQ(rows(kStaged.arg("01")), before);
     ASSERT_FALSE(log.errors().isEmpty());
@@ -81,17 +83,19 @@ TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
 }
 
 TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument) {
-    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0, {{"FONGRUPO", "1"}, {"VINGRUPO", "XX"}, {"VINCODIGO", "000"}});
+    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "XX"}, {"VINCODIGO", "000"}});
     EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
-    EXPECT_TRUE(logged(
-        "(1)DISPONIBILIDADEFINANCEIRA - ERRO: CAMPO \"VINGRUPO\" DO DIÁRIO NÃO É NUMÉRICO: XX"))
+    EXPECT_TRUE(
+        logged("(1)DISPONIBILIDADEFINANCEIRA - ERRO: CAMPO \"VINGRUPO\" DO DIÁRIO NÃO É NUMÉRICO: XX"))
         << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows(kStaged.arg("01")).size(), 2);
     EXPECT_EQ(QString::fromLatin1(written()).count("<DisponibilidadeFinanceira>"), 2);
 }
 
 TEST_F(Disponibilidade, ApplicationCodesAndTheMissingDetailLine) {
-    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0, {{"FONGRUPO", "1"}, {"VINGRUPO", "001"}, {"VINCODIGO", "002"}});
+    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "001"}, {"VINCODIGO", "002"}});
     entry(QDate(2016, 1, 21), 4, kCaixa, 100, 0, {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}});
     run(1);
     EXPECT_EQ(rows("SELECT CODIGOAPLICACAO FROM ADP_CCR_DISPONIBILIDADE ORDER BY CODIGO"),
@@ -103,6 +107,22 @@ TEST_F(Disponibilidade, ApplicationCodesAndTheMissingDetailLine) {
               (QStringList{"TIPO DE LANÇAMENTO: LANÇ.ROTINA MENSAL -- EVENTO: 100 -- GRUPO: 1 -- CONTROLE: 5",
                            "HISTÓRICO: HISTORICO", QString(97, '-'),
                            "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Disponibilidade, AnInvertedCashBalanceGivesItsLineAndTheMonthsAdvice) {
+    caixa(QDate(2016, 1, 20), 4, 0, 500000);
+    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              (QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) COM "
+                           "SALDO FINAL DE 3800.00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
+                           "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E "
+                           "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
+                           QString(101, '*'), QString(), QString()}));
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
 }
 
 } // namespace

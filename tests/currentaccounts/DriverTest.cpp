@@ -16,7 +16,8 @@ public:
         caixa(QDate(2016, 3, 2), 4, 50000, 0);
         entry(QDate(2016, 3, 3), 4, kBanco, 30000, 0,
               {{"BANCO", "001"}, {"AGENCIA", "0001"}, {"DVAGENCIA", "9"}, {"CONTA_XML", "777"}});
-        entry(QDate(2016, 3, 4), 4, kFornecedor, 0, 12000, {{"FORN_TIPO", "2"}, {"FORN_IDENT", "12345678909"}});
+        entry(QDate(2016, 3, 4), 4, kFornecedor, 0, 12000,
+              {{"FORN_TIPO", "2"}, {"FORN_IDENT", "12345678909"}});
     }
 };
 
@@ -47,7 +48,8 @@ TEST_F(Driver, TheFinalClosingRenamesTheDocumentsElements) {
     EXPECT_TRUE(xml.contains("<DetalheMovimentoMensal_14"));
     EXPECT_TRUE(xml.contains("<ContasCorrentes_14>"));
     EXPECT_TRUE(xml.contains("<DisponibilidadeFinanceira_14>"));
-    EXPECT_EQ(values(xml, "gen:TipoDocumento"), QStringList{"BALANCETE-ISOLADO-ENCERRAMENTO-14-CONTA-CORRENTE"});
+    EXPECT_EQ(values(xml, "gen:TipoDocumento"),
+              QStringList{"BALANCETE-ISOLADO-ENCERRAMENTO-14-CONTA-CORRENTE"});
     // The closing entries alone are the movement of period 14.
     EXPECT_EQ(values(xml, "SaldoInicial"), QStringList{"500.00"});
     EXPECT_EQ(values(xml, "MovimentoCredito"), QStringList{"100.00"});
@@ -58,11 +60,15 @@ TEST_F(Driver, TheFinalClosingRenamesTheDocumentsElements) {
 TEST_F(Driver, AJointPackageEmitsEveryEntitysRowsOfTheMonthInOrder) {
     addEntity(2, 6);
     // The chamber's month, loaded from its own file before the city hall's run.
-    exec("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, "
-         "CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, "
+    exec("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, "
+         "FONTERECURSOS, "
+         "CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, "
+         "SALDOFINAL, "
          "NATFINAL) VALUES (0, 2, 6, '03', '2016', '01', '110000', '111110101', 0, 'D', 0, 7, 7, 'D')");
-    exec("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, "
-         "CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, "
+    exec("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, "
+         "FONTERECURSOS, "
+         "CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, "
+         "SALDOFINAL, "
          "NATFINAL) VALUES (0, 2, 6, '04', '2016', '01', '110000', '111110102', 0, 'D', 0, 8, 8, 'D')");
     caixa(QDate(2016, 3, 2), 4, 50000, 0);
 
@@ -100,16 +106,20 @@ TEST_F(Driver, TheClosingsCompletenessCheckSeesTheClosingEntries) {
 
 TEST_F(Driver, DetailsLeftInAZeroBalanceAccountAtTheClosing) {
     caixa(QDate(2016, 3, 2), 4, 10000, 0);
-    entry(QDate(2016, 3, 3), 4, kCaixa, 0, 10000, {{"FONGRUPO", "01"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}});
+    entry(QDate(2016, 3, 3), 4, kCaixa, 0, 10000,
+          {{"FONGRUPO", "01"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}});
     caixa(QDate(2016, 12, 31), 34, 0, 0);
     run(13);
     const QStringList errors = log.errors();
     const qsizetype obs = errors.indexOf("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS ");
     ASSERT_GE(obs, 0) << errors.join('\n').toStdString();
     EXPECT_EQ(errors[obs - 1], "ERRO TAG: (1)DISPONIBILIDADEFINANCEIRA ");
-    EXPECT_EQ(errors.mid(obs + 2, 2),
-              (QStringList{"CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 110.000 == SALDO: 100.00",
-                           "CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 200.000 == SALDO: -100.00"}));
+    EXPECT_EQ(
+        errors.mid(obs + 2, 2),
+        (QStringList{
+            "CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 110.000 == SALDO: 100.00",
+            "CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111110100; FONTE: 01; VINCULO: 200.000 == SALDO: "
+            "-100.00"}));
 }
 
 TEST_F(Driver, MoreZeroBalanceAccountsThanAStatementMayList) {
@@ -128,7 +138,8 @@ TEST_F(Driver, MoreZeroBalanceAccountsThanAStatementMayList) {
     EXPECT_TRUE(logged("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
     for (const QString& line : log.errors())
         EXPECT_FALSE(line.startsWith("ERRO: ")) << line.toStdString();
-    EXPECT_TRUE(logged("CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111101599; FONTE: 01; VINCULO: 200.000 == SALDO: -10.00"));
+    EXPECT_TRUE(logged(
+        "CONTA CORRENTE: UG: 1; CONTA CONTABIL: 111101599; FONTE: 01; VINCULO: 200.000 == SALDO: -10.00"));
 }
 
 TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
@@ -139,10 +150,12 @@ TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
         QString message;
     } cases[] = {
         {"no month", [](monthly::RunContext& c) { c.choices.month = 0; }, "Informe o mês de referência!"},
-        {"two parts", [](monthly::RunContext& c) { c.choices.parts = {true, true, false, false, false, false, false}; },
+        {"two parts",
+         [](monthly::RunContext& c) { c.choices.parts = {true, true, false, false, false, false, false}; },
          "Marcar apenas 1 parte por vez!"},
         {"no closing entry", [](monthly::RunContext& c) { c.choices.month = 13; },
-         "Não foi encontrado nenhum lançamento de finalização! Portanto não será possível calcular o balancete!"},
+         "Não foi encontrado nenhum lançamento de finalização! Portanto não será possível calcular o "
+         "balancete!"},
         {"journal routine behind",
          [this](monthly::RunContext&) { exec("UPDATE TABEMPRESA SET TRAVA = '2016-02-29'"); },
          "XML não pode ser Gerado! Efetue o lançamento de Rotina do diário pelo menos até o dia 31/03/2016!"},
@@ -164,7 +177,8 @@ TEST_F(Driver, OnePartWritesItsOwnFile) {
     monthly::RunContext ctx = context(choices(3));
     ctx.choices.parts = {true, false, false, false, false, false, false};
     ASSERT_EQ(run(ctx), monthly::StepResult::Written);
-    EXPECT_TRUE(QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte1"));
+    EXPECT_TRUE(
+        QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte1"));
 }
 
 TEST_F(Driver, ACancelConfirmedBeforeStagingKeepsTheMonthAndWritesNoFile) {

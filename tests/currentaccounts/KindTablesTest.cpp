@@ -23,11 +23,23 @@ struct BankCase {
 
 TEST_F(KindTables, BankDomicile) {
     const BankCase cases[] = {
-        {"empty bank", "", "7", "001|1234|7|55501|<null>", {}, "<Banco>001</Banco><Agencia>1234</Agencia>"
-                                                              "<DVAgencia>7</DVAgencia><ContaCorrente>55501</ContaCorrente><ContaContabil>"},
-        {"bank of the list", "237", nullptr, "237|1234|<null>|55501|<null>", {},
+        {"empty bank",
+         "",
+         "7",
+         "001|1234|7|55501|<null>",
+         {},
+         "<Banco>001</Banco><Agencia>1234</Agencia>"
+         "<DVAgencia>7</DVAgencia><ContaCorrente>55501</ContaCorrente><ContaContabil>"},
+        {"bank of the list",
+         "237",
+         nullptr,
+         "237|1234|<null>|55501|<null>",
+         {},
          "<Banco>237</Banco><Agencia>1234</Agencia><ContaCorrente>55501</ContaCorrente><ContaContabil>"},
-        {"bank off the list", "999", nullptr, "<null>|1234|<null>|55501|<null>",
+        {"bank off the list",
+         "999",
+         nullptr,
+         "<null>|1234|<null>|55501|<null>",
          {"(2)DOMICILIOBANCARIO - ERRO: MÓDULO CONTAS - CONTA CORRENTE - 55501 BANCO INVÁLIDO->999"},
          "<Agencia>1234</Agencia><ContaCorrente>55501</ContaCorrente>"},
     };
@@ -46,12 +58,14 @@ TEST_F(KindTables, BankDomicile) {
             if (line.startsWith("(2)"))
                 bankLines << line;
         EXPECT_EQ(bankLines, c.errors);
-        EXPECT_TRUE(QString::fromLatin1(written()).remove(QRegularExpression("\\s")).contains(
-            QString::fromLatin1(c.itemPart)))
+        EXPECT_TRUE(QString::fromLatin1(written())
+                        .remove(QRegularExpression("\\s"))
+                        .contains(QString::fromLatin1(c.itemPart)))
             << written().toStdString();
         const auto& logRows = log.rows();
-        const auto row = std::find_if(logRows.begin(), logRows.end(),
-                                      [](const monthly::FileLogRow& r) { return r.description == "(2)DomicilioBancario"; });
+        const auto row = std::find_if(logRows.begin(), logRows.end(), [](const monthly::FileLogRow& r) {
+            return r.description == "(2)DomicilioBancario";
+        });
         ASSERT_NE(row, logRows.end());
         EXPECT_EQ(row->image, monthly::LogImage::Generated);
     }
@@ -86,9 +100,10 @@ TEST_F(KindTables, CreditorIdentifications) {
     EXPECT_EQ(rows("SELECT TIPO, NUMERO FROM ADP_CCR_FORNECEDOR WHERE MES = '03' ORDER BY TIPO"), staged);
     const QString xml = QString::fromLatin1(written()).remove(QRegularExpression("\\s"));
     for (const auto& c : cases)
-        EXPECT_TRUE(xml.contains(QStringLiteral("<%1Tipo=\"%2\"><gen:Numero>123</gen:Numero></%1>")
-                                     .arg(c.element, c.staged)))
-            << c.element << "\n" << xml.toStdString();
+        EXPECT_TRUE(xml.contains(
+            QStringLiteral("<%1Tipo=\"%2\"><gen:Numero>123</gen:Numero></%1>").arg(c.element, c.staged)))
+            << c.element << "\n"
+            << xml.toStdString();
 }
 
 TEST_F(KindTables, ADocumentTypeThatIsNoNumberIsLoggedAndTheRowStaged) {

@@ -1,7 +1,7 @@
+#include "currentaccounts/SharedChecks.h"
 #include "CurrentAccountFixture.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/RunState.h"
-#include "currentaccounts/SharedChecks.h"
 
 using namespace audesp;
 using namespace audesp::currentaccounts;
@@ -15,11 +15,13 @@ TEST(NaturezaSaldo, SignFirstThenTheAccountsClass) {
         std::int64_t cents;
         const char* natureza;
     } cases[] = {
-        {"211", -1, "C"}, {"111", -1, "C"}, {"211", 1, "D"}, {"111", 0, "D"}, {"311", 0, "D"}, {"511", 0, "D"},
-        {"711", 0, "D"},  {"211", 0, "C"},  {"411", 0, "C"}, {"611", 0, "C"}, {"811", 0, "C"},
+        {"211", -1, "C"}, {"111", -1, "C"}, {"211", 1, "D"}, {"111", 0, "D"},
+        {"311", 0, "D"},  {"511", 0, "D"},  {"711", 0, "D"}, {"211", 0, "C"},
+        {"411", 0, "C"},  {"611", 0, "C"},  {"811", 0, "C"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NATUREZA_SALDO_CC(c.conta, Decimal::fromCents(c.cents)), c.natureza) << c.conta << " " << c.cents;
+        EXPECT_EQ(NATUREZA_SALDO_CC(c.conta, Decimal::fromCents(c.cents)), c.natureza)
+            << c.conta << " " << c.cents;
     EXPECT_EQ(VALOR_ABSOLUTO(Decimal::fromCents(-1234)), Decimal::fromCents(1234));
 }
 
@@ -48,7 +50,9 @@ TEST_F(SharedChecks, CourtCodeLists) {
     FbAttachment pcasp(SuiteFixture::params(suite.tcePcaspPath(), "WIN1252"));
     const auto add = [&](const char* table, const char* code, const char* tipo) {
         RowBuilder row(pcasp, table);
-        row.set("UF", "SP").set("ANO", "2016").set(table == QLatin1String("TABRECEITA") ? "CODRE" : "CATEC", code)
+        row.set("UF", "SP")
+            .set("ANO", "2016")
+            .set(table == QLatin1String("TABRECEITA") ? "CODRE" : "CATEC", code)
             .set("TIPO", tipo);
         if (table == QLatin1String("TABRECEITA"))
             row.set("UTILIZA", "S");
@@ -62,9 +66,7 @@ TEST_F(SharedChecks, CourtCodeLists) {
     log.Insere("Descritor");
     EXPECT_TRUE(codes.DEVOLVE_CODRE(log, "1.1.1.2.02.00"));
     EXPECT_EQ(log.rows().back().image, monthly::LogImage::Filling);
-    const struct {
-        const char* code;
-    } refused[] = {{"11120000"}, {"99999999"}, {" . "}};
+    const struct { const char* code; } refused[] = {{"11120000"}, {"99999999"}, {" . "}};
     for (const auto& r : refused) {
         log.setCurrentImage(monthly::LogImage::Filling);
         EXPECT_FALSE(codes.DEVOLVE_CODRE(log, r.code)) << r.code;
@@ -86,12 +88,14 @@ TEST_F(SharedChecks, OpeningRevenueCodesAreCheckedAndMissingOnesShownPerAccount)
     CourtCodeLists codes(nullptr, "SP", "2016");
     log.Insere("Descritor");
     VERIFICA_CODRE_ABERTURA(env, codes);
-    EXPECT_EQ(ui.texts(), QStringList{"O Código de receita na abertura não foi informado para a conta 621300000! Entre "
-                                      "no Diário-Audesp lançamento inicial manutenção e altere essa conta informando o "
-                                      "código de receita!"});
+    EXPECT_EQ(ui.texts(),
+              QStringList{"O Código de receita na abertura não foi informado para a conta 621300000! Entre "
+                          "no Diário-Audesp lançamento inicial manutenção e altere essa conta informando o "
+                          "código de receita!"});
     EXPECT_EQ(log.rows().back().image, monthly::LogImage::Incorrect); // no list: the code is refused
     EXPECT_TRUE(log.errors().isEmpty());
-    EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"), (QStringList{"11120200", " ", "91110000"}));
+    EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"),
+              (QStringList{"11120200", " ", "91110000"}));
 }
 
 TEST_F(SharedChecks, JournalRoutineLock) {
@@ -125,17 +129,29 @@ public:
 TEST_F(JournalTotals, RevenueOfTheAccountsModuleAgainstTheJournal) {
     RowBuilder(db, "RECDIS").set("FICHA", 10).set("EMPRESA", 1).set("EXTRA", "N").insert();
     RowBuilder(db, "RECDIS").set("FICHA", 11).set("EMPRESA", 1).set("EXTRA", "S").insert();
-    RowBuilder(db, "RECEIT").set("CODIGO", 1).set("FICHA", 10).set("DTLAN", FbValue(QDate(2016, 3, 5)))
-        .set("VAREC", FbValue(Decimal::fromCents(123456))).insert();
-    RowBuilder(db, "RECEIT").set("CODIGO", 2).set("FICHA", 11).set("DTLAN", FbValue(QDate(2016, 3, 5)))
-        .set("VAREC", FbValue(Decimal::fromCents(999))).insert();
-    RowBuilder(db, "RECEIT").set("CODIGO", 3).set("FICHA", 10).set("DTLAN", FbValue(QDate(2016, 4, 1)))
-        .set("VAREC", FbValue(Decimal::fromCents(999))).insert();
+    RowBuilder(db, "RECEIT")
+        .set("CODIGO", 1)
+        .set("FICHA", 10)
+        .set("DTLAN", FbValue(QDate(2016, 3, 5)))
+        .set("VAREC", FbValue(Decimal::fromCents(123456)))
+        .insert();
+    RowBuilder(db, "RECEIT")
+        .set("CODIGO", 2)
+        .set("FICHA", 11)
+        .set("DTLAN", FbValue(QDate(2016, 3, 5)))
+        .set("VAREC", FbValue(Decimal::fromCents(999)))
+        .insert();
+    RowBuilder(db, "RECEIT")
+        .set("CODIGO", 3)
+        .set("FICHA", 10)
+        .set("DTLAN", FbValue(QDate(2016, 4, 1)))
+        .set("VAREC", FbValue(Decimal::fromCents(999)))
+        .insert();
     monthly::RunContext ctx = context(choices(3));
     monthly::MonthlyEnv env{ctx, log, db};
     EXPECT_FALSE(CONFERE_RECEITA_DIARIO(env, state()));
-    EXPECT_EQ(log.errors().mid(3),
-              (QStringList{"MODULO CONTAS        =1.234,56", "MÓDULO DIÁRIO-AUDESP =0,00", QString(71, '-')}));
+    EXPECT_EQ(log.errors().mid(3), (QStringList{"MODULO CONTAS        =1.234,56",
+                                                "MÓDULO DIÁRIO-AUDESP =0,00", QString(71, '-')}));
     log.clear();
     entry(QDate(2016, 3, 5), 4, "621200000", 0, 123456, {});
     EXPECT_TRUE(CONFERE_RECEITA_DIARIO(env, state()));
@@ -150,8 +166,12 @@ TEST_F(JournalTotals, CommittedExpenseOfThePeriodAgainstTheJournal) {
     exec("INSERT INTO DESDIS (CODIGO, EMPRESA, EXTRA, FICHA) VALUES (1, 1, 'N', 20)");
     const auto commitment = [&](int key, const char* tpem, std::int64_t cents, const char* reforco) {
         RowBuilder row(db, "DESPES");
-        row.set("PKEMP", key).set("NEMPG", key).set("TPEM", tpem).set("FICHA", 20)
-            .set("DATAE", FbValue(QDate(2016, 3, 10))).set("VADEM", FbValue(Decimal::fromCents(cents)));
+        row.set("PKEMP", key)
+            .set("NEMPG", key)
+            .set("TPEM", tpem)
+            .set("FICHA", 20)
+            .set("DATAE", FbValue(QDate(2016, 3, 10)))
+            .set("VADEM", FbValue(Decimal::fromCents(cents)));
         if (reforco)
             row.set("REFORCO", reforco);
         row.insert();
@@ -166,7 +186,8 @@ TEST_F(JournalTotals, CommittedExpenseOfThePeriodAgainstTheJournal) {
     EXPECT_TRUE(CONFERE_DESPESA_DIARIO(env, state()));
     entry(QDate(2016, 3, 11), 4, "522910100", 100, 0, {});
     EXPECT_FALSE(CONFERE_DESPESA_DIARIO(env, state()));
-    EXPECT_EQ(log.errors().value(3), "-----------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------------");
+    EXPECT_EQ(log.errors().value(3),
+              "-----------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------------");
     EXPECT_EQ(log.errors().value(5), "MÓDULO DIÁRIO-AUDESP =751,00");
 }
 
