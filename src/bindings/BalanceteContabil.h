@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The monthly trial balance by accounting account ("CONTA-CONTABIL"): a header and one line per
 // account with its six figures of the period. The closing periods write the root as
@@ -23,14 +24,8 @@ AUDESP_XML_TYPE(TXMLDescritorContabil_t, "DescritorContabil_t", AUDESP_BCG_Descr
 AUDESP_XML_TYPE(TXMLCodigoContabil_t, "CodigoContabil_t", AUDESP_BCG_CodigoContabil_t)
 
 // Balances are absolute values with their nature letter ("D" or "C"); the movements keep their sign.
-#define AUDESP_BCG_MovimentoContabil_t(X)                                                                    \
-    X(SaldoInicial, "SaldoInicial", Decimal, 1, 1)                                                           \
-    X(NatInicial, "NatInicial", Text, 1, 1)                                                                  \
-    X(MovimentoCredito, "MovimentoCredito", Decimal, 1, 1)                                                   \
-    X(MovimentoDebito, "MovimentoDebito", Decimal, 1, 1)                                                     \
-    X(SaldoFinal, "SaldoFinal", Decimal, 1, 1)                                                               \
-    X(NatFinal, "NatFinal", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLMovimentoContabil_t, "MovimentoContabil_t", AUDESP_BCG_MovimentoContabil_t)
+using shared::TXMLMovimentoContabil_t;
+using shared::TXMLMovimentoContabil_tList;
 
 #define AUDESP_BCG_MovimentoMensal_t(X)                                                                      \
     X(CodigoContabil, "CodigoContabil", Complex, 1, 1, TXMLCodigoContabil_t)                                 \

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The accounting registers of a month, layout 2014: a header and the list of registers, nine
 // kinds of item in the schema's order. The entity re-send document has an older layout of its own
@@ -8,13 +9,8 @@
 namespace audesp::xml::cadastroscontabeis2014 {
 
 // In this layout the exercise year and the entity are whole numbers; there is no month.
-#define AUDESP_CC14_Descritor_t_gen(X)                                                                       \
-    X(AnoExercicio, "gen:AnoExercicio", Integer, 1, 1)                                                       \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)
-AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_CC14_Descritor_t_gen)
+using shared::yearnumber::TXMLDescritor_t_gen;
+using shared::yearnumber::TXMLDescritor_t_genList;
 
 // An application code is sent either by its plain parts or by its FUNDEB parts.
 #define AUDESP_CC14_CodigoAplicacao_t(X)                                                                     \
@@ -161,11 +157,8 @@ AUDESP_XML_TYPE(TXMLConvenioInicial_t, "ConvenioInicial_t", AUDESP_CC14_Convenio
 AUDESP_XML_TYPE(TXMLTermosAditivosConvenio_t, "TermosAditivosConvenio_t",
                 AUDESP_CC14_TermosAditivosConvenio_t)
 
-#define AUDESP_CC14_DespesaComLicitacao_t_aux(X)                                                             \
-    X(CodigoComLicitacao, "aux:CodigoComLicitacao", Text, 1, 1)                                              \
-    X(NumeroLicitacao, "aux:NumeroLicitacao", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLDespesaComLicitacao_t_aux, "DespesaComLicitacao_t_aux",
-                AUDESP_CC14_DespesaComLicitacao_t_aux)
+using shared::TXMLDespesaComLicitacao_t_aux;
+using shared::TXMLDespesaComLicitacao_t_auxList;
 
 // A contract carries the bidding it came from or the reason it had none (or neither when the
 // bidding number is missing); the guarantee is not sent.

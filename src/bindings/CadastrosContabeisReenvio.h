@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The accounting registers in their older layout, used only for the entity re-send document:
 // every register carries its operation first, the list of registers takes any kind in any order,
@@ -79,13 +80,7 @@ AUDESP_XML_TYPE(TXMLEndereco_t, "Endereco_t", AUDESP_CCR_Endereco_t)
     X(Numero, "gen:Numero", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLTelefone_t, "Telefone_t", AUDESP_CCR_Telefone_t)
 
-#define AUDESP_CCR_ContaCorrenteBancaria_t(X)                                                                \
-    X(Banco, "gen:Banco", Text, 1, 1)                                                                        \
-    X(Agencia, "gen:Agencia", Text, 1, 1)                                                                    \
-    X(DVAgencia, "gen:DVAgencia", Text, 0, 1)                                                                \
-    X(ContaCorrente, "gen:ContaCorrente", Text, 1, 1)                                                        \
-    X(DVContaCorrente, "gen:DVContaCorrente", Text, 0, 1)
-AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t, "ContaCorrenteBancaria_t", AUDESP_CCR_ContaCorrenteBancaria_t)
+AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t, "ContaCorrenteBancaria_t", AUDESP_SHARED_ContaCorrenteBancariaGen)
 
 #define AUDESP_CCR_CredorFornecedorDevedor_t(X)                                                              \
     X(OperacaoCadastro, "OperacaoCadastro", Text, 1, 1)                                                      \
