@@ -37,16 +37,13 @@ AUDESP_XML_TYPE(TXMLCodigoAplicacao_t, "CodigoAplicacao_t", AUDESP_CC14_CodigoAp
     X(OperacaoCadastro, "OperacaoCadastro", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLDomicilioBancario_t, "DomicilioBancario_t", AUDESP_CC14_DomicilioBancario_t)
 
-// The identifications share one shape: the kind as a text attribute (leading zeros kept) and the
-// number.
-#define AUDESP_CC14_Documento_t_gen(X)                                                                       \
-    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
-    X(Numero, "gen:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLCNPJ_t_gen, "CNPJ_t_gen", AUDESP_CC14_Documento_t_gen)
-AUDESP_XML_TYPE(TXMLCPF_t_gen, "CPF_t_gen", AUDESP_CC14_Documento_t_gen)
-AUDESP_XML_TYPE(TXMLIdentificacaoEspecial_t_gen, "IdentificacaoEspecial_t_gen", AUDESP_CC14_Documento_t_gen)
+// The identifications share one shape.
+AUDESP_XML_TYPE(TXMLCNPJ_t_gen, "CNPJ_t_gen", AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLCPF_t_gen, "CPF_t_gen", AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLIdentificacaoEspecial_t_gen, "IdentificacaoEspecial_t_gen",
+                AUDESP_SHARED_DocumentoIdentificacaoGen)
 AUDESP_XML_TYPE(TXMLIdentificacaoInscricaoGenerica_t_gen, "IdentificacaoInscricaoGenerica_t_gen",
-                AUDESP_CC14_Documento_t_gen)
+                AUDESP_SHARED_DocumentoIdentificacaoGen)
 
 #define AUDESP_CC14_IdentificacaoIndividual_t_gen(X)                                                         \
     X(CNPJ, "gen:CNPJ", Complex, 1, 1, TXMLCNPJ_t_gen)                                                       \
@@ -125,10 +122,7 @@ AUDESP_XML_TYPE(TXMLNumeroConvenio_t_gen, "NumeroConvenio_t_gen", AUDESP_CC14_Nu
 AUDESP_XML_TYPE(TXMLHistoricoEmpenho_t, "HistoricoEmpenho_t", AUDESP_CC14_HistoricoEmpenho_t)
 
 // The kind of act is a whole number here, unlike the kind of an identification.
-#define AUDESP_CC14_Legislacao_t_aux(X)                                                                      \
-    X(Tipo, "Tipo", AttrInteger, 1, 1)                                                                       \
-    X(Numero, "aux:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLLegislacao_t_aux, "Legislacao_t_aux", AUDESP_CC14_Legislacao_t_aux)
+AUDESP_XML_TYPE(TXMLLegislacao_t_aux, "Legislacao_t_aux", AUDESP_SHARED_LegislacaoTipoNumero)
 
 #define AUDESP_CC14_ConvenioInicial_t(X)                                                                     \
     X(Numero, "Numero", Complex, 1, 1, TXMLNumeroConvenio_t_gen)                                             \

@@ -45,12 +45,9 @@ AUDESP_XML_TYPE(TXMLIdentificacaoInscricaoGenerica_t_gen, "IdentificacaoInscrica
 AUDESP_XML_CHOICE_TYPE(TXMLIdentificacao_t_gen, "Identificacao_t_gen", AUDESP_CC_Identificacao_t_gen)
 
 // A commitment, an agreement and a contract are numbered alike: number and year, both text.
-#define AUDESP_CC_NumeroAno(X)                                                                               \
-    X(Numero, "gen:Numero", Text, 1, 1)                                                                      \
-    X(Ano, "gen:Ano", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLNumeroEmpenho_t_gen, "NumeroEmpenho_t_gen", AUDESP_CC_NumeroAno)
-AUDESP_XML_TYPE(TXMLNumeroConvenio_t_gen, "NumeroConvenio_t_gen", AUDESP_CC_NumeroAno)
-AUDESP_XML_TYPE(TXMLNumeroContrato_t_gen, "NumeroContrato_t_gen", AUDESP_CC_NumeroAno)
+AUDESP_XML_TYPE(TXMLNumeroEmpenho_t_gen, "NumeroEmpenho_t_gen", AUDESP_SHARED_NumeroAnoTexto)
+AUDESP_XML_TYPE(TXMLNumeroConvenio_t_gen, "NumeroConvenio_t_gen", AUDESP_SHARED_NumeroAnoTexto)
+AUDESP_XML_TYPE(TXMLNumeroContrato_t_gen, "NumeroContrato_t_gen", AUDESP_SHARED_NumeroAnoTexto)
 
 // Row groups that recur across the kinds, written once.
 

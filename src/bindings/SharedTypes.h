@@ -60,7 +60,8 @@ AUDESP_XML_TYPE(TXMLMovimentoContabil_t, "MovimentoContabil_t", AUDESP_SHARED_Mo
     X(Orgao, "gen:Orgao", Integer, 1, 1)                                                                     \
     X(UO, "gen:UO", Integer, 1, 1)                                                                           \
     X(UE, "gen:UE", Integer, 1, 1)
-AUDESP_XML_TYPE(TXMLEntidadeOrcamentaria_t_gen, "EntidadeOrcamentaria_t_gen", AUDESP_SHARED_EntidadeOrcamentaria)
+AUDESP_XML_TYPE(TXMLEntidadeOrcamentaria_t_gen, "EntidadeOrcamentaria_t_gen",
+                AUDESP_SHARED_EntidadeOrcamentaria)
 
 // A legal act: its kind (a two-digit code, kept as text) on the start tag, its number inside
 // (current-account detail, planning register; the other planning documents name the shape
@@ -74,9 +75,28 @@ AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_aux, "LegislacaoMunicipal_t_aux", AUDE
 #define AUDESP_SHARED_DespesaComLicitacao_t_aux(X)                                                           \
     X(CodigoComLicitacao, "aux:CodigoComLicitacao", Text, 1, 1)                                              \
     X(NumeroLicitacao, "aux:NumeroLicitacao", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLDespesaComLicitacao_t_aux, "DespesaComLicitacao_t_aux", AUDESP_SHARED_DespesaComLicitacao_t_aux)
+AUDESP_XML_TYPE(TXMLDespesaComLicitacao_t_aux, "DespesaComLicitacao_t_aux",
+                AUDESP_SHARED_DespesaComLicitacao_t_aux)
 
 // ---- Shapes named per unit ----
+
+// An identification document: its kind as a text attribute (leading zeros kept) and its number
+// (registers of layout 2014 as CNPJ_t_gen ..., registers re-send as CNPJ_t ...).
+#define AUDESP_SHARED_DocumentoIdentificacaoGen(X)                                                           \
+    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
+    X(Numero, "gen:Numero", Text, 1, 1)
+
+// A number with its year, both text (current-account detail as NumeroEmpenho_t_gen ..., registers
+// re-send as NumeroEmpenho_t ...).
+#define AUDESP_SHARED_NumeroAnoTexto(X)                                                                      \
+    X(Numero, "gen:Numero", Text, 1, 1)                                                                      \
+    X(Ano, "gen:Ano", Text, 1, 1)
+
+// The act that authorises an agreement: its kind a whole number here (registers of layout 2014 as
+// Legislacao_t_aux, registers re-send as Legislacao_t).
+#define AUDESP_SHARED_LegislacaoTipoNumero(X)                                                                \
+    X(Tipo, "Tipo", AttrInteger, 1, 1)                                                                       \
+    X(Numero, "aux:Numero", Text, 1, 1)
 
 // A bank account with every part generic-prefixed; the check digits are left out when the
 // account has none (bank reconciliations as ContaCorrenteBancaria_t_gen, registers re-send as
