@@ -76,14 +76,8 @@ AUDESP_XML_TYPE(TXMLEndereco_t_gen, "Endereco_t_gen", AUDESP_CC14_Endereco_t_gen
     X(Numero, "Numero", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLTelefone_t_gen, "Telefone_t_gen", AUDESP_CC14_Telefone_t_gen)
 
-#define AUDESP_CC14_ContaCorrenteBancaria_t_gen(X)                                                           \
-    X(Banco, "Banco", Text, 1, 1)                                                                            \
-    X(Agencia, "Agencia", Text, 1, 1)                                                                        \
-    X(DVAgencia, "DVAgencia", Text, 0, 1)                                                                    \
-    X(ContaCorrente, "ContaCorrente", Text, 1, 1)                                                            \
-    X(DVContaCorrente, "DVContaCorrente", Text, 0, 1)
 AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t_gen, "ContaCorrenteBancaria_t_gen",
-                AUDESP_CC14_ContaCorrenteBancaria_t_gen)
+                AUDESP_SHARED_ContaCorrenteBancaria)
 
 #define AUDESP_CC14_Credor_t(X)                                                                              \
     X(Identificacao, "Identificacao", Complex, 1, 1, TXMLIdentificacaoIndividual_t_gen)                      \

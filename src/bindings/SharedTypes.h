@@ -98,7 +98,17 @@ AUDESP_XML_TYPE(TXMLDespesaComLicitacao_t_aux, "DespesaComLicitacao_t_aux",
     X(Tipo, "Tipo", AttrInteger, 1, 1)                                                                       \
     X(Numero, "aux:Numero", Text, 1, 1)
 
-// A bank account with every part generic-prefixed; the check digits are left out when the
+// A bank account: bank, branch and account, the check digits left out when the account has none
+// (registers of layout 2014 as ContaCorrenteBancaria_t_gen, current-account detail inside its
+// bank-domicile items).
+#define AUDESP_SHARED_ContaCorrenteBancaria(X)                                                               \
+    X(Banco, "Banco", Text, 1, 1)                                                                            \
+    X(Agencia, "Agencia", Text, 1, 1)                                                                        \
+    X(DVAgencia, "DVAgencia", Text, 0, 1)                                                                    \
+    X(ContaCorrente, "ContaCorrente", Text, 1, 1)                                                            \
+    X(DVContaCorrente, "DVContaCorrente", Text, 0, 1)
+
+// The same with every part generic-prefixed; the check digits are left out when the
 // account has none (bank reconciliations as ContaCorrenteBancaria_t_gen, registers re-send as
 // ContaCorrenteBancaria_t).
 #define AUDESP_SHARED_ContaCorrenteBancariaGen(X)                                                            \
