@@ -8,14 +8,11 @@
 // "BalanceteContabilGeral_13" and "_14" against their own schemas; nothing else is renamed.
 namespace audesp::xml::contascontabeis {
 
-// In this document the exercise year is text, the entity and the period whole numbers.
+// In this document the exercise year is text, the entity and the period whole numbers: the rows of
+// the monthly header, in one type of this document's own name.
 #define AUDESP_BCG_DescritorContabil_t(X)                                                                    \
-    X(AnoExercicio, "gen:AnoExercicio", Text, 1, 1)                                                          \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)                                                      \
-    X(MesExercicio, "gen:MesExercicio", Integer, 1, 1)
+    AUDESP_SHARED_DescritorAnoTexto_t_gen(X)                                                                 \
+    AUDESP_SHARED_DescritorContabil_t_gen(X)
 AUDESP_XML_TYPE(TXMLDescritorContabil_t, "DescritorContabil_t", AUDESP_BCG_DescritorContabil_t)
 
 #define AUDESP_BCG_CodigoContabil_t(X)                                                                       \

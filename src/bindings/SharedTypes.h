@@ -27,7 +27,8 @@ AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_SHARED_DescritorA
 } // namespace yearnumber
 
 // The header of the monthly documents whose exercise year is text (the current-account detail and
-// the bank reconciliations), and its monthly extension.
+// the bank reconciliations), and its monthly extension. The trial balance has the same rows in one
+// type of its own name (DescritorContabil_t).
 namespace yeartext {
 #define AUDESP_SHARED_DescritorAnoTexto_t_gen(X)                                                             \
     X(AnoExercicio, "gen:AnoExercicio", Text, 1, 1)                                                          \
