@@ -54,12 +54,6 @@ QString anoLayout(const QString& anoExercicio);
 // stay empty before 2007.
 NomesXsd buildNomesXsd(const QString& anoExercicio, const QString& anoLayout);
 
-// The year database is missing: the user was told and the program must end without a window.
-class TerminationRequested : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The data module: the program's connections to the suite's databases, the process-wide
 // values set while connecting and at start-up, the shared datasets (SharedDataSets) and the
 // routines several subsystems call. One instance, created at start-up and handed to whoever

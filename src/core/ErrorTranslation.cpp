@@ -5,6 +5,7 @@
 #include "core/DbError.h"
 #include "core/Utils.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <iterator>
@@ -258,8 +259,24 @@ std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& mes
     return ErrorBox{.text = u"O seguinte erro ocorreu...\rErro:"_qs + message};
 }
 
+bool TfrmAppException::endsTheProgram(std::exception_ptr error) noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TerminationRequested&) {
+        if (m_terminate)
+            m_terminate();
+        else
+            QCoreApplication::exit(1);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void TfrmAppException::AppException(std::exception_ptr error) noexcept {
     try {
+        if (endsTheProgram(error))
+            return;
         const ErrorDescription description = describeError(error);
         const std::optional<ErrorBox> box = translateError(description.errorClass, description.message);
         if (!box)
@@ -270,6 +287,9 @@ void TfrmAppException::AppException(std::exception_ptr error) noexcept {
             m_connection->reconnect();
         }
     } catch (...) {
+        // Reopening the connection may find the year database gone.
+        if (endsTheProgram(std::current_exception()))
+            return;
         try {
             const ErrorDescription failure = describeError(std::current_exception());
             m_ui.error(u"O seguinte erro ocorreu...\rErro:"_qs + failure.message);
