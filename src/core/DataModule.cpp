@@ -109,6 +109,9 @@ TDM::TDM(MessageSink messages)
         TRANSACAO = FbTransaction();
         TRANSACAO_CARGA = FbTransaction();
     });
+    // The separators hold for the whole program, whatever the machine's locale says.
+    formatSettings.decimalSeparator = QLatin1Char('.');
+    formatSettings.thousandSeparator = QLatin1Char(',');
     NIVEIS_CONTA = NIVEIS_MASCARA(MASCARA_CONTA);
 }
 

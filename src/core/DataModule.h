@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "ErrorTranslation.h"
 #include "FbTransaction.h"
+#include "FormatSettings.h"
 #include "SharedDataSets.h"
 #include "TrataErroBanco.h"
 #include "UserMessage.h"
@@ -84,6 +85,10 @@ public:
     QString CNPJ_CLIENTE;
     QString MASCARA_CONTA = QStringLiteral("!9.9.9.99.99.99;0;_");
     int NIVEIS_CONTA = 0;
+    // The program's format settings, set at creation (decimal ".", thousands ","); every number
+    // or date turned into text and back uses them, and the planning run switches the short date
+    // format around its updated documents (ShortDateWithPoints).
+    FormatSettings formatSettings;
 
     // Runs `work(FbTransaction&)` on Conexao inside TRANSACAO when a writer has it active, else in
     // a transaction of its own committed when `work` returns (rolled back when it throws).
