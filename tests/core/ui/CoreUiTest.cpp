@@ -73,6 +73,27 @@ TEST_F(CoreUi, WaitWindowShowsItsMessageLine) {
     EXPECT_GE(wait.LARQ()->y(), wait.height()); // kept below the visible area
 }
 
+TEST_F(CoreUi, ScopedWaitWindowIsGoneAfterTheStepEvenWhenItFails) {
+    QWidget owner;
+    const auto waitWindows = [&] { return owner.findChildren<TFrmAguarde*>().size(); };
+    {
+        ScopedAguarde wait(&owner, QStringLiteral("Salvando Arquivo..."));
+        ASSERT_NE(wait.window(), nullptr);
+        EXPECT_TRUE(wait.window()->isVisible());
+        EXPECT_FALSE(wait.window()->isModal());
+        EXPECT_EQ(wait.window()->Label1()->text(), "Salvando Arquivo...");
+        EXPECT_EQ(waitWindows(), 1);
+    }
+    EXPECT_EQ(waitWindows(), 0);
+    try {
+        ScopedAguarde wait(&owner);
+        EXPECT_EQ(wait.window()->Label1()->text(), "Calculando...");
+        throw std::runtime_error("disco cheio");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(waitWindows(), 0);
+}
+
 // Presses the button of the modal box once it is up, after reading its default button.
 void pressWhenShown(QMessageBox::StandardButton press, QMessageBox::StandardButton* seenDefault,
                     QString* seenText) {
