@@ -18,6 +18,12 @@ QString makerSite() {
     return QStringLiteral("www.quarvelo.com.br");
 }
 
+// The advice the structure boxes share, up to the way of updating the table definitions.
+const QString kUpdateStructure =
+    u"Atualize a estrutura dos arquivos!!!\r"
+    u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
+    u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "_qs;
+
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -54,11 +60,7 @@ QString lineAfter(const QString& m, QStringView upperMarker) {
 
 QString fieldNotFound(const QString& m) {
     return u"O Campo "_qs + quoted(quotedFieldOf(m)) + u" não foi encontrado na tabela "_qs + dataSetOf(m) +
-           u"!! \rAtualize a estrutura dos arquivos!!!\r"
-           u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-           u"pelo "
-           u"\"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site "_qs +
+           u"!! \r"_qs + kUpdateStructure + u"pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
 
@@ -120,21 +122,15 @@ QString connectionLost(const QString& m) {
 
 QString tableUnknown(const QString& m) {
     return u"A Tabela "_qs + quoted(lineAfter(m, u"TABLE UNKNOWN")) +
-           u" não foi encontrada no banco de dados !! \rAtualize a estrutura dos arquivos!!!\r"
-           u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-           u"pelo "
-           u"atualizador automático ou pela internet no site "_qs +
+           u" não foi encontrada no banco de dados !! \r"_qs + kUpdateStructure +
+           u"pelo atualizador automático ou pela internet no site "_qs +
            quoted(makerSite()) + u" - \"Downloads\". "_qs;
 }
 
 QString columnUnknown(const QString& m) {
     return u"O Campo "_qs + quoted(lineAfter(m, u"COLUMN UNKNOWN")) +
-           u" não foi encontrado na tabela !! \rAtualize a estrutura dos arquivos!!!\r"
-           u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-           u"através do "
-           u"módulo \"atualizador automático via internet\" ou pelo site "_qs +
+           u" não foi encontrado na tabela !! \r"_qs + kUpdateStructure +
+           u"através do módulo \"atualizador automático via internet\" ou pelo site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
 
