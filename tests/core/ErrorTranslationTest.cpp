@@ -87,6 +87,13 @@ TEST(AppException, RuleTable) {
          u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O "
          u"seguinte "
          u"Erro Ocorreu:'3x' is not a valid integer value"},
+        {ErrorClass::Other,
+         "Dynamic SQL Error\nSQL error code = -204\nTable unknown\nADP_XYZ\nAt line 1, column 15",
+         u"ERRO DE ESTRUTURA", MessageIcon::Information,
+         u"A Tabela \"ADP_XYZ\" não foi encontrada no banco de dados !! \rAtualize a estrutura dos "
+         u"arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" "
+         u"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+         u"pelo atualizador automático ou pela internet no site \"www.quarvelo.com.br\" - \"Downloads\". "},
         // Dataset texts mean nothing coming from elsewhere.
         {ErrorClass::Other, "Key violation", u"Atenção", MessageIcon::Information,
          u"O seguinte erro ocorreu...\rErro:Key violation"},
