@@ -55,13 +55,8 @@ int main(int argc, char* argv[]) {
     app.errorHandler().setConnection(&dm);
     StartupService startup(dm, ui);
     // The year database must open and both databases be recent enough before any window shows.
-    // Any error on the way (a missing year database, a year in Durv.ini that is no number) has
-    // been shown by then and ends the start-up.
-    bool versionsOk = false;
-    if (!guarded(app.errorHandler(), [&] { versionsOk = startup.VERIFICA_VERSAO_BASE(true); }) || !versionsOk) {
-        guarded(app.errorHandler(), [&] { dm.Conexao.close(); });
+    if (!startup.startChecksPass(app.errorHandler()))
         return 1;
-    }
     // The client library takes SIGTERM and SIGINT for its own shutdown and then lets the program
     // run on with its connections gone; ending the program is what those signals ask for.
     std::signal(SIGTERM, SIG_DFL);

@@ -69,8 +69,8 @@ bool TESTA_CONEXAO_BASE(const QString& fileName, const QString& kind) {
         FbAttachment probe(connectParams(RETORNA_DIRETORIO(baseKind) + fileName, LoginKind::Suite));
         probe.close();
         return true;
-    } catch (const DbError&) {
-        return false;
+    } catch (const std::exception&) {
+        return false; // whatever the reason (no file, no server, no client library)
     }
 }
 
