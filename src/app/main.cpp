@@ -53,6 +53,11 @@ int main(int argc, char* argv[]) {
     QtUserInteraction ui;
     TDM dm(messageSink(ui));
     app.errorHandler().setConnection(&dm);
+    // The application outlives the data module: its handler must not reach it afterwards.
+    struct ForgetConnection {
+        TfrmAppException& handler;
+        ~ForgetConnection() { handler.setConnection(nullptr); }
+    } forgetConnection{app.errorHandler()};
     StartupService startup(dm, ui);
     // The year database must open and both databases be recent enough before any window shows.
     if (!startup.startChecksPass(app.errorHandler()))
