@@ -2,6 +2,7 @@
 #include "core/FbStatement.h"
 #include "core/IniFile.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
+#include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -18,16 +19,9 @@ using namespace audesp::test;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 class Settings : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
     void SetUp() override {
         suite.createYearDatabase();
         suite.createTcePcasp();
