@@ -88,11 +88,7 @@ TDM::TDM(MessageSink messages)
               [this]() -> FbAttachment& { return plano.attachment(); },
               [this]() -> FbAttachment& { return ConexaoTCEFDB.attachment(); },
               // Statements join the writers' transaction, or the incorporation's, when one is active.
-              [this]() -> FbTransaction* {
-                  return TRANSACAO.isActive()         ? &TRANSACAO
-                         : TRANSACAO_CARGA.isActive() ? &TRANSACAO_CARGA
-                                                      : nullptr;
-              }},
+              [this]() -> FbTransaction* { return activeTransaction(); }},
           [this](const UserMessage& m) { tell(m); }),
       Conexao(QStringLiteral("Conexao"), {}, [this](FbConnectParams& p) { ConexaoBeforeConnect(p); }),
       ConexaoPCASP(QStringLiteral("ConexaoPCASP"), {},

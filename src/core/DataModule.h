@@ -90,11 +90,18 @@ public:
     // format around its updated documents (ShortDateWithPoints).
     FormatSettings formatSettings;
 
-    // Runs `work(FbTransaction&)` on Conexao inside TRANSACAO when a writer has it active, else in
-    // a transaction of its own committed when `work` returns (rolled back when it throws).
+    // The explicit transaction active on Conexao: the writers' TRANSACAO, else the
+    // incorporation's TRANSACAO_CARGA; null when neither is.
+    FbTransaction* activeTransaction() {
+        return TRANSACAO.isActive() ? &TRANSACAO : TRANSACAO_CARGA.isActive() ? &TRANSACAO_CARGA : nullptr;
+    }
+
+    // Runs `work(FbTransaction&)` on Conexao inside the active transaction (see above), else in
+    // a transaction of its own committed when `work` returns (rolled back when it throws). A
+    // second transaction beside an active one would wait for its locks for ever.
     template <typename F> void inCurrentTransaction(F&& work) {
-        if (TRANSACAO.isActive()) {
-            work(TRANSACAO);
+        if (FbTransaction* active = activeTransaction()) {
+            work(*active);
             return;
         }
         FbTransaction own = Conexao.attachment().begin();

@@ -236,6 +236,12 @@ TEST_F(SharedTransactionTest, ErrorsOrAnExceptionRollTheBatchBack) {
     }
     EXPECT_EQ(versions(), 1);
 
+    // The incorporation's transaction is joined as well, and rolled back with it.
+    dm.TRANSACAO_CARGA = dm.Conexao.attachment().begin();
+    dm.inCurrentTransaction(insertVersion(6));
+    dm.TRANSACAO_CARGA.rollback();
+    EXPECT_EQ(versions(), 1);
+
     // Closing the connection ends a transaction left open.
     SharedTransaction open(dm);
     addVersion(3);
