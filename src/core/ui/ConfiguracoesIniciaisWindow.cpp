@@ -120,8 +120,8 @@ QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QSt
     view->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(255, 204, 102); "
                                        "selection-color: black; }"));
     bindGrid(view, model.get());
-    connect(model.get(), &DataSetTableModel::editRejected, this,
-            [this](const QString& message) { m_ui.error(message); });
+    model->setEditErrorHandler(
+        [this](std::exception_ptr error) { TfrmAppException(m_ui, &m_dm).AppException(error); });
     view->setColumnWidth(1, 420);
     view->horizontalHeader()->setStretchLastSection(true);
     RzPageControl1->addTab(view, tab);
