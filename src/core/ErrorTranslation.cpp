@@ -123,8 +123,8 @@ QString connectionLost(const QString& m) {
 QString tableUnknown(const QString& m) {
     return u"A Tabela "_qs + quoted(lineAfter(m, u"TABLE UNKNOWN")) +
            u" não foi encontrada no banco de dados !! \r"_qs + kUpdateStructure +
-           u"pelo atualizador automático ou pela internet no site "_qs +
-           quoted(makerSite()) + u" - \"Downloads\". "_qs;
+           u"pelo atualizador automático ou pela internet no site "_qs + quoted(makerSite()) +
+           u" - \"Downloads\". "_qs;
 }
 
 QString columnUnknown(const QString& m) {

@@ -54,7 +54,8 @@ Firebird::IAttachment* attachOrCreate(fb::Status& status, const FbConnectParams&
     if (createPageSize > 0) {
         call.dpb->insertInt(status.get(), isc_dpb_page_size, createPageSize);
         if (!p.charset.trimmed().isEmpty())
-            call.dpb->insertString(status.get(), isc_dpb_set_db_charset, p.charset.trimmed().toUtf8().constData());
+            call.dpb->insertString(status.get(), isc_dpb_set_db_charset,
+                                   p.charset.trimmed().toUtf8().constData());
     }
     call.provider = fb::master()->getDispatcher();
     const QByteArray name = databaseName(p);

@@ -53,7 +53,8 @@ namespace audesp {
 // error like any other, so the user is told to check the figures.
 class FbConversionError : public ConversionError {
 public:
-    explicit FbConversionError(const std::string& message) : ConversionError(QString::fromStdString(message)) {}
+    explicit FbConversionError(const std::string& message)
+        : ConversionError(QString::fromStdString(message)) {}
 };
 
 } // namespace audesp

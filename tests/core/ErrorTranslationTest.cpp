@@ -92,7 +92,8 @@ TEST(AppException, RuleTable) {
          u"ERRO DE ESTRUTURA", MessageIcon::Information,
          u"A Tabela \"ADP_XYZ\" não foi encontrada no banco de dados !! \rAtualize a estrutura dos "
          u"arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" "
-         u"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
+         u"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
+         u"tabelas\"-\"VELMOR\" "
          u"pelo atualizador automático ou pela internet no site \"www.quarvelo.com.br\" - \"Downloads\". "},
         // Dataset texts mean nothing coming from elsewhere.
         {ErrorClass::Other, "Key violation", u"Atenção", MessageIcon::Information,

@@ -122,7 +122,8 @@ TEST(StartupChecks, AYearDatabaseThatCannotOpenEndsTheStartWithOneBox) {
         EXPECT_FALSE(startup.startChecksPass(errors));
         EXPECT_FALSE(dm.Conexao.connected());
         ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_TRUE(ui.messages()[0].text.startsWith(QString::fromUtf8(c.box))) << ui.messages()[0].text.toStdString();
+        EXPECT_TRUE(ui.messages()[0].text.startsWith(QString::fromUtf8(c.box)))
+            << ui.messages()[0].text.toStdString();
         EXPECT_EQ(terminations, c.terminates ? 1 : 0);
     }
 }

@@ -135,7 +135,8 @@ TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBan
     layout->addLayout(bottom);
 
     connect(btnAlterar, &QPushButton::clicked, this, [this] { setEditing(true); });
-    connect(btnConfirmar, &QPushButton::clicked, this, [this] { guarded(m_ui, m_dm, [this] { confirm(); }); });
+    connect(btnConfirmar, &QPushButton::clicked, this,
+            [this] { guarded(m_ui, m_dm, [this] { confirm(); }); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { reject(); });
     load();
 }

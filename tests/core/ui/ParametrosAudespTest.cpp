@@ -1,6 +1,6 @@
+#include "core/ParametrosAudesp.h"
 #include "core/DataModule.h"
 #include "core/FbStatement.h"
-#include "core/ParametrosAudesp.h"
 #include "core/ui/ParametrosAudespDialog.h"
 #include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
