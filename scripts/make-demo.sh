@@ -18,7 +18,10 @@ if [ ! -f "$demo/program/AUDESP.INI" ]; then
 fi
 
 # make_db FILE SCRIPT CHARSET: the schema of db/SCRIPT and the rows of db/demo/SCRIPT, in
-# Windows-1252 as the suite's databases keep their text.
+# Windows-1252 as the suite's databases keep their text. isql reads the script from a file:
+# from standard input it drops bytes that are not UTF-8.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 make_db() {
     rm -f "$1"
     local charset=""
@@ -28,7 +31,8 @@ make_db() {
         cat "$root/db/$2"
         [ -f "$root/db/demo/$2" ] && cat "$root/db/demo/$2"
         echo "COMMIT;"
-    } | iconv -f UTF-8 -t WINDOWS-1252 | isql-fb -q -bail -user SYSDBA >/dev/null
+    } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
+    isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
 }
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
 make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "bindings/DocumentTable.h"
+
+#include <QString>
+
+// What the planning documents (register, PPA, LDO, LOA) have in common: the namespaces their roots
+// declare, the schema folder, the header types and the shapes that several documents give under
+// names of their own.
+//
+// A class whose name and elements are the same in several documents is described once here; a
+// shape that documents name differently is a row macro here, and each document describes its own
+// class from it.
+namespace audesp::xml::planning {
+
+// The default namespace, then "aux" and "gen", as every planning root declares them.
+inline constexpr NamespaceDecl kNamespaces[] = {
+    {"", "planejamento"}, {"aux", "auxiliar"}, {"gen", "generico"}};
+inline constexpr char kSchemaFolder[] = "pecasplanejamento";
+
+// The schema base name of a planning document: "AUDESP_" + document + "_" + layout year + "_A".
+inline QString schemaBaseName(const char* document, int layoutYear) {
+    return QStringLiteral("AUDESP_%1_%2_A").arg(QLatin1String(document)).arg(layoutYear);
+}
+
+// ---- Header types ----
+
+#define AUDESP_PLAN_Descritor_t_gen(X)                                                                       \
+    X(AnoExercicio, "gen:AnoExercicio", Integer, 1, 1)                                                       \
+    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
+    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
+    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
+    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)
+AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_PLAN_Descritor_t_gen)
+
+// The header of the PPA documents: the first year of the plan's four years.
+#define AUDESP_PLAN_DescritorPPA_t_gen(X) X(AnoInicioPPA, "gen:AnoInicioPPA", Text, 1, 1)
+AUDESP_XML_DERIVED_TYPE(TXMLDescritorPPA_t_gen, TXMLDescritor_t_gen, "DescritorPPA_t_gen",
+                        AUDESP_PLAN_DescritorPPA_t_gen)
+
+// The header of the updated LDO and LOA: the month that closes the quadrimester, two digits.
+#define AUDESP_PLAN_DescritorPlanejamentoAtualizacao_t_gen(X) X(MesExercicio, "gen:MesExercicio", Text, 1, 1)
+AUDESP_XML_DERIVED_TYPE(TXMLDescritorPlanejamentoAtualizacao_t_gen, TXMLDescritor_t_gen,
+                        "DescritorPlanejamentoAtualizacao_t_gen",
+                        AUDESP_PLAN_DescritorPlanejamentoAtualizacao_t_gen)
+
+// ---- Shapes named per document ----
+
+// A legal act: its kind (a two-digit code) on the start tag, its number inside.
+#define AUDESP_PLAN_LegislacaoMunicipal(X)                                                                   \
+    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
+    X(Numero, "aux:Numero", Text, 1, 1)
+
+// A budget body, unit and executing unit, by their court codes.
+#define AUDESP_PLAN_EntidadeOrcamentaria(X)                                                                  \
+    X(Orgao, "gen:Orgao", Integer, 1, 1)                                                                     \
+    X(UO, "gen:UO", Integer, 1, 1)                                                                           \
+    X(UE, "gen:UE", Integer, 1, 1)
+AUDESP_XML_TYPE(TXMLEntidadeOrcamentaria_t_gen, "EntidadeOrcamentaria_t_gen",
+                AUDESP_PLAN_EntidadeOrcamentaria)
+
+// An indicator of a program for one year.
+#define AUDESP_PLAN_IndicadorAnual(X)                                                                        \
+    X(CodigoIndicador, "CodigoIndicador", Text, 1, 1)                                                        \
+    X(IndiceRecente, "IndiceRecente", Text, 1, 1)                                                            \
+    X(IndiceFuturo, "IndiceFuturo", Text, 1, 1)
+
+} // namespace audesp::xml::planning
