@@ -1,0 +1,51 @@
+#pragma once
+
+#include "monthly/DocumentSteps.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace audesp::monthly {
+
+struct MonthlyEnv;
+
+// The joint-package check of a document kind: every other active entity of the installation must
+// have the kind's record of the month. Adds one error-log line per missing entity, "não foi
+// gerado" for the main entity or one this system generates (GERA_AUDESP "S"), else "não foi
+// carregado". Grouped by court code, the entities of the run's code are not asked for (they go
+// in the same document); `codeRequired` keeps entities without a court code in the check.
+struct JointCheck {
+    QString kind;          // DESCRITOR.TIPO
+    QString linePrefix;    // "XML Conta-Contábil Isolado da Entidade "
+    bool codeRequired;     // also check entities without a court code
+};
+inline const JointCheck kJointContaContabil{QStringLiteral("CONTABIL"),
+                                            QStringLiteral("XML Conta-Contábil Isolado da Entidade "), false};
+inline const JointCheck kJointContaCorrente{QStringLiteral("CORRENTE"),
+                                            QStringLiteral("XML Conta-Corrente Isolado da Entidade "), true};
+void checkJointRecords(MonthlyEnv& env, const JointCheck& check);
+
+// Deletes the run's record of `kind` for the month: of every entity of the run's court code when
+// grouped and `grouped` is set, else of the run's entity. The statement commits at once.
+void deleteRecord(MonthlyEnv& env, const QString& kind, bool grouped);
+
+// PREPARA_CONTA_CONTABIL: the joint check (joint package only), the error-log gate (lines already
+// logged keep the document from being written, except in period 14 of exercise 2014), the old
+// record deleted, then `contasContabeis` writes the document and its result is returned.
+StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResult()>& contasContabeis);
+
+// The steps of the run that this build can write, one callable per step; a step without one
+// writes nothing. Later documents add theirs with set().
+class MonthlyDocuments : public MonthlyDocumentSteps {
+public:
+    using Step = std::function<StepResult(MonthlyEnv&)>;
+    void set(MonthlyStep step, Step writer);
+    StepResult run(MonthlyStep step, MonthlyEnv& env) override;
+
+private:
+    std::array<Step, 6> m_steps; // by MonthlyStep
+};
+
+} // namespace audesp::monthly
