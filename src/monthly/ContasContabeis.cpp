@@ -92,10 +92,11 @@ QString balanceteSchemaName(const QString& anoLayout, int month) {
     return QStringLiteral("AUDESP_CONTASCONTABEIS_") + period + anoLayout + QStringLiteral("_A");
 }
 
-std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode, bool totalLine) {
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
+                                          bool totalLine) {
     std::vector<BalanceteLine> lines;
-    std::map<QString, std::size_t> totals;                          // account -> its total line
-    std::map<std::pair<QString, int>, std::size_t> perCode;        // (account, code) -> its line
+    std::map<QString, std::size_t> totals;                  // account -> its total line
+    std::map<std::pair<QString, int>, std::size_t> perCode; // (account, code) -> its line
     for (const BalanceteRow& row : rows) {
         if (totalLine) {
             auto [it, added] = totals.try_emplace(row.balco, lines.size());
@@ -130,7 +131,8 @@ StepResult ContasContabeis::run() {
     RunLog& log = m_env.log;
     const qsizetype linesBefore = log.errors().size();
     m_writtenFile.clear();
-    m_exercise = query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
+    m_exercise =
+        query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
     m_errorMark = false;
     const int month = m_context.month();
     if (monthText(month).isEmpty()) {
@@ -196,11 +198,13 @@ bool ContasContabeis::closingNeedsRedoing() {
         return false;
     const QString rule(74, QLatin1Char('-'));
     for (const QString& line :
-         {rule, QStringLiteral("ATENÇÃO: DEVIDO ALGUNS AJUSTES FEITOS PELO TCE-SP NOS BALANCETES DE FINALIZAÇÃO "),
+         {rule,
+          QStringLiteral("ATENÇÃO: DEVIDO ALGUNS AJUSTES FEITOS PELO TCE-SP NOS BALANCETES DE FINALIZAÇÃO "),
           QStringLiteral("         OS LANÇAMENTOS DE FINALIZAÇÃO DEVEM SER EFETUADOS NOVAMENTE"),
           QStringLiteral("SOLUÇÃO: FINALIZE O DIÁRIO E RECALCULE O BALANCETE DE VERIFICAÇÃO NOVAMENTE"),
-          QStringLiteral("         CASO ESSA MENSAGEM NÃO DESAPARECER APÓS A FINALIZAÇÃO DO DIÁRIO E RECALCULO DO "
-                         "BALANCETE DE VERIFICAÇÃO SERÁ NECESSÁRIO ATUALIZAR O VELMOR E FINALIZAR NOVAMENTE"),
+          QStringLiteral(
+              "         CASO ESSA MENSAGEM NÃO DESAPARECER APÓS A FINALIZAÇÃO DO DIÁRIO E RECALCULO DO "
+              "BALANCETE DE VERIFICAÇÃO SERÁ NECESSÁRIO ATUALIZAR O VELMOR E FINALIZAR NOVAMENTE"),
           rule})
         m_env.log.addError(line);
     m_env.log.showTab(LogTab::Errors);
@@ -230,11 +234,13 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
         m_env.log.addError(QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
                            kSemLancamentos + monthName + QLatin1Char('.'));
         m_errorMark = true;
-        return continueWithout(QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
-                               kSemLancamentos + monthName);
+        return continueWithout(
+            QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
+            kSemLancamentos + monthName);
     }
     const QString question =
-        QStringLiteral("Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
+        QStringLiteral(
+            "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
         packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
         QStringLiteral("!\rDeseja recalcular antes de gerar o arquivo XML ?");
     if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
@@ -243,8 +249,8 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
 }
 
 bool ContasContabeis::continueWithout(const QString& sentence) {
-    return m_env.ui().askYesNo(QStringLiteral("Atenção"), sentence + QStringLiteral("!!!\rDeseja continuar mesmo assim?"),
-                               false);
+    return m_env.ui().askYesNo(QStringLiteral("Atenção"),
+                               sentence + QStringLiteral("!!!\rDeseja continuar mesmo assim?"), false);
 }
 
 // Joint package: every entity with budget, revenue or bank rows, active in the period, must have
@@ -258,15 +264,17 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
     {
         FbTransaction tr = m_env.db.begin();
         FbStatement entities(
-            tr, QStringLiteral("SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA WHERE "
-                               "(TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR TABEMPRESA.EMPRESA IN "
-                               "(SELECT EMPRESA FROM RECDIS) OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESORC) "
-                               "OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR TABEMPRESA.EMPRESA IN "
-                               "(SELECT EMPRESA FROM DESCON)) AND TABEMPRESA.TIPO <> 1 AND "
-                               "(TABEMPRESA.DATA_EXT IS NULL OR TABEMPRESA.DATA_EXT >= ?) "
-                               "ORDER BY TABEMPRESA.EMPRESA"));
+            tr, QStringLiteral(
+                    "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA WHERE "
+                    "(TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR TABEMPRESA.EMPRESA IN "
+                    "(SELECT EMPRESA FROM RECDIS) OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESORC) "
+                    "OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR TABEMPRESA.EMPRESA IN "
+                    "(SELECT EMPRESA FROM DESCON)) AND TABEMPRESA.TIPO <> 1 AND "
+                    "(TABEMPRESA.DATA_EXT IS NULL OR TABEMPRESA.DATA_EXT >= ?) "
+                    "ORDER BY TABEMPRESA.EMPRESA"));
         entities.set(0, periodStart);
-        FbStatement rowsOf(tr, QStringLiteral("SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?"));
+        FbStatement rowsOf(tr,
+                           QStringLiteral("SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?"));
         rowsOf.set(0, std::int32_t(m_context.month()));
         FbResultSet rs = entities.open();
         while (rs.next()) {
@@ -278,9 +286,9 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
     }
     const QString monthName = monthText(m_context.month());
     for (const Entity& entity : missing) {
-        const QString sentence = QStringLiteral("Não foi encontrado os Lançamentos da Entidade ") + entity.empresa +
-                                 QLatin1Char('-') + entity.nome + QStringLiteral(" no Balancete, ") +
-                                 kSemLancamentos + monthName;
+        const QString sentence = QStringLiteral("Não foi encontrado os Lançamentos da Entidade ") +
+                                 entity.empresa + QLatin1Char('-') + entity.nome +
+                                 QStringLiteral(" no Balancete, ") + kSemLancamentos + monthName;
         m_env.log.addError(sentence + QLatin1Char('.'));
         m_env.log.addError(QString());
         m_errorMark = true;
@@ -296,23 +304,26 @@ void ContasContabeis::totalsCheck() {
     const BalanceteScope scope = balanceteScope(m_context);
     FbTransaction tr = m_env.db.begin();
     FbStatement totals(
-        tr, QStringLiteral("SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
-                           "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
-                           "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
-                           "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND P.TIPO = 'A' AND ") +
-                scopeCondition(scope, QStringLiteral("M.UG")));
+        tr,
+        QStringLiteral("SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
+                       "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
+                       "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
+                       "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND P.TIPO = 'A' AND ") +
+            scopeCondition(scope, QStringLiteral("M.UG")));
     totals.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
     bindScope(totals, scope, m_context);
     FbResultSet rs = totals.open();
     if (!rs.next())
         return;
-    static const char16_t* const kMessages[] = {
-        u"O total do Saldo inicial do balancete está diferente de zero! Entre no diário audesp, anexos, e confira o "
-        u"balancete!",
-        u"O total do movimento de crédito não confere com o total de movimento de débito! Entre no diário audesp, "
-        u"anexos, e confira o balancete!",
-        u"O total do Saldo Final do balancete está diferente de zero! Entre no diário audesp, anexos, e confira o "
-        u"balancete!"};
+    static const char16_t* const kMessages[] = {u"O total do Saldo inicial do balancete está diferente de "
+                                                u"zero! Entre no diário audesp, anexos, e confira o "
+                                                u"balancete!",
+                                                u"O total do movimento de crédito não confere com o total de "
+                                                u"movimento de débito! Entre no diário audesp, "
+                                                u"anexos, e confira o balancete!",
+                                                u"O total do Saldo Final do balancete está diferente de "
+                                                u"zero! Entre no diário audesp, anexos, e confira o "
+                                                u"balancete!"};
     for (int total = 0; total < 3; ++total) {
         if (!rs.isNull(total) && !rs.asDecimal(total).isZero()) {
             m_env.ui().error(QString::fromUtf16(kMessages[total]), QStringLiteral("BALANCETE COM ERROS!!!"));
@@ -324,8 +335,8 @@ void ContasContabeis::totalsCheck() {
 
 void ContasContabeis::fillDescritor(xml::TXMLDocument& document) {
     const int month = m_context.month();
-    auto root = document.Create<TXMLBalanceteContabilGeral_t>(kBalanceteContabilGeral,
-                                                              balanceteSchemaName(m_settings.anoLayout, month));
+    auto root = document.Create<TXMLBalanceteContabilGeral_t>(
+        kBalanceteContabilGeral, balanceteSchemaName(m_settings.anoLayout, month));
     auto descritor = root.Descritor();
     descritor.setAnoExercicio(m_exercise);
     descritor.setTipoDocumento(packageText(m_context.choices.package) + documentTypeSuffix(month));
@@ -416,14 +427,15 @@ void ContasContabeis::save(xml::TXMLDocument& document) {
     const QString file = folder.filePath(m_fileName);
     try {
         m_writer.SALVA_XML(document, file, periodSuffix(m_context.month()));
-        QFile::remove(folder.filePath(packageText(m_context.choices.package) + QStringLiteral("_CONTASCONTABEIS_") +
-                                      m_settings.anoLayout + QStringLiteral("_A_") + monthText(m_context.month()) +
+        QFile::remove(folder.filePath(packageText(m_context.choices.package) +
+                                      QStringLiteral("_CONTASCONTABEIS_") + m_settings.anoLayout +
+                                      QStringLiteral("_A_") + monthText(m_context.month()) +
                                       QStringLiteral(".XML")));
         m_writtenFile = file;
         GRAVA_LOG_PCASP(m_env.db, m_context.mm(), QStringLiteral("XML_CONTABIL"), m_settings.stamp);
     } catch (const std::exception&) {
-        m_env.ui().warning(
-            QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
+        m_env.ui().warning(QStringLiteral(
+            "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
         throw;
     }
 }
@@ -437,7 +449,8 @@ void ContasContabeis::fail(const QString& message) {
 void addContaContabilStep(MonthlyDocuments& steps, TrialBalanceComputation& computation,
                           const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings) {
     steps.set(MonthlyStep::ContaContabil, [&computation, &writer, settings](MonthlyEnv& env) {
-        return PREPARA_CONTA_CONTABIL(env, [&] { return ContasContabeis(env, computation, writer, settings).run(); });
+        return PREPARA_CONTA_CONTABIL(
+            env, [&] { return ContasContabeis(env, computation, writer, settings).run(); });
     });
 }
 

@@ -77,7 +77,8 @@ struct BalanceteLine {
 // `sumPerCode` one per account and court code; with `totalLine` (joint package) also one per
 // account with court code 0 and the sums of all rows. Ordered by account, then court code (lines
 // without one last); rows of equal account and code keep their order.
-std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode, bool totalLine);
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
+                                          bool totalLine);
 
 // ContasContabeis: the trial balance by accounting account of the run's month and package,
 // written through the court writer into the run's output folder. Problems go to the run's logs;
@@ -85,8 +86,8 @@ std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows,
 // cancel writes no file and leaves an older file of the same name as it was.
 class ContasContabeis {
 public:
-    ContasContabeis(MonthlyEnv& env, TrialBalanceComputation& computation, const xml::CourtDocumentWriter& writer,
-                    ContasContabeisSettings settings);
+    ContasContabeis(MonthlyEnv& env, TrialBalanceComputation& computation,
+                    const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings);
 
     StepResult run();
 

@@ -51,7 +51,8 @@ QString withoutTrailingZeros(QString code) {
 
 // Zero synthetic accounts of period 14 under which the journal of their entity (or of the group)
 // still holds a balance.
-void addSyntheticWithJournalBalance(FbTransaction& tr, const RunContext& context, std::set<QString>& accounts) {
+void addSyntheticWithJournalBalance(FbTransaction& tr, const RunContext& context,
+                                    std::set<QString>& accounts) {
     const BalanceteScope scope = balanceteScope(context);
     QString rowsSql = QStringLiteral(
         "SELECT M.BALCO, M.UG FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "

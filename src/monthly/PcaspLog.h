@@ -18,6 +18,7 @@ struct PcaspLogStamp {
 
 // GRAVA_LOG_PCASP: appends one PCASP_LOG row (REF the two-digit month, TIPO_LANC the kind) in a
 // transaction of its own. The log is informative: a failure is swallowed and reported as false.
-bool GRAVA_LOG_PCASP(FbAttachment& db, const QString& ref, const QString& tipoLanc, const PcaspLogStamp& stamp);
+bool GRAVA_LOG_PCASP(FbAttachment& db, const QString& ref, const QString& tipoLanc,
+                     const PcaspLogStamp& stamp);
 
 } // namespace audesp::monthly

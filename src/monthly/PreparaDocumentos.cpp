@@ -26,8 +26,9 @@ void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
         "SELECT EMPRESA, NOME, TIPO, GERA_AUDESP FROM TABEMPRESA WHERE TIPO <> 1 AND EMPRESA NOT IN "
         "(SELECT EMPRESA FROM CADCLI) AND (DATA_EXT IS NULL OR DATA_EXT >= :ULTIMO_DIA)");
     if (c.geraCodigoAudesp)
-        entities += check.codeRequired ? QStringLiteral(" AND ((CODAUDESP <> :CODAUDESP) OR (CODAUDESP IS NULL))")
-                                       : QStringLiteral(" AND CODAUDESP <> :CODAUDESP");
+        entities += check.codeRequired
+                        ? QStringLiteral(" AND ((CODAUDESP <> :CODAUDESP) OR (CODAUDESP IS NULL))")
+                        : QStringLiteral(" AND CODAUDESP <> :CODAUDESP");
     entities += QStringLiteral(" ORDER BY EMPRESA");
 
     QStringList lines;
@@ -48,8 +49,7 @@ void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
             FbResultSet found = record.open();
             if (found.next())
                 continue;
-            const bool generatedHere =
-                rs.asInt(2) == 1 || rs.asString(3).trimmed() == QLatin1String("S");
+            const bool generatedHere = rs.asInt(2) == 1 || rs.asString(3).trimmed() == QLatin1String("S");
             lines << check.linePrefix + rs.asString(0) + QLatin1Char('-') + rs.asString(1) +
                          (generatedHere ? QStringLiteral(" não foi gerado para o Mês de Referencia")
                                         : QStringLiteral(" não foi carregado para o Mês de Referencia"));
@@ -62,16 +62,18 @@ void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
 void deleteRecord(MonthlyEnv& env, const QString& kind, bool grouped) {
     const RunContext& c = env.context;
     if (grouped && c.geraCodigoAudesp)
-        query::execute(env.db,
-                       QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
-                                      "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                      "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)"),
-                       {c.mm(), c.ano, kind, query::textOrNull(c.codAudesp)});
+        query::execute(
+            env.db,
+            QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
+                           "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                           "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)"),
+            {c.mm(), c.ano, kind, query::textOrNull(c.codAudesp)});
     else
-        query::execute(env.db,
-                       QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
-                                      "AND TIPO = ?"),
-                       {c.entity(), c.mm(), c.ano, kind});
+        query::execute(
+            env.db,
+            QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                           "AND TIPO = ?"),
+            {c.entity(), c.mm(), c.ano, kind});
 }
 
 StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResult()>& contasContabeis) {

@@ -17,9 +17,9 @@ struct MonthlyEnv;
 // carregado". Grouped by court code, the entities of the run's code are not asked for (they go
 // in the same document); `codeRequired` keeps entities without a court code in the check.
 struct JointCheck {
-    QString kind;          // DESCRITOR.TIPO
-    QString linePrefix;    // "XML Conta-Contábil Isolado da Entidade "
-    bool codeRequired;     // also check entities without a court code
+    QString kind;       // DESCRITOR.TIPO
+    QString linePrefix; // "XML Conta-Contábil Isolado da Entidade "
+    bool codeRequired;  // also check entities without a court code
 };
 inline const JointCheck kJointContaContabil{QStringLiteral("CONTABIL"),
                                             QStringLiteral("XML Conta-Contábil Isolado da Entidade "), false};

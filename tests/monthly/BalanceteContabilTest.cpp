@@ -12,9 +12,10 @@ using namespace audesp::monthly::test;
 
 namespace {
 
-const QString kRecalcular = QStringLiteral("Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o "
-                                           "calculo do BALANCETE-ISOLADO do mês de Março!\rDeseja recalcular antes "
-                                           "de gerar o arquivo XML ?");
+const QString kRecalcular =
+    QStringLiteral("Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o "
+                   "calculo do BALANCETE-ISOLADO do mês de Março!\rDeseja recalcular antes "
+                   "de gerar o arquivo XML ?");
 
 // The text of every element called `name` of a written document, in order.
 QStringList texts(const QByteArray& written, const QString& name) {
@@ -74,9 +75,10 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     EXPECT_EQ(log.rows()[0].image, LogImage::Generated);
     EXPECT_EQ(log.rows()[1].description, "ContaContabil");
     EXPECT_EQ(log.rows()[1].image, LogImage::Generated);
-    EXPECT_EQ(column("SELECT REF || ' ' || TIPO_LANC || ' ' || VRS_EVENTO || ' ' || VRS_EXE || ' ' || USUARIO "
-                     "FROM PCASP_LOG"),
-              QStringList{"03 XML_CONTABIL 55 8.21.16.42 SUPERVISOR"});
+    EXPECT_EQ(
+        column("SELECT REF || ' ' || TIPO_LANC || ' ' || VRS_EVENTO || ' ' || VRS_EXE || ' ' || USUARIO "
+               "FROM PCASP_LOG"),
+        QStringList{"03 XML_CONTABIL 55 8.21.16.42 SUPERVISOR"});
 }
 
 TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) {
@@ -122,7 +124,8 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
         QXmlStreamReader reader(written);
         reader.readNextStartElement();
         EXPECT_EQ(reader.name().toString(), c.root);
-        EXPECT_TRUE(reader.attributes().value("xsi:schemaLocation").endsWith(QString::fromLatin1(c.schema) + ".XSD"));
+        EXPECT_TRUE(
+            reader.attributes().value("xsi:schemaLocation").endsWith(QString::fromLatin1(c.schema) + ".XSD"));
         EXPECT_EQ(texts(written, "gen:TipoDocumento"), QStringList{c.tipo});
         EXPECT_EQ(texts(written, "gen:MesExercicio"), QStringList{QString::number(c.month)});
         EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral,
@@ -134,15 +137,17 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
 TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
     context.choices.month = 13;
     EXPECT_EQ(writeDocument(), StepResult::NotWritten);
-    EXPECT_EQ(ui.texts(), QStringList{"Não foi encontrado nenhum lançamento de finalização! Portanto não será "
-                                      "possível calcular o balancete!"});
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Não foi encontrado nenhum lançamento de finalização! Portanto não será "
+                          "possível calcular o balancete!"});
 
     addJournal(1, 1, "111110100", 34, "31.12.2016", "0", "0", "4.0.0.2");
     EXPECT_EQ(writeDocument(), StepResult::NotWritten);
     ASSERT_EQ(log.errors().size(), 6);
     EXPECT_EQ(log.errors()[0], QString(74, '-'));
-    EXPECT_EQ(log.errors()[1],
-              QStringLiteral("ATENÇÃO: DEVIDO ALGUNS AJUSTES FEITOS PELO TCE-SP NOS BALANCETES DE FINALIZAÇÃO "));
+    EXPECT_EQ(
+        log.errors()[1],
+        QStringLiteral("ATENÇÃO: DEVIDO ALGUNS AJUSTES FEITOS PELO TCE-SP NOS BALANCETES DE FINALIZAÇÃO "));
     EXPECT_EQ(log.errors()[5], QString(74, '-'));
     EXPECT_FALSE(QFile::exists(filePath(13)));
     EXPECT_TRUE(computation.calls.empty());
@@ -156,8 +161,9 @@ TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "BALANCETE COM ERROS!!!");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages()[0].text, "O total do movimento de crédito não confere com o total de movimento de "
-                                     "débito! Entre no diário audesp, anexos, e confira o balancete!");
+    EXPECT_EQ(ui.messages()[0].text,
+              "O total do movimento de crédito não confere com o total de movimento de "
+              "débito! Entre no diário audesp, anexos, e confira o balancete!");
     EXPECT_TRUE(QFile::exists(filePath(3)));
     EXPECT_EQ(log.rows().back().image, LogImage::Incorrect);
 }

@@ -63,17 +63,19 @@ public:
     // The staging tables come with the current-account detail; the fixture makes the columns the
     // trial balance reads when the schema does not have them yet.
     void createStagingTables() {
-        const QStringList existing = column(
-            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'ADP_CCR_'");
+        const QStringList existing = column("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                            "RDB$RELATION_NAME STARTING WITH 'ADP_CCR_'");
         for (const char* table : kStagingTables)
             if (!existing.contains(QLatin1String(table)))
-                db.executeImmediate(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, CONTACONTABIL VARCHAR(18), "
-                                                   "MES INTEGER, EXERC VARCHAR(4), ENTIDADE_DURV VARCHAR(10), "
-                                                   "SALDOFINAL NUMERIC(15,2))")
-                                        .arg(QLatin1String(table)));
+                db.executeImmediate(
+                    QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, CONTACONTABIL VARCHAR(18), "
+                                   "MES INTEGER, EXERC VARCHAR(4), ENTIDADE_DURV VARCHAR(10), "
+                                   "SALDOFINAL NUMERIC(15,2))")
+                        .arg(QLatin1String(table)));
     }
 
-    void addAccount(const char* balco, const char* tipo, const char* dc, std::initializer_list<const char*> levels) {
+    void addAccount(const char* balco, const char* tipo, const char* dc,
+                    std::initializer_list<const char*> levels) {
         RowBuilder row(db, "CONPLA_TCE");
         row.set("BALCO", balco).set("TIPO", tipo).set("TITCO", balco);
         if (*dc)
@@ -85,8 +87,8 @@ public:
     }
 
     // One CONPLA_TCE_MES row; amounts as text, balances debits minus credits.
-    void addRow(int mes, int ug, const char* balco, const char* isf, const char* saldoInicial, const char* debit,
-                const char* credi, const char* saldoFinal) {
+    void addRow(int mes, int ug, const char* balco, const char* isf, const char* saldoInicial,
+                const char* debit, const char* credi, const char* saldoFinal) {
         RowBuilder(db, "CONPLA_TCE_MES")
             .set("MES", mes)
             .set("UG", ug)
