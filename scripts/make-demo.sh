@@ -2,7 +2,9 @@
 # Lays out the demo installation in the folder given: the program folder with Durv.ini and
 # AUDESP.INI, and the suite's databases built with the embedded engine from db/ and filled with
 # the demo municipality of db/demo/. The databases are rebuilt on every call, so they always
-# match the scripts; the ini files are kept once made.
+# match the scripts; the ini files are kept once made. With --large after the folder, the year
+# database also gets a large municipality's chart (about 6,000 accounts) and journal (1,000,000
+# rows in the year).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -29,7 +31,10 @@ make_db() {
     {
         echo "CREATE DATABASE '$1' $charset;"
         cat "$root/db/$2"
-        [ -f "$root/db/demo/$2" ] && cat "$root/db/demo/$2"
+        # The demo rows of this database: db/demo/<script> and its companions <script name>.*.sql.
+        for rows in "$root/db/demo/$2" "$root/db/demo/${2%.sql}".*.sql; do
+            [ -f "$rows" ] && cat "$rows"
+        done
         echo "COMMIT;"
     } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
     isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
@@ -37,3 +42,11 @@ make_db() {
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
 make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252
 make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
+# The court's chart of accounts as the table definitions ship it; the program fills the year's
+# empty chart from it at start.
+iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"
+if [ "${2:-}" = "--large" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
+    cmake --build "$root/build" --target make_large_municipality >/dev/null
+    "$root/build/bench/make_large_municipality" "$demo/DURV_8/ARQ$year/DURV$year.FDB"
+fi

@@ -4,9 +4,11 @@
 #include "core/StartupService.h"
 #include "core/SuiteFolders.h"
 #include "core/ui/AudespApplication.h"
+#include "core/ui/ConfiguracoesIniciaisWindow.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
+#include "monthly/ui/Tfrmmensais.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -51,6 +53,7 @@ int main(int argc, char* argv[]) {
     AudespApplication app(argc, argv);
     QtUserInteraction ui;
     TDM dm(messageSink(ui));
+    app.errorHandler().setConnection(&dm);
     StartupService startup(dm, ui);
     // The year database must open and both databases be recent enough before any window shows.
     try {
@@ -68,9 +71,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
 
     WorkWindows windows;
-    windows.settings = placeholder("frmpath", "Configurações Iniciais");
+    windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
     windows.planning = placeholder("frminicial", "Peças do Planejamento");
-    windows.monthly = placeholder("frmmensais", "Movimentos Contábeis");
+    // The monthly documents' writers are not part of this build yet: their steps write nothing.
+    monthly::UnavailableDocumentSteps monthlySteps;
+    windows.monthly = [&](WorkWindowHost& host) {
+        return monthly::makeMonthlyWindow(
+            {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
+    };
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
     windows.showViewer = showViewerPlaceholder;
     windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
@@ -92,6 +100,7 @@ int main(int argc, char* argv[]) {
     });
     if (!created)
         return 1;
+    frame.resize(1200, 780);
     frame.showMaximized();
     guarded(app.errorHandler(), [&] { startup.FormShow(); });
     return QApplication::exec();

@@ -12,7 +12,9 @@ namespace {
 const QString kPath = QStringLiteral("PATH");
 }
 
-QString audespIniPath(const QString& folder) { return findFileIgnoringCase(folder, QStringLiteral("AUDESP.INI")); }
+QString audespIniPath(const QString& folder) {
+    return findFileIgnoringCase(folder, QStringLiteral("AUDESP.INI"));
+}
 
 QString CAMINHO(const QString& section, const QString& key) {
     const QString ini = audespIniPath(programFolder());
@@ -21,7 +23,9 @@ QString CAMINHO(const QString& section, const QString& key) {
     return IniFile::read(ini, section, key);
 }
 
-QString codigoMunicipio(const QString& siafiCodigo) { return siafiCodigo.mid(29, 4); }
+QString codigoMunicipio(const QString& siafiCodigo) {
+    return siafiCodigo.mid(29, 4);
+}
 
 PathSettings PathSettings::load(const QString& iniPath, const QString& cnpj, const QString& year,
                                 const QString& defaultDir) {
@@ -47,7 +51,8 @@ PathSettings PathSettings::load(const QString& iniPath, const QString& cnpj, con
 
 void PathSettings::save(const QString& iniPath, const QString& cnpj, const QString& year) {
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('\\')) && !dir.endsWith(QLatin1Char('/')))
-        dir += dir.contains(QLatin1Char('/')) && !dir.contains(QLatin1Char('\\')) ? QLatin1Char('/') : QLatin1Char('\\');
+        dir += dir.contains(QLatin1Char('/')) && !dir.contains(QLatin1Char('\\')) ? QLatin1Char('/')
+                                                                                  : QLatin1Char('\\');
     IniFile ini(iniPath);
     ini.setValue(cnpj, QStringLiteral("DIR") + year, dir);
     ini.setValue(kPath, QStringLiteral("FILETESTE") + year, fileTeste);

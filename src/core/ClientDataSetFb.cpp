@@ -85,19 +85,23 @@ const QString& identifier(const QString& name) {
 
 } // namespace
 
-void fillFromResultSet(ClientDataSet& dataSet, FbResultSet& rows) {
-    std::vector<FieldDef> defs;
+DataSetPacket readResultSet(FbResultSet& rows) {
+    DataSetPacket packet;
     for (const FbColumn& column : rows.columns())
-        defs.push_back(fieldOf(column));
-    std::vector<std::vector<FieldValue>> values;
+        packet.fields.push_back(fieldOf(column));
     while (rows.next()) {
         std::vector<FieldValue> row;
-        row.reserve(defs.size());
+        row.reserve(packet.fields.size());
         for (int i = 0; i < rows.columnCount(); ++i)
             row.push_back(fromFb(rows.value(i)));
-        values.push_back(std::move(row));
+        packet.rows.push_back(std::move(row));
     }
-    dataSet.loadData(std::move(defs), std::move(values));
+    return packet;
+}
+
+void fillFromResultSet(ClientDataSet& dataSet, FbResultSet& rows) {
+    DataSetPacket packet = readResultSet(rows);
+    dataSet.loadData(std::move(packet.fields), std::move(packet.rows));
 }
 
 void openQuery(ClientDataSet& dataSet, FbStatement& select) {

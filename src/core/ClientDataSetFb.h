@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DataSetXml.h"
 #include "core/RowWriter.h"
 
 #include <QString>
@@ -14,6 +15,8 @@ class FbResultSet;
 class FbStatement;
 class FbTransaction;
 
+// The fields and rows of a select, read to the end, as fillFromResultSet() would load them.
+DataSetPacket readResultSet(FbResultSet& rows);
 // Opens `dataSet` on the rows of a select: one field per column, typed from the column (NOT
 // NULL columns required), none of the rows pending. Columns that are expressions of the select
 // are never written back; text BLOBs are written but never matched on.

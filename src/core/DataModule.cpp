@@ -1,9 +1,12 @@
 #include "DataModule.h"
 
+#include "DbError.h"
 #include "FbValue.h"
 #include "IniFile.h"
+#include "RecentFiles.h"
 #include "SuiteDatabases.h"
 #include "SuiteFolders.h"
+#include "Utils.h"
 
 namespace audesp {
 namespace {
@@ -78,20 +81,35 @@ NomesXsd buildNomesXsd(const QString& anoExercicio, const QString& layout) {
 }
 
 TDM::TDM(MessageSink messages)
-    : Conexao(QStringLiteral("Conexao"), {}, [this](FbConnectParams& p) { ConexaoBeforeConnect(p); }),
+    : SharedDataSets(
+          DataModuleConnections{
+              [this]() -> FbAttachment& { return Conexao.attachment(); },
+              [this]() -> FbAttachment& { return ConexaoPCASP.attachment(); },
+              [this]() -> FbAttachment& { return plano.attachment(); },
+              [this]() -> FbAttachment& { return ConexaoTCEFDB.attachment(); },
+              // Statements join the writers' transaction, or the incorporation's, when one is active.
+              [this]() -> FbTransaction* {
+                  return TRANSACAO.isActive()         ? &TRANSACAO
+                         : TRANSACAO_CARGA.isActive() ? &TRANSACAO_CARGA
+                                                      : nullptr;
+              }},
+          [this](const UserMessage& m) { tell(m); }),
+      Conexao(QStringLiteral("Conexao"), {}, [this](FbConnectParams& p) { ConexaoBeforeConnect(p); }),
       ConexaoPCASP(QStringLiteral("ConexaoPCASP"), {},
                    [this](FbConnectParams& p) { ConexaoPCASPBeforeConnect(p); }),
       plano(QStringLiteral("plano"), {QString(), QString(), QString(), QString(), kWin1252},
             [this](FbConnectParams& p) { planoBeforeConnect(p); }),
       ConexaoTCEFDB(QStringLiteral("ConexaoTCEFDB"), {},
                     [this](FbConnectParams& p) { ConexaoTCEFDBBeforeConnect(p); }),
-      m_messages(std::move(messages)) {
+      m_messages(std::move(messages)), m_lookup([this] { return Conexao.params(); }),
+      m_correlation(CdsCorrelacao) {
+    setErroBancoLookup(this);
     // A transaction cannot outlive its attachment: closing a connection ends the work on it.
     Conexao.setBeforeDisconnect([this] {
         TRANSACAO = FbTransaction();
         TRANSACAO_CARGA = FbTransaction();
     });
-    NIVEIS_CONTA = 1 + static_cast<int>(MASCARA_CONTA.count(QLatin1Char('.')));
+    NIVEIS_CONTA = NIVEIS_MASCARA(MASCARA_CONTA);
 }
 
 TDM::~TDM() = default;
@@ -99,6 +117,51 @@ TDM::~TDM() = default;
 void TDM::tell(const UserMessage& message) const {
     if (m_messages)
         m_messages(message);
+}
+
+void TDM::XML_RECENTES(const QString& arquivo) {
+    audesp::XML_RECENTES(cdsRecente, arquivo);
+}
+
+std::optional<QString> TDM::GRAVA_LOG_PCASP(const QString& ref, const QString& tipoLanc) noexcept {
+    try {
+        return audesp::GRAVA_LOG_PCASP(CdsLogPcasp,
+                                       {ref, tipoLanc, VERSAO_PCASP, VERSAO_EXE(), NOME_USUARIO});
+    } catch (...) {
+        return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado.");
+    }
+}
+
+QString TDM::CONTA_CORRELACAO(const QString& conta, const QString& uf, const QString& ano,
+                              const QString& flag) {
+    return m_correlation.CONTA_CORRELACAO(conta, uf, ano, flag);
+}
+
+QString TDM::CORRELACAO_INVERTE(const QString& conta, const QString& uf, const QString& ano,
+                                const QString& flag) {
+    return m_correlation.CORRELACAO_INVERTE(conta, uf, ano, flag);
+}
+
+QString TDM::contasParameter(const QString& parametro) {
+    return m_lookup.contasParameter(parametro);
+}
+
+ErroBancoLookup::DatabaseBlock TDM::databaseBlock() {
+    return m_lookup.databaseBlock();
+}
+
+void TDM::dropTransactions() {
+    TRANSACAO = FbTransaction();
+    TRANSACAO_CARGA = FbTransaction();
+}
+
+void TDM::reconnect() {
+    try {
+        Conexao.close();
+    } catch (const DbError&) {
+        // The link is already gone; detaching it cannot succeed and nothing is lost.
+    }
+    Conexao.open();
 }
 
 void TDM::ConexaoBeforeConnect(FbConnectParams& params) {

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "DataModuleRoutines.h"
 #include "DbConnection.h"
+#include "ErrorTranslation.h"
 #include "FbTransaction.h"
+#include "SharedDataSets.h"
+#include "TrataErroBanco.h"
 #include "UserMessage.h"
+#include "YearDatabaseLookup.h"
 
 #include <QString>
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 
 namespace audesp {
@@ -54,16 +60,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The data module: the program's connections to the suite's databases and the process-wide
-// values set while connecting and at start-up. One instance, created at start-up and handed to
-// whoever needs it; one thread. Messages for the user go to the sink given at construction.
-class TDM {
+// The data module: the program's connections to the suite's databases, the process-wide
+// values set while connecting and at start-up, the shared datasets (SharedDataSets) and the
+// routines several subsystems call. One instance, created at start-up and handed to whoever
+// needs it; one thread. Messages for the user go to the sink given at construction.
+class TDM : public ErroBancoLookup, public YearConnection, public SharedDataSets {
 public:
     explicit TDM(MessageSink messages = {});
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
+    // The datasets and connections are named as the whole program knows them; the connections
+    // come after the datasets' base, which reaches them only once they are used.
     DbConnection Conexao;       // the year database DURV<ano>.FDB, no character set
     DbConnection ConexaoPCASP;  // TCE_PCASP.FDB, WIN1252
     DbConnection plano;         // TCE_PCASP.FDB again, for the account correlation
@@ -94,6 +103,33 @@ public:
         own.commit();
     }
 
+    // --- routines
+    // Whether the folder exists; with `cria`, a missing one is created with its parents. False
+    // when it is still missing (it could not be created).
+    bool diretorio(const QString& diret, bool cria) const { return audesp::diretorio(diret, cria); }
+    // Records a written file in the recent-files list of the data folder (cdsRecente, left
+    // open). Throws DataSetFileError when the list cannot be read or written.
+    void XML_RECENTES(const QString& arquivo);
+    // Appends the generation-log row of a written document (VERSAO_PCASP, VERSAO_EXE and
+    // NOME_USUARIO with it). Never throws: the reason it was not written is answered for the
+    // caller's error log.
+    [[nodiscard]] std::optional<QString> GRAVA_LOG_PCASP(const QString& ref,
+                                                         const QString& tipoLanc) noexcept;
+    // The account correlation of the former chart, through CdsCorrelacao on `plano`; see
+    // AccountCorrelation. Database errors are not caught.
+    QString CONTA_CORRELACAO(const QString& conta, const QString& uf, const QString& ano,
+                             const QString& flag = QStringLiteral("N"));
+    QString CORRELACAO_INVERTE(const QString& conta, const QString& uf, const QString& ano,
+                               const QString& flag = QStringLiteral("N"));
+
+    // --- ErroBancoLookup: each read through an attachment of its own to the year database.
+    QString contasParameter(const QString& parametro) override;
+    DatabaseBlock databaseBlock() override;
+
+    // --- YearConnection, for the handler of errors after a lost connection.
+    void dropTransactions() override;
+    void reconnect() override;
+
     // The before-connect handlers; each runs whenever its connection opens.
     void ConexaoBeforeConnect(FbConnectParams& params);
     void ConexaoPCASPBeforeConnect(FbConnectParams& params);
@@ -106,6 +142,8 @@ private:
     void tell(const UserMessage& message) const;
 
     MessageSink m_messages;
+    YearDatabaseLookup m_lookup;
+    AccountCorrelation m_correlation;
 };
 
 // The write pattern on Conexao: joins TRANSACAO when one is active, else begins it; finish()

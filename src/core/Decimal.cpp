@@ -128,25 +128,37 @@ Decimal Decimal::withScale(int scale) const {
     checkScale(scale);
     Decimal d;
     d.m_scale = scale;
-    d.m_units = scale >= m_scale ? narrow(scaleUp(m_units, scale - m_scale)) : narrow(divRound(m_units, m_scale - scale));
+    d.m_units = scale >= m_scale ? narrow(scaleUp(m_units, scale - m_scale))
+                                 : narrow(divRound(m_units, m_scale - scale));
     return d;
 }
 
-Decimal Decimal::rounded(int decimals) const { return decimals >= m_scale ? *this : withScale(decimals < 0 ? 0 : decimals); }
+Decimal Decimal::rounded(int decimals) const {
+    return decimals >= m_scale ? *this : withScale(decimals < 0 ? 0 : decimals);
+}
 
-Decimal Decimal::abs() const { return m_units < 0 ? -*this : *this; }
+Decimal Decimal::abs() const {
+    return m_units < 0 ? -*this : *this;
+}
 
-double Decimal::toDouble() const { return static_cast<double>(m_units) / static_cast<double>(kPow10[static_cast<size_t>(m_scale)]); }
+double Decimal::toDouble() const {
+    return static_cast<double>(m_units) / static_cast<double>(kPow10[static_cast<size_t>(m_scale)]);
+}
 
-QString Decimal::toString(int decimals) const { return format(decimals, QLatin1Char('.'), QChar()); }
+QString Decimal::toString(int decimals) const {
+    return format(decimals, QLatin1Char('.'), QChar());
+}
 
-QString Decimal::toString() const { return toString(m_scale); }
+QString Decimal::toString() const {
+    return toString(m_scale);
+}
 
 QString Decimal::format(int decimals, QChar decimalPoint, QChar thousands) const {
     const Decimal v = withScale(decimals);
     const Wide units = v.m_units;
     const Wide magnitude = units < 0 ? -units : units;
-    const QString digits = QString::number(static_cast<unsigned long long>(magnitude)).rightJustified(decimals + 1, QLatin1Char('0'));
+    const QString digits = QString::number(static_cast<unsigned long long>(magnitude))
+                               .rightJustified(decimals + 1, QLatin1Char('0'));
     const QString whole = digits.left(digits.size() - decimals);
     QString out;
     if (units < 0)
@@ -176,7 +188,9 @@ Decimal& Decimal::operator+=(const Decimal& other) {
     return *this;
 }
 
-Decimal& Decimal::operator-=(const Decimal& other) { return *this += -other; }
+Decimal& Decimal::operator-=(const Decimal& other) {
+    return *this += -other;
+}
 
 Decimal& Decimal::operator*=(const Decimal& other) {
     Wide product = static_cast<Wide>(m_units) * other.m_units;

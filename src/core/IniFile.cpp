@@ -46,7 +46,9 @@ QString unquote(const QByteArray& raw) {
     return fromCp1252(raw);
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -115,7 +117,9 @@ bool IniFile::hasKey(const QString& section, const QString& key) const {
     return header >= 0 && findKey(header, key) >= 0;
 }
 
-bool IniFile::hasSection(const QString& section) const { return findSection(section) >= 0; }
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) >= 0;
+}
 
 QStringList IniFile::sections() const {
     QStringList out;
@@ -162,16 +166,19 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 void IniFile::save() const {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
+                                 file.errorString().toStdString());
     for (const Line& l : m_lines) {
         file.write(l.bytes);
         file.write(l.end);
     }
     if (!file.commit())
-        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
+                                 file.errorString().toStdString());
 }
 
-QString IniFile::read(const QString& path, const QString& section, const QString& key, const QString& fallback) {
+QString IniFile::read(const QString& path, const QString& section, const QString& key,
+                      const QString& fallback) {
     return IniFile(path).value(section, key, fallback);
 }
 

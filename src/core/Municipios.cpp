@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 // Resources of a static library must be registered from outside any namespace.
-static void initCoreResources() { Q_INIT_RESOURCE(core); }
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
 
 namespace audesp {
 
@@ -20,7 +22,8 @@ QStringList listaMunicipiosSiafi() {
         const QList<QByteArray> fields = file.readLine().trimmed().split(';');
         if (fields.size() < 2)
             continue;
-        items << QString::fromLatin1(fields[0]).leftJustified(29, QLatin1Char(' '), true) + QString::fromLatin1(fields[1]);
+        items << QString::fromLatin1(fields[0]).leftJustified(29, QLatin1Char(' '), true) +
+                     QString::fromLatin1(fields[1]);
     }
     return items;
 }

@@ -5,7 +5,9 @@ namespace {
 const QString kModuloEventos = QStringLiteral("\"Diário / Razão PCASP - Eventos Contábeis\"");
 }
 
-int cicloPpa(int exerciseYear) { return exerciseYear < 2006 ? 0 : (exerciseYear - 2006) / 4 + 1; }
+int cicloPpa(int exerciseYear) {
+    return exerciseYear < 2006 ? 0 : (exerciseYear - 2006) / 4 + 1;
+}
 
 QString nomeUsuario(const QString& parameter2, const QString& developerWord) {
     if (!developerWord.isEmpty() && parameter2.toUpper() == developerWord.toUpper())
@@ -16,7 +18,8 @@ QString nomeUsuario(const QString& parameter2, const QString& developerWord) {
 std::optional<QString> mensagemVersaoScript(int nroscript) {
     if (nroscript >= kScriptMinimo)
         return std::nullopt;
-    return QStringLiteral("Para utilizar essa versão do contas! É necessário ATUALIZAR O VELMOR no mínimo para o script ") +
+    return QStringLiteral("Para utilizar essa versão do contas! É necessário ATUALIZAR O VELMOR no mínimo "
+                          "para o script ") +
            QString::number(kScriptMinimo) + QStringLiteral(" !\rO script atual do seu banco de dados é ") +
            QString::number(nroscript) + QStringLiteral(".\rO módulo será finalizado!");
 }
@@ -59,8 +62,10 @@ QString caminhoColetor(const QString& programFolder, const QString& anoExercicio
 
 QString mensagemColetorAusente(const QString& path) {
     return QStringLiteral("O arquivo ") + path +
-           QStringLiteral(" não foi encontrado! Verifique se o Coletor Audesp (AMBIENTE DE PRODUÇÃO FASE 1) foi instalado "
-                          "corretamente ou se o caminho do arquivo esta definido corretamente nas configurações iniciais!");
+           QStringLiteral(" não foi encontrado! Verifique se o Coletor Audesp (AMBIENTE DE PRODUÇÃO FASE 1) "
+                          "foi instalado "
+                          "corretamente ou se o caminho do arquivo esta definido corretamente nas "
+                          "configurações iniciais!");
 }
 
 } // namespace audesp

@@ -30,7 +30,8 @@ int firstInteger(FbAttachment& db, const QString& sql) {
 } // namespace
 
 bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
-    const int script = firstInteger(m_dm.Conexao.attachment(), QStringLiteral("SELECT NROSCRIPT FROM VERSAO"));
+    const int script =
+        firstInteger(m_dm.Conexao.attachment(), QStringLiteral("SELECT NROSCRIPT FROM VERSAO"));
     if (const auto message = mensagemVersaoScript(script)) {
         if (showMessages)
             m_ui.information(*message);
@@ -39,7 +40,8 @@ bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
     try {
         m_dm.ConexaoPCASP.close();
         m_dm.ConexaoPCASP.open();
-        const int version = firstInteger(m_dm.ConexaoPCASP.attachment(), QStringLiteral("select NROVERSAO from versao"));
+        const int version =
+            firstInteger(m_dm.ConexaoPCASP.attachment(), QStringLiteral("select NROVERSAO from versao"));
         m_dm.ConexaoPCASP.close();
         if (const auto message = mensagemVersaoPcasp(version)) {
             if (showMessages)
@@ -54,7 +56,8 @@ bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
     }
 }
 
-FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& word, const QString& executable) {
+FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& word,
+                                      const QString& executable) {
     m_dm.NOME_USUARIO = nomeUsuario(parameter2, word);
     m_dm.VERSAO_PCASP =
         firstInteger(m_dm.ConexaoPCASP.attachment(), QStringLiteral("SELECT NROVERSAO FROM VERSAO "));
@@ -80,6 +83,14 @@ FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& 
     tx.commit();
     texts.exercicio = QStringLiteral("Exercício: ") + texts.exercicio;
     texts.versao = QStringLiteral("Versão: ") + VERSAO_EXE();
+
+    // An empty court chart is filled from the table-definition folder's PLANO_AUDESP.XML by the
+    // chart dataset's opening.
+    if (firstInteger(db, QStringLiteral("SELECT COUNT(BALCO) QUANTOS FROM CONPLA_TCE")) == 0) {
+        m_dm.CdsConpla_Tce.close();
+        m_dm.CdsConpla_Tce.open();
+        m_dm.CdsConpla_Tce.close();
+    }
     return texts;
 }
 
@@ -105,15 +116,17 @@ void StartupService::FormShow() {
     try {
         SharedTransaction shared(m_dm);
         FbTransaction& tx = shared.transaction();
-        for (const char* sql : {"UPDATE TABEMPRESA SET CODAUDESP = NULL", "UPDATE TABORGAO SET CODAUDESP = NULL",
-                                "UPDATE TABUNIDADE SET CODAUDESP = NULL", "UPDATE CADCLI SET CICLO_PPA = ?"}) {
+        for (const char* sql :
+             {"UPDATE TABEMPRESA SET CODAUDESP = NULL", "UPDATE TABORGAO SET CODAUDESP = NULL",
+              "UPDATE TABUNIDADE SET CODAUDESP = NULL", "UPDATE CADCLI SET CICLO_PPA = ?"}) {
             FbStatement statement(tx, QString::fromLatin1(sql));
             if (statement.paramCount() > 0)
                 statement.set(0, ciclo);
             statement.execute();
         }
         if (shared.finish())
-            m_ui.information(QStringLiteral("Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"));
+            m_ui.information(
+                QStringLiteral("Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"));
         else
             m_ui.error(QStringLiteral("Erro ao analisar a Classificação Orçamentária"));
     } catch (const DbError& e) {
@@ -124,7 +137,8 @@ void StartupService::FormShow() {
 
 QString developerWord() {
     const QString ini = audespIniPath(programFolder());
-    return IniFile::read(ini, QStringLiteral("PROGRAMA"), QStringLiteral("PALAVRA_MASTER"), QStringLiteral("MZACTH"));
+    return IniFile::read(ini, QStringLiteral("PROGRAMA"), QStringLiteral("PALAVRA_MASTER"),
+                         QStringLiteral("MZACTH"));
 }
 
 } // namespace audesp

@@ -28,7 +28,7 @@ public:
     bool VERIFICA_VERSAO_BASE(bool showMessages);
 
     // Records the user name and the version of the court's event tables, and gives the frame's
-    // texts. `executable` is the program file whose date the caption shows; `developerWord` the
+    // texts; fills an empty court chart of accounts. `executable` is the program file whose date the caption shows; `developerWord` the
     // word that logs a user as MASTER.
     FrameTexts FormCreate(const QString& parameter2, const QString& developerWord, const QString& executable);
 

@@ -21,7 +21,7 @@ QString withTrailingSlash(QString folder) {
 // backslashes, a Linux one slashes.
 QString localSeparator(const QString& path) {
     return path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')) ? QStringLiteral("/")
-                                                                                   : QStringLiteral("\\");
+                                                                                : QStringLiteral("\\");
 }
 
 bool endsWithSeparator(const QString& path) {
@@ -54,15 +54,19 @@ QString perUserFolder() {
     return withTrailingSlash(base) + QStringLiteral("Quarvelo/DURV_8/");
 }
 
-QString LE_VARIAVEL_AMBIENTE(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+QString LE_VARIAVEL_AMBIENTE(const QString& name) {
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
 
-QString durvIniPath(const QString& folder) { return findFileIgnoringCase(folder, QStringLiteral("Durv.ini")); }
+QString durvIniPath(const QString& folder) {
+    return findFileIgnoringCase(folder, QStringLiteral("Durv.ini"));
+}
 
 QString DIRETORIO_INI(const QString& fileName, bool forceCopy) {
     const QString program = programFolder();
     const QString perUser = perUserFolder();
-    const QString ts = IniFile::read(durvIniPath(program), kDurv, QStringLiteral("TERMINAL_SERVICES"),
-                                     QStringLiteral("N"));
+    const QString ts =
+        IniFile::read(durvIniPath(program), kDurv, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N"));
     if (ts.trimmed() != QLatin1String("S") || perUser.isEmpty())
         return program;
 

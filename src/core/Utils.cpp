@@ -126,8 +126,7 @@ bool DIRETORIO_EXISTE(const QString& folder, bool create) {
         return true;
     if (!create)
         return false;
-    QDir().mkpath(folder);
-    return true;
+    return QDir().mkpath(folder);
 }
 
 QString VERSAO_EXE() {

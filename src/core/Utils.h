@@ -76,8 +76,8 @@ struct PpaLaws {
 // year (1900 without an LDO law); "LEI": the LDO law's code. Any other item gives "".
 QString CAMPO_ANO_PPA(const QString& item, const PpaLaws& laws);
 
-// Whether `folder` exists; with `create`, a missing folder is created with its parents first.
-// A folder that cannot be created still gives true: the caller's write then fails on its own.
+// Whether `folder` exists; with `create`, a missing folder is created with its parents first,
+// and false says it could not be.
 bool DIRETORIO_EXISTE(const QString& folder, bool create);
 
 // The running program's version: major, minor, release and build joined by ".".

@@ -49,6 +49,19 @@ std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vec
     return count;
 }
 
+ClientRow readClient(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, QStringLiteral("SELECT CLNT1, CGC, ENDERE, MEXER FROM CADCLI"));
+    FbResultSet rs = st.open();
+    ClientRow out;
+    if (rs.next())
+        out = {rs.asString(0).trimmed(), rs.asString(1).trimmed(), rs.asString(2).trimmed(),
+               rs.asString(3).trimmed()};
+    rs.close();
+    tr.commit();
+    return out;
+}
+
 FbValue textOrNull(const QString& text) {
     if (text.trimmed().isEmpty())
         return std::monostate{};

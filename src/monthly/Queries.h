@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,15 @@ std::optional<QString> firstText(FbAttachment& db, const QString& select,
                                  const std::vector<FbValue>& params = {});
 // Runs a statement that changes rows, committed at once; the number of rows it touched.
 std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vector<FbValue>& params = {});
+
+// What the monthly window shows of the client row: the report header and the exercise.
+struct ClientRow {
+    QString name;    // CLNT1
+    QString cnpj;    // CGC
+    QString address; // ENDERE
+    QString mexer;   // MEXER
+};
+ClientRow readClient(FbAttachment& db);
 
 // A text parameter that is NULL when the text is empty, for codes kept in integer columns.
 FbValue textOrNull(const QString& text);

@@ -36,6 +36,11 @@ QString monthText(int month) {
     return QString::fromUtf16(kMonths[month - 1]);
 }
 
+QString elapsedText(const QTime& start, const QTime& now) {
+    const QTime whole(now.hour(), now.minute(), now.second());
+    return QTime(0, 0).addSecs(start.secsTo(whole)).toString(QStringLiteral("hh:mm:ss"));
+}
+
 QString RunContext::mm() const {
     return QStringLiteral("%1").arg(month(), 2, 10, QLatin1Char('0'));
 }

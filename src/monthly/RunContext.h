@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 
@@ -21,6 +22,10 @@ QString packageText(Package package);
 // "Janeiro" .. "Dezembro", "13º Encerramento Parcial", "14º Encerramento Final" for months 1 to 14;
 // empty otherwise.
 QString monthText(int month);
+
+// The elapsed time of a run as the window shows it ("hh:mm:ss"): `now` truncated to whole seconds
+// less `start`.
+QString elapsedText(const QTime& start, const QTime& now);
 
 // What the user chose in the monthly window; read once when a run starts.
 struct MonthlyChoices {

@@ -4,6 +4,8 @@
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace audesp;
@@ -114,6 +116,40 @@ TEST_F(StartupServiceTest, FormCreateRecordsTheUserAndTheEventTablesVersion) {
     EXPECT_EQ(texts.cliente, "PREFEITURA MUNICIPAL DE EXEMPLO");
     EXPECT_EQ(texts.exercicio, "Exercício: 2016");
     EXPECT_TRUE(texts.versao.startsWith("Versão: 8."));
+    // The chart is empty and the client is not in São Paulo: nothing to fill, nothing said.
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(StartupServiceTest, FormCreateFillsAnEmptyChartFromTheTableDefinitions) {
+    setVersions(6924, 230);
+    client("2016", 3);
+    {
+        FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+        FbTransaction tx = year.begin();
+        FbStatement(tx, "UPDATE CADCLI SET EST = 'SP'").execute();
+        tx.commit();
+    }
+    QFile plan(suite.velmorFolder() + "PLANO_AUDESP.XML");
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+               "<FIELD attrname=\"CONTA\" fieldtype=\"string\" WIDTH=\"20\"/>"
+               "<FIELD attrname=\"DESCR\" fieldtype=\"string\" WIDTH=\"90\"/>"
+               "<FIELD attrname=\"NATUR\" fieldtype=\"string\" WIDTH=\"1\"/>"
+               "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"1\"/>"
+               "<FIELD attrname=\"SISTEMA\" fieldtype=\"string\" WIDTH=\"1\"/>"
+               "<FIELD attrname=\"CONTACORRENTE\" fieldtype=\"string\" WIDTH=\"50\"/>"
+               "<FIELD attrname=\"FUNCAO\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS></METADATA><ROWDATA>"
+               "<ROW CONTA=\"111110100\" DESCR=\"Caixa\"/><ROW CONTA=\"111110200\" DESCR=\"Bancos\"/>"
+               "</ROWDATA></DATAPACKET>");
+    plan.close();
+    StartupService startup(*dm, ui);
+    startup.FormCreate("", "MZACTH", "");
+    FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+    FbTransaction tx = year.begin();
+    FbStatement count(tx, "SELECT COUNT(*) FROM CONPLA_TCE");
+    FbResultSet row = count.open();
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.asInt(0), 2);
 }
 
 TEST_F(StartupServiceTest, ChangedPpaCycleClearsEveryCourtCodeOnce) {

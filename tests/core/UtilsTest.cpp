@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,11 @@ TEST(Utils, DiretorioExisteCreatesOnRequest) {
     EXPECT_TRUE(DIRETORIO_EXISTE(nested, true));
     EXPECT_TRUE(QDir(nested).exists());
     EXPECT_TRUE(DIRETORIO_EXISTE(nested, false));
+    // A folder that cannot be made (a file stands in its path) is not reported as there.
+    QFile blocker(nested + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(DIRETORIO_EXISTE(nested + "/file/sub", true));
 }
 
 TEST(Utils, VersaoExeHasFourNumbers) {

@@ -256,6 +256,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::ContaContabil,
                                                      MonthlyStep::ContaCorrente, MonthlyStep::Conciliacao,
                                                      MonthlyStep::SaldoEncerramento13}));
+    EXPECT_EQ(log.runTotal(), 46); // sections of the four documents
     steps.calls.clear();
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
     execute(choose(Package::Conjunto, 14, {Item::ContaContabil, Item::ContaCorrente}));
@@ -366,12 +367,12 @@ TEST_F(Run, ResendQuestionOnlyWithMarksOfTheMonth) {
     execute(choose(Package::Isolado, 4, {Item::Cadastros}));
     EXPECT_TRUE(ui.questions().empty());
 
-    exec("INSERT INTO DESPES (CODIGO, EMPRESA, REENVIO) VALUES (1, 1, '3')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (1, 1, '3')");
     execute(choose(Package::Isolado, 4, {Item::Cadastros}));
     EXPECT_TRUE(ui.questions().empty());
 
     steps.calls.clear();
-    exec("INSERT INTO DESPES (CODIGO, EMPRESA, REENVIO) VALUES (2, 1, '4')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (2, 2, '4')");
     ui.answer(true);
     execute(choose(Package::Isolado, 4, {Item::Cadastros}));
     ASSERT_EQ(ui.questions().size(), 1u);

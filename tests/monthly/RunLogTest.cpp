@@ -94,6 +94,11 @@ TEST(CourtCodes, BankCodesAreWholeCodes) {
     EXPECT_EQ(empty, "001");
 }
 
+TEST(RunClock, ElapsedTimeInWholeSeconds) {
+    EXPECT_EQ(elapsedText(QTime(10, 0, 0), QTime(10, 1, 5, 700)), "00:01:05");
+    EXPECT_EQ(elapsedText(QTime(9, 59, 59), QTime(11, 0, 0)), "01:00:01");
+}
+
 TEST(RunLogRows, InsereTakesTheDocumentAndTheSectionCount) {
     ScriptedInteraction ui;
     RunLog log(ui);

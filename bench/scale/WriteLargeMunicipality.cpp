@@ -1,0 +1,91 @@
+#include "WriteLargeMunicipality.h"
+
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+
+#include <memory>
+
+namespace audesp::bench {
+
+namespace {
+
+void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr,
+                   QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
+                                  "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const ChartRow& row : chart) {
+        st.set(0, row.account.balco);
+        st.set(1, row.titco);
+        st.set(2, QString(row.dc));
+        st.set(3, row.account.synthetic ? QStringLiteral("S") : QStringLiteral("A"));
+        st.set(4, row.account.defaultIndicator);
+        for (int i = 0; i < trialbalance::AccountLevels; ++i) {
+            const QString& code = row.account.levels[static_cast<size_t>(i)];
+            if (code.isEmpty())
+                st.setNull(5 + i);
+            else
+                st.set(5 + i, code);
+        }
+        st.execute();
+    }
+    tr.commit();
+}
+
+} // namespace
+
+void writeInstallation(FbAttachment& db, const Scale& scale) {
+    FbTransaction tr = db.begin();
+    {
+        FbStatement st(tr, QStringLiteral("INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
+                                          "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')"));
+        st.set(0, QString::number(scale.year));
+        st.execute();
+    }
+    FbStatement st(tr, QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
+                                      "VALUES (?, ?, ?, ?, 'S')"));
+    for (const EntityRow& e : entities()) {
+        st.set(0, e.empresa);
+        st.set(1, e.nome);
+        st.set(2, e.tipo);
+        st.set(3, e.codaudesp);
+        st.execute();
+    }
+    tr.commit();
+}
+
+void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit) {
+    const std::vector<ChartRow> chartRows = chart();
+    writeChart(db, chartRows);
+    const QString insert =
+        QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
+                       "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    FbTransaction tr = db.begin();
+    auto st = std::make_unique<FbStatement>(tr, insert);
+    int pending = 0;
+    journal(scale, chartRows, [&](const JournalRow& r) {
+        st->set(0, r.codigo);
+        st->set(1, r.ug);
+        st->set(2, r.ug);
+        st->set(3, r.ie);
+        st->set(4, r.datae.month());
+        st->set(5, r.datae);
+        st->set(6, r.balco);
+        st->set(7, r.isf);
+        st->set(8, r.debit);
+        st->set(9, r.credit);
+        st->execute();
+        if (++pending == rowsPerCommit) {
+            st.reset(); // a statement must not outlive its transaction
+            tr.commit();
+            tr = db.begin();
+            st = std::make_unique<FbStatement>(tr, insert);
+            pending = 0;
+        }
+    });
+    st.reset();
+    tr.commit();
+}
+
+} // namespace audesp::bench

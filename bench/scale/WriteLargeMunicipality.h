@@ -1,0 +1,19 @@
+#pragma once
+
+#include "LargeMunicipality.h"
+
+namespace audesp {
+class FbAttachment;
+}
+
+namespace audesp::bench {
+
+// The installation row (entities balanced together by court code) and the entities, for a year
+// database that has none.
+void writeInstallation(FbAttachment& db, const Scale& scale);
+
+// The chart and the year's journal, into a year database built from db/durv_ano.sql whose chart
+// and journal are empty. One prepared insert per table, committed every `rowsPerCommit` rows.
+void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit = 250'000);
+
+} // namespace audesp::bench

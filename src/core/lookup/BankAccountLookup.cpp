@@ -1,0 +1,145 @@
+#include "core/lookup/BankAccountLookup.h"
+
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+#include "core/lookup/LookupSql.h"
+
+namespace audesp {
+
+namespace {
+
+bool filled(const QString& text) {
+    return !text.trimmed().isEmpty();
+}
+
+const QString Select = QStringLiteral("SELECT * FROM DESCON ");
+
+} // namespace
+
+BankAccountLookup::BankAccountLookup(FbAttachment& db, FormatSettings settings)
+    : m_db(db), m_settings(std::move(settings)) {}
+
+const std::vector<LookupColumn>& BankAccountLookup::columns() {
+    const QString amount = QStringLiteral("#,0.00;-#,0.00");
+    static const std::vector<LookupColumn> list{
+        {QStringLiteral("EMPRESA"), QStringLiteral("ENTIDADE"), {}},
+        {QStringLiteral("BANCO"), {}, {}},
+        {QStringLiteral("CONTA"), {}, {}},
+        {QStringLiteral("CONTAC"), QStringLiteral("CONTA COMPLETA"), {}},
+        {QStringLiteral("RECUR"), {}, {}},
+        {QStringLiteral("DEBIT"), {}, amount},
+        {QStringLiteral("CREDI"), {}, amount},
+        {QStringLiteral("SALDO"), {}, amount},
+        {QStringLiteral("BALCO"), {}, {}},
+        {QStringLiteral("TIPO"), {}, {}},
+        {QStringLiteral("VINGRUPO"), {}, {}},
+        {QStringLiteral("VINCODIGO"), {}, {}},
+        {QStringLiteral("FONGRUPO"), {}, {}},
+        {QStringLiteral("FONCODIGO"), {}, {}},
+    };
+    return list;
+}
+
+std::vector<QString> BankAccountLookup::accountTypes() {
+    FbTransaction transaction = m_db.begin();
+    FbStatement select(transaction, QStringLiteral("SELECT DISTINCT TIPO FROM DESCON"));
+    FbResultSet rows = select.open();
+    std::vector<QString> types;
+    while (rows.next())
+        types.push_back(rows.asString(0));
+    rows.close();
+    transaction.commit();
+    return types;
+}
+
+SqlCondition BankAccountLookup::statement(const BankAccountFilters& f) {
+    using Situacao = BankAccountFilters::Situacao;
+    std::vector<SqlCondition> conditions;
+    // The text filters in the order the statement lists them.
+    struct WordRule {
+        QString BankAccountFilters::*input;
+        const char* column;
+    };
+    for (const WordRule& rule : {WordRule{&BankAccountFilters::empresa, "DESCON.EMPRESA"},
+                                 WordRule{&BankAccountFilters::conta, "DESCON.CONTA"},
+                                 WordRule{&BankAccountFilters::contac, "DESCON.CONTAC"},
+                                 WordRule{&BankAccountFilters::recur, "DESCON.RECUR"}})
+        if (filled(f.*rule.input))
+            conditions.push_back(likeWords(QString::fromLatin1(rule.column), f.*rule.input));
+    if (filled(f.banco))
+        conditions.push_back(equalsText(QStringLiteral("DESCON.BANCO"), f.banco));
+    conditions.push_back(MONTA_FILTRO_CHECKLIST(f.tipos, QStringLiteral("DESCON.TIPO")));
+    if (filled(f.vingrupo))
+        conditions.push_back(maskedStartsWith(QStringLiteral("DESCON.VINGRUPO"), f.vingrupo));
+    if (filled(f.vincodigo))
+        conditions.push_back(maskedStartsWith(QStringLiteral("DESCON.VINCODIGO"), f.vincodigo));
+    if (filled(f.balco))
+        conditions.push_back(startsWith(QStringLiteral("DESCON.BALCO"), f.balco));
+    if (f.situacao == Situacao::Abertas)
+        conditions.push_back({QStringLiteral("DESCON.DATA_ENCERRA IS NULL"), {}});
+    else if (f.situacao == Situacao::Encerradas)
+        conditions.push_back({QStringLiteral("DESCON.DATA_ENCERRA IS NOT NULL"), {}});
+
+    SqlCondition select{Select, {}};
+    const SqlCondition where = joinAnd(conditions);
+    if (!where.isEmpty()) {
+        select.sql += QStringLiteral(" WHERE ") + where.sql;
+        select.values = where.values;
+    }
+    return select;
+}
+
+void BankAccountLookup::openAll() {
+    m_dataSet.clearFilter();
+    search({});
+}
+
+void BankAccountLookup::search(const BankAccountFilters& filters) {
+    const SqlCondition select = statement(filters);
+    m_dataSet.clearIndexDefs();
+    m_dataSet.setIndexFieldNames({});
+    openLookup(m_db, m_dataSet, select);
+    m_dataSet.addIndex({QStringLiteral("INDICE"), {QStringLiteral("RECUR")}});
+    m_dataSet.setIndexName(QStringLiteral("INDICE"));
+    m_dataSet.first();
+}
+
+bool BankAccountLookup::entityExists(const QString& empresa) {
+    return audesp::entityExists(m_db, empresa);
+}
+
+std::optional<QString> BankAccountLookup::checkGroup(const QString& vingrupo) {
+    SqlCondition select = startsWith(QStringLiteral("VINGRUPO"), vingrupo);
+    select.sql = QStringLiteral("select * FROM VINGRUPO WHERE ") + select.sql;
+    if (hasRows(m_db, select))
+        return std::nullopt;
+    return QStringLiteral("Não existem vinculos iniciando com ") + vingrupo;
+}
+
+std::optional<QString> BankAccountLookup::checkLink(const QString& vingrupo, const QString& vincodigo) {
+    const SqlCondition where = joinAnd({startsWith(QStringLiteral("VINGRUPO"), vingrupo),
+                                        startsWith(QStringLiteral("VINCODIGO"), vincodigo)});
+    if (hasRows(m_db, {QStringLiteral("select * FROM VINCODIGO WHERE ") + where.sql, where.values}))
+        return std::nullopt;
+    return QStringLiteral("Não existem vinculos iniciando com grupo \"") + vingrupo +
+           QStringLiteral("\" and subgrupo iniciando com \"") + vincodigo + QLatin1Char('"');
+}
+
+bool BankAccountLookup::currentClosed() {
+    return m_dataSet.active() && !m_dataSet.isEmpty() &&
+           !m_dataSet.fieldByName(QStringLiteral("DATA_ENCERRA")).isNull();
+}
+
+bool BankAccountLookup::confirmChoice(UserInteraction& ui) {
+    if (!currentClosed())
+        return true;
+    const QDate closed = m_dataSet.fieldByName(QStringLiteral("DATA_ENCERRA")).asDate();
+    return ui.askYesNo(QStringLiteral("Atenção"),
+                       QStringLiteral("Conta Encerrada na data de ") + dateToText(closed, m_settings) +
+                           QStringLiteral("!!!\rDeseja continuar assim mesmo?"),
+                       false);
+}
+
+} // namespace audesp

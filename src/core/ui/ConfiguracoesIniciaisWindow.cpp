@@ -1,0 +1,201 @@
+#include "core/ui/ConfiguracoesIniciaisWindow.h"
+
+#include "core/AudespIni.h"
+#include "core/ConfiguracoesIniciais.h"
+#include "core/DataModule.h"
+#include "core/ErrorTranslation.h"
+#include "core/Municipios.h"
+#include "core/SuiteFolders.h"
+#include "core/UserInteraction.h"
+#include "core/ui/DataSetTableModel.h"
+#include "core/ui/ParametrosAudespDialog.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace audesp {
+namespace {
+
+QWidget* withButton(QLineEdit* edit, QPushButton* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    return row;
+}
+
+} // namespace
+
+Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(parent), m_dm(dm), m_ui(ui) {
+    setObjectName(QStringLiteral("frmpath"));
+    setWindowTitle(QStringLiteral("Configurações Iniciais"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+
+    rzcaminho = new QLineEdit;
+    auto* pickFolder = new QPushButton(QStringLiteral("..."));
+    connect(pickFolder, &QPushButton::clicked, this, [this] {
+        const QString folder = m_ui.chooseFolder(
+            QStringLiteral("Selecione a Pasta onde os arquivos XML serão salvos"), rzcaminho->text());
+        if (!folder.isEmpty())
+            rzcaminho->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    });
+    form->addRow(QStringLiteral("Caminho da Pasta onde os arquivos XML serão salvos..."),
+                 withButton(rzcaminho, pickFolder));
+
+    Rzcaminhofile2 = new QLineEdit;
+    auto* pickCollector = new QPushButton(QStringLiteral("..."));
+    connect(pickCollector, &QPushButton::clicked, this, [this] {
+        const QString file = m_ui.chooseOpenFile(QStringLiteral("Coletor Audesp"), Rzcaminhofile2->text(),
+                                                 QStringLiteral("Coletor (*.sh *.bat)"));
+        if (!file.isEmpty())
+            Rzcaminhofile2->setText(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+    });
+    form->addRow(QStringLiteral("Caminho do arquivo do coletor (AMBIENTE DE PRODUÇÃO) ..."),
+                 withButton(Rzcaminhofile2, pickCollector));
+
+    SIAFI = new QComboBox;
+    SIAFI->setEditable(true);
+    SIAFI->setInsertPolicy(QComboBox::NoInsert);
+    SIAFI->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SIAFI->addItems(listaMunicipiosSiafi());
+    form->addRow(QStringLiteral("Código do Municipio definido pelo SIAFI"), SIAFI);
+    layout->addLayout(form);
+
+    auto* params = new QPushButton(QStringLiteral("Parâmetros do Audesp"));
+    connect(params, &QPushButton::clicked, this, [this] {
+        guarded(m_ui, [&] {
+            TFrmParametrosAudesp dialog(m_dm, m_ui, &m_dm, this);
+            dialog.exec();
+            m_dm.QrCliente.close();
+        });
+    });
+    layout->addWidget(params, 0, Qt::AlignLeft);
+
+    layout->addWidget(new QLabel(QStringLiteral(
+        "Relação das Entidades e Unidades do DURV com o cadastro de Entidades definido pelo Tribunal.")));
+    RzPageControl1 = new QTabWidget;
+    gridEntidade = addGrid(QStringLiteral("ENTIDADE"), m_dm.CdsEntidade, QStringLiteral("EMPRESA"));
+    addGrid(QStringLiteral("UNIDADE ORÇAMENTÁRIA"), m_dm.CDS_UO, QStringLiteral("UO"));
+    addGrid(QStringLiteral("UNIDADE EXECUTORA"), m_dm.CDS_UE, QStringLiteral("CODLO"));
+    layout->addWidget(RzPageControl1, 1);
+    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (m_shown)
+            guarded(m_ui, [&] { reopen(tab); });
+    });
+
+    POPACAO = new QMenu(this);
+    QAction* item = POPACAO->addAction(QString());
+    connect(item, &QAction::triggered, this, [this] { guarded(m_ui, [&] { toggleGeraAudesp(); }); });
+    gridEntidade->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridEntidade, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = nullptr;
+        guarded(m_ui, [&] { menu = popupForCurrentEntity(); });
+        if (menu)
+            menu->popup(gridEntidade->viewport()->mapToGlobal(at));
+    });
+}
+
+Tfrmpath::~Tfrmpath() = default;
+
+QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QString& codeField) {
+    auto model = std::make_unique<DataSetTableModel>(
+        dataSet, std::vector<GridColumn>{{codeField, QStringLiteral("COD.DURV"), false},
+                                         {QStringLiteral("NOME"), QStringLiteral("NOME"), false},
+                                         {QStringLiteral("CODAUDESP"), QStringLiteral("COD.AUDESP"), true}});
+    auto* view = new QTableView;
+    view->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(255, 204, 102); "
+                                       "selection-color: black; }"));
+    bindGrid(view, model.get());
+    connect(model.get(), &DataSetTableModel::editRejected, this,
+            [this](const QString& message) { m_ui.error(message); });
+    view->setColumnWidth(1, 420);
+    view->horizontalHeader()->setStretchLastSection(true);
+    RzPageControl1->addTab(view, tab);
+    m_models.push_back(std::move(model));
+    return view;
+}
+
+void Tfrmpath::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shown)
+        guarded(m_ui, [&] { FormShow(); });
+    m_shown = true;
+}
+
+void Tfrmpath::closeEvent(QCloseEvent* event) {
+    guarded(m_ui, [&] { FormClose(); });
+    event->accept();
+}
+
+void Tfrmpath::FormShow() {
+    RzPageControl1->setCurrentIndex(0);
+    const PathSettings s = PathSettings::load(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE,
+                                              m_dm.ANO_EXERCICIO, RETORNA_DIRETORIO(QStringLiteral("D")));
+    rzcaminho->setText(s.dir);
+    m_fileTeste = s.fileTeste;
+    Rzcaminhofile2->setText(s.fileProducao);
+    SIAFI->setCurrentIndex(s.siafiItem >= 0 && s.siafiItem < SIAFI->count() ? s.siafiItem : -1);
+    if (s.siafiItem < 0)
+        SIAFI->setEditText(s.siafiCodigo);
+    for (int tab = 0; tab < 3; ++tab)
+        reopen(tab);
+}
+
+void Tfrmpath::FormClose() {
+    PathSettings s;
+    s.dir = rzcaminho->text();
+    s.fileTeste = m_fileTeste;
+    s.fileProducao = Rzcaminhofile2->text();
+    s.siafiCodigo = SIAFI->currentText();
+    // A typed text that is not one of the list's items counts as none chosen.
+    s.siafiItem = SIAFI->findText(s.siafiCodigo, Qt::MatchExactly);
+    s.save(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE, m_dm.ANO_EXERCICIO);
+    rzcaminho->setText(s.dir);
+}
+
+void Tfrmpath::reopen(int tab) {
+    SqlDataSet* sets[] = {&m_dm.CdsEntidade, &m_dm.CDS_UO, &m_dm.CDS_UE};
+    if (tab < 0 || tab > 2)
+        return;
+    sets[tab]->close();
+    sets[tab]->open();
+}
+
+QMenu* Tfrmpath::popupForCurrentEntity() {
+    ClientDataSet& entities = m_dm.CdsEntidade;
+    if (!entities.active() || entities.isEmpty())
+        return nullptr;
+    m_dm.QrCliente.close();
+    m_dm.QrCliente.open();
+    const int mainEntity = m_dm.QrCliente.fieldByName(QStringLiteral("EMPRESA")).asInteger();
+    if (entities.fieldByName(QStringLiteral("EMPRESA")).asInteger() == mainEntity)
+        return nullptr;
+    POPACAO->actions().front()->setText(
+        captionGeraAudesp(entities.fieldByName(QStringLiteral("GERA_AUDESP")).asString()));
+    return POPACAO;
+}
+
+void Tfrmpath::toggleGeraAudesp() {
+    ClientDataSet& entities = m_dm.CdsEntidade;
+    const int empresa = entities.fieldByName(QStringLiteral("EMPRESA")).asInteger();
+    gravaGeraAudesp(m_dm.qrAtualiza, empresa,
+                    proximoGeraAudesp(entities.fieldByName(QStringLiteral("GERA_AUDESP")).asString()));
+    reopen(0);
+    entities.locate(QStringLiteral("EMPRESA"), {FieldValue(std::int64_t{empresa})});
+}
+
+} // namespace audesp

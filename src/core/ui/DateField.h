@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace audesp {
+
+// A date typed day/month/four-digit year in a masked edit, with a calendar button beside it. An
+// empty field reads "  /  /    ", as the system's date edits.
+class DateField : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateField(QWidget* parent = nullptr);
+
+    // The text as the edit shows it, blanks included.
+    QString text() const;
+    void setText(const QString& text);
+    void clear();
+    QLineEdit* edit() const { return m_edit; }
+
+private:
+    void pickDate();
+
+    QLineEdit* m_edit = nullptr;
+    QToolButton* m_button = nullptr;
+};
+
+// A masked edit ("9999/99") whose blanks stay in the text it gives.
+QLineEdit* maskedEdit(QWidget* parent, const QString& objectName, const QString& mask);
+// The masked edit's text with its blanks, as the system reads it.
+QString maskedText(const QLineEdit* edit);
+
+} // namespace audesp

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/ParametrosAudesp.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+
+namespace audesp {
+
+class ErroBancoLookup;
+class TDM;
+class UserInteraction;
+
+// The AUDESP parameters of CADCLI, in a view mode and an edit mode ("&Alterar", "&Confirmar",
+// and a close button that cancels the edit first).
+class TFrmParametrosAudesp : public QDialog {
+    Q_OBJECT
+public:
+    TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup, QWidget* parent = nullptr);
+
+    bool editing() const { return m_editing; }
+    QPushButton* btnAlterar = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnFechar = nullptr;
+    QLineEdit* PREF_AUDESP = nullptr;
+    // One group per flag column, in the order of the window.
+    QButtonGroup* group(const QString& column) const;
+
+protected:
+    void reject() override;
+
+private:
+    struct FlagGroup {
+        QString column;
+        QButtonGroup* buttons;
+        QStringList values;
+    };
+    void load();
+    void setEditing(bool editing);
+    void display(const ParametrosAudesp& p);
+    ParametrosAudesp collect() const;
+    void confirm();
+
+    TDM& m_dm;
+    UserInteraction& m_ui;
+    ErroBancoLookup* m_lookup;
+    std::vector<FlagGroup> m_groups;
+    bool m_editing = false;
+};
+
+// The help of the parameters window.
+class TFrmAjudaParametros : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAjudaParametros(QWidget* parent = nullptr);
+};
+
+} // namespace audesp

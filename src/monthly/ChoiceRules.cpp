@@ -1,0 +1,215 @@
+#include "monthly/ChoiceRules.h"
+
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+
+#include <QCoreApplication>
+
+namespace audesp::monthly {
+
+namespace {
+
+constexpr auto kGenerating = u"SELECT EMPRESA, NOME FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
+                             u"(SELECT CADCLI.EMPRESA FROM CADCLI))";
+
+std::optional<EntityRow> firstEntity(FbAttachment& db, const QString& select, const QString& code = {}) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, select);
+    if (!code.isNull())
+        st.set(0, code);
+    FbResultSet rs = st.open();
+    std::optional<EntityRow> out;
+    if (rs.next())
+        out = EntityRow{rs.asString(0).trimmed(), rs.asString(1).trimmed()};
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+} // namespace
+
+int FbEntityDirectory::generatingCount() {
+    FbTransaction tr = m_db.begin();
+    FbStatement st(tr, QString::fromUtf16(kGenerating));
+    FbResultSet rs = st.open();
+    int count = 0;
+    while (rs.next())
+        ++count;
+    rs.close();
+    tr.commit();
+    return count;
+}
+
+std::optional<EntityRow> FbEntityDirectory::mainEntity() {
+    return firstEntity(m_db,
+                       QStringLiteral("SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA INNER JOIN "
+                                      "CADCLI ON CADCLI.EMPRESA=TABEMPRESA.EMPRESA"));
+}
+
+std::optional<EntityRow> FbEntityDirectory::generating(const QString& code) {
+    bool number = false;
+    code.trimmed().toInt(&number);
+    if (!number)
+        return std::nullopt;
+    return firstEntity(m_db, QString::fromUtf16(kGenerating) + QStringLiteral(" AND EMPRESA = ?"),
+                       code.trimmed());
+}
+
+void ChoiceRules::clearEntity() {
+    m_view.entityNamePanel = false;
+    m_view.entityName.clear();
+    m_entity.clear();
+}
+
+void ChoiceRules::showMainEntity() {
+    if (const auto main = m_entities.mainEntity()) {
+        m_view.entityNamePanel = true;
+        m_view.entityName = main->empresa + QLatin1Char(' ') + main->nome;
+        m_entity = main->empresa;
+    } else {
+        clearEntity();
+    }
+}
+
+void ChoiceRules::untick(Item item) {
+    checked(item) = false;
+}
+
+void ChoiceRules::applyItemPanels() {
+    m_view.reconciliationPanel = checked(Item::Conciliacao);
+    if (m_package == Package::Isolado) {
+        m_view.resendPanel = m_view.resendEnabled = checked(Item::Cadastros);
+        m_view.resendWindow = ResendWindow::Marking;
+    }
+}
+
+void ChoiceRules::setPackage(Package package) {
+    m_package = Package::None;
+    m_view.checked = {};
+    m_marcado = false;
+    clearEntity();
+    m_view.resendPanel = false;
+    const bool monthOfYear = m_month >= 1 && m_month <= 12;
+    if (package == Package::Isolado) {
+        m_package = package;
+        enabled(Item::Cadastros) = true;
+        enabled(Item::Conciliacao) = monthOfYear;
+        if (!monthOfYear)
+            m_view.reconciliationPanel = false;
+        m_view.resendPanel = m_view.resendEnabled = false;
+        if (m_entities.generatingCount() > 1) {
+            m_view.entityNamePanel = false;
+            m_view.entityPanel = true;
+            if (const auto main = m_entities.mainEntity()) {
+                m_view.entityName = main->empresa + QLatin1Char(' ') + main->nome;
+                m_entity = main->empresa;
+                m_view.entityEdit = main->empresa;
+                m_view.entityLabel = main->nome;
+            } else {
+                clearEntity();
+            }
+        } else {
+            showMainEntity();
+        }
+    } else if (package == Package::Conjunto) {
+        m_view.reconciliationPanel = false;
+        m_view.entityEdit.clear();
+        m_view.entityLabel.clear();
+        m_view.entityPanel = false;
+        enabled(Item::Cadastros) = false;
+        enabled(Item::Conciliacao) = false;
+        m_view.resendPanel = m_view.resendEnabled = true;
+        m_view.resendWindow = ResendWindow::Entity;
+        showMainEntity();
+        m_package = package;
+    }
+    if (package != Package::None && m_month >= 13) {
+        enabled(Item::Cadastros) = false;
+        m_view.resendButtonGone = true;
+    }
+    applyItemPanels();
+}
+
+void ChoiceRules::setMonth(int month) {
+    m_month = month;
+    if (month >= 1 && month <= 12 && m_package == Package::Isolado) {
+        enabled(Item::Conciliacao) = true;
+    } else {
+        enabled(Item::Conciliacao) = false;
+        untick(Item::Conciliacao);
+    }
+    if (month == 14) {
+        enabled(Item::Cadastros) = false;
+        untick(Item::Cadastros);
+        untick(Item::ContaContabil);
+        untick(Item::ContaCorrente);
+        m_marcado = false;
+    } else if (m_package == Package::Isolado) {
+        enabled(Item::Cadastros) = true;
+    }
+    applyItemPanels();
+}
+
+void ChoiceRules::setItem(Item item, bool value) {
+    checked(item) = value;
+    if (m_package == Package::None) {
+        m_view.checked = {};
+        m_ui.showMessage(MessageIcon::Information, QCoreApplication::applicationName(),
+                         QStringLiteral("Informe primeiramente o Tipo de Pacote a ser gerado!!!"));
+        return;
+    }
+    applyItemPanels();
+    // Period 14 sends the trial balance and the current-account detail together.
+    bool& contabil = checked(Item::ContaContabil);
+    bool& corrente = checked(Item::ContaCorrente);
+    if (m_month == 14) {
+        if (!m_marcado && (contabil || corrente)) {
+            contabil = corrente = true;
+            m_marcado = true;
+        } else if (m_marcado && !(contabil && corrente)) {
+            contabil = corrente = false;
+        }
+    }
+    if (!contabil && !corrente)
+        m_marcado = false;
+    else if (contabil && corrente)
+        m_marcado = true;
+}
+
+bool ChoiceRules::entityTyped(const QString& code) {
+    m_view.entityEdit = code;
+    if (code.isEmpty()) {
+        clearEntity();
+        m_view.entityLabel.clear();
+        return true;
+    }
+    if (const auto row = m_entities.generating(code)) {
+        m_view.entityNamePanel = true;
+        m_view.entityLabel = m_view.entityName = row->empresa + QLatin1Char(' ') + row->nome;
+        m_entity = row->empresa;
+        return true;
+    }
+    clearEntity();
+    m_view.entityLabel.clear();
+    return false;
+}
+
+void ChoiceRules::entityPicked(const EntityRow& entity) {
+    m_view.entityEdit = entity.empresa;
+    m_view.entityLabel = m_view.entityName = entity.empresa + QLatin1Char(' ') + entity.nome;
+    m_entity = entity.empresa;
+}
+
+MonthlyChoices ChoiceRules::choices(const std::array<bool, kPartCount>& parts) const {
+    MonthlyChoices c;
+    c.package = m_package;
+    c.month = m_month;
+    c.entity = m_entity;
+    c.items = m_view.checked;
+    c.parts = parts;
+    return c;
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,427 @@
+#include "monthly/ui/Tfrmmensais.h"
+
+#include "core/AudespIni.h"
+#include "core/ErrorTranslation.h"
+#include "core/UserInteraction.h"
+#include "core/report/ErrorLogReport.h"
+#include "core/ui/PlaceholderWindow.h"
+#include "core/ui/ReportPreview.h"
+#include "core/ui/WorkWindowHost.h"
+#include "monthly/Queries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace audesp::monthly {
+
+namespace {
+
+// The legend of the file log's state images, by image index.
+constexpr const char16_t* kLegend[] = {u"Dados incorretos no arquivo XML", u"Arquivo Gerado com Sucesso",
+                                       u"Arquivo sendo Preenchido", u"Problemas ao Recuperar os Dados"};
+
+QIcon stateImage(LogImage image) {
+    static const QColor colours[] = {Qt::red, Qt::darkGreen, QColor(230, 180, 0), Qt::gray};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colours[static_cast<int>(image)]);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(pixmap);
+}
+
+void showPlaceholder(QWidget* parent, const QString& objectName, const QString& caption) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(makePlaceholderWindow(objectName, caption));
+    dialog.exec();
+}
+
+} // namespace
+
+Tfrmmensais::Tfrmmensais(MonthlyWindowServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_entities(m_services.db),
+      m_rules(m_entities, m_services.ui), m_log(m_services.ui) {
+    setObjectName(QStringLiteral("frmmensais"));
+    setWindowTitle(QStringLiteral("Movimentos Contábeis"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QLabel(QStringLiteral("Gerar Arquivos XML - Movimentos Contabeis"));
+    QFont font = top->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 4);
+    top->setFont(font);
+    layout->addWidget(top);
+    auto* body = new QHBoxLayout;
+    body->addWidget(buildChoices());
+    body->addWidget(buildLogs(), 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(buildStatus());
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Tfrmmensais::Timer1Timer);
+    connectLog();
+    syncView();
+}
+
+Tfrmmensais::~Tfrmmensais() = default;
+
+QWidget* Tfrmmensais::buildChoices() {
+    auto* box = new QGroupBox(QStringLiteral("Balancetes Mensais"));
+    auto* grid = new QVBoxLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("Tipo de Pacote a ser gerado")));
+    COMBOTIPO = new QComboBox;
+    COMBOTIPO->addItems({packageText(Package::Isolado), packageText(Package::Conjunto)});
+    COMBOTIPO->setCurrentIndex(-1);
+    grid->addWidget(COMBOTIPO);
+    grid->addWidget(new QLabel(QStringLiteral("Mês de Referência")));
+    RzMes = new QComboBox;
+    for (int month = 1; month <= 14; ++month)
+        RzMes->addItem(monthText(month));
+    RzMes->setCurrentIndex(-1);
+    grid->addWidget(RzMes);
+
+    PnEntidade = new QWidget;
+    auto* entity = new QHBoxLayout(PnEntidade);
+    entity->setContentsMargins(0, 0, 0, 0);
+    entity->addWidget(new QLabel(QStringLiteral("Entidade")));
+    editempresa = new QLineEdit;
+    editempresa->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editempresa));
+    entity->addWidget(editempresa);
+    btnconsultaPre = new QToolButton;
+    btnconsultaPre->setText(QStringLiteral("..."));
+    btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
+    entity->addWidget(btnconsultaPre);
+    labelempresa = new QLabel;
+    entity->addWidget(labelempresa, 1);
+    grid->addWidget(PnEntidade);
+    pnlNENTIDADE = new QWidget;
+    auto* name = new QHBoxLayout(pnlNENTIDADE);
+    name->setContentsMargins(0, 0, 0, 0);
+    NENTIDADE = new QLabel;
+    name->addWidget(NENTIDADE);
+    grid->addWidget(pnlNENTIDADE);
+
+    RzCheckList1 = new QListWidget;
+    for (const char16_t* text :
+         {u"CADASTROS-CONTABEIS", u"CONTA-CONTABIL", u"CONTA-CORRENTE (Detalhamento das Contas Contabeis)",
+          u"CONCILIAÇÃO BANCÁRIA"}) {
+        auto* item = new QListWidgetItem(QString::fromUtf16(text), RzCheckList1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    grid->addWidget(RzCheckList1);
+
+    panelParte = new QWidget;
+    auto* parts = new QHBoxLayout(panelParte);
+    for (int n = 0; n < kPartCount; ++n) {
+        checkParte[static_cast<std::size_t>(n)] = new QCheckBox(QStringLiteral("Parte %1").arg(n + 1));
+        checkParte[static_cast<std::size_t>(n)]->setChecked(true);
+        parts->addWidget(checkParte[static_cast<std::size_t>(n)]);
+    }
+    panelParte->hide();
+    grid->addWidget(panelParte);
+
+    pbtnreenvio = new QWidget;
+    RzBitBtn3 = new QPushButton(QStringLiteral("Reenvio de Cadastros"));
+    (new QHBoxLayout(pbtnreenvio))->addWidget(RzBitBtn3);
+    grid->addWidget(pbtnreenvio);
+    pbtnConcilia = new QWidget;
+    RzBitBtn1 = new QPushButton(QStringLiteral("Conciliação Bancária"));
+    (new QHBoxLayout(pbtnConcilia))->addWidget(RzBitBtn1);
+    grid->addWidget(pbtnConcilia);
+
+    btngerar = new QPushButton(QStringLiteral("&Gerar Arquivos"));
+    BtnCancelar = new QPushButton(QStringLiteral("Cancela&r"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btngerar);
+    buttons->addWidget(BtnCancelar);
+    grid->addLayout(buttons);
+    grid->addStretch();
+
+    connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_rules.setPackage(index == 0 ? Package::Isolado : index == 1 ? Package::Conjunto : Package::None);
+        syncView();
+    });
+    connect(RzMes, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_rules.setMonth(index < 0 ? 0 : index + 1);
+        syncView();
+    });
+    connect(RzCheckList1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_syncing)
+            return;
+        m_rules.setItem(static_cast<Item>(RzCheckList1->row(item)), item->checkState() == Qt::Checked);
+        syncView();
+    });
+    connect(editempresa, &QLineEdit::editingFinished, this, &Tfrmmensais::editempresaExit);
+    connect(btnconsultaPre, &QToolButton::clicked, this, &Tfrmmensais::btnconsultaPreClick);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &Tfrmmensais::RzBitBtn3Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tfrmmensais::RzBitBtn1Click);
+    connect(btngerar, &QPushButton::clicked, this, &Tfrmmensais::btngerarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] { m_log.requestCancel(); });
+    return box;
+}
+
+QWidget* Tfrmmensais::buildLogs() {
+    RzPageControl1 = new QTabWidget;
+    RzPageControl1->setTabPosition(QTabWidget::South);
+    lstArqs = new QTreeWidget;
+    lstArqs->setRootIsDecorated(false);
+    lstArqs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstArqs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstArqs->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Regs."), QStringLiteral("Descrição")});
+    lstArqs->setColumnWidth(0, 320);
+    lstArqs->setColumnWidth(2, 210);
+    RzPageControl1->addTab(lstArqs, QStringLiteral("Log Arquivos"));
+
+    auto* errors = new QWidget;
+    auto* layout = new QVBoxLayout(errors);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new QLabel(QStringLiteral("Erros encontrados")), 1);
+    BitBtn1 = new QPushButton(QStringLiteral("Imprimir Erros"));
+    header->addWidget(BitBtn1);
+    layout->addLayout(header);
+    Memo1 = new QPlainTextEdit;
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo1);
+    RzPageControl1->addTab(errors, QStringLiteral("Log Erros"));
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmmensais::BitBtn1Click);
+    return RzPageControl1;
+}
+
+QWidget* Tfrmmensais::buildStatus() {
+    auto* status = new QWidget;
+    auto* layout = new QGridLayout(status);
+    layout->addWidget(new QLabel(QStringLiteral("Status")), 0, 0);
+    lblarqatu = new QLabel;
+    layout->addWidget(lblarqatu, 0, 1);
+    Progtotal = new QProgressBar;
+    Progresso = new QProgressBar;
+    layout->addWidget(Progtotal, 1, 0, 1, 2);
+    layout->addWidget(Progresso, 2, 0, 1, 2);
+    evfim = new QLineEdit(QStringLiteral("00:00:00"));
+    evfim->setReadOnly(true);
+    evfim->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(evfim, 0, 2);
+    connect(evfim, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Criar xml parcialmente"), this,
+                       &Tfrmmensais::Criarxmlparcialmente1Click);
+        menu.exec(evfim->mapToGlobal(at));
+    });
+    auto* legend = new QVBoxLayout;
+    for (int n = 0; n < 4; ++n) {
+        auto* row = new QHBoxLayout;
+        auto* icon = new QLabel;
+        icon->setPixmap(stateImage(static_cast<LogImage>(n)).pixmap(16, 16));
+        row->addWidget(icon);
+        row->addWidget(new QLabel(QString::fromUtf16(kLegend[n])), 1);
+        legend->addLayout(row);
+    }
+    layout->addLayout(legend, 0, 3, 3, 1);
+    DIR = new QLabel;
+    layout->addWidget(DIR, 3, 0, 1, 4);
+    return status;
+}
+
+void Tfrmmensais::connectLog() {
+    connect(&m_log, &RunLog::cleared, this, [this] {
+        lstArqs->clear();
+        Memo1->clear();
+    });
+    connect(&m_log, &RunLog::rowAdded, this, [this](int row) {
+        const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
+        auto* item = new QTreeWidgetItem(lstArqs, {r.name, r.records, r.description});
+        item->setIcon(0, stateImage(r.image));
+        lstArqs->scrollToItem(item);
+    });
+    connect(&m_log, &RunLog::rowChanged, this, [this](int row) {
+        if (QTreeWidgetItem* item = lstArqs->topLevelItem(row))
+            item->setIcon(0, stateImage(m_log.rows()[static_cast<std::size_t>(row)].image));
+    });
+    connect(&m_log, &RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&m_log, &RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
+    connect(&m_log, &RunLog::tabRequested, RzPageControl1, &QTabWidget::setCurrentIndex);
+    connect(&m_log, &RunLog::progressChanged, this, [this] {
+        Progtotal->setRange(0, std::max(1, m_log.runTotal()));
+        Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
+        Progresso->setRange(0, std::max(1, m_log.sectionTotal()));
+        Progresso->setValue(std::min(m_log.sectionDone(), Progresso->maximum()));
+    });
+}
+
+void Tfrmmensais::syncView() {
+    const ChoiceView& v = m_rules.view();
+    m_syncing = true;
+    for (int n = 0; n < kItemCount; ++n) {
+        QListWidgetItem* item = RzCheckList1->item(n);
+        item->setCheckState(v.checked[static_cast<std::size_t>(n)] ? Qt::Checked : Qt::Unchecked);
+        item->setFlags(v.enabled[static_cast<std::size_t>(n)] ? (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)
+                                                              : Qt::ItemIsUserCheckable);
+    }
+    m_syncing = false;
+    PnEntidade->setVisible(v.entityPanel);
+    editempresa->setText(v.entityEdit);
+    labelempresa->setText(v.entityLabel);
+    pnlNENTIDADE->setVisible(v.entityNamePanel);
+    NENTIDADE->setText(v.entityName);
+    pbtnreenvio->setVisible(v.resendPanel);
+    pbtnreenvio->setEnabled(v.resendEnabled);
+    RzBitBtn3->setVisible(!v.resendButtonGone);
+    pbtnConcilia->setVisible(v.reconciliationPanel);
+}
+
+void Tfrmmensais::setChoicesEnabled(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{COMBOTIPO, RzMes, PnEntidade, RzCheckList1, panelParte,
+                                                      pbtnreenvio, pbtnConcilia})
+        w->setEnabled(enabled);
+    if (enabled)
+        syncView();
+}
+
+void Tfrmmensais::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    guarded(m_services.ui, [this] { FormActivate(); });
+}
+
+void Tfrmmensais::FormActivate() {
+    m_ano = query::readClient(m_services.db).mexer.left(4);
+    DIR->setText(QStringLiteral(" Salvar XML em \"") +
+                 CAMINHO(m_services.cnpj, QStringLiteral("DIR") + m_ano) + QLatin1Char('"'));
+}
+
+void Tfrmmensais::editempresaExit() {
+    guarded(m_services.ui, [this] {
+        if (!m_rules.entityTyped(editempresa->text())) {
+            syncView();
+            btnconsultaPreClick();
+        }
+        syncView();
+    });
+}
+
+void Tfrmmensais::btnconsultaPreClick() {
+    const std::optional<EntityRow> picked =
+        m_services.pickEntity ? m_services.pickEntity(this) : std::optional<EntityRow>();
+    if (!m_services.pickEntity)
+        showPlaceholder(this, QStringLiteral("FrmPesquisaEmpresa"), QStringLiteral("Pesquisa de Entidades"));
+    if (picked)
+        m_rules.entityPicked(*picked);
+    syncView();
+    if (editempresa->isEnabled())
+        editempresa->setFocus();
+}
+
+void Tfrmmensais::openDialog(MonthlyDialog dialog) {
+    const QString mm = QStringLiteral("%1").arg(m_rules.month(), 2, 10, QLatin1Char('0'));
+    if (m_services.openDialog) {
+        m_services.openDialog(this, dialog, m_rules.entity(), mm);
+        return;
+    }
+    switch (dialog) {
+    case MonthlyDialog::ResendMarking:
+        showPlaceholder(this, QStringLiteral("frmReenvio"), QStringLiteral("Reenvio de Cadastros"));
+        break;
+    case MonthlyDialog::ResendEntity:
+        showPlaceholder(this, QStringLiteral("FrmReenvioEntidade"),
+                        QStringLiteral("Reenvio de Cadastros da Entidade"));
+        break;
+    case MonthlyDialog::Reconciliation:
+        showPlaceholder(this, QStringLiteral("FrmContaConciliacao"), QStringLiteral("Conciliação Bancária"));
+        break;
+    }
+}
+
+void Tfrmmensais::RzBitBtn3Click() {
+    openDialog(m_rules.view().resendWindow == ResendWindow::Entity ? MonthlyDialog::ResendEntity
+                                                                   : MonthlyDialog::ResendMarking);
+}
+
+void Tfrmmensais::RzBitBtn1Click() {
+    openDialog(MonthlyDialog::Reconciliation);
+}
+
+void Tfrmmensais::Criarxmlparcialmente1Click() {
+    panelParte->setVisible(!panelParte->isVisible());
+}
+
+void Tfrmmensais::Timer1Timer() {
+    m_evtime = QTime::currentTime();
+    evfim->setText(elapsedText(m_evinicio, m_evtime));
+}
+
+void Tfrmmensais::btngerarClick() {
+    std::array<bool, kPartCount> parts{};
+    for (int n = 0; n < kPartCount; ++n)
+        parts[static_cast<std::size_t>(n)] = checkParte[static_cast<std::size_t>(n)]->isChecked();
+    const MonthlyChoices choices = m_rules.choices(parts);
+    // The choices were read once; they stay as they are until the run ends.
+    setChoicesEnabled(false);
+    guarded(m_services.ui, [&] {
+        MonthlyRun run(m_services.db, m_log, m_services.steps, m_services.cnpj, this);
+        if (run.execute(choices) == RunOutcome::PackageMissing) {
+            COMBOTIPO->setFocus();
+            COMBOTIPO->showPopup();
+        }
+    });
+    setChoicesEnabled(true);
+}
+
+void Tfrmmensais::runStarted() {
+    m_evinicio = QTime::currentTime();
+    m_evinicio = QTime(m_evinicio.hour(), m_evinicio.minute(), m_evinicio.second());
+    evfim->setText(QStringLiteral("00:00:00"));
+    Timer1->start();
+    m_runScope = std::make_unique<RunScope>(m_services.host);
+    btngerar->hide();
+}
+
+void Tfrmmensais::runEnded() {
+    Timer1->stop();
+    m_runScope.reset();
+    btngerar->show();
+}
+
+void Tfrmmensais::BitBtn1Click() {
+    guarded(m_services.ui, [this] {
+        const query::ClientRow client = query::readClient(m_services.db);
+        report::ReportContext context;
+        context.client = {client.name, client.cnpj, client.address};
+        const QStringList lines =
+            Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(QLatin1Char('\n'));
+        const report::Report report = report::errorLogReport(lines, m_log.reference());
+        if (m_services.preview)
+            m_services.preview(report, context, this);
+        else
+            ui::previewReport(report, context, this);
+    });
+}
+
+QWidget* makeMonthlyWindow(MonthlyWindowServices services) {
+    return new Tfrmmensais(std::move(services));
+}
+
+} // namespace audesp::monthly

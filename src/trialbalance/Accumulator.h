@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Chart.h"
+#include "PeriodBounds.h"
+#include "core/Decimal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace audesp::trialbalance {
+
+// Debits and credits of the opening (entries before the period) and of the period's movement.
+struct PhaseSums {
+    Money openingDebit;
+    Money openingCredit;
+    Money debit;
+    Money credit;
+    PhaseSums& operator+=(const PhaseSums& other);
+};
+
+// The journal `CONDIA_TCE` of one account and entry indicator, summed per phase. The database
+// hands the journal over in this form, one row per group.
+struct JournalSums {
+    QString balco;
+    QString isf; // `CONDIA_TCE.ISF` as stored: may be empty
+    PhaseSums sums;
+};
+
+// One journal entry, for callers that hold the journal in memory.
+struct JournalEntry {
+    int ug = 0;
+    QString balco;
+    QString isf;
+    QDate datae;
+    int ie = 0;
+    Money debit;
+    Money credit;
+};
+
+// One row of `CONPLA_TCE_MES`.
+struct TrialBalanceRow {
+    int mes = 0;
+    int ug = 0;
+    QString balco;
+    QString isf;
+    Money saldoInicial; // debits minus credits before the period
+    Money debit;
+    Money credi;
+    Money saldoFinal; // saldoInicial + debit - credi
+    friend bool operator==(const TrialBalanceRow&, const TrialBalanceRow&) = default;
+};
+
+// Indicator of a row: "-" for a synthetic account; otherwise the entry's indicator or, when that
+// is blank, the default of the entry's account; blank after that becomes "-".
+QString rowIndicator(const ChartAccount* rowAccount, const QString& entryIsf,
+                     const ChartAccount* entryAccount);
+
+// Collects the scope's journal per account and entry indicator and rolls it up to the ancestors
+// `N1`..`N6`. Memory grows with the number of distinct (account, indicator) pairs only, never with
+// the number of entries. The chart must outlive the accumulator.
+class Accumulator {
+public:
+    explicit Accumulator(const Chart& chart) : m_chart(chart) {}
+
+    // Groups without an account code are ignored.
+    void add(const JournalSums& group);
+    // Sums the entry into the phases whose bounds select it; an entry selected by none is ignored.
+    void add(const JournalEntry& entry, const PeriodBounds& bounds);
+
+    // Every account with selected entries gets a row per indicator, and each of its ancestors one
+    // row that sums its descendants' entries and its own exactly once. Sorted by account code and
+    // indicator.
+    std::vector<TrialBalanceRow> rows(int mes, int ug) const;
+
+private:
+    struct Key {
+        QString balco;
+        QString isf;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) noexcept {
+            return qHashMulti(seed, k.balco, k.isf);
+        }
+    };
+    const Chart& m_chart;
+    QHash<Key, PhaseSums> m_groups;
+};
+
+} // namespace audesp::trialbalance

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TrialBalance.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace audesp {
+class FbAttachment;
+class FbTransaction;
+class TDM;
+} // namespace audesp
+
+namespace audesp::trialbalance {
+
+// What a computation did: the rows it wrote, or a refusal whose message the caller shows (then
+// nothing in the database changed).
+struct Outcome {
+    std::optional<QString> refusal;
+    std::size_t rows = 0;
+};
+
+// CALCULA_BALANCETE: computes month `MES` (1 to 14) of the trial balance of entity `ENTIDADE`
+// (`TABEMPRESA.EMPRESA` as text) into `CONPLA_TCE_MES` of the year database. `TIPO` 0 is the
+// entity's own trial balance, or its group's when the installation balances entities by court
+// code. The month's rows of the scope are replaced at once: whatever fails, the previous rows stay
+// exactly as they were and the error (DbError) reaches the caller. Rows of other month codes are
+// never touched. Reads the journal in one pass and holds per-account sums only.
+//
+// In the caller's transaction, which it neither commits nor rolls back.
+Outcome CALCULA_BALANCETE(FbTransaction& transaction, int MES, int TIPO, const QString& ENTIDADE);
+// In a transaction of its own on `conexao`, committed when the rows are written.
+Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE);
+// On the data module's year database, inside its shared transaction when a writer has it active.
+Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE);
+
+} // namespace audesp::trialbalance

@@ -1,0 +1,127 @@
+#include "core/DataModule.h"
+#include "core/FbStatement.h"
+#include "core/IniFile.h"
+#include "core/ui/ConfiguracoesIniciaisWindow.h"
+#include "support/ScriptedInteraction.h"
+#include "support/SuiteFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::test;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+class Settings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        suite.createYearDatabase();
+        suite.createTcePcasp();
+        FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("CGC", "46123456000190").set("MEXER", "2016").insert();
+        for (int e : {1, 2, 3}) {
+            RowBuilder(db, "TABEMPRESA").set("EMPRESA", e).set("NOME", "ENTIDADE").set("CODAUDESP", 100 + e).insert();
+            // Entity 3 has no budget: the grid leaves it out.
+            if (e != 3)
+                RowBuilder(db, "DESORC").set("CODIGO", e).set("EMPRESA", e).insert();
+        }
+        dm.emplace(messageSink(ui));
+        dm->Conexao.open();
+        dm->CNPJ_CLIENTE = "46123456000190";
+    }
+    QString ini() const { return suite.programFolder() + "AUDESP.INI"; }
+    QString geraAudesp(int empresa) {
+        FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
+        FbTransaction tx = db.begin();
+        FbStatement s(tx, "SELECT GERA_AUDESP FROM TABEMPRESA WHERE EMPRESA = ?");
+        s.set(0, empresa);
+        FbResultSet r = s.open();
+        r.next();
+        return r.asString(0);
+    }
+
+    SuiteFixture suite{"2016"};
+    ScriptedInteraction ui;
+    std::optional<TDM> dm;
+};
+
+TEST_F(Settings, FirstUseShowsTheDataFolderAndClosingWritesAllKeys) {
+    {
+        Tfrmpath window(*dm, ui);
+        window.show();
+        EXPECT_EQ(window.rzcaminho->text(), suite.dataFolder());
+        EXPECT_EQ(IniFile::read(ini(), "46123456000190", "DIR2016"), suite.dataFolder());
+        EXPECT_FALSE(IniFile(ini()).hasKey("46123456000190", "SIAFI_ITEM"));
+        EXPECT_EQ(dm->CdsEntidade.recordCount(), 2);
+
+        window.rzcaminho->setText("/srv/xml");
+        window.SIAFI->setCurrentIndex(1);
+        window.close();
+    }
+    const IniFile file(ini());
+    EXPECT_EQ(file.value("46123456000190", "DIR2016"), "/srv/xml/");
+    EXPECT_EQ(file.value("46123456000190", "SIAFI_CODIGO"), "ADOLFO                       6103");
+    EXPECT_EQ(file.value("46123456000190", "SIAFI_ITEM"), "1");
+    EXPECT_TRUE(file.hasKey("PATH", "FILETESTE2016"));
+    EXPECT_TRUE(file.hasKey("PATH", "FILEPRODUCAO2016"));
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(Settings, ATypedMunicipalityIsKeptAsTyped) {
+    {
+        Tfrmpath window(*dm, ui);
+        window.show();
+        window.SIAFI->setEditText("MINHA CIDADE                 1234");
+        window.close();
+    }
+    EXPECT_EQ(IniFile::read(ini(), "46123456000190", "SIAFI_ITEM"), "-1");
+    EXPECT_EQ(IniFile::read(ini(), "46123456000190", "SIAFI_CODIGO"), "MINHA CIDADE                 1234");
+}
+
+TEST_F(Settings, EntityPopupTogglesIsolatedGenerationExceptForTheMainEntity) {
+    Tfrmpath window(*dm, ui);
+    window.show();
+    ASSERT_TRUE(dm->CdsEntidade.locate("EMPRESA", {FieldValue(std::int64_t{1})}));
+    EXPECT_EQ(window.popupForCurrentEntity(), nullptr);
+
+    ASSERT_TRUE(dm->CdsEntidade.locate("EMPRESA", {FieldValue(std::int64_t{2})}));
+    QMenu* menu = window.popupForCurrentEntity();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().front()->text(), "Permitir geração de Movimento Isolado do Audesp");
+    menu->actions().front()->trigger();
+    EXPECT_EQ(geraAudesp(2), "S");
+    ASSERT_TRUE(dm->CdsEntidade.locate("EMPRESA", {FieldValue(std::int64_t{2})}));
+    EXPECT_EQ(window.popupForCurrentEntity()->actions().front()->text(),
+              "Não permitir geração de Movimento Isolado do Audesp");
+    menu->actions().front()->trigger();
+    EXPECT_EQ(geraAudesp(2), "N");
+}
+
+TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
+    Tfrmpath window(*dm, ui);
+    window.show();
+    QAbstractItemModel* model = window.gridEntidade->model();
+    ASSERT_TRUE(model->setData(model->index(1, 2), 555));
+    FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
+    FbTransaction tx = db.begin();
+    FbStatement s(tx, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2");
+    FbResultSet r = s.open();
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.asInt(0), 555);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "monthly/ui/Tfrmmensais.h"
+#include "monthly/RunServices.h"
+
+#include "core/ui/WorkWindowHost.h"
+
+#include "../MonthlyFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <QTreeWidget>
+#include <functional>
+
+using namespace audesp;
+using namespace audesp::monthly;
+using namespace audesp::monthly::test;
+
+namespace {
+
+class Host : public WorkWindowHost {
+public:
+    void setRunActive(bool active) override {
+        m_active = active;
+        changes.push_back(active);
+    }
+    bool isRunActive() const override { return m_active; }
+    std::vector<bool> changes;
+
+private:
+    bool m_active = false;
+};
+
+// Writes nothing; the trial balance adds its section row and, when told, a problem line; the
+// button bar is checked while the document is "written".
+class Steps : public MonthlyDocumentSteps {
+public:
+    explicit Steps(Host& host) : m_host(host) {}
+    StepResult run(MonthlyStep step, MonthlyEnv& env) override {
+        if (step != MonthlyStep::ContaContabil)
+            return StepResult::NotWritten;
+        lockedDuringRun = m_host.isRunActive();
+        if (during)
+            during();
+        env.log.setCurrentDocument("BALANCETE-ISOLADO-CONTA-CONTABIL");
+        env.log.Insere("Contas");
+        if (!problem.isEmpty()) {
+            env.log.setCurrentImage(LogImage::Incorrect);
+            env.log.addError(problem);
+            return StepResult::WrittenWithProblems;
+        }
+        env.log.setCurrentImage(LogImage::Generated);
+        return StepResult::Written;
+    }
+    QString problem;
+    bool lockedDuringRun = false;
+    std::function<void()> during;
+
+private:
+    Host& m_host;
+};
+
+class MonthlyWindow : public MonthlyDb {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "monthly_ui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        MonthlyDb::SetUp();
+        exec("UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL', ENDERE = 'RUA A, 1'");
+        MonthlyWindowServices services{db, kCnpj, ui, host, steps, {}, {}, {}};
+        services.openDialog = [this](QWidget*, MonthlyDialog dialog, const QString& entity,
+                                     const QString& mm) {
+            opened.push_back({dialog, entity + "/" + mm});
+        };
+        services.preview = [this](const report::Report& report, const report::ReportContext& context,
+                                  QWidget*) {
+            printed = report;
+            printedFor = context.client;
+        };
+        services.pickEntity = [this](QWidget*) {
+            ++lookups;
+            return pick;
+        };
+        window = std::make_unique<Tfrmmensais>(std::move(services));
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    void tick(Item item) { window->RzCheckList1->item(static_cast<int>(item))->setCheckState(Qt::Checked); }
+    bool ticked(Item item) const {
+        return window->RzCheckList1->item(static_cast<int>(item))->checkState() == Qt::Checked;
+    }
+
+    Host host;
+    Steps steps{host};
+    std::unique_ptr<Tfrmmensais> window;
+    std::vector<std::pair<MonthlyDialog, QString>> opened;
+    report::Report printed;
+    report::ClientData printedFor;
+    int lookups = 0;
+    std::optional<EntityRow> pick;
+};
+
+TEST_F(MonthlyWindow, OpensWithNothingChosen) {
+    EXPECT_EQ(window->windowTitle(), "Movimentos Contábeis");
+    EXPECT_EQ(window->COMBOTIPO->currentIndex(), -1);
+    EXPECT_EQ(window->RzMes->count(), 14);
+    EXPECT_EQ(window->RzMes->itemText(13), "14º Encerramento Final");
+    EXPECT_FALSE(window->PnEntidade->isVisible());
+    EXPECT_FALSE(window->pnlNENTIDADE->isVisible());
+    EXPECT_FALSE(window->pbtnreenvio->isVisible());
+    EXPECT_FALSE(window->pbtnConcilia->isVisible());
+    EXPECT_FALSE(window->panelParte->isVisible());
+    EXPECT_EQ(window->evfim->text(), "00:00:00");
+    EXPECT_EQ(window->DIR->text(), " Salvar XML em \"" + outputFolder() + "\"");
+
+    tick(Item::ContaContabil); // before the package
+    EXPECT_FALSE(ticked(Item::ContaContabil));
+    EXPECT_EQ(ui.texts(), QStringList{"Informe primeiramente o Tipo de Pacote a ser gerado!!!"});
+
+    window->Criarxmlparcialmente1Click();
+    EXPECT_TRUE(window->panelParte->isVisible());
+    window->Criarxmlparcialmente1Click();
+    EXPECT_FALSE(window->panelParte->isVisible());
+}
+
+TEST_F(MonthlyWindow, ChoicesFollowTheRules) {
+    window->RzMes->setCurrentIndex(13); // period 14
+    window->COMBOTIPO->setCurrentIndex(0);
+    EXPECT_TRUE(window->pnlNENTIDADE->isVisible());
+    EXPECT_EQ(window->NENTIDADE->text(), "1 PREFEITURA");
+    EXPECT_FALSE(window->RzCheckList1->item(0)->flags() & Qt::ItemIsEnabled);
+    tick(Item::ContaCorrente);
+    EXPECT_TRUE(ticked(Item::ContaContabil));
+
+    window->RzMes->setCurrentIndex(2);
+    tick(Item::Conciliacao);
+    EXPECT_TRUE(window->pbtnConcilia->isVisible());
+    window->RzBitBtn1->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, MonthlyDialog::Reconciliation);
+    EXPECT_EQ(opened[0].second, "1/03");
+
+    window->COMBOTIPO->setCurrentIndex(1);
+    EXPECT_TRUE(window->pbtnreenvio->isVisible());
+    EXPECT_FALSE(window->RzBitBtn3->isVisible()); // gone since a package was chosen in period 14
+}
+
+TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    window->COMBOTIPO->setCurrentIndex(0);
+    ASSERT_TRUE(window->PnEntidade->isVisible());
+    EXPECT_EQ(window->editempresa->text(), "1");
+    window->editempresa->setText("2");
+    emit window->editempresa->editingFinished();
+    EXPECT_EQ(window->editempresa->text(), "2");
+    EXPECT_EQ(window->NENTIDADE->text(), "2 CAMARA");
+    EXPECT_EQ(lookups, 0);
+
+    pick = EntityRow{"1", "PREFEITURA"};
+    window->editempresa->setText("7"); // no generating entity: the lookup opens
+    emit window->editempresa->editingFinished();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window->editempresa->text(), "1");
+    EXPECT_EQ(window->rules().entity(), "1");
+}
+
+TEST_F(MonthlyWindow, RunLocksTheFrameFillsTheLogAndReportsSuccess) {
+    window->COMBOTIPO->setCurrentIndex(0);
+    window->RzMes->setCurrentIndex(2);
+    tick(Item::ContaContabil);
+    bool choicesOpen = true;
+    bool startHidden = false;
+    steps.during = [&] {
+        choicesOpen = window->COMBOTIPO->isEnabled() || window->RzCheckList1->isEnabled();
+        startHidden = window->btngerar->isHidden();
+    };
+    window->btngerar->click();
+    EXPECT_TRUE(steps.lockedDuringRun);
+    EXPECT_FALSE(choicesOpen);
+    EXPECT_TRUE(startHidden);
+    EXPECT_EQ(host.changes, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(window->btngerar->isVisible());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_TRUE(window->COMBOTIPO->isEnabled());
+    ASSERT_EQ(window->lstArqs->topLevelItemCount(), 1);
+    EXPECT_EQ(window->lstArqs->topLevelItem(0)->text(0), "BALANCETE-ISOLADO-CONTA-CONTABIL");
+    EXPECT_EQ(window->lstArqs->topLevelItem(0)->text(2), "Contas");
+    EXPECT_EQ(window->lblarqatu->text(), "BALANCETE-ISOLADO-CONTA-CONTABIL");
+    EXPECT_EQ(ui.texts().value(0), "Arquivos gerados com sucesso!");
+    EXPECT_EQ(column("SELECT TIPO FROM DESCRITOR"), QStringList{"CONTABIL"});
+}
+
+TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
+    steps.problem = "CONTA 111 SEM SALDO";
+    window->COMBOTIPO->setCurrentIndex(0);
+    window->RzMes->setCurrentIndex(2);
+    tick(Item::ContaContabil);
+    window->btngerar->click();
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 1);
+    EXPECT_EQ(window->Memo1->toPlainText(), "CONTA 111 SEM SALDO");
+    window->BitBtn1->click();
+    EXPECT_EQ(printed.definition.title.toStdString(),
+              "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP");
+    EXPECT_EQ(printed.definition.subtitle, "MÊS DE REFERÊNCIA: Março/2016");
+    ASSERT_EQ(printed.data.rows.size(), 1u);
+    EXPECT_EQ(std::get<QString>(printed.data.rows[0][0]), "CONTA 111 SEM SALDO");
+    EXPECT_EQ(printedFor.name, "PREFEITURA MUNICIPAL");
+    EXPECT_TRUE(column("SELECT TIPO FROM DESCRITOR").isEmpty());
+}
+
+TEST_F(MonthlyWindow, RunWithoutChoicesStopsAtTheEntity) {
+    window->RzMes->setCurrentIndex(2);
+    window->btngerar->click();
+    EXPECT_EQ(ui.texts(), QStringList{"Selecione a Entidade para Gerar o Movimento Isolado!!!"});
+    EXPECT_TRUE(host.changes.empty());
+}
+
+} // namespace

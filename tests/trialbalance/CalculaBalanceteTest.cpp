@@ -1,0 +1,239 @@
+#include "Cases.h"
+#include "Printing.h"
+
+#include "core/DataModule.h"
+#include "core/DbError.h"
+#include "core/FbAttachment.h"
+#include "core/FbResultSet.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "support/SuiteFixture.h"
+#include "support/TempDir.h"
+#include "trialbalance/CalculaBalancete.h"
+#include "trialbalance/Messages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::trialbalance;
+using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAreArray;
+
+namespace {
+
+void exec(FbTransaction& tr, const char* sql) {
+    FbStatement(tr, QString::fromLatin1(sql)).execute();
+}
+
+void insertRow(FbTransaction& tr, const TrialBalanceRow& r) {
+    FbStatement st(tr,
+                   QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
+                                  "CREDI, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    st.set(0, r.mes);
+    st.set(1, r.ug);
+    st.set(2, r.balco);
+    st.set(3, r.isf);
+    st.set(4, r.saldoInicial);
+    st.set(5, r.debit);
+    st.set(6, r.credi);
+    st.set(7, r.saldoFinal);
+    st.execute();
+}
+
+// The case table's installation, entities, chart and journal, with rows of the documents loaded
+// from other entities already in place.
+void fillCaseDatabase(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    exec(tr, "INSERT INTO CADCLI (EMPRESA, EST, MEXER, ADP_TIPOBALANC) VALUES (1, 'SP', '2016', 'I')");
+    for (const EntityCode& e : cases::entities()) {
+        FbStatement st(tr,
+                       QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (?, ?, ?)"));
+        st.set(0, e.empresa);
+        st.set(1, e.empresa == 1 ? 1 : 2);
+        st.set(2, e.codaudesp.toInt());
+        st.execute();
+    }
+    for (const cases::ChartLine& line : cases::chartLines()) {
+        FbStatement st(tr,
+                       QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TIPO, IDENTIFICADOR_SUP_FINAN, N1, N2, "
+                                      "N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        st.set(0, line.balco);
+        st.set(1, QString(QChar::fromLatin1(line.tipo)));
+        st.set(2, line.isfDefault);
+        for (int i = 0; i < AccountLevels; ++i) {
+            const char* code = line.levels[static_cast<size_t>(i)];
+            if (code)
+                st.set(3 + i, code);
+            else
+                st.setNull(3 + i);
+        }
+        st.execute();
+    }
+    int codigo = 0;
+    FbStatement st(tr,
+                   QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const JournalEntry& e : cases::journal()) {
+        st.set(0, ++codigo);
+        st.set(1, e.ug);
+        st.set(2, e.datae);
+        st.set(3, e.ie);
+        st.set(4, e.balco);
+        st.set(5, e.isf);
+        st.set(6, e.debit);
+        st.set(7, e.credit);
+        st.execute();
+    }
+    // Previous-year balances loaded from documents, which no computation touches.
+    for (const int mes : {-1, -888})
+        for (const int ug : {1, 2, 3})
+            insertRow(tr, {mes, ug, QStringLiteral("111000000"), QStringLiteral("F"), cases::money("5"),
+                           cases::money("0"), cases::money("0"), cases::money("5")});
+    tr.commit();
+}
+
+// A throw-away year database holding the case table.
+class CalculaBalanceteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString path = dir.file(QStringLiteral("DURV2016.FDB"));
+        test::createDatabaseFromScript(path, QStringLiteral("durv_ano.sql"), {});
+        db.open(test::SuiteFixture::params(path));
+        fillCaseDatabase(db);
+    }
+
+    // An earlier computation of the month for every entity: one row each, which a new
+    // computation of the scope replaces.
+    void seedEarlierRows(int mes) {
+        FbTransaction tr = db.begin();
+        for (const int ug : {1, 2, 3})
+            insertRow(tr, {mes, ug, QStringLiteral("EARLIER"), QStringLiteral("-"), cases::money("1"),
+                           cases::money("2"), cases::money("3"), cases::money("0")});
+        tr.commit();
+    }
+
+    void setGrouping(const char* adpTipoBalanc) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, QStringLiteral("UPDATE CADCLI SET ADP_TIPOBALANC = ?"));
+        st.set(0, adpTipoBalanc);
+        st.execute();
+        tr.commit();
+    }
+
+    std::vector<TrialBalanceRow> rows(const char* where) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr,
+                       QStringLiteral("SELECT MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
+                                      "FROM CONPLA_TCE_MES WHERE ") +
+                           QString::fromLatin1(where) + QStringLiteral(" ORDER BY MES, UG, BALCO, ISF"));
+        FbResultSet rs = st.open();
+        std::vector<TrialBalanceRow> result;
+        while (rs.next())
+            result.push_back({rs.asInt(0), rs.asInt(1), rs.asString(2), rs.asString(3), rs.asDecimal(4),
+                              rs.asDecimal(5), rs.asDecimal(6), rs.asDecimal(7)});
+        return result;
+    }
+    std::vector<TrialBalanceRow> allRows() { return rows("1 = 1"); }
+
+    test::TempDir dir;
+    FbAttachment db;
+};
+
+std::size_t countRows(FbTransaction& tr) {
+    FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = 1"));
+    FbResultSet rs = st.open();
+    rs.next();
+    return static_cast<std::size_t>(rs.asInt64(0));
+}
+
+// Through the data module the computation joins the shared transaction a writer holds, and
+// commits on its own otherwise.
+TEST(CalculaBalanceteDataModule, JoinsTheSharedTransaction) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    TDM dm;
+    fillCaseDatabase(dm.Conexao.attachment());
+
+    dm.TRANSACAO = dm.Conexao.attachment().begin();
+    const Outcome joined = CALCULA_BALANCETE(dm, 1, 0, QStringLiteral("1"));
+    EXPECT_EQ(countRows(dm.TRANSACAO), joined.rows);
+    dm.TRANSACAO.rollback();
+    {
+        FbTransaction tr = dm.Conexao.attachment().begin();
+        EXPECT_EQ(countRows(tr), 0u);
+    }
+    const Outcome alone = CALCULA_BALANCETE(dm, 1, 0, QStringLiteral("1"));
+    EXPECT_EQ(alone.rows, 7u);
+    FbTransaction tr = dm.Conexao.attachment().begin();
+    EXPECT_EQ(countRows(tr), 7u);
+}
+
+TEST_F(CalculaBalanceteTest, CaseTable) {
+    const auto loaded = rows("MES < 0");
+    for (const cases::Case& c : cases::table()) {
+        SCOPED_TRACE(c.name);
+        setGrouping(c.adpTipoBalanc);
+        seedEarlierRows(c.month);
+        const auto before = allRows();
+        const Outcome outcome = CALCULA_BALANCETE(db, c.month, 0, QString::number(c.entity));
+        const std::string month = "MES = " + std::to_string(c.month);
+        if (c.refusedMonth) {
+            EXPECT_EQ(outcome.refusal, noClosingEntryMessage(*c.refusedMonth));
+            EXPECT_THAT(allRows(), ElementsAreArray(before));
+            continue;
+        }
+        ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->toStdString();
+        const auto expected = cases::expectedRows(c);
+        EXPECT_EQ(outcome.rows, expected.size());
+        EXPECT_THAT(rows((month + " AND BALCO <> 'EARLIER'").c_str()), UnorderedElementsAreArray(expected));
+        // The scope's earlier rows are gone (in group mode those of every member), the others stay.
+        const bool group = std::string(c.adpTipoBalanc) == "G" && c.entity != 3;
+        std::vector<int> untouched;
+        for (const int ug : {1, 2, 3})
+            if (group ? ug == 3 : ug != c.entity)
+                untouched.push_back(ug);
+        std::vector<int> earlier;
+        for (const auto& r : rows((month + " AND BALCO = 'EARLIER'").c_str()))
+            earlier.push_back(r.ug);
+        EXPECT_THAT(earlier, ElementsAreArray(untouched));
+
+        const auto once = allRows();
+        CALCULA_BALANCETE(db, c.month, 0, QString::number(c.entity));
+        EXPECT_THAT(allRows(), ElementsAreArray(once)) << "a second run changed the rows";
+        // Clean slate for the next case.
+        FbTransaction tr = db.begin();
+        exec(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES > 0");
+        tr.commit();
+    }
+    EXPECT_THAT(rows("MES < 0"), ElementsAreArray(loaded));
+}
+
+TEST_F(CalculaBalanceteTest, ChartWithoutN1LeavesRowsUntouched) {
+    {
+        FbTransaction tr = db.begin();
+        exec(tr, "INSERT INTO CONPLA_TCE (BALCO, TIPO, N1) VALUES ('300000000', 'S', NULL)");
+        tr.commit();
+    }
+    seedEarlierRows(1);
+    const auto before = allRows();
+    for (const int month : {1, 14}) {
+        const Outcome outcome = CALCULA_BALANCETE(db, month, 0, QStringLiteral("1"));
+        EXPECT_EQ(outcome.refusal, chartNotUpdatedMessage());
+        EXPECT_THAT(allRows(), ElementsAreArray(before));
+    }
+}
+
+TEST_F(CalculaBalanceteTest, FailureWhileInsertingKeepsThePreviousRows) {
+    CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
+    const auto before = allRows();
+    ASSERT_GT(before.size(), 6u);
+    // The account missing from the chart is written last; refusing it fails the run after the
+    // deletion and most inserts.
+    db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_INJECTED CHECK "
+                                       "(BALCO <> '999999999')"));
+    EXPECT_THROW(CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1")), DbError);
+    EXPECT_THAT(allRows(), ElementsAreArray(before));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "Cases.h"
+#include "Printing.h"
+
+#include "trialbalance/Messages.h"
+#include "trialbalance/TrialBalance.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::trialbalance;
+
+namespace {
+
+TEST(TrialBalance, CaseTable) {
+    const Chart chart = cases::chart();
+    const auto journal = cases::journal();
+    for (const cases::Case& c : cases::table()) {
+        SCOPED_TRACE(c.name);
+        const Scope scope = decideScope(cases::client(c), 0, c.entity, cases::entities());
+        const auto result = computeTrialBalance(c.month, 2016, chart, scope, journal);
+        if (c.refusedMonth) {
+            ASSERT_TRUE(std::holds_alternative<Refusal>(result));
+            EXPECT_EQ(std::get<Refusal>(result).message, noClosingEntryMessage(*c.refusedMonth));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::vector<TrialBalanceRow>>(result));
+            EXPECT_THAT(std::get<std::vector<TrialBalanceRow>>(result),
+                        ::testing::ElementsAreArray(cases::expectedRows(c)));
+        }
+    }
+}
+
+TEST(TrialBalance, ChartRowWithoutN1RefusesEveryMonth) {
+    for (const char* n1 : {"", "  "}) {
+        Chart chart = cases::chart();
+        chart.add(ChartAccount{QStringLiteral("300000000"), true, {QString::fromLatin1(n1)}, {}});
+        for (const int month : {1, 12, 13, 14}) {
+            const auto result = preparePeriod(month, 2016, chart, QDate(2016, 12, 31));
+            ASSERT_TRUE(std::holds_alternative<Refusal>(result)) << month;
+            EXPECT_EQ(std::get<Refusal>(result).message, chartNotUpdatedMessage());
+        }
+    }
+}
+
+TEST(TrialBalance, RowIndicator) {
+    const ChartAccount synthetic{QStringLiteral("1"), true, {}, QStringLiteral("F")};
+    const ChartAccount analyticF{QStringLiteral("2"), false, {}, QStringLiteral("F")};
+    const ChartAccount analyticBlank{QStringLiteral("3"), false, {}, QStringLiteral(" ")};
+    const struct {
+        const ChartAccount* row;
+        const char* entryIsf;
+        const ChartAccount* entryAccount;
+        const char* expected;
+    } cases[] = {
+        {&synthetic, "P", &analyticF, "-"},
+        {&analyticF, "P", &analyticF, "P"},
+        {&analyticF, "", &analyticF, "F"},
+        {&analyticF, "  ", &analyticF, "F"},
+        {&analyticBlank, "", &analyticBlank, "-"},
+        {nullptr, "X", nullptr, "X"},
+        {nullptr, "", nullptr, "-"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowIndicator(c.row, QString::fromLatin1(c.entryIsf), c.entryAccount),
+                  QString::fromLatin1(c.expected))
+            << c.entryIsf << " -> " << c.expected;
+}
+
+TEST(PeriodBounds, ByMonth) {
+    const QDate d(2016, 12, 31);
+    const TypeRange ordinary{INT_MIN, 31};
+    const struct {
+        int month;
+        PeriodBounds expected;
+    } cases[] = {
+        {1, {QDate(2016, 1, 2), 31, QDate(2016, 1, 2), QDate(2016, 1, 31), ordinary}},
+        {2, {QDate(2016, 2, 1), 31, QDate(2016, 2, 1), QDate(2016, 2, 29), ordinary}},
+        {12, {QDate(2016, 12, 1), 31, QDate(2016, 12, 1), QDate(2016, 12, 31), ordinary}},
+        {13, {QDate(2017, 1, 1), 31, d, d, TypeRange{32, 33}}},
+        {14, {QDate(2017, 1, 1), 33, d, d, TypeRange{34, 34}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(periodBounds(c.month, 2016, d), c.expected) << c.month;
+    EXPECT_EQ(periodBounds(12, 2016).lastDate(), QDate(2016, 12, 31));
+    EXPECT_EQ(periodBounds(14, 2016, d).lastDate(), d);
+    for (const int month : {0, 15})
+        EXPECT_THROW(periodBounds(month, 2016, d), std::invalid_argument) << month;
+    EXPECT_THROW(periodBounds(13, 2016), std::invalid_argument);
+}
+
+// The database scans the journal once with `selected` and splits the phases with the one test of
+// `openingAmongSelected`; both must agree with the phases' own bounds on every date and type.
+TEST(PeriodBounds, SingleScanShapeMatchesThePhases) {
+    const QDate d(2016, 12, 30);
+    for (const int month : {1, 2, 6, 12, 13, 14}) {
+        const PeriodBounds b = periodBounds(month, 2016, d);
+        for (QDate date(2015, 12, 31); date <= QDate(2017, 1, 2); date = date.addDays(1))
+            for (const int ie : {-1, 0, 1, 4, 10, 31, 32, 33, 34, 35}) {
+                const bool opening = b.inOpening(date, ie);
+                const bool movement = b.inMovement(date, ie);
+                ASSERT_FALSE(opening && movement) << month << " " << ie;
+                ASSERT_EQ(b.selected(date, ie), opening || movement)
+                    << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
+                if (opening || movement) {
+                    ASSERT_EQ(b.openingAmongSelected(date, ie), opening)
+                        << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
+                }
+            }
+    }
+}
+
+TEST(Scope, GroupDecision) {
+    const std::vector<EntityCode> entities{{1, QStringLiteral("0100")}, {2, QStringLiteral("100")},
+                                           {3, QStringLiteral("200")},  {4, QString()},
+                                           {5, QStringLiteral("0")},    {6, QStringLiteral("abc")}};
+    const struct {
+        const char* name;
+        const char* est;
+        const char* tipoBalanc;
+        int tipo;
+        int mainEntity;
+        int entity;
+        Scope expected;
+    } cases[] = {
+        {"codes equal as integers", "SP", "G", 0, 1, 2, {true, 1, {1, 2}}},
+        {"main entity alone is a group", "SP", "G", 0, 3, 3, {true, 3, {3}}},
+        {"different codes", "SP", "G", 0, 1, 3, {false, 3, {3}}},
+        {"entities not grouped", "SP", "I", 0, 1, 2, {false, 2, {2}}},
+        {"other state", "MG", "G", 0, 1, 2, {false, 2, {2}}},
+        {"other scope kind", "SP", "G", 1, 1, 2, {false, 2, {2}}},
+        {"empty code counts as 0", "SP", "G", 0, 5, 4, {true, 5, {4, 5}}},
+        {"code that is no number matches nothing", "SP", "G", 0, 6, 6, {false, 6, {6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientSettings client{QString::fromLatin1(c.est), QString::fromLatin1(c.tipoBalanc),
+                                    c.mainEntity};
+        const Scope s = decideScope(client, c.tipo, c.entity, entities);
+        EXPECT_EQ(s.group, c.expected.group);
+        EXPECT_EQ(s.ug, c.expected.ug);
+        EXPECT_THAT(s.members, ::testing::UnorderedElementsAreArray(c.expected.members));
+    }
+}
+
+} // namespace
