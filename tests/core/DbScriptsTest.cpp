@@ -3,6 +3,8 @@
 #include "support/SqlScript.h"
 #include "support/SuiteFixture.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace audesp;
@@ -69,6 +71,34 @@ TEST(SuiteDatabases, ScriptsBuildTheDatabasesAndTheirTriggersWork) {
         FbAttachment court(SuiteFixture::params(path, QStringLiteral("WIN1252")));
         EXPECT_TRUE(court.isOpen()) << path.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The demo installation's rows load into databases built from the current scripts, so the run
+// command keeps working as the schema grows.
+TEST(DemoData, LoadsIntoDatabasesBuiltFromTheScripts) {
+    audesp::test::SuiteFixture suite;
+    suite.createAll();
+    const std::pair<QString, QString> databases[] = {{suite.yearDatabasePath(), QStringLiteral("durv_ano")},
+                                                     {suite.tcePcaspPath(), QStringLiteral("tce_pcasp")},
+                                                     {suite.tcePath(), QStringLiteral("tce")}};
+    int loaded = 0;
+    for (const auto& [path, name] : databases) {
+        audesp::FbAttachment db(audesp::test::SuiteFixture::params(path));
+        const QDir demo(audesp::test::scriptFolder() + QStringLiteral("demo"));
+        QStringList files = demo.entryList({name + QStringLiteral(".*.sql")}, QDir::Files, QDir::Name);
+        if (demo.exists(name + QStringLiteral(".sql")))
+            files.prepend(name + QStringLiteral(".sql"));
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_NO_THROW(audesp::test::runScript(db, demo.filePath(file)));
+            ++loaded;
+        }
+    }
+    EXPECT_GE(loaded, 2);
 }
 
 } // namespace
