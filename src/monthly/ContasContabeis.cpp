@@ -432,7 +432,8 @@ void ContasContabeis::save(xml::TXMLDocument& document) {
                                       QStringLiteral("_A_") + monthText(m_context.month()) +
                                       QStringLiteral(".XML")));
         m_writtenFile = file;
-        GRAVA_LOG_PCASP(m_env.db, m_context.mm(), QStringLiteral("XML_CONTABIL"), m_settings.stamp);
+        if (m_settings.gravaLogPcasp)
+            m_settings.gravaLogPcasp(m_context.mm(), QStringLiteral("XML_CONTABIL"));
     } catch (const std::exception&) {
         m_env.ui().warning(QStringLiteral(
             "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
@@ -447,11 +448,13 @@ void ContasContabeis::fail(const QString& message) {
 }
 
 void addContaContabilStep(MonthlyDocuments& steps, TrialBalanceComputation& computation,
-                          const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings) {
-    steps.set(MonthlyStep::ContaContabil, [&computation, &writer, settings](MonthlyEnv& env) {
-        return PREPARA_CONTA_CONTABIL(
-            env, [&] { return ContasContabeis(env, computation, writer, settings).run(); });
-    });
+                          const xml::CourtDocumentWriter& writer,
+                          std::function<ContasContabeisSettings()> settings) {
+    steps.set(MonthlyStep::ContaContabil,
+              [&computation, &writer, settings = std::move(settings)](MonthlyEnv& env) {
+                  return PREPARA_CONTA_CONTABIL(
+                      env, [&] { return ContasContabeis(env, computation, writer, settings()).run(); });
+              });
 }
 
 } // namespace audesp::monthly

@@ -2,13 +2,13 @@
 
 #include "core/Decimal.h"
 #include "monthly/DocumentSteps.h"
-#include "monthly/PcaspLog.h"
 #include "monthly/RunContext.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,12 +33,13 @@ public:
     virtual void CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) = 0;
 };
 
-// What the program gives the document besides the run: the layout year (ANO_LAYOUT), the stamp
-// of its PCASP_LOG row and the creation date written in the header.
+// What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
+// creation date written in the header, and the data module's GRAVA_LOG_PCASP, which appends the
+// generation-log row of a written document and never throws.
 struct ContasContabeisSettings {
     QString anoLayout;
-    PcaspLogStamp stamp;
     QDate today = QDate::currentDate();
+    std::function<void(const QString& ref, const QString& tipoLanc)> gravaLogPcasp;
 };
 
 // NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc`, else the
@@ -122,7 +123,9 @@ private:
 
 // Plugs the trial balance in as the run's ContaContabil step: PREPARA_CONTA_CONTABIL, then this
 // document. `computation` and `writer` must outlive `steps`.
+// `settings` is asked at each run, since the program's values are set after start-up.
 void addContaContabilStep(MonthlyDocuments& steps, TrialBalanceComputation& computation,
-                          const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings);
+                          const xml::CourtDocumentWriter& writer,
+                          std::function<ContasContabeisSettings()> settings);
 
 } // namespace audesp::monthly

@@ -1,8 +1,10 @@
 #include "BalanceteFixture.h"
 
 #include "bindings/BalanceteContabil.h"
+#include "monthly/BalanceteComputation.h"
 #include "support/PrintQt.h"
 #include "support/StructuralSchema.h"
+#include "trialbalance/Messages.h"
 
 #include <QXmlStreamReader>
 
@@ -75,10 +77,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     EXPECT_EQ(log.rows()[0].image, LogImage::Generated);
     EXPECT_EQ(log.rows()[1].description, "ContaContabil");
     EXPECT_EQ(log.rows()[1].image, LogImage::Generated);
-    EXPECT_EQ(
-        column("SELECT REF || ' ' || TIPO_LANC || ' ' || VRS_EVENTO || ' ' || VRS_EXE || ' ' || USUARIO "
-               "FROM PCASP_LOG"),
-        QStringList{"03 XML_CONTABIL 55 8.21.16.42 SUPERVISOR"});
+    EXPECT_EQ(pcaspLog, QStringList{"03 XML_CONTABIL"});
 }
 
 TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) {
@@ -95,6 +94,24 @@ TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) 
     ui.answer(true);
     EXPECT_EQ(writeDocument(), StepResult::Written);
     EXPECT_EQ(computation.calls.size(), 2u);
+}
+
+TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage) {
+    addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
+    addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");
+    BalanceteComputation real(db, ui);
+    MonthlyEnv env{context, log, db};
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::Written);
+    EXPECT_TRUE(ui.messages().empty());
+    const QByteArray written = fileBytes(filePath(3));
+    EXPECT_TRUE(items(written).contains("111110100/5")) << written.toStdString();
+    EXPECT_TRUE(texts(written, "MovimentoDebito").contains("50.00"));
+
+    exec("DELETE FROM CONPLA_TCE_MES");
+    addAccount("999999999", "A", "D", {});
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::Written);
+    EXPECT_EQ(ui.texts(), QStringList{trialbalance::chartNotUpdatedMessage()});
+    EXPECT_TRUE(items(fileBytes(filePath(3))).isEmpty());
 }
 
 TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
@@ -183,7 +200,7 @@ TEST_F(Document, CancelDuringTheRowsWritesNothingAndKeepsTheOlderFile) {
     EXPECT_EQ(writeDocument(), StepResult::NotWritten);
     EXPECT_EQ(fileBytes(filePath(3)), "anterior");
     EXPECT_TRUE(writtenFile.isEmpty());
-    EXPECT_TRUE(column("SELECT REF FROM PCASP_LOG").isEmpty());
+    EXPECT_TRUE(pcaspLog.isEmpty());
 }
 
 } // namespace

@@ -141,11 +141,11 @@ public:
         return result;
     }
 
-    ContasContabeisSettings settings() const {
+    ContasContabeisSettings settings() {
         ContasContabeisSettings s;
         s.anoLayout = QStringLiteral("2016");
-        s.stamp = {55, QStringLiteral("8.21.16.42"), QStringLiteral("SUPERVISOR")};
         s.today = QDate(2016, 4, 5);
+        s.gravaLogPcasp = [this](const QString& ref, const QString& tipo) { pcaspLog << ref + ' ' + tipo; };
         return s;
     }
 
@@ -162,6 +162,7 @@ public:
     FakeComputation computation;
     xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
     QString writtenFile;
+    QStringList pcaspLog; // the generation-log rows asked for
 };
 
 } // namespace audesp::monthly::test

@@ -46,7 +46,9 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     NoComputation computation;
     const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
     MonthlyDocuments steps;
-    addContaContabilStep(steps, computation, writer, {QStringLiteral("2016"), {}, QDate(2016, 4, 5)});
+    addContaContabilStep(steps, computation, writer, [] {
+        return ContasContabeisSettings{QStringLiteral("2016"), QDate(2016, 4, 5), {}};
+    });
     MonthlyChoices choices;
     choices.package = Package::Isolado;
     choices.month = 3;

@@ -38,7 +38,7 @@ class Prepara : public BalanceteDb {
 public:
     void SetUp() override {
         BalanceteDb::SetUp();
-        addContaContabilStep(steps, computation, writer, settings());
+        addContaContabilStep(steps, computation, writer, [this] { return settings(); });
         context.choices.package = Package::Conjunto;
         addEntity(2, "CAMARA", 2, 6, "S");
     }
