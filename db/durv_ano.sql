@@ -417,9 +417,6 @@ ALTER TABLE DESPES ADD REENVIO VARCHAR(2), ADD TIPOREENVIO VARCHAR(10);
 
 /* ---- Trial balance by accounting account ---- */
 
-/* Journal event of an entry (a final closing with event 4.0.0.2 must be redone). */
-ALTER TABLE CONDIA_TCE ADD EVENTO VARCHAR(20);
-
 /* Revenue budget and revenue items: an entity with rows here takes part in a joint package. */
 CREATE TABLE RECORC (
     CODIGO INTEGER NOT NULL,

@@ -44,6 +44,10 @@ public:
     void SetUp() override {
         MonthlyDb::SetUp();
         createStagingTables();
+        if (column("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CONDIA_TCE' AND "
+                   "RDB$FIELD_NAME = 'EVENTO'")
+                .isEmpty())
+            db.executeImmediate("ALTER TABLE CONDIA_TCE ADD EVENTO VARCHAR(10)");
         addAccount("100000000", "S", "D", {"100000000"});
         addAccount("110000000", "S", "D", {"100000000", "110000000"});
         addAccount("111110100", "A", "D", {"100000000", "110000000", "111110100"});
@@ -60,8 +64,8 @@ public:
         context.codigoEntidadeAudesp = QStringLiteral("5");
     }
 
-    // The staging tables come with the current-account detail; the fixture makes the columns the
-    // trial balance reads when the schema does not have them yet.
+    // The staging tables and the journal's event come with the current-account detail; the fixture
+    // makes what the trial balance reads when the schema does not have it yet.
     void createStagingTables() {
         const QStringList existing = column("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
                                             "RDB$RELATION_NAME STARTING WITH 'ADP_CCR_'");
