@@ -88,6 +88,7 @@ int main(int argc, char* argv[]) {
             dm.ANO_LAYOUT, QDate::currentDate(),
             [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
     });
+    monthly::addSaldoEncerramento13Step(monthlySteps);
     windows.monthly = [&](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(
             {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});

@@ -3,6 +3,7 @@
 #include "core/FbAttachment.h"
 #include "core/FbStatement.h"
 #include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
 #include "monthly/Queries.h"
 #include "monthly/RunContext.h"
 #include "monthly/RunLog.h"
@@ -16,6 +17,29 @@ namespace {
 
 QDate asDate(const QString& ddMmYyyy) {
     return QDate::fromString(ddMmYyyy, QStringLiteral("dd.MM.yyyy"));
+}
+
+// Runs `afterwards` when the writer returns or throws.
+class Afterwards {
+public:
+    explicit Afterwards(const std::function<void()>& action) : m_action(action) {}
+    ~Afterwards() {
+        if (m_action)
+            m_action();
+    }
+    Afterwards(const Afterwards&) = delete;
+    Afterwards& operator=(const Afterwards&) = delete;
+
+private:
+    const std::function<void()>& m_action;
+};
+
+// Lines already in the error log keep the document from being written.
+bool gateClosed(MonthlyEnv& env) {
+    if (!env.log.hasErrors())
+        return false;
+    env.log.showTab(LogTab::Errors);
+    return true;
 }
 
 } // namespace
@@ -82,12 +106,46 @@ StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResul
         checkJointRecords(env, kJointContaContabil);
     // The final closing of 2014 went out whatever the current-account detail logged.
     const bool gateWaived = c.ano == QLatin1String("2014") && c.month() == 14;
-    if (env.log.hasErrors() && !gateWaived) {
-        env.log.showTab(LogTab::Errors);
+    if (!gateWaived && gateClosed(env))
         return StepResult::NotWritten;
-    }
     deleteRecord(env, QStringLiteral("CONTABIL"), true);
     return contasContabeis();
+}
+
+StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& calls) {
+    const RunContext& c = env.context;
+    const QString consideraAnoAnterior =
+        query::firstText(env.db, QStringLiteral("SELECT CONSIDERA_ANOANT FROM CADCLI")).value_or(QString());
+    const bool previousClosingSent = query::hasRow(
+        env.db,
+        QStringLiteral(
+            "SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND MES = '14'"),
+        {QString::number(c.ano.toInt() - 1), c.entity()});
+    if (previousClosingSent) {
+        if (c.pacoteConjunto())
+            checkJointRecords(env, kJointContaCorrente);
+    } else if (consideraAnoAnterior.trimmed() != QLatin1String("N")) {
+        env.ui().warning(
+            QStringLiteral("Existem XMLs (Conta-Corrente) da Entidade referente ao exercício anterior que "
+                           "não foram carregados!"));
+        if (calls.carregaXmlAnterior)
+            calls.carregaXmlAnterior();
+        return StepResult::NotWritten;
+    }
+    if (gateClosed(env))
+        return StepResult::NotWritten;
+    deleteRecord(env, QStringLiteral("CORRENTE"), false);
+    const Afterwards cleanUp(calls.afterwards);
+    return calls.contasCorrentes ? calls.contasCorrentes() : StepResult::NotWritten;
+}
+
+StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(const QString&)>& conciliacao,
+                               const std::function<void()>& afterwards) {
+    if (gateClosed(env))
+        return StepResult::NotWritten;
+    deleteRecord(env, QStringLiteral("CONCILIA"), false);
+    const Afterwards cleanUp(afterwards);
+    return conciliacao ? conciliacao(env.context.lastDay()) : StepResult::NotWritten;
 }
 
 void MonthlyDocuments::set(MonthlyStep step, Step writer) {
@@ -97,6 +155,26 @@ void MonthlyDocuments::set(MonthlyStep step, Step writer) {
 StepResult MonthlyDocuments::run(MonthlyStep step, MonthlyEnv& env) {
     const Step& writer = m_steps.at(static_cast<std::size_t>(step));
     return writer ? writer(env) : StepResult::NotWritten;
+}
+
+void addSaldoEncerramento13Step(MonthlyDocuments& steps) {
+    steps.set(MonthlyStep::SaldoEncerramento13, [](MonthlyEnv& env) {
+        VERIFICA_SALDO_ENCERRAMENTO_13(env);
+        return StepResult::NotWritten;
+    });
+}
+
+void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls) {
+    steps.set(MonthlyStep::ContaCorrente,
+              [calls = std::move(calls)](MonthlyEnv& env) { return PREPARA_CONTA_CORRENTE(env, calls); });
+}
+
+void addConciliacaoStep(MonthlyDocuments& steps, std::function<StepResult(const QString&)> conciliacao,
+                        std::function<void()> afterwards) {
+    steps.set(MonthlyStep::Conciliacao,
+              [conciliacao = std::move(conciliacao), afterwards = std::move(afterwards)](MonthlyEnv& env) {
+                  return PREPARA_CONCILIACAO(env, conciliacao, afterwards);
+              });
 }
 
 } // namespace audesp::monthly

@@ -36,6 +36,33 @@ void deleteRecord(MonthlyEnv& env, const QString& kind, bool grouped);
 // record deleted, then `contasContabeis` writes the document and its result is returned.
 StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResult()>& contasContabeis);
 
+// What the current-account preparation calls: the entity XML loader in its previous-exercise
+// mode (TFrmCarregaXML, shown modally), the document's writer (contasCorrentes) and the clean-up
+// that follows the writer whatever happens (ConexaoPCASP disconnected, CdsLocDespesa and
+// CdsLocReceita closed).
+struct ContaCorrenteCalls {
+    std::function<void()> carregaXmlAnterior;
+    std::function<StepResult()> contasCorrentes;
+    std::function<void()> afterwards;
+};
+
+// PREPARA_CONTA_CORRENTE: with a period-14 record of the entity in the previous exercise, the
+// joint check (joint package only); without one, the loader opens after the warning unless
+// CADCLI.CONSIDERA_ANOANT is "N", and nothing is written. Then the error-log gate, the entity's old
+// record deleted and the writer.
+StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& calls);
+
+// PREPARA_CONCILIACAO: the error-log gate, the entity's old record deleted, then `conciliacao`
+// with the month's last day ("dd.mm.yyyy"); `afterwards` follows the writer whatever happens.
+StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(const QString&)>& conciliacao,
+                               const std::function<void()>& afterwards);
+
+// VERIFICA_SALDO_ENCERRAMENTO_13: in period 13 only, every account whose journal balance before
+// the final closing is zero must have no current-account detail of period 13 with a balance; each
+// finding is an error-log line (once per staging table), framed by separator lines. True when it
+// logged a finding.
+bool VERIFICA_SALDO_ENCERRAMENTO_13(MonthlyEnv& env);
+
 // The steps of the run that this build can write, one callable per step; a step without one
 // writes nothing. Later documents add theirs with set().
 class MonthlyDocuments : public MonthlyDocumentSteps {
@@ -47,5 +74,12 @@ public:
 private:
     std::array<Step, 6> m_steps; // by MonthlyStep
 };
+
+// The period-13 detail check as the run's SaldoEncerramento13 step; the preparation of the
+// current-account and reconciliation documents as their steps, around the writers given.
+void addSaldoEncerramento13Step(MonthlyDocuments& steps);
+void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls);
+void addConciliacaoStep(MonthlyDocuments& steps, std::function<StepResult(const QString&)> conciliacao,
+                        std::function<void()> afterwards);
 
 } // namespace audesp::monthly

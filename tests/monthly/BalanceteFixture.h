@@ -128,12 +128,13 @@ public:
             .insert();
     }
 
-    void stage(const char* table, const char* conta, int mes, const char* entidade) {
+    void stage(const char* table, const char* conta, int mes, const char* entidade,
+               const char* saldoFinal = "0") {
         exec(QStringLiteral("INSERT INTO %1 (CONTACONTABIL, MES, EXERC, ENTIDADE_DURV, SALDOFINAL) "
-                            "VALUES ('%2', %3, '2016', '%4', 0)")
+                            "VALUES ('%2', %3, '2016', '%4', %5)")
                  .arg(QLatin1String(table), QLatin1String(conta))
                  .arg(mes)
-                 .arg(QLatin1String(entidade)));
+                 .arg(QLatin1String(entidade), QLatin1String(saldoFinal)));
     }
 
     // The document of the context's month, as the run's ContaContabil step would write it.
