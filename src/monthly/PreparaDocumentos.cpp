@@ -148,15 +148,6 @@ StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(c
     return conciliacao ? conciliacao(env.context.lastDay()) : StepResult::NotWritten;
 }
 
-void MonthlyDocuments::set(MonthlyStep step, Step writer) {
-    m_steps.at(static_cast<std::size_t>(step)) = std::move(writer);
-}
-
-StepResult MonthlyDocuments::run(MonthlyStep step, MonthlyEnv& env) {
-    const Step& writer = m_steps.at(static_cast<std::size_t>(step));
-    return writer ? writer(env) : StepResult::NotWritten;
-}
-
 void addSaldoEncerramento13Step(MonthlyDocuments& steps) {
     steps.set(MonthlyStep::SaldoEncerramento13, [](MonthlyEnv& env) {
         VERIFICA_SALDO_ENCERRAMENTO_13(env);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "monthly/DocumentSteps.h"
+#include "monthly/MonthlyDocuments.h"
 
 #include <QString>
 
-#include <array>
 #include <functional>
 
 namespace audesp::monthly {
@@ -62,18 +61,6 @@ StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(c
 // finding is an error-log line (once per staging table), framed by separator lines. True when it
 // logged a finding.
 bool VERIFICA_SALDO_ENCERRAMENTO_13(MonthlyEnv& env);
-
-// The steps of the run that this build can write, one callable per step; a step without one
-// writes nothing. Later documents add theirs with set().
-class MonthlyDocuments : public MonthlyDocumentSteps {
-public:
-    using Step = std::function<StepResult(MonthlyEnv&)>;
-    void set(MonthlyStep step, Step writer);
-    StepResult run(MonthlyStep step, MonthlyEnv& env) override;
-
-private:
-    std::array<Step, 6> m_steps; // by MonthlyStep
-};
 
 // The period-13 detail check as the run's SaldoEncerramento13 step; the preparation of the
 // current-account and reconciliation documents as their steps, around the writers given.
