@@ -4,6 +4,7 @@
 #include "core/ErrorTranslation.h"
 #include "core/UserInteraction.h"
 #include "core/report/ErrorLogReport.h"
+#include "core/ui/ListLookupDialog.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/ReportPreview.h"
 #include "core/ui/WorkWindowHost.h"
@@ -323,11 +324,24 @@ void Tfrmmensais::editempresaExit() {
     });
 }
 
+std::optional<EntityRow> Tfrmmensais::lookUpEntity() {
+    if (m_services.pickEntity)
+        return m_services.pickEntity(this);
+    TFrmPesquisaEmpresa lookup(LookupEnvironment{m_services.db, m_services.ui, {}, m_ano, nullptr}, this);
+    lookup.lookup().setStatement(
+        {QStringLiteral("SELECT * FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
+                        "(SELECT CADCLI.EMPRESA FROM CADCLI))"),
+         {}});
+    lookup.lookup().open();
+    if (lookup.exec() != QDialog::Accepted || lookup.cdsLocEmpresa().isEmpty())
+        return std::nullopt;
+    return EntityRow{lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString(),
+                     lookup.cdsLocEmpresa().fieldByName(QStringLiteral("NOME")).asString()};
+}
+
 void Tfrmmensais::btnconsultaPreClick() {
-    const std::optional<EntityRow> picked =
-        m_services.pickEntity ? m_services.pickEntity(this) : std::optional<EntityRow>();
-    if (!m_services.pickEntity)
-        showPlaceholder(this, QStringLiteral("FrmPesquisaEmpresa"), QStringLiteral("Pesquisa de Entidades"));
+    std::optional<EntityRow> picked;
+    guarded(m_services.ui, [&] { picked = lookUpEntity(); });
     if (picked)
         m_rules.entityPicked(*picked);
     syncView();

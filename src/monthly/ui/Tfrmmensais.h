@@ -54,7 +54,7 @@ struct MonthlyWindowServices {
     // placeholder that names the window.
     std::function<void(QWidget* parent, MonthlyDialog dialog, const QString& entity, const QString& mm)>
         openDialog;
-    // The entity lookup (TFrmPesquisaEmpresa); empty: a placeholder that picks nothing.
+    // The entity lookup; empty: TFrmPesquisaEmpresa over the generating entities.
     std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity;
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
     std::function<void(const report::Report& report, const report::ReportContext& context, QWidget* parent)>
@@ -118,6 +118,7 @@ private:
     void setChoicesEnabled(bool enabled);
     void editempresaExit();
     void btnconsultaPreClick();
+    std::optional<EntityRow> lookUpEntity();
     void RzBitBtn3Click();
     void RzBitBtn1Click();
     void openDialog(MonthlyDialog dialog);

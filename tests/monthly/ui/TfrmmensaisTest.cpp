@@ -1,6 +1,7 @@
 #include "monthly/ui/Tfrmmensais.h"
 #include "monthly/RunServices.h"
 
+#include "core/ui/ListLookupDialog.h"
 #include "core/ui/WorkWindowHost.h"
 
 #include "../MonthlyFixture.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <QTreeWidget>
 #include <functional>
@@ -174,6 +176,26 @@ TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(window->editempresa->text(), "1");
     EXPECT_EQ(window->rules().entity(), "1");
+}
+
+TEST_F(MonthlyWindow, EntityLookupListsTheGeneratingEntities) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    addEntity(3, "FUNDO", 3, 7, "N");
+    Tfrmmensais own({db, kCnpj, ui, host, steps, {}, {}, {}});
+    own.COMBOTIPO->setCurrentIndex(0);
+    int listed = 0;
+    QTimer::singleShot(0, &own, [&] {
+        auto* lookup = qobject_cast<TFrmPesquisaEmpresa*>(QApplication::activeModalWidget());
+        ASSERT_NE(lookup, nullptr);
+        listed = lookup->cdsLocEmpresa().recordCount();
+        lookup->cdsLocEmpresa().locate("EMPRESA", {FieldValue(std::int64_t{2})});
+        lookup->okButton()->click();
+    });
+    own.btnconsultaPre->click();
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(own.rules().entity(), "2");
+    EXPECT_EQ(own.editempresa->text(), "2");
+    EXPECT_EQ(own.labelempresa->text(), "2 CAMARA");
 }
 
 TEST_F(MonthlyWindow, RunLocksTheFrameFillsTheLogAndReportsSuccess) {
