@@ -1,20 +1,18 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The monthly trial balance by accounting account ("CONTA-CONTABIL"): a header and one line per
 // account with its six figures of the period. The closing periods write the root as
 // "BalanceteContabilGeral_13" and "_14" against their own schemas; nothing else is renamed.
 namespace audesp::xml::contascontabeis {
 
-// In this document the exercise year is text, the entity and the period whole numbers.
+// In this document the exercise year is text, the entity and the period whole numbers: the rows of
+// the monthly header, in one type of this document's own name.
 #define AUDESP_BCG_DescritorContabil_t(X)                                                                    \
-    X(AnoExercicio, "gen:AnoExercicio", Text, 1, 1)                                                          \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)                                                      \
-    X(MesExercicio, "gen:MesExercicio", Integer, 1, 1)
+    AUDESP_SHARED_DescritorAnoTexto_t_gen(X)                                                                 \
+    AUDESP_SHARED_DescritorContabil_t_gen(X)
 AUDESP_XML_TYPE(TXMLDescritorContabil_t, "DescritorContabil_t", AUDESP_BCG_DescritorContabil_t)
 
 #define AUDESP_BCG_CodigoContabil_t(X)                                                                       \
@@ -23,14 +21,8 @@ AUDESP_XML_TYPE(TXMLDescritorContabil_t, "DescritorContabil_t", AUDESP_BCG_Descr
 AUDESP_XML_TYPE(TXMLCodigoContabil_t, "CodigoContabil_t", AUDESP_BCG_CodigoContabil_t)
 
 // Balances are absolute values with their nature letter ("D" or "C"); the movements keep their sign.
-#define AUDESP_BCG_MovimentoContabil_t(X)                                                                    \
-    X(SaldoInicial, "SaldoInicial", Decimal, 1, 1)                                                           \
-    X(NatInicial, "NatInicial", Text, 1, 1)                                                                  \
-    X(MovimentoCredito, "MovimentoCredito", Decimal, 1, 1)                                                   \
-    X(MovimentoDebito, "MovimentoDebito", Decimal, 1, 1)                                                     \
-    X(SaldoFinal, "SaldoFinal", Decimal, 1, 1)                                                               \
-    X(NatFinal, "NatFinal", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLMovimentoContabil_t, "MovimentoContabil_t", AUDESP_BCG_MovimentoContabil_t)
+using shared::TXMLMovimentoContabil_t;
+using shared::TXMLMovimentoContabil_tList;
 
 #define AUDESP_BCG_MovimentoMensal_t(X)                                                                      \
     X(CodigoContabil, "CodigoContabil", Complex, 1, 1, TXMLCodigoContabil_t)                                 \

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The accounting registers of a month, layout 2014: a header and the list of registers, nine
 // kinds of item in the schema's order. The entity re-send document has an older layout of its own
@@ -8,13 +9,8 @@
 namespace audesp::xml::cadastroscontabeis2014 {
 
 // In this layout the exercise year and the entity are whole numbers; there is no month.
-#define AUDESP_CC14_Descritor_t_gen(X)                                                                       \
-    X(AnoExercicio, "gen:AnoExercicio", Integer, 1, 1)                                                       \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)
-AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_CC14_Descritor_t_gen)
+using shared::yearnumber::TXMLDescritor_t_gen;
+using shared::yearnumber::TXMLDescritor_t_genList;
 
 // An application code is sent either by its plain parts or by its FUNDEB parts.
 #define AUDESP_CC14_CodigoAplicacao_t(X)                                                                     \
@@ -41,16 +37,13 @@ AUDESP_XML_TYPE(TXMLCodigoAplicacao_t, "CodigoAplicacao_t", AUDESP_CC14_CodigoAp
     X(OperacaoCadastro, "OperacaoCadastro", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLDomicilioBancario_t, "DomicilioBancario_t", AUDESP_CC14_DomicilioBancario_t)
 
-// The identifications share one shape: the kind as a text attribute (leading zeros kept) and the
-// number.
-#define AUDESP_CC14_Documento_t_gen(X)                                                                       \
-    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
-    X(Numero, "gen:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLCNPJ_t_gen, "CNPJ_t_gen", AUDESP_CC14_Documento_t_gen)
-AUDESP_XML_TYPE(TXMLCPF_t_gen, "CPF_t_gen", AUDESP_CC14_Documento_t_gen)
-AUDESP_XML_TYPE(TXMLIdentificacaoEspecial_t_gen, "IdentificacaoEspecial_t_gen", AUDESP_CC14_Documento_t_gen)
+// The identifications share one shape.
+AUDESP_XML_TYPE(TXMLCNPJ_t_gen, "CNPJ_t_gen", AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLCPF_t_gen, "CPF_t_gen", AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLIdentificacaoEspecial_t_gen, "IdentificacaoEspecial_t_gen",
+                AUDESP_SHARED_DocumentoIdentificacaoGen)
 AUDESP_XML_TYPE(TXMLIdentificacaoInscricaoGenerica_t_gen, "IdentificacaoInscricaoGenerica_t_gen",
-                AUDESP_CC14_Documento_t_gen)
+                AUDESP_SHARED_DocumentoIdentificacaoGen)
 
 #define AUDESP_CC14_IdentificacaoIndividual_t_gen(X)                                                         \
     X(CNPJ, "gen:CNPJ", Complex, 1, 1, TXMLCNPJ_t_gen)                                                       \
@@ -83,14 +76,8 @@ AUDESP_XML_TYPE(TXMLEndereco_t_gen, "Endereco_t_gen", AUDESP_CC14_Endereco_t_gen
     X(Numero, "Numero", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLTelefone_t_gen, "Telefone_t_gen", AUDESP_CC14_Telefone_t_gen)
 
-#define AUDESP_CC14_ContaCorrenteBancaria_t_gen(X)                                                           \
-    X(Banco, "Banco", Text, 1, 1)                                                                            \
-    X(Agencia, "Agencia", Text, 1, 1)                                                                        \
-    X(DVAgencia, "DVAgencia", Text, 0, 1)                                                                    \
-    X(ContaCorrente, "ContaCorrente", Text, 1, 1)                                                            \
-    X(DVContaCorrente, "DVContaCorrente", Text, 0, 1)
 AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t_gen, "ContaCorrenteBancaria_t_gen",
-                AUDESP_CC14_ContaCorrenteBancaria_t_gen)
+                AUDESP_SHARED_ContaCorrenteBancaria)
 
 #define AUDESP_CC14_Credor_t(X)                                                                              \
     X(Identificacao, "Identificacao", Complex, 1, 1, TXMLIdentificacaoIndividual_t_gen)                      \
@@ -129,10 +116,7 @@ AUDESP_XML_TYPE(TXMLNumeroConvenio_t_gen, "NumeroConvenio_t_gen", AUDESP_CC14_Nu
 AUDESP_XML_TYPE(TXMLHistoricoEmpenho_t, "HistoricoEmpenho_t", AUDESP_CC14_HistoricoEmpenho_t)
 
 // The kind of act is a whole number here, unlike the kind of an identification.
-#define AUDESP_CC14_Legislacao_t_aux(X)                                                                      \
-    X(Tipo, "Tipo", AttrInteger, 1, 1)                                                                       \
-    X(Numero, "aux:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLLegislacao_t_aux, "Legislacao_t_aux", AUDESP_CC14_Legislacao_t_aux)
+AUDESP_XML_TYPE(TXMLLegislacao_t_aux, "Legislacao_t_aux", AUDESP_SHARED_LegislacaoTipoNumero)
 
 #define AUDESP_CC14_ConvenioInicial_t(X)                                                                     \
     X(Numero, "Numero", Complex, 1, 1, TXMLNumeroConvenio_t_gen)                                             \
@@ -161,11 +145,8 @@ AUDESP_XML_TYPE(TXMLConvenioInicial_t, "ConvenioInicial_t", AUDESP_CC14_Convenio
 AUDESP_XML_TYPE(TXMLTermosAditivosConvenio_t, "TermosAditivosConvenio_t",
                 AUDESP_CC14_TermosAditivosConvenio_t)
 
-#define AUDESP_CC14_DespesaComLicitacao_t_aux(X)                                                             \
-    X(CodigoComLicitacao, "aux:CodigoComLicitacao", Text, 1, 1)                                              \
-    X(NumeroLicitacao, "aux:NumeroLicitacao", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLDespesaComLicitacao_t_aux, "DespesaComLicitacao_t_aux",
-                AUDESP_CC14_DespesaComLicitacao_t_aux)
+using shared::TXMLDespesaComLicitacao_t_aux;
+using shared::TXMLDespesaComLicitacao_t_auxList;
 
 // A contract carries the bidding it came from or the reason it had none (or neither when the
 // bidding number is missing); the guarantee is not sent.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The accounting registers in their older layout, used only for the entity re-send document:
 // every register carries its operation first, the list of registers takes any kind in any order,
@@ -43,17 +44,14 @@ AUDESP_XML_TYPE(TXMLCodigoAplicacao_t, "CodigoAplicacao_t", AUDESP_CCR_CodigoApl
     X(CodigoAplicacao, "CodigoAplicacao", Text, 0, 1)
 AUDESP_XML_TYPE(TXMLDomicilioBancario_t, "DomicilioBancario_t", AUDESP_CCR_DomicilioBancario_t)
 
-// The identifications share one shape: the kind as a text attribute (written as given) and the
-// number.
-#define AUDESP_CCR_Documento_t(X)                                                                            \
-    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
-    X(Numero, "gen:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLCNPJ_t, "CNPJ_t", AUDESP_CCR_Documento_t)
-AUDESP_XML_TYPE(TXMLCPF_t, "CPF_t", AUDESP_CCR_Documento_t)
-AUDESP_XML_TYPE(TXMLIdentificacaoEspecial_t, "IdentificacaoEspecial_t", AUDESP_CCR_Documento_t)
-AUDESP_XML_TYPE(TXMLInscricaoGenericaDoc_t, "InscricaoGenericaDoc_t", AUDESP_CCR_Documento_t)
+// The identifications share one shape.
+AUDESP_XML_TYPE(TXMLCNPJ_t, "CNPJ_t", AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLCPF_t, "CPF_t", AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLIdentificacaoEspecial_t, "IdentificacaoEspecial_t",
+                AUDESP_SHARED_DocumentoIdentificacaoGen)
+AUDESP_XML_TYPE(TXMLInscricaoGenericaDoc_t, "InscricaoGenericaDoc_t", AUDESP_SHARED_DocumentoIdentificacaoGen)
 AUDESP_XML_TYPE(TXMLIdentificacaoInscricaoGenerica_t, "IdentificacaoInscricaoGenerica_t",
-                AUDESP_CCR_Documento_t)
+                AUDESP_SHARED_DocumentoIdentificacaoGen)
 
 // The generic inscription of an identification is written without prefix, as the re-send
 // document has always sent it.
@@ -79,13 +77,8 @@ AUDESP_XML_TYPE(TXMLEndereco_t, "Endereco_t", AUDESP_CCR_Endereco_t)
     X(Numero, "gen:Numero", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLTelefone_t, "Telefone_t", AUDESP_CCR_Telefone_t)
 
-#define AUDESP_CCR_ContaCorrenteBancaria_t(X)                                                                \
-    X(Banco, "gen:Banco", Text, 1, 1)                                                                        \
-    X(Agencia, "gen:Agencia", Text, 1, 1)                                                                    \
-    X(DVAgencia, "gen:DVAgencia", Text, 0, 1)                                                                \
-    X(ContaCorrente, "gen:ContaCorrente", Text, 1, 1)                                                        \
-    X(DVContaCorrente, "gen:DVContaCorrente", Text, 0, 1)
-AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t, "ContaCorrenteBancaria_t", AUDESP_CCR_ContaCorrenteBancaria_t)
+AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t, "ContaCorrenteBancaria_t",
+                AUDESP_SHARED_ContaCorrenteBancariaGen)
 
 #define AUDESP_CCR_CredorFornecedorDevedor_t(X)                                                              \
     X(OperacaoCadastro, "OperacaoCadastro", Text, 1, 1)                                                      \
@@ -106,11 +99,8 @@ AUDESP_XML_TYPE(TXMLCredorFornecedorDevedor_t, "CredorFornecedorDevedor_t",
 AUDESP_XML_TYPE(TXMLInscricaoGenerica_t, "InscricaoGenerica_t", AUDESP_CCR_InscricaoGenerica_t)
 
 // Numbers of commitments and agreements: the number and its year, both text.
-#define AUDESP_CCR_NumeroAno_t(X)                                                                            \
-    X(Numero, "gen:Numero", Text, 1, 1)                                                                      \
-    X(Ano, "gen:Ano", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLNumeroEmpenho_t, "NumeroEmpenho_t", AUDESP_CCR_NumeroAno_t)
-AUDESP_XML_TYPE(TXMLNumeroConvenio_t, "NumeroConvenio_t", AUDESP_CCR_NumeroAno_t)
+AUDESP_XML_TYPE(TXMLNumeroEmpenho_t, "NumeroEmpenho_t", AUDESP_SHARED_NumeroAnoTexto)
+AUDESP_XML_TYPE(TXMLNumeroConvenio_t, "NumeroConvenio_t", AUDESP_SHARED_NumeroAnoTexto)
 
 // A contract number of a commitment history keeps only its non-blank parts, so either may be
 // missing.
@@ -131,10 +121,7 @@ AUDESP_XML_TYPE(TXMLNumeroContrato_t, "NumeroContrato_t", AUDESP_CCR_NumeroContr
 AUDESP_XML_TYPE(TXMLHistoricoEmpenho_t, "HistoricoEmpenho_t", AUDESP_CCR_HistoricoEmpenho_t)
 
 // The kind of act is a whole number here, unlike the kind of an identification.
-#define AUDESP_CCR_Legislacao_t(X)                                                                           \
-    X(Tipo, "Tipo", AttrInteger, 1, 1)                                                                       \
-    X(Numero, "aux:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLLegislacao_t, "Legislacao_t", AUDESP_CCR_Legislacao_t)
+AUDESP_XML_TYPE(TXMLLegislacao_t, "Legislacao_t", AUDESP_SHARED_LegislacaoTipoNumero)
 
 // The beneficiary's own generic inscription is not sent.
 #define AUDESP_CCR_ConvenioInicial_t(X)                                                                      \

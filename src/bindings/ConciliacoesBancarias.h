@@ -2,33 +2,21 @@
 
 #include "bindings/CourtNamespace.h"
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The monthly bank reconciliations: a header, then either the negative declaration or one
 // reconciliation per bank account with its balances and four lists of reconciling items.
 namespace audesp::xml::conciliacoes {
 
 // In this document the exercise year is text; the entity and the month are whole numbers.
-#define AUDESP_CB_Descritor_t_gen(X)                                                                         \
-    X(AnoExercicio, "gen:AnoExercicio", Text, 1, 1)                                                          \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)
-AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_CB_Descritor_t_gen)
-
-#define AUDESP_CB_DescritorContabil_t_gen(X) X(MesExercicio, "gen:MesExercicio", Integer, 1, 1)
-AUDESP_XML_DERIVED_TYPE(TXMLDescritorContabil_t_gen, TXMLDescritor_t_gen, "DescritorContabil_t_gen",
-                        AUDESP_CB_DescritorContabil_t_gen)
+using shared::yeartext::TXMLDescritor_t_gen;
+using shared::yeartext::TXMLDescritor_t_genList;
+using shared::yeartext::TXMLDescritorContabil_t_gen;
+using shared::yeartext::TXMLDescritorContabil_t_genList;
 
 // The check digits are left out when the account has none.
-#define AUDESP_CB_ContaCorrenteBancaria_t_gen(X)                                                             \
-    X(Banco, "gen:Banco", Text, 1, 1)                                                                        \
-    X(Agencia, "gen:Agencia", Text, 1, 1)                                                                    \
-    X(DVAgencia, "gen:DVAgencia", Text, 0, 1)                                                                \
-    X(ContaCorrente, "gen:ContaCorrente", Text, 1, 1)                                                        \
-    X(DVContaCorrente, "gen:DVContaCorrente", Text, 0, 1)
 AUDESP_XML_TYPE(TXMLContaCorrenteBancaria_t_gen, "ContaCorrenteBancaria_t_gen",
-                AUDESP_CB_ContaCorrenteBancaria_t_gen)
+                AUDESP_SHARED_ContaCorrenteBancariaGen)
 
 #define AUDESP_CB_EventoAjuste_t(X)                                                                          \
     X(Historico, "Historico", Text, 1, 1)                                                                    \

@@ -1,34 +1,29 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 // The shapes that several kinds of the current-account detail document share: its header, the
 // movement of an account, the creditor's identification, the budget unit and the numbers of a
-// commitment, an agreement and a contract. They belong to this document's unit only; another
-// document with a type of the same name describes its own.
+// commitment, an agreement and a contract. Those that other documents have alike come from
+// SharedTypes.h; the rest belong to this document's unit only.
 namespace audesp::xml::contascorrentes {
 
-#define AUDESP_CC_Descritor_t_gen(X)                                                                         \
-    X(AnoExercicio, "gen:AnoExercicio", Text, 1, 1)                                                          \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)
-AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_CC_Descritor_t_gen)
-
-#define AUDESP_CC_DescritorContabil_t_gen(X) X(MesExercicio, "gen:MesExercicio", Integer, 1, 1)
-AUDESP_XML_DERIVED_TYPE(TXMLDescritorContabil_t_gen, TXMLDescritor_t_gen, "DescritorContabil_t_gen",
-                        AUDESP_CC_DescritorContabil_t_gen)
+using shared::yeartext::TXMLDescritor_t_gen;
+using shared::yeartext::TXMLDescritor_t_genList;
+using shared::yeartext::TXMLDescritorContabil_t_gen;
+using shared::yeartext::TXMLDescritorContabil_t_genList;
 
 // Balances are written as absolute values; the nature letters ("D" or "C") carry the sign.
-#define AUDESP_CC_MovimentoContabil_t(X)                                                                     \
-    X(SaldoInicial, "SaldoInicial", Decimal, 1, 1)                                                           \
-    X(NatInicial, "NatInicial", Text, 1, 1)                                                                  \
-    X(MovimentoCredito, "MovimentoCredito", Decimal, 1, 1)                                                   \
-    X(MovimentoDebito, "MovimentoDebito", Decimal, 1, 1)                                                     \
-    X(SaldoFinal, "SaldoFinal", Decimal, 1, 1)                                                               \
-    X(NatFinal, "NatFinal", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLMovimentoContabil_t, "MovimentoContabil_t", AUDESP_CC_MovimentoContabil_t)
+using shared::TXMLMovimentoContabil_t;
+using shared::TXMLMovimentoContabil_tList;
+
+using shared::TXMLDespesaComLicitacao_t_aux;
+using shared::TXMLDespesaComLicitacao_t_auxList;
+using shared::TXMLEntidadeOrcamentaria_t_gen;
+using shared::TXMLEntidadeOrcamentaria_t_genList;
+using shared::TXMLLegislacaoMunicipal_t_aux;
+using shared::TXMLLegislacaoMunicipal_t_auxList;
 
 // The four ways of identifying a creditor share one shape. `Numero` is bare, so it takes the
 // holder's prefix and is written "gen:Numero".
@@ -49,32 +44,10 @@ AUDESP_XML_TYPE(TXMLIdentificacaoInscricaoGenerica_t_gen, "IdentificacaoInscrica
     X(InscricaoGenerica, "gen:InscricaoGenerica", Complex, 1, 1, TXMLIdentificacaoInscricaoGenerica_t_gen)
 AUDESP_XML_CHOICE_TYPE(TXMLIdentificacao_t_gen, "Identificacao_t_gen", AUDESP_CC_Identificacao_t_gen)
 
-#define AUDESP_CC_EntidadeOrcamentaria_t_gen(X)                                                              \
-    X(Orgao, "gen:Orgao", Integer, 1, 1)                                                                     \
-    X(UO, "gen:UO", Integer, 1, 1)                                                                           \
-    X(UE, "gen:UE", Integer, 1, 1)
-AUDESP_XML_TYPE(TXMLEntidadeOrcamentaria_t_gen, "EntidadeOrcamentaria_t_gen",
-                AUDESP_CC_EntidadeOrcamentaria_t_gen)
-
 // A commitment, an agreement and a contract are numbered alike: number and year, both text.
-#define AUDESP_CC_NumeroAno(X)                                                                               \
-    X(Numero, "gen:Numero", Text, 1, 1)                                                                      \
-    X(Ano, "gen:Ano", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLNumeroEmpenho_t_gen, "NumeroEmpenho_t_gen", AUDESP_CC_NumeroAno)
-AUDESP_XML_TYPE(TXMLNumeroConvenio_t_gen, "NumeroConvenio_t_gen", AUDESP_CC_NumeroAno)
-AUDESP_XML_TYPE(TXMLNumeroContrato_t_gen, "NumeroContrato_t_gen", AUDESP_CC_NumeroAno)
-
-#define AUDESP_CC_LegislacaoMunicipal_t_aux(X)                                                               \
-    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
-    X(Numero, "aux:Numero", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_aux, "LegislacaoMunicipal_t_aux",
-                AUDESP_CC_LegislacaoMunicipal_t_aux)
-
-#define AUDESP_CC_DespesaComLicitacao_t_aux(X)                                                               \
-    X(CodigoComLicitacao, "aux:CodigoComLicitacao", Text, 1, 1)                                              \
-    X(NumeroLicitacao, "aux:NumeroLicitacao", Text, 1, 1)
-AUDESP_XML_TYPE(TXMLDespesaComLicitacao_t_aux, "DespesaComLicitacao_t_aux",
-                AUDESP_CC_DespesaComLicitacao_t_aux)
+AUDESP_XML_TYPE(TXMLNumeroEmpenho_t_gen, "NumeroEmpenho_t_gen", AUDESP_SHARED_NumeroAnoTexto)
+AUDESP_XML_TYPE(TXMLNumeroConvenio_t_gen, "NumeroConvenio_t_gen", AUDESP_SHARED_NumeroAnoTexto)
+AUDESP_XML_TYPE(TXMLNumeroContrato_t_gen, "NumeroContrato_t_gen", AUDESP_SHARED_NumeroAnoTexto)
 
 // Row groups that recur across the kinds, written once.
 

@@ -1,9 +1,21 @@
 #include "bindings/CourtNamespace.h"
 
+#include "core/AudespIni.h"
+#include "core/IniFile.h"
+#include "core/SuiteFolders.h"
+
 namespace audesp::xml {
 
 QString URI_BASE_AUDESP() {
-    return QLatin1String(kCourtHost) + QLatin1String("/audesp/xml/");
+    static const QString base = [] {
+        QString host = IniFile::read(audespIniPath(programFolder()), QStringLiteral("PROGRAMA"),
+                                     QStringLiteral("HOST_TRIBUNAL"), QLatin1String(kCourtHost))
+                           .trimmed();
+        while (host.endsWith(QLatin1Char('/')))
+            host.chop(1);
+        return host + QLatin1String("/audesp/xml/");
+    }();
+    return base;
 }
 
 QString courtNamespace(QStringView area) {

@@ -8,10 +8,12 @@
 // nowhere else.
 namespace audesp::xml {
 
-// The court's web host, the first part of every court namespace.
+// The court's web host, the first part of every court namespace, unless the installation names
+// another one (AUDESP.INI of the program folder, section PROGRAMA, key HOST_TRIBUNAL).
 inline constexpr char kCourtHost[] = "http://www.tce.sp.gov.br";
 
-// The base of every court namespace: the host followed by "/audesp/xml/".
+// The base of every court namespace: the host followed by "/audesp/xml/". Read once per process,
+// like the program's other process-wide values.
 QString URI_BASE_AUDESP();
 
 // The namespace of an area of the court ("generico", "conciliacoes" ...): the base followed by

@@ -42,10 +42,12 @@ written by hand per element.
 
 2. Describe types bottom-up: a type's table can name only classes already described. A type
    used by several elements (or several documents of the same layout) is described once and
-   named in every row that uses it; put such shared types in a header of their own. Where two
+   named in every row that uses it; put such shared types in a header of their own. A type that
+   documents of different units give alike (same schema name, elements, kinds and occurs) lives
+   once in SharedTypes.h and each unit names it with a `using` in its own namespace. Where two
    documents give a type of the same name different elements, describe each in its document's
    own namespace (one C++ namespace per document unit), as the class names must stay the
-   court's.
+   court's; where only the name differs, share the rows as a shape macro.
 
 3. Variants of a table:
      AUDESP_XML_DERIVED_TYPE(TXMLDescritorContabil_t_gen, TXMLDescritor_t_gen,

@@ -118,6 +118,8 @@ FbStatement::FbStatement(FbTransaction& transaction, const QString& sql)
 }
 
 FbStatement::~FbStatement() {
+    if (m_layout)
+        m_layout->release();
     if (m_described)
         m_described->release();
     if (m_statement) {
@@ -171,48 +173,82 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
     const unsigned textCharSet = !cp1252 ? kCsUtf8 : noneCharset ? kCsNone : kCsWin1252;
     std::vector<QByteArray> texts(m_values.size());
 
+    // The message layout of these values: type, length and scale of each parameter. Text
+    // lengths are rounded up, so a bulk write whose values keep their kinds reuses one layout
+    // instead of building it again for every row.
+    struct Slot {
+        unsigned type;
+        unsigned length;
+        int scale;
+    };
+    std::vector<Slot> shapes(m_values.size());
     fb::Status status;
-    IMetadataBuilder* b = m_described->getBuilder(status.get());
-    IMessageMetadata* meta = nullptr;
-    try {
-        for (unsigned i = 0; i < m_values.size(); ++i) {
-            const FbValue& v = m_values[i];
-            auto typed = [&](unsigned type, unsigned length, int scale) {
-                b->setType(status.get(), i, type | 1);
-                b->setSubType(status.get(), i, 0);
-                b->setLength(status.get(), i, length);
-                b->setScale(status.get(), i, scale);
-            };
-            if (std::holds_alternative<std::monostate>(v)) {
-                b->setType(status.get(), i, m_described->getType(status.get(), i) | 1);
-            } else if (std::holds_alternative<std::int32_t>(v)) {
-                typed(SQL_LONG, 4, 0);
-            } else if (std::holds_alternative<std::int64_t>(v)) {
-                typed(SQL_INT64, 8, 0);
-            } else if (const auto* d = std::get_if<Decimal>(&v)) {
-                typed(SQL_INT64, 8, -d->scale());
-            } else if (std::holds_alternative<QDate>(v)) {
-                typed(SQL_TYPE_DATE, 4, 0);
-            } else if (std::holds_alternative<QTime>(v)) {
-                typed(SQL_TYPE_TIME, 4, 0);
-            } else if (std::holds_alternative<QDateTime>(v)) {
-                typed(SQL_TIMESTAMP, 8, 0);
-            } else if (const auto* s = std::get_if<QString>(&v)) {
-                texts[i] = cp1252 ? fb::TextCodec{}.encode(*s) : s->toUtf8();
-                if (static_cast<unsigned>(texts[i].size()) > kMaxVarying)
-                    throw DbError(
-                        QStringLiteral("Text parameter %1 is longer than %2 bytes").arg(i).arg(kMaxVarying),
-                        {}, 0, m_sql);
-                typed(SQL_VARYING, std::max(1u, static_cast<unsigned>(texts[i].size())), 0);
-                b->setCharSet(status.get(), i, textCharSet);
-            }
+    for (unsigned i = 0; i < m_values.size(); ++i) {
+        const FbValue& v = m_values[i];
+        Slot& slot = shapes[i];
+        if (std::holds_alternative<std::monostate>(v)) {
+            slot = {m_described->getType(status.get(), i), 0, 0};
+        } else if (std::holds_alternative<std::int32_t>(v)) {
+            slot = {SQL_LONG, 4, 0};
+        } else if (std::holds_alternative<std::int64_t>(v)) {
+            slot = {SQL_INT64, 8, 0};
+        } else if (const auto* d = std::get_if<Decimal>(&v)) {
+            slot = {SQL_INT64, 8, -d->scale()};
+        } else if (std::holds_alternative<QDate>(v)) {
+            slot = {SQL_TYPE_DATE, 4, 0};
+        } else if (std::holds_alternative<QTime>(v)) {
+            slot = {SQL_TYPE_TIME, 4, 0};
+        } else if (std::holds_alternative<QDateTime>(v)) {
+            slot = {SQL_TIMESTAMP, 8, 0};
+        } else if (const auto* s = std::get_if<QString>(&v)) {
+            texts[i] = cp1252 ? fb::TextCodec{}.encode(*s) : s->toUtf8();
+            if (static_cast<unsigned>(texts[i].size()) > kMaxVarying)
+                throw DbError(QStringLiteral("Text parameter %1 is longer than %2 bytes").arg(i).arg(kMaxVarying),
+                              {}, 0, m_sql);
+            const unsigned length = std::max(1u, static_cast<unsigned>(texts[i].size()));
+            slot = {SQL_VARYING, std::min(kMaxVarying, (length + 63u) / 64u * 64u), 0};
         }
-        meta = b->getMetadata(status.get());
-    } catch (...) {
-        b->release();
-        throw;
     }
-    b->release();
+    std::vector<unsigned> signature;
+    signature.reserve(shapes.size() * 3);
+    for (const Slot& slot : shapes) {
+        signature.push_back(slot.type);
+        signature.push_back(slot.length);
+        signature.push_back(static_cast<unsigned>(slot.scale));
+    }
+
+    IMessageMetadata* meta = nullptr;
+    if (m_layout && signature == m_layoutSignature) {
+        meta = m_layout;
+        meta->addRef();
+    } else {
+        IMetadataBuilder* b = m_described->getBuilder(status.get());
+        try {
+            for (unsigned i = 0; i < shapes.size(); ++i) {
+                const Slot& slot = shapes[i];
+                if (std::holds_alternative<std::monostate>(m_values[i])) {
+                    b->setType(status.get(), i, slot.type | 1);
+                    continue;
+                }
+                b->setType(status.get(), i, slot.type | 1);
+                b->setSubType(status.get(), i, 0);
+                b->setLength(status.get(), i, slot.length);
+                b->setScale(status.get(), i, slot.scale);
+                if (slot.type == SQL_VARYING)
+                    b->setCharSet(status.get(), i, textCharSet);
+            }
+            meta = b->getMetadata(status.get());
+        } catch (...) {
+            b->release();
+            throw;
+        }
+        b->release();
+        if (m_layout)
+            m_layout->release();
+        m_layout = meta;
+        m_layout->addRef();
+        m_layoutSignature = std::move(signature);
+    }
 
     buffer.assign(meta->getMessageLength(status.get()), 0);
     for (unsigned i = 0; i < m_values.size(); ++i) {

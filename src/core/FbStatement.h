@@ -73,6 +73,9 @@ private:
     QString m_sql;
     Firebird::IStatement* m_statement = nullptr;
     Firebird::IMessageMetadata* m_described = nullptr; // parameters as the engine described them
+    // The input layout last built and what it was built for (see inputMetadata).
+    mutable Firebird::IMessageMetadata* m_layout = nullptr;
+    mutable std::vector<unsigned> m_layoutSignature;
     std::vector<FbValue> m_values;
     std::vector<QString> m_names; // per position; empty for "?"
 };

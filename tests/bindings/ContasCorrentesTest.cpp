@@ -1,9 +1,9 @@
+#include "Golden.h"
+
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
 #include "support/PrintQt.h"
 #include "support/StructuralSchema.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -416,13 +416,7 @@ TEST(ContasCorrentes, FinalClosingDocumentMatchesTheHandWrittenFile) {
     const QByteArray bytes = written(doc, QStringLiteral("_14"));
     EXPECT_EQ(test::schemaErrors(bytes, kDetalheMovimentoMensal, QStringLiteral("_14")), QStringList());
 
-    const QString golden = QStringLiteral(AUDESP_BINDINGS_GOLDEN_DIR "/contascorrentes_14.xml");
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(bytes, expected.readAll())
-        << "the written current-account document differs from " << golden.toStdString()
-        << "; that file is written by hand (CR LF line ends): compare, and change it only for an intended "
-           "change";
+    xml::test::expectGoldenFile(bytes, QStringLiteral("contascorrentes_14.xml"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "ToyDocument.h"
 
 #include "bindings/DocumentWriter.h"
@@ -52,27 +53,17 @@ protected:
     }
     QString written(const QString& suffix) { return QString::fromLatin1(writer.documentBytes(doc, suffix)); }
 
-    test::TempDir dir;
+    audesp::test::TempDir dir;
     Recorder recent;
     CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), &recent};
     TXMLDocument doc;
 };
 
 TEST_F(Writer, MatchesTheGoldenDocument) {
-    const QString golden = QStringLiteral(AUDESP_BINDINGS_GOLDEN_DIR "/toy.xml");
     const QString path = dir.file(QStringLiteral("toy.xml"));
     writer.SALVA_XML(doc, path, {});
     const QByteArray bytes = dir.read(QStringLiteral("toy.xml"));
-    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(bytes, expected.readAll())
-        << "the written toy document differs from " << golden.toStdString()
-        << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+    xml::test::expectGoldenFile(bytes, QStringLiteral("toy.xml"));
 
     // What the golden file must show, checked apart so a regenerated file cannot lose it.
     const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));

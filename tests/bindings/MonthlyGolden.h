@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Golden.h"
+
 #include "bindings/Document.h"
 #include "bindings/DocumentWriter.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -17,19 +18,9 @@ inline QByteArray writtenBytes(TXMLDocument& doc, const QString& periodSuffix = 
     return CourtDocumentWriter(QStringLiteral("8.21.16.42"), nullptr).documentBytes(doc, periodSuffix);
 }
 
-// `written` must equal the expected document `name` of the golden folder byte for byte.
+// `written` must equal the expected document `name` of the monthly golden folder byte for byte.
 inline void expectGolden(const QByteArray& written, const QString& name) {
-    const QString path = QStringLiteral(AUDESP_BINDINGS_GOLDEN_DIR "/monthly/") + name;
-    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
-        out.write(written);
-    }
-    QFile expected(path);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(written, expected.readAll())
-        << "the written document differs from " << path.toStdString()
-        << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+    test::expectGoldenFile(written, QStringLiteral("monthly/") + name);
 }
 
 // The qualified names of the elements at `depth` (1: the root's children) of a written file, in

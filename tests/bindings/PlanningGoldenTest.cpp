@@ -1,9 +1,8 @@
+#include "Golden.h"
 #include "PlanningFill.h"
 
 #include "bindings/DocumentWriter.h"
 #include "support/StructuralSchema.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -85,19 +84,8 @@ QByteArray written(const GoldenCase& c) {
 TEST(PlanningDocuments, WriteExactlyTheirGoldenDocumentsWhichConform) {
     for (const GoldenCase& c : kCases) {
         SCOPED_TRACE(c.file);
-        const QString golden =
-            QStringLiteral(AUDESP_BINDINGS_GOLDEN_DIR "/planning/") + QLatin1String(c.file);
         const QByteArray bytes = written(c);
-        if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
-            QFile out(golden);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-        }
-        QFile expected(golden);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-        EXPECT_EQ(bytes, expected.readAll())
-            << "the written document differs from " << golden.toStdString()
-            << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+        xml::test::expectGoldenFile(bytes, QStringLiteral("planning/") + QLatin1String(c.file));
         EXPECT_EQ(xml::test::schemaErrors(bytes, *c.document), QStringList());
     }
 }

@@ -70,6 +70,47 @@ TEST_F(FbAccessTest, AmountsRoundTripExactlyThroughNumericColumns) {
     EXPECT_EQ(rs.asDecimal(0), dec("10.01"));
 }
 
+// One prepared statement reused for rows whose values change kind, length and scale writes
+// each row as given.
+TEST_F(FbAccessTest, ReusedStatementFollowsTheValuesOfEachRow) {
+    const struct {
+        FbValue nome;
+        FbValue valor;
+    } rows[] = {
+        {QStringLiteral("a"), dec("1.5")},
+        {QString(70, QLatin1Char('x')).left(60), dec("-2.25")},
+        {std::monostate{}, std::monostate{}},
+        {QStringLiteral("bb"), std::int32_t{7}},
+        {QStringLiteral("ccc"), dec("0.001")},
+    };
+    {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, QStringLiteral("INSERT INTO T (ID, NOME, VALOR) VALUES (?, ?, ?)"));
+        int id = 0;
+        for (const auto& row : rows) {
+            st.set(0, ++id);
+            st.setValue(1, row.nome);
+            st.setValue(2, row.valor);
+            st.execute();
+        }
+        tr.commit();
+    }
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, QStringLiteral("SELECT NOME, VALOR FROM T ORDER BY ID"));
+    FbResultSet rs = st.open();
+    const char* nomes[] = {"a", nullptr, "", "bb", "ccc"};
+    const char* valores[] = {"1.50", "-2.25", "0.00", "7.00", "0.00"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(rs.next());
+        if (nomes[i])
+            EXPECT_EQ(rs.asString(0), QString::fromLatin1(nomes[i])) << i;
+        else
+            EXPECT_EQ(rs.asString(0), QString(60, QLatin1Char('x')));
+        EXPECT_EQ(rs.asDecimal(1).toString(2), QString::fromLatin1(valores[i])) << i;
+    }
+    EXPECT_FALSE(rs.next());
+}
+
 TEST_F(FbAccessTest, TextWithQuotesAndAccentsTravelsOnlyAsParameters) {
     const QString text = QStringLiteral("D'Ávila: ação -- /* não é comentário */ ?");
     insert(1, text, QStringLiteral("NOME"));

@@ -12,7 +12,8 @@ using planning::TXMLDescritor_t_gen;
 AUDESP_XML_DERIVED_TYPE(TXMLDescritorPlanejamento_t_gen, TXMLDescritor_t_gen, "DescritorPlanejamento_t_gen",
                         AUDESP_CAD_DescritorPlanejamento_t_gen)
 
-AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_aux, "LegislacaoMunicipal_t_aux", AUDESP_PLAN_LegislacaoMunicipal)
+using shared::TXMLLegislacaoMunicipal_t_aux;
+using shared::TXMLLegislacaoMunicipal_t_auxList;
 
 #define AUDESP_CAD_LegislacaoMunicipalComDatas_t_aux(X)                                                      \
     X(DataPublicacao, "aux:DataPublicacao", Date, 1, 1)                                                      \

@@ -41,7 +41,7 @@ using ldo::TXMLSumarioLDO_t;
 using planning::TXMLDescritor_t_gen;
 
 AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_auxLDO, "LegislacaoMunicipal_t_auxLDO",
-                AUDESP_PLAN_LegislacaoMunicipal)
+                AUDESP_SHARED_LegislacaoMunicipal)
 using TXMLLegislacaoMunicipal_t_auxListLDO = TXMLNodeCollection<TXMLLegislacaoMunicipal_t_auxLDO>;
 
 #define AUDESP_LDOI_Conteudo(X) AUDESP_LDO_Conteudo(X, TXMLLegislacaoMunicipal_t_auxLDO)
@@ -73,7 +73,7 @@ using planning::TXMLDescritor_t_gen;
 using planning::TXMLDescritorPlanejamentoAtualizacao_t_gen;
 
 AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_auxLDOAT, "LegislacaoMunicipal_t_auxLDOAT",
-                AUDESP_PLAN_LegislacaoMunicipal)
+                AUDESP_SHARED_LegislacaoMunicipal)
 
 #define AUDESP_LDOA_Conteudo(X) AUDESP_LDO_Conteudo(X, TXMLLegislacaoMunicipal_t_auxLDOAT)
 AUDESP_XML_TYPE(TXMLLDOConteudoAtualizado_t, "LDOConteudoAtualizado_t", AUDESP_LDOA_Conteudo)

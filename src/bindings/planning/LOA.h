@@ -52,7 +52,7 @@ using planning::TXMLDescritor_t_gen;
 using planning::TXMLEntidadeOrcamentaria_t_gen;
 
 AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_auxLOA, "LegislacaoMunicipal_t_auxLOA",
-                AUDESP_PLAN_LegislacaoMunicipal)
+                AUDESP_SHARED_LegislacaoMunicipal)
 using TXMLLegislacaoMunicipal_t_auxListLOA = TXMLNodeCollection<TXMLLegislacaoMunicipal_t_auxLOA>;
 
 AUDESP_XML_TYPE(TXMLIndicadorAnualLoaIni_t, "IndicadorAnualLoaIni_t", AUDESP_PLAN_IndicadorAnual)
@@ -95,7 +95,7 @@ using planning::TXMLEntidadeOrcamentaria_t_gen;
 
 // A legal act: an item of the content, and the single act of each statement of annex 18.
 AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_auxLOAAT, "LegislacaoMunicipal_t_auxLOAAT",
-                AUDESP_PLAN_LegislacaoMunicipal)
+                AUDESP_SHARED_LegislacaoMunicipal)
 
 AUDESP_XML_TYPE(TXMLIndicadorAnualLOAAT_t, "IndicadorAnualLOAAT_t", AUDESP_PLAN_IndicadorAnual)
 AUDESP_XML_TYPE(TXMLMFCFLOAAT_t, "MFCFLOAAT_t", AUDESP_LOA_MFCF)

@@ -71,7 +71,7 @@ using planning::TXMLEntidadeOrcamentaria_t_gen;
 using ppa::TXMLMFCF_t;
 
 AUDESP_XML_TYPE(TXMLLegislacaoMunicipalPPAInicial_t_aux, "LegislacaoMunicipalPPAInicial_t_aux",
-                AUDESP_PLAN_LegislacaoMunicipal)
+                AUDESP_SHARED_LegislacaoMunicipal)
 AUDESP_XML_TYPE(TXMLSumarioPPA_t, "SumarioPPA_t", AUDESP_PPA_Sumario)
 AUDESP_XML_TYPE(TXMLIndicadorAnual_t, "IndicadorAnual_t", AUDESP_PLAN_IndicadorAnual)
 AUDESP_XML_DERIVED_TYPE(TXMLIndicadorPlurianual_t, TXMLIndicadorAnual_t, "IndicadorPlurianual_t",
@@ -124,10 +124,10 @@ AUDESP_XML_DERIVED_TYPE(TXMLDescritorPPAAtualizacao_t_gen, TXMLDescritorPPA_t_ge
                         "DescritorPPAAtualizacao_t_gen", AUDESP_PPAA_DescritorPPAAtualizacao_t_gen)
 
 AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_auxPPAAT, "LegislacaoMunicipal_t_auxPPAAT",
-                AUDESP_PLAN_LegislacaoMunicipal)
+                AUDESP_SHARED_LegislacaoMunicipal)
 AUDESP_XML_TYPE(TXMLSumarioPPAAT_t, "SumarioPPAAT_t", AUDESP_PPA_Sumario)
 AUDESP_XML_TYPE(TXMLEntidadeOrcamentaria_t_genPPAAT, "EntidadeOrcamentaria_t_genPPAAT",
-                AUDESP_PLAN_EntidadeOrcamentaria)
+                AUDESP_SHARED_EntidadeOrcamentaria)
 AUDESP_XML_TYPE(TXMLIndicadorAnualPPAAT_t, "IndicadorAnualPPAAT_t", AUDESP_PLAN_IndicadorAnual)
 AUDESP_XML_DERIVED_TYPE(TXMLIndicadorPlurianualPPAAT_t, TXMLIndicadorAnualPPAAT_t,
                         "IndicadorPlurianualPPAAT_t", AUDESP_PPA_IndicadorPlurianual)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentTable.h"
+#include "bindings/SharedTypes.h"
 
 #include <QString>
 
@@ -25,13 +26,8 @@ inline QString schemaBaseName(const char* document, int layoutYear) {
 
 // ---- Header types ----
 
-#define AUDESP_PLAN_Descritor_t_gen(X)                                                                       \
-    X(AnoExercicio, "gen:AnoExercicio", Integer, 1, 1)                                                       \
-    X(TipoDocumento, "gen:TipoDocumento", Text, 1, 1)                                                        \
-    X(Entidade, "gen:Entidade", Integer, 1, 1)                                                               \
-    X(Municipio, "gen:Municipio", Text, 1, 1)                                                                \
-    X(DataCriacaoXML, "gen:DataCriacaoXML", Date, 1, 1)
-AUDESP_XML_TYPE(TXMLDescritor_t_gen, "Descritor_t_gen", AUDESP_PLAN_Descritor_t_gen)
+using shared::yearnumber::TXMLDescritor_t_gen;
+using shared::yearnumber::TXMLDescritor_t_genList;
 
 // The header of the PPA documents: the first year of the plan's four years.
 #define AUDESP_PLAN_DescritorPPA_t_gen(X) X(AnoInicioPPA, "gen:AnoInicioPPA", Text, 1, 1)
@@ -46,18 +42,11 @@ AUDESP_XML_DERIVED_TYPE(TXMLDescritorPlanejamentoAtualizacao_t_gen, TXMLDescrito
 
 // ---- Shapes named per document ----
 
-// A legal act: its kind (a two-digit code) on the start tag, its number inside.
-#define AUDESP_PLAN_LegislacaoMunicipal(X)                                                                   \
-    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
-    X(Numero, "aux:Numero", Text, 1, 1)
-
-// A budget body, unit and executing unit, by their court codes.
-#define AUDESP_PLAN_EntidadeOrcamentaria(X)                                                                  \
-    X(Orgao, "gen:Orgao", Integer, 1, 1)                                                                     \
-    X(UO, "gen:UO", Integer, 1, 1)                                                                           \
-    X(UE, "gen:UE", Integer, 1, 1)
-AUDESP_XML_TYPE(TXMLEntidadeOrcamentaria_t_gen, "EntidadeOrcamentaria_t_gen",
-                AUDESP_PLAN_EntidadeOrcamentaria)
+// A legal act (AUDESP_SHARED_LegislacaoMunicipal) is named per document; the register's is the
+// shared LegislacaoMunicipal_t_aux. A budget entity is named per document too; the plain one is
+// the shared type.
+using shared::TXMLEntidadeOrcamentaria_t_gen;
+using shared::TXMLEntidadeOrcamentaria_t_genList;
 
 // An indicator of a program for one year.
 #define AUDESP_PLAN_IndicadorAnual(X)                                                                        \
