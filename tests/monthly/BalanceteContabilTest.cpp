@@ -45,6 +45,22 @@ QString goldenPath(const QString& name) {
 
 using Document = BalanceteDb;
 
+TEST(NaturezaSaldo, SignThenChartNatureThenAccountClass) {
+    const struct {
+        const char* dc;
+        const char* balco;
+        const char* saldo;
+        const char* letter;
+    } cases[] = {
+        {"D", "211110100", "-12.5", "C"}, {"C", "111110100", "0.01", "D"}, {"C", "111110100", "0", "C"},
+        {"", "111110100", "0", "D"},      {"", "211110100", "0", "C"},     {"", "521110000", "0", "D"},
+        {"", "622110000", "0", "C"},      {"", "821110000", "0", "C"},     {"", "", "0", "D"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NATUREZA_SALDO(c.dc, c.balco, amount(c.saldo)), c.letter)
+            << c.dc << " " << c.balco << " " << c.saldo;
+}
+
 TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     addBalancedMonth(3, 1);
     addBalancedMonth(3, 2); // another entity's rows stay out
@@ -149,6 +165,23 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
                                           QStringLiteral("_%1").arg(c.month)),
                   QStringList());
     }
+}
+
+TEST_F(Document, JointPackageWithoutAnyRowsAsksWhetherToGoOnWithoutTheEntities) {
+    context.choices.package = Package::Conjunto;
+    ui.answer(false); // do not go on
+    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    ASSERT_EQ(computation.calls.size(), 1u);
+    EXPECT_EQ(computation.calls[0].entidade, "1");
+    const QString sentence =
+        QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, é "
+                       "necessário efetuar a importação do arquivo XML das Contas Contábeis "
+                       "referente ao Mês de Março");
+    EXPECT_EQ(log.errors(), QStringList{sentence + "."});
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].text, sentence + "!!!\rDeseja continuar mesmo assim?");
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_FALSE(QFile::exists(filePath(3, Package::Conjunto)));
 }
 
 TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
