@@ -87,6 +87,14 @@ QString balanceteFileName(Package package, const QString& anoLayout, int month) 
            QStringLiteral("_CONTA-CONTABIL_A.XML");
 }
 
+QStringList olderFileNames(Package package, const QString& anoLayout, int month) {
+    const QString pacote = packageText(package);
+    return {pacote + QStringLiteral("_CONTASCONTABEIS_") + anoLayout + QStringLiteral("_A_") +
+                monthText(month) + QStringLiteral(".XML"),
+            pacote + QLatin1Char('_') + anoLayout + QLatin1Char('_') + monthText(month) +
+                QStringLiteral("_CONTA-CONTABIL_A.XML")};
+}
+
 QString balanceteSchemaName(const QString& anoLayout, int month) {
     const QString period = month > 12 ? QStringLiteral("%1_").arg(month) : QString();
     return QStringLiteral("AUDESP_CONTASCONTABEIS_") + period + anoLayout + QStringLiteral("_A");
@@ -427,10 +435,9 @@ void ContasContabeis::save(xml::TXMLDocument& document) {
     const QString file = folder.filePath(m_fileName);
     try {
         m_writer.SALVA_XML(document, file, periodSuffix(m_context.month()));
-        QFile::remove(folder.filePath(packageText(m_context.choices.package) +
-                                      QStringLiteral("_CONTASCONTABEIS_") + m_settings.anoLayout +
-                                      QStringLiteral("_A_") + monthText(m_context.month()) +
-                                      QStringLiteral(".XML")));
+        for (const QString& older :
+             olderFileNames(m_context.choices.package, m_settings.anoLayout, m_context.month()))
+            QFile::remove(folder.filePath(older));
         m_writtenFile = file;
         if (m_settings.gravaLogPcasp)
             m_settings.gravaLogPcasp(m_context.mm(), QStringLiteral("XML_CONTABIL"));

@@ -48,6 +48,8 @@ QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& s
 
 // The file name of the month's document: package, layout year, two-digit month and month text.
 QString balanceteFileName(Package package, const QString& anoLayout, int month);
+// The names the month's document had in earlier versions, removed once the new file is written.
+QStringList olderFileNames(Package package, const QString& anoLayout, int month);
 // The schema base name: XSD_CONTASCONTABEIS, or its _13 and _14 variants for the closing periods.
 QString balanceteSchemaName(const QString& anoLayout, int month);
 

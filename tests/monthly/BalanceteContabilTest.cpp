@@ -65,6 +65,13 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     addBalancedMonth(3, 1);
     addBalancedMonth(3, 2); // another entity's rows stay out
     addRow(2, 1, "111110200", "F", "5", "0", "0", "5");
+    const QStringList older = olderFileNames(Package::Isolado, "2016", 3);
+    EXPECT_EQ(older, (QStringList{"BALANCETE-ISOLADO_CONTASCONTABEIS_2016_A_Março.XML",
+                                  "BALANCETE-ISOLADO_2016_Março_CONTA-CONTABIL_A.XML"}));
+    for (const QString& name : older) {
+        QFile file(QDir(outputFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     ui.answer(false); // keep the stored trial balance
 
     EXPECT_EQ(writeDocument(), StepResult::Written);
@@ -94,6 +101,8 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     EXPECT_EQ(log.rows()[1].description, "ContaContabil");
     EXPECT_EQ(log.rows()[1].image, LogImage::Generated);
     EXPECT_EQ(pcaspLog, QStringList{"03 XML_CONTABIL"});
+    for (const QString& name : older)
+        EXPECT_FALSE(QFile::exists(QDir(outputFolder()).filePath(name))) << name.toStdString();
 }
 
 TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) {
@@ -221,17 +230,19 @@ TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
 // A cancel confirmed between rows used to leave a partial file for the collector.
 TEST_F(Document, CancelDuringTheRowsWritesNothingAndKeepsTheOlderFile) {
     addBalancedMonth(3, 1);
-    {
-        QFile older(filePath(3));
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("anterior");
+    const QStringList older = QStringList{filePath(3)} << olderFileNames(Package::Isolado, "2016", 3);
+    for (const QString& name : older) {
+        QFile file(QDir(outputFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("anterior");
     }
     // Cancel pressed while the month is recomputed, confirmed at the first row.
     ui.answer(true); // recompute
     ui.answer(true); // "Cancelar?"
     computation.onCall = [this] { log.requestCancel(); };
     EXPECT_EQ(writeDocument(), StepResult::NotWritten);
-    EXPECT_EQ(fileBytes(filePath(3)), "anterior");
+    for (const QString& name : older)
+        EXPECT_EQ(fileBytes(QDir(outputFolder()).filePath(name)), "anterior") << name.toStdString();
     EXPECT_TRUE(writtenFile.isEmpty());
     EXPECT_TRUE(pcaspLog.isEmpty());
 }
