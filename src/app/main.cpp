@@ -59,16 +59,15 @@ int main(int argc, char* argv[]) {
     QtUserInteraction ui;
     TDM dm(messageSink(ui));
     app.errorHandler().setConnection(&dm);
+    // The application outlives the data module: its handler must not reach it afterwards.
+    struct ForgetConnection {
+        TfrmAppException& handler;
+        ~ForgetConnection() { handler.setConnection(nullptr); }
+    } forgetConnection{app.errorHandler()};
     StartupService startup(dm, ui);
     // The year database must open and both databases be recent enough before any window shows.
-    try {
-        if (!startup.VERIFICA_VERSAO_BASE(true)) {
-            dm.Conexao.close();
-            return 1;
-        }
-    } catch (const TerminationRequested&) {
+    if (!startup.startChecksPass(app.errorHandler()))
         return 1;
-    }
     // The client library takes SIGTERM and SIGINT for its own shutdown and then lets the program
     // run on with its connections gone; ending the program is what those signals ask for.
     std::signal(SIGTERM, SIG_DFL);

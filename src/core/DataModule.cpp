@@ -88,11 +88,7 @@ TDM::TDM(MessageSink messages)
               [this]() -> FbAttachment& { return plano.attachment(); },
               [this]() -> FbAttachment& { return ConexaoTCEFDB.attachment(); },
               // Statements join the writers' transaction, or the incorporation's, when one is active.
-              [this]() -> FbTransaction* {
-                  return TRANSACAO.isActive()         ? &TRANSACAO
-                         : TRANSACAO_CARGA.isActive() ? &TRANSACAO_CARGA
-                                                      : nullptr;
-              }},
+              [this]() -> FbTransaction* { return activeTransaction(); }},
           [this](const UserMessage& m) { tell(m); }),
       Conexao(QStringLiteral("Conexao"), {}, [this](FbConnectParams& p) { ConexaoBeforeConnect(p); }),
       ConexaoPCASP(QStringLiteral("ConexaoPCASP"), {},
@@ -109,6 +105,9 @@ TDM::TDM(MessageSink messages)
         TRANSACAO = FbTransaction();
         TRANSACAO_CARGA = FbTransaction();
     });
+    // The separators hold for the whole program, whatever the machine's locale says.
+    formatSettings.decimalSeparator = QLatin1Char('.');
+    formatSettings.thousandSeparator = QLatin1Char(',');
     NIVEIS_CONTA = NIVEIS_MASCARA(MASCARA_CONTA);
 }
 

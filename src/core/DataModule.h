@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "ErrorTranslation.h"
 #include "FbTransaction.h"
+#include "FormatSettings.h"
 #include "SharedDataSets.h"
 #include "TrataErroBanco.h"
 #include "UserMessage.h"
@@ -54,12 +55,6 @@ QString anoLayout(const QString& anoExercicio);
 // stay empty before 2007.
 NomesXsd buildNomesXsd(const QString& anoExercicio, const QString& anoLayout);
 
-// The year database is missing: the user was told and the program must end without a window.
-class TerminationRequested : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The data module: the program's connections to the suite's databases, the process-wide
 // values set while connecting and at start-up, the shared datasets (SharedDataSets) and the
 // routines several subsystems call. One instance, created at start-up and handed to whoever
@@ -90,12 +85,23 @@ public:
     QString CNPJ_CLIENTE;
     QString MASCARA_CONTA = QStringLiteral("!9.9.9.99.99.99;0;_");
     int NIVEIS_CONTA = 0;
+    // The program's format settings, set at creation (decimal ".", thousands ","); every number
+    // or date turned into text and back uses them, and the planning run switches the short date
+    // format around its updated documents (ShortDateWithPoints).
+    FormatSettings formatSettings;
 
-    // Runs `work(FbTransaction&)` on Conexao inside TRANSACAO when a writer has it active, else in
-    // a transaction of its own committed when `work` returns (rolled back when it throws).
+    // The explicit transaction active on Conexao: the writers' TRANSACAO, else the
+    // incorporation's TRANSACAO_CARGA; null when neither is.
+    FbTransaction* activeTransaction() {
+        return TRANSACAO.isActive() ? &TRANSACAO : TRANSACAO_CARGA.isActive() ? &TRANSACAO_CARGA : nullptr;
+    }
+
+    // Runs `work(FbTransaction&)` on Conexao inside the active transaction (see above), else in
+    // a transaction of its own committed when `work` returns (rolled back when it throws). A
+    // second transaction beside an active one would wait for its locks for ever.
     template <typename F> void inCurrentTransaction(F&& work) {
-        if (TRANSACAO.isActive()) {
-            work(TRANSACAO);
+        if (FbTransaction* active = activeTransaction()) {
+            work(*active);
             return;
         }
         FbTransaction own = Conexao.attachment().begin();

@@ -3,7 +3,6 @@
 #include "core/SqlDataSet.h"
 #include "core/Utils.h"
 
-#include <QDir>
 
 #include <exception>
 
@@ -28,12 +27,7 @@ void dropPending(SqlDataSet& ds) noexcept {
 } // namespace
 
 bool diretorio(const QString& diret, bool cria) {
-    if (diret.isEmpty())
-        return false;
-    QDir dir(diret);
-    if (dir.exists() || !cria)
-        return dir.exists();
-    return QDir().mkpath(diret) && QDir(diret).exists();
+    return DIRETORIO_EXISTE(diret, cria);
 }
 
 int NIVEIS_MASCARA(const QString& mask) {

@@ -5,6 +5,7 @@
 #include "core/DbError.h"
 #include "core/Utils.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <iterator>
@@ -16,6 +17,12 @@ namespace {
 QString makerSite() {
     return QStringLiteral("www.quarvelo.com.br");
 }
+
+// The advice the structure boxes share, up to the way of updating the table definitions.
+const QString kUpdateStructure =
+    u"Atualize a estrutura dos arquivos!!!\r"
+    u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
+    u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "_qs;
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -53,11 +60,7 @@ QString lineAfter(const QString& m, QStringView upperMarker) {
 
 QString fieldNotFound(const QString& m) {
     return u"O Campo "_qs + quoted(quotedFieldOf(m)) + u" não foi encontrado na tabela "_qs + dataSetOf(m) +
-           u"!! \rAtualize a estrutura dos arquivos!!!\r"
-           u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-           u"pelo "
-           u"\"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site "_qs +
+           u"!! \r"_qs + kUpdateStructure + u"pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
 
@@ -119,21 +122,15 @@ QString connectionLost(const QString& m) {
 
 QString tableUnknown(const QString& m) {
     return u"A Tabela "_qs + quoted(lineAfter(m, u"TABLE UNKNOWN")) +
-           u" não foi encontrada no banco de dados !! \rAtualize a estrutura dos arquivos!!!\r"
-           u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-           u"pelo "
-           u"atualizador automático ou pela internet no site "_qs +
-           quoted(makerSite()) + u" - \"Downloads\". "_qs;
+           u" não foi encontrada no banco de dados !! \r"_qs + kUpdateStructure +
+           u"pelo atualizador automático ou pela internet no site "_qs + quoted(makerSite()) +
+           u" - \"Downloads\". "_qs;
 }
 
 QString columnUnknown(const QString& m) {
     return u"O Campo "_qs + quoted(lineAfter(m, u"COLUMN UNKNOWN")) +
-           u" não foi encontrado na tabela !! \rAtualize a estrutura dos arquivos!!!\r"
-           u"Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
-           u"Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"VELMOR\" "
-           u"através do "
-           u"módulo \"atualizador automático via internet\" ou pelo site "_qs +
+           u" não foi encontrado na tabela !! \r"_qs + kUpdateStructure +
+           u"através do módulo \"atualizador automático via internet\" ou pelo site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
 }
 
@@ -258,8 +255,24 @@ std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& mes
     return ErrorBox{.text = u"O seguinte erro ocorreu...\rErro:"_qs + message};
 }
 
+bool TfrmAppException::endsTheProgram(std::exception_ptr error) noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TerminationRequested&) {
+        if (m_terminate)
+            m_terminate();
+        else
+            QCoreApplication::exit(1);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void TfrmAppException::AppException(std::exception_ptr error) noexcept {
     try {
+        if (endsTheProgram(error))
+            return;
         const ErrorDescription description = describeError(error);
         const std::optional<ErrorBox> box = translateError(description.errorClass, description.message);
         if (!box)
@@ -270,6 +283,9 @@ void TfrmAppException::AppException(std::exception_ptr error) noexcept {
             m_connection->reconnect();
         }
     } catch (...) {
+        // Reopening the connection may find the year database gone.
+        if (endsTheProgram(std::current_exception()))
+            return;
         try {
             const ErrorDescription failure = describeError(std::current_exception());
             m_ui.error(u"O seguinte erro ocorreu...\rErro:"_qs + failure.message);

@@ -5,10 +5,19 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace audesp {
+
+// The year database is missing: the user was told and the program must end (without a window
+// when it happens at start-up).
+class TerminationRequested : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // How the translation tells errors apart before it looks at their text.
 enum class ErrorClass {
@@ -53,18 +62,28 @@ public:
 // hands it its connection once it exists.
 class TfrmAppException {
 public:
+    using Terminate = std::function<void()>;
+
     explicit TfrmAppException(UserInteraction& ui, YearConnection* connection = nullptr)
         : m_ui(ui), m_connection(connection) {}
 
     void setConnection(YearConnection* connection) { m_connection = connection; }
+    // How the program is ended after TerminationRequested; by default the event loop is left
+    // (exit code 1) once the current handler returns.
+    void setTerminate(Terminate terminate) { m_terminate = std::move(terminate); }
 
     // Shows one box for `error` and returns; never throws. A failure while showing the box or
-    // reconnecting is shown in a second, untranslated box.
+    // reconnecting is shown in a second, untranslated box. TerminationRequested (the user was
+    // already told) shows nothing and ends the program.
     void AppException(std::exception_ptr error) noexcept;
 
 private:
+    // True (and the program told to end) when `error` is TerminationRequested.
+    bool endsTheProgram(std::exception_ptr error) noexcept;
+
     UserInteraction& m_ui;
     YearConnection* m_connection = nullptr;
+    Terminate m_terminate;
 };
 
 // Runs `work` at the edge of a window's handler: any exception is shown through `handler` and
@@ -77,6 +96,12 @@ template <typename Work> bool guarded(TfrmAppException& handler, Work&& work) no
         handler.AppException(std::current_exception());
         return false;
     }
+}
+
+// The same for a window that has the data module at hand: a lost connection is reopened.
+template <typename Work> bool guarded(UserInteraction& ui, YearConnection& connection, Work&& work) noexcept {
+    TfrmAppException handler(ui, &connection);
+    return guarded(handler, std::forward<Work>(work));
 }
 
 // The same for places that only have the user at hand (no reconnection).

@@ -36,6 +36,35 @@ QByteArray databaseName(const FbConnectParams& p) {
     return p.database.toUtf8();
 }
 
+// Attaches to the database, or creates it with `createPageSize` and the default character set
+// `p.charset` when that is not 0. The parameter block and the dispatcher are released whatever
+// happens.
+Firebird::IAttachment* attachOrCreate(fb::Status& status, const FbConnectParams& p, int createPageSize) {
+    struct Call {
+        Firebird::IXpbBuilder* dpb = nullptr;
+        Firebird::IProvider* provider = nullptr;
+        ~Call() {
+            if (dpb)
+                dpb->dispose();
+            if (provider)
+                provider->release();
+        }
+    } call;
+    call.dpb = makeDpb(status, p);
+    if (createPageSize > 0) {
+        call.dpb->insertInt(status.get(), isc_dpb_page_size, createPageSize);
+        if (!p.charset.trimmed().isEmpty())
+            call.dpb->insertString(status.get(), isc_dpb_set_db_charset,
+                                   p.charset.trimmed().toUtf8().constData());
+    }
+    call.provider = fb::master()->getDispatcher();
+    const QByteArray name = databaseName(p);
+    const unsigned length = call.dpb->getBufferLength(status.get());
+    const unsigned char* buffer = call.dpb->getBuffer(status.get());
+    return createPageSize > 0 ? call.provider->createDatabase(status.get(), name.constData(), length, buffer)
+                              : call.provider->attachDatabase(status.get(), name.constData(), length, buffer);
+}
+
 } // namespace
 
 FbAttachment::~FbAttachment() {
@@ -58,24 +87,7 @@ void FbAttachment::createDatabase(const FbConnectParams& params, int pageSize) {
     const QString what = QStringLiteral("CREATE DATABASE '%1'").arg(params.database);
     fb::guarded(what, [&] {
         fb::Status status;
-        Firebird::IXpbBuilder* dpb = makeDpb(status, params);
-        dpb->insertInt(status.get(), isc_dpb_page_size, pageSize);
-        if (!params.charset.trimmed().isEmpty())
-            dpb->insertString(status.get(), isc_dpb_set_db_charset,
-                              params.charset.trimmed().toUtf8().constData());
-        Firebird::IProvider* provider = fb::master()->getDispatcher();
-        Firebird::IAttachment* att = nullptr;
-        try {
-            att = provider->createDatabase(status.get(), databaseName(params).constData(),
-                                           dpb->getBufferLength(status.get()), dpb->getBuffer(status.get()));
-        } catch (...) {
-            dpb->dispose();
-            provider->release();
-            throw;
-        }
-        dpb->dispose();
-        provider->release();
-        att->detach(status.get());
+        attachOrCreate(status, params, pageSize)->detach(status.get());
     });
 }
 
@@ -84,20 +96,7 @@ void FbAttachment::open(const FbConnectParams& params) {
     const QString what = QStringLiteral("CONNECT '%1'").arg(params.database);
     m_handle = fb::guarded(what, [&] {
         fb::Status status;
-        Firebird::IXpbBuilder* dpb = makeDpb(status, params);
-        Firebird::IProvider* provider = fb::master()->getDispatcher();
-        Firebird::IAttachment* att = nullptr;
-        try {
-            att = provider->attachDatabase(status.get(), databaseName(params).constData(),
-                                           dpb->getBufferLength(status.get()), dpb->getBuffer(status.get()));
-        } catch (...) {
-            dpb->dispose();
-            provider->release();
-            throw;
-        }
-        dpb->dispose();
-        provider->release();
-        return att;
+        return attachOrCreate(status, params, 0);
     });
     m_params = params;
 }

@@ -43,15 +43,18 @@ struct FbColumn {
 
 } // namespace audesp
 
-#include <stdexcept>
+#include "ConversionError.h"
+
+#include <string>
 
 namespace audesp {
 
-// A field read as a type its value does not convert to ("abc" as an integer), as the suite's
-// own conversion errors.
-class FbConversionError : public std::runtime_error {
+// A field read as a type its value does not convert to ("abc" as an integer): a conversion
+// error like any other, so the user is told to check the figures.
+class FbConversionError : public ConversionError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FbConversionError(const std::string& message)
+        : ConversionError(QString::fromStdString(message)) {}
 };
 
 } // namespace audesp

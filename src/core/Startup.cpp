@@ -41,6 +41,7 @@ QString mensagemPcaspIlegivel() {
 
 } // namespace audesp
 
+#include "AudespIni.h"
 #include "IniFile.h"
 
 #include <QFileInfo>
@@ -49,7 +50,7 @@ namespace audesp {
 
 QString caminhoColetor(const QString& programFolder, const QString& anoExercicio) {
     const QString launcher = QStringLiteral("Coletor.sh");
-    const QString ini = findFileIgnoringCase(programFolder, QStringLiteral("AUDESP.INI"));
+    const QString ini = audespIniPath(programFolder);
     QString folder;
     if (QFileInfo::exists(ini))
         folder = IniFile::read(ini, QStringLiteral("PATH"), QStringLiteral("FILEPRODUCAO") + anoExercicio);
@@ -73,9 +74,9 @@ QString mensagemColetorAusente(const QString& path) {
 namespace audesp {
 
 QString paginaTribunal(const QString& programFolder, const QString& path) {
-    QString host = IniFile::read(findFileIgnoringCase(programFolder, QStringLiteral("AUDESP.INI")),
-                                 QStringLiteral("PROGRAMA"), QStringLiteral("SITE_TRIBUNAL"),
-                                 QStringLiteral("https://www4.tce.sp.gov.br"));
+    QString host =
+        IniFile::read(audespIniPath(programFolder), QStringLiteral("PROGRAMA"),
+                      QStringLiteral("SITE_TRIBUNAL"), QStringLiteral("https://www4.tce.sp.gov.br"));
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     return host + path;

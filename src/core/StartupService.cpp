@@ -3,6 +3,7 @@
 #include "AudespIni.h"
 #include "DataModule.h"
 #include "DbError.h"
+#include "ErrorTranslation.h"
 #include "FbResultSet.h"
 #include "FbStatement.h"
 #include "IniFile.h"
@@ -54,6 +55,14 @@ bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
         m_ui.information(mensagemPcaspIlegivel());
         return false;
     }
+}
+
+bool StartupService::startChecksPass(TfrmAppException& errors) {
+    bool passed = false;
+    if (guarded(errors, [&] { passed = VERIFICA_VERSAO_BASE(true); }) && passed)
+        return true;
+    guarded(errors, [&] { m_dm.Conexao.close(); });
+    return false;
 }
 
 FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& word,

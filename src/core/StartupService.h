@@ -6,6 +6,7 @@
 namespace audesp {
 
 class TDM;
+class TfrmAppException;
 class UserInteraction;
 
 // What the main window shows once the program has started.
@@ -26,6 +27,10 @@ public:
     // (always when TCE_PCASP.FDB cannot be read) and the program must end. A missing year
     // database ends the program through the data module (TerminationRequested).
     bool VERIFICA_VERSAO_BASE(bool showMessages);
+    // The check above as the start-up runs it, before any window: false when the program must
+    // end. Every error on the way has been shown through `errors` by then (a missing year
+    // database only by the data module's own box).
+    bool startChecksPass(TfrmAppException& errors);
 
     // Records the user name and the version of the court's event tables, and gives the frame's
     // texts; fills an empty court chart of accounts. `executable` is the program file whose date the caption shows; `developerWord` the

@@ -1,5 +1,6 @@
 #include "SuiteDatabases.h"
 
+#include "AudespIni.h"
 #include "DbError.h"
 #include "FbAttachment.h"
 #include "IniFile.h"
@@ -25,8 +26,7 @@ constexpr const char* kRole = "RoleName";
 
 DbLogin databaseLogin(LoginKind kind) {
     const BuiltInLogin& builtIn = kind == LoginKind::Court ? kCourtLogin : kSuiteLogin;
-    const IniFile ini(
-        findFileIgnoringCase(DIRETORIO_INI(QStringLiteral("AUDESP.INI")), QStringLiteral("AUDESP.INI")));
+    const IniFile ini(audespIniPath(DIRETORIO_INI(QStringLiteral("AUDESP.INI"))));
     DbLogin login;
     login.user = ini.value(kSection, QString::fromLatin1(builtIn.userKey), QString::fromLatin1(builtIn.user));
     login.password =
@@ -69,8 +69,8 @@ bool TESTA_CONEXAO_BASE(const QString& fileName, const QString& kind) {
         FbAttachment probe(connectParams(RETORNA_DIRETORIO(baseKind) + fileName, LoginKind::Suite));
         probe.close();
         return true;
-    } catch (const DbError&) {
-        return false;
+    } catch (const std::exception&) {
+        return false; // whatever the reason (no file, no server, no client library)
     }
 }
 

@@ -122,11 +122,12 @@ QString CAMPO_ANO_PPA(const QString& item, const PpaLaws& laws) {
 }
 
 bool DIRETORIO_EXISTE(const QString& folder, bool create) {
+    // An empty name is no folder (QDir would take it for the working folder).
+    if (folder.isEmpty())
+        return false;
     if (QDir(folder).exists())
         return true;
-    if (!create)
-        return false;
-    return QDir().mkpath(folder);
+    return create && QDir().mkpath(folder) && QDir(folder).exists();
 }
 
 QString VERSAO_EXE() {

@@ -71,7 +71,18 @@ TEST_F(DataModuleTest, OpeningTheYearDatabaseSetsTheYearsAndSchemaNames) {
     EXPECT_EQ(dm.NOMES_XSD[Xsd::XSD_BALANCOS], QStringLiteral("AUDESP_BALANCOS_2017_A"));
     EXPECT_EQ(dm.Conexao.params().database, suite.yearDatabasePath());
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DataModuleTest, CreationSetsTheAccountLevelsAndTheProgramFormats) {
     EXPECT_EQ(dm.NIVEIS_CONTA, 6);
+    EXPECT_EQ(formatFloat(Decimal::fromCents(123456789), u"#,0.00;-#,0.00", dm.formatSettings),
+              "1,234,567.89");
+    EXPECT_EQ(dateToText(QDate(2016, 2, 29), dm.formatSettings), "29/02/2016");
+    {
+        ShortDateWithPoints planningRun(dm.formatSettings);
+        EXPECT_EQ(dateToText(QDate(2016, 2, 29), dm.formatSettings), "29.02.2016");
+    }
+    EXPECT_EQ(dateToText(QDate(2016, 2, 29), dm.formatSettings), "29/02/2016");
 }
 
 TEST_F(DataModuleTest, MissingYearDatabaseTellsTheUserAndEndsTheProgram) {
@@ -223,6 +234,12 @@ TEST_F(SharedTransactionTest, ErrorsOrAnExceptionRollTheBatchBack) {
         tx.finish();
         dm.ERROS_GRAVACAO = 0;
     }
+    EXPECT_EQ(versions(), 1);
+
+    // The incorporation's transaction is joined as well, and rolled back with it.
+    dm.TRANSACAO_CARGA = dm.Conexao.attachment().begin();
+    dm.inCurrentTransaction(insertVersion(6));
+    dm.TRANSACAO_CARGA.rollback();
     EXPECT_EQ(versions(), 1);
 
     // Closing the connection ends a transaction left open.

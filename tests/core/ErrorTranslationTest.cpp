@@ -2,6 +2,7 @@
 #include "core/ConversionError.h"
 #include "core/DataSetError.h"
 #include "core/DbError.h"
+#include "core/FbValue.h"
 #include "core/TrataErroBanco.h"
 
 #include "support/PrintQt.h"
@@ -86,6 +87,14 @@ TEST(AppException, RuleTable) {
          u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O "
          u"seguinte "
          u"Erro Ocorreu:'3x' is not a valid integer value"},
+        {ErrorClass::Other,
+         "Dynamic SQL Error\nSQL error code = -204\nTable unknown\nADP_XYZ\nAt line 1, column 15",
+         u"ERRO DE ESTRUTURA", MessageIcon::Information,
+         u"A Tabela \"ADP_XYZ\" não foi encontrada no banco de dados !! \rAtualize a estrutura dos "
+         u"arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" "
+         u"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
+         u"tabelas\"-\"VELMOR\" "
+         u"pelo atualizador automático ou pela internet no site \"www.quarvelo.com.br\" - \"Downloads\". "},
         // Dataset texts mean nothing coming from elsewhere.
         {ErrorClass::Other, "Key violation", u"Atenção", MessageIcon::Information,
          u"O seguinte erro ocorreu...\rErro:Key violation"},
@@ -116,11 +125,16 @@ TEST(AppException, TheExceptionTypeChoosesTheRules) {
     guarded(ui, [] { throw ConversionError("'3x' is not a valid integer value"); });
     guarded(ui, [] { throw DataSetError("Key violation"); });
     guarded(ui, [] { throw DbError("Key violation"); });
-    ASSERT_EQ(ui.messages().size(), 3u);
+    // A column value that does not convert (or a year in Durv.ini that is no number) is a
+    // conversion error too.
+    guarded(ui, [] { throw FbConversionError("'20x6' is not a valid integer value"); });
+    ASSERT_EQ(ui.messages().size(), 4u);
     EXPECT_TRUE(ui.messages()[0].text.startsWith(u"Data ou Número Inválido.\r"_qs));
     EXPECT_EQ(ui.messages()[1].icon, MessageIcon::Warning);
     EXPECT_EQ(ui.messages()[1].text, u"Não foi possível inserir este Registro. Violação de Chave!!"_qs);
     EXPECT_EQ(ui.messages()[2].text, "O seguinte erro ocorreu...\rErro:Key violation");
+    EXPECT_TRUE(ui.messages()[3].text.startsWith(u"Data ou Número Inválido.\r"_qs));
+    EXPECT_TRUE(ui.messages()[3].text.endsWith(u"'20x6' is not a valid integer value"_qs));
 }
 
 TEST(UserInteraction, MessageSinkShowsThroughTheInterface) {
@@ -178,6 +192,39 @@ TEST(AppException, FailedReconnectionIsShownNotThrown) {
     EXPECT_EQ(ui.messages()[1].icon, MessageIcon::Error);
     EXPECT_EQ(ui.messages()[1].text,
               "O seguinte erro ocorreu...\rErro:Unable to complete network request to host");
+}
+
+TEST(AppException, AYearDatabaseGoneEndsTheProgramWithoutAnotherBox) {
+    // Raised where the user was already told; when it comes from reopening a lost connection,
+    // only the connection box has been shown.
+    for (const bool whileReconnecting : {false, true}) {
+        SCOPED_TRACE(whileReconnecting ? "while reconnecting" : "from a handler");
+        ScriptedInteraction ui;
+        FakeConnection connection;
+        int terminations = 0;
+        TfrmAppException handler(ui, &connection);
+        handler.setTerminate([&] { ++terminations; });
+        if (whileReconnecting) {
+            EXPECT_CALL(connection, dropTransactions());
+            EXPECT_CALL(connection, reconnect())
+                .WillOnce(Throw(TerminationRequested("Base de Dados do sistema não encontrada")));
+            EXPECT_FALSE(guarded(handler, [] { throw DbError("Unable to complete network request"); }));
+        } else {
+            EXPECT_FALSE(guarded(handler, [] { throw TerminationRequested("Base de Dados do sistema"); }));
+        }
+        EXPECT_EQ(terminations, 1);
+        EXPECT_EQ(ui.messages().size(), whileReconnecting ? 1u : 0u);
+    }
+}
+
+TEST(AppException, AWindowWithTheDataModuleReopensALostConnection) {
+    ScriptedInteraction ui;
+    FakeConnection connection;
+    EXPECT_CALL(connection, dropTransactions());
+    EXPECT_CALL(connection, reconnect());
+    EXPECT_FALSE(guarded(ui, connection, [] { throw DbError("unable to complete network request"); }));
+    EXPECT_TRUE(guarded(ui, connection, [] {}));
+    EXPECT_EQ(ui.messages().size(), 1u);
 }
 
 TEST(AppException, GuardedLetsNormalWorkThroughAndStopsEveryException) {

@@ -95,6 +95,39 @@ TEST_F(StartupServiceTest, VersionCheckTable) {
     }
 }
 
+TEST(StartupChecks, AYearDatabaseThatCannotOpenEndsTheStartWithOneBox) {
+    const struct {
+        const char* ano;
+        bool removeDatabase;
+        const char* box; // the start of the only box shown
+        bool terminates; // the data module asked for the end itself
+    } cases[] = {
+        {"2016", true, "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.", true},
+        // The file is there but the year is no number: the conversion error is shown.
+        {"20x6", false, "Data ou Número Inválido.\r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ano);
+        SuiteFixture suite{QString::fromLatin1(c.ano)};
+        suite.createAll();
+        if (c.removeDatabase) {
+            ASSERT_TRUE(QFile::remove(suite.yearDatabasePath()));
+        }
+        ScriptedInteraction ui;
+        TDM dm(messageSink(ui));
+        TfrmAppException errors(ui, &dm);
+        int terminations = 0;
+        errors.setTerminate([&] { ++terminations; });
+        StartupService startup(dm, ui);
+        EXPECT_FALSE(startup.startChecksPass(errors));
+        EXPECT_FALSE(dm.Conexao.connected());
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.startsWith(QString::fromUtf8(c.box)))
+            << ui.messages()[0].text.toStdString();
+        EXPECT_EQ(terminations, c.terminates ? 1 : 0);
+    }
+}
+
 TEST_F(StartupServiceTest, UnreadableCourtDatabaseIsAlwaysReported) {
     FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
     RowBuilder(year, "VERSAO").set("NROSCRIPT", 7000).insert();

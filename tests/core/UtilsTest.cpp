@@ -194,6 +194,7 @@ TEST(Utils, DiretorioExisteCreatesOnRequest) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(DIRETORIO_EXISTE(nested + "/file/sub", true));
+    EXPECT_FALSE(DIRETORIO_EXISTE(QString(), false)); // not the working folder
 }
 
 TEST(Utils, VersaoExeHasFourNumbers) {

@@ -77,7 +77,7 @@ Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(pare
 
     auto* params = new QPushButton(QStringLiteral("Parâmetros do Audesp"));
     connect(params, &QPushButton::clicked, this, [this] {
-        guarded(m_ui, [&] {
+        guarded(m_ui, m_dm, [&] {
             TFrmParametrosAudesp dialog(m_dm, m_ui, &m_dm, this);
             dialog.exec();
             m_dm.QrCliente.close();
@@ -94,16 +94,16 @@ Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(pare
     layout->addWidget(RzPageControl1, 1);
     connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int tab) {
         if (m_shown)
-            guarded(m_ui, [&] { reopen(tab); });
+            guarded(m_ui, m_dm, [&] { reopen(tab); });
     });
 
     POPACAO = new QMenu(this);
     QAction* item = POPACAO->addAction(QString());
-    connect(item, &QAction::triggered, this, [this] { guarded(m_ui, [&] { toggleGeraAudesp(); }); });
+    connect(item, &QAction::triggered, this, [this] { guarded(m_ui, m_dm, [&] { toggleGeraAudesp(); }); });
     gridEntidade->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gridEntidade, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = nullptr;
-        guarded(m_ui, [&] { menu = popupForCurrentEntity(); });
+        guarded(m_ui, m_dm, [&] { menu = popupForCurrentEntity(); });
         if (menu)
             menu->popup(gridEntidade->viewport()->mapToGlobal(at));
     });
@@ -120,8 +120,8 @@ QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QSt
     view->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(255, 204, 102); "
                                        "selection-color: black; }"));
     bindGrid(view, model.get());
-    connect(model.get(), &DataSetTableModel::editRejected, this,
-            [this](const QString& message) { m_ui.error(message); });
+    model->setEditErrorHandler(
+        [this](std::exception_ptr error) { TfrmAppException(m_ui, &m_dm).AppException(error); });
     view->setColumnWidth(1, 420);
     view->horizontalHeader()->setStretchLastSection(true);
     RzPageControl1->addTab(view, tab);
@@ -132,12 +132,12 @@ QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QSt
 void Tfrmpath::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown)
-        guarded(m_ui, [&] { FormShow(); });
+        guarded(m_ui, m_dm, [&] { FormShow(); });
     m_shown = true;
 }
 
 void Tfrmpath::closeEvent(QCloseEvent* event) {
-    guarded(m_ui, [&] { FormClose(); });
+    guarded(m_ui, m_dm, [&] { FormClose(); });
     event->accept();
 }
 

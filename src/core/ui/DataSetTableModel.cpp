@@ -1,6 +1,7 @@
 #include "core/ui/DataSetTableModel.h"
 
 #include "core/ClientDataSet.h"
+#include "core/ErrorTranslation.h"
 #include "core/GridSort.h"
 
 #include <QColor>
@@ -82,10 +83,14 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
     try {
         m_dataSet.fieldByName(fieldOf(index.column())).setValue(value.toString());
         m_dataSet.post();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Nothing may escape into the view's event handling.
+        const std::exception_ptr error = std::current_exception();
         m_dataSet.cancel();
-        emit editRejected(QString::fromUtf8(e.what()));
+        if (m_onEditError)
+            m_onEditError(error);
+        else
+            emit editRejected(describeError(error).message);
         return false;
     }
     return true;

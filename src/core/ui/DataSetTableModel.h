@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -42,6 +44,11 @@ public:
     // The click on a column title: ORDENA_GRID_TITULO on that column's field.
     void sortByTitle(int column);
 
+    // Where a refused grid edit goes instead of editRejected: the window hands it to the error
+    // translation (with the reconnection), as any error of its handlers.
+    using EditErrorHandler = std::function<void(std::exception_ptr)>;
+    void setEditErrorHandler(EditErrorHandler handler) { m_onEditError = std::move(handler); }
+
 signals:
     // A grid edit the dataset refused (a value of the wrong kind, a required field left
     // empty); the record keeps its former value. The window shows the message.
@@ -51,6 +58,7 @@ private:
     QString fieldOf(int column) const;
 
     ClientDataSet& m_dataSet;
+    EditErrorHandler m_onEditError;
     std::vector<GridColumn> m_columns;
     bool m_allFields = false;
     int m_listener = 0;

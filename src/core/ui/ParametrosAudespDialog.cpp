@@ -1,5 +1,7 @@
 #include "core/ui/ParametrosAudespDialog.h"
 
+#include "core/DataModule.h"
+#include "core/ErrorTranslation.h"
 #include "core/Utils.h"
 
 #include <QButtonGroup>
@@ -133,7 +135,8 @@ TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBan
     layout->addLayout(bottom);
 
     connect(btnAlterar, &QPushButton::clicked, this, [this] { setEditing(true); });
-    connect(btnConfirmar, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(btnConfirmar, &QPushButton::clicked, this,
+            [this] { guarded(m_ui, m_dm, [this] { confirm(); }); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { reject(); });
     load();
 }
@@ -197,7 +200,7 @@ void TFrmParametrosAudesp::confirm() {
 void TFrmParametrosAudesp::reject() {
     if (m_editing) {
         // Cancelling an alteration shows the stored values again and stays open.
-        load();
+        guarded(m_ui, m_dm, [this] { load(); });
         return;
     }
     QDialog::reject();

@@ -75,4 +75,20 @@ void TFrmAguarde::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+ScopedAguarde::ScopedAguarde(QWidget* owner, const QString& message) : m_window(new TFrmAguarde(owner)) {
+    m_window->show();
+    if (!message.isEmpty())
+        m_window->Label1()->setText(message);
+    m_window->repaint();
+}
+
+ScopedAguarde::~ScopedAguarde() {
+    delete m_window.data();
+}
+
+void ScopedAguarde::setMessage(const QString& text) {
+    if (m_window)
+        m_window->setMessage(text);
+}
+
 } // namespace audesp

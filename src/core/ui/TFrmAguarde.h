@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +10,8 @@ namespace audesp {
 
 // The small "Aguarde..." window that long steps show while they work: borderless, on top of
 // the others, centred on the screen. Callers create it with their window as parent, show it,
-// set the message line, run the step and delete it (also after an error).
+// set the message line, run the step and delete it (also after an error): ScopedAguarde does
+// all of that.
 class TFrmAguarde : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,24 @@ private:
     QLabel* m_larq = nullptr;
     QLabel* m_image1 = nullptr;
     QProgressBar* m_progresso = nullptr;
+};
+
+// The wait window for the length of one step: created owned by `owner`, shown (not modally)
+// with `message` (empty keeps "Calculando...") painted at once, and closed and freed when the
+// scope ends, also when the step throws. Callers may change the message during the work.
+class ScopedAguarde {
+public:
+    explicit ScopedAguarde(QWidget* owner, const QString& message = {});
+    ~ScopedAguarde();
+    ScopedAguarde(const ScopedAguarde&) = delete;
+    ScopedAguarde& operator=(const ScopedAguarde&) = delete;
+
+    // The window, or null once its owner has been destroyed.
+    TFrmAguarde* window() const { return m_window; }
+    void setMessage(const QString& text);
+
+private:
+    QPointer<TFrmAguarde> m_window;
 };
 
 } // namespace audesp

@@ -160,27 +160,27 @@ QWidget* TfrmlocalizaEmpenho::buildFilters() {
         grid->addWidget(widget, row, column + 1);
         ++cell;
     };
-    for (const EditSpec& spec : Edits) {
+    for (const EditSpec& def : Edits) {
         QLineEdit* edit =
-            spec.mask ? maskedEdit(panel, QString::fromLatin1(spec.name), QString::fromLatin1(spec.mask))
+            def.mask ? maskedEdit(panel, QString::fromLatin1(def.name), QString::fromLatin1(def.mask))
                       : new QLineEdit(panel);
-        edit->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.maxLength > 0)
-            edit->setMaxLength(spec.maxLength);
-        if (spec.accepts)
+        edit->setObjectName(QString::fromLatin1(def.name));
+        if (def.maxLength > 0)
+            edit->setMaxLength(def.maxLength);
+        if (def.accepts)
             edit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(spec.accepts)), edit));
+                new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(def.accepts)), edit));
         edit->installEventFilter(this);
-        m_edits.push_back({spec.field, edit});
+        m_edits.push_back({def.field, edit});
         QWidget* shown = edit;
-        if (spec.field == &F::empresa || spec.field == &F::vingrupo) {
+        if (def.field == &F::empresa || def.field == &F::vingrupo) {
             auto* box = new QWidget(panel);
             auto* row = new QHBoxLayout(box);
             row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(edit);
             auto* button = new QToolButton(box);
             button->setText(QStringLiteral("..."));
-            if (spec.field == &F::empresa) {
+            if (def.field == &F::empresa) {
                 button->setToolTip(QStringLiteral("Consulta tabela da Receita"));
                 connect(button, &QToolButton::clicked, this, &TfrmlocalizaEmpenho::chooseEntity);
             } else {
@@ -190,7 +190,7 @@ QWidget* TfrmlocalizaEmpenho::buildFilters() {
             row->addWidget(button);
             shown = box;
         }
-        place(QString::fromUtf8(spec.label), shown);
+        place(QString::fromUtf8(def.label), shown);
     }
     m_data = new DateField(panel);
     m_data->setObjectName(QStringLiteral("edData"));

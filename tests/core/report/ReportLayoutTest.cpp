@@ -1,6 +1,7 @@
 #include "core/report/ReportLayout.h"
 
 #include "FixedMeasure.h"
+#include "ReportSamples.h"
 #include "core/report/NumberFormat.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,13 @@
 using namespace audesp;
 using namespace audesp::report;
 using audesp::report::test::FixedMeasure;
+using audesp::report::test::sampleContext;
 using audesp::report::test::textsOf;
 
 namespace {
 
 class ReportLayoutTest : public ::testing::Test {
 protected:
-    ReportLayoutTest() {
-        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
-                          QStringLiteral("12.345.678/0001-90"), QStringLiteral("RUA DAS FLORES, 100")};
-        context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
-        context.fileName = QStringLiteral("AUDESP_TESTE.xml");
-    }
-
     LaidOutReport layOut(const ReportDefinition& definition, const DataSet& data) const {
         return layOutReport(definition, data, context, measure);
     }
@@ -56,7 +51,7 @@ protected:
     }
 
     FixedMeasure measure;
-    ReportContext context;
+    ReportContext context = sampleContext(QStringLiteral("AUDESP_TESTE.xml"));
 };
 
 TEST_F(ReportLayoutTest, LongLogSpansPagesWithPageNumberAndCount) {

@@ -3,6 +3,8 @@
 #include "core/report/ViewerReports.h"
 #include "support/TempDir.h"
 
+#include "ReportSamples.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +16,8 @@
 
 using namespace audesp;
 using namespace audesp::report;
+using audesp::report::test::movement;
+using audesp::report::test::sampleContext;
 
 namespace {
 
@@ -34,37 +38,8 @@ private:
 };
 [[maybe_unused]] const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-Money money(const char* text) {
-    return *Decimal::parse(std::string_view(text));
-}
-
-QrbRow row(const char* tag, const char* campos, const char* conta, const char* corrente, const char* start,
-           const char* debit, const char* credit, const char* end) {
-    QrbRow r;
-    r.TAG = QString::fromUtf8(tag);
-    r.CAMPOS = QString::fromUtf8(campos);
-    r.CONTA = QString::fromUtf8(conta);
-    r.CORRENTE = QString::fromUtf8(corrente);
-    r.ENTIDADE = 2;
-    r.NATINICIAL = QStringLiteral("D");
-    r.SALDOINICIAL = money(start);
-    r.DEBIT = money(debit);
-    r.CREDI = money(credit);
-    r.SALDOATUAL = money(end);
-    r.NATFINAL = QStringLiteral("C");
-    return r;
-}
-
 class ReportPdfTest : public ::testing::Test {
 protected:
-    ReportPdfTest() {
-        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
-                          QStringLiteral("12.345.678/0001-90"),
-                          QStringLiteral("RUA DAS FLORES, 100 - CENTRO")};
-        context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
-        context.fileName = QStringLiteral("AUDESP_CONTASCORRENTES_2014_10.xml");
-    }
-
     // The PDF's text as pdftotext reads it.
     QString pdfText(const QString& path) const {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -97,14 +72,14 @@ protected:
     }
 
     audesp::test::TempDir dir;
-    ReportContext context;
+    ReportContext context = sampleContext(QStringLiteral("AUDESP_CONTASCORRENTES_2014_10.xml"));
 };
 
 // Current-account rows: tag T1 with fields F1 (two rows) and tag T2 with F2; sorted by tag.
 const std::vector<QrbRow> Rows{
-    row("T1", "F1", "111110101", "fonte 01", "-150", "100", "30", "-80"),
-    row("T1", "F1", "111110102", "fonte 02", "50", "10.5", "0.25", "60.25"),
-    row("T2", "F2", "111110101", "fonte 03", "1000", "0", "1234.56", "-234.56"),
+    movement("T1", "F1", "111110101", "fonte 01", "-150", "100", "30", "-80"),
+    movement("T1", "F1", "111110102", "fonte 02", "50", "10.5", "0.25", "60.25"),
+    movement("T2", "F2", "111110101", "fonte 03", "1000", "0", "1234.56", "-234.56"),
 };
 
 TEST_F(ReportPdfTest, EachViewerLayoutPrintsClientTitleGroupsAndTotals) {

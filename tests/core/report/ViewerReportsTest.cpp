@@ -1,5 +1,6 @@
 #include "core/report/ViewerReports.h"
 #include "FixedMeasure.h"
+#include "ReportSamples.h"
 #include "core/report/ErrorLogReport.h"
 #include "core/report/ReportLayout.h"
 
@@ -8,30 +9,12 @@
 using namespace audesp;
 using namespace audesp::report;
 using audesp::report::test::FixedMeasure;
+using audesp::report::test::money;
+using audesp::report::test::movement;
+using audesp::report::test::sampleContext;
 using audesp::report::test::textsOf;
 
 namespace {
-
-Money money(const char* text) {
-    return *Decimal::parse(std::string_view(text));
-}
-
-QrbRow movement(const char* tag, const char* campos, const char* conta, const char* corrente,
-                const char* start, const char* debit, const char* credit, const char* end) {
-    QrbRow r;
-    r.TAG = QString::fromUtf8(tag);
-    r.CAMPOS = QString::fromUtf8(campos);
-    r.CONTA = QString::fromUtf8(conta);
-    r.CORRENTE = QString::fromUtf8(corrente);
-    r.ENTIDADE = 1;
-    r.SALDOINICIAL = money(start);
-    r.NATINICIAL = r.SALDOINICIAL->isNegative() ? QStringLiteral("D") : QStringLiteral("C");
-    r.DEBIT = money(debit);
-    r.CREDI = money(credit);
-    r.SALDOATUAL = money(end);
-    r.NATFINAL = r.SALDOATUAL->isNegative() ? QStringLiteral("D") : QStringLiteral("C");
-    return r;
-}
 
 QrbRow item(const char* tag, const char* campos, const char* corrente) {
     QrbRow r;
@@ -57,18 +40,12 @@ QrbRow item(const char* tag, const char* campos, const char* corrente) {
 
 class ViewerReportsTest : public ::testing::Test {
 protected:
-    ViewerReportsTest() {
-        context.client = {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
-                          QStringLiteral("12.345.678/0001-90"), QStringLiteral("RUA DAS FLORES, 100")};
-        context.printedAt = QDateTime(QDate(2014, 11, 3), QTime(9, 5, 7));
-        context.fileName = QStringLiteral("CONTASCORRENTES_10.xml");
-    }
     LaidOutReport layOut(const Report& report) const {
         return layOutReport(report.definition, report.data, context, measure);
     }
 
     FixedMeasure measure;
-    ReportContext context;
+    ReportContext context = sampleContext(QStringLiteral("CONTASCORRENTES_10.xml"));
 };
 
 // Two fields blocks under tag A, one under tag B, sorted "TAG;CAMPOS;CORRENTE".

@@ -2,6 +2,7 @@
 #include "core/FbStatement.h"
 #include "core/IniFile.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
+#include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -18,16 +19,9 @@ using namespace audesp::test;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 class Settings : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
     void SetUp() override {
         suite.createYearDatabase();
         suite.createTcePcasp();
@@ -122,6 +116,13 @@ TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
     FbResultSet r = s.open();
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.asInt(0), 555);
+
+    // A code that is no number is explained as any error of the window, and nothing changes.
+    EXPECT_FALSE(model->setData(model->index(1, 2), "abc"));
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().back().text.startsWith(u"Data ou Número Inválido.\r"_qs))
+        << ui.messages().back().text.toStdString();
+    EXPECT_EQ(model->data(model->index(1, 2)).toString(), "555");
 }
 
 } // namespace

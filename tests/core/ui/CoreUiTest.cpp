@@ -1,4 +1,5 @@
 #include "core/DataSetError.h"
+#include "core/DbError.h"
 #include "core/ui/AudespApplication.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
@@ -57,6 +58,45 @@ TEST_F(CoreUi, ApplicationShowsErrorsEscapingAnEventHandler) {
     EXPECT_TRUE(ui.messages()[1].text.contains("CODTCE"));
 }
 
+// Throws a lost connection from its event handler.
+class LosingTheConnection : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw DbError(QStringLiteral("Unable to complete network request to host \"srv\"."));
+        return QObject::event(e);
+    }
+};
+
+class CountingConnection : public YearConnection {
+public:
+    void dropTransactions() override { ++dropped; }
+    void reconnect() override { ++reconnected; }
+    int dropped = 0;
+    int reconnected = 0;
+};
+
+TEST_F(CoreUi, TheApplicationsOwnHandlerReopensTheConnectionItWasGiven) {
+    auto* app = qobject_cast<AudespApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    CountingConnection connection;
+    app->errorHandler().setConnection(&connection); // as the program does with its data module
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    LosingTheConnection target;
+    QEvent event(QEvent::User);
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&target, &event));
+    app->errorHandler().setConnection(nullptr);
+    EXPECT_TRUE(shown.startsWith(u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs)) << shown.toStdString();
+    EXPECT_EQ(connection.dropped, 1);
+    EXPECT_EQ(connection.reconnected, 1);
+}
+
 TEST_F(CoreUi, WaitWindowShowsItsMessageLine) {
     TFrmAguarde wait;
     EXPECT_EQ(wait.size(), QSize(238, 51));
@@ -71,6 +111,27 @@ TEST_F(CoreUi, WaitWindowShowsItsMessageLine) {
     EXPECT_TRUE(wait.Label1()->isVisible());
     EXPECT_FALSE(wait.progresso()->isVisible());
     EXPECT_GE(wait.LARQ()->y(), wait.height()); // kept below the visible area
+}
+
+TEST_F(CoreUi, ScopedWaitWindowIsGoneAfterTheStepEvenWhenItFails) {
+    QWidget owner;
+    const auto waitWindows = [&] { return owner.findChildren<TFrmAguarde*>().size(); };
+    {
+        ScopedAguarde wait(&owner, QStringLiteral("Salvando Arquivo..."));
+        ASSERT_NE(wait.window(), nullptr);
+        EXPECT_TRUE(wait.window()->isVisible());
+        EXPECT_FALSE(wait.window()->isModal());
+        EXPECT_EQ(wait.window()->Label1()->text(), "Salvando Arquivo...");
+        EXPECT_EQ(waitWindows(), 1);
+    }
+    EXPECT_EQ(waitWindows(), 0);
+    try {
+        ScopedAguarde wait(&owner);
+        EXPECT_EQ(wait.window()->Label1()->text(), "Calculando...");
+        throw std::runtime_error("disco cheio");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(waitWindows(), 0);
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.

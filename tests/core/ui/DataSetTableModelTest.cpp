@@ -1,6 +1,8 @@
 #include "core/ui/DataSetTableModel.h"
 #include "core/ClientDataSet.h"
 
+#include "support/GuiApplication.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -14,13 +16,7 @@ namespace {
 
 class GridTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "grid";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
 
     void SetUp() override {
         ds.loadData({FieldDef::text("UO", 4), FieldDef::text("NOME", 30), FieldDef::integer("CODAUDESP")},

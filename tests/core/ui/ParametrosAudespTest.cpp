@@ -1,7 +1,8 @@
+#include "core/ParametrosAudesp.h"
 #include "core/DataModule.h"
 #include "core/FbStatement.h"
-#include "core/ParametrosAudesp.h"
 #include "core/ui/ParametrosAudespDialog.h"
+#include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -17,16 +18,9 @@ using namespace audesp::test;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 class Parametros : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
     void SetUp() override {
         suite.createYearDatabase();
         FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));

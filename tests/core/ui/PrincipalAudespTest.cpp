@@ -1,6 +1,8 @@
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 
+#include "support/GuiApplication.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -11,16 +13,9 @@ using namespace audesp;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 class MainWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
 
     WorkWindows windows() {
         WorkWindows w;

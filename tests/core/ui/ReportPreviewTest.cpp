@@ -1,6 +1,7 @@
 #include "core/ui/ReportPreview.h"
 #include "core/report/ErrorLogReport.h"
 #include "core/report/ReportPainter.h"
+#include "support/GuiApplication.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -14,16 +15,9 @@ using namespace audesp;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 class ReportPreview : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
 
     static report::Report longLog() {
         QStringList lines;
