@@ -1,13 +1,18 @@
+#include "bindings/DataModuleRecentDocuments.h"
+#include "bindings/DocumentWriter.h"
 #include "core/DataModule.h"
 #include "core/ProgramLauncher.h"
 #include "core/Startup.h"
 #include "core/StartupService.h"
 #include "core/SuiteFolders.h"
+#include "core/Utils.h"
 #include "core/ui/AudespApplication.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
+#include "monthly/BalanceteComputation.h"
+#include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
 
 #include <QDesktopServices>
@@ -72,8 +77,17 @@ int main(int argc, char* argv[]) {
     WorkWindows windows;
     windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
     windows.planning = placeholder("frminicial", "Peças do Planejamento");
-    // The monthly documents' writers are not part of this build yet: their steps write nothing.
-    monthly::UnavailableDocumentSteps monthlySteps;
+    // The monthly documents written by this build; the steps of the others write nothing yet.
+    xml::DataModuleRecentDocuments recentDocuments(dm);
+    const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
+    monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
+    monthly::MonthlyDocuments monthlySteps;
+    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm] {
+        return monthly::ContasContabeisSettings{
+            dm.ANO_LAYOUT, QDate::currentDate(),
+            [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
+    });
+    monthly::addSaldoEncerramento13Step(monthlySteps);
     windows.monthly = [&](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(
             {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});

@@ -1,0 +1,14 @@
+#include "monthly/BalanceteComputation.h"
+
+#include "core/UserInteraction.h"
+#include "trialbalance/CalculaBalancete.h"
+
+namespace audesp::monthly {
+
+void BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
+    const trialbalance::Outcome outcome = trialbalance::CALCULA_BALANCETE(m_db, mes, tipo, entidade);
+    if (outcome.refusal)
+        m_ui.warning(*outcome.refusal);
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "monthly/ContasContabeis.h"
+
+namespace audesp {
+class FbAttachment;
+class UserInteraction;
+} // namespace audesp
+
+namespace audesp::monthly {
+
+// The trial balance document's computation on the year database: CALCULA_BALANCETE in a
+// transaction of its own, its refusal shown in a warning box (the document then goes on with what
+// the table holds). Both references must outlive it.
+class BalanceteComputation : public TrialBalanceComputation {
+public:
+    BalanceteComputation(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {}
+    void CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override;
+
+private:
+    FbAttachment& m_db;
+    UserInteraction& m_ui;
+};
+
+} // namespace audesp::monthly

@@ -1,0 +1,467 @@
+#include "monthly/ContasContabeis.h"
+
+#include "bindings/BalanceteContabil.h"
+#include "bindings/DocumentWriter.h"
+#include "core/ClientDataSet.h"
+#include "core/DbError.h"
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+#include "monthly/BalanceteScope.h"
+#include "monthly/ContasMantidas14.h"
+#include "monthly/PreparaDocumentos.h"
+#include "monthly/Queries.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace audesp::monthly {
+
+using namespace xml::contascontabeis;
+
+namespace {
+
+const QString kSemLancamentos = QStringLiteral(
+    "é necessário efetuar a importação do arquivo XML das Contas Contábeis referente ao Mês de ");
+
+// The document type after the package text, by period.
+QString documentTypeSuffix(int month) {
+    if (month == 13)
+        return QStringLiteral("-ENCERRAMENTO-13-CONTA-CONTABIL");
+    if (month == 14)
+        return QStringLiteral("-ENCERRAMENTO-14-CONTA-CONTABIL");
+    return QStringLiteral("-CONTA-CONTABIL");
+}
+
+// The writer's element suffix of the closing periods.
+QString periodSuffix(int month) {
+    return month > 12 ? QStringLiteral("_%1").arg(month) : QString();
+}
+
+int codeOrder(const std::optional<int>& code) {
+    return code ? *code : INT_MAX;
+}
+
+void addTo(BalanceteLine& line, const BalanceteRow& row) {
+    line.saldoInicial += row.saldoInicial;
+    line.credi += row.credi;
+    line.debit += row.debit;
+    const QString ug = QString::number(row.ug);
+    if (!line.ugs.contains(ug))
+        line.ugs << ug;
+}
+
+BalanceteLine emptyLine(const BalanceteRow& row, std::optional<int> code) {
+    BalanceteLine line;
+    line.conta = row.balco;
+    line.entidadeCtb = code;
+    line.dc = row.dc;
+    return line;
+}
+
+} // namespace
+
+QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo) {
+    if (saldo.isNegative())
+        return QStringLiteral("C");
+    if (!saldo.isZero())
+        return QStringLiteral("D");
+    if (!dc.trimmed().isEmpty())
+        return dc;
+    const QChar first = balco.isEmpty() ? QChar() : balco.at(0);
+    if (!first.isDigit() || first == QLatin1Char('0'))
+        return QStringLiteral("D");
+    return first.digitValue() % 2 == 1 ? QStringLiteral("D") : QStringLiteral("C");
+}
+
+QString balanceteFileName(Package package, const QString& anoLayout, int month) {
+    return packageText(package) + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
+           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') + monthText(month) +
+           QStringLiteral("_CONTA-CONTABIL_A.XML");
+}
+
+QStringList olderFileNames(Package package, const QString& anoLayout, int month) {
+    const QString pacote = packageText(package);
+    return {pacote + QStringLiteral("_CONTASCONTABEIS_") + anoLayout + QStringLiteral("_A_") +
+                monthText(month) + QStringLiteral(".XML"),
+            pacote + QLatin1Char('_') + anoLayout + QLatin1Char('_') + monthText(month) +
+                QStringLiteral("_CONTA-CONTABIL_A.XML")};
+}
+
+QString balanceteSchemaName(const QString& anoLayout, int month) {
+    const QString period = month > 12 ? QStringLiteral("%1_").arg(month) : QString();
+    return QStringLiteral("AUDESP_CONTASCONTABEIS_") + period + anoLayout + QStringLiteral("_A");
+}
+
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
+                                          bool totalLine) {
+    std::vector<BalanceteLine> lines;
+    std::map<QString, std::size_t> totals;                  // account -> its total line
+    std::map<std::pair<QString, int>, std::size_t> perCode; // (account, code) -> its line
+    for (const BalanceteRow& row : rows) {
+        if (totalLine) {
+            auto [it, added] = totals.try_emplace(row.balco, lines.size());
+            if (added)
+                lines.push_back(emptyLine(row, 0));
+            addTo(lines[it->second], row);
+        }
+        if (sumPerCode) {
+            auto [it, added] = perCode.try_emplace({row.balco, codeOrder(row.codAudesp)}, lines.size());
+            if (added)
+                lines.push_back(emptyLine(row, row.codAudesp));
+            addTo(lines[it->second], row);
+        } else {
+            lines.push_back(emptyLine(row, row.codAudesp));
+            addTo(lines.back(), row);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const BalanceteLine& a, const BalanceteLine& b) {
+        if (a.conta != b.conta)
+            return a.conta < b.conta;
+        return codeOrder(a.entidadeCtb) < codeOrder(b.entidadeCtb);
+    });
+    return lines;
+}
+
+ContasContabeis::ContasContabeis(MonthlyEnv& env, TrialBalanceComputation& computation,
+                                 const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings)
+    : m_env(env), m_context(env.context), m_computation(computation), m_writer(writer),
+      m_settings(std::move(settings)) {}
+
+StepResult ContasContabeis::run() {
+    RunLog& log = m_env.log;
+    const qsizetype linesBefore = log.errors().size();
+    m_writtenFile.clear();
+    m_exercise =
+        query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
+    m_errorMark = false;
+    const int month = m_context.month();
+    if (monthText(month).isEmpty()) {
+        m_env.ui().warning(QStringLiteral("Informe o mês de referência!"));
+        return StepResult::NotWritten;
+    }
+    const std::optional<QDate> start = periodStart();
+    if (!start || (month > 12 && closingNeedsRedoing()))
+        return StepResult::NotWritten;
+
+    m_fileName = balanceteFileName(m_context.choices.package, m_settings.anoLayout, month);
+    log.setCurrentDocument(m_fileName);
+    log.setSectionTotal(1);
+    try {
+        log.Insere(QStringLiteral("Descritor"));
+        xml::TXMLDocument document;
+        fillDescritor(document);
+        log.stepSection();
+        log.setCurrentImage(LogImage::Generated);
+        if (!log.CONTINUA() || !ensureTrialBalance(*start))
+            return StepResult::NotWritten;
+        totalsCheck();
+        std::optional<ContasMantidas14> kept;
+        if (month == 14)
+            kept = ContasMantidas14::build(m_env.db, m_context);
+        if (!addLines(document, readLines(kept ? &*kept : nullptr)))
+            return StepResult::NotWritten;
+        save(document);
+    } catch (const std::exception& e) {
+        fail(QString::fromStdString(e.what()));
+        return StepResult::NotWritten;
+    }
+    return log.errors().size() > linesBefore ? StepResult::WrittenWithProblems : StepResult::Written;
+}
+
+std::optional<QDate> ContasContabeis::periodStart() {
+    const int month = m_context.month();
+    const int year = m_exercise.toInt();
+    if (month <= 12)
+        return QDate(year, month, month == 1 ? 2 : 1);
+    FbTransaction tr = m_env.db.begin();
+    FbStatement select(tr, QStringLiteral("SELECT DATAE FROM CONDIA_TCE WHERE IE=34"));
+    FbResultSet rs = select.open();
+    if (!rs.next()) {
+        m_env.ui().warning(QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não "
+                                          "será possível calcular o balancete!"));
+        return std::nullopt;
+    }
+    return rs.asDate(0).addDays(1);
+}
+
+// A final closing made before the court's adjustments (event 4.0.0.2) has to be made again.
+bool ContasContabeis::closingNeedsRedoing() {
+    std::optional<QString> count;
+    try {
+        count = query::firstText(m_env.db, QStringLiteral("SELECT COUNT(*) QUANTOS FROM CONDIA_TCE A "
+                                                          "WHERE A.IE=34 AND A.EVENTO='4.0.0.2' "));
+    } catch (const DbError& e) {
+        m_env.ui().warning(QStringLiteral("O seguinte erro ocorreu:") + QString::fromStdString(e.what()));
+        throw;
+    }
+    if (count.value_or(QString()).toInt() <= 0)
+        return false;
+    const QString rule(74, QLatin1Char('-'));
+    for (const QString& line :
+         {rule,
+          QStringLiteral("ATENÇÃO: DEVIDO ALGUNS AJUSTES FEITOS PELO TCE-SP NOS BALANCETES DE FINALIZAÇÃO "),
+          QStringLiteral("         OS LANÇAMENTOS DE FINALIZAÇÃO DEVEM SER EFETUADOS NOVAMENTE"),
+          QStringLiteral("SOLUÇÃO: FINALIZE O DIÁRIO E RECALCULE O BALANCETE DE VERIFICAÇÃO NOVAMENTE"),
+          QStringLiteral(
+              "         CASO ESSA MENSAGEM NÃO DESAPARECER APÓS A FINALIZAÇÃO DO DIÁRIO E RECALCULO DO "
+              "BALANCETE DE VERIFICAÇÃO SERÁ NECESSÁRIO ATUALIZAR O VELMOR E FINALIZAR NOVAMENTE"),
+          rule})
+        m_env.log.addError(line);
+    m_env.log.showTab(LogTab::Errors);
+    return true;
+}
+
+bool ContasContabeis::monthHasRows() {
+    const BalanceteScope scope = balanceteScope(m_context);
+    FbTransaction tr = m_env.db.begin();
+    FbStatement select(tr, QStringLiteral("SELECT FIRST 1 1 FROM CONPLA_TCE_MES M WHERE M.MES = :MES AND ") +
+                               scopeCondition(scope, QStringLiteral("M.UG")));
+    select.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
+    bindScope(select, scope, m_context);
+    FbResultSet rs = select.open();
+    return rs.next();
+}
+
+// The month's trial balance must exist before it is written: computed when missing, recomputed
+// when the user asks. False when the user chose to stop.
+bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
+    const int month = m_context.month();
+    const QString monthName = monthText(month);
+    if (!monthHasRows()) {
+        m_computation.CALCULA_BALANCETE(month, 0, m_context.entity());
+        if (!m_context.pacoteConjunto())
+            return true;
+        m_env.log.addError(QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
+                           kSemLancamentos + monthName + QLatin1Char('.'));
+        m_errorMark = true;
+        return continueWithout(
+            QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
+            kSemLancamentos + monthName);
+    }
+    const QString question =
+        QStringLiteral(
+            "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
+        packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
+        QStringLiteral("!\rDeseja recalcular antes de gerar o arquivo XML ?");
+    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
+        m_computation.CALCULA_BALANCETE(month, 0, m_context.entity());
+    return !m_context.pacoteConjunto() || coverageAccepted(periodStart);
+}
+
+bool ContasContabeis::continueWithout(const QString& sentence) {
+    return m_env.ui().askYesNo(QStringLiteral("Atenção"),
+                               sentence + QStringLiteral("!!!\rDeseja continuar mesmo assim?"), false);
+}
+
+// Joint package: every entity with budget, revenue or bank rows, active in the period, must have
+// its rows of the month (loaded from its own document).
+bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
+    struct Entity {
+        QString empresa;
+        QString nome;
+    };
+    std::vector<Entity> missing;
+    {
+        FbTransaction tr = m_env.db.begin();
+        FbStatement entities(
+            tr, QStringLiteral(
+                    "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA WHERE "
+                    "(TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR TABEMPRESA.EMPRESA IN "
+                    "(SELECT EMPRESA FROM RECDIS) OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESORC) "
+                    "OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR TABEMPRESA.EMPRESA IN "
+                    "(SELECT EMPRESA FROM DESCON)) AND TABEMPRESA.TIPO <> 1 AND "
+                    "(TABEMPRESA.DATA_EXT IS NULL OR TABEMPRESA.DATA_EXT >= ?) "
+                    "ORDER BY TABEMPRESA.EMPRESA"));
+        entities.set(0, periodStart);
+        FbStatement rowsOf(tr,
+                           QStringLiteral("SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?"));
+        rowsOf.set(0, std::int32_t(m_context.month()));
+        FbResultSet rs = entities.open();
+        while (rs.next()) {
+            rowsOf.set(1, rs.asInt(0));
+            FbResultSet found = rowsOf.open();
+            if (!found.next())
+                missing.push_back({rs.asString(0), rs.asString(1)});
+        }
+    }
+    const QString monthName = monthText(m_context.month());
+    for (const Entity& entity : missing) {
+        const QString sentence = QStringLiteral("Não foi encontrado os Lançamentos da Entidade ") +
+                                 entity.empresa + QLatin1Char('-') + entity.nome +
+                                 QStringLiteral(" no Balancete, ") + kSemLancamentos + monthName;
+        m_env.log.addError(sentence + QLatin1Char('.'));
+        m_env.log.addError(QString());
+        m_errorMark = true;
+        if (!continueWithout(sentence))
+            return false;
+    }
+    return true;
+}
+
+// The analytic accounts of the scope must balance: opening balances, movements and closing
+// balances each total zero. A difference is shown and marks the document, which is still written.
+void ContasContabeis::totalsCheck() {
+    const BalanceteScope scope = balanceteScope(m_context);
+    FbTransaction tr = m_env.db.begin();
+    FbStatement totals(
+        tr,
+        QStringLiteral("SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
+                       "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
+                       "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
+                       "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND P.TIPO = 'A' AND ") +
+            scopeCondition(scope, QStringLiteral("M.UG")));
+    totals.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
+    bindScope(totals, scope, m_context);
+    FbResultSet rs = totals.open();
+    if (!rs.next())
+        return;
+    static const char16_t* const kMessages[] = {u"O total do Saldo inicial do balancete está diferente de "
+                                                u"zero! Entre no diário audesp, anexos, e confira o "
+                                                u"balancete!",
+                                                u"O total do movimento de crédito não confere com o total de "
+                                                u"movimento de débito! Entre no diário audesp, "
+                                                u"anexos, e confira o balancete!",
+                                                u"O total do Saldo Final do balancete está diferente de "
+                                                u"zero! Entre no diário audesp, anexos, e confira o "
+                                                u"balancete!"};
+    for (int total = 0; total < 3; ++total) {
+        if (!rs.isNull(total) && !rs.asDecimal(total).isZero()) {
+            m_env.ui().error(QString::fromUtf16(kMessages[total]), QStringLiteral("BALANCETE COM ERROS!!!"));
+            m_errorMark = true;
+            return;
+        }
+    }
+}
+
+void ContasContabeis::fillDescritor(xml::TXMLDocument& document) {
+    const int month = m_context.month();
+    auto root = document.Create<TXMLBalanceteContabilGeral_t>(
+        kBalanceteContabilGeral, balanceteSchemaName(m_settings.anoLayout, month));
+    auto descritor = root.Descritor();
+    descritor.setAnoExercicio(m_exercise);
+    descritor.setTipoDocumento(packageText(m_context.choices.package) + documentTypeSuffix(month));
+    descritor.setEntidade(m_context.codigoEntidadeAudesp.toInt());
+    descritor.setMunicipio(m_context.codigoMunicipio);
+    descritor.setDataCriacaoXML(m_settings.today);
+    descritor.setMesExercicio(month);
+}
+
+// The scope's rows of the month (those period 14 keeps), through the run's `sql`, which reports
+// a failure itself and leaves no rows.
+std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* kept) {
+    const BalanceteScope scope = balanceteScope(m_context);
+    std::vector<FbValue> params{std::int32_t(m_context.month())};
+    if (scope == BalanceteScope::Entity)
+        params.push_back(m_context.entity());
+    else if (scope == BalanceteScope::Group)
+        params.push_back(query::textOrNull(m_context.codAudesp));
+    ClientDataSet rows;
+    const QString statement =
+        QStringLiteral("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, P.D_C "
+                       "FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
+                       "LEFT JOIN TABEMPRESA E ON E.EMPRESA = M.UG WHERE M.MES = :MES AND ") +
+        scopeCondition(scope, QStringLiteral("M.UG")) + QStringLiteral(" ORDER BY M.BALCO, M.UG, M.ISF");
+    std::vector<BalanceteRow> selected;
+    m_linesRow = -1;
+    if (sql(m_env, rows, QStringLiteral("ContaContabil"), statement, params)) {
+        m_linesRow = m_env.log.current();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            BalanceteRow row;
+            row.balco = rows.fieldByName(QStringLiteral("BALCO")).asString();
+            row.ug = rows.fieldByName(QStringLiteral("UG")).asInteger();
+            const Field code = rows.fieldByName(QStringLiteral("CODAUDESP"));
+            if (!code.isNull())
+                row.codAudesp = code.asInteger();
+            row.saldoInicial = rows.fieldByName(QStringLiteral("SALDO_INICIAL")).asDecimal();
+            row.credi = rows.fieldByName(QStringLiteral("CREDI")).asDecimal();
+            row.debit = rows.fieldByName(QStringLiteral("DEBIT")).asDecimal();
+            row.dc = rows.fieldByName(QStringLiteral("D_C")).asString().trimmed();
+            const Decimal saldoFinal = row.saldoInicial + row.debit - row.credi;
+            if (!kept || kept->keeps(row.balco, row.saldoInicial, row.credi, row.debit, saldoFinal))
+                selected.push_back(std::move(row));
+        }
+    }
+    return balanceteLines(selected, m_context.geraCodigoAudesp, m_context.pacoteConjunto());
+}
+
+// One MovimentoMensal per line. False when the user confirmed a cancel: the document is then
+// dropped, so no partial file reaches the collector's folder.
+bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines) {
+    RunLog& log = m_env.log;
+    log.setSectionTotal(static_cast<int>(lines.size()));
+    auto root = TXMLBalanceteContabilGeral_t(document.rootElement());
+    for (const BalanceteLine& line : lines) {
+        m_env.ui().keepResponsive();
+        if (!log.CONTINUA())
+            return false;
+        if (!line.entidadeCtb) {
+            // Logged rather than asked, so the run does not record the document as clean.
+            log.addError(QStringLiteral("CONTA CONTÁBIL ") + line.conta +
+                         QStringLiteral(": CÓDIGO AUDESP NÃO ENCONTRADO PARA A ENTIDADE ") +
+                         line.ugs.join(QStringLiteral(", ")));
+            m_errorMark = true;
+        }
+        auto item = root.MovimentoMensal().Add();
+        auto codigo = item.CodigoContabil();
+        codigo.setContaContabil(line.conta);
+        codigo.setEntidadeCtb(line.entidadeCtb.value_or(0));
+        auto movimento = item.MovimentoContabil();
+        const Decimal saldoFinal = line.saldoInicial + line.debit - line.credi;
+        movimento.setSaldoInicial(line.saldoInicial.abs());
+        movimento.setNatInicial(NATUREZA_SALDO(line.dc, line.conta, line.saldoInicial));
+        movimento.setMovimentoCredito(line.credi);
+        movimento.setMovimentoDebito(line.debit);
+        movimento.setSaldoFinal(saldoFinal.abs());
+        movimento.setNatFinal(NATUREZA_SALDO(line.dc, line.conta, saldoFinal));
+        log.stepSection();
+    }
+    if (m_linesRow >= 0)
+        log.setImage(m_linesRow, m_errorMark ? LogImage::Incorrect : LogImage::Generated);
+    return true;
+}
+
+// Writes the file and its PCASP_LOG row. The names the month's document had in older versions go
+// only once the new file is complete.
+void ContasContabeis::save(xml::TXMLDocument& document) {
+    const QDir folder(m_context.diretorioXml);
+    const QString file = folder.filePath(m_fileName);
+    try {
+        m_writer.SALVA_XML(document, file, periodSuffix(m_context.month()));
+        for (const QString& older :
+             olderFileNames(m_context.choices.package, m_settings.anoLayout, m_context.month()))
+            QFile::remove(folder.filePath(older));
+        m_writtenFile = file;
+        if (m_settings.gravaLogPcasp)
+            m_settings.gravaLogPcasp(m_context.mm(), QStringLiteral("XML_CONTABIL"));
+    } catch (const std::exception&) {
+        m_env.ui().warning(QStringLiteral(
+            "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
+        throw;
+    }
+}
+
+void ContasContabeis::fail(const QString& message) {
+    m_env.log.setCurrentImage(LogImage::Incorrect);
+    m_env.log.addError(QStringLiteral("ERRO: ") + message);
+    m_env.ui().warning(message);
+}
+
+void addContaContabilStep(MonthlyDocuments& steps, TrialBalanceComputation& computation,
+                          const xml::CourtDocumentWriter& writer,
+                          std::function<ContasContabeisSettings()> settings) {
+    steps.set(MonthlyStep::ContaContabil,
+              [&computation, &writer, settings = std::move(settings)](MonthlyEnv& env) {
+                  return PREPARA_CONTA_CONTABIL(
+                      env, [&] { return ContasContabeis(env, computation, writer, settings()).run(); });
+              });
+}
+
+} // namespace audesp::monthly

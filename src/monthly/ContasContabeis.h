@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/Decimal.h"
+#include "monthly/DocumentSteps.h"
+#include "monthly/RunContext.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace audesp::xml {
+class CourtDocumentWriter;
+class TXMLDocument;
+} // namespace audesp::xml
+
+namespace audesp::monthly {
+
+struct MonthlyEnv;
+class ContasMantidas14;
+class MonthlyDocuments;
+
+// CALCULA_BALANCETE as the trial-balance document needs it: computes month `mes` of the trial
+// balance of `entidade` (scope kind `tipo`, 0 = the entity or its group) into CONPLA_TCE_MES. A
+// refusal is shown to the user by the computation itself; the document then goes on with what the
+// table holds. Database errors throw.
+class TrialBalanceComputation {
+public:
+    virtual ~TrialBalanceComputation() = default;
+    virtual void CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) = 0;
+};
+
+// What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
+// creation date written in the header, and the data module's GRAVA_LOG_PCASP, which appends the
+// generation-log row of a written document and never throws.
+struct ContasContabeisSettings {
+    QString anoLayout;
+    QDate today = QDate::currentDate();
+    std::function<void(const QString& ref, const QString& tipoLanc)> gravaLogPcasp;
+};
+
+// NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc`, else the
+// class of the account (odd classes debit, even credit; "D" when the code starts with no digit).
+QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo);
+
+// The file name of the month's document: package, layout year, two-digit month and month text.
+QString balanceteFileName(Package package, const QString& anoLayout, int month);
+// The names the month's document had in earlier versions, removed once the new file is written.
+QStringList olderFileNames(Package package, const QString& anoLayout, int month);
+// The schema base name: XSD_CONTASCONTABEIS, or its _13 and _14 variants for the closing periods.
+QString balanceteSchemaName(const QString& anoLayout, int month);
+
+// One row of CONPLA_TCE_MES of the scope, with its entity's court code (none when the entity has
+// none) and the chart nature of its account.
+struct BalanceteRow {
+    QString balco;
+    int ug = 0;
+    std::optional<int> codAudesp;
+    Decimal saldoInicial;
+    Decimal credi;
+    Decimal debit;
+    QString dc;
+};
+
+// One MovimentoMensal of the document.
+struct BalanceteLine {
+    QString conta;
+    std::optional<int> entidadeCtb; // none: no entity of the line has a court code
+    Decimal saldoInicial;
+    Decimal credi;
+    Decimal debit;
+    QString dc;
+    QStringList ugs; // the entities summed into the line
+};
+
+// The document's lines from the scope's rows (in account order): one per row, or with
+// `sumPerCode` one per account and court code; with `totalLine` (joint package) also one per
+// account with court code 0 and the sums of all rows. Ordered by account, then court code (lines
+// without one last); rows of equal account and code keep their order.
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
+                                          bool totalLine);
+
+// ContasContabeis: the trial balance by accounting account of the run's month and package,
+// written through the court writer into the run's output folder. Problems go to the run's logs;
+// questions and boxes through the run's user interaction. A document stopped by a check, a No or a
+// cancel writes no file and leaves an older file of the same name as it was.
+class ContasContabeis {
+public:
+    ContasContabeis(MonthlyEnv& env, TrialBalanceComputation& computation,
+                    const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings);
+
+    StepResult run();
+
+    // The file written by the last run (empty when none was).
+    const QString& writtenFile() const { return m_writtenFile; }
+
+private:
+    std::optional<QDate> periodStart();
+    bool closingNeedsRedoing();
+    bool ensureTrialBalance(const QDate& periodStart);
+    bool monthHasRows();
+    bool coverageAccepted(const QDate& periodStart);
+    bool continueWithout(const QString& sentence);
+    void totalsCheck();
+    void fillDescritor(xml::TXMLDocument& document);
+    std::vector<BalanceteLine> readLines(const ContasMantidas14* kept);
+    bool addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines);
+    void save(xml::TXMLDocument& document);
+    void fail(const QString& message);
+
+    MonthlyEnv& m_env;
+    const RunContext& m_context;
+    TrialBalanceComputation& m_computation;
+    const xml::CourtDocumentWriter& m_writer;
+    ContasContabeisSettings m_settings;
+    QString m_exercise;
+    QString m_fileName;
+    QString m_writtenFile;
+    int m_linesRow = -1; // the file-log row "ContaContabil"
+    bool m_errorMark = false;
+};
+
+// Plugs the trial balance in as the run's ContaContabil step: PREPARA_CONTA_CONTABIL, then this
+// document. `computation` and `writer` must outlive `steps`.
+// `settings` is asked at each run, since the program's values are set after start-up.
+void addContaContabilStep(MonthlyDocuments& steps, TrialBalanceComputation& computation,
+                          const xml::CourtDocumentWriter& writer,
+                          std::function<ContasContabeisSettings()> settings);
+
+} // namespace audesp::monthly

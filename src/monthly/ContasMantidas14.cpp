@@ -1,0 +1,117 @@
+#include "monthly/ContasMantidas14.h"
+
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "monthly/BalanceteScope.h"
+#include "monthly/Queries.h"
+#include "monthly/RunContext.h"
+#include "monthly/StagingTables.h"
+
+#include <QStringList>
+
+namespace audesp::monthly {
+
+namespace {
+
+// The levels N1..N7 of the chart rows of the accounts staged in `table` for period 14: one union
+// of seven selections. The table name comes from our own list.
+QString stagedLevelsSql(const char* table, BalanceteScope scope) {
+    QString entity;
+    if (scope != BalanceteScope::Joint)
+        entity = QStringLiteral(" AND ") + scopeCondition(scope, QStringLiteral("A.ENTIDADE_DURV"));
+    QStringList parts;
+    for (int level = 1; level <= 7; ++level)
+        parts << QStringLiteral("SELECT P.N%1 FROM %2 A JOIN CONPLA_TCE P ON P.BALCO = A.CONTACONTABIL "
+                                "WHERE A.MES = 14 AND A.EXERC = :EXERC%3")
+                     .arg(level)
+                     .arg(QLatin1String(table), entity);
+    return parts.join(QStringLiteral(" UNION "));
+}
+
+void addStagedAccounts(FbTransaction& tr, const RunContext& context, const QString& exercise,
+                       std::set<QString>& accounts) {
+    const BalanceteScope scope = balanceteScope(context);
+    for (const char* table : kStagingTables) {
+        FbStatement select(tr, stagedLevelsSql(table, scope));
+        select.setValue(QStringLiteral("EXERC"), exercise);
+        bindScope(select, scope, context);
+        FbResultSet rs = select.open();
+        while (rs.next())
+            if (!rs.isNull(0))
+                accounts.insert(rs.asString(0));
+    }
+}
+
+QString withoutTrailingZeros(QString code) {
+    while (code.endsWith(QLatin1Char('0')))
+        code.chop(1);
+    return code;
+}
+
+// Zero synthetic accounts of period 14 under which the journal of their entity (or of the group)
+// still holds a balance.
+void addSyntheticWithJournalBalance(FbTransaction& tr, const RunContext& context,
+                                    std::set<QString>& accounts) {
+    const BalanceteScope scope = balanceteScope(context);
+    QString rowsSql = QStringLiteral(
+        "SELECT M.BALCO, M.UG FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
+        "WHERE M.MES = 14 AND P.TIPO = 'S' AND M.SALDO_INICIAL = 0 AND M.CREDI = 0 AND M.DEBIT = 0 "
+        "AND M.SALDO_FINAL = 0");
+    if (scope != BalanceteScope::Joint)
+        rowsSql += QStringLiteral(" AND ") + scopeCondition(scope, QStringLiteral("M.UG"));
+    rowsSql += QStringLiteral(" ORDER BY M.BALCO");
+    FbStatement rowsSelect(tr, rowsSql);
+    bindScope(rowsSelect, scope, context);
+
+    const QString journalUg = context.geraCodigoAudesp
+                                  ? scopeCondition(BalanceteScope::Group, QStringLiteral("A.UG"))
+                                  : QStringLiteral("A.UG = :UG");
+    FbStatement journal(tr, QStringLiteral("SELECT FIRST 1 A.BALCO FROM CONDIA_TCE A WHERE A.BALCO STARTING "
+                                           "WITH :PREFIXO AND %1 GROUP BY A.BALCO HAVING "
+                                           "CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) - "
+                                           "CAST(SUM(A.CREDI) AS NUMERIC(14,2)) <> 0")
+                                .arg(journalUg));
+    if (context.geraCodigoAudesp)
+        journal.setValue(QStringLiteral("CODAUDESP"), query::textOrNull(context.codAudesp));
+
+    FbResultSet rows = rowsSelect.open();
+    while (rows.next()) {
+        const QString balco = rows.asString(0);
+        const QString prefix = withoutTrailingZeros(balco);
+        if (prefix.isEmpty() || accounts.count(balco))
+            continue;
+        journal.setValue(QStringLiteral("PREFIXO"), prefix);
+        if (!context.geraCodigoAudesp)
+            journal.setValue(QStringLiteral("UG"), rows.asInt(1));
+        FbResultSet found = journal.open();
+        if (found.next())
+            accounts.insert(balco);
+    }
+}
+
+bool zeroAtCents(const Decimal& value) {
+    return value.cents() == 0;
+}
+
+} // namespace
+
+ContasMantidas14 ContasMantidas14::build(FbAttachment& db, const RunContext& context) {
+    ContasMantidas14 kept;
+    FbTransaction tr = db.begin();
+    const QString exercise =
+        query::firstText(db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(context.ano).left(4);
+    addStagedAccounts(tr, context, exercise, kept.m_accounts);
+    addSyntheticWithJournalBalance(tr, context, kept.m_accounts);
+    tr.commit();
+    return kept;
+}
+
+bool ContasMantidas14::keeps(const QString& balco, const Decimal& saldoInicial, const Decimal& credi,
+                             const Decimal& debit, const Decimal& saldoFinal) const {
+    if (!zeroAtCents(saldoInicial) || !zeroAtCents(credi) || !zeroAtCents(debit) || !zeroAtCents(saldoFinal))
+        return true;
+    return contains(balco);
+}
+
+} // namespace audesp::monthly

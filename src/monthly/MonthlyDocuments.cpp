@@ -1,0 +1,14 @@
+#include "monthly/MonthlyDocuments.h"
+
+namespace audesp::monthly {
+
+void MonthlyDocuments::set(MonthlyStep step, Step writer) {
+    m_steps.at(static_cast<std::size_t>(step)) = std::move(writer);
+}
+
+StepResult MonthlyDocuments::run(MonthlyStep step, MonthlyEnv& env) {
+    const Step& writer = m_steps.at(static_cast<std::size_t>(step));
+    return writer ? writer(env) : StepResult::NotWritten;
+}
+
+} // namespace audesp::monthly

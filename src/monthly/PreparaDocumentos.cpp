@@ -1,0 +1,171 @@
+#include "monthly/PreparaDocumentos.h"
+
+#include "core/FbAttachment.h"
+#include "core/FbStatement.h"
+#include "core/FbTransaction.h"
+#include "core/UserInteraction.h"
+#include "monthly/Queries.h"
+#include "monthly/RunContext.h"
+#include "monthly/RunLog.h"
+#include "monthly/RunServices.h"
+
+#include <QDate>
+
+namespace audesp::monthly {
+
+namespace {
+
+QDate asDate(const QString& ddMmYyyy) {
+    return QDate::fromString(ddMmYyyy, QStringLiteral("dd.MM.yyyy"));
+}
+
+// Runs `afterwards` when the writer returns or throws.
+class Afterwards {
+public:
+    explicit Afterwards(const std::function<void()>& action) : m_action(action) {}
+    ~Afterwards() {
+        if (m_action)
+            m_action();
+    }
+    Afterwards(const Afterwards&) = delete;
+    Afterwards& operator=(const Afterwards&) = delete;
+
+private:
+    const std::function<void()>& m_action;
+};
+
+// Lines already in the error log keep the document from being written.
+bool gateClosed(MonthlyEnv& env) {
+    if (!env.log.hasErrors())
+        return false;
+    env.log.showTab(LogTab::Errors);
+    return true;
+}
+
+} // namespace
+
+void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
+    const RunContext& c = env.context;
+    QString entities = QStringLiteral(
+        "SELECT EMPRESA, NOME, TIPO, GERA_AUDESP FROM TABEMPRESA WHERE TIPO <> 1 AND EMPRESA NOT IN "
+        "(SELECT EMPRESA FROM CADCLI) AND (DATA_EXT IS NULL OR DATA_EXT >= :ULTIMO_DIA)");
+    if (c.geraCodigoAudesp)
+        entities += check.codeRequired
+                        ? QStringLiteral(" AND ((CODAUDESP <> :CODAUDESP) OR (CODAUDESP IS NULL))")
+                        : QStringLiteral(" AND CODAUDESP <> :CODAUDESP");
+    entities += QStringLiteral(" ORDER BY EMPRESA");
+
+    QStringList lines;
+    {
+        FbTransaction tr = env.db.begin();
+        FbStatement select(tr, entities);
+        select.setValue(QStringLiteral("ULTIMO_DIA"), asDate(c.lastDay()));
+        if (c.geraCodigoAudesp)
+            select.setValue(QStringLiteral("CODAUDESP"), query::textOrNull(c.codAudesp));
+        FbStatement record(tr, QStringLiteral("SELECT FIRST 1 1 FROM DESCRITOR WHERE EXERC = ? AND MES = ? "
+                                              "AND ENTIDADE_DURV = ? AND TIPO = ?"));
+        record.set(0, c.ano);
+        record.set(1, c.mm());
+        record.set(3, check.kind);
+        FbResultSet rs = select.open();
+        while (rs.next()) {
+            record.set(2, rs.asString(0));
+            FbResultSet found = record.open();
+            if (found.next())
+                continue;
+            const bool generatedHere = rs.asInt(2) == 1 || rs.asString(3).trimmed() == QLatin1String("S");
+            lines << check.linePrefix + rs.asString(0) + QLatin1Char('-') + rs.asString(1) +
+                         (generatedHere ? QStringLiteral(" não foi gerado para o Mês de Referencia")
+                                        : QStringLiteral(" não foi carregado para o Mês de Referencia"));
+        }
+    }
+    for (const QString& line : lines)
+        env.log.addError(line);
+}
+
+void deleteRecord(MonthlyEnv& env, const QString& kind, bool grouped) {
+    const RunContext& c = env.context;
+    if (grouped && c.geraCodigoAudesp)
+        query::execute(
+            env.db,
+            QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
+                           "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                           "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)"),
+            {c.mm(), c.ano, kind, query::textOrNull(c.codAudesp)});
+    else
+        query::execute(
+            env.db,
+            QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                           "AND TIPO = ?"),
+            {c.entity(), c.mm(), c.ano, kind});
+}
+
+StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResult()>& contasContabeis) {
+    const RunContext& c = env.context;
+    if (c.pacoteConjunto())
+        checkJointRecords(env, kJointContaContabil);
+    // The final closing of 2014 went out whatever the current-account detail logged.
+    const bool gateWaived = c.ano == QLatin1String("2014") && c.month() == 14;
+    if (!gateWaived && gateClosed(env))
+        return StepResult::NotWritten;
+    deleteRecord(env, QStringLiteral("CONTABIL"), true);
+    return contasContabeis();
+}
+
+StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& calls) {
+    const RunContext& c = env.context;
+    const QString consideraAnoAnterior =
+        query::firstText(env.db, QStringLiteral("SELECT CONSIDERA_ANOANT FROM CADCLI")).value_or(QString());
+    const bool previousClosingSent = query::hasRow(
+        env.db,
+        QStringLiteral(
+            "SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND MES = '14'"),
+        {QString::number(c.ano.toInt() - 1), c.entity()});
+    if (previousClosingSent) {
+        if (c.pacoteConjunto())
+            checkJointRecords(env, kJointContaCorrente);
+    } else if (consideraAnoAnterior.trimmed() != QLatin1String("N")) {
+        env.ui().warning(
+            QStringLiteral("Existem XMLs (Conta-Corrente) da Entidade referente ao exercício anterior que "
+                           "não foram carregados!"));
+        if (calls.carregaXmlAnterior)
+            calls.carregaXmlAnterior();
+        return StepResult::NotWritten;
+    }
+    if (gateClosed(env))
+        return StepResult::NotWritten;
+    deleteRecord(env, QStringLiteral("CORRENTE"), false);
+    const Afterwards cleanUp(calls.afterwards);
+    return calls.contasCorrentes ? calls.contasCorrentes() : StepResult::NotWritten;
+}
+
+StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(const QString&)>& conciliacao,
+                               const std::function<void()>& afterwards) {
+    if (gateClosed(env))
+        return StepResult::NotWritten;
+    deleteRecord(env, QStringLiteral("CONCILIA"), false);
+    const Afterwards cleanUp(afterwards);
+    return conciliacao ? conciliacao(env.context.lastDay()) : StepResult::NotWritten;
+}
+
+void addSaldoEncerramento13Step(MonthlyDocuments& steps) {
+    steps.set(MonthlyStep::SaldoEncerramento13, [](MonthlyEnv& env) {
+        VERIFICA_SALDO_ENCERRAMENTO_13(env);
+        return StepResult::NotWritten;
+    });
+}
+
+void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls) {
+    steps.set(MonthlyStep::ContaCorrente,
+              [calls = std::move(calls)](MonthlyEnv& env) { return PREPARA_CONTA_CORRENTE(env, calls); });
+}
+
+void addConciliacaoStep(MonthlyDocuments& steps, std::function<StepResult(const QString&)> conciliacao,
+                        std::function<void()> afterwards) {
+    steps.set(MonthlyStep::Conciliacao,
+              [conciliacao = std::move(conciliacao), afterwards = std::move(afterwards)](MonthlyEnv& env) {
+                  return PREPARA_CONCILIACAO(env, conciliacao, afterwards);
+              });
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace audesp::monthly {
+
+// The current-account detail's staging tables (ADP_CCR_*), one per kind, in the order the
+// checks of the closing periods read them. Each row carries CONTACONTABIL, MES, EXERC,
+// ENTIDADE_DURV and SALDOFINAL.
+inline constexpr const char* kStagingTables[] = {
+    "ADP_CCR_DISPONIBILIDADE",   "ADP_CCR_BANCARIO",          "ADP_CCR_FORNECEDOR",
+    "ADP_CCR_IDENTRECEITA",      "ADP_CCR_ARRECRECEITA",      "ADP_CCR_PREVRECORC",
+    "ADP_CCR_DOTACAOORC",        "ADP_CCR_ALTERACAODOTACAO",  "ADP_CCR_EMISSAOEMPENHO",
+    "ADP_CCR_REFORCOEMPENHO",    "ADP_CCR_ANULACAOEMPENHO",   "ADP_CCR_CRODES",
+    "ADP_CCR_VENCIMENTOEMPENHO", "ADP_CCR_RPNPROCESSADO",     "ADP_CCR_PAGEMPENHO",
+    "ADP_CCR_CANCELRP",          "ADP_CCR_ARRECADACAODIARIA", "ADP_CCR_CONCESSAOCONVENIO",
+    "ADP_CCR_UTILADIANTAMENTO",  "ADP_CCR_DEVOLADIANTAMENTO", "ADP_CCR_CONCADIANTAMENTO",
+    "ADP_CCR_RECEBCONVENIO",     "ADP_CCR_QUITACAOCONVENIO",  "ADP_CCR_CONTRATOS",
+    "ADP_CCR_PREEMPENHO",        "ADP_CCR_DOTACAOUTILIZADA",  "ADP_CCR_EMPENHOEMITIDO",
+    "ADP_CCR_LIQUIDACAOEMPENHO", "ADP_CCR_ORGAORECEBEDOR",    "ADP_CCR_TRANSFPREVIDENC",
+    "ADP_CCR_ORGAOCONCESSOR",    "ADP_CCR_CROTRANFIN",        "ADP_CCR_CROTRANPREV",
+    "ADP_CCR_ANTECRECEITA",
+};
+static_assert(sizeof(kStagingTables) / sizeof(kStagingTables[0]) == 34);
+
+} // namespace audesp::monthly

@@ -1,0 +1,250 @@
+#include "BalanceteFixture.h"
+
+#include "bindings/BalanceteContabil.h"
+#include "monthly/BalanceteComputation.h"
+#include "support/PrintQt.h"
+#include "support/StructuralSchema.h"
+#include "trialbalance/Messages.h"
+
+#include <QXmlStreamReader>
+
+using namespace audesp;
+using namespace audesp::monthly;
+using namespace audesp::monthly::test;
+
+namespace {
+
+const QString kRecalcular =
+    QStringLiteral("Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o "
+                   "calculo do BALANCETE-ISOLADO do mês de Março!\rDeseja recalcular antes "
+                   "de gerar o arquivo XML ?");
+
+// The text of every element called `name` of a written document, in order.
+QStringList texts(const QByteArray& written, const QString& name) {
+    QStringList out;
+    QXmlStreamReader reader(written);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name)
+            out << reader.readElementText();
+    return out;
+}
+
+// "conta/entidade" per MovimentoMensal.
+QStringList items(const QByteArray& written) {
+    const QStringList contas = texts(written, QStringLiteral("ContaContabil"));
+    const QStringList entidades = texts(written, QStringLiteral("EntidadeCtb"));
+    QStringList out;
+    for (qsizetype n = 0; n < contas.size(); ++n)
+        out << contas[n] + QLatin1Char('/') + entidades.value(n);
+    return out;
+}
+
+QString goldenPath(const QString& name) {
+    return QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/") + name;
+}
+
+using Document = BalanceteDb;
+
+TEST(NaturezaSaldo, SignThenChartNatureThenAccountClass) {
+    const struct {
+        const char* dc;
+        const char* balco;
+        const char* saldo;
+        const char* letter;
+    } cases[] = {
+        {"D", "211110100", "-12.5", "C"}, {"C", "111110100", "0.01", "D"}, {"C", "111110100", "0", "C"},
+        {"", "111110100", "0", "D"},      {"", "211110100", "0", "C"},     {"", "521110000", "0", "D"},
+        {"", "622110000", "0", "C"},      {"", "821110000", "0", "C"},     {"", "", "0", "D"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NATUREZA_SALDO(c.dc, c.balco, amount(c.saldo)), c.letter)
+            << c.dc << " " << c.balco << " " << c.saldo;
+}
+
+TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
+    addBalancedMonth(3, 1);
+    addBalancedMonth(3, 2); // another entity's rows stay out
+    addRow(2, 1, "111110200", "F", "5", "0", "0", "5");
+    const QStringList older = olderFileNames(Package::Isolado, "2016", 3);
+    EXPECT_EQ(older, (QStringList{"BALANCETE-ISOLADO_CONTASCONTABEIS_2016_A_Março.XML",
+                                  "BALANCETE-ISOLADO_2016_Março_CONTA-CONTABIL_A.XML"}));
+    for (const QString& name : older) {
+        QFile file(QDir(outputFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ui.answer(false); // keep the stored trial balance
+
+    EXPECT_EQ(writeDocument(), StepResult::Written);
+
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].title, "Recalcular Balancete?");
+    EXPECT_EQ(ui.questions()[0].text, kRecalcular);
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_TRUE(computation.calls.empty());
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(log.errors().isEmpty());
+
+    const QString path = filePath(3);
+    EXPECT_EQ(writtenFile, path);
+    EXPECT_TRUE(path.endsWith("/BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML"));
+    const QByteArray written = fileBytes(path);
+    QFile expected(goldenPath("balancete_isolado_marco.xml"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written, expected.readAll()) << "the document differs from tests/monthly/golden/"
+                                              "balancete_isolado_marco.xml, a hand-written file: check the "
+                                              "difference before changing either";
+    EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
+
+    ASSERT_EQ(log.rows().size(), 2u);
+    EXPECT_EQ(log.rows()[0].description, "Descritor");
+    EXPECT_EQ(log.rows()[0].image, LogImage::Generated);
+    EXPECT_EQ(log.rows()[1].description, "ContaContabil");
+    EXPECT_EQ(log.rows()[1].image, LogImage::Generated);
+    EXPECT_EQ(pcaspLog, QStringList{"03 XML_CONTABIL"});
+    for (const QString& name : older)
+        EXPECT_FALSE(QFile::exists(QDir(outputFolder()).filePath(name))) << name.toStdString();
+}
+
+TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) {
+    computation.onCall = [this] { addBalancedMonth(3, 1); };
+    EXPECT_EQ(writeDocument(), StepResult::Written);
+    EXPECT_TRUE(ui.questions().empty());
+    ASSERT_EQ(computation.calls.size(), 1u);
+    EXPECT_EQ(computation.calls[0].mes, 3);
+    EXPECT_EQ(computation.calls[0].tipo, 0);
+    EXPECT_EQ(computation.calls[0].entidade, "1");
+    EXPECT_EQ(items(fileBytes(filePath(3))).size(), 4);
+
+    computation.onCall = nullptr;
+    ui.answer(true);
+    EXPECT_EQ(writeDocument(), StepResult::Written);
+    EXPECT_EQ(computation.calls.size(), 2u);
+}
+
+TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage) {
+    addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
+    addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");
+    BalanceteComputation real(db, ui);
+    MonthlyEnv env{context, log, db};
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::Written);
+    EXPECT_TRUE(ui.messages().empty());
+    const QByteArray written = fileBytes(filePath(3));
+    EXPECT_TRUE(items(written).contains("111110100/5")) << written.toStdString();
+    EXPECT_TRUE(texts(written, "MovimentoDebito").contains("50.00"));
+
+    exec("DELETE FROM CONPLA_TCE_MES");
+    addAccount("999999999", "A", "D", {});
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::Written);
+    EXPECT_EQ(ui.texts(), QStringList{trialbalance::chartNotUpdatedMessage()});
+    EXPECT_TRUE(items(fileBytes(filePath(3))).isEmpty());
+}
+
+TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
+    addJournal(1, 1, "111110100", 34, "31.12.2016", "0", "0");
+    const struct {
+        int month;
+        const char* root;
+        const char* schema;
+        const char* tipo;
+        const char* file;
+    } cases[] = {
+        {13, "BalanceteContabilGeral_13", "AUDESP_CONTASCONTABEIS_13_2016_A",
+         "BALANCETE-ISOLADO-ENCERRAMENTO-13-CONTA-CONTABIL",
+         "BALANCETE-ISOLADO_2016_13_13º Encerramento Parcial_CONTA-CONTABIL_A.XML"},
+        {14, "BalanceteContabilGeral_14", "AUDESP_CONTASCONTABEIS_14_2016_A",
+         "BALANCETE-ISOLADO-ENCERRAMENTO-14-CONTA-CONTABIL",
+         "BALANCETE-ISOLADO_2016_14_14º Encerramento Final_CONTA-CONTABIL_A.XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        context.choices.month = c.month;
+        addBalancedMonth(c.month, 1);
+        ui.answer(false);
+        ASSERT_EQ(writeDocument(), StepResult::Written);
+        EXPECT_EQ(QFileInfo(writtenFile).fileName(), QString::fromUtf8(c.file));
+        const QByteArray written = fileBytes(writtenFile);
+        QXmlStreamReader reader(written);
+        reader.readNextStartElement();
+        EXPECT_EQ(reader.name().toString(), c.root);
+        EXPECT_TRUE(
+            reader.attributes().value("xsi:schemaLocation").endsWith(QString::fromLatin1(c.schema) + ".XSD"));
+        EXPECT_EQ(texts(written, "gen:TipoDocumento"), QStringList{c.tipo});
+        EXPECT_EQ(texts(written, "gen:MesExercicio"), QStringList{QString::number(c.month)});
+        EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral,
+                                          QStringLiteral("_%1").arg(c.month)),
+                  QStringList());
+    }
+}
+
+TEST_F(Document, JointPackageWithoutAnyRowsAsksWhetherToGoOnWithoutTheEntities) {
+    context.choices.package = Package::Conjunto;
+    ui.answer(false); // do not go on
+    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    ASSERT_EQ(computation.calls.size(), 1u);
+    EXPECT_EQ(computation.calls[0].entidade, "1");
+    const QString sentence =
+        QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, é "
+                       "necessário efetuar a importação do arquivo XML das Contas Contábeis "
+                       "referente ao Mês de Março");
+    EXPECT_EQ(log.errors(), QStringList{sentence + "."});
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].text, sentence + "!!!\rDeseja continuar mesmo assim?");
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_FALSE(QFile::exists(filePath(3, Package::Conjunto)));
+}
+
+TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
+    context.choices.month = 13;
+    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Não foi encontrado nenhum lançamento de finalização! Portanto não será "
+                          "possível calcular o balancete!"});
+
+    addJournal(1, 1, "111110100", 34, "31.12.2016", "0", "0", "4.0.0.2");
+    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    ASSERT_EQ(log.errors().size(), 6);
+    EXPECT_EQ(log.errors()[0], QString(74, '-'));
+    EXPECT_EQ(
+        log.errors()[1],
+        QStringLiteral("ATENÇÃO: DEVIDO ALGUNS AJUSTES FEITOS PELO TCE-SP NOS BALANCETES DE FINALIZAÇÃO "));
+    EXPECT_EQ(log.errors()[5], QString(74, '-'));
+    EXPECT_FALSE(QFile::exists(filePath(13)));
+    EXPECT_TRUE(computation.calls.empty());
+}
+
+TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
+    addBalancedMonth(3, 1);
+    addRow(3, 1, "111110200", "F", "0", "10", "0", "10"); // a debit without its credit
+    ui.answer(false);
+    EXPECT_EQ(writeDocument(), StepResult::Written);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, "BALANCETE COM ERROS!!!");
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+    EXPECT_EQ(ui.messages()[0].text,
+              "O total do movimento de crédito não confere com o total de movimento de "
+              "débito! Entre no diário audesp, anexos, e confira o balancete!");
+    EXPECT_TRUE(QFile::exists(filePath(3)));
+    EXPECT_EQ(log.rows().back().image, LogImage::Incorrect);
+}
+
+// A cancel confirmed between rows used to leave a partial file for the collector.
+TEST_F(Document, CancelDuringTheRowsWritesNothingAndKeepsTheOlderFile) {
+    addBalancedMonth(3, 1);
+    const QStringList older = QStringList{filePath(3)} << olderFileNames(Package::Isolado, "2016", 3);
+    for (const QString& name : older) {
+        QFile file(QDir(outputFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("anterior");
+    }
+    // Cancel pressed while the month is recomputed, confirmed at the first row.
+    ui.answer(true); // recompute
+    ui.answer(true); // "Cancelar?"
+    computation.onCall = [this] { log.requestCancel(); };
+    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    for (const QString& name : older)
+        EXPECT_EQ(fileBytes(QDir(outputFolder()).filePath(name)), "anterior") << name.toStdString();
+    EXPECT_TRUE(writtenFile.isEmpty());
+    EXPECT_TRUE(pcaspLog.isEmpty());
+}
+
+} // namespace

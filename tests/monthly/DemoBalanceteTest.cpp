@@ -1,0 +1,90 @@
+#include "bindings/BalanceteContabil.h"
+#include "bindings/DocumentWriter.h"
+#include "core/ClientDataSet.h"
+#include "monthly/ContasContabeis.h"
+#include "monthly/MonthlyRun.h"
+#include "monthly/PreparaDocumentos.h"
+#include "monthly/RunLog.h"
+
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
+#include "support/SqlScript.h"
+#include "support/StructuralSchema.h"
+#include "support/SuiteFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::monthly;
+
+namespace {
+
+class NoComputation : public TrialBalanceComputation {
+public:
+    void CALCULA_BALANCETE(int, int, const QString&) override { ADD_FAILURE() << "March is in the demo"; }
+};
+
+// The demo municipality's city hall sends its trial balance of March.
+TEST(Demo, MarchTrialBalanceOfTheCityHall) {
+    test::SuiteFixture suite(QStringLiteral("2016"));
+    suite.createYearDatabase();
+    FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
+    // The demo rows as the demo installation loads them, then the chart as the program fills it at
+    // start from the table definitions.
+    const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
+    test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
+    for (const QString& companion :
+         demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
+        test::runScript(db, demo.filePath(companion));
+    ClientDataSet plan;
+    plan.loadFromFile(demo.filePath(QStringLiteral("PLANO_AUDESP.XML")));
+    for (plan.first(); !plan.eof(); plan.next()) {
+        test::RowBuilder row(db, QStringLiteral("CONPLA_TCE"));
+        for (const auto& [column, field] :
+             {std::pair{"BALCO", "CONTA"}, std::pair{"TITCO", "DESCR"}, std::pair{"D_C", "NATUR"},
+              std::pair{"TIPO", "TIPO"}, std::pair{"GRUPO", "SISTEMA"},
+              std::pair{"ESPECIFIC", "CONTACORRENTE"}})
+            row.set(QString::fromLatin1(column),
+                    FbValue(plan.fieldByName(QString::fromLatin1(field)).asString()));
+        row.insert();
+    }
+    const QString output = suite.dataFolder() + QStringLiteral("xml/");
+    ASSERT_TRUE(QDir().mkpath(output));
+    QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        ("[46123456000190]\r\nDIR2016=" + output + "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\n")
+            .toUtf8());
+    ini.close();
+
+    test::ScriptedInteraction ui;
+    RunLog log(ui);
+    NoComputation computation;
+    const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
+    MonthlyDocuments steps;
+    addContaContabilStep(steps, computation, writer, [] {
+        return ContasContabeisSettings{QStringLiteral("2016"), QDate(2016, 4, 5), {}};
+    });
+    MonthlyChoices choices;
+    choices.package = Package::Isolado;
+    choices.month = 3;
+    choices.entity = QStringLiteral("1");
+    choices.items[static_cast<int>(Item::ContaContabil)] = true;
+    ui.answer(false); // keep the demo's trial balance
+    MonthlyRun run(db, log, steps, QStringLiteral("46123456000190"));
+
+    EXPECT_EQ(run.execute(choices), RunOutcome::Recorded);
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+    QFile file(output + balanceteFileName(Package::Isolado, QStringLiteral("2016"), 3));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(written.count("<MovimentoMensal>"), 11);
+    EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
+    EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));
+}
+
+} // namespace
