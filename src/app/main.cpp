@@ -1,6 +1,7 @@
 #include "bindings/DataModuleRecentDocuments.h"
 #include "bindings/DocumentWriter.h"
 #include "core/DataModule.h"
+#include "currentaccounts/Driver.h"
 #include "core/ProgramLauncher.h"
 #include "core/Startup.h"
 #include "core/StartupService.h"
@@ -88,6 +89,24 @@ int main(int argc, char* argv[]) {
             [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
     });
     monthly::addSaldoEncerramento13Step(monthlySteps);
+    monthly::addContaCorrenteStep(
+        monthlySteps,
+        {// Loading other entities' documents is not part of this build: after the warning nothing
+         // is written, as when the user closes the loader.
+         {},
+         [&](monthly::MonthlyEnv& env) {
+             currentaccounts::DriverServices services(courtWriter);
+             services.pcasp = &dm.ConexaoPCASP.attachment();
+             services.programVersion = VERSAO_EXE();
+             services.userName = dm.NOME_USUARIO;
+             services.versaoPcasp = dm.VERSAO_PCASP;
+             return currentaccounts::contasCorrentes(env, services);
+         },
+         [&dm] {
+             dm.ConexaoPCASP.close();
+             dm.CdsLocDespesa.close();
+             dm.CdsLocReceita.close();
+         }});
     windows.monthly = [&](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(
             {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});

@@ -136,7 +136,7 @@ StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& cal
         return StepResult::NotWritten;
     deleteRecord(env, QStringLiteral("CORRENTE"), false);
     const Afterwards cleanUp(calls.afterwards);
-    return calls.contasCorrentes ? calls.contasCorrentes() : StepResult::NotWritten;
+    return calls.contasCorrentes ? calls.contasCorrentes(env) : StepResult::NotWritten;
 }
 
 StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(const QString&)>& conciliacao,

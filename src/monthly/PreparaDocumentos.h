@@ -41,7 +41,7 @@ StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResul
 // CdsLocReceita closed).
 struct ContaCorrenteCalls {
     std::function<void()> carregaXmlAnterior;
-    std::function<StepResult()> contasCorrentes;
+    std::function<StepResult(MonthlyEnv&)> contasCorrentes;
     std::function<void()> afterwards;
 };
 

@@ -1,6 +1,5 @@
 #include "CurrentAccountFixture.h"
 
-#include "core/ClientDataSet.h"
 #include "support/SqlScript.h"
 
 using namespace audesp;
@@ -17,16 +16,8 @@ public:
         db.open(SuiteFixture::params(suite.yearDatabasePath()));
         const QString demo = audesp::test::scriptFolder() + "demo/";
         audesp::test::runScript(db, demo + "durv_ano.sql");
+        audesp::test::runScript(db, demo + "durv_ano.chart.sql");
         audesp::test::runScript(db, demo + "durv_ano.currentaccounts.sql");
-        // The chart as the program fills it at start from the table definitions.
-        ClientDataSet plan;
-        plan.loadFromFile(demo + "PLANO_AUDESP.XML");
-        for (plan.first(); !plan.eof(); plan.next())
-            RowBuilder(db, "CONPLA_TCE")
-                .set("BALCO", FbValue(plan.fieldByName("CONTA").asString()))
-                .set("D_C", FbValue(plan.fieldByName("NATUR").asString()))
-                .set("ESPECIFIC", FbValue(plan.fieldByName("CONTACORRENTE").asString()))
-                .insert();
     }
 };
 

@@ -1,6 +1,5 @@
 #include "bindings/BalanceteContabil.h"
 #include "bindings/DocumentWriter.h"
-#include "core/ClientDataSet.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
@@ -32,25 +31,12 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     test::SuiteFixture suite(QStringLiteral("2016"));
     suite.createYearDatabase();
     FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
-    // The demo rows as the demo installation loads them, then the chart as the program fills it at
-    // start from the table definitions.
+    // The demo rows (chart included) as the demo installation loads them.
     const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
     test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
     for (const QString& companion :
          demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
         test::runScript(db, demo.filePath(companion));
-    ClientDataSet plan;
-    plan.loadFromFile(demo.filePath(QStringLiteral("PLANO_AUDESP.XML")));
-    for (plan.first(); !plan.eof(); plan.next()) {
-        test::RowBuilder row(db, QStringLiteral("CONPLA_TCE"));
-        for (const auto& [column, field] :
-             {std::pair{"BALCO", "CONTA"}, std::pair{"TITCO", "DESCR"}, std::pair{"D_C", "NATUR"},
-              std::pair{"TIPO", "TIPO"}, std::pair{"GRUPO", "SISTEMA"},
-              std::pair{"ESPECIFIC", "CONTACORRENTE"}})
-            row.set(QString::fromLatin1(column),
-                    FbValue(plan.fieldByName(QString::fromLatin1(field)).asString()));
-        row.insert();
-    }
     const QString output = suite.dataFolder() + QStringLiteral("xml/");
     ASSERT_TRUE(QDir().mkpath(output));
     QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
@@ -85,6 +71,26 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     EXPECT_EQ(written.count("<MovimentoMensal>"), 11);
     EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
     EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));
+}
+
+} // namespace
+
+#include "trialbalance/CalculaBalancete.h"
+
+namespace {
+
+// The demo's chart carries its levels, so any month of its journal can be computed.
+TEST(Demo, TrialBalanceComputesFromTheJournal) {
+    test::SuiteFixture suite(QStringLiteral("2016"));
+    suite.createYearDatabase();
+    FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
+    const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
+    test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
+    for (const QString& companion : demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
+        test::runScript(db, demo.filePath(companion));
+    const auto outcome = trialbalance::CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
+    EXPECT_FALSE(outcome.refusal.has_value()) << outcome.refusal.value_or(QString()).toStdString();
+    EXPECT_GT(outcome.rows, 0u);
 }
 
 } // namespace

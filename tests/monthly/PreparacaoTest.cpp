@@ -106,7 +106,7 @@ public:
         BalanceteDb::SetUp();
         addEntity(2, "CAMARA", 2, 6, "S");
         calls.carregaXmlAnterior = [this] { ++loaderCalls; };
-        calls.contasCorrentes = [this] {
+        calls.contasCorrentes = [this](MonthlyEnv&) {
             ++writerCalls;
             if (writerThrows)
                 throw std::runtime_error("falha");
