@@ -4,12 +4,20 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace audesp {
 
 // The one way logic talks to the user: message boxes, yes/no questions, file and folder choice
 // and a chance for the window to stay responsive during long runs. Windows hand an
 // implementation to the services they call; services never open a widget themselves.
 // Messages may use "\r" for line breaks, as the system's texts do.
+// The wait window of a long step: shown while the object lives.
+class WaitIndicator {
+public:
+    virtual ~WaitIndicator() = default;
+};
+
 class UserInteraction {
 public:
     virtual ~UserInteraction() = default;
@@ -25,6 +33,12 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     // Lets pending window events run (repaints, a click on a cancel button) during long work.
     virtual void keepResponsive() = 0;
+    // Shows the wait window with `message` (empty: its own "Calculando...") until the returned
+    // object is destroyed, also when the step throws. Without windows there is nothing to show.
+    virtual std::unique_ptr<WaitIndicator> showWait(const QString& message) {
+        (void)message;
+        return nullptr;
+    }
 
     // The system's usual boxes, titled "Atenção" unless told otherwise.
     void information(const QString& text, const QString& title = QStringLiteral("Atenção")) {

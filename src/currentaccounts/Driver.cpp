@@ -307,6 +307,7 @@ monthly::StepResult Driver::generate() {
 
     const QString target =
         c.diretorioXml + m_fileName + (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString());
+    const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
     try {
         m_services.writer.SALVA_XML(doc, target,
                                     m_s.month == 13   ? QStringLiteral("_13")

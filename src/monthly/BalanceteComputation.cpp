@@ -6,7 +6,11 @@
 namespace audesp::monthly {
 
 void BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
-    const trialbalance::Outcome outcome = trialbalance::CALCULA_BALANCETE(m_db, mes, tipo, entidade);
+    trialbalance::Outcome outcome;
+    {
+        const auto wait = m_ui.showWait(QString());
+        outcome = trialbalance::CALCULA_BALANCETE(m_db, mes, tipo, entidade);
+    }
     if (outcome.refusal)
         m_ui.warning(*outcome.refusal);
 }

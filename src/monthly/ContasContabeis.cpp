@@ -433,6 +433,7 @@ bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<Ba
 void ContasContabeis::save(xml::TXMLDocument& document) {
     const QDir folder(m_context.diretorioXml);
     const QString file = folder.filePath(m_fileName);
+    const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
     try {
         m_writer.SALVA_XML(document, file, periodSuffix(m_context.month()));
         for (const QString& older :

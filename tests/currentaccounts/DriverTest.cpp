@@ -36,6 +36,7 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
         sections << row.description;
     EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
                                      "(3)Credor/Fornecedor"}));
+    EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 
 TEST_F(Driver, TheFinalClosingRenamesTheDocumentsElements) {

@@ -83,6 +83,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     EXPECT_TRUE(computation.calls.empty());
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_TRUE(log.errors().isEmpty());
+    EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 
     const QString path = filePath(3);
     EXPECT_EQ(writtenFile, path);

@@ -45,6 +45,13 @@ public:
                            const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     void keepResponsive() override { ++m_responsiveCalls; }
+    // Records the wait window's message; it counts as shown until the returned object goes.
+    std::unique_ptr<WaitIndicator> showWait(const QString& message) override {
+        m_waits.push_back(message);
+        return nullptr;
+    }
+    // The messages of the wait windows shown, in order.
+    const QStringList& waits() const { return m_waits; }
 
 private:
     QString nextChoice(const QString& title);
@@ -54,6 +61,7 @@ private:
     std::deque<bool> m_answers;
     std::deque<QString> m_choices;
     int m_responsiveCalls = 0;
+    QStringList m_waits;
 };
 
 } // namespace audesp::test

@@ -1,5 +1,7 @@
 #include "core/ui/QtUserInteraction.h"
 
+#include "core/ui/TFrmAguarde.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -46,6 +48,14 @@ QString QtUserInteraction::chooseFolder(const QString& title, const QString& fol
 
 void QtUserInteraction::keepResponsive() {
     QCoreApplication::processEvents();
+}
+
+std::unique_ptr<WaitIndicator> QtUserInteraction::showWait(const QString& message) {
+    struct Shown : WaitIndicator {
+        Shown(QWidget* owner, const QString& text) : aguarde(owner, text) {}
+        ScopedAguarde aguarde;
+    };
+    return std::make_unique<Shown>(m_parent, message);
 }
 
 } // namespace audesp

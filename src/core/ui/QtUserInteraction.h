@@ -20,6 +20,7 @@ public:
                            const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     void keepResponsive() override;
+    std::unique_ptr<WaitIndicator> showWait(const QString& message) override;
 
     // The system's texts break lines with "\r"; Qt's labels want "\n".
     static QString displayText(const QString& text);

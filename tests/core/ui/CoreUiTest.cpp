@@ -134,6 +134,18 @@ TEST_F(CoreUi, ScopedWaitWindowIsGoneAfterTheStepEvenWhenItFails) {
     EXPECT_EQ(waitWindows(), 0);
 }
 
+TEST_F(CoreUi, InteractionShowsTheWaitWindowForTheLifeOfItsIndicator) {
+    QWidget owner;
+    QtUserInteraction ui(&owner);
+    {
+        const auto wait = ui.showWait(QStringLiteral("Salvando Arquivo..."));
+        const auto shown = owner.findChildren<TFrmAguarde*>();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.front()->Label1()->text(), "Salvando Arquivo...");
+    }
+    EXPECT_TRUE(owner.findChildren<TFrmAguarde*>().isEmpty());
+}
+
 // Presses the button of the modal box once it is up, after reading its default button.
 void pressWhenShown(QMessageBox::StandardButton press, QMessageBox::StandardButton* seenDefault,
                     QString* seenText) {
