@@ -118,6 +118,8 @@ FbStatement::FbStatement(FbTransaction& transaction, const QString& sql)
 }
 
 FbStatement::~FbStatement() {
+    if (m_output)
+        m_output->release();
     if (m_layout)
         m_layout->release();
     if (m_described)
@@ -284,16 +286,14 @@ std::uint64_t FbStatement::execute() {
         IMessageMetadata* inMeta = inputMetadata(in);
         fb::Status status;
         try {
-            IMessageMetadata* outMeta = m_statement->getOutputMetadata(status.get());
-            std::vector<unsigned char> out(outMeta->getMessageLength(status.get()));
-            try {
-                m_statement->execute(status.get(), m_transaction.handle(), inMeta, in.data(),
-                                     outMeta->getCount(status.get()) ? outMeta : nullptr, out.data());
-            } catch (...) {
-                outMeta->release();
-                throw;
+            // The output layout never changes: asked for once, kept for every row of a bulk write.
+            if (!m_output) {
+                m_output = m_statement->getOutputMetadata(status.get());
+                m_outputBuffer.assign(m_output->getMessageLength(status.get()), 0);
+                m_hasOutput = m_output->getCount(status.get()) > 0;
             }
-            outMeta->release();
+            m_statement->execute(status.get(), m_transaction.handle(), inMeta, in.data(),
+                                 m_hasOutput ? m_output : nullptr, m_outputBuffer.data());
         } catch (...) {
             inMeta->release();
             throw;

@@ -76,6 +76,9 @@ private:
     // The input layout last built and what it was built for (see inputMetadata).
     mutable Firebird::IMessageMetadata* m_layout = nullptr;
     mutable std::vector<unsigned> m_layoutSignature;
+    Firebird::IMessageMetadata* m_output = nullptr; // what execute() receives, once asked for
+    std::vector<unsigned char> m_outputBuffer;
+    bool m_hasOutput = false;
     std::vector<FbValue> m_values;
     std::vector<QString> m_names; // per position; empty for "?"
 };
