@@ -106,6 +106,14 @@ TEST_F(KindTables, CreditorIdentifications) {
             << xml.toStdString();
 }
 
+TEST_F(KindTables, AnAllZeroRowIsPurgedAndGivesNoItem) {
+    entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "1"}, {"FORN_IDENT", "111"}});
+    entry(QDate(2016, 3, 6), 4, kFornecedor, 0, 0, {{"FORN_TIPO", "1"}, {"FORN_IDENT", "222"}});
+    run(3);
+    EXPECT_EQ(rows("SELECT NUMERO FROM ADP_CCR_FORNECEDOR WHERE MES = '03'"), QStringList{"111"});
+    EXPECT_EQ(values(written(), "gen:Numero"), QStringList{"111"});
+}
+
 TEST_F(KindTables, ADocumentTypeThatIsNoNumberIsLoggedAndTheRowStaged) {
     entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "X"}, {"FORN_IDENT", "123"}});
     entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "1"}, {"FORN_IDENT", " "}});
