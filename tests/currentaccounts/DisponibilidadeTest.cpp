@@ -130,6 +130,17 @@ TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument)
     EXPECT_EQ(QString::fromLatin1(written()).count("<DisponibilidadeFinanceira>"), 2);
 }
 
+TEST_F(Disponibilidade, AGroupOffTheCourtsListIsReportedTwice) {
+    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "999"}, {"VINCODIGO", "000"}});
+    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              (QStringList{"(1)DISPONIBILIDADEFINANCEIRA - ERRO: GRUPO DO VINCULO 999INVÁLIDO PARA O AUDESP",
+                           "ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDOGRUPO DO VINCULO 999INVÁLIDO PARA "
+                           "O AUDESP"}));
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
+}
+
 TEST_F(Disponibilidade, ApplicationCodesAndTheMissingDetailLine) {
     entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "001"}, {"VINCODIGO", "002"}});
