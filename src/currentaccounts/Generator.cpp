@@ -200,7 +200,9 @@ void KindRun::prepareContinuity() {
         const int year = exerc.trimmed().toInt();
         const int month = mes.trimmed().toInt();
         const QDate date = month >= 13 ? QDate(year, 12, 31) : QDate(year, month, 1);
-        if (!date.isValid() || date >= reference)
+        // This period's own rows are the ones being replaced, not an earlier period (period 14
+        // dates before its reference).
+        if (!date.isValid() || date >= reference || (year == m_s.year && month == m_s.month))
             continue;
         periods.insert({year, month}, {exerc, mes});
         const QString key = continuityKey(

@@ -65,6 +65,43 @@ TEST_F(Disponibilidade, AnOpeningFoundInNoEarlierMonthIsReported) {
                           "VINCULO: 110000) COM SALDO: 1200.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
 }
 
+TEST_F(Disponibilidade, AMonthWithoutEntriesIsSkippedAndTheNewestStagedMonthIsCompared) {
+    caixa(QDate(2016, 4, 5), 4, 1000, 0);
+    for (int month = 1; month <= 4; ++month)
+        run(month);
+    EXPECT_EQ(rows(kStaged.arg("03")), QStringList{});
+    // April opens with February's final balance (1150.00), not January's (1200.00).
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT SALDOINICIAL, SALDOFINAL FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '04'"),
+              QStringList{"1150.00|1160.00"});
+}
+
+TEST_F(Disponibilidade, TheContinuitySwitch) {
+    const struct {
+        const char* semxml; // CADCLI.SEMXML, null when empty
+        const char* consideraAnoAnt;
+        int month;
+        bool checked; // the opening found in no earlier month is reported
+    } cases[] = {
+        {nullptr, "N", 1, false},
+        {nullptr, "S", 1, true},
+        {"S", "S", 1, false},
+        {"S", "N", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        SCOPED_TRACE(c.consideraAnoAnt);
+        exec("DELETE FROM ADP_CCR_DISPONIBILIDADE");
+        exec(QStringLiteral("UPDATE CADCLI SET CONSIDERA_ANOANT = '%1', SEMXML = %2")
+                 .arg(c.consideraAnoAnt, c.semxml ? QStringLiteral("'S'") : QStringLiteral("NULL")));
+        run(c.month);
+        bool reported = false;
+        for (const QString& line : log.errors())
+            reported = reported || line.endsWith("E NÃO ENCONTRANDO NO XML ANTERIOR!");
+        EXPECT_EQ(reported, c.checked) << log.errors().join('\n').toStdString();
+    }
+}
+
 TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
     run(1);
     const QStringList before = rows(kStaged.arg("01"));
@@ -91,6 +128,17 @@ TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument)
         << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows(kStaged.arg("01")).size(), 2);
     EXPECT_EQ(QString::fromLatin1(written()).count("<DisponibilidadeFinanceira>"), 2);
+}
+
+TEST_F(Disponibilidade, AGroupOffTheCourtsListIsReportedTwice) {
+    entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "999"}, {"VINCODIGO", "000"}});
+    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              (QStringList{"(1)DISPONIBILIDADEFINANCEIRA - ERRO: GRUPO DO VINCULO 999INVÁLIDO PARA O AUDESP",
+                           "ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDOGRUPO DO VINCULO 999INVÁLIDO PARA "
+                           "O AUDESP"}));
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
 }
 
 TEST_F(Disponibilidade, ApplicationCodesAndTheMissingDetailLine) {

@@ -154,6 +154,9 @@ TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
         {"two parts",
          [](monthly::RunContext& c) { c.choices.parts = {true, true, false, false, false, false, false}; },
          "Marcar apenas 1 parte por vez!"},
+        {"no part",
+         [](monthly::RunContext& c) { c.choices.parts = {false, false, false, false, false, false, false}; },
+         "Marcar apenas 1 parte por vez!"},
         {"no closing entry", [](monthly::RunContext& c) { c.choices.month = 13; },
          "Não foi encontrado nenhum lançamento de finalização! Portanto não será possível calcular o "
          "balancete!"},
@@ -180,6 +183,96 @@ TEST_F(Driver, OnePartWritesItsOwnFile) {
     ASSERT_EQ(run(ctx), monthly::StepResult::Written);
     EXPECT_TRUE(
         QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte1"));
+}
+
+TEST_F(Driver, APartWithoutTheFirstGroupRunsNoneOfItsKinds) {
+    journal();
+    monthly::RunContext ctx = context(choices(3));
+    ctx.choices.parts = {false, false, true, false, false, false, false};
+    ASSERT_EQ(run(ctx), monthly::StepResult::Written);
+    EXPECT_TRUE(
+        QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte3"));
+    QStringList sections;
+    for (const auto& row : log.rows())
+        sections << row.description;
+    EXPECT_EQ(sections, QStringList{"Descritor"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
+}
+
+TEST_F(Driver, OlderNamesOfTheMonthsFileAreDeleted) {
+    const QString folder = suite.dataFolder();
+    const QStringList older{"BALANCETE-ISOLADO_CONTASCORRENTES_2016_AMarço.XML",
+                            "BALANCETE-ISOLADO_2016_Março_CONTAS-CORRENTES_A.XML"};
+    for (const QString& name : older) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    monthly::RunContext ctx = context(choices(3));
+    ctx.choices.parts = {false, true, false, false, false, false, false};
+    run(ctx);
+    for (const QString& name : older)
+        EXPECT_FALSE(QFile::exists(folder + name)) << name.toStdString();
+}
+
+TEST_F(Driver, TheNoPreviousFileMarkIsClearedFromOctoberOn) {
+    const struct {
+        int month;
+        const char* semxml;
+    } cases[] = {{9, "S"}, {10, "<null>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        exec("UPDATE CADCLI SET SEMXML = 'S'");
+        run(c.month);
+        EXPECT_EQ(rows("SELECT SEMXML FROM CADCLI"), QStringList{c.semxml});
+    }
+}
+
+TEST_F(Driver, ARerunOfTheFinalClosingIsNotComparedWithItself) {
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+    caixa(QDate(2016, 12, 31), 34, 0, 10000);
+    run(14);
+    const QStringList first = log.errors();
+    ASSERT_EQ(first, QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
+                                 "VINCULO: 110000) COM SALDO: 500.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
+    run(14);
+    EXPECT_EQ(log.errors(), first);
+}
+
+TEST_F(Driver, TheFinalClosingLeavesTheClosingAccountsOut) {
+    account("521110000", "D", "(1)");
+    caixa(QDate(2016, 12, 31), 34, 0, 10000);
+    entry(QDate(2016, 12, 31), 34, "521110000", 10000, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}});
+    run(14);
+    EXPECT_EQ(values(written(), "ContaContabil"), QStringList{kCaixa});
+    EXPECT_EQ(rows("SELECT CONTACONTABIL FROM ADP_CCR_DISPONIBILIDADE"), QStringList{kCaixa});
+}
+
+TEST_F(Driver, AnInversionAtAClosingAdvisesTheFinalEntriesMenu) {
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+    caixa(QDate(2016, 12, 31), 32, 0, 500000);
+    caixa(QDate(2016, 12, 31), 34, 0, 0);
+    run(13);
+    EXPECT_TRUE(logged("DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) "
+                       "COM SALDO FINAL DE 4500.00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!"))
+        << log.errors().join('\n').toStdString();
+    EXPECT_TRUE(logged("SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO FINAL > VERIFICAÇÃO "
+                       "E AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS"));
+}
+
+TEST_F(Driver, GroupedEntitiesAreSummedIntoOneRowPerDetail) {
+    addEntity(2, 5);
+    caixa(QDate(2016, 3, 2), 4, 50000, 0, 1);
+    caixa(QDate(2016, 3, 3), 4, 7000, 0, 2);
+    monthly::RunContext ctx = context(choices(3, monthly::Package::Isolado, "2"));
+    ctx.geraCodigoAudesp = true;
+    ctx.codAudesp = "5";
+    ctx.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
+    run(ctx);
+    EXPECT_EQ(rows("SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MOVIMENTODEBITO FROM ADP_CCR_DISPONIBILIDADE"),
+              QStringList{"1|5|570.00"});
+    EXPECT_EQ(values(written(), "MovimentoDebito"), QStringList{"570.00"});
 }
 
 TEST_F(Driver, ACancelConfirmedBeforeStagingKeepsTheMonthAndWritesNoFile) {

@@ -106,6 +106,55 @@ TEST_F(KindTables, CreditorIdentifications) {
             << xml.toStdString();
 }
 
+TEST_F(KindTables, DetailsLeftInAZeroBalanceAccountAtTheFinalClosing) {
+    const struct {
+        const char* name;
+        const char* balco;
+        std::initializer_list<std::pair<const char*, const char*>> debit, credit;
+        QStringList lines;
+    } cases[] = {
+        {"bank domicile",
+         kBanco,
+         {{"BANCO", "001"}, {"AGENCIA", "1"}, {"CONTA_XML", "9"}, {"DVCONTA_XML", "4"}},
+         {{"BANCO", "001"}, {"AGENCIA", "1"}, {"DVAGENCIA", "2"}, {"CONTA_XML", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 111110200; BANCO: 001; AGENCIA: 1; DIG. AGENCIA: ; CONTA: 9; "
+          "DIG. CONTA: 4 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 111110200; BANCO: 001; AGENCIA: 1; DIG. AGENCIA: 2; CONTA: 8; "
+          "DIG. CONTA:  == SALDO: -100.00"}},
+        {"creditor",
+         kFornecedor,
+         {{"FORN_TIPO", "2"}, {"FORN_IDENT", "222"}},
+         {{"FORN_TIPO", "1"}, {"FORN_IDENT", "111"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 213110100; DOCUMENTO: 111; TIPO DOCUMENTO: 1 == SALDO: -100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 213110100; DOCUMENTO: 222; TIPO DOCUMENTO: 2 == SALDO: 100.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM CONDIA_TCE");
+        entry(QDate(2016, 3, 5), 4, c.balco, 10000, 0, c.debit);
+        entry(QDate(2016, 3, 6), 4, c.balco, 0, 10000, c.credit);
+        caixa(QDate(2016, 12, 31), 34, 0, 0);
+        run(14);
+        QStringList lines;
+        for (const QString& line : log.errors())
+            if (line.contains(QString::fromLatin1(c.balco)) && line.startsWith("CONTA CORRENTE: "))
+                lines << line;
+        std::sort(lines.begin(), lines.end());
+        QStringList expected = c.lines;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected) << log.errors().join('\n').toStdString();
+        EXPECT_TRUE(logged("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
+    }
+}
+
+TEST_F(KindTables, AnAllZeroRowIsPurgedAndGivesNoItem) {
+    entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "1"}, {"FORN_IDENT", "111"}});
+    entry(QDate(2016, 3, 6), 4, kFornecedor, 0, 0, {{"FORN_TIPO", "1"}, {"FORN_IDENT", "222"}});
+    run(3);
+    EXPECT_EQ(rows("SELECT NUMERO FROM ADP_CCR_FORNECEDOR WHERE MES = '03'"), QStringList{"111"});
+    EXPECT_EQ(values(written(), "gen:Numero"), QStringList{"111"});
+}
+
 TEST_F(KindTables, ADocumentTypeThatIsNoNumberIsLoggedAndTheRowStaged) {
     entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "X"}, {"FORN_IDENT", "123"}});
     entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "1"}, {"FORN_IDENT", " "}});

@@ -189,6 +189,11 @@ TEST_F(JournalTotals, CommittedExpenseOfThePeriodAgainstTheJournal) {
     EXPECT_EQ(log.errors().value(3),
               "-----------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------------");
     EXPECT_EQ(log.errors().value(5), "MÓDULO DIÁRIO-AUDESP =751,00");
+    log.clear();
+    RunState none = state();
+    none.entity.clear();
+    EXPECT_TRUE(CONFERE_DESPESA_DIARIO(env, none));
+    EXPECT_TRUE(log.errors().isEmpty());
 }
 
 } // namespace
