@@ -365,7 +365,8 @@ std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* ke
         params.push_back(query::textOrNull(m_context.codAudesp));
     ClientDataSet rows;
     const QString statement =
-        QStringLiteral("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, P.D_C "
+        QStringLiteral("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, M.SALDO_FINAL, "
+                       "P.D_C "
                        "FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
                        "LEFT JOIN TABEMPRESA E ON E.EMPRESA = M.UG WHERE M.MES = :MES AND ") +
         scopeCondition(scope, QStringLiteral("M.UG")) + QStringLiteral(" ORDER BY M.BALCO, M.UG, M.ISF");
@@ -384,7 +385,9 @@ std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* ke
             row.credi = rows.fieldByName(QStringLiteral("CREDI")).asDecimal();
             row.debit = rows.fieldByName(QStringLiteral("DEBIT")).asDecimal();
             row.dc = rows.fieldByName(QStringLiteral("D_C")).asString().trimmed();
-            const Decimal saldoFinal = row.saldoInicial + row.debit - row.credi;
+            // Period 14 keeps a row by its stored closing balance; the document writes the
+            // recomputed one.
+            const Decimal saldoFinal = rows.fieldByName(QStringLiteral("SALDO_FINAL")).asDecimal();
             if (!kept || kept->keeps(row.balco, row.saldoInicial, row.credi, row.debit, saldoFinal))
                 selected.push_back(std::move(row));
         }

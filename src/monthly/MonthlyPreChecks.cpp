@@ -147,8 +147,10 @@ bool MonthlyRun::preChecks() {
         return refuse(QStringLiteral("Informe o tipo de pacote a ser gerado!"));
     }
     // Without a month there is no document to write, record or lock: refuse before anything moves.
-    if (c.month() < 1 || c.month() > 14)
-        return refuse(QStringLiteral("Informe o Mês de Referência a ser gerado!"));
+    if (c.month() < 1 || c.month() > 14) {
+        m_refusal = RunOutcome::MonthMissing;
+        return refuse(QStringLiteral("Informe o mês de referência!"));
+    }
     if (c.month() == 12 && !decemberClosed())
         return refuse(
             QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));

@@ -20,6 +20,7 @@ enum class DocumentKind;
 enum class RunOutcome {
     Refused,         // a pre-check failed; its message was shown, nothing was written
     PackageMissing,  // "Informe o tipo de pacote a ser gerado!"
+    MonthMissing,    // "Informe o mês de referência!"
     Cancelled,       // "Operação cancelada pelo usuário!"
     WithProblems,    // the error log holds lines: nothing recorded
     NothingWritten,  // no document was written: nothing recorded, no lock moved

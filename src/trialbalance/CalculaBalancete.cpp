@@ -134,7 +134,11 @@ void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vect
         insert.set(5, row.debit);
         insert.set(6, row.credi);
         insert.set(7, row.saldoFinal);
-        insert.execute();
+        try {
+            insert.execute();
+        } catch (const DbError& error) {
+            throw RowRefused(error);
+        }
     }
 }
 

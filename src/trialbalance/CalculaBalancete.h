@@ -2,6 +2,8 @@
 
 #include "TrialBalance.h"
 
+#include "core/DbError.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -14,6 +16,13 @@ class TDM;
 } // namespace audesp
 
 namespace audesp::trialbalance {
+
+// A row of the month that the database refused while the rows were written; the whole month was
+// rolled back. message() is the engine's; refusedRowMessage() words it for the user.
+class RowRefused : public DbError {
+public:
+    explicit RowRefused(const DbError& error) : DbError(error) {}
+};
 
 // What a computation did: the rows it wrote, or a refusal whose message the caller shows (then
 // nothing in the database changed).

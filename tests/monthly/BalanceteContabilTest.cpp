@@ -140,6 +140,24 @@ TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage)
     EXPECT_TRUE(items(fileBytes(filePath(3))).isEmpty());
 }
 
+TEST_F(Document, RowRefusedByTheDatabaseIsToldAndNoDocumentIsWritten) {
+    addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
+    addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");
+    db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_REFUSED CHECK "
+                                       "(BALCO <> '211110100')"));
+    BalanceteComputation real(db, ui);
+    MonthlyEnv env{context, log, db};
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::NotWritten);
+    const QStringList shown = ui.texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\n\nOperação Cancelada !!!"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("CK_REFUSED"))) << shown[0].toStdString();
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors()[0].startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_FALSE(QFile::exists(filePath(3)));
+}
+
 TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
     addJournal(1, 1, "111110100", 34, "31.12.2016", "0", "0");
     const struct {

@@ -159,6 +159,7 @@ TEST_F(Kept, FinalClosingDocumentLeavesOutTheZeroRowsItDoesNotKeep) {
     addRow(14, 1, "110000000", "-", "0", "0", "0", "0");     // journal balance below it: kept
     addRow(14, 1, "111110100", "F", "10", "0", "0", "10");   // values
     addRow(14, 1, "111110200", "F", "0.004", "0", "0", "0"); // zero at two decimals
+    addRow(14, 1, "111110200", "P", "0", "0", "0", "7");     // stored closing balance
     addRow(14, 1, "211110100", "P", "0", "0", "0", "0");     // staged detail
     addRow(14, 1, "200000000", "-", "0", "0", "0", "0");     // staged detail's ancestor
     addRow(14, 1, "821110000", "P", "-10", "0", "0", "-10");
@@ -170,7 +171,8 @@ TEST_F(Kept, FinalClosingDocumentLeavesOutTheZeroRowsItDoesNotKeep) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"ContaContabil")
             contas << reader.readElementText();
     EXPECT_EQ(contas,
-              (QStringList{"100000000", "110000000", "111110100", "200000000", "211110100", "821110000"}));
+              (QStringList{"100000000", "110000000", "111110100", "111110200", "200000000", "211110100",
+                           "821110000"}));
 }
 
 } // namespace

@@ -164,7 +164,7 @@ const RefusalCase kRefusals[] = {
     {"NoPackage", nothing, choose(Package::None, 3, {}), "Informe o tipo de pacote a ser gerado!",
      RunOutcome::PackageMissing},
     {"NoMonth", nothing, choose(Package::Isolado, 0, {Item::ContaContabil}),
-     "Informe o Mês de Referência a ser gerado!"},
+     "Informe o mês de referência!", RunOutcome::MonthMissing},
     {"DecemberNotClosed", [](Run& t) { t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2"); },
      choose(Package::Isolado, 12, {Item::Cadastros}),
      "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},

@@ -232,7 +232,7 @@ TEST_F(CalculaBalanceteTest, FailureWhileInsertingKeepsThePreviousRows) {
     // deletion and most inserts.
     db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_INJECTED CHECK "
                                        "(BALCO <> '999999999')"));
-    EXPECT_THROW(CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1")), DbError);
+    EXPECT_THROW(CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1")), RowRefused);
     EXPECT_THAT(allRows(), ElementsAreArray(before));
 }
 

@@ -396,9 +396,13 @@ void Tfrmmensais::btngerarClick() {
     setChoicesEnabled(false);
     guarded(m_services.ui, [&] {
         MonthlyRun run(m_services.db, m_log, m_services.steps, m_services.cnpj, this);
-        if (run.execute(choices) == RunOutcome::PackageMissing) {
+        const RunOutcome outcome = run.execute(choices);
+        if (outcome == RunOutcome::PackageMissing) {
             COMBOTIPO->setFocus();
             COMBOTIPO->showPopup();
+        } else if (outcome == RunOutcome::MonthMissing) {
+            RzMes->setFocus();
+            RzMes->showPopup();
         }
     });
     setChoicesEnabled(true);
