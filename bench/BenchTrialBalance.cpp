@@ -1,6 +1,7 @@
 // Times the monthly trial balance of December for a large municipality against the floor: one bare
-// aggregate query over the same journal rows; best of five runs each, both before the month has
-// rows and when they are replaced. Usage: bench_trialbalance [data folder] [journal rows]
+// aggregate query over the same journal rows, both before the month has rows and when they are
+// replaced. Prints the best of seven runs of each and the median of the runs' ratios.
+// Usage: bench_trialbalance [data folder] [journal rows]
 // The database is generated into the folder on first use and reused afterwards.
 
 #include "core/FbAttachment.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace audesp;
 
@@ -29,6 +31,22 @@ double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr int Runs = 7;
+
+double best(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+// The machine's speed drifts over seconds; each run's ratio compares timings taken moments apart,
+// and the median of the runs' ratios ignores the runs a drift cut through.
+double medianRatio(const std::vector<double>& times, const std::vector<double>& floor) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        ratios.push_back(times[i] / floor[i]);
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
 long peakRssKb() {
@@ -98,25 +116,24 @@ int main(int argc, char** argv) {
         }
         std::size_t groups = floorQuery(db, scale.year); // warms the page cache for both
         const long floorPeakMb = peakRssKb() / 1024;
-        double floor = 1e9;
-        double first = 1e9;
-        double again = 1e9;
+        std::vector<double> floor, first, again;
         std::size_t rows = 0;
         const auto compute = [&] {
             rows = trialbalance::CALCULA_BALANCETE(db, 12, 0, QStringLiteral("1")).rows;
         };
-        for (int run = 0; run < 5; ++run) {
-            floor = std::min(floor, seconds([&] { groups = floorQuery(db, scale.year); }));
+        for (int run = 0; run < Runs; ++run) {
+            floor.push_back(seconds([&] { groups = floorQuery(db, scale.year); }));
             clearDecember(db);
-            first = std::min(first, seconds(compute));
-            again = std::min(again, seconds(compute));
+            first.push_back(seconds(compute));
+            again.push_back(seconds(compute));
         }
         std::printf("journal rows: %d, groups of the floor: %zu, rows written: %zu\n", scale.journalRows,
                     groups, rows);
-        std::printf("floor (bare aggregate query): %.3f s\n", floor);
-        std::printf("CALCULA_BALANCETE (December, no rows yet): %.3f s, ratio %.2f\n", first, first / floor);
-        std::printf("CALCULA_BALANCETE (December, rows replaced): %.3f s, ratio %.2f\n", again,
-                    again / floor);
+        std::printf("floor (bare aggregate query): %.3f s\n", best(floor));
+        std::printf("CALCULA_BALANCETE (December, no rows yet): %.3f s, ratio %.2f\n", best(first),
+                    medianRatio(first, floor));
+        std::printf("CALCULA_BALANCETE (December, rows replaced): %.3f s, ratio %.2f\n", best(again),
+                    medianRatio(again, floor));
         std::printf(
             "peak memory (RSS, the embedded engine's cache and sort included): %ld MB after the floor, "
             "%ld MB after the computations\n",

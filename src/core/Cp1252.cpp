@@ -46,9 +46,27 @@ private:
     iconv_t m_cd;
 };
 
+bool isAscii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
+// Windows-1252 agrees with ASCII below 0x80; the database's codes and most names are plain ASCII,
+// and bulk reads and writes should not pay for a conversion they do not need.
 QString fromCp1252(const QByteArray& bytes) {
+    if (isAscii(bytes.constData(), bytes.size()))
+        return QString::fromLatin1(bytes);
     thread_local Iconv cd("UTF-8", "WINDOWS-1252");
     const QByteArray utf8 = cd.convert(bytes, [](const char* at, size_t) {
         // Undefined byte: keep it as the control character of the same code.
@@ -59,6 +77,8 @@ QString fromCp1252(const QByteArray& bytes) {
 }
 
 QByteArray toCp1252(const QString& text) {
+    if (isAscii(text))
+        return text.toLatin1();
     thread_local Iconv cd("WINDOWS-1252", "UTF-8");
     return cd.convert(text.toUtf8(), [](const char* at, size_t left) {
         // Skip one whole UTF-8 sequence.

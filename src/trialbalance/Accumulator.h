@@ -5,9 +5,9 @@
 #include "core/Decimal.h"
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace audesp::trialbalance {
@@ -59,11 +59,14 @@ QString rowIndicator(const ChartAccount* rowAccount, const QString& entryIsf,
                      const ChartAccount* entryAccount);
 
 // Collects the scope's journal per account and entry indicator and rolls it up to the ancestors
-// `N1`..`N6`. Memory grows with the number of distinct (account, indicator) pairs only, never with
-// the number of entries. The chart must outlive the accumulator.
+// `N1`..`N6` as it comes. Memory grows with the number of codes and indicators with rows, never
+// with the number of entries. The chart must outlive the accumulator.
 class Accumulator {
 public:
-    explicit Accumulator(const Chart& chart) : m_chart(chart) {}
+    explicit Accumulator(const Chart& chart);
+    ~Accumulator();
+    Accumulator(const Accumulator&) = delete;
+    Accumulator& operator=(const Accumulator&) = delete;
 
     // Groups without an account code are ignored.
     void add(const JournalSums& group);
@@ -76,16 +79,8 @@ public:
     std::vector<TrialBalanceRow> rows(int mes, int ug) const;
 
 private:
-    struct Key {
-        QString balco;
-        QString isf;
-        friend bool operator==(const Key&, const Key&) = default;
-        friend size_t qHash(const Key& k, size_t seed = 0) noexcept {
-            return qHashMulti(seed, k.balco, k.isf);
-        }
-    };
-    const Chart& m_chart;
-    QHash<Key, PhaseSums> m_groups;
+    class Rollup;
+    std::unique_ptr<Rollup> m_rollup;
 };
 
 } // namespace audesp::trialbalance

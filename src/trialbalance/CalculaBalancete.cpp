@@ -1,5 +1,7 @@
 #include "CalculaBalancete.h"
 
+#include "MonthRows.h"
+
 #include "core/DataModule.h"
 #include "core/DbError.h"
 #include "core/FbAttachment.h"
@@ -9,6 +11,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace audesp::trialbalance {
@@ -85,61 +89,157 @@ std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope) {
 // Both phases in one pass: the scope's entries that either phase selects (PeriodBounds::selected),
 // summed per account and indicator in total and in the opening (PeriodBounds::openingAmongSelected);
 // the movement is the difference. The entries are read by the same plan as a plain aggregate up to
-// the last date, and each costs one extra comparison.
+// the last date.
 void sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, Accumulator& sums) {
     const QString opening = b.splitsByType() ? QStringLiteral("B.IE <= :openingLastType")
                                              : QStringLiteral("B.DATAE < :openingBefore");
-    FbStatement st(tr,
-                   QStringLiteral("SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), "
-                                  "SUM(CASE WHEN %1 THEN B.DEBIT END), SUM(CASE WHEN %1 THEN B.CREDI END) "
-                                  "FROM CONDIA_TCE B WHERE B.UG IN (%2) AND B.DATAE <= :lastDate "
-                                  "AND (B.IE <= :openingLastType OR (B.DATAE >= :movementFirst "
-                                  "AND B.IE BETWEEN :movementFirstType AND :movementLastType)) "
-                                  "GROUP BY B.BALCO, B.ISF")
-                       .arg(opening, memberList(scope)));
+    // The engine tests every entry against this: the shorter, the better.
+    const QString selected = b.movementTypesInOpening()
+                                 ? QStringLiteral("B.IE <= :openingLastType")
+                                 : QStringLiteral("(B.IE <= :openingLastType OR (B.DATAE >= :movementFirst AND "
+                                                  "B.IE BETWEEN :movementFirstType AND :movementLastType))");
+    FbStatement st(tr, QStringLiteral("SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), "
+                                      "SUM(CASE WHEN %1 THEN B.DEBIT END), SUM(CASE WHEN %1 THEN B.CREDI END) "
+                                      "FROM CONDIA_TCE B WHERE B.UG IN (%2) AND B.DATAE <= :lastDate AND %3 "
+                                      "GROUP BY B.BALCO, B.ISF")
+                           .arg(opening, memberList(scope), selected));
     bindMembers(st, scope);
+    st.set(QStringLiteral("lastDate"), b.lastDate());
+    st.set(QStringLiteral("openingLastType"), b.openingLastType);
     if (!b.splitsByType())
         st.set(QStringLiteral("openingBefore"), b.openingBefore);
-    st.set(QStringLiteral("openingLastType"), b.openingLastType);
-    st.set(QStringLiteral("movementFirst"), b.movementFirst);
-    st.set(QStringLiteral("movementFirstType"), b.movementTypes.first);
-    st.set(QStringLiteral("movementLastType"), b.movementTypes.last);
-    st.set(QStringLiteral("lastDate"), b.lastDate());
+    if (!b.movementTypesInOpening()) {
+        st.set(QStringLiteral("movementFirst"), b.movementFirst);
+        st.set(QStringLiteral("movementFirstType"), b.movementTypes.first);
+        st.set(QStringLiteral("movementLastType"), b.movementTypes.last);
+    }
     FbResultSet rs = st.open();
     while (rs.next()) {
         const Money openingDebit = rs.asDecimal(4);
         const Money openingCredit = rs.asDecimal(5);
         sums.add(JournalSums{
-            rs.asString(0).trimmed(),
+            rs.asString(0),
             rs.asString(1),
             {openingDebit, openingCredit, rs.asDecimal(2) - openingDebit, rs.asDecimal(3) - openingCredit}});
     }
 }
 
-void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vector<TrialBalanceRow>& rows) {
-    FbStatement del(tr, QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = :mes AND UG IN (") +
-                            memberList(scope) + QStringLiteral(")"));
-    del.set(QStringLiteral("mes"), mes);
-    bindMembers(del, scope);
-    del.execute();
-    FbStatement insert(
-        tr, QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
-                           "CREDI, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const TrialBalanceRow& row : rows) {
-        insert.set(0, row.mes);
-        insert.set(1, row.ug);
-        insert.set(2, row.balco);
-        insert.set(3, row.isf);
-        insert.set(4, row.saldoInicial);
-        insert.set(5, row.debit);
-        insert.set(6, row.credi);
-        insert.set(7, row.saldoFinal);
-        try {
-            insert.execute();
-        } catch (const DbError& error) {
-            throw RowRefused(error);
+std::optional<Money> nullableAmount(const FbResultSet& rs, int index) {
+    return rs.isNull(index) ? std::nullopt : std::optional<Money>(rs.asDecimal(index));
+}
+
+std::vector<StoredRow> readStoredRows(FbTransaction& tr, int mes, const Scope& scope) {
+    FbStatement st(tr, QStringLiteral("SELECT UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
+                                      "FROM CONPLA_TCE_MES WHERE MES = :mes AND UG IN (") +
+                           memberList(scope) + QStringLiteral(")"));
+    st.set(QStringLiteral("mes"), mes);
+    bindMembers(st, scope);
+    FbResultSet rs = st.open();
+    std::vector<StoredRow> rows;
+    while (rs.next())
+        rows.push_back({rs.asInt(0), rs.asString(1),
+                        rs.isNull(2) ? std::nullopt : std::optional<QString>(rs.asString(2)),
+                        nullableAmount(rs, 3), nullableAmount(rs, 4), nullableAmount(rs, 5),
+                        nullableAmount(rs, 6)});
+    return rows;
+}
+
+// Runs one write of the month; whatever the database refuses there is a refused row.
+void writeRow(FbStatement& st) {
+    try {
+        st.execute();
+    } catch (const DbError& error) {
+        throw RowRefused(error);
+    }
+}
+
+// Binds the row's columns from `first` on, in the order BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI,
+// SALDO_FINAL. Positional: the statements run once per row.
+void bindValues(FbStatement& st, int first, const TrialBalanceRow& row) {
+    st.set(first, row.balco);
+    st.set(first + 1, row.isf);
+    st.set(first + 2, row.saldoInicial);
+    st.set(first + 3, row.debit);
+    st.set(first + 4, row.credi);
+    st.set(first + 5, row.saldoFinal);
+}
+
+// Rows per insert statement: a call into the engine costs about as much as the row it inserts, and
+// longer blocks gain nothing more.
+constexpr int RowsPerBlock = 16;
+
+// A statement inserting `count` rows of the month: parameter 0 is the month, then each row's UG,
+// BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI and SALDO_FINAL. The parameters take the columns' own
+// types, so values convert as they would in a plain insert.
+QString insertBlock(int count) {
+    static const std::array<QLatin1String, 7> Columns{
+        QLatin1String("UG"),    QLatin1String("BALCO"), QLatin1String("ISF"),        QLatin1String("SALDO_INICIAL"),
+        QLatin1String("DEBIT"), QLatin1String("CREDI"), QLatin1String("SALDO_FINAL")};
+    QString params = QStringLiteral("MES TYPE OF COLUMN CONPLA_TCE_MES.MES = ?");
+    QString body;
+    for (int r = 0; r < count; ++r) {
+        QString values = QStringLiteral(":MES");
+        for (const QLatin1String column : Columns) {
+            params += QStringLiteral(", %1_%2 TYPE OF COLUMN CONPLA_TCE_MES.%1 = ?").arg(column).arg(r);
+            values += QStringLiteral(", :%1_%2").arg(column).arg(r);
+        }
+        body += QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, "
+                               "SALDO_FINAL) VALUES (%1);\n")
+                    .arg(values);
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END").arg(params, body);
+}
+
+// Full blocks of rows, then one shorter block for the rest.
+void insertRows(FbTransaction& tr, int mes, const std::vector<TrialBalanceRow>& rows) {
+    std::size_t done = 0;
+    while (done < rows.size()) {
+        const std::size_t count = std::min<std::size_t>(RowsPerBlock, rows.size() - done);
+        FbStatement insert(tr, insertBlock(static_cast<int>(count)));
+        insert.set(0, mes);
+        for (; rows.size() - done >= count; done += count) {
+            for (std::size_t r = 0; r < count; ++r) {
+                const int at = 1 + static_cast<int>(r) * 7;
+                insert.set(at, rows[done + r].ug);
+                bindValues(insert, at + 1, rows[done + r]);
+            }
+            writeRow(insert);
         }
     }
+}
+
+// Replaces the scope's rows of the month with `rows`, writing only the rows that differ: most of a
+// recomputed month is as it was, and rewriting it would cost more than the sums themselves.
+void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vector<TrialBalanceRow>& rows) {
+    const MonthWrites writes = planMonthWrites(readStoredRows(tr, mes, scope), rows);
+    if (!writes.deletions.empty()) {
+        FbStatement del(tr, QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ? AND BALCO = ? "
+                                           "AND ISF IS NOT DISTINCT FROM ?"));
+        del.set(0, mes);
+        for (const RowKey& key : writes.deletions) {
+            del.set(1, key.ug);
+            del.set(2, key.balco);
+            if (key.isf)
+                del.set(3, *key.isf);
+            else
+                del.setNull(3);
+            writeRow(del);
+        }
+    }
+    if (!writes.updates.empty()) {
+        FbStatement update(tr, QStringLiteral("UPDATE CONPLA_TCE_MES SET BALCO = ?, ISF = ?, SALDO_INICIAL = ?, "
+                                              "DEBIT = ?, CREDI = ?, SALDO_FINAL = ? WHERE MES = ? AND UG = ? "
+                                              "AND BALCO = ? AND ISF = ?"));
+        update.set(6, mes);
+        for (const TrialBalanceRow& row : writes.updates) {
+            bindValues(update, 0, row);
+            update.set(7, row.ug);
+            update.set(8, row.balco);
+            update.set(9, row.isf);
+            writeRow(update);
+        }
+    }
+    insertRows(tr, mes, writes.insertions);
 }
 
 } // namespace

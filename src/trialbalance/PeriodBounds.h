@@ -37,6 +37,9 @@ struct PeriodBounds {
         return date <= lastDate() &&
                (ie <= openingLastType || (date >= movementFirst && movementTypes.contains(ie)));
     }
+    // Whether every movement type is an opening type too (months 1 to 12): the selected entries are
+    // then those up to the last date of a type no higher than the opening's.
+    bool movementTypesInOpening() const { return movementTypes.last <= openingLastType; }
     // Among the selected entries one test tells the opening from the movement: the date when both
     // phases take the same types (months 1 to 12), otherwise the type.
     bool splitsByType() const { return movementTypes.first > openingLastType; }

@@ -79,4 +79,23 @@ TEST(Cp1252, UndefinedBytesAndUnmappableCharacters) {
     EXPECT_EQ(toCp1252(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
 }
 
+// Plain ASCII takes a shorter road than accented text; both must give the same bytes and text.
+TEST(Cp1252, AsciiAndAccentedTextRoundTrip) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray(), QString()},
+        {QByteArray("111000000"), QStringLiteral("111000000")},
+        {QByteArray("a\0b", 3), QString::fromLatin1("a\0b", 3)},
+        {QByteArray("\x7F"), QString(QChar(0x7F))},
+        {QByteArray("Vila Esperan\xE7" "a"), QStringLiteral("Vila Esperan\u00E7a")},
+        {QByteArray("\x80 ok"), QStringLiteral("\u20AC ok")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromCp1252(c.bytes), c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(toCp1252(c.text), c.bytes) << c.bytes.toHex().constData();
+    }
+}
+
 } // namespace

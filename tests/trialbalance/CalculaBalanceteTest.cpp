@@ -15,6 +15,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 using namespace audesp;
 using namespace audesp::trialbalance;
 using ::testing::ElementsAreArray;
@@ -224,12 +228,75 @@ TEST_F(CalculaBalanceteTest, ChartWithoutN1LeavesRowsUntouched) {
     }
 }
 
-TEST_F(CalculaBalanceteTest, FailureWhileInsertingKeepsThePreviousRows) {
+// The transaction that last wrote each row of the month, by account and indicator.
+std::map<std::pair<QString, QString>, std::int64_t> writers(FbAttachment& db, int mes) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, QStringLiteral("SELECT BALCO, ISF, RDB$RECORD_VERSION FROM CONPLA_TCE_MES WHERE MES = ?"));
+    st.set(0, mes);
+    FbResultSet rs = st.open();
+    std::map<std::pair<QString, QString>, std::int64_t> result;
+    while (rs.next())
+        result[{rs.asString(0), rs.asString(1)}] = rs.asInt64(2);
+    return result;
+}
+
+// A stored month that drifted from the journal comes out exactly as computed afresh, and the rows
+// that already held their values are not written again.
+TEST_F(CalculaBalanceteTest, RecomputationWritesOnlyWhatDiffers) {
     CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
+    const auto fresh = rows("MES = 2");
+    ASSERT_EQ(fresh.size(), 8u);
+    const auto money = cases::money;
+    {
+        FbTransaction tr = db.begin();
+        exec(tr, "UPDATE CONPLA_TCE_MES SET CREDI = 1 WHERE MES = 2 AND BALCO = '100000000'");
+        exec(tr, "UPDATE CONPLA_TCE_MES SET BALCO = '112000000  ' WHERE MES = 2 AND BALCO = '112000000'");
+        exec(tr, "UPDATE CONPLA_TCE_MES SET ISF = NULL WHERE MES = 2 AND BALCO = '113100000'");
+        insertRow(tr, fresh[2]); // a second copy of 111000000 "F"
+        insertRow(tr, {2, 1, QStringLiteral("STALE"), QStringLiteral("-"), money("1"), money("0"), money("0"),
+                       money("1")});
+        insertRow(tr, {2, 3, QStringLiteral("111000000"), QStringLiteral("F"), money("9"), money("0"),
+                       money("0"), money("9")});
+        insertRow(tr, {3, 1, QStringLiteral("111000000"), QStringLiteral("F"), money("9"), money("0"),
+                       money("0"), money("9")});
+        tr.commit();
+    }
+    const auto others = rows("NOT (MES = 2 AND UG = 1)");
+    const auto before = writers(db, 2);
+
+    CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
+    EXPECT_THAT(rows("MES = 2 AND UG = 1"), ElementsAreArray(fresh));
+    EXPECT_THAT(rows("NOT (MES = 2 AND UG = 1)"), ElementsAreArray(others));
+    const auto after = writers(db, 2);
+    std::int64_t lastBefore = 0;
+    for (const auto& entry : before)
+        lastBefore = std::max(lastBefore, entry.second);
+    const auto key = [](const char* balco, const char* isf) {
+        return std::make_pair(QString::fromLatin1(balco), QString::fromLatin1(isf));
+    };
+    for (const auto& k : {key("110000000", "-"), key("111000000", "P"), key("113000000", "-"), key("999999999", "X")})
+        EXPECT_EQ(after.at(k), before.at(k)) << k.first.toStdString() << " was written again";
+    for (const auto& k : {key("100000000", "-"), key("111000000", "F"), key("112000000", "P"), key("113100000", "-")})
+        EXPECT_GT(after.at(k), lastBefore) << k.first.toStdString() << " kept its drifted row";
+}
+
+// The month's rows are written in one transaction: a row the database refuses after other rows of
+// the month were deleted, updated and inserted leaves the stored month exactly as it was.
+TEST_F(CalculaBalanceteTest, FailureWhileWritingKeepsThePreviousRows) {
+    CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
+    {
+        FbTransaction tr = db.begin();
+        exec(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES = 2 AND BALCO = '999999999'");
+        insertRow(tr, {2, 1, QStringLiteral("STALE"), QStringLiteral("-"), cases::money("1"), cases::money("0"),
+                       cases::money("0"), cases::money("1")});
+        exec(tr, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+                 "VALUES (1000, 1, '2016-02-15', 4, '111000000', 'F', 5, 0)");
+        tr.commit();
+    }
     const auto before = allRows();
     ASSERT_GT(before.size(), 6u);
-    // The account missing from the chart is written last; refusing it fails the run after the
-    // deletion and most inserts.
+    // The account missing from the chart is the one row to insert, written after the deletion of
+    // the stale row and the updates of the changed ones.
     db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_INJECTED CHECK "
                                        "(BALCO <> '999999999')"));
     EXPECT_THROW(CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1")), RowRefused);

@@ -88,12 +88,14 @@ TEST(PeriodBounds, ByMonth) {
     EXPECT_THROW(periodBounds(13, 2016), std::invalid_argument);
 }
 
-// The database scans the journal once with `selected` and splits the phases with the one test of
-// `openingAmongSelected`; both must agree with the phases' own bounds on every date and type.
+// The database scans the journal once with `selected` (a type bound alone when the movement's types
+// are the opening's) and splits the phases with the one test of `openingAmongSelected`; all must
+// agree with the phases' own bounds on every date and type.
 TEST(PeriodBounds, SingleScanShapeMatchesThePhases) {
     const QDate d(2016, 12, 30);
     for (const int month : {1, 2, 6, 12, 13, 14}) {
         const PeriodBounds b = periodBounds(month, 2016, d);
+        EXPECT_EQ(b.movementTypesInOpening(), month <= 12) << month;
         for (QDate date(2015, 12, 31); date <= QDate(2017, 1, 2); date = date.addDays(1))
             for (const int ie : {-1, 0, 1, 4, 10, 31, 32, 33, 34, 35}) {
                 const bool opening = b.inOpening(date, ie);
@@ -101,6 +103,10 @@ TEST(PeriodBounds, SingleScanShapeMatchesThePhases) {
                 ASSERT_FALSE(opening && movement) << month << " " << ie;
                 ASSERT_EQ(b.selected(date, ie), opening || movement)
                     << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
+                if (b.movementTypesInOpening()) {
+                    ASSERT_EQ(date <= b.lastDate() && ie <= b.openingLastType, opening || movement)
+                        << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
+                }
                 if (opening || movement) {
                     ASSERT_EQ(b.openingAmongSelected(date, ie), opening)
                         << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
