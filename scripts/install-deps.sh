@@ -9,7 +9,7 @@ packages=(
     libxml2-dev libxml2-utils
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libgtest-dev libgmock-dev
-    poppler-utils
+    poppler-utils clang-format
     xvfb xauth
 )
 

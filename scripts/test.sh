@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, starts a private Firebird server on
+# The test command: installs what is missing, checks the format, builds, starts a private Firebird server on
 # loopback for the server-mode tests and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 
 fbdir="$root/build/fbserver"

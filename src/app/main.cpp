@@ -1,7 +1,6 @@
 #include "bindings/DataModuleRecentDocuments.h"
 #include "bindings/DocumentWriter.h"
 #include "core/DataModule.h"
-#include "currentaccounts/Driver.h"
 #include "core/ProgramLauncher.h"
 #include "core/Startup.h"
 #include "core/StartupService.h"
@@ -12,6 +11,7 @@
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
+#include "currentaccounts/Driver.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
@@ -89,24 +89,23 @@ int main(int argc, char* argv[]) {
             [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
     });
     monthly::addSaldoEncerramento13Step(monthlySteps);
-    monthly::addContaCorrenteStep(
-        monthlySteps,
-        {// Loading other entities' documents is not part of this build: after the warning nothing
-         // is written, as when the user closes the loader.
-         {},
-         [&](monthly::MonthlyEnv& env) {
-             currentaccounts::DriverServices services(courtWriter);
-             services.pcasp = &dm.ConexaoPCASP.attachment();
-             services.programVersion = VERSAO_EXE();
-             services.userName = dm.NOME_USUARIO;
-             services.versaoPcasp = dm.VERSAO_PCASP;
-             return currentaccounts::contasCorrentes(env, services);
-         },
-         [&dm] {
-             dm.ConexaoPCASP.close();
-             dm.CdsLocDespesa.close();
-             dm.CdsLocReceita.close();
-         }});
+    monthly::addContaCorrenteStep(monthlySteps,
+                                  {// Loading other entities' documents is not part of this build: after the
+                                   // warning nothing is written, as when the user closes the loader.
+                                   {},
+                                   [&](monthly::MonthlyEnv& env) {
+                                       currentaccounts::DriverServices services(courtWriter);
+                                       services.pcasp = &dm.ConexaoPCASP.attachment();
+                                       services.programVersion = VERSAO_EXE();
+                                       services.userName = dm.NOME_USUARIO;
+                                       services.versaoPcasp = dm.VERSAO_PCASP;
+                                       return currentaccounts::contasCorrentes(env, services);
+                                   },
+                                   [&dm] {
+                                       dm.ConexaoPCASP.close();
+                                       dm.CdsLocDespesa.close();
+                                       dm.CdsLocReceita.close();
+                                   }});
     windows.monthly = [&](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(
             {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
@@ -124,8 +123,8 @@ int main(int argc, char* argv[]) {
     TFrmPrincipalAudesp frame(std::move(windows));
     const QStringList args = QCoreApplication::arguments();
     bool created = guarded(app.errorHandler(), [&] {
-        const FrameTexts texts =
-            startup.FormCreate(args.size() > 2 ? args.at(2) : QString(), developerWord(), QCoreApplication::applicationFilePath());
+        const FrameTexts texts = startup.FormCreate(args.size() > 2 ? args.at(2) : QString(), developerWord(),
+                                                    QCoreApplication::applicationFilePath());
         if (!texts.caption.isEmpty())
             frame.setWindowTitle(texts.caption);
         frame.setStatus(texts.exercicio, texts.cliente, texts.versao);

@@ -11,8 +11,7 @@ namespace audesp::xml::contascontabeis {
 // In this document the exercise year is text, the entity and the period whole numbers: the rows of
 // the monthly header, in one type of this document's own name.
 #define AUDESP_BCG_DescritorContabil_t(X)                                                                    \
-    AUDESP_SHARED_DescritorAnoTexto_t_gen(X)                                                                 \
-    AUDESP_SHARED_DescritorContabil_t_gen(X)
+    AUDESP_SHARED_DescritorAnoTexto_t_gen(X) AUDESP_SHARED_DescritorContabil_t_gen(X)
 AUDESP_XML_TYPE(TXMLDescritorContabil_t, "DescritorContabil_t", AUDESP_BCG_DescritorContabil_t)
 
 #define AUDESP_BCG_CodigoContabil_t(X)                                                                       \

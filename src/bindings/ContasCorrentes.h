@@ -23,8 +23,7 @@ AUDESP_XML_TYPE(TXMLCC_DisponibilidadeFinanceira_t, "CC_DisponibilidadeFinanceir
 // The check digits are left out when the bank has none.
 #define AUDESP_CC_DomicilioBancario_t(X)                                                                     \
     AUDESP_CC_ENTIDADE(X)                                                                                    \
-    AUDESP_SHARED_ContaCorrenteBancaria(X)                                                                   \
-    AUDESP_CC_FECHO(X)
+    AUDESP_SHARED_ContaCorrenteBancaria(X) AUDESP_CC_FECHO(X)
 AUDESP_XML_TYPE(TXMLCC_DomicilioBancario_t, "CC_DomicilioBancario_t", AUDESP_CC_DomicilioBancario_t)
 
 #define AUDESP_CC_CredorFornecedor_t(X)                                                                      \

@@ -95,40 +95,40 @@ written by hand per element.
    court's schema gives).
 */
 
-#define AUDESP_XML_TYPE(Class, SchemaName, ROWS)                                                            \
+#define AUDESP_XML_TYPE(Class, SchemaName, ROWS)                                                             \
     AUDESP_XML_DEFINE_(Class, ::audesp::xml::TXMLNode, nullptr, SchemaName, Sequence, ROWS)
-#define AUDESP_XML_CHOICE_TYPE(Class, SchemaName, ROWS)                                                     \
+#define AUDESP_XML_CHOICE_TYPE(Class, SchemaName, ROWS)                                                      \
     AUDESP_XML_DEFINE_(Class, ::audesp::xml::TXMLNode, nullptr, SchemaName, Choice, ROWS)
-#define AUDESP_XML_ANY_ORDER_TYPE(Class, SchemaName, ROWS)                                                  \
+#define AUDESP_XML_ANY_ORDER_TYPE(Class, SchemaName, ROWS)                                                   \
     AUDESP_XML_DEFINE_(Class, ::audesp::xml::TXMLNode, nullptr, SchemaName, AnyOrder, ROWS)
-#define AUDESP_XML_DERIVED_TYPE(Class, Base, SchemaName, ROWS)                                              \
+#define AUDESP_XML_DERIVED_TYPE(Class, Base, SchemaName, ROWS)                                               \
     AUDESP_XML_DEFINE_(Class, Base, &Base::typeDecl, SchemaName, Sequence, ROWS)
 
 // ---- machinery below: nothing to edit when describing a document ----
 
-#define AUDESP_XML_DEFINE_(Class, Base, BaseType, SchemaName, Order, ROWS)                                  \
-    class Class : public Base {                                                                             \
-    public:                                                                                                 \
-        static const ::audesp::xml::TypeDecl& typeDecl() {                                                \
-            static constexpr ::audesp::xml::ElementDecl rows[] = {ROWS(AUDESP_XML_ROW_)};                  \
-            static constexpr ::audesp::xml::TypeDecl type{SchemaName, BaseType, rows,                      \
-                                                          ::audesp::xml::Compositor::Order};              \
-            return type;                                                                                  \
-        }                                                                                                 \
-        Class() = default;                                                                                \
-        explicit Class(xmlNode* element) : Base(element) {}                                               \
-        ROWS(AUDESP_XML_ACCESSORS_)                                                                       \
-    };                                                                                                      \
+#define AUDESP_XML_DEFINE_(Class, Base, BaseType, SchemaName, Order, ROWS)                                   \
+    class Class : public Base {                                                                              \
+    public:                                                                                                  \
+        static const ::audesp::xml::TypeDecl& typeDecl() {                                                   \
+            static constexpr ::audesp::xml::ElementDecl rows[] = {ROWS(AUDESP_XML_ROW_)};                    \
+            static constexpr ::audesp::xml::TypeDecl type{SchemaName, BaseType, rows,                        \
+                                                          ::audesp::xml::Compositor::Order};                 \
+            return type;                                                                                     \
+        }                                                                                                    \
+        Class() = default;                                                                                   \
+        explicit Class(xmlNode* element) : Base(element) {}                                                  \
+        ROWS(AUDESP_XML_ACCESSORS_)                                                                          \
+    };                                                                                                       \
     using Class##List = ::audesp::xml::TXMLNodeCollection<Class>;
 
-#define AUDESP_XML_ROW_(Name, Tag, Kind, Min, Max, ...)                                                     \
+#define AUDESP_XML_ROW_(Name, Tag, Kind, Min, Max, ...)                                                      \
     AUDESP_XML_ROW_##Kind(Tag, Min, Max __VA_OPT__(, ) __VA_ARGS__),
-#define AUDESP_XML_ACCESSORS_(Name, Tag, Kind, Min, Max, ...)                                               \
+#define AUDESP_XML_ACCESSORS_(Name, Tag, Kind, Min, Max, ...)                                                \
     AUDESP_XML_ACC_##Kind(Name, Tag __VA_OPT__(, ) __VA_ARGS__)
 
-#define AUDESP_XML_PLAIN_ROW_(Tag, Kind, Min, Max)                                                          \
-    ::audesp::xml::ElementDecl {                                                                            \
-        Tag, ::audesp::xml::ValueKind::Kind, Min, Max, nullptr, 0, ::audesp::xml::NoSuffix                \
+#define AUDESP_XML_PLAIN_ROW_(Tag, Kind, Min, Max)                                                           \
+    ::audesp::xml::ElementDecl {                                                                             \
+        Tag, ::audesp::xml::ValueKind::Kind, Min, Max, nullptr, 0, ::audesp::xml::NoSuffix                   \
     }
 #define AUDESP_XML_ROW_Integer(Tag, Min, Max) AUDESP_XML_PLAIN_ROW_(Tag, Integer, Min, Max)
 #define AUDESP_XML_ROW_Text(Tag, Min, Max) AUDESP_XML_PLAIN_ROW_(Tag, Text, Min, Max)
@@ -137,44 +137,76 @@ written by hand per element.
 #define AUDESP_XML_ROW_AttrText(Tag, Min, Max) AUDESP_XML_PLAIN_ROW_(Tag, AttrText, Min, Max)
 #define AUDESP_XML_ROW_AttrInteger(Tag, Min, Max) AUDESP_XML_PLAIN_ROW_(Tag, AttrInteger, Min, Max)
 // The scale defaults to 2 (amounts); a row may give another.
-#define AUDESP_XML_ROW_Decimal(Tag, Min, Max, ...)                                                          \
-    ::audesp::xml::ElementDecl {                                                                            \
-        Tag, ::audesp::xml::ValueKind::Decimal, Min, Max, nullptr, (2 __VA_OPT__(*0 + __VA_ARGS__)),      \
-            ::audesp::xml::NoSuffix                                                                       \
+#define AUDESP_XML_ROW_Decimal(Tag, Min, Max, ...)                                                           \
+    ::audesp::xml::ElementDecl {                                                                             \
+        Tag, ::audesp::xml::ValueKind::Decimal, Min, Max, nullptr, (2 __VA_OPT__(*0 + __VA_ARGS__)),         \
+            ::audesp::xml::NoSuffix                                                                          \
     }
-#define AUDESP_XML_ROW_Complex(Tag, Min, Max, Type, ...)                                                    \
-    ::audesp::xml::ElementDecl {                                                                            \
-        Tag, ::audesp::xml::ValueKind::Complex, Min, Max, &Type::typeDecl, 0,                             \
-            ::audesp::xml::NoSuffix __VA_OPT__(| ::audesp::xml::__VA_ARGS__)                              \
+#define AUDESP_XML_ROW_Complex(Tag, Min, Max, Type, ...)                                                     \
+    ::audesp::xml::ElementDecl {                                                                             \
+        Tag, ::audesp::xml::ValueKind::Complex, Min, Max, &Type::typeDecl, 0,                                \
+            ::audesp::xml::NoSuffix __VA_OPT__(| ::audesp::xml::__VA_ARGS__)                                 \
     }
-#define AUDESP_XML_ROW_Repeated(Tag, Min, Max, Type, ...)                                                   \
-    ::audesp::xml::ElementDecl {                                                                            \
-        Tag, ::audesp::xml::ValueKind::Repeated, Min, Max, &Type::typeDecl, 0,                            \
-            ::audesp::xml::NoSuffix __VA_OPT__(| ::audesp::xml::__VA_ARGS__)                              \
+#define AUDESP_XML_ROW_Repeated(Tag, Min, Max, Type, ...)                                                    \
+    ::audesp::xml::ElementDecl {                                                                             \
+        Tag, ::audesp::xml::ValueKind::Repeated, Min, Max, &Type::typeDecl, 0,                               \
+            ::audesp::xml::NoSuffix __VA_OPT__(| ::audesp::xml::__VA_ARGS__)                                 \
     }
 
-#define AUDESP_XML_ACC_Text(Name, Tag)                                                                      \
-    QString Name() const { return readText(Tag); }                                                          \
-    void set##Name(const QString& value) { writeText(Tag, value); }
-#define AUDESP_XML_ACC_Integer(Name, Tag)                                                                   \
-    qint32 Name() const { return readInteger(Tag); }                                                        \
-    void set##Name(qint32 value) { writeInteger(Tag, value); }
-#define AUDESP_XML_ACC_Decimal(Name, Tag, ...)                                                              \
-    ::audesp::Decimal Name() const { return readDecimal(Tag); }                                             \
-    void set##Name(const ::audesp::Decimal& value) { writeDecimal(Tag, value); }
-#define AUDESP_XML_ACC_Date(Name, Tag)                                                                      \
-    QString Name() const { return readText(Tag); }                                                          \
-    void set##Name(const QDate& value) { writeDate(Tag, value); }                                           \
-    void set##Name(const QString& value) { writeText(Tag, value); }
-#define AUDESP_XML_ACC_Complex(Name, Tag, Type, ...)                                                        \
-    Type Name() { return complexChild<Type>(Tag); }
-#define AUDESP_XML_ACC_Repeated(Name, Tag, Type, ...)                                                       \
-    ::audesp::xml::TXMLNodeCollection<Type> Name() const { return collection<Type>(Tag); }
-#define AUDESP_XML_ACC_TextItems(Name, Tag)                                                                 \
-    ::audesp::xml::TXMLTextItemList Name() const { return textItems(Tag); }
-#define AUDESP_XML_ACC_AttrText(Name, Tag)                                                                  \
-    QString Name() const { return readAttribute(Tag); }                                                     \
-    void set##Name(const QString& value) { writeAttribute(Tag, value); }
-#define AUDESP_XML_ACC_AttrInteger(Name, Tag)                                                               \
-    qint32 Name() const { return readIntegerAttribute(Tag); }                                               \
-    void set##Name(qint32 value) { writeAttribute(Tag, QString::number(value)); }
+#define AUDESP_XML_ACC_Text(Name, Tag)                                                                       \
+    QString Name() const {                                                                                   \
+        return readText(Tag);                                                                                \
+    }                                                                                                        \
+    void set##Name(const QString& value) {                                                                   \
+        writeText(Tag, value);                                                                               \
+    }
+#define AUDESP_XML_ACC_Integer(Name, Tag)                                                                    \
+    qint32 Name() const {                                                                                    \
+        return readInteger(Tag);                                                                             \
+    }                                                                                                        \
+    void set##Name(qint32 value) {                                                                           \
+        writeInteger(Tag, value);                                                                            \
+    }
+#define AUDESP_XML_ACC_Decimal(Name, Tag, ...)                                                               \
+    ::audesp::Decimal Name() const {                                                                         \
+        return readDecimal(Tag);                                                                             \
+    }                                                                                                        \
+    void set##Name(const ::audesp::Decimal& value) {                                                         \
+        writeDecimal(Tag, value);                                                                            \
+    }
+#define AUDESP_XML_ACC_Date(Name, Tag)                                                                       \
+    QString Name() const {                                                                                   \
+        return readText(Tag);                                                                                \
+    }                                                                                                        \
+    void set##Name(const QDate& value) {                                                                     \
+        writeDate(Tag, value);                                                                               \
+    }                                                                                                        \
+    void set##Name(const QString& value) {                                                                   \
+        writeText(Tag, value);                                                                               \
+    }
+#define AUDESP_XML_ACC_Complex(Name, Tag, Type, ...)                                                         \
+    Type Name() {                                                                                            \
+        return complexChild<Type>(Tag);                                                                      \
+    }
+#define AUDESP_XML_ACC_Repeated(Name, Tag, Type, ...)                                                        \
+    ::audesp::xml::TXMLNodeCollection<Type> Name() const {                                                   \
+        return collection<Type>(Tag);                                                                        \
+    }
+#define AUDESP_XML_ACC_TextItems(Name, Tag)                                                                  \
+    ::audesp::xml::TXMLTextItemList Name() const {                                                           \
+        return textItems(Tag);                                                                               \
+    }
+#define AUDESP_XML_ACC_AttrText(Name, Tag)                                                                   \
+    QString Name() const {                                                                                   \
+        return readAttribute(Tag);                                                                           \
+    }                                                                                                        \
+    void set##Name(const QString& value) {                                                                   \
+        writeAttribute(Tag, value);                                                                          \
+    }
+#define AUDESP_XML_ACC_AttrInteger(Name, Tag)                                                                \
+    qint32 Name() const {                                                                                    \
+        return readIntegerAttribute(Tag);                                                                    \
+    }                                                                                                        \
+    void set##Name(qint32 value) {                                                                           \
+        writeAttribute(Tag, QString::number(value));                                                         \
+    }

@@ -3,7 +3,6 @@
 #include "core/SqlDataSet.h"
 #include "core/Utils.h"
 
-
 #include <exception>
 
 namespace audesp {

@@ -64,7 +64,9 @@ public:
     Decimal dividedBy(const Decimal& divisor, int decimals) const;
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return compare(a, b) <=> 0; }
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+        return compare(a, b) <=> 0;
+    }
 
 private:
     static int compare(const Decimal& a, const Decimal& b);

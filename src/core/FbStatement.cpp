@@ -205,8 +205,9 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
         } else if (const auto* s = std::get_if<QString>(&v)) {
             texts[i] = cp1252 ? fb::TextCodec{}.encode(*s) : s->toUtf8();
             if (static_cast<unsigned>(texts[i].size()) > kMaxVarying)
-                throw DbError(QStringLiteral("Text parameter %1 is longer than %2 bytes").arg(i).arg(kMaxVarying),
-                              {}, 0, m_sql);
+                throw DbError(
+                    QStringLiteral("Text parameter %1 is longer than %2 bytes").arg(i).arg(kMaxVarying), {},
+                    0, m_sql);
             const unsigned length = std::max(1u, static_cast<unsigned>(texts[i].size()));
             slot = {SQL_VARYING, std::min(kMaxVarying, (length + 63u) / 64u * 64u), 0};
         }

@@ -7,7 +7,7 @@
 // The rules of the program's start that do not need a window or a database.
 namespace audesp {
 
-constexpr int kScriptMinimo = 6924;   // NROSCRIPT of the year database
+constexpr int kScriptMinimo = 6924;     // NROSCRIPT of the year database
 constexpr int kVersaoPcaspMinima = 230; // NROVERSAO of TCE_PCASP.FDB
 constexpr auto kAnoLayout = "2014";
 

@@ -33,8 +33,8 @@ public:
     bool startChecksPass(TfrmAppException& errors);
 
     // Records the user name and the version of the court's event tables, and gives the frame's
-    // texts; fills an empty court chart of accounts. `executable` is the program file whose date the caption shows; `developerWord` the
-    // word that logs a user as MASTER.
+    // texts; fills an empty court chart of accounts. `executable` is the program file whose date the caption
+    // shows; `developerWord` the word that logs a user as MASTER.
     FrameTexts FormCreate(const QString& parameter2, const QString& developerWord, const QString& executable);
 
     // Records the client's CNPJ and, when the PPA cycle of the exercise differs from the one

@@ -155,8 +155,8 @@ std::vector<TrialBalanceRow> Accumulator::rows(int mes, int ug) const {
         for (const auto* entry : byIndicator) {
             const PhaseSums& s = entry->second;
             const Money opening = s.openingDebit - s.openingCredit;
-            result.push_back(
-                {mes, ug, node->code, entry->first, opening, s.debit, s.credit, opening + s.debit - s.credit});
+            result.push_back({mes, ug, node->code, entry->first, opening, s.debit, s.credit,
+                              opening + s.debit - s.credit});
         }
     }
     return result;

@@ -94,15 +94,17 @@ void sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, Ac
     const QString opening = b.splitsByType() ? QStringLiteral("B.IE <= :openingLastType")
                                              : QStringLiteral("B.DATAE < :openingBefore");
     // The engine tests every entry against this: the shorter, the better.
-    const QString selected = b.movementTypesInOpening()
-                                 ? QStringLiteral("B.IE <= :openingLastType")
-                                 : QStringLiteral("(B.IE <= :openingLastType OR (B.DATAE >= :movementFirst AND "
-                                                  "B.IE BETWEEN :movementFirstType AND :movementLastType))");
-    FbStatement st(tr, QStringLiteral("SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), "
-                                      "SUM(CASE WHEN %1 THEN B.DEBIT END), SUM(CASE WHEN %1 THEN B.CREDI END) "
-                                      "FROM CONDIA_TCE B WHERE B.UG IN (%2) AND B.DATAE <= :lastDate AND %3 "
-                                      "GROUP BY B.BALCO, B.ISF")
-                           .arg(opening, memberList(scope), selected));
+    const QString selected =
+        b.movementTypesInOpening()
+            ? QStringLiteral("B.IE <= :openingLastType")
+            : QStringLiteral("(B.IE <= :openingLastType OR (B.DATAE >= :movementFirst AND "
+                             "B.IE BETWEEN :movementFirstType AND :movementLastType))");
+    FbStatement st(tr,
+                   QStringLiteral("SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), "
+                                  "SUM(CASE WHEN %1 THEN B.DEBIT END), SUM(CASE WHEN %1 THEN B.CREDI END) "
+                                  "FROM CONDIA_TCE B WHERE B.UG IN (%2) AND B.DATAE <= :lastDate AND %3 "
+                                  "GROUP BY B.BALCO, B.ISF")
+                       .arg(opening, memberList(scope), selected));
     bindMembers(st, scope);
     st.set(QStringLiteral("lastDate"), b.lastDate());
     st.set(QStringLiteral("openingLastType"), b.openingLastType);
@@ -173,8 +175,10 @@ constexpr int RowsPerBlock = 16;
 // types, so values convert as they would in a plain insert.
 QString insertBlock(int count) {
     static const std::array<QLatin1String, 7> Columns{
-        QLatin1String("UG"),    QLatin1String("BALCO"), QLatin1String("ISF"),        QLatin1String("SALDO_INICIAL"),
-        QLatin1String("DEBIT"), QLatin1String("CREDI"), QLatin1String("SALDO_FINAL")};
+        QLatin1String("UG"),         QLatin1String("BALCO"),
+        QLatin1String("ISF"),        QLatin1String("SALDO_INICIAL"),
+        QLatin1String("DEBIT"),      QLatin1String("CREDI"),
+        QLatin1String("SALDO_FINAL")};
     QString params = QStringLiteral("MES TYPE OF COLUMN CONPLA_TCE_MES.MES = ?");
     QString body;
     for (int r = 0; r < count; ++r) {
@@ -183,9 +187,10 @@ QString insertBlock(int count) {
             params += QStringLiteral(", %1_%2 TYPE OF COLUMN CONPLA_TCE_MES.%1 = ?").arg(column).arg(r);
             values += QStringLiteral(", :%1_%2").arg(column).arg(r);
         }
-        body += QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, "
-                               "SALDO_FINAL) VALUES (%1);\n")
-                    .arg(values);
+        body +=
+            QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, "
+                           "SALDO_FINAL) VALUES (%1);\n")
+                .arg(values);
     }
     return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END").arg(params, body);
 }
@@ -213,8 +218,9 @@ void insertRows(FbTransaction& tr, int mes, const std::vector<TrialBalanceRow>& 
 void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vector<TrialBalanceRow>& rows) {
     const MonthWrites writes = planMonthWrites(readStoredRows(tr, mes, scope), rows);
     if (!writes.deletions.empty()) {
-        FbStatement del(tr, QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ? AND BALCO = ? "
-                                           "AND ISF IS NOT DISTINCT FROM ?"));
+        FbStatement del(tr,
+                        QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ? AND BALCO = ? "
+                                       "AND ISF IS NOT DISTINCT FROM ?"));
         del.set(0, mes);
         for (const RowKey& key : writes.deletions) {
             del.set(1, key.ug);
@@ -227,9 +233,10 @@ void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vect
         }
     }
     if (!writes.updates.empty()) {
-        FbStatement update(tr, QStringLiteral("UPDATE CONPLA_TCE_MES SET BALCO = ?, ISF = ?, SALDO_INICIAL = ?, "
-                                              "DEBIT = ?, CREDI = ?, SALDO_FINAL = ? WHERE MES = ? AND UG = ? "
-                                              "AND BALCO = ? AND ISF = ?"));
+        FbStatement update(tr,
+                           QStringLiteral("UPDATE CONPLA_TCE_MES SET BALCO = ?, ISF = ?, SALDO_INICIAL = ?, "
+                                          "DEBIT = ?, CREDI = ?, SALDO_FINAL = ? WHERE MES = ? AND UG = ? "
+                                          "AND BALCO = ? AND ISF = ?"));
         update.set(6, mes);
         for (const TrialBalanceRow& row : writes.updates) {
             bindValues(update, 0, row);

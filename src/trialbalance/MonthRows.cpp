@@ -17,7 +17,8 @@ QString withoutTrailingBlanks(const QString& text) {
 }
 
 RowKey keyOf(int ug, const QString& balco, const std::optional<QString>& isf) {
-    return {ug, withoutTrailingBlanks(balco), isf ? std::optional(withoutTrailingBlanks(*isf)) : std::nullopt};
+    return {ug, withoutTrailingBlanks(balco),
+            isf ? std::optional(withoutTrailingBlanks(*isf)) : std::nullopt};
 }
 
 // Whether the stored row already holds the computed one, to the character and the cent.
@@ -28,7 +29,8 @@ bool holds(const StoredRow& s, const TrialBalanceRow& r) {
 
 } // namespace
 
-MonthWrites planMonthWrites(const std::vector<StoredRow>& stored, const std::vector<TrialBalanceRow>& computed) {
+MonthWrites planMonthWrites(const std::vector<StoredRow>& stored,
+                            const std::vector<TrialBalanceRow>& computed) {
     if (stored.empty())
         return {{}, {}, computed};
     QHash<RowKey, std::vector<const StoredRow*>> byKey;

@@ -46,6 +46,7 @@ struct MonthWrites {
 // `stored`: the month's rows of every entity whose rows the computation replaces; `computed`: the
 // rows the month must hold instead, one per key. Deletions come first when applied, so that a key
 // held by several stored rows can be deleted and inserted once again.
-MonthWrites planMonthWrites(const std::vector<StoredRow>& stored, const std::vector<TrialBalanceRow>& computed);
+MonthWrites planMonthWrites(const std::vector<StoredRow>& stored,
+                            const std::vector<TrialBalanceRow>& computed);
 
 } // namespace audesp::trialbalance

@@ -125,8 +125,8 @@ TEST(StructuralSchema, ParsingLoadsNoExternalEntity) {
 // Two classes of one content may stand for the same element of another namespace; two contents
 // may not.
 namespace shapes {
-#define AUDESP_Doc_t_gen(X)                                                                                 \
-    X(Tipo, "Tipo", AttrText, 1, 1)                                                                         \
+#define AUDESP_Doc_t_gen(X)                                                                                  \
+    X(Tipo, "Tipo", AttrText, 1, 1)                                                                          \
     X(Numero, "Numero", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLDocA_t_gen, "DocA_t_gen", AUDESP_Doc_t_gen)
 AUDESP_XML_TYPE(TXMLDocB_t_gen, "DocB_t_gen", AUDESP_Doc_t_gen)
@@ -138,12 +138,12 @@ AUDESP_XML_TYPE(TXMLHolderA_t, "HolderA_t", AUDESP_HolderA_t)
 AUDESP_XML_TYPE(TXMLHolderB_t, "HolderB_t", AUDESP_HolderB_t)
 #define AUDESP_HolderC_t(X) X(CNPJ, "gen:CNPJ", Complex, 1, 1, TXMLOther_t_gen)
 AUDESP_XML_TYPE(TXMLHolderC_t, "HolderC_t", AUDESP_HolderC_t)
-#define AUDESP_Alike_t(X)                                                                                   \
-    X(A, "A", Complex, 1, 1, TXMLHolderA_t)                                                                 \
+#define AUDESP_Alike_t(X)                                                                                    \
+    X(A, "A", Complex, 1, 1, TXMLHolderA_t)                                                                  \
     X(B, "B", Complex, 1, 1, TXMLHolderB_t)
 AUDESP_XML_TYPE(TXMLAlike_t, "Alike_t", AUDESP_Alike_t)
-#define AUDESP_Unlike_t(X)                                                                                  \
-    X(A, "A", Complex, 1, 1, TXMLHolderA_t)                                                                 \
+#define AUDESP_Unlike_t(X)                                                                                   \
+    X(A, "A", Complex, 1, 1, TXMLHolderA_t)                                                                  \
     X(C, "C", Complex, 1, 1, TXMLHolderC_t)
 AUDESP_XML_TYPE(TXMLUnlike_t, "Unlike_t", AUDESP_Unlike_t)
 

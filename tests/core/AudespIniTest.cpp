@@ -18,15 +18,17 @@ TEST(PathSettings, FirstUseWritesTheDefaultFolderAloneThenAllFiveKeys) {
 
     s.dir = "/home/u/xml";
     s.save(ini, kCnpj, "2016");
-    EXPECT_EQ(dir.read("AUDESP.INI"), QByteArray("[12345678000190]\r\nDIR2016=/home/u/xml/\r\nSIAFI_CODIGO=\r\n"
-                                                 "SIAFI_ITEM=-1\r\n[PATH]\r\nFILETESTE2016=\r\nFILEPRODUCAO2016=\r\n"));
+    EXPECT_EQ(dir.read("AUDESP.INI"),
+              QByteArray("[12345678000190]\r\nDIR2016=/home/u/xml/\r\nSIAFI_CODIGO=\r\n"
+                         "SIAFI_ITEM=-1\r\n[PATH]\r\nFILETESTE2016=\r\nFILEPRODUCAO2016=\r\n"));
 }
 
 TEST(PathSettings, OtherYearsStayAndAnEmptyFolderIsReplacedNextTime) {
     test::TempDir dir;
     const QString ini = dir.file("AUDESP.INI");
-    dir.write("AUDESP.INI", "[12345678000190]\r\nDIR2015=C:\\XML\\\r\nSIAFI_CODIGO=SAO PAULO                    7107\r\n"
-                            "SIAFI_ITEM=3\r\n");
+    dir.write("AUDESP.INI",
+              "[12345678000190]\r\nDIR2015=C:\\XML\\\r\nSIAFI_CODIGO=SAO PAULO                    7107\r\n"
+              "SIAFI_ITEM=3\r\n");
     PathSettings s = PathSettings::load(ini, kCnpj, "2016", "D:\\DURV_8\\ARQ2016\\");
     EXPECT_EQ(s.siafiItem, 3);
     EXPECT_EQ(codigoMunicipio(s.siafiCodigo), "7107");

@@ -12,8 +12,11 @@ TEST(Decimal, ParsesAndPrintsExactly) {
         char point;
         const char* plain;
     } cases[] = {
-        {"1234567890123.45", '.', "1234567890123.45"}, {"-0.01", '.', "-0.01"}, {" +7 ", '.', "7"},
-        {"0,125", ',', "0.125"}, {"-.5", '.', "-0.5"},
+        {"1234567890123.45", '.', "1234567890123.45"},
+        {"-0.01", '.', "-0.01"},
+        {" +7 ", '.', "7"},
+        {"0,125", ',', "0.125"},
+        {"-.5", '.', "-0.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -31,7 +34,7 @@ TEST(Decimal, RoundsHalvesAwayFromZero) {
         int decimals;
         const char* expected;
     } cases[] = {{"0.125", 2, "0.13"}, {"-0.125", 2, "-0.13"}, {"0.124", 2, "0.12"},
-                 {"2.5", 0, "3"},     {"-2.5", 0, "-3"},     {"1.2", 4, "1.2"}};
+                 {"2.5", 0, "3"},      {"-2.5", 0, "-3"},      {"1.2", 4, "1.2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(Decimal::parse(std::string_view(c.value))->rounded(c.decimals).toString(), c.expected);

@@ -77,10 +77,8 @@ TEST_F(FbAccessTest, ReusedStatementFollowsTheValuesOfEachRow) {
         FbValue nome;
         FbValue valor;
     } rows[] = {
-        {QStringLiteral("a"), dec("1.5")},
-        {QString(70, QLatin1Char('x')).left(60), dec("-2.25")},
-        {std::monostate{}, std::monostate{}},
-        {QStringLiteral("bb"), std::int32_t{7}},
+        {QStringLiteral("a"), dec("1.5")},     {QString(70, QLatin1Char('x')).left(60), dec("-2.25")},
+        {std::monostate{}, std::monostate{}},  {QStringLiteral("bb"), std::int32_t{7}},
         {QStringLiteral("ccc"), dec("0.001")},
     };
     {

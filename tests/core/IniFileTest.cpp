@@ -1,5 +1,5 @@
-#include "core/Cp1252.h"
 #include "core/IniFile.h"
+#include "core/Cp1252.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST(IniFile, WritingOneKeyChangesOnlyItsLine) {
     EXPECT_EQ(dir.read("AUDESP.INI"), expected);
 
     EXPECT_EQ(IniFile::read(dir.file("AUDESP.INI"), "path", "fileproducao2014"), "C:\\Audesp\\");
-    EXPECT_EQ(IniFile::read(dir.file("AUDESP.INI"), "12345678000190", "DIR2014"), "C:\\Saida, Audesp\\2014\\");
+    EXPECT_EQ(IniFile::read(dir.file("AUDESP.INI"), "12345678000190", "DIR2014"),
+              "C:\\Saida, Audesp\\2014\\");
 }
 
 TEST(IniFile, NewKeysGoIntoTheirSectionAndNewSectionsAtTheEnd) {
@@ -89,7 +90,9 @@ TEST(Cp1252, AsciiAndAccentedTextRoundTrip) {
         {QByteArray("111000000"), QStringLiteral("111000000")},
         {QByteArray("a\0b", 3), QString::fromLatin1("a\0b", 3)},
         {QByteArray("\x7F"), QString(QChar(0x7F))},
-        {QByteArray("Vila Esperan\xE7" "a"), QStringLiteral("Vila Esperan\u00E7a")},
+        {QByteArray("Vila Esperan\xE7"
+                    "a"),
+         QStringLiteral("Vila Esperan\u00E7a")},
         {QByteArray("\x80 ok"), QStringLiteral("\u20AC ok")},
     };
     for (const auto& c : cases) {

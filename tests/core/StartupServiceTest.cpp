@@ -1,6 +1,6 @@
+#include "core/StartupService.h"
 #include "core/DataModule.h"
 #include "core/FbStatement.h"
-#include "core/StartupService.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -36,20 +36,29 @@ protected:
             .set("MEXER", exercicio)
             .set("CICLO_PPA", ciclo)
             .insert();
-        RowBuilder(year, "TABEMPRESA").set("EMPRESA", 1).set("NOME", "PREFEITURA").set("CODAUDESP", 101).insert();
+        RowBuilder(year, "TABEMPRESA")
+            .set("EMPRESA", 1)
+            .set("NOME", "PREFEITURA")
+            .set("CODAUDESP", 101)
+            .insert();
         RowBuilder(year, "TABEMPRESA").set("EMPRESA", 2).set("NOME", "CAMARA").set("CODAUDESP", 102).insert();
         RowBuilder(year, "TABORGAO").set("PODER", "01").set("ORGAO", "02").set("CODAUDESP", 7).insert();
         RowBuilder(year, "TABUNIDADE")
-            .set("PODER", "01").set("ORGAO", "02").set("UNIDADE", "01").set("CODAUDESP", 8).insert();
+            .set("PODER", "01")
+            .set("ORGAO", "02")
+            .set("UNIDADE", "01")
+            .set("CODAUDESP", 8)
+            .insert();
     }
 
     // Court codes still set and the recorded cycle.
     std::pair<int, int> codesAndCycle() {
         FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
         FbTransaction tx = year.begin();
-        FbStatement count(tx, "SELECT (SELECT COUNT(CODAUDESP) FROM TABEMPRESA) + (SELECT COUNT(CODAUDESP) FROM "
-                              "TABORGAO) + (SELECT COUNT(CODAUDESP) FROM TABUNIDADE), (SELECT CICLO_PPA FROM "
-                              "CADCLI) FROM RDB$DATABASE");
+        FbStatement count(tx,
+                          "SELECT (SELECT COUNT(CODAUDESP) FROM TABEMPRESA) + (SELECT COUNT(CODAUDESP) FROM "
+                          "TABORGAO) + (SELECT COUNT(CODAUDESP) FROM TABUNIDADE), (SELECT CICLO_PPA FROM "
+                          "CADCLI) FROM RDB$DATABASE");
         FbResultSet row = count.open();
         row.next();
         return {row.asInt(0), row.asInt(1)};
@@ -164,16 +173,17 @@ TEST_F(StartupServiceTest, FormCreateFillsAnEmptyChartFromTheTableDefinitions) {
     }
     QFile plan(suite.velmorFolder() + "PLANO_AUDESP.XML");
     ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
-    plan.write("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-               "<FIELD attrname=\"CONTA\" fieldtype=\"string\" WIDTH=\"20\"/>"
-               "<FIELD attrname=\"DESCR\" fieldtype=\"string\" WIDTH=\"90\"/>"
-               "<FIELD attrname=\"NATUR\" fieldtype=\"string\" WIDTH=\"1\"/>"
-               "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"1\"/>"
-               "<FIELD attrname=\"SISTEMA\" fieldtype=\"string\" WIDTH=\"1\"/>"
-               "<FIELD attrname=\"CONTACORRENTE\" fieldtype=\"string\" WIDTH=\"50\"/>"
-               "<FIELD attrname=\"FUNCAO\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS></METADATA><ROWDATA>"
-               "<ROW CONTA=\"111110100\" DESCR=\"Caixa\"/><ROW CONTA=\"111110200\" DESCR=\"Bancos\"/>"
-               "</ROWDATA></DATAPACKET>");
+    plan.write(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"CONTA\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "<FIELD attrname=\"DESCR\" fieldtype=\"string\" WIDTH=\"90\"/>"
+        "<FIELD attrname=\"NATUR\" fieldtype=\"string\" WIDTH=\"1\"/>"
+        "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"1\"/>"
+        "<FIELD attrname=\"SISTEMA\" fieldtype=\"string\" WIDTH=\"1\"/>"
+        "<FIELD attrname=\"CONTACORRENTE\" fieldtype=\"string\" WIDTH=\"50\"/>"
+        "<FIELD attrname=\"FUNCAO\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS></METADATA><ROWDATA>"
+        "<ROW CONTA=\"111110100\" DESCR=\"Caixa\"/><ROW CONTA=\"111110200\" DESCR=\"Bancos\"/>"
+        "</ROWDATA></DATAPACKET>");
     plan.close();
     StartupService startup(*dm, ui);
     startup.FormCreate("", "MZACTH", "");
@@ -191,7 +201,8 @@ TEST_F(StartupServiceTest, ChangedPpaCycleClearsEveryCourtCodeOnce) {
     startup.FormShow();
     EXPECT_EQ(dm->CNPJ_CLIENTE, "12345678000190");
     EXPECT_EQ(codesAndCycle(), std::make_pair(0, 3));
-    EXPECT_EQ(ui.texts(), QStringList{"Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"});
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"});
 
     startup.FormShow();
     EXPECT_EQ(ui.messages().size(), 1u);

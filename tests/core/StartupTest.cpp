@@ -26,13 +26,15 @@ TEST(Startup, VersionMessagesNameRequiredAndCurrentVersions) {
     EXPECT_FALSE(mensagemVersaoScript(6924));
     const auto script = mensagemVersaoScript(6923);
     ASSERT_TRUE(script);
-    EXPECT_EQ(*script, "Para utilizar essa versão do contas! É necessário ATUALIZAR O VELMOR no mínimo para o script "
-                       "6924 !\rO script atual do seu banco de dados é 6923.\rO módulo será finalizado!");
+    EXPECT_EQ(*script,
+              "Para utilizar essa versão do contas! É necessário ATUALIZAR O VELMOR no mínimo para o script "
+              "6924 !\rO script atual do seu banco de dados é 6923.\rO módulo será finalizado!");
     EXPECT_FALSE(mensagemVersaoPcasp(230));
     const auto pcasp = mensagemVersaoPcasp(229);
     ASSERT_TRUE(pcasp);
     EXPECT_TRUE(pcasp->contains("\rA versão atual é 8.21.0.229.\r"));
-    EXPECT_TRUE(pcasp->contains("\"Diário / Razão PCASP - Eventos Contábeis\" no mínimo para a Versão 8.21.0.230 !"));
+    EXPECT_TRUE(
+        pcasp->contains("\"Diário / Razão PCASP - Eventos Contábeis\" no mínimo para a Versão 8.21.0.230 !"));
     EXPECT_TRUE(mensagemPcaspIlegivel().contains("8.21.0. 230 !\rO módulo"));
 }
 
@@ -45,10 +47,12 @@ namespace {
 
 TEST(Startup, CollectorLauncherFromTheProductionFolderKey) {
     audesp::test::TempDir program;
-    EXPECT_EQ(caminhoColetor(program.path(), "2016"), "/opt/Audesp/ColetorIntegrado-PrestacaoOficialFase1/Coletor.sh");
+    EXPECT_EQ(caminhoColetor(program.path(), "2016"),
+              "/opt/Audesp/ColetorIntegrado-PrestacaoOficialFase1/Coletor.sh");
     program.write("AUDESP.INI", "[PATH]\r\nFILEPRODUCAO2016=/srv/coletor/\r\nFILEPRODUCAO2015=\r\n");
     EXPECT_EQ(caminhoColetor(program.path(), "2016"), "/srv/coletor/Coletor.sh");
-    EXPECT_EQ(caminhoColetor(program.path(), "2015"), "/opt/Audesp/ColetorIntegrado-PrestacaoOficialFase1/Coletor.sh");
+    EXPECT_EQ(caminhoColetor(program.path(), "2015"),
+              "/opt/Audesp/ColetorIntegrado-PrestacaoOficialFase1/Coletor.sh");
 }
 
 } // namespace

@@ -42,16 +42,18 @@ DurvFolders server(const char* os, const char* velmorHost, const char* velmorPat
 
 TEST(RetornaDiretorio, GivesTheSuiteFoldersByKind) {
     const FolderCase cases[] = {
-        {"local", local("C:\\DURV_8\\"), "C:\\DURV_8\\ARQ2014\\", "C:\\DURV_8\\ARQ2014\\", "C:\\DURV_8\\VELMOR\\",
-         "C:\\DURV_8\\VELMOR\\"},
-        {"local nested lower case", local("D:\\Sistemas\\durv_8\\Dados\\"), "D:\\Sistemas\\durv_8\\Dados\\ARQ2014\\",
-         "D:\\Sistemas\\durv_8\\Dados\\ARQ2014\\", "D:\\Sistemas\\DURV_8\\VELMOR\\", "D:\\Sistemas\\DURV_8\\VELMOR\\"},
+        {"local", local("C:\\DURV_8\\"), "C:\\DURV_8\\ARQ2014\\", "C:\\DURV_8\\ARQ2014\\",
+         "C:\\DURV_8\\VELMOR\\", "C:\\DURV_8\\VELMOR\\"},
+        {"local nested lower case", local("D:\\Sistemas\\durv_8\\Dados\\"),
+         "D:\\Sistemas\\durv_8\\Dados\\ARQ2014\\", "D:\\Sistemas\\durv_8\\Dados\\ARQ2014\\",
+         "D:\\Sistemas\\DURV_8\\VELMOR\\", "D:\\Sistemas\\DURV_8\\VELMOR\\"},
         {"local on this machine", local("/srv/durv_8/"), "/srv/durv_8/ARQ2014/", "/srv/durv_8/ARQ2014/",
          "/srv/DURV_8/VELMOR/", "/srv/DURV_8/VELMOR/"},
         {"linux server", server("LINUX", "srv", "/opt/DURV_8"), "\\\\srv\\DURV_8\\ARQ2016\\",
          "srv:/opt/Durv_8/ARQ2016/", "\\\\srv\\DURV_8\\VELMOR\\", "srv:/opt/DURV_8/VELMOR/"},
-        {"windows server, other table host", server("WINDOWS", "tabs", "E:\\DURV_8\\"), "\\\\srv\\DURV_8\\ARQ2016\\",
-         "srv:/opt/Durv_8/ARQ2016\\", "\\\\srv\\DURV_8\\VELMOR\\", "tabs:E:\\DURV_8\\VELMOR\\"},
+        {"windows server, other table host", server("WINDOWS", "tabs", "E:\\DURV_8\\"),
+         "\\\\srv\\DURV_8\\ARQ2016\\", "srv:/opt/Durv_8/ARQ2016\\", "\\\\srv\\DURV_8\\VELMOR\\",
+         "tabs:E:\\DURV_8\\VELMOR\\"},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,10 +134,11 @@ TEST_F(Disponibilidade, AGroupOffTheCourtsListIsReportedTwice) {
     entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "999"}, {"VINCODIGO", "000"}});
     EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
-    EXPECT_EQ(log.errors(),
-              (QStringList{"(1)DISPONIBILIDADEFINANCEIRA - ERRO: GRUPO DO VINCULO 999INVÁLIDO PARA O AUDESP",
-                           "ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDOGRUPO DO VINCULO 999INVÁLIDO PARA "
-                           "O AUDESP"}));
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"(1)DISPONIBILIDADEFINANCEIRA - ERRO: GRUPO DO VINCULO 999INVÁLIDO PARA O AUDESP",
+                     "ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDOGRUPO DO VINCULO 999INVÁLIDO PARA "
+                     "O AUDESP"}));
     EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
 }
 
@@ -165,11 +166,12 @@ TEST_F(Disponibilidade, AnInvertedCashBalanceGivesItsLineAndTheMonthsAdvice) {
     caixa(QDate(2016, 1, 20), 4, 0, 500000);
     EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(),
-              (QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) COM "
-                           "SALDO FINAL DE 3800.00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
-                           "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E "
-                           "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
-                           QString(101, '*'), QString(), QString()}));
+              (QStringList{
+                  "DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) COM "
+                  "SALDO FINAL DE 3800.00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
+                  "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E "
+                  "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
+                  QString(101, '*'), QString(), QString()}));
     EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
 }
 

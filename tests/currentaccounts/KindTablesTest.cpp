@@ -117,16 +117,20 @@ TEST_F(KindTables, DetailsLeftInAZeroBalanceAccountAtTheFinalClosing) {
          kBanco,
          {{"BANCO", "001"}, {"AGENCIA", "1"}, {"CONTA_XML", "9"}, {"DVCONTA_XML", "4"}},
          {{"BANCO", "001"}, {"AGENCIA", "1"}, {"DVAGENCIA", "2"}, {"CONTA_XML", "8"}},
-         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 111110200; BANCO: 001; AGENCIA: 1; DIG. AGENCIA: ; CONTA: 9; "
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 111110200; BANCO: 001; AGENCIA: 1; DIG. AGENCIA: ; CONTA: "
+          "9; "
           "DIG. CONTA: 4 == SALDO: 100.00",
-          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 111110200; BANCO: 001; AGENCIA: 1; DIG. AGENCIA: 2; CONTA: 8; "
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 111110200; BANCO: 001; AGENCIA: 1; DIG. AGENCIA: 2; CONTA: "
+          "8; "
           "DIG. CONTA:  == SALDO: -100.00"}},
         {"creditor",
          kFornecedor,
          {{"FORN_TIPO", "2"}, {"FORN_IDENT", "222"}},
          {{"FORN_TIPO", "1"}, {"FORN_IDENT", "111"}},
-         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 213110100; DOCUMENTO: 111; TIPO DOCUMENTO: 1 == SALDO: -100.00",
-          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 213110100; DOCUMENTO: 222; TIPO DOCUMENTO: 2 == SALDO: 100.00"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 213110100; DOCUMENTO: 111; TIPO DOCUMENTO: 1 == SALDO: "
+          "-100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 213110100; DOCUMENTO: 222; TIPO DOCUMENTO: 2 == SALDO: "
+          "100.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

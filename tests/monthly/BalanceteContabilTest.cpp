@@ -150,7 +150,8 @@ TEST_F(Document, RowRefusedByTheDatabaseIsToldAndNoDocumentIsWritten) {
     EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::NotWritten);
     const QStringList shown = ui.texts();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n")))
+        << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\n\nOperação Cancelada !!!"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("CK_REFUSED"))) << shown[0].toStdString();
     ASSERT_EQ(log.errors().size(), 1);

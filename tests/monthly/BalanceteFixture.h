@@ -59,7 +59,6 @@ public:
         context.codigoEntidadeAudesp = QStringLiteral("5");
     }
 
-
     void addAccount(const char* balco, const char* tipo, const char* dc,
                     std::initializer_list<const char*> levels) {
         RowBuilder row(db, "CONPLA_TCE");

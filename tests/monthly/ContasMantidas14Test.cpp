@@ -170,9 +170,8 @@ TEST_F(Kept, FinalClosingDocumentLeavesOutTheZeroRowsItDoesNotKeep) {
     while (!reader.atEnd())
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"ContaContabil")
             contas << reader.readElementText();
-    EXPECT_EQ(contas,
-              (QStringList{"100000000", "110000000", "111110100", "111110200", "200000000", "211110100",
-                           "821110000"}));
+    EXPECT_EQ(contas, (QStringList{"100000000", "110000000", "111110100", "111110200", "200000000",
+                                   "211110100", "821110000"}));
 }
 
 } // namespace

@@ -86,7 +86,8 @@ TEST(Demo, TrialBalanceComputesFromTheJournal) {
     FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
     const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
     test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
-    for (const QString& companion : demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
+    for (const QString& companion :
+         demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
         test::runScript(db, demo.filePath(companion));
     const auto outcome = trialbalance::CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
     EXPECT_FALSE(outcome.refusal.has_value()) << outcome.refusal.value_or(QString()).toStdString();

@@ -231,7 +231,8 @@ TEST_F(CalculaBalanceteTest, ChartWithoutN1LeavesRowsUntouched) {
 // The transaction that last wrote each row of the month, by account and indicator.
 std::map<std::pair<QString, QString>, std::int64_t> writers(FbAttachment& db, int mes) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT BALCO, ISF, RDB$RECORD_VERSION FROM CONPLA_TCE_MES WHERE MES = ?"));
+    FbStatement st(tr,
+                   QStringLiteral("SELECT BALCO, ISF, RDB$RECORD_VERSION FROM CONPLA_TCE_MES WHERE MES = ?"));
     st.set(0, mes);
     FbResultSet rs = st.open();
     std::map<std::pair<QString, QString>, std::int64_t> result;
@@ -274,9 +275,11 @@ TEST_F(CalculaBalanceteTest, RecomputationWritesOnlyWhatDiffers) {
     const auto key = [](const char* balco, const char* isf) {
         return std::make_pair(QString::fromLatin1(balco), QString::fromLatin1(isf));
     };
-    for (const auto& k : {key("110000000", "-"), key("111000000", "P"), key("113000000", "-"), key("999999999", "X")})
+    for (const auto& k :
+         {key("110000000", "-"), key("111000000", "P"), key("113000000", "-"), key("999999999", "X")})
         EXPECT_EQ(after.at(k), before.at(k)) << k.first.toStdString() << " was written again";
-    for (const auto& k : {key("100000000", "-"), key("111000000", "F"), key("112000000", "P"), key("113100000", "-")})
+    for (const auto& k :
+         {key("100000000", "-"), key("111000000", "F"), key("112000000", "P"), key("113100000", "-")})
         EXPECT_GT(after.at(k), lastBefore) << k.first.toStdString() << " kept its drifted row";
 }
 
@@ -287,8 +290,8 @@ TEST_F(CalculaBalanceteTest, FailureWhileWritingKeepsThePreviousRows) {
     {
         FbTransaction tr = db.begin();
         exec(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES = 2 AND BALCO = '999999999'");
-        insertRow(tr, {2, 1, QStringLiteral("STALE"), QStringLiteral("-"), cases::money("1"), cases::money("0"),
-                       cases::money("0"), cases::money("1")});
+        insertRow(tr, {2, 1, QStringLiteral("STALE"), QStringLiteral("-"), cases::money("1"),
+                       cases::money("0"), cases::money("0"), cases::money("1")});
         exec(tr, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
                  "VALUES (1000, 1, '2016-02-15', 4, '111000000', 'F', 5, 0)");
         tr.commit();

@@ -131,7 +131,8 @@ TEST(LargeMunicipality, DatabaseComputationMatchesTheJournalInMemory) {
         const auto expected = std::get<std::vector<trialbalance::TrialBalanceRow>>(
             trialbalance::computeTrialBalance(month, scale.year, chart, scope, journal));
         ASSERT_GT(expected.size(), 100u);
-        EXPECT_EQ(trialbalance::CALCULA_BALANCETE(db, month, 0, QString::number(entity)).rows, expected.size());
+        EXPECT_EQ(trialbalance::CALCULA_BALANCETE(db, month, 0, QString::number(entity)).rows,
+                  expected.size());
         auto stored = storedMonth(db, month);
         std::erase_if(stored, [&](const auto& r) { return r.ug != scope.ug; });
         expectSameRows(stored, expected);

@@ -17,13 +17,18 @@ Money money(const char* text) {
 
 TrialBalanceRow computed(const char* balco, const char* isf, const char* opening = "10") {
     const Money o = money(opening);
-    return {12, 1, QString::fromLatin1(balco), QString::fromLatin1(isf), o, money("2"), money("1"),
-            o + money("2") - money("1")};
+    return {12,         1,          QString::fromLatin1(balco), QString::fromLatin1(isf), o,
+            money("2"), money("1"), o + money("2") - money("1")};
 }
 
 // The stored form of a computed row, as the table gives it back at four places.
 StoredRow stored(const TrialBalanceRow& r) {
-    return {r.ug, r.balco, r.isf, r.saldoInicial.withScale(4), r.debit.withScale(4), r.credi.withScale(4),
+    return {r.ug,
+            r.balco,
+            r.isf,
+            r.saldoInicial.withScale(4),
+            r.debit.withScale(4),
+            r.credi.withScale(4),
             r.saldoFinal.withScale(4)};
 }
 
@@ -70,7 +75,8 @@ TEST(MonthRows, WritesOnlyWhatDiffers) {
          {a}},
         {"rows no longer computed go, also other entities' and null indicators'",
          {stored(a), stored(b), stored(c), stored(computed("999999999", "X")),
-          with(stored(a), [](StoredRow& s) { s.ug = 2; }), with(stored(c), [](StoredRow& s) { s.isf.reset(); })},
+          with(stored(a), [](StoredRow& s) { s.ug = 2; }),
+          with(stored(c), [](StoredRow& s) { s.isf.reset(); })},
          {key(1, "100000000", std::nullopt), key(1, "999999999", "X"), key(2, "111000000", "F")},
          {},
          {}},

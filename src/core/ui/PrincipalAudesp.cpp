@@ -29,7 +29,8 @@ QPushButton* addGroup(QVBoxLayout* bar, const QString& title, const QString& cap
 
 TFrmPrincipalAudesp::TFrmPrincipalAudesp(WorkWindows windows, QWidget* parent)
     : QMainWindow(parent), m_windows(std::move(windows)) {
-    setWindowTitle(QStringLiteral("Programa de geração dos arquivos XML para o tribunal e incorporação na prefeitura"));
+    setWindowTitle(
+        QStringLiteral("Programa de geração dos arquivos XML para o tribunal e incorporação na prefeitura"));
     auto* central = new QWidget;
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -76,18 +77,23 @@ TFrmPrincipalAudesp::TFrmPrincipalAudesp(WorkWindows windows, QWidget* parent)
     SpeedButton5->setToolTip(QStringLiteral("Abrir Arquivo de Ajuda"));
     bar->addWidget(SpeedButton5);
 
-    for (auto [button, name] : {std::pair{BTNCONFIG, "BTNCONFIG"}, {BTNPLANEJAMENTO, "BTNPLANEJAMENTO"},
-                                {BTNMOVIMENTOS, "BTNMOVIMENTOS"}, {SpeedButton4, "SpeedButton4"},
-                                {SpeedButton1, "SpeedButton1"}, {SpeedButton2, "SpeedButton2"},
-                                {SpeedButton3, "SpeedButton3"}, {SpeedButton5, "SpeedButton5"}})
+    for (auto [button, name] : {std::pair{BTNCONFIG, "BTNCONFIG"},
+                                {BTNPLANEJAMENTO, "BTNPLANEJAMENTO"},
+                                {BTNMOVIMENTOS, "BTNMOVIMENTOS"},
+                                {SpeedButton4, "SpeedButton4"},
+                                {SpeedButton1, "SpeedButton1"},
+                                {SpeedButton2, "SpeedButton2"},
+                                {SpeedButton3, "SpeedButton3"},
+                                {SpeedButton5, "SpeedButton5"}})
         button->setObjectName(QLatin1String(name));
 
     POP_COLETOR = new QMenu(this);
     pop_site = new QMenu(this);
-    connect(POP_COLETOR->addAction(QStringLiteral("Ambiente de Produção")), &QAction::triggered, this, [this] {
-        if (m_windows.startCollector)
-            m_windows.startCollector();
-    });
+    connect(POP_COLETOR->addAction(QStringLiteral("Ambiente de Produção")), &QAction::triggered, this,
+            [this] {
+                if (m_windows.startCollector)
+                    m_windows.startCollector();
+            });
     connect(pop_site->addAction(QStringLiteral("Ambiente de Produção")), &QAction::triggered, this, [this] {
         if (m_windows.openProductionSite)
             m_windows.openProductionSite();
@@ -135,7 +141,9 @@ void TFrmPrincipalAudesp::setStatus(const QString& exercicio, const QString& cli
     m_statusVersao->setText(versao);
 }
 
-QWidget* TFrmPrincipalAudesp::workWindow() const { return m_current ? m_current->widget() : nullptr; }
+QWidget* TFrmPrincipalAudesp::workWindow() const {
+    return m_current ? m_current->widget() : nullptr;
+}
 
 bool TFrmPrincipalAudesp::closeWorkWindow() {
     if (!m_current || !m_current->isVisible())

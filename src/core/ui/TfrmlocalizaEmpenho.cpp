@@ -163,7 +163,7 @@ QWidget* TfrmlocalizaEmpenho::buildFilters() {
     for (const EditSpec& def : Edits) {
         QLineEdit* edit =
             def.mask ? maskedEdit(panel, QString::fromLatin1(def.name), QString::fromLatin1(def.mask))
-                      : new QLineEdit(panel);
+                     : new QLineEdit(panel);
         edit->setObjectName(QString::fromLatin1(def.name));
         if (def.maxLength > 0)
             edit->setMaxLength(def.maxLength);

@@ -28,7 +28,11 @@ protected:
         FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
         RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("CGC", "46123456000190").set("MEXER", "2016").insert();
         for (int e : {1, 2, 3}) {
-            RowBuilder(db, "TABEMPRESA").set("EMPRESA", e).set("NOME", "ENTIDADE").set("CODAUDESP", 100 + e).insert();
+            RowBuilder(db, "TABEMPRESA")
+                .set("EMPRESA", e)
+                .set("NOME", "ENTIDADE")
+                .set("CODAUDESP", 100 + e)
+                .insert();
             // Entity 3 has no budget: the grid leaves it out.
             if (e != 3)
                 RowBuilder(db, "DESORC").set("CODIGO", e).set("EMPRESA", e).insert();

@@ -1,5 +1,5 @@
-#include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
+#include "core/ui/PlaceholderWindow.h"
 
 #include "support/GuiApplication.h"
 
@@ -24,7 +24,9 @@ protected:
             settings = win;
             return win;
         };
-        w.monthly = [](WorkWindowHost&) { return makePlaceholderWindow("frmmensais", "Movimentos Contábeis"); };
+        w.monthly = [](WorkWindowHost&) {
+            return makePlaceholderWindow("frmmensais", "Movimentos Contábeis");
+        };
         w.showViewer = [this](QWidget*) { ++viewerShown; };
         return w;
     }
@@ -74,8 +76,8 @@ TEST_F(MainWindow, ActiveRunLocksTheFrame) {
     QWidget* monthly = frame.workWindow();
     {
         RunScope run(frame);
-        for (QPushButton* b : {frame.BTNCONFIG, frame.BTNPLANEJAMENTO, frame.BTNMOVIMENTOS, frame.SpeedButton4,
-                               frame.SpeedButton1, frame.BTNSAIR})
+        for (QPushButton* b : {frame.BTNCONFIG, frame.BTNPLANEJAMENTO, frame.BTNMOVIMENTOS,
+                               frame.SpeedButton4, frame.SpeedButton1, frame.BTNSAIR})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(frame.SpeedButton2->isEnabled());
         EXPECT_FALSE(frame.close());
