@@ -4,10 +4,10 @@
 // Usage: bench_trialbalance [data folder] [journal rows]
 // The database is generated into the folder on first use and reused afterwards.
 
-#include "core/FbAttachment.h"
-#include "core/FbResultSet.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "scale/WriteLargeMunicipality.h"
 #include "support/SuiteFixture.h"
 #include "trialbalance/CalculaBalancete.h"

@@ -2,7 +2,7 @@
 // (built from db/durv_ano.sql, with its installation rows). Usage:
 // make_large_municipality <year database> [journal rows]
 
-#include "core/FbAttachment.h"
+#include "core/db/FbAttachment.h"
 #include "scale/WriteLargeMunicipality.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "WriteLargeMunicipality.h"
 
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "bindings/DataModuleRecentDocuments.h"
 #include "bindings/DocumentWriter.h"
-#include "core/DataModule.h"
-#include "core/ProgramLauncher.h"
-#include "core/Startup.h"
-#include "core/StartupService.h"
-#include "core/SuiteFolders.h"
-#include "core/Utils.h"
+#include "core/app/DataModule.h"
+#include "core/app/ProgramLauncher.h"
+#include "core/app/Startup.h"
+#include "core/app/StartupService.h"
+#include "core/settings/SuiteFolders.h"
+#include "core/text/Utils.h"
 #include "core/ui/AudespApplication.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
 #include "core/ui/PlaceholderWindow.h"
@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
                                   {// Loading other entities' documents is not part of this build: after the
                                    // warning nothing is written, as when the user closes the loader.
                                    {},
-                                   [&](monthly::MonthlyEnv& env) {
+                                   [&](generation::MonthlyEnv& env) {
                                        currentaccounts::DriverServices services(courtWriter);
                                        services.pcasp = &dm.ConexaoPCASP.attachment();
                                        services.programVersion = VERSAO_EXE();

@@ -1,8 +1,8 @@
 #include "bindings/CourtNamespace.h"
 
-#include "core/AudespIni.h"
-#include "core/IniFile.h"
-#include "core/SuiteFolders.h"
+#include "core/settings/AudespIni.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SuiteFolders.h"
 
 namespace audesp::xml {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bindings/DocumentWriter.h"
-#include "core/DataModule.h"
+#include "core/app/DataModule.h"
 
 namespace audesp::xml {
 

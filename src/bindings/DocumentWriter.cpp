@@ -2,7 +2,7 @@
 
 #include "bindings/CourtNamespace.h"
 #include "bindings/Document.h"
-#include "core/DocumentBanner.h"
+#include "core/text/DocumentBanner.h"
 
 #include <QSaveFile>
 

@@ -2,7 +2,7 @@
 
 #include "bindings/BindingError.h"
 #include "bindings/Schema.h"
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
 
 #include <QDate>
 #include <QString>

@@ -3,21 +3,21 @@
 #include "bindings/ContasCorrentes.h"
 #include "bindings/Document.h"
 #include "bindings/DocumentWriter.h"
-#include "core/ClientDataSet.h"
-#include "core/DataModule.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
-#include "core/Utils.h"
+#include "core/app/DataModule.h"
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/Kinds.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
-#include "monthly/JournalLocks.h"
-#include "monthly/RunContext.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "generation/JournalLocks.h"
+#include "generation/RunContext.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 #include <QFile>
 
@@ -76,7 +76,7 @@ Sql entityCondition(const RunState& s) {
 }
 
 // The period's dates and conditions; false when a closing period has no closing entry.
-bool settlePeriod(monthly::MonthlyEnv& env, RunState& s) {
+bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
     const Sql entity = entityCondition(s);
     s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ");
     if (s.month <= 12) {
@@ -120,7 +120,7 @@ bool settlePeriod(monthly::MonthlyEnv& env, RunState& s) {
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 void repairJournal(FbAttachment& db) {
     FbTransaction tr = db.begin();
-    const QDate saved = monthly::TIRA_TRAVADIARIO(tr);
+    const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, QStringLiteral("UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
                                    "WHERE VINGRUPO = '001' AND VINCODIGO = '001'"))
         .execute();
@@ -141,7 +141,7 @@ void repairJournal(FbAttachment& db) {
         unknown.set(0, fonte);
         unknown.execute();
     }
-    monthly::POE_TRAVADIARIO(tr, saved);
+    generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();
 }
 
@@ -174,16 +174,16 @@ QString errorText(std::exception_ptr error) {
 
 class Driver {
 public:
-    Driver(monthly::MonthlyEnv& env, const DriverServices& services) : m_env(env), m_services(services) {}
-    monthly::StepResult run();
+    Driver(generation::MonthlyEnv& env, const DriverServices& services) : m_env(env), m_services(services) {}
+    generation::StepResult run();
 
 private:
     bool settle();
-    monthly::StepResult generate();
+    generation::StepResult generate();
     bool runParts(NatureChart& chart, CourtCodeLists& codes);
     int tickedPart() const;
 
-    monthly::MonthlyEnv& m_env;
+    generation::MonthlyEnv& m_env;
     const DriverServices& m_services;
     RunState m_s;
     Cliente m_cliente;
@@ -194,16 +194,16 @@ private:
 int Driver::tickedPart() const {
     const auto& parts = m_env.context.choices.parts;
     int count = 0, last = 0;
-    for (int n = 0; n < monthly::kPartCount; ++n)
+    for (int n = 0; n < generation::kPartCount; ++n)
         if (parts[static_cast<std::size_t>(n)]) {
             ++count;
             last = n + 1;
         }
-    return count == monthly::kPartCount ? 0 : count == 1 ? last : -1;
+    return count == generation::kPartCount ? 0 : count == 1 ? last : -1;
 }
 
 bool Driver::settle() {
-    const monthly::RunContext& c = m_env.context;
+    const generation::RunContext& c = m_env.context;
     m_cliente = readCliente(m_env.db);
     m_s.exercicio = m_cliente.mexer;
     m_s.year = m_cliente.mexer.toInt();
@@ -224,17 +224,17 @@ bool Driver::settle() {
     m_s.campoEntidadeAudesp = c.campoEntidadeAudesp;
     m_s.pacoteConjunto = c.pacoteConjunto();
     m_s.verificaDetalhamento = m_s.closing();
-    m_s.stagingEntity = m_s.geraCodigoAudesp ? monthly::RETORNA_ENTIDADE_DURV(m_env.db, c.codAudesp)
+    m_s.stagingEntity = m_s.geraCodigoAudesp ? generation::RETORNA_ENTIDADE_DURV(m_env.db, c.codAudesp)
                                              : m_s.entity.trimmed().toInt();
     if (!settlePeriod(m_env, m_s))
         return false;
     m_anoLayout = anoLayout(m_s.exercicio);
-    const QString package = monthly::packageText(c.choices.package);
+    const QString package = generation::packageText(c.choices.package);
     const QString folder = c.diretorioXml;
     QFile::remove(folder + package + QStringLiteral("_CONTASCORRENTES_") + m_anoLayout +
-                  QStringLiteral("_A") + monthly::monthText(m_s.month) + QStringLiteral(".XML"));
+                  QStringLiteral("_A") + generation::monthText(m_s.month) + QStringLiteral(".XML"));
     QFile::remove(folder + package + QLatin1Char('_') + m_anoLayout + QLatin1Char('_') +
-                  monthly::monthText(m_s.month) + QStringLiteral("_CONTAS-CORRENTES_A.XML"));
+                  generation::monthText(m_s.month) + QStringLiteral("_CONTAS-CORRENTES_A.XML"));
     m_fileName = nomeArquivoContasCorrentes(package, m_anoLayout, m_s.month);
     m_env.log.setCurrentDocument(m_fileName);
     m_env.ui().keepResponsive();
@@ -242,32 +242,32 @@ bool Driver::settle() {
     return true;
 }
 
-monthly::StepResult Driver::run() {
+generation::StepResult Driver::run() {
     try {
         if (!settle())
-            return monthly::StepResult::NotWritten;
+            return generation::StepResult::NotWritten;
         return generate();
     } catch (...) {
         const QString message = errorText(std::current_exception());
         if (message.contains(QStringLiteral("Field")) &&
             message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
-            monthly::VER_ERRO(m_env, message);
+            generation::VER_ERRO(m_env, message);
         } else {
             m_env.log.addError(QStringLiteral("ERRO: ") + message);
             m_env.ui().warning(message);
         }
-        return monthly::StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     }
 }
 
-monthly::StepResult Driver::generate() {
+generation::StepResult Driver::generate() {
     repairJournal(m_env.db);
     if (!VERIFICA_TRAVA_ROTINA(m_env, m_s.entity, m_s.month, m_s.year))
-        return monthly::StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     const int part = tickedPart();
     if (part < 0) {
         m_env.ui().warning(QStringLiteral("Marcar apenas 1 parte por vez!"));
-        return monthly::StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     }
     const int descritorRow = m_env.log.Insere(QStringLiteral("Descritor"));
     const QString closing = m_s.month == 13   ? QStringLiteral("13_")
@@ -277,10 +277,10 @@ monthly::StepResult Driver::generate() {
     auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(kDetalheMovimentoMensal,
                                                          QStringLiteral("AUDESP_CONTASCORRENTES_") + closing +
                                                              m_anoLayout + QStringLiteral("_A"));
-    const monthly::RunContext& c = m_env.context;
+    const generation::RunContext& c = m_env.context;
     auto descritor = root.Descritor();
     descritor.setAnoExercicio(m_s.exercicio);
-    descritor.setTipoDocumento(monthly::packageText(c.choices.package) +
+    descritor.setTipoDocumento(generation::packageText(c.choices.package) +
                                (m_s.month == 13   ? QStringLiteral("-ENCERRAMENTO-13-CONTA-CORRENTE")
                                 : m_s.month == 14 ? QStringLiteral("-ENCERRAMENTO-14-CONTA-CORRENTE")
                                                   : QStringLiteral("-CONTA-CORRENTE")));
@@ -289,7 +289,7 @@ monthly::StepResult Driver::generate() {
     descritor.setDataCriacaoXML(m_services.today);
     descritor.setMesExercicio(m_s.month);
     m_env.log.stepSection();
-    m_env.log.setImage(descritorRow, monthly::LogImage::Generated);
+    m_env.log.setImage(descritorRow, generation::LogImage::Generated);
 
     if (m_cliente.semxml.isEmpty())
         m_s.verificasaldo = !(m_s.month == 1 && m_cliente.consideraAnoAnt == u"N");
@@ -303,7 +303,7 @@ monthly::StepResult Driver::generate() {
     NatureChart chart(m_env.db, m_s.year);
     CourtCodeLists codes(m_services.pcasp, m_cliente.est, m_s.exercicio);
     if (!runParts(chart, codes))
-        return monthly::StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
 
     const QString target =
         c.diretorioXml + m_fileName + (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString());
@@ -320,14 +320,15 @@ monthly::StepResult Driver::generate() {
         throw;
     }
     gravaLogPcasp(m_env.db, m_services, m_s.mm);
-    return m_env.log.hasErrors() ? monthly::StepResult::WrittenWithProblems : monthly::StepResult::Written;
+    return m_env.log.hasErrors() ? generation::StepResult::WrittenWithProblems
+                                 : generation::StepResult::Written;
 }
 
 // The kinds of each ticked group in their order; false when the run was cancelled.
 bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
     GeneratorEnv env{m_env, m_s, chart};
     const auto& parts = m_env.context.choices.parts;
-    for (int part = 1; part <= monthly::kPartCount; ++part) {
+    for (int part = 1; part <= generation::kPartCount; ++part) {
         if (!parts[static_cast<std::size_t>(part - 1)])
             continue;
         const QString group = QStringLiteral("Parte %1").arg(part);
@@ -350,10 +351,10 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
 QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLayout, int month) {
     return package + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
            QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') +
-           monthly::monthText(month) + QStringLiteral("_CONTAS-CORRENTES_A.XML");
+           generation::monthText(month) + QStringLiteral("_CONTAS-CORRENTES_A.XML");
 }
 
-monthly::StepResult contasCorrentes(monthly::MonthlyEnv& env, const DriverServices& services) {
+generation::StepResult contasCorrentes(generation::MonthlyEnv& env, const DriverServices& services) {
     return Driver(env, services).run();
 }
 

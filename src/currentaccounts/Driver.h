@@ -1,9 +1,13 @@
 #pragma once
 
-#include "monthly/DocumentSteps.h"
+#include "generation/StepResult.h"
 
 #include <QDate>
 #include <QString>
+
+namespace audesp::generation {
+struct MonthlyEnv;
+} // namespace audesp::generation
 
 namespace audesp {
 class FbAttachment;
@@ -11,9 +15,7 @@ class FbAttachment;
 namespace audesp::xml {
 class CourtDocumentWriter;
 }
-namespace audesp::monthly {
-struct MonthlyEnv;
-}
+namespace audesp::monthly {}
 
 namespace audesp::currentaccounts {
 
@@ -35,7 +37,7 @@ struct DriverServices {
 // file and records it in PCASP_LOG. Gates and errors are reported here (boxes and error-log
 // lines) and give NotWritten; so does a cancel. Problems in the data are lines of the error log
 // and give WrittenWithProblems.
-monthly::StepResult contasCorrentes(monthly::MonthlyEnv& env, const DriverServices& services);
+generation::StepResult contasCorrentes(generation::MonthlyEnv& env, const DriverServices& services);
 
 // The file name in the output folder, without the group suffix:
 // "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML".

@@ -1,17 +1,17 @@
 #include "currentaccounts/Generator.h"
 
-#include "core/ConversionError.h"
-#include "core/DbError.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/ConversionError.h"
 #include "currentaccounts/GeneratorSteps.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
-#include "monthly/CourtCodes.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "generation/CourtCodes.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 #include <QMap>
 
@@ -113,7 +113,7 @@ void KindRun::run() {
                        Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
                        Sql(steps::detailGroup(m_kind, m_s));
     // A period query that fails has logged and shown its error: the month's staged rows stay.
-    if (!monthly::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
+    if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
         return;
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
@@ -219,7 +219,7 @@ void KindRun::prepareContinuity() {
 int KindRun::entidadeAudesp(const QString& ug) {
     auto found = m_courtCodes.constFind(ug);
     if (found == m_courtCodes.constEnd())
-        found = m_courtCodes.insert(ug, monthly::RETORNA_ENTIDADE(m_env.run.db, ug));
+        found = m_courtCodes.insert(ug, generation::RETORNA_ENTIDADE(m_env.run.db, ug));
     return found.value();
 }
 
@@ -339,9 +339,9 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
             break;
         }
         try {
-            if (!monthly::VERIFICA_CODIGO_APLICACAO(m_env.run.log, source, prefix))
+            if (!generation::VERIFICA_CODIGO_APLICACAO(m_env.run.log, source, prefix))
                 m_comErro = true;
-            if (!monthly::VERIFICA_DESDOBRO_CODIGO_APLICACAO(m_env.run.log, source, detail, prefix))
+            if (!generation::VERIFICA_DESDOBRO_CODIGO_APLICACAO(m_env.run.log, source, detail, prefix))
                 m_comErro = true;
         } catch (const ConversionError&) {
             notNumberLine(c.source, source);
@@ -351,7 +351,7 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     }
     case Conversion::Bank: {
         QString bank = source;
-        if (monthly::VALIDA_BANCO(bank))
+        if (generation::VALIDA_BANCO(bank))
             value = bank;
         else
             logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") +
@@ -452,7 +452,8 @@ void KindRun::write() {
 }
 
 void KindRun::endLogRow() {
-    m_env.run.log.setImage(m_logRow, m_comErro ? monthly::LogImage::Incorrect : monthly::LogImage::Generated);
+    m_env.run.log.setImage(m_logRow,
+                           m_comErro ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     if (!m_invertido)
         return;
     if (*m_kind.messages.advice) {

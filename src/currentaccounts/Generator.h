@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/ClientDataSet.h"
+#include "core/data/ClientDataSet.h"
 #include "currentaccounts/KindDescription.h"
 
 #include <QHash>
 #include <QString>
 
-namespace audesp::monthly {
+namespace audesp::generation {
 struct MonthlyEnv;
-}
+} // namespace audesp::generation
+
+namespace audesp::monthly {}
 
 namespace audesp::currentaccounts {
 
@@ -18,7 +20,7 @@ class NatureChart;
 // What every kind runs with: the monthly run (database, logs, user), the document's run values
 // and the chart of non-inverting accounts. The references live as long as the driver's call.
 struct GeneratorEnv {
-    monthly::MonthlyEnv& run;
+    generation::MonthlyEnv& run;
     RunState& state;
     NatureChart& chart;
 };

@@ -1,11 +1,11 @@
 #include "currentaccounts/GeneratorSteps.h"
 
 #include "bindings/ContasCorrentes.h"
-#include "core/ClientDataSet.h"
-#include "core/Utils.h"
+#include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
 #include "currentaccounts/RunState.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 namespace audesp::currentaccounts::steps {
 

@@ -1,9 +1,9 @@
 #include "currentaccounts/GeneratorSteps.h"
 
-#include "core/ClientDataSet.h"
+#include "core/data/ClientDataSet.h"
 #include "currentaccounts/RunState.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 #include <QSet>
 

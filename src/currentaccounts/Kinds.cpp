@@ -2,8 +2,8 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "currentaccounts/Generator.h"
-#include "monthly/CourtCodes.h"
-#include "monthly/RunServices.h"
+#include "generation/CourtCodes.h"
+#include "generation/RunServices.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ void disponibilidadeRowHook(RowContext& row) {
     group.trimmed().toInt(&number);
     if (!number)
         return;
-    if (!monthly::VERIFICA_CODIGO_APLICACAO(
+    if (!generation::VERIFICA_CODIGO_APLICACAO(
             row.env.run.log, group, QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO")))
         row.comErro = true;
 }

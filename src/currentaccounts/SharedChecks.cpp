@@ -1,13 +1,13 @@
 #include "currentaccounts/SharedChecks.h"
 
-#include "core/ClientDataSet.h"
-#include "core/FbAttachment.h"
-#include "core/UserInteraction.h"
-#include "core/Utils.h"
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/db/FbAttachment.h"
+#include "core/text/Utils.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/Sql.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 namespace audesp::currentaccounts {
 
@@ -26,7 +26,7 @@ Decimal VALOR_ABSOLUTO(const Decimal& valor) {
     return valor.abs();
 }
 
-bool CANCELA(const monthly::RunLog& log) {
+bool CANCELA(const generation::RunLog& log) {
     return log.cancelRequested();
 }
 
@@ -70,10 +70,10 @@ QHash<QString, QString>& CourtCodeLists::load(std::optional<QHash<QString, QStri
     return *list;
 }
 
-bool CourtCodeLists::DEVOLVE_CODRE(monthly::RunLog& log, const QString& x) {
+bool CourtCodeLists::DEVOLVE_CODRE(generation::RunLog& log, const QString& x) {
     const QString k = key(x);
     if (k.trimmed().isEmpty()) {
-        log.setCurrentImage(monthly::LogImage::Incorrect);
+        log.setCurrentImage(generation::LogImage::Incorrect);
         return false;
     }
     const auto& list =
@@ -82,14 +82,14 @@ bool CourtCodeLists::DEVOLVE_CODRE(monthly::RunLog& log, const QString& x) {
     const auto found = list.constFind(k);
     if (found != list.constEnd() && found.value() == u"S")
         return true;
-    log.setCurrentImage(monthly::LogImage::Incorrect);
+    log.setCurrentImage(generation::LogImage::Incorrect);
     return false;
 }
 
-bool CourtCodeLists::DEVOLVE_CATEC(monthly::RunLog& log, const QString& x, bool apenasAnalitico) {
+bool CourtCodeLists::DEVOLVE_CATEC(generation::RunLog& log, const QString& x, bool apenasAnalitico) {
     const QString k = key(x);
     if (k.trimmed().isEmpty()) {
-        log.setCurrentImage(monthly::LogImage::Incorrect);
+        log.setCurrentImage(generation::LogImage::Incorrect);
         return false;
     }
     const auto& list =
@@ -98,11 +98,11 @@ bool CourtCodeLists::DEVOLVE_CATEC(monthly::RunLog& log, const QString& x, bool 
     const auto found = list.constFind(k);
     if (found != list.constEnd() && (!apenasAnalitico || found.value() == u"S"))
         return true;
-    log.setCurrentImage(monthly::LogImage::Incorrect);
+    log.setCurrentImage(generation::LogImage::Incorrect);
     return false;
 }
 
-bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int month, int year) {
+bool VERIFICA_TRAVA_ROTINA(generation::MonthlyEnv& env, const QString& entity, int month, int year) {
     if (month < 1 || month > 12)
         return true;
     ClientDataSet rows;
@@ -130,7 +130,7 @@ bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int 
     return false;
 }
 
-void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes) {
+void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes) {
     ClientDataSet rows;
     openSelect(
         env.db, rows,
@@ -168,7 +168,7 @@ Decimal total(FbAttachment& db, const Sql& select) {
     return rows.isEmpty() ? Decimal() : ARREDONDA(2, rows.recordAt(0).field(0).asDecimal());
 }
 
-bool totalsAgree(monthly::RunLog& log, const Decimal& contas, const Decimal& diario,
+bool totalsAgree(generation::RunLog& log, const Decimal& contas, const Decimal& diario,
                  const QStringList& heading) {
     if (contas == diario)
         return true;
@@ -182,7 +182,7 @@ bool totalsAgree(monthly::RunLog& log, const Decimal& contas, const Decimal& dia
 
 } // namespace
 
-bool CONFERE_RECEITA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
+bool CONFERE_RECEITA_DIARIO(generation::MonthlyEnv& env, const RunState& state) {
     if (state.entity.isEmpty())
         return true;
     const std::int32_t entity = state.entity.trimmed().toInt();
@@ -205,7 +205,7 @@ bool CONFERE_RECEITA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
          QStringLiteral("-----------------TOTAL ORÇAMENTÁRIO DE RECEITAS------------------------")});
 }
 
-bool CONFERE_DESPESA_DIARIO(monthly::MonthlyEnv& env, const RunState& state) {
+bool CONFERE_DESPESA_DIARIO(generation::MonthlyEnv& env, const RunState& state) {
     if (state.entity.isEmpty())
         return true;
     const std::int32_t entity = state.entity.trimmed().toInt();

@@ -1,20 +1,22 @@
 #pragma once
 
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
 
 #include <QHash>
 #include <QString>
 
 #include <optional>
 
+namespace audesp::generation {
+class RunLog;
+struct MonthlyEnv;
+} // namespace audesp::generation
+
 namespace audesp {
 class FbAttachment;
 }
 
-namespace audesp::monthly {
-class RunLog;
-struct MonthlyEnv;
-} // namespace audesp::monthly
+namespace audesp::monthly {} // namespace audesp::monthly
 
 // The routines the current-account kinds and their driver share.
 namespace audesp::currentaccounts {
@@ -28,7 +30,7 @@ QString NATUREZA_SALDO_CC(const QString& conta, const Decimal& saldo);
 Decimal VALOR_ABSOLUTO(const Decimal& valor);
 
 // CANCELA: the Cancel button was pressed during the run.
-bool CANCELA(const monthly::RunLog& log);
+bool CANCELA(const generation::RunLog& log);
 
 // The chart accounts whose balance must not be inverted (CONPLA_TCE.INVERTE_SALDO = 'N') with
 // their nature, read once on first use.
@@ -56,9 +58,9 @@ public:
         : m_pcasp(pcasp), m_uf(std::move(uf)), m_ano(std::move(ano)) {}
 
     // Valid when the first eight characters without dots are a used revenue code of type "S".
-    bool DEVOLVE_CODRE(monthly::RunLog& log, const QString& x);
+    bool DEVOLVE_CODRE(generation::RunLog& log, const QString& x);
     // Valid when the class exists; with `apenasAnalitico` only when its type is "S".
-    bool DEVOLVE_CATEC(monthly::RunLog& log, const QString& x, bool apenasAnalitico);
+    bool DEVOLVE_CATEC(generation::RunLog& log, const QString& x, bool apenasAnalitico);
 
 private:
     static QString key(const QString& x);
@@ -74,20 +76,20 @@ private:
 // VERIFICA_TRAVA_ROTINA: the entity's journal routine (TABEMPRESA.TRAVA) reaches the last day of
 // month `month` of `year`; otherwise the error log gets the "DESATUALIZADOS" block and a box
 // says so. Always true for periods 13 and 14 (and without a month).
-bool VERIFICA_TRAVA_ROTINA(monthly::MonthlyEnv& env, const QString& entity, int month, int year);
+bool VERIFICA_TRAVA_ROTINA(generation::MonthlyEnv& env, const QString& entity, int month, int year);
 
 // VERIFICA_CODRE_ABERTURA: checks every revenue code of the journal not starting with "9"; an
 // empty code shows, per account, that the opening lacks its revenue code. Codes are not
 // rewritten.
-void VERIFICA_CODRE_ABERTURA(monthly::MonthlyEnv& env, CourtCodeLists& codes);
+void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes);
 
 // CONFERE_RECEITA_DIARIO: the budget revenue of the accounts module up to the period's end agrees
 // with the journal's revenue accounts; otherwise the error log gets both totals. True without an
 // entity.
-bool CONFERE_RECEITA_DIARIO(monthly::MonthlyEnv& env, const RunState& state);
+bool CONFERE_RECEITA_DIARIO(generation::MonthlyEnv& env, const RunState& state);
 // CONFERE_DESPESA_DIARIO: the commitments of the period (OR, GL, ES, AD, positive, no
 // reinforcement) agree with the journal's committed-expense account; otherwise the error log gets
 // both totals. True without an entity.
-bool CONFERE_DESPESA_DIARIO(monthly::MonthlyEnv& env, const RunState& state);
+bool CONFERE_DESPESA_DIARIO(generation::MonthlyEnv& env, const RunState& state);
 
 } // namespace audesp::currentaccounts

@@ -1,10 +1,10 @@
 #include "currentaccounts/Sql.h"
 
-#include "core/ClientDataSet.h"
-#include "core/ClientDataSetFb.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 
 namespace audesp::currentaccounts {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FbValue.h"
+#include "core/db/FbValue.h"
 
 #include <QString>
 

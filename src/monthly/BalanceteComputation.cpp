@@ -1,6 +1,6 @@
 #include "monthly/BalanceteComputation.h"
 
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
 #include "trialbalance/CalculaBalancete.h"
 #include "trialbalance/Messages.h"
 

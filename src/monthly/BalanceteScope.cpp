@@ -1,12 +1,12 @@
 #include "monthly/BalanceteScope.h"
 
-#include "core/FbStatement.h"
-#include "monthly/Queries.h"
-#include "monthly/RunContext.h"
+#include "core/db/FbStatement.h"
+#include "generation/Queries.h"
+#include "generation/RunContext.h"
 
 namespace audesp::monthly {
 
-BalanceteScope balanceteScope(const RunContext& context) {
+BalanceteScope balanceteScope(const generation::RunContext& context) {
     if (context.pacoteConjunto())
         return BalanceteScope::Joint;
     return context.geraCodigoAudesp ? BalanceteScope::Group : BalanceteScope::Entity;
@@ -25,12 +25,12 @@ QString scopeCondition(BalanceteScope scope, const QString& ug) {
     return ug + QStringLiteral(" = :ENTIDADE");
 }
 
-void bindScope(FbStatement& statement, BalanceteScope scope, const RunContext& context) {
+void bindScope(FbStatement& statement, BalanceteScope scope, const generation::RunContext& context) {
     switch (scope) {
     case BalanceteScope::Joint:
         return;
     case BalanceteScope::Group:
-        statement.setValue(QStringLiteral("CODAUDESP"), query::textOrNull(context.codAudesp));
+        statement.setValue(QStringLiteral("CODAUDESP"), generation::query::textOrNull(context.codAudesp));
         return;
     case BalanceteScope::Entity:
         statement.setValue(QStringLiteral("ENTIDADE"), context.entity());

@@ -2,24 +2,26 @@
 
 #include <QString>
 
+namespace audesp::generation {
+struct RunContext;
+} // namespace audesp::generation
+
 namespace audesp {
 class FbStatement;
 }
 
 namespace audesp::monthly {
 
-struct RunContext;
-
 // Whose rows of CONPLA_TCE_MES a trial-balance document reads: the run's entity, every entity
 // sharing its court code (installations that balance by court code), or every entity (joint
 // package).
 enum class BalanceteScope { Entity, Group, Joint };
 
-BalanceteScope balanceteScope(const RunContext& context);
+BalanceteScope balanceteScope(const generation::RunContext& context);
 
 // The condition that keeps the scope's rows, over the entity column `ug` (an expression such as
 // "M.UG"). It uses the named parameter :ENTIDADE or :CODAUDESP, which bindScope sets.
 QString scopeCondition(BalanceteScope scope, const QString& ug);
-void bindScope(FbStatement& statement, BalanceteScope scope, const RunContext& context);
+void bindScope(FbStatement& statement, BalanceteScope scope, const generation::RunContext& context);
 
 } // namespace audesp::monthly

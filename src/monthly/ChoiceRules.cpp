@@ -1,9 +1,9 @@
 #include "monthly/ChoiceRules.h"
 
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 
 #include <QCoreApplication>
 
@@ -73,29 +73,29 @@ void ChoiceRules::showMainEntity() {
     }
 }
 
-void ChoiceRules::untick(Item item) {
+void ChoiceRules::untick(generation::Item item) {
     checked(item) = false;
 }
 
 void ChoiceRules::applyItemPanels() {
-    m_view.reconciliationPanel = checked(Item::Conciliacao);
-    if (m_package == Package::Isolado) {
-        m_view.resendPanel = m_view.resendEnabled = checked(Item::Cadastros);
+    m_view.reconciliationPanel = checked(generation::Item::Conciliacao);
+    if (m_package == generation::Package::Isolado) {
+        m_view.resendPanel = m_view.resendEnabled = checked(generation::Item::Cadastros);
         m_view.resendWindow = ResendWindow::Marking;
     }
 }
 
-void ChoiceRules::setPackage(Package package) {
-    m_package = Package::None;
+void ChoiceRules::setPackage(generation::Package package) {
+    m_package = generation::Package::None;
     m_view.checked = {};
     m_marcado = false;
     clearEntity();
     m_view.resendPanel = false;
     const bool monthOfYear = m_month >= 1 && m_month <= 12;
-    if (package == Package::Isolado) {
+    if (package == generation::Package::Isolado) {
         m_package = package;
-        enabled(Item::Cadastros) = true;
-        enabled(Item::Conciliacao) = monthOfYear;
+        enabled(generation::Item::Cadastros) = true;
+        enabled(generation::Item::Conciliacao) = monthOfYear;
         if (!monthOfYear)
             m_view.reconciliationPanel = false;
         m_view.resendPanel = m_view.resendEnabled = false;
@@ -113,20 +113,20 @@ void ChoiceRules::setPackage(Package package) {
         } else {
             showMainEntity();
         }
-    } else if (package == Package::Conjunto) {
+    } else if (package == generation::Package::Conjunto) {
         m_view.reconciliationPanel = false;
         m_view.entityEdit.clear();
         m_view.entityLabel.clear();
         m_view.entityPanel = false;
-        enabled(Item::Cadastros) = false;
-        enabled(Item::Conciliacao) = false;
+        enabled(generation::Item::Cadastros) = false;
+        enabled(generation::Item::Conciliacao) = false;
         m_view.resendPanel = m_view.resendEnabled = true;
         m_view.resendWindow = ResendWindow::Entity;
         showMainEntity();
         m_package = package;
     }
-    if (package != Package::None && m_month >= 13) {
-        enabled(Item::Cadastros) = false;
+    if (package != generation::Package::None && m_month >= 13) {
+        enabled(generation::Item::Cadastros) = false;
         m_view.resendButtonGone = true;
     }
     applyItemPanels();
@@ -134,27 +134,27 @@ void ChoiceRules::setPackage(Package package) {
 
 void ChoiceRules::setMonth(int month) {
     m_month = month;
-    if (month >= 1 && month <= 12 && m_package == Package::Isolado) {
-        enabled(Item::Conciliacao) = true;
+    if (month >= 1 && month <= 12 && m_package == generation::Package::Isolado) {
+        enabled(generation::Item::Conciliacao) = true;
     } else {
-        enabled(Item::Conciliacao) = false;
-        untick(Item::Conciliacao);
+        enabled(generation::Item::Conciliacao) = false;
+        untick(generation::Item::Conciliacao);
     }
     if (month == 14) {
-        enabled(Item::Cadastros) = false;
-        untick(Item::Cadastros);
-        untick(Item::ContaContabil);
-        untick(Item::ContaCorrente);
+        enabled(generation::Item::Cadastros) = false;
+        untick(generation::Item::Cadastros);
+        untick(generation::Item::ContaContabil);
+        untick(generation::Item::ContaCorrente);
         m_marcado = false;
-    } else if (m_package == Package::Isolado) {
-        enabled(Item::Cadastros) = true;
+    } else if (m_package == generation::Package::Isolado) {
+        enabled(generation::Item::Cadastros) = true;
     }
     applyItemPanels();
 }
 
-void ChoiceRules::setItem(Item item, bool value) {
+void ChoiceRules::setItem(generation::Item item, bool value) {
     checked(item) = value;
-    if (m_package == Package::None) {
+    if (m_package == generation::Package::None) {
         m_view.checked = {};
         m_ui.showMessage(MessageIcon::Information, QCoreApplication::applicationName(),
                          QStringLiteral("Informe primeiramente o Tipo de Pacote a ser gerado!!!"));
@@ -162,8 +162,8 @@ void ChoiceRules::setItem(Item item, bool value) {
     }
     applyItemPanels();
     // Period 14 sends the trial balance and the current-account detail together.
-    bool& contabil = checked(Item::ContaContabil);
-    bool& corrente = checked(Item::ContaCorrente);
+    bool& contabil = checked(generation::Item::ContaContabil);
+    bool& corrente = checked(generation::Item::ContaCorrente);
     if (m_month == 14) {
         if (!m_marcado && (contabil || corrente)) {
             contabil = corrente = true;
@@ -202,8 +202,8 @@ void ChoiceRules::entityPicked(const EntityRow& entity) {
     m_entity = entity.empresa;
 }
 
-MonthlyChoices ChoiceRules::choices(const std::array<bool, kPartCount>& parts) const {
-    MonthlyChoices c;
+generation::MonthlyChoices ChoiceRules::choices(const std::array<bool, generation::kPartCount>& parts) const {
+    generation::MonthlyChoices c;
     c.package = m_package;
     c.month = m_month;
     c.entity = m_entity;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monthly/RunContext.h"
+#include "generation/RunContext.h"
 
 #include <QString>
 
@@ -46,8 +46,8 @@ enum class ResendWindow { Marking = 0, Entity = 3 };
 
 // What the monthly window shows of the choices: every control state the rules set.
 struct ChoiceView {
-    std::array<bool, kItemCount> checked{};
-    std::array<bool, kItemCount> enabled{true, true, true, true};
+    std::array<bool, generation::kItemCount> checked{};
+    std::array<bool, generation::kItemCount> enabled{true, true, true, true};
     bool entityPanel = false;     // PnEntidade: the entity edit and its lookup
     bool entityNamePanel = false; // pnlNENTIDADE
     QString entityName;           // NENTIDADE: code and name of the run's entity
@@ -68,10 +68,10 @@ class ChoiceRules {
 public:
     ChoiceRules(EntityDirectory& entities, UserInteraction& ui) : m_entities(entities), m_ui(ui) {}
 
-    void setPackage(Package package);
+    void setPackage(generation::Package package);
     void setMonth(int month);
     // A document ticked or unticked by the user.
-    void setItem(Item item, bool checked);
+    void setItem(generation::Item item, bool checked);
     // The entity edit left with `code`: false when the code is no generating entity (the entity is
     // cleared and the window opens the lookup).
     bool entityTyped(const QString& code);
@@ -79,24 +79,24 @@ public:
     void entityPicked(const EntityRow& entity);
 
     const ChoiceView& view() const { return m_view; }
-    Package package() const { return m_package; }
+    generation::Package package() const { return m_package; }
     int month() const { return m_month; }
     const QString& entity() const { return m_entity; }
     // The choices as a run reads them when it starts.
-    MonthlyChoices choices(const std::array<bool, kPartCount>& parts) const;
+    generation::MonthlyChoices choices(const std::array<bool, generation::kPartCount>& parts) const;
 
 private:
     void clearEntity();
     void showMainEntity();
-    void untick(Item item);
+    void untick(generation::Item item);
     void applyItemPanels();
-    bool& checked(Item item) { return m_view.checked[static_cast<int>(item)]; }
-    bool& enabled(Item item) { return m_view.enabled[static_cast<int>(item)]; }
+    bool& checked(generation::Item item) { return m_view.checked[static_cast<int>(item)]; }
+    bool& enabled(generation::Item item) { return m_view.enabled[static_cast<int>(item)]; }
 
     EntityDirectory& m_entities;
     UserInteraction& m_ui;
     ChoiceView m_view;
-    Package m_package = Package::None;
+    generation::Package m_package = generation::Package::None;
     int m_month = 0;
     QString m_entity; // ENTIDADE_ESCOLHIDA
     bool m_marcado = false;

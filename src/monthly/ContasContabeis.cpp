@@ -2,18 +2,18 @@
 
 #include "bindings/BalanceteContabil.h"
 #include "bindings/DocumentWriter.h"
-#include "core/ClientDataSet.h"
-#include "core/DbError.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/Queries.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 #include "monthly/BalanceteScope.h"
 #include "monthly/ContasMantidas14.h"
 #include "monthly/PreparaDocumentos.h"
-#include "monthly/Queries.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,17 +81,17 @@ QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& s
     return first.digitValue() % 2 == 1 ? QStringLiteral("D") : QStringLiteral("C");
 }
 
-QString balanceteFileName(Package package, const QString& anoLayout, int month) {
-    return packageText(package) + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
-           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') + monthText(month) +
-           QStringLiteral("_CONTA-CONTABIL_A.XML");
+QString balanceteFileName(generation::Package package, const QString& anoLayout, int month) {
+    return generation::packageText(package) + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
+           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') +
+           generation::monthText(month) + QStringLiteral("_CONTA-CONTABIL_A.XML");
 }
 
-QStringList olderFileNames(Package package, const QString& anoLayout, int month) {
-    const QString pacote = packageText(package);
+QStringList olderFileNames(generation::Package package, const QString& anoLayout, int month) {
+    const QString pacote = generation::packageText(package);
     return {pacote + QStringLiteral("_CONTASCONTABEIS_") + anoLayout + QStringLiteral("_A_") +
-                monthText(month) + QStringLiteral(".XML"),
-            pacote + QLatin1Char('_') + anoLayout + QLatin1Char('_') + monthText(month) +
+                generation::monthText(month) + QStringLiteral(".XML"),
+            pacote + QLatin1Char('_') + anoLayout + QLatin1Char('_') + generation::monthText(month) +
                 QStringLiteral("_CONTA-CONTABIL_A.XML")};
 }
 
@@ -130,26 +130,27 @@ std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows,
     return lines;
 }
 
-ContasContabeis::ContasContabeis(MonthlyEnv& env, TrialBalanceComputation& computation,
+ContasContabeis::ContasContabeis(generation::MonthlyEnv& env, TrialBalanceComputation& computation,
                                  const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings)
     : m_env(env), m_context(env.context), m_computation(computation), m_writer(writer),
       m_settings(std::move(settings)) {}
 
-StepResult ContasContabeis::run() {
-    RunLog& log = m_env.log;
+generation::StepResult ContasContabeis::run() {
+    generation::RunLog& log = m_env.log;
     const qsizetype linesBefore = log.errors().size();
     m_writtenFile.clear();
-    m_exercise =
-        query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
+    m_exercise = generation::query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI"))
+                     .value_or(QString())
+                     .left(4);
     m_errorMark = false;
     const int month = m_context.month();
-    if (monthText(month).isEmpty()) {
+    if (generation::monthText(month).isEmpty()) {
         m_env.ui().warning(QStringLiteral("Informe o mês de referência!"));
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     }
     const std::optional<QDate> start = periodStart();
     if (!start || (month > 12 && closingNeedsRedoing()))
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
 
     m_fileName = balanceteFileName(m_context.choices.package, m_settings.anoLayout, month);
     log.setCurrentDocument(m_fileName);
@@ -159,21 +160,22 @@ StepResult ContasContabeis::run() {
         xml::TXMLDocument document;
         fillDescritor(document);
         log.stepSection();
-        log.setCurrentImage(LogImage::Generated);
+        log.setCurrentImage(generation::LogImage::Generated);
         if (!log.CONTINUA() || !ensureTrialBalance(*start))
-            return StepResult::NotWritten;
+            return generation::StepResult::NotWritten;
         totalsCheck();
         std::optional<ContasMantidas14> kept;
         if (month == 14)
             kept = ContasMantidas14::build(m_env.db, m_context);
         if (!addLines(document, readLines(kept ? &*kept : nullptr)))
-            return StepResult::NotWritten;
+            return generation::StepResult::NotWritten;
         save(document);
     } catch (const std::exception& e) {
         fail(QString::fromStdString(e.what()));
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     }
-    return log.errors().size() > linesBefore ? StepResult::WrittenWithProblems : StepResult::Written;
+    return log.errors().size() > linesBefore ? generation::StepResult::WrittenWithProblems
+                                             : generation::StepResult::Written;
 }
 
 std::optional<QDate> ContasContabeis::periodStart() {
@@ -196,8 +198,9 @@ std::optional<QDate> ContasContabeis::periodStart() {
 bool ContasContabeis::closingNeedsRedoing() {
     std::optional<QString> count;
     try {
-        count = query::firstText(m_env.db, QStringLiteral("SELECT COUNT(*) QUANTOS FROM CONDIA_TCE A "
-                                                          "WHERE A.IE=34 AND A.EVENTO='4.0.0.2' "));
+        count =
+            generation::query::firstText(m_env.db, QStringLiteral("SELECT COUNT(*) QUANTOS FROM CONDIA_TCE A "
+                                                                  "WHERE A.IE=34 AND A.EVENTO='4.0.0.2' "));
     } catch (const DbError& e) {
         m_env.ui().warning(QStringLiteral("O seguinte erro ocorreu:") + QString::fromStdString(e.what()));
         throw;
@@ -215,7 +218,7 @@ bool ContasContabeis::closingNeedsRedoing() {
               "BALANCETE DE VERIFICAÇÃO SERÁ NECESSÁRIO ATUALIZAR O VELMOR E FINALIZAR NOVAMENTE"),
           rule})
         m_env.log.addError(line);
-    m_env.log.showTab(LogTab::Errors);
+    m_env.log.showTab(generation::LogTab::Errors);
     return true;
 }
 
@@ -234,7 +237,7 @@ bool ContasContabeis::monthHasRows() {
 // when the user asks. False when the user chose to stop.
 bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
     const int month = m_context.month();
-    const QString monthName = monthText(month);
+    const QString monthName = generation::monthText(month);
     if (!monthHasRows()) {
         m_computation.CALCULA_BALANCETE(month, 0, m_context.entity());
         if (!m_context.pacoteConjunto())
@@ -249,7 +252,7 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
     const QString question =
         QStringLiteral(
             "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
-        packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
+        generation::packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
         QStringLiteral("!\rDeseja recalcular antes de gerar o arquivo XML ?");
     if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
         m_computation.CALCULA_BALANCETE(month, 0, m_context.entity());
@@ -292,7 +295,7 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
                 missing.push_back({rs.asString(0), rs.asString(1)});
         }
     }
-    const QString monthName = monthText(m_context.month());
+    const QString monthName = generation::monthText(m_context.month());
     for (const Entity& entity : missing) {
         const QString sentence = QStringLiteral("Não foi encontrado os Lançamentos da Entidade ") +
                                  entity.empresa + QLatin1Char('-') + entity.nome +
@@ -347,7 +350,8 @@ void ContasContabeis::fillDescritor(xml::TXMLDocument& document) {
         kBalanceteContabilGeral, balanceteSchemaName(m_settings.anoLayout, month));
     auto descritor = root.Descritor();
     descritor.setAnoExercicio(m_exercise);
-    descritor.setTipoDocumento(packageText(m_context.choices.package) + documentTypeSuffix(month));
+    descritor.setTipoDocumento(generation::packageText(m_context.choices.package) +
+                               documentTypeSuffix(month));
     descritor.setEntidade(m_context.codigoEntidadeAudesp.toInt());
     descritor.setMunicipio(m_context.codigoMunicipio);
     descritor.setDataCriacaoXML(m_settings.today);
@@ -362,7 +366,7 @@ std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* ke
     if (scope == BalanceteScope::Entity)
         params.push_back(m_context.entity());
     else if (scope == BalanceteScope::Group)
-        params.push_back(query::textOrNull(m_context.codAudesp));
+        params.push_back(generation::query::textOrNull(m_context.codAudesp));
     ClientDataSet rows;
     const QString statement =
         QStringLiteral("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, M.SALDO_FINAL, "
@@ -398,7 +402,7 @@ std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* ke
 // One MovimentoMensal per line. False when the user confirmed a cancel: the document is then
 // dropped, so no partial file reaches the collector's folder.
 bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines) {
-    RunLog& log = m_env.log;
+    generation::RunLog& log = m_env.log;
     log.setSectionTotal(static_cast<int>(lines.size()));
     auto root = TXMLBalanceteContabilGeral_t(document.rootElement());
     for (const BalanceteLine& line : lines) {
@@ -427,7 +431,8 @@ bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<Ba
         log.stepSection();
     }
     if (m_linesRow >= 0)
-        log.setImage(m_linesRow, m_errorMark ? LogImage::Incorrect : LogImage::Generated);
+        log.setImage(m_linesRow,
+                     m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     return true;
 }
 
@@ -453,7 +458,7 @@ void ContasContabeis::save(xml::TXMLDocument& document) {
 }
 
 void ContasContabeis::fail(const QString& message) {
-    m_env.log.setCurrentImage(LogImage::Incorrect);
+    m_env.log.setCurrentImage(generation::LogImage::Incorrect);
     m_env.log.addError(QStringLiteral("ERRO: ") + message);
     m_env.ui().warning(message);
 }
@@ -462,7 +467,7 @@ void addContaContabilStep(MonthlyDocuments& steps, TrialBalanceComputation& comp
                           const xml::CourtDocumentWriter& writer,
                           std::function<ContasContabeisSettings()> settings) {
     steps.set(MonthlyStep::ContaContabil,
-              [&computation, &writer, settings = std::move(settings)](MonthlyEnv& env) {
+              [&computation, &writer, settings = std::move(settings)](generation::MonthlyEnv& env) {
                   return PREPARA_CONTA_CONTABIL(
                       env, [&] { return ContasContabeis(env, computation, writer, settings()).run(); });
               });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
+#include "generation/RunContext.h"
 #include "monthly/DocumentSteps.h"
-#include "monthly/RunContext.h"
 
 #include <QDate>
 #include <QString>
@@ -12,14 +12,16 @@
 #include <optional>
 #include <vector>
 
+namespace audesp::generation {
+struct MonthlyEnv;
+} // namespace audesp::generation
+
 namespace audesp::xml {
 class CourtDocumentWriter;
 class TXMLDocument;
 } // namespace audesp::xml
 
 namespace audesp::monthly {
-
-struct MonthlyEnv;
 class ContasMantidas14;
 class MonthlyDocuments;
 
@@ -47,9 +49,9 @@ struct ContasContabeisSettings {
 QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo);
 
 // The file name of the month's document: package, layout year, two-digit month and month text.
-QString balanceteFileName(Package package, const QString& anoLayout, int month);
+QString balanceteFileName(generation::Package package, const QString& anoLayout, int month);
 // The names the month's document had in earlier versions, removed once the new file is written.
-QStringList olderFileNames(Package package, const QString& anoLayout, int month);
+QStringList olderFileNames(generation::Package package, const QString& anoLayout, int month);
 // The schema base name: XSD_CONTASCONTABEIS, or its _13 and _14 variants for the closing periods.
 QString balanceteSchemaName(const QString& anoLayout, int month);
 
@@ -89,10 +91,10 @@ std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows,
 // cancel writes no file and leaves an older file of the same name as it was.
 class ContasContabeis {
 public:
-    ContasContabeis(MonthlyEnv& env, TrialBalanceComputation& computation,
+    ContasContabeis(generation::MonthlyEnv& env, TrialBalanceComputation& computation,
                     const xml::CourtDocumentWriter& writer, ContasContabeisSettings settings);
 
-    StepResult run();
+    generation::StepResult run();
 
     // The file written by the last run (empty when none was).
     const QString& writtenFile() const { return m_writtenFile; }
@@ -111,8 +113,8 @@ private:
     void save(xml::TXMLDocument& document);
     void fail(const QString& message);
 
-    MonthlyEnv& m_env;
-    const RunContext& m_context;
+    generation::MonthlyEnv& m_env;
+    const generation::RunContext& m_context;
     TrialBalanceComputation& m_computation;
     const xml::CourtDocumentWriter& m_writer;
     ContasContabeisSettings m_settings;

@@ -1,11 +1,11 @@
 #include "monthly/ContasMantidas14.h"
 
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/Queries.h"
+#include "generation/RunContext.h"
 #include "monthly/BalanceteScope.h"
-#include "monthly/Queries.h"
-#include "monthly/RunContext.h"
 #include "monthly/StagingTables.h"
 
 #include <QStringList>
@@ -29,7 +29,7 @@ QString stagedLevelsSql(const char* table, BalanceteScope scope) {
     return parts.join(QStringLiteral(" UNION "));
 }
 
-void addStagedAccounts(FbTransaction& tr, const RunContext& context, const QString& exercise,
+void addStagedAccounts(FbTransaction& tr, const generation::RunContext& context, const QString& exercise,
                        std::set<QString>& accounts) {
     const BalanceteScope scope = balanceteScope(context);
     for (const char* table : kStagingTables) {
@@ -51,7 +51,7 @@ QString withoutTrailingZeros(QString code) {
 
 // Zero synthetic accounts of period 14 under which the journal of their entity (or of the group)
 // still holds a balance.
-void addSyntheticWithJournalBalance(FbTransaction& tr, const RunContext& context,
+void addSyntheticWithJournalBalance(FbTransaction& tr, const generation::RunContext& context,
                                     std::set<QString>& accounts) {
     const BalanceteScope scope = balanceteScope(context);
     QString rowsSql = QStringLiteral(
@@ -73,7 +73,7 @@ void addSyntheticWithJournalBalance(FbTransaction& tr, const RunContext& context
                                            "CAST(SUM(A.CREDI) AS NUMERIC(14,2)) <> 0")
                                 .arg(journalUg));
     if (context.geraCodigoAudesp)
-        journal.setValue(QStringLiteral("CODAUDESP"), query::textOrNull(context.codAudesp));
+        journal.setValue(QStringLiteral("CODAUDESP"), generation::query::textOrNull(context.codAudesp));
 
     FbResultSet rows = rowsSelect.open();
     while (rows.next()) {
@@ -96,11 +96,12 @@ bool zeroAtCents(const Decimal& value) {
 
 } // namespace
 
-ContasMantidas14 ContasMantidas14::build(FbAttachment& db, const RunContext& context) {
+ContasMantidas14 ContasMantidas14::build(FbAttachment& db, const generation::RunContext& context) {
     ContasMantidas14 kept;
     FbTransaction tr = db.begin();
-    const QString exercise =
-        query::firstText(db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(context.ano).left(4);
+    const QString exercise = generation::query::firstText(db, QStringLiteral("SELECT MEXER FROM CADCLI"))
+                                 .value_or(context.ano)
+                                 .left(4);
     addStagedAccounts(tr, context, exercise, kept.m_accounts);
     addSyntheticWithJournalBalance(tr, context, kept.m_accounts);
     tr.commit();

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
 
 #include <QString>
 
 #include <set>
+
+namespace audesp::generation {
+struct RunContext;
+} // namespace audesp::generation
 
 namespace audesp {
 class FbAttachment;
 }
 
 namespace audesp::monthly {
-
-struct RunContext;
 
 // The final closing (period 14) leaves out of the trial balance the rows whose values are all
 // zero, but keeps the accounts that must still be reported: every account with current-account
@@ -22,7 +24,7 @@ class ContasMantidas14 {
 public:
     // Reads the set for the run's scope: the 34 staging tables, the zero synthetic rows of period
     // 14 and the journal under each. Errors throw DbError.
-    static ContasMantidas14 build(FbAttachment& db, const RunContext& context);
+    static ContasMantidas14 build(FbAttachment& db, const generation::RunContext& context);
 
     bool contains(const QString& balco) const { return m_accounts.count(balco) > 0; }
     const std::set<QString>& accounts() const { return m_accounts; }

@@ -1,8 +1,12 @@
 #pragma once
 
-namespace audesp::monthly {
+#include "generation/StepResult.h"
 
+namespace audesp::generation {
 struct MonthlyEnv;
+} // namespace audesp::generation
+
+namespace audesp::monthly {
 
 // The steps a monthly run calls, in its fixed order. Each document step checks what its document
 // needs (the preparation of the trial balance, current-account and reconciliation documents), then
@@ -16,26 +20,20 @@ enum class MonthlyStep {
     SaldoEncerramento13, // period-13 detail check, VERIFICA_SALDO_ENCERRAMENTO_13: only logs lines
 };
 
-// What a step reports. Only a document reported Written is recorded at the end of a clean run; a
-// step that returned without writing (a gate, a missing prerequisite, a cancel) says NotWritten.
-enum class StepResult {
-    NotWritten,
-    Written,
-    WrittenWithProblems, // written, and its problems are lines of the error log
-};
-
 // The one interface through which the run reaches the document writers. Errors a step cannot
 // handle propagate and end the run unrecorded.
 class MonthlyDocumentSteps {
 public:
     virtual ~MonthlyDocumentSteps() = default;
-    virtual StepResult run(MonthlyStep step, MonthlyEnv& env) = 0;
+    virtual generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) = 0;
 };
 
 // The steps of a build without the document writers: nothing is written, so nothing is recorded.
 class UnavailableDocumentSteps : public MonthlyDocumentSteps {
 public:
-    StepResult run(MonthlyStep, MonthlyEnv&) override { return StepResult::NotWritten; }
+    generation::StepResult run(MonthlyStep, generation::MonthlyEnv&) override {
+        return generation::StepResult::NotWritten;
+    }
 };
 
 } // namespace audesp::monthly

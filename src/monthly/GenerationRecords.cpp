@@ -1,11 +1,11 @@
 #include "monthly/GenerationRecords.h"
 
-#include "core/DbError.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "monthly/Queries.h"
-#include "monthly/RunContext.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/Queries.h"
+#include "generation/RunContext.h"
 
 #include <QStringList>
 
@@ -27,12 +27,12 @@ QString documentKindText(DocumentKind kind) {
 
 namespace {
 
-QStringList recordedEntities(FbTransaction& tr, const RunContext& context) {
+QStringList recordedEntities(FbTransaction& tr, const generation::RunContext& context) {
     if (!context.geraCodigoAudesp)
         return {context.entity()};
     FbStatement select(tr,
                        QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"));
-    select.setValue(0, query::textOrNull(context.codAudesp));
+    select.setValue(0, generation::query::textOrNull(context.codAudesp));
     FbResultSet rs = select.open();
     QStringList out;
     while (rs.next())
@@ -42,7 +42,7 @@ QStringList recordedEntities(FbTransaction& tr, const RunContext& context) {
 
 } // namespace
 
-bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context,
+bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& context,
                               const std::vector<DocumentKind>& kinds) {
     if (kinds.empty())
         return true;

@@ -4,13 +4,15 @@
 
 #include <vector>
 
+namespace audesp::generation {
+struct RunContext;
+} // namespace audesp::generation
+
 namespace audesp {
 class FbAttachment;
 }
 
 namespace audesp::monthly {
-
-struct RunContext;
 
 // The kinds of generation record (DESCRITOR.TIPO), in recording order.
 enum class DocumentKind { Cadastro, Contabil, Corrente, Concilia };
@@ -21,7 +23,7 @@ QString documentKindText(DocumentKind kind);
 // The recording step: one DESCRITOR row per kind for the run's entity or, when entities are
 // grouped by court code, for every entity sharing its code; rows that exist stay. One transaction:
 // any failure rolls every row back and gives false.
-bool recordGeneratedDocuments(FbAttachment& db, const RunContext& context,
+bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& context,
                               const std::vector<DocumentKind>& kinds);
 
 } // namespace audesp::monthly

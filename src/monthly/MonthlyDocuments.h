@@ -11,9 +11,9 @@ namespace audesp::monthly {
 // writes nothing. Later documents add theirs with set().
 class MonthlyDocuments : public MonthlyDocumentSteps {
 public:
-    using Step = std::function<StepResult(MonthlyEnv&)>;
+    using Step = std::function<generation::StepResult(generation::MonthlyEnv&)>;
     void set(MonthlyStep step, Step writer);
-    StepResult run(MonthlyStep step, MonthlyEnv& env) override;
+    generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) override;
 
 private:
     std::array<Step, 6> m_steps; // by MonthlyStep

@@ -2,17 +2,17 @@
 // run before anything is written.
 #include "monthly/MonthlyRun.h"
 
-#include "core/AudespIni.h"
-#include "core/DbError.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
-#include "core/Utils.h"
-#include "monthly/JournalLocks.h"
-#include "monthly/Queries.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/settings/AudespIni.h"
+#include "core/text/Utils.h"
+#include "generation/JournalLocks.h"
+#include "generation/Queries.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +98,7 @@ bool MonthlyRun::refuse(const QString& text) {
 
 bool MonthlyRun::preChecks() {
     UserInteraction& ui = m_log.ui();
-    RunContext& c = m_context;
+    generation::RunContext& c = m_context;
     const Cadcli cadcli = readCadcli(m_db);
     if (c.entity().trimmed().isEmpty())
         return refuse(QStringLiteral("Selecione a Entidade para Gerar o Movimento Isolado!!!"));
@@ -107,14 +107,15 @@ bool MonthlyRun::preChecks() {
     if (c.geraCodigoAudesp) {
         c.campoEntidadeAudesp = QStringLiteral(" TABEMPRESA.CODAUDESP ");
         c.codAudesp =
-            query::firstText(m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "),
-                             {c.entity()})
+            generation::query::firstText(
+                m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "), {c.entity()})
                 .value_or(QString());
     }
     try {
-        c.carregaXmlAtivo = query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI"))
-                                .value_or(QString())
-                                .trimmed() == u"S";
+        c.carregaXmlAtivo =
+            generation::query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI"))
+                .value_or(QString())
+                .trimmed() == u"S";
     } catch (const DbError&) {
         c.carregaXmlAtivo = false; // an older database without the column
     }
@@ -122,12 +123,13 @@ bool MonthlyRun::preChecks() {
     const auto& items = c.choices.items;
     m_log.setRunTotal(1 + (items[0] ? 9 : 0) + (items[1] ? 2 : 0) + (items[2] ? 34 : 0) + (items[3] ? 1 : 0) -
                       1);
-    m_log.showTab(LogTab::Files);
+    m_log.showTab(generation::LogTab::Files);
     ui.keepResponsive();
 
     try {
-        c.ano =
-            query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI")).value_or(QString()).left(4);
+        c.ano = generation::query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI"))
+                    .value_or(QString())
+                    .left(4);
     } catch (const std::exception& e) {
         m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
         return refuse(errorText(e));
@@ -135,14 +137,14 @@ bool MonthlyRun::preChecks() {
 
     if (!courtCodesComplete() || !settingsComplete(cadcli.empresa))
         return false;
-    c.codigoEntidadeAudesp = QString::number(RETORNA_ENTIDADE(m_db, c.entity()));
+    c.codigoEntidadeAudesp = QString::number(generation::RETORNA_ENTIDADE(m_db, c.entity()));
     if (!outputFolderReady())
         return false;
 
     m_log.clear();
-    m_log.setReference(monthText(c.month()) + QLatin1Char('/') + c.ano);
+    m_log.setReference(generation::monthText(c.month()) + QLatin1Char('/') + c.ano);
 
-    if (c.choices.package == Package::None) {
+    if (c.choices.package == generation::Package::None) {
         m_refusal = RunOutcome::PackageMissing;
         return refuse(QStringLiteral("Informe o tipo de pacote a ser gerado!"));
     }
@@ -155,20 +157,21 @@ bool MonthlyRun::preChecks() {
         return refuse(
             QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));
     c.verificaDetalhamento = c.month() > 12;
-    if (c.month() == 1 && (c.choices.ticked(Item::ContaContabil) || c.choices.ticked(Item::ContaCorrente)))
+    if (c.month() == 1 && (c.choices.ticked(generation::Item::ContaContabil) ||
+                           c.choices.ticked(generation::Item::ContaCorrente)))
         return januaryOpeningCurrent();
     return true;
 }
 
 bool MonthlyRun::courtCodesComplete() {
     for (const CourtCodeCheck& check : kCourtCodes)
-        if (query::hasRow(m_db, QString::fromUtf16(check.select)))
+        if (generation::query::hasRow(m_db, QString::fromUtf16(check.select)))
             return refuse(QString::fromUtf16(check.message));
     return true;
 }
 
 bool MonthlyRun::settingsComplete(const QString& cadcliEmpresa) {
-    RunContext& c = m_context;
+    generation::RunContext& c = m_context;
     c.diretorioXml = CAMINHO(m_iniSection, QStringLiteral("DIR") + c.ano);
     c.codigoMunicipio = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));
     if (c.codigoMunicipio.trimmed().isEmpty())
@@ -203,7 +206,7 @@ bool MonthlyRun::outputFolderReady() {
 }
 
 bool MonthlyRun::decemberClosed() {
-    return query::hasRow(
+    return generation::query::hasRow(
         m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
         {QDate(m_context.ano.toInt(), 12, 31)});
 }
@@ -240,9 +243,9 @@ bool MonthlyRun::januaryOpeningCurrent() {
 }
 
 void MonthlyRun::deleteMisplacedClosingEntries() {
-    const RunContext& c = m_context;
+    const generation::RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
-    const QDate saved = TIRA_TRAVADIARIO(tr);
+    const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement del(
         tr, c.geraCodigoAudesp
                 ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
@@ -250,9 +253,9 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
                                  "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
                 : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
     del.set(0, QDate(c.ano.toInt(), 12, 31));
-    del.setValue(1, query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
+    del.setValue(1, generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
     del.execute();
-    POE_TRAVADIARIO(tr, saved);
+    generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();
 }
 

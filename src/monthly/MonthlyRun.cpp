@@ -1,11 +1,11 @@
 #include "monthly/MonthlyRun.h"
 
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
+#include "generation/JournalLocks.h"
+#include "generation/Queries.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 #include "monthly/GenerationRecords.h"
-#include "monthly/JournalLocks.h"
-#include "monthly/Queries.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,7 +27,7 @@ constexpr const char16_t* kResendTables[] = {u"DESFOR",
 // The closing actions of a run, whatever ends it.
 class Closing {
 public:
-    Closing(RunLog& log, RunObserver* observer) : m_log(log), m_observer(observer) {
+    Closing(generation::RunLog& log, RunObserver* observer) : m_log(log), m_observer(observer) {
         if (m_observer)
             m_observer->runStarted();
     }
@@ -40,18 +40,18 @@ public:
     Closing& operator=(const Closing&) = delete;
 
 private:
-    RunLog& m_log;
+    generation::RunLog& m_log;
     RunObserver* m_observer;
 };
 
 } // namespace
 
-MonthlyRun::MonthlyRun(FbAttachment& db, RunLog& log, MonthlyDocumentSteps& steps, QString iniSection,
-                       RunObserver* observer)
+MonthlyRun::MonthlyRun(FbAttachment& db, generation::RunLog& log, MonthlyDocumentSteps& steps,
+                       QString iniSection, RunObserver* observer)
     : m_db(db), m_log(log), m_steps(steps), m_iniSection(std::move(iniSection)), m_observer(observer) {}
 
-RunOutcome MonthlyRun::execute(const MonthlyChoices& choices) {
-    m_context = RunContext{};
+RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
+    m_context = generation::RunContext{};
     m_context.choices = choices;
     m_written.clear();
     m_problems = false;
@@ -67,8 +67,8 @@ RunOutcome MonthlyRun::execute(const MonthlyChoices& choices) {
 
 RunOutcome MonthlyRun::runDocuments() {
     const Closing closing(m_log, m_observer);
-    const MonthlyChoices& choices = m_context.choices;
-    if (!m_log.cancelRequested() && choices.ticked(Item::Cadastros))
+    const generation::MonthlyChoices& choices = m_context.choices;
+    if (!m_log.cancelRequested() && choices.ticked(generation::Item::Cadastros))
         registers();
 
     // In period 14 the trial balance keeps only the accounts the current-account detail staged.
@@ -77,31 +77,32 @@ RunOutcome MonthlyRun::runDocuments() {
     if (m_context.month() == 14)
         std::swap(order[0], order[1]);
     for (const auto& [step, kind] : order) {
-        const Item item = kind == DocumentKind::Contabil ? Item::ContaContabil : Item::ContaCorrente;
+        const generation::Item item = kind == DocumentKind::Contabil ? generation::Item::ContaContabil
+                                                                     : generation::Item::ContaCorrente;
         if (!m_log.cancelRequested() && choices.ticked(item))
             runStep(step, kind);
     }
-    if (choices.ticked(Item::Conciliacao))
+    if (choices.ticked(generation::Item::Conciliacao))
         runStep(MonthlyStep::Conciliacao, DocumentKind::Concilia);
-    if (choices.ticked(Item::ContaContabil) || choices.ticked(Item::ContaCorrente)) {
-        MonthlyEnv env{m_context, m_log, m_db};
+    if (choices.ticked(generation::Item::ContaContabil) || choices.ticked(generation::Item::ContaCorrente)) {
+        generation::MonthlyEnv env{m_context, m_log, m_db};
         m_steps.run(MonthlyStep::SaldoEncerramento13, env);
     }
     return finish();
 }
 
 void MonthlyRun::registers() {
-    const RunContext& c = m_context;
+    const generation::RunContext& c = m_context;
     if (c.geraCodigoAudesp)
-        query::execute(
+        generation::query::execute(
             m_db,
             QStringLiteral(
                 "DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
                 "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                 "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) "),
-            {c.mm(), c.ano, query::textOrNull(c.codAudesp)});
+            {c.mm(), c.ano, generation::query::textOrNull(c.codAudesp)});
     else
-        query::execute(
+        generation::query::execute(
             m_db,
             QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
                            "AND TIPO = 'CADASTRO' "),
@@ -112,11 +113,11 @@ void MonthlyRun::registers() {
             QStringLiteral("Atenção"),
             QStringLiteral("Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao "
                            "Mês de ") +
-                monthText(c.month()) + QLatin1Char('?'),
+                generation::monthText(c.month()) + QLatin1Char('?'),
             false)) {
-        MonthlyEnv env{m_context, m_log, m_db};
+        generation::MonthlyEnv env{m_context, m_log, m_db};
         // The re-send document has no record of its own.
-        if (m_steps.run(MonthlyStep::CadastrosReenvio, env) == StepResult::WrittenWithProblems)
+        if (m_steps.run(MonthlyStep::CadastrosReenvio, env) == generation::StepResult::WrittenWithProblems)
             m_problems = true;
     }
 }
@@ -124,7 +125,7 @@ void MonthlyRun::registers() {
 bool MonthlyRun::resendMarksExist() {
     const QString month = QString::number(m_context.month());
     for (const char16_t* table : kResendTables)
-        if (query::hasRow(
+        if (generation::query::hasRow(
                 m_db,
                 QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE REENVIO = ?").arg(QString::fromUtf16(table)),
                 {month}))
@@ -133,15 +134,15 @@ bool MonthlyRun::resendMarksExist() {
 }
 
 void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
-    MonthlyEnv env{m_context, m_log, m_db};
+    generation::MonthlyEnv env{m_context, m_log, m_db};
     switch (m_steps.run(step, env)) {
-    case StepResult::Written:
+    case generation::StepResult::Written:
         m_written.push_back(kind);
         break;
-    case StepResult::WrittenWithProblems:
+    case generation::StepResult::WrittenWithProblems:
         m_problems = true;
         break;
-    case StepResult::NotWritten:
+    case generation::StepResult::NotWritten:
         break;
     }
 }
@@ -154,7 +155,7 @@ RunOutcome MonthlyRun::finish() {
     }
     if (m_log.hasErrors() || m_problems) {
         ui.warning(QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
-        m_log.showTab(LogTab::Errors);
+        m_log.showTab(generation::LogTab::Errors);
         return RunOutcome::WithProblems;
     }
     // A step that returned without writing leaves nothing to record and no lock to move.
@@ -172,8 +173,8 @@ RunOutcome MonthlyRun::finish() {
         return k == DocumentKind::Contabil || k == DocumentKind::Corrente;
     });
     if (journalSent)
-        TRAVA_DIARIO_ENTIDADE(m_db, ui, m_context.entity(), m_context.month(), m_context.ano.toInt(),
-                              m_context.pacoteConjunto());
+        generation::TRAVA_DIARIO_ENTIDADE(m_db, ui, m_context.entity(), m_context.month(),
+                                          m_context.ano.toInt(), m_context.pacoteConjunto());
     return RunOutcome::Recorded;
 }
 

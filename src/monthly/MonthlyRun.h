@@ -1,19 +1,21 @@
 #pragma once
 
+#include "generation/RunContext.h"
 #include "monthly/DocumentSteps.h"
-#include "monthly/RunContext.h"
 
 #include <QString>
 
 #include <vector>
+
+namespace audesp::generation {
+class RunLog;
+} // namespace audesp::generation
 
 namespace audesp {
 class FbAttachment;
 }
 
 namespace audesp::monthly {
-
-class RunLog;
 enum class DocumentKind;
 
 // How a run ended; the window acts on a few of them (a missing package drops the package list).
@@ -45,14 +47,14 @@ public:
 class MonthlyRun {
 public:
     // `iniSection` is the client's section of AUDESP.INI (its CNPJ).
-    MonthlyRun(FbAttachment& db, RunLog& log, MonthlyDocumentSteps& steps, QString iniSection,
+    MonthlyRun(FbAttachment& db, generation::RunLog& log, MonthlyDocumentSteps& steps, QString iniSection,
                RunObserver* observer = nullptr);
 
     // Runs once with the choices as they are now.
-    RunOutcome execute(const MonthlyChoices& choices);
+    RunOutcome execute(const generation::MonthlyChoices& choices);
 
     // The context of the last run, as far as its pre-checks got.
-    const RunContext& context() const { return m_context; }
+    const generation::RunContext& context() const { return m_context; }
 
 private:
     bool preChecks();
@@ -71,11 +73,11 @@ private:
     bool refuse(const QString& text);
 
     FbAttachment& m_db;
-    RunLog& m_log;
+    generation::RunLog& m_log;
     MonthlyDocumentSteps& m_steps;
     QString m_iniSection;
     RunObserver* m_observer = nullptr;
-    RunContext m_context;
+    generation::RunContext m_context;
     RunOutcome m_refusal = RunOutcome::Refused;
     std::vector<DocumentKind> m_written;
     bool m_problems = false;

@@ -1,13 +1,13 @@
 #include "monthly/PreparaDocumentos.h"
 
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
-#include "monthly/Queries.h"
-#include "monthly/RunContext.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/Queries.h"
+#include "generation/RunContext.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 
 #include <QDate>
 
@@ -35,17 +35,17 @@ private:
 };
 
 // Lines already in the error log keep the document from being written.
-bool gateClosed(MonthlyEnv& env) {
+bool gateClosed(generation::MonthlyEnv& env) {
     if (!env.log.hasErrors())
         return false;
-    env.log.showTab(LogTab::Errors);
+    env.log.showTab(generation::LogTab::Errors);
     return true;
 }
 
 } // namespace
 
-void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
-    const RunContext& c = env.context;
+void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
+    const generation::RunContext& c = env.context;
     QString entities = QStringLiteral(
         "SELECT EMPRESA, NOME, TIPO, GERA_AUDESP FROM TABEMPRESA WHERE TIPO <> 1 AND EMPRESA NOT IN "
         "(SELECT EMPRESA FROM CADCLI) AND (DATA_EXT IS NULL OR DATA_EXT >= :ULTIMO_DIA)");
@@ -61,7 +61,7 @@ void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
         FbStatement select(tr, entities);
         select.setValue(QStringLiteral("ULTIMO_DIA"), asDate(c.lastDay()));
         if (c.geraCodigoAudesp)
-            select.setValue(QStringLiteral("CODAUDESP"), query::textOrNull(c.codAudesp));
+            select.setValue(QStringLiteral("CODAUDESP"), generation::query::textOrNull(c.codAudesp));
         FbStatement record(tr, QStringLiteral("SELECT FIRST 1 1 FROM DESCRITOR WHERE EXERC = ? AND MES = ? "
                                               "AND ENTIDADE_DURV = ? AND TIPO = ?"));
         record.set(0, c.ano);
@@ -83,40 +83,43 @@ void checkJointRecords(MonthlyEnv& env, const JointCheck& check) {
         env.log.addError(line);
 }
 
-void deleteRecord(MonthlyEnv& env, const QString& kind, bool grouped) {
-    const RunContext& c = env.context;
+void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped) {
+    const generation::RunContext& c = env.context;
     if (grouped && c.geraCodigoAudesp)
-        query::execute(
+        generation::query::execute(
             env.db,
             QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
                            "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                            "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)"),
-            {c.mm(), c.ano, kind, query::textOrNull(c.codAudesp)});
+            {c.mm(), c.ano, kind, generation::query::textOrNull(c.codAudesp)});
     else
-        query::execute(
+        generation::query::execute(
             env.db,
             QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
                            "AND TIPO = ?"),
             {c.entity(), c.mm(), c.ano, kind});
 }
 
-StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResult()>& contasContabeis) {
-    const RunContext& c = env.context;
+generation::StepResult
+PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
+                       const std::function<generation::StepResult()>& contasContabeis) {
+    const generation::RunContext& c = env.context;
     if (c.pacoteConjunto())
         checkJointRecords(env, kJointContaContabil);
     // The final closing of 2014 went out whatever the current-account detail logged.
     const bool gateWaived = c.ano == QLatin1String("2014") && c.month() == 14;
     if (!gateWaived && gateClosed(env))
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     deleteRecord(env, QStringLiteral("CONTABIL"), true);
     return contasContabeis();
 }
 
-StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& calls) {
-    const RunContext& c = env.context;
+generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls) {
+    const generation::RunContext& c = env.context;
     const QString consideraAnoAnterior =
-        query::firstText(env.db, QStringLiteral("SELECT CONSIDERA_ANOANT FROM CADCLI")).value_or(QString());
-    const bool previousClosingSent = query::hasRow(
+        generation::query::firstText(env.db, QStringLiteral("SELECT CONSIDERA_ANOANT FROM CADCLI"))
+            .value_or(QString());
+    const bool previousClosingSent = generation::query::hasRow(
         env.db,
         QStringLiteral(
             "SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND MES = '14'"),
@@ -130,42 +133,45 @@ StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& cal
                            "não foram carregados!"));
         if (calls.carregaXmlAnterior)
             calls.carregaXmlAnterior();
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     }
     if (gateClosed(env))
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     deleteRecord(env, QStringLiteral("CORRENTE"), false);
     const Afterwards cleanUp(calls.afterwards);
-    return calls.contasCorrentes ? calls.contasCorrentes(env) : StepResult::NotWritten;
+    return calls.contasCorrentes ? calls.contasCorrentes(env) : generation::StepResult::NotWritten;
 }
 
-StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(const QString&)>& conciliacao,
-                               const std::function<void()>& afterwards) {
+generation::StepResult
+PREPARA_CONCILIACAO(generation::MonthlyEnv& env,
+                    const std::function<generation::StepResult(const QString&)>& conciliacao,
+                    const std::function<void()>& afterwards) {
     if (gateClosed(env))
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     deleteRecord(env, QStringLiteral("CONCILIA"), false);
     const Afterwards cleanUp(afterwards);
-    return conciliacao ? conciliacao(env.context.lastDay()) : StepResult::NotWritten;
+    return conciliacao ? conciliacao(env.context.lastDay()) : generation::StepResult::NotWritten;
 }
 
 void addSaldoEncerramento13Step(MonthlyDocuments& steps) {
-    steps.set(MonthlyStep::SaldoEncerramento13, [](MonthlyEnv& env) {
+    steps.set(MonthlyStep::SaldoEncerramento13, [](generation::MonthlyEnv& env) {
         VERIFICA_SALDO_ENCERRAMENTO_13(env);
-        return StepResult::NotWritten;
+        return generation::StepResult::NotWritten;
     });
 }
 
 void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls) {
-    steps.set(MonthlyStep::ContaCorrente,
-              [calls = std::move(calls)](MonthlyEnv& env) { return PREPARA_CONTA_CORRENTE(env, calls); });
+    steps.set(MonthlyStep::ContaCorrente, [calls = std::move(calls)](generation::MonthlyEnv& env) {
+        return PREPARA_CONTA_CORRENTE(env, calls);
+    });
 }
 
-void addConciliacaoStep(MonthlyDocuments& steps, std::function<StepResult(const QString&)> conciliacao,
+void addConciliacaoStep(MonthlyDocuments& steps,
+                        std::function<generation::StepResult(const QString&)> conciliacao,
                         std::function<void()> afterwards) {
     steps.set(MonthlyStep::Conciliacao,
-              [conciliacao = std::move(conciliacao), afterwards = std::move(afterwards)](MonthlyEnv& env) {
-                  return PREPARA_CONCILIACAO(env, conciliacao, afterwards);
-              });
+              [conciliacao = std::move(conciliacao), afterwards = std::move(afterwards)](
+                  generation::MonthlyEnv& env) { return PREPARA_CONCILIACAO(env, conciliacao, afterwards); });
 }
 
 } // namespace audesp::monthly

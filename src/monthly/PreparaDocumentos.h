@@ -6,9 +6,11 @@
 
 #include <functional>
 
-namespace audesp::monthly {
-
+namespace audesp::generation {
 struct MonthlyEnv;
+} // namespace audesp::generation
+
+namespace audesp::monthly {
 
 // The joint-package check of a document kind: every other active entity of the installation must
 // have the kind's record of the month. Adds one error-log line per missing entity, "não foi
@@ -24,16 +26,17 @@ inline const JointCheck kJointContaContabil{QStringLiteral("CONTABIL"),
                                             QStringLiteral("XML Conta-Contábil Isolado da Entidade "), false};
 inline const JointCheck kJointContaCorrente{QStringLiteral("CORRENTE"),
                                             QStringLiteral("XML Conta-Corrente Isolado da Entidade "), true};
-void checkJointRecords(MonthlyEnv& env, const JointCheck& check);
+void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check);
 
 // Deletes the run's record of `kind` for the month: of every entity of the run's court code when
 // grouped and `grouped` is set, else of the run's entity. The statement commits at once.
-void deleteRecord(MonthlyEnv& env, const QString& kind, bool grouped);
+void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped);
 
 // PREPARA_CONTA_CONTABIL: the joint check (joint package only), the error-log gate (lines already
 // logged keep the document from being written, except in period 14 of exercise 2014), the old
 // record deleted, then `contasContabeis` writes the document and its result is returned.
-StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResult()>& contasContabeis);
+generation::StepResult PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
+                                              const std::function<generation::StepResult()>& contasContabeis);
 
 // What the current-account preparation calls: the entity XML loader in its previous-exercise
 // mode (TFrmCarregaXML, shown modally), the document's writer (contasCorrentes) and the clean-up
@@ -41,7 +44,7 @@ StepResult PREPARA_CONTA_CONTABIL(MonthlyEnv& env, const std::function<StepResul
 // CdsLocReceita closed).
 struct ContaCorrenteCalls {
     std::function<void()> carregaXmlAnterior;
-    std::function<StepResult(MonthlyEnv&)> contasCorrentes;
+    std::function<generation::StepResult(generation::MonthlyEnv&)> contasCorrentes;
     std::function<void()> afterwards;
 };
 
@@ -49,24 +52,27 @@ struct ContaCorrenteCalls {
 // joint check (joint package only); without one, the loader opens after the warning unless
 // CADCLI.CONSIDERA_ANOANT is "N", and nothing is written. Then the error-log gate, the entity's old
 // record deleted and the writer.
-StepResult PREPARA_CONTA_CORRENTE(MonthlyEnv& env, const ContaCorrenteCalls& calls);
+generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls);
 
 // PREPARA_CONCILIACAO: the error-log gate, the entity's old record deleted, then `conciliacao`
 // with the month's last day ("dd.mm.yyyy"); `afterwards` follows the writer whatever happens.
-StepResult PREPARA_CONCILIACAO(MonthlyEnv& env, const std::function<StepResult(const QString&)>& conciliacao,
-                               const std::function<void()>& afterwards);
+generation::StepResult
+PREPARA_CONCILIACAO(generation::MonthlyEnv& env,
+                    const std::function<generation::StepResult(const QString&)>& conciliacao,
+                    const std::function<void()>& afterwards);
 
 // VERIFICA_SALDO_ENCERRAMENTO_13: in period 13 only, every account whose journal balance before
 // the final closing is zero must have no current-account detail of period 13 with a balance; each
 // finding is an error-log line (once per staging table), framed by separator lines. True when it
 // logged a finding.
-bool VERIFICA_SALDO_ENCERRAMENTO_13(MonthlyEnv& env);
+bool VERIFICA_SALDO_ENCERRAMENTO_13(generation::MonthlyEnv& env);
 
 // The period-13 detail check as the run's SaldoEncerramento13 step; the preparation of the
 // current-account and reconciliation documents as their steps, around the writers given.
 void addSaldoEncerramento13Step(MonthlyDocuments& steps);
 void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls);
-void addConciliacaoStep(MonthlyDocuments& steps, std::function<StepResult(const QString&)> conciliacao,
+void addConciliacaoStep(MonthlyDocuments& steps,
+                        std::function<generation::StepResult(const QString&)> conciliacao,
                         std::function<void()> afterwards);
 
 } // namespace audesp::monthly

@@ -1,10 +1,10 @@
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/RunContext.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 #include "monthly/PreparaDocumentos.h"
-#include "monthly/RunContext.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
 #include "monthly/StagingTables.h"
 
 #include <QSet>
@@ -38,7 +38,8 @@ std::vector<AccountOfEntity> zeroBalanceAccounts(FbTransaction& tr, const QStrin
 }
 
 // The (account, entity) pairs of a staging table's period-13 detail with a balance.
-QSet<AccountOfEntity> detailWithBalance(FbTransaction& tr, const char* table, const RunContext& context) {
+QSet<AccountOfEntity> detailWithBalance(FbTransaction& tr, const char* table,
+                                        const generation::RunContext& context) {
     QString sql = QStringLiteral("SELECT A.CONTACONTABIL, A.ENTIDADE_DURV FROM %1 A WHERE A.MES = 13 AND "
                                  "A.EXERC = :EXERC AND A.SALDOFINAL <> 0")
                       .arg(QLatin1String(table));
@@ -57,7 +58,7 @@ QSet<AccountOfEntity> detailWithBalance(FbTransaction& tr, const char* table, co
 
 } // namespace
 
-bool VERIFICA_SALDO_ENCERRAMENTO_13(MonthlyEnv& env) {
+bool VERIFICA_SALDO_ENCERRAMENTO_13(generation::MonthlyEnv& env) {
     if (env.context.month() != 13)
         return false;
     const QString separator(126, QLatin1Char('='));

@@ -2,7 +2,7 @@
 
 #include "Chart.h"
 #include "PeriodBounds.h"
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "TrialBalance.h"
 
-#include "core/DbError.h"
+#include "core/db/DbError.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "ToyDocument.h"
 
 #include "bindings/DocumentWriter.h"
-#include "core/DocumentBanner.h"
+#include "core/text/DocumentBanner.h"
 #include "support/TempDir.h"
 
 #include <QDir>

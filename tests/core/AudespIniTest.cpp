@@ -1,4 +1,4 @@
-#include "core/AudespIni.h"
+#include "core/settings/AudespIni.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(Caminho, ReadsTheProgramFoldersFileWithoutCreatingIt) {
 
 } // namespace
 
-#include "core/Municipios.h"
+#include "core/settings/Municipios.h"
 
 namespace {
 

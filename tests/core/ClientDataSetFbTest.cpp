@@ -1,10 +1,10 @@
-#include "core/ClientDataSetFb.h"
-#include "core/ClientDataSet.h"
-#include "core/DataSetError.h"
-#include "core/DbError.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/DataSetError.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 
 #include "support/SuiteFixture.h"
 

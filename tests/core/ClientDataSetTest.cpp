@@ -1,8 +1,8 @@
-#include "core/ClientDataSet.h"
-#include "core/ConversionError.h"
-#include "core/DataSetError.h"
-#include "core/DbError.h"
-#include "core/GridSort.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/DataSetError.h"
+#include "core/data/GridSort.h"
+#include "core/db/DbError.h"
+#include "core/text/ConversionError.h"
 
 #include <gtest/gtest.h>
 

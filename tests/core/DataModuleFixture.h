@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/DataModule.h"
-#include "core/FbAttachment.h"
-#include "core/FbResultSet.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/app/DataModule.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 
 #include "support/SuiteFixture.h"
 

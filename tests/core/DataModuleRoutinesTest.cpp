@@ -1,7 +1,7 @@
-#include "core/DataModuleRoutines.h"
-#include "core/ConversionError.h"
-#include "core/Utils.h"
-#include "core/YearDatabaseLookup.h"
+#include "core/app/DataModuleRoutines.h"
+#include "core/app/YearDatabaseLookup.h"
+#include "core/text/ConversionError.h"
+#include "core/text/Utils.h"
 
 #include "DataModuleFixture.h"
 #include "support/PrintQt.h"

@@ -1,7 +1,7 @@
-#include "core/DataModule.h"
-#include "core/DbError.h"
-#include "core/FbStatement.h"
-#include "core/SuiteDatabases.h"
+#include "core/app/DataModule.h"
+#include "core/db/DbError.h"
+#include "core/db/FbStatement.h"
+#include "core/db/SuiteDatabases.h"
 #include "support/SuiteFixture.h"
 
 #include <QFile>

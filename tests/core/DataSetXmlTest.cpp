@@ -1,6 +1,6 @@
-#include "core/DataSetXml.h"
-#include "core/ClientDataSet.h"
-#include "core/DataSetError.h"
+#include "core/data/DataSetXml.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/DataSetError.h"
 
 #include "support/TempDir.h"
 

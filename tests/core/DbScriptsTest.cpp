@@ -1,5 +1,5 @@
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "support/SqlScript.h"
 #include "support/SuiteFixture.h"
 

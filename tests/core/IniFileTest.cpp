@@ -1,5 +1,5 @@
-#include "core/IniFile.h"
-#include "core/Cp1252.h"
+#include "core/settings/IniFile.h"
+#include "core/text/Cp1252.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/ProgramLauncher.h"
+#include "core/app/ProgramLauncher.h"
 
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"

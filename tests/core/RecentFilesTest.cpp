@@ -1,5 +1,5 @@
-#include "core/RecentFiles.h"
-#include "core/ClientDataSet.h"
+#include "core/data/RecentFiles.h"
+#include "core/data/ClientDataSet.h"
 
 #include "support/TempDir.h"
 

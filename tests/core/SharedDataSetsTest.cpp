@@ -1,5 +1,5 @@
 #include "bindings/DataModuleRecentDocuments.h"
-#include "core/DataSetXml.h"
+#include "core/data/DataSetXml.h"
 
 #include "DataModuleFixture.h"
 #include "support/PrintQt.h"

@@ -1,6 +1,6 @@
-#include "core/StartupService.h"
-#include "core/DataModule.h"
-#include "core/FbStatement.h"
+#include "core/app/StartupService.h"
+#include "core/app/DataModule.h"
+#include "core/db/FbStatement.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 

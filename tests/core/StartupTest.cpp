@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "core/app/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(Startup, VersionMessagesNameRequiredAndCurrentVersions) {
 
 } // namespace
 
-#include "core/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/SuiteFolders.h"
+#include "core/settings/SuiteFolders.h"
 #include "support/TempDir.h"
 
 #include <QDir>

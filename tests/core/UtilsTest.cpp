@@ -1,4 +1,4 @@
-#include "core/Utils.h"
+#include "core/text/Utils.h"
 
 #include "support/PrintQt.h"
 #include "support/TempDir.h"

@@ -2,13 +2,13 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "currentaccounts/Driver.h"
-#include "monthly/RunContext.h"
-#include "monthly/RunLog.h"
-#include "monthly/RunServices.h"
+#include "generation/RunContext.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StructuralSchema.h"
@@ -121,18 +121,18 @@ public:
         return out;
     }
 
-    monthly::MonthlyChoices choices(int month, monthly::Package package = monthly::Package::Isolado,
-                                    QString entity = QStringLiteral("1")) {
-        monthly::MonthlyChoices c;
+    generation::MonthlyChoices choices(int month, generation::Package package = generation::Package::Isolado,
+                                       QString entity = QStringLiteral("1")) {
+        generation::MonthlyChoices c;
         c.package = package;
         c.month = month;
         c.entity = std::move(entity);
-        c.items[static_cast<int>(monthly::Item::ContaCorrente)] = true;
+        c.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
         return c;
     }
 
-    monthly::RunContext context(const monthly::MonthlyChoices& c) {
-        monthly::RunContext ctx;
+    generation::RunContext context(const generation::MonthlyChoices& c) {
+        generation::RunContext ctx;
         ctx.choices = c;
         ctx.ano = QStringLiteral("2016");
         ctx.diretorioXml = suite.dataFolder();
@@ -143,9 +143,9 @@ public:
     }
 
     // Runs the document with fresh logs; `adjust` may change the context first.
-    monthly::StepResult run(const monthly::RunContext& ctx) {
+    generation::StepResult run(const generation::RunContext& ctx) {
         log.clear();
-        monthly::MonthlyEnv env{ctx, log, db};
+        generation::MonthlyEnv env{ctx, log, db};
         DriverServices services{writer};
         services.programVersion = QStringLiteral("1.0.0.0");
         services.userName = QStringLiteral("TESTE");
@@ -153,14 +153,14 @@ public:
         lastContext = ctx;
         return contasCorrentes(env, services);
     }
-    monthly::StepResult run(int month, monthly::Package package = monthly::Package::Isolado) {
+    generation::StepResult run(int month, generation::Package package = generation::Package::Isolado) {
         return run(context(choices(month, package)));
     }
 
     // The file the last run wrote.
     QByteArray written() {
         QFile f(lastContext.diretorioXml +
-                nomeArquivoContasCorrentes(monthly::packageText(lastContext.choices.package),
+                nomeArquivoContasCorrentes(generation::packageText(lastContext.choices.package),
                                            QStringLiteral("2016"), lastContext.choices.month));
         if (!f.open(QIODevice::ReadOnly))
             return {};
@@ -170,7 +170,7 @@ public:
     bool logged(const QString& line) const { return log.errors().contains(line); }
 
     // The file-log row of a section.
-    monthly::FileLogRow logRow(const QString& description) const {
+    generation::FileLogRow logRow(const QString& description) const {
         for (const auto& row : log.rows())
             if (row.description == description)
                 return row;
@@ -195,9 +195,9 @@ public:
     SuiteFixture suite{"2016"};
     FbAttachment db;
     ScriptedInteraction ui;
-    monthly::RunLog log{ui};
+    generation::RunLog log{ui};
     xml::CourtDocumentWriter writer{QStringLiteral("1.0.0.0"), nullptr};
-    monthly::RunContext lastContext;
+    generation::RunContext lastContext;
 
 private:
     int m_entries = 0;

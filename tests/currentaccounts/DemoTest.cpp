@@ -37,7 +37,7 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithTheThreeKinds) {
     };
     for (const auto& m : months) {
         SCOPED_TRACE(m.month);
-        EXPECT_EQ(run(m.month), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+        EXPECT_EQ(run(m.month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
         EXPECT_EQ(audesp::xml::test::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
                   QStringList{});

@@ -22,11 +22,11 @@ public:
 };
 
 TEST_F(Disponibilidade, JanuaryOpensFromTheFirstDayAndFebruaryStagesOneRowAndOneItem) {
-    EXPECT_EQ(run(1), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(run(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows(kStaged.arg("01")),
               QStringList{"1|5|01|2016|01|110000|111110100|1000.00|D|0.00|200.00|1200.00|D"});
 
-    EXPECT_EQ(run(2), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(run(2), generation::StepResult::Written) << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows(kStaged.arg("02")),
               QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D"});
     const QByteArray xml = written();
@@ -36,7 +36,7 @@ TEST_F(Disponibilidade, JanuaryOpensFromTheFirstDayAndFebruaryStagesOneRowAndOne
     EXPECT_EQ(values(xml, "MovimentoCredito"), QStringList{"50.00"});
     EXPECT_EQ(values(xml, "SaldoFinal"), QStringList{"1150.00"});
     EXPECT_EQ(QString::fromLatin1(xml).count("<DisponibilidadeFinanceira>"), 1);
-    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Generated);
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Generated);
 }
 
 TEST_F(Disponibilidade, RerunningAMonthReplacesItsRows) {
@@ -51,15 +51,15 @@ TEST_F(Disponibilidade, RerunningAMonthReplacesItsRows) {
 TEST_F(Disponibilidade, ACorrectedJournalBreaksContinuityWithTheStagedMonth) {
     run(1);
     caixa(QDate(2016, 1, 20), 4, 3000, 0); // corrected after January was sent
-    EXPECT_EQ(run(2), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(),
               QStringList{"DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1200.00) DIFERENTE DO SALDO DO DIÁRIO "
                           "(1230.00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"});
-    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Incorrect);
 }
 
 TEST_F(Disponibilidade, AnOpeningFoundInNoEarlierMonthIsReported) {
-    EXPECT_EQ(run(2), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(),
               QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
                           "VINCULO: 110000) COM SALDO: 1200.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
@@ -110,7 +110,7 @@ TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
     db.executeImmediate(
         "CREATE TRIGGER RECUSA FOR ADP_CCR_DISPONIBILIDADE ACTIVE BEFORE INSERT POSITION 5 AS "
         "BEGIN EXCEPTION GRAVACAO_RECUSADA; END");
-    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(rows(kStaged.arg("01")), before);
     ASSERT_FALSE(log.errors().isEmpty());
     EXPECT_EQ(log.errors().first(),
@@ -122,7 +122,7 @@ TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
 TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument) {
     entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "XX"}, {"VINCODIGO", "000"}});
-    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
     EXPECT_TRUE(
         logged("(1)DISPONIBILIDADEFINANCEIRA - ERRO: CAMPO \"VINGRUPO\" DO DIÁRIO NÃO É NUMÉRICO: XX"))
         << log.errors().join('\n').toStdString();
@@ -133,13 +133,13 @@ TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument)
 TEST_F(Disponibilidade, AGroupOffTheCourtsListIsReportedTwice) {
     entry(QDate(2016, 1, 20), 4, kCaixa, 100, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "999"}, {"VINCODIGO", "000"}});
-    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(
         log.errors(),
         (QStringList{"(1)DISPONIBILIDADEFINANCEIRA - ERRO: GRUPO DO VINCULO 999INVÁLIDO PARA O AUDESP",
                      "ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDOGRUPO DO VINCULO 999INVÁLIDO PARA "
                      "O AUDESP"}));
-    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Incorrect);
 }
 
 TEST_F(Disponibilidade, ApplicationCodesAndTheMissingDetailLine) {
@@ -164,7 +164,7 @@ namespace {
 
 TEST_F(Disponibilidade, AnInvertedCashBalanceGivesItsLineAndTheMonthsAdvice) {
     caixa(QDate(2016, 1, 20), 4, 0, 500000);
-    EXPECT_EQ(run(1), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(),
               (QStringList{
                   "DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) COM "
@@ -172,7 +172,7 @@ TEST_F(Disponibilidade, AnInvertedCashBalanceGivesItsLineAndTheMonthsAdvice) {
                   "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E "
                   "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
                   QString(101, '*'), QString(), QString()}));
-    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, monthly::LogImage::Incorrect);
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Incorrect);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ public:
 
 TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     journal();
-    ASSERT_EQ(run(3), monthly::StepResult::Written) << log.errors().join('\n').toStdString();
+    ASSERT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
     const QByteArray xml = written();
     EXPECT_EQ(audesp::xml::test::schemaErrors(xml, kDetalheMovimentoMensal), QStringList{});
     EXPECT_EQ(values(xml, "gen:TipoDocumento"), QStringList{"BALANCETE-ISOLADO-CONTA-CORRENTE"});
@@ -43,7 +43,7 @@ TEST_F(Driver, TheFinalClosingRenamesTheDocumentsElements) {
     caixa(QDate(2016, 3, 2), 4, 50000, 0);
     caixa(QDate(2016, 12, 31), 34, 0, 10000);
     // The opening of period 14 was staged in no earlier period: reported, and written all the same.
-    ASSERT_EQ(run(14), monthly::StepResult::WrittenWithProblems);
+    ASSERT_EQ(run(14), generation::StepResult::WrittenWithProblems);
     const QByteArray xml = written();
     EXPECT_EQ(audesp::xml::test::schemaErrors(xml, kDetalheMovimentoMensal, "_14"), QStringList{});
     EXPECT_TRUE(xml.contains("<DetalheMovimentoMensal_14"));
@@ -73,20 +73,20 @@ TEST_F(Driver, AJointPackageEmitsEveryEntitysRowsOfTheMonthInOrder) {
          "NATFINAL) VALUES (0, 2, 6, '04', '2016', '01', '110000', '111110102', 0, 'D', 0, 8, 8, 'D')");
     caixa(QDate(2016, 3, 2), 4, 50000, 0);
 
-    ASSERT_NE(run(3, monthly::Package::Conjunto), monthly::StepResult::NotWritten);
+    ASSERT_NE(run(3, generation::Package::Conjunto), generation::StepResult::NotWritten);
     QByteArray xml = written();
     EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{"111110101", kCaixa}));
     EXPECT_EQ(values(xml, "Entidade"), (QStringList{"6", "5"}));
     EXPECT_EQ(audesp::xml::test::schemaErrors(xml, kDetalheMovimentoMensal), QStringList{});
 
-    run(3, monthly::Package::Isolado);
+    run(3, generation::Package::Isolado);
     EXPECT_EQ(values(written(), "ContaContabil"), QStringList{kCaixa});
 }
 
 TEST_F(Driver, GroupedEntitiesStageDeleteAndEmitUnderOneEntity) {
     addEntity(2, 5); // the chamber shares the city hall's court code
     caixa(QDate(2016, 3, 2), 4, 50000, 0, 2);
-    monthly::RunContext ctx = context(choices(3, monthly::Package::Isolado, "2"));
+    generation::RunContext ctx = context(choices(3, generation::Package::Isolado, "2"));
     ctx.geraCodigoAudesp = true;
     ctx.codAudesp = "5";
     ctx.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
@@ -100,7 +100,7 @@ TEST_F(Driver, TheClosingsCompletenessCheckSeesTheClosingEntries) {
     caixa(QDate(2016, 3, 2), 4, 50000, 0);
     entry(QDate(2016, 12, 31), 32, kCaixa, 0, 100, {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}});
     caixa(QDate(2016, 12, 31), 34, 0, 100);
-    EXPECT_EQ(run(13), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(13), generation::StepResult::WrittenWithProblems);
     EXPECT_TRUE(logged("ERRO TAG: (1)DISPONIBILIDADEFINANCEIRA "));
     EXPECT_TRUE(logged("**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"));
 }
@@ -135,7 +135,7 @@ TEST_F(Driver, MoreZeroBalanceAccountsThanAStatementMayList) {
         "CASE WHEN :I = 1599 THEN '200' ELSE '110' END, '000'); "
         "I = I + 1; END END");
     caixa(QDate(2016, 12, 31), 34, 0, 0);
-    EXPECT_NE(run(13), monthly::StepResult::NotWritten);
+    EXPECT_NE(run(13), generation::StepResult::NotWritten);
     EXPECT_TRUE(logged("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
     for (const QString& line : log.errors())
         EXPECT_FALSE(line.startsWith("ERRO: ")) << line.toStdString();
@@ -147,29 +147,31 @@ TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
     journal();
     const struct {
         const char* name;
-        std::function<void(monthly::RunContext&)> adjust;
+        std::function<void(generation::RunContext&)> adjust;
         QString message;
     } cases[] = {
-        {"no month", [](monthly::RunContext& c) { c.choices.month = 0; }, "Informe o mês de referência!"},
+        {"no month", [](generation::RunContext& c) { c.choices.month = 0; }, "Informe o mês de referência!"},
         {"two parts",
-         [](monthly::RunContext& c) { c.choices.parts = {true, true, false, false, false, false, false}; },
+         [](generation::RunContext& c) { c.choices.parts = {true, true, false, false, false, false, false}; },
          "Marcar apenas 1 parte por vez!"},
         {"no part",
-         [](monthly::RunContext& c) { c.choices.parts = {false, false, false, false, false, false, false}; },
+         [](generation::RunContext& c) {
+             c.choices.parts = {false, false, false, false, false, false, false};
+         },
          "Marcar apenas 1 parte por vez!"},
-        {"no closing entry", [](monthly::RunContext& c) { c.choices.month = 13; },
+        {"no closing entry", [](generation::RunContext& c) { c.choices.month = 13; },
          "Não foi encontrado nenhum lançamento de finalização! Portanto não será possível calcular o "
          "balancete!"},
         {"journal routine behind",
-         [this](monthly::RunContext&) { exec("UPDATE TABEMPRESA SET TRAVA = '2016-02-29'"); },
+         [this](generation::RunContext&) { exec("UPDATE TABEMPRESA SET TRAVA = '2016-02-29'"); },
          "XML não pode ser Gerado! Efetue o lançamento de Rotina do diário pelo menos até o dia 31/03/2016!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monthly::RunContext ctx = context(choices(3));
+        generation::RunContext ctx = context(choices(3));
         c.adjust(ctx);
         const auto before = ui.messages().size();
-        EXPECT_EQ(run(ctx), monthly::StepResult::NotWritten);
+        EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
         ASSERT_EQ(ui.messages().size(), before + 1);
         EXPECT_EQ(ui.messages().back().text, c.message);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
@@ -178,18 +180,18 @@ TEST_F(Driver, GatesEndTheDocumentBeforeAnyKind) {
 
 TEST_F(Driver, OnePartWritesItsOwnFile) {
     journal();
-    monthly::RunContext ctx = context(choices(3));
+    generation::RunContext ctx = context(choices(3));
     ctx.choices.parts = {true, false, false, false, false, false, false};
-    ASSERT_EQ(run(ctx), monthly::StepResult::Written);
+    ASSERT_EQ(run(ctx), generation::StepResult::Written);
     EXPECT_TRUE(
         QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte1"));
 }
 
 TEST_F(Driver, APartWithoutTheFirstGroupRunsNoneOfItsKinds) {
     journal();
-    monthly::RunContext ctx = context(choices(3));
+    generation::RunContext ctx = context(choices(3));
     ctx.choices.parts = {false, false, true, false, false, false, false};
-    ASSERT_EQ(run(ctx), monthly::StepResult::Written);
+    ASSERT_EQ(run(ctx), generation::StepResult::Written);
     EXPECT_TRUE(
         QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte3"));
     QStringList sections;
@@ -208,7 +210,7 @@ TEST_F(Driver, OlderNamesOfTheMonthsFileAreDeleted) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    monthly::RunContext ctx = context(choices(3));
+    generation::RunContext ctx = context(choices(3));
     ctx.choices.parts = {false, true, false, false, false, false, false};
     run(ctx);
     for (const QString& name : older)
@@ -267,7 +269,7 @@ TEST_F(Driver, GroupedEntitiesAreSummedIntoOneRowPerDetail) {
     addEntity(2, 5);
     caixa(QDate(2016, 3, 2), 4, 50000, 0, 1);
     caixa(QDate(2016, 3, 3), 4, 7000, 0, 2);
-    monthly::RunContext ctx = context(choices(3, monthly::Package::Isolado, "2"));
+    generation::RunContext ctx = context(choices(3, generation::Package::Isolado, "2"));
     ctx.geraCodigoAudesp = true;
     ctx.codAudesp = "5";
     ctx.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
@@ -282,10 +284,10 @@ TEST_F(Driver, ACancelConfirmedBeforeStagingKeepsTheMonthAndWritesNoFile) {
     run(3);
     log.requestCancel();
     ui.answer(true);
-    monthly::MonthlyEnv env{lastContext, log, db};
+    generation::MonthlyEnv env{lastContext, log, db};
     DriverServices services{writer};
     QFile::remove(lastContext.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
-    EXPECT_EQ(contasCorrentes(env, services), monthly::StepResult::NotWritten);
+    EXPECT_EQ(contasCorrentes(env, services), generation::StepResult::NotWritten);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '03'"), QStringList{"1"});
     EXPECT_TRUE(written().isEmpty());
 }
@@ -298,7 +300,7 @@ public:
         if (log && log->current() >= 0 && log->rows()[log->current()].description == section)
             log->requestCancel();
     }
-    monthly::RunLog* log = nullptr;
+    generation::RunLog* log = nullptr;
     QString section;
 };
 
@@ -308,12 +310,12 @@ TEST_F(Driver, ACancelWhileStagingKeepsTheMonthAndStopsTheDocument) {
     const QStringList before = rows("SELECT CODIGO, CONTACONTABIL FROM ADP_CCR_DISPONIBILIDADE");
     caixa(QDate(2016, 3, 9), 4, 100, 0);
     CancellingUser user;
-    monthly::RunLog cancelLog(user);
+    generation::RunLog cancelLog(user);
     user.log = &cancelLog;
     user.section = "(1)DisponibilidadeFinanceira";
-    monthly::MonthlyEnv env{lastContext, cancelLog, db};
+    generation::MonthlyEnv env{lastContext, cancelLog, db};
     QFile::remove(lastContext.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
-    EXPECT_EQ(contasCorrentes(env, DriverServices{writer}), monthly::StepResult::NotWritten);
+    EXPECT_EQ(contasCorrentes(env, DriverServices{writer}), generation::StepResult::NotWritten);
     EXPECT_EQ(rows("SELECT CODIGO, CONTACONTABIL FROM ADP_CCR_DISPONIBILIDADE"), before);
     EXPECT_TRUE(written().isEmpty());
     for (const auto& row : cancelLog.rows())

@@ -75,8 +75,8 @@ public:
         auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(kDetalheMovimentoMensal,
                                                              "AUDESP_CONTASCORRENTES_2016_A");
         s.contasCorrentes = root.ContasCorrentes().Add();
-        const monthly::RunContext ctx = context(choices(3));
-        monthly::MonthlyEnv run{ctx, log, db};
+        const generation::RunContext ctx = context(choices(3));
+        generation::MonthlyEnv run{ctx, log, db};
         NatureChart chart(db, 2016);
         GeneratorEnv env{run, s, chart};
         gerar(chainedKind(chains), env);

@@ -63,11 +63,11 @@ TEST_F(KindTables, BankDomicile) {
                         .contains(QString::fromLatin1(c.itemPart)))
             << written().toStdString();
         const auto& logRows = log.rows();
-        const auto row = std::find_if(logRows.begin(), logRows.end(), [](const monthly::FileLogRow& r) {
+        const auto row = std::find_if(logRows.begin(), logRows.end(), [](const generation::FileLogRow& r) {
             return r.description == "(2)DomicilioBancario";
         });
         ASSERT_NE(row, logRows.end());
-        EXPECT_EQ(row->image, monthly::LogImage::Generated);
+        EXPECT_EQ(row->image, generation::LogImage::Generated);
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(KindTables, AnAllZeroRowIsPurgedAndGivesNoItem) {
 TEST_F(KindTables, ADocumentTypeThatIsNoNumberIsLoggedAndTheRowStaged) {
     entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "X"}, {"FORN_IDENT", "123"}});
     entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 10000, {{"FORN_TIPO", "1"}, {"FORN_IDENT", " "}});
-    EXPECT_EQ(run(3), monthly::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);
     EXPECT_TRUE(logged("(3)CREDORFORNECEDOR - ERRO: CAMPO \"FORN_TIPO\" DO DIÁRIO NÃO É NUMÉRICO: X"));
     EXPECT_TRUE(logged("(3)CREDORFORNECEDOR - ERRO: CAMPO \"FORN_IDENT\" DO DIÁRIO NÃO PODE SER VAZIO"));
     EXPECT_EQ(rows("SELECT TIPO, NUMERO FROM ADP_CCR_FORNECEDOR ORDER BY CODIGO"),

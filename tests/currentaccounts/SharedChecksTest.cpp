@@ -65,12 +65,12 @@ TEST_F(SharedChecks, CourtCodeLists) {
     CourtCodeLists codes(&pcasp, "SP", "2016");
     log.Insere("Descritor");
     EXPECT_TRUE(codes.DEVOLVE_CODRE(log, "1.1.1.2.02.00"));
-    EXPECT_EQ(log.rows().back().image, monthly::LogImage::Filling);
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Filling);
     const struct { const char* code; } refused[] = {{"11120000"}, {"99999999"}, {" . "}};
     for (const auto& r : refused) {
-        log.setCurrentImage(monthly::LogImage::Filling);
+        log.setCurrentImage(generation::LogImage::Filling);
         EXPECT_FALSE(codes.DEVOLVE_CODRE(log, r.code)) << r.code;
-        EXPECT_EQ(log.rows().back().image, monthly::LogImage::Incorrect);
+        EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
     }
     EXPECT_TRUE(codes.DEVOLVE_CATEC(log, "3.1.90.11.00", true));
     EXPECT_TRUE(codes.DEVOLVE_CATEC(log, "3.1.90.00.00", false));
@@ -83,8 +83,8 @@ TEST_F(SharedChecks, OpeningRevenueCodesAreCheckedAndMissingOnesShownPerAccount)
     entry(QDate(2016, 1, 1), 1, "621200000", 0, 100, {{"CODRE", "11120200"}});
     entry(QDate(2016, 1, 1), 1, "621300000", 0, 100, {{"CODRE", " "}});
     entry(QDate(2016, 1, 1), 1, "621300000", 0, 100, {{"CODRE", "91110000"}});
-    monthly::RunContext ctx = context(choices(3));
-    monthly::MonthlyEnv env{ctx, log, db};
+    generation::RunContext ctx = context(choices(3));
+    generation::MonthlyEnv env{ctx, log, db};
     CourtCodeLists codes(nullptr, "SP", "2016");
     log.Insere("Descritor");
     VERIFICA_CODRE_ABERTURA(env, codes);
@@ -92,15 +92,15 @@ TEST_F(SharedChecks, OpeningRevenueCodesAreCheckedAndMissingOnesShownPerAccount)
               QStringList{"O Código de receita na abertura não foi informado para a conta 621300000! Entre "
                           "no Diário-Audesp lançamento inicial manutenção e altere essa conta informando o "
                           "código de receita!"});
-    EXPECT_EQ(log.rows().back().image, monthly::LogImage::Incorrect); // no list: the code is refused
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect); // no list: the code is refused
     EXPECT_TRUE(log.errors().isEmpty());
     EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"),
               (QStringList{"11120200", " ", "91110000"}));
 }
 
 TEST_F(SharedChecks, JournalRoutineLock) {
-    monthly::RunContext ctx = context(choices(3));
-    monthly::MonthlyEnv env{ctx, log, db};
+    generation::RunContext ctx = context(choices(3));
+    generation::MonthlyEnv env{ctx, log, db};
     exec("UPDATE TABEMPRESA SET TRAVA = '2016-03-31'");
     EXPECT_TRUE(VERIFICA_TRAVA_ROTINA(env, "1", 3, 2016));
     EXPECT_FALSE(VERIFICA_TRAVA_ROTINA(env, "1", 4, 2016));
@@ -147,8 +147,8 @@ TEST_F(JournalTotals, RevenueOfTheAccountsModuleAgainstTheJournal) {
         .set("DTLAN", FbValue(QDate(2016, 4, 1)))
         .set("VAREC", FbValue(Decimal::fromCents(999)))
         .insert();
-    monthly::RunContext ctx = context(choices(3));
-    monthly::MonthlyEnv env{ctx, log, db};
+    generation::RunContext ctx = context(choices(3));
+    generation::MonthlyEnv env{ctx, log, db};
     EXPECT_FALSE(CONFERE_RECEITA_DIARIO(env, state()));
     EXPECT_EQ(log.errors().mid(3), (QStringList{"MODULO CONTAS        =1.234,56",
                                                 "MÓDULO DIÁRIO-AUDESP =0,00", QString(71, '-')}));
@@ -181,8 +181,8 @@ TEST_F(JournalTotals, CommittedExpenseOfThePeriodAgainstTheJournal) {
     commitment(3, "OR", 7000, "S"); // a reinforcement
     commitment(4, "XX", 100, nullptr);
     entry(QDate(2016, 3, 10), 4, "522910100", 75000, 0, {});
-    monthly::RunContext ctx = context(choices(3));
-    monthly::MonthlyEnv env{ctx, log, db};
+    generation::RunContext ctx = context(choices(3));
+    generation::MonthlyEnv env{ctx, log, db};
     EXPECT_TRUE(CONFERE_DESPESA_DIARIO(env, state()));
     entry(QDate(2016, 3, 11), 4, "522910100", 100, 0, {});
     EXPECT_FALSE(CONFERE_DESPESA_DIARIO(env, state()));

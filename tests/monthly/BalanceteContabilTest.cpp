@@ -65,7 +65,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     addBalancedMonth(3, 1);
     addBalancedMonth(3, 2); // another entity's rows stay out
     addRow(2, 1, "111110200", "F", "5", "0", "0", "5");
-    const QStringList older = olderFileNames(Package::Isolado, "2016", 3);
+    const QStringList older = olderFileNames(generation::Package::Isolado, "2016", 3);
     EXPECT_EQ(older, (QStringList{"BALANCETE-ISOLADO_CONTASCONTABEIS_2016_A_Março.XML",
                                   "BALANCETE-ISOLADO_2016_Março_CONTA-CONTABIL_A.XML"}));
     for (const QString& name : older) {
@@ -74,7 +74,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     }
     ui.answer(false); // keep the stored trial balance
 
-    EXPECT_EQ(writeDocument(), StepResult::Written);
+    EXPECT_EQ(writeDocument(), generation::StepResult::Written);
 
     ASSERT_EQ(ui.questions().size(), 1u);
     EXPECT_EQ(ui.questions()[0].title, "Recalcular Balancete?");
@@ -98,9 +98,9 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
 
     ASSERT_EQ(log.rows().size(), 2u);
     EXPECT_EQ(log.rows()[0].description, "Descritor");
-    EXPECT_EQ(log.rows()[0].image, LogImage::Generated);
+    EXPECT_EQ(log.rows()[0].image, generation::LogImage::Generated);
     EXPECT_EQ(log.rows()[1].description, "ContaContabil");
-    EXPECT_EQ(log.rows()[1].image, LogImage::Generated);
+    EXPECT_EQ(log.rows()[1].image, generation::LogImage::Generated);
     EXPECT_EQ(pcaspLog, QStringList{"03 XML_CONTABIL"});
     for (const QString& name : older)
         EXPECT_FALSE(QFile::exists(QDir(outputFolder()).filePath(name))) << name.toStdString();
@@ -108,7 +108,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
 
 TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) {
     computation.onCall = [this] { addBalancedMonth(3, 1); };
-    EXPECT_EQ(writeDocument(), StepResult::Written);
+    EXPECT_EQ(writeDocument(), generation::StepResult::Written);
     EXPECT_TRUE(ui.questions().empty());
     ASSERT_EQ(computation.calls.size(), 1u);
     EXPECT_EQ(computation.calls[0].mes, 3);
@@ -118,7 +118,7 @@ TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) 
 
     computation.onCall = nullptr;
     ui.answer(true);
-    EXPECT_EQ(writeDocument(), StepResult::Written);
+    EXPECT_EQ(writeDocument(), generation::StepResult::Written);
     EXPECT_EQ(computation.calls.size(), 2u);
 }
 
@@ -126,8 +126,8 @@ TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage)
     addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
     addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");
     BalanceteComputation real(db, ui);
-    MonthlyEnv env{context, log, db};
-    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::Written);
+    generation::MonthlyEnv env{context, log, db};
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::Written);
     EXPECT_TRUE(ui.messages().empty());
     const QByteArray written = fileBytes(filePath(3));
     EXPECT_TRUE(items(written).contains("111110100/5")) << written.toStdString();
@@ -135,7 +135,7 @@ TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage)
 
     exec("DELETE FROM CONPLA_TCE_MES");
     addAccount("999999999", "A", "D", {});
-    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::Written);
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::Written);
     EXPECT_EQ(ui.texts(), QStringList{trialbalance::chartNotUpdatedMessage()});
     EXPECT_TRUE(items(fileBytes(filePath(3))).isEmpty());
 }
@@ -146,8 +146,8 @@ TEST_F(Document, RowRefusedByTheDatabaseIsToldAndNoDocumentIsWritten) {
     db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_REFUSED CHECK "
                                        "(BALCO <> '211110100')"));
     BalanceteComputation real(db, ui);
-    MonthlyEnv env{context, log, db};
-    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), StepResult::NotWritten);
+    generation::MonthlyEnv env{context, log, db};
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::NotWritten);
     const QStringList shown = ui.texts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n")))
@@ -180,7 +180,7 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
         context.choices.month = c.month;
         addBalancedMonth(c.month, 1);
         ui.answer(false);
-        ASSERT_EQ(writeDocument(), StepResult::Written);
+        ASSERT_EQ(writeDocument(), generation::StepResult::Written);
         EXPECT_EQ(QFileInfo(writtenFile).fileName(), QString::fromUtf8(c.file));
         const QByteArray written = fileBytes(writtenFile);
         QXmlStreamReader reader(written);
@@ -197,9 +197,9 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
 }
 
 TEST_F(Document, JointPackageWithoutAnyRowsAsksWhetherToGoOnWithoutTheEntities) {
-    context.choices.package = Package::Conjunto;
+    context.choices.package = generation::Package::Conjunto;
     ui.answer(false); // do not go on
-    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
     ASSERT_EQ(computation.calls.size(), 1u);
     EXPECT_EQ(computation.calls[0].entidade, "1");
     const QString sentence =
@@ -210,18 +210,18 @@ TEST_F(Document, JointPackageWithoutAnyRowsAsksWhetherToGoOnWithoutTheEntities) 
     ASSERT_EQ(ui.questions().size(), 1u);
     EXPECT_EQ(ui.questions()[0].text, sentence + "!!!\rDeseja continuar mesmo assim?");
     EXPECT_FALSE(ui.questions()[0].defaultYes);
-    EXPECT_FALSE(QFile::exists(filePath(3, Package::Conjunto)));
+    EXPECT_FALSE(QFile::exists(filePath(3, generation::Package::Conjunto)));
 }
 
 TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
     context.choices.month = 13;
-    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
     EXPECT_EQ(ui.texts(),
               QStringList{"Não foi encontrado nenhum lançamento de finalização! Portanto não será "
                           "possível calcular o balancete!"});
 
     addJournal(1, 1, "111110100", 34, "31.12.2016", "0", "0", "4.0.0.2");
-    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
     ASSERT_EQ(log.errors().size(), 6);
     EXPECT_EQ(log.errors()[0], QString(74, '-'));
     EXPECT_EQ(
@@ -236,7 +236,7 @@ TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
     addBalancedMonth(3, 1);
     addRow(3, 1, "111110200", "F", "0", "10", "0", "10"); // a debit without its credit
     ui.answer(false);
-    EXPECT_EQ(writeDocument(), StepResult::Written);
+    EXPECT_EQ(writeDocument(), generation::StepResult::Written);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "BALANCETE COM ERROS!!!");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
@@ -244,13 +244,14 @@ TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
               "O total do movimento de crédito não confere com o total de movimento de "
               "débito! Entre no diário audesp, anexos, e confira o balancete!");
     EXPECT_TRUE(QFile::exists(filePath(3)));
-    EXPECT_EQ(log.rows().back().image, LogImage::Incorrect);
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
 }
 
 // A cancel confirmed between rows used to leave a partial file for the collector.
 TEST_F(Document, CancelDuringTheRowsWritesNothingAndKeepsTheOlderFile) {
     addBalancedMonth(3, 1);
-    const QStringList older = QStringList{filePath(3)} << olderFileNames(Package::Isolado, "2016", 3);
+    const QStringList older = QStringList{filePath(3)}
+                              << olderFileNames(generation::Package::Isolado, "2016", 3);
     for (const QString& name : older) {
         QFile file(QDir(outputFolder()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -260,7 +261,7 @@ TEST_F(Document, CancelDuringTheRowsWritesNothingAndKeepsTheOlderFile) {
     ui.answer(true); // recompute
     ui.answer(true); // "Cancelar?"
     computation.onCall = [this] { log.requestCancel(); };
-    EXPECT_EQ(writeDocument(), StepResult::NotWritten);
+    EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
     for (const QString& name : older)
         EXPECT_EQ(fileBytes(QDir(outputFolder()).filePath(name)), "anterior") << name.toStdString();
     EXPECT_TRUE(writtenFile.isEmpty());

@@ -3,9 +3,9 @@
 #include "MonthlyFixture.h"
 
 #include "bindings/DocumentWriter.h"
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
+#include "generation/RunServices.h"
 #include "monthly/ContasContabeis.h"
-#include "monthly/RunServices.h"
 #include "monthly/StagingTables.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ public:
         addAccount("211110100", "A", "C", {"200000000", "211110100"});
         addAccount("200000000", "S", "C", {"200000000"});
         addAccount("821110000", "A", "", {"800000000", "821110000"});
-        context.choices.package = Package::Isolado;
+        context.choices.package = generation::Package::Isolado;
         context.choices.month = 3;
         context.choices.entity = QStringLiteral("1");
         context.ano = QStringLiteral("2016");
@@ -119,10 +119,10 @@ public:
     }
 
     // The document of the context's month, as the run's ContaContabil step would write it.
-    StepResult writeDocument() {
-        MonthlyEnv env{context, log, db};
+    generation::StepResult writeDocument() {
+        generation::MonthlyEnv env{context, log, db};
         ContasContabeis document(env, computation, writer, settings());
-        const StepResult result = document.run();
+        const generation::StepResult result = document.run();
         writtenFile = document.writtenFile();
         return result;
     }
@@ -135,7 +135,7 @@ public:
         return s;
     }
 
-    QString filePath(int month, Package package = Package::Isolado) const {
+    QString filePath(int month, generation::Package package = generation::Package::Isolado) const {
         return QDir(outputFolder()).filePath(balanceteFileName(package, QStringLiteral("2016"), month));
     }
 
@@ -144,7 +144,7 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    RunContext context;
+    generation::RunContext context;
     FakeComputation computation;
     xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
     QString writtenFile;

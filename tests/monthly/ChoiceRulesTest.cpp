@@ -27,8 +27,8 @@ public:
 
 class Choices : public ::testing::Test {
 protected:
-    bool on(Item item) const { return rules.view().checked[static_cast<int>(item)]; }
-    bool enabled(Item item) const { return rules.view().enabled[static_cast<int>(item)]; }
+    bool on(generation::Item item) const { return rules.view().checked[static_cast<int>(item)]; }
+    bool enabled(generation::Item item) const { return rules.view().enabled[static_cast<int>(item)]; }
 
     FakeEntities entities;
     ScriptedInteraction ui;
@@ -37,83 +37,83 @@ protected:
 
 TEST_F(Choices, DocumentBeforePackageIsRefused) {
     rules.setMonth(3);
-    rules.setItem(Item::ContaContabil, true);
-    EXPECT_FALSE(on(Item::ContaContabil));
+    rules.setItem(generation::Item::ContaContabil, true);
+    EXPECT_FALSE(on(generation::Item::ContaContabil));
     EXPECT_EQ(ui.texts(), QStringList{"Informe primeiramente o Tipo de Pacote a ser gerado!!!"});
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Information);
 }
 
 TEST_F(Choices, JointPackageLeavesOnlyTheJournalDocuments) {
     rules.setMonth(3);
-    rules.setPackage(Package::Isolado);
-    rules.setItem(Item::Cadastros, true);
-    rules.setItem(Item::Conciliacao, true);
+    rules.setPackage(generation::Package::Isolado);
+    rules.setItem(generation::Item::Cadastros, true);
+    rules.setItem(generation::Item::Conciliacao, true);
     EXPECT_TRUE(rules.view().reconciliationPanel);
     EXPECT_TRUE(rules.view().resendPanel);
     EXPECT_EQ(rules.view().resendWindow, ResendWindow::Marking);
 
-    rules.setPackage(Package::Conjunto);
-    EXPECT_FALSE(on(Item::Cadastros));
-    EXPECT_FALSE(on(Item::Conciliacao));
-    EXPECT_FALSE(enabled(Item::Cadastros));
-    EXPECT_FALSE(enabled(Item::Conciliacao));
+    rules.setPackage(generation::Package::Conjunto);
+    EXPECT_FALSE(on(generation::Item::Cadastros));
+    EXPECT_FALSE(on(generation::Item::Conciliacao));
+    EXPECT_FALSE(enabled(generation::Item::Cadastros));
+    EXPECT_FALSE(enabled(generation::Item::Conciliacao));
     EXPECT_FALSE(rules.view().reconciliationPanel);
     EXPECT_TRUE(rules.view().resendPanel);
     EXPECT_EQ(rules.view().resendWindow, ResendWindow::Entity);
     EXPECT_EQ(rules.entity(), "1"); // the main entity
     rules.setMonth(5);
-    EXPECT_FALSE(enabled(Item::Cadastros));
-    EXPECT_FALSE(enabled(Item::Conciliacao));
+    EXPECT_FALSE(enabled(generation::Item::Cadastros));
+    EXPECT_FALSE(enabled(generation::Item::Conciliacao));
 }
 
 TEST_F(Choices, ClosingPeriodsAndTheRegistersItem) {
     rules.setMonth(13);
-    rules.setPackage(Package::Isolado);
-    EXPECT_FALSE(enabled(Item::Cadastros));
-    EXPECT_FALSE(enabled(Item::Conciliacao));
+    rules.setPackage(generation::Package::Isolado);
+    EXPECT_FALSE(enabled(generation::Item::Cadastros));
+    EXPECT_FALSE(enabled(generation::Item::Conciliacao));
     EXPECT_TRUE(rules.view().resendButtonGone);
     rules.setMonth(13); // chosen again after the package: registers allowed in period 13
-    EXPECT_TRUE(enabled(Item::Cadastros));
-    EXPECT_FALSE(enabled(Item::Conciliacao));
+    EXPECT_TRUE(enabled(generation::Item::Cadastros));
+    EXPECT_FALSE(enabled(generation::Item::Conciliacao));
     rules.setMonth(3);
-    EXPECT_TRUE(enabled(Item::Conciliacao));
+    EXPECT_TRUE(enabled(generation::Item::Conciliacao));
     EXPECT_TRUE(rules.view().resendButtonGone); // gone for good
 
-    rules.setItem(Item::Cadastros, true);
+    rules.setItem(generation::Item::Cadastros, true);
     rules.setMonth(14);
-    EXPECT_FALSE(on(Item::Cadastros));
-    EXPECT_FALSE(enabled(Item::Cadastros));
+    EXPECT_FALSE(on(generation::Item::Cadastros));
+    EXPECT_FALSE(enabled(generation::Item::Cadastros));
     EXPECT_FALSE(rules.view().resendPanel);
 }
 
 TEST_F(Choices, PeriodFourteenPairsTrialBalanceAndDetail) {
-    rules.setPackage(Package::Isolado);
+    rules.setPackage(generation::Package::Isolado);
     rules.setMonth(14);
-    rules.setItem(Item::ContaContabil, true);
-    EXPECT_TRUE(on(Item::ContaContabil));
-    EXPECT_TRUE(on(Item::ContaCorrente));
-    rules.setItem(Item::ContaCorrente, false);
-    EXPECT_FALSE(on(Item::ContaContabil));
-    EXPECT_FALSE(on(Item::ContaCorrente));
-    rules.setItem(Item::ContaCorrente, true);
-    EXPECT_TRUE(on(Item::ContaContabil));
-    EXPECT_TRUE(on(Item::ContaCorrente));
+    rules.setItem(generation::Item::ContaContabil, true);
+    EXPECT_TRUE(on(generation::Item::ContaContabil));
+    EXPECT_TRUE(on(generation::Item::ContaCorrente));
+    rules.setItem(generation::Item::ContaCorrente, false);
+    EXPECT_FALSE(on(generation::Item::ContaContabil));
+    EXPECT_FALSE(on(generation::Item::ContaCorrente));
+    rules.setItem(generation::Item::ContaCorrente, true);
+    EXPECT_TRUE(on(generation::Item::ContaContabil));
+    EXPECT_TRUE(on(generation::Item::ContaCorrente));
 
     rules.setMonth(3); // other months: each on its own
-    rules.setItem(Item::ContaCorrente, false);
-    EXPECT_TRUE(on(Item::ContaContabil));
-    EXPECT_FALSE(on(Item::ContaCorrente));
+    rules.setItem(generation::Item::ContaCorrente, false);
+    EXPECT_TRUE(on(generation::Item::ContaContabil));
+    EXPECT_FALSE(on(generation::Item::ContaCorrente));
 }
 
 TEST_F(Choices, EntityOfTheIsolatedPackage) {
-    rules.setPackage(Package::Isolado);
+    rules.setPackage(generation::Package::Isolado);
     EXPECT_TRUE(rules.view().entityNamePanel); // the main entity alone: shown read-only
     EXPECT_FALSE(rules.view().entityPanel);
     EXPECT_EQ(rules.view().entityName, "1 PREFEITURA");
     EXPECT_EQ(rules.entity(), "1");
 
     entities.rows.push_back({"2", "CAMARA"});
-    rules.setPackage(Package::Isolado);
+    rules.setPackage(generation::Package::Isolado);
     EXPECT_TRUE(rules.view().entityPanel);
     EXPECT_FALSE(rules.view().entityNamePanel);
     EXPECT_EQ(rules.view().entityEdit, "1");
@@ -140,14 +140,14 @@ TEST_F(Choices, EntityOfTheIsolatedPackage) {
 
 TEST_F(Choices, RunReadsTheChoicesAsTheyStand) {
     rules.setMonth(4);
-    rules.setPackage(Package::Isolado);
-    rules.setItem(Item::Conciliacao, true);
-    const MonthlyChoices c = rules.choices({true, false, true, true, true, true, true});
-    EXPECT_EQ(c.package, Package::Isolado);
+    rules.setPackage(generation::Package::Isolado);
+    rules.setItem(generation::Item::Conciliacao, true);
+    const generation::MonthlyChoices c = rules.choices({true, false, true, true, true, true, true});
+    EXPECT_EQ(c.package, generation::Package::Isolado);
     EXPECT_EQ(c.month, 4);
     EXPECT_EQ(c.entity, "1");
-    EXPECT_TRUE(c.ticked(Item::Conciliacao));
-    EXPECT_FALSE(c.ticked(Item::Cadastros));
+    EXPECT_TRUE(c.ticked(generation::Item::Conciliacao));
+    EXPECT_FALSE(c.ticked(generation::Item::Cadastros));
     EXPECT_FALSE(c.parts[1]);
 }
 

@@ -31,7 +31,7 @@ public:
 
 struct KeptCase {
     const char* name;
-    Package package;
+    generation::Package package;
     bool grouped;
     std::function<void(Kept&)> arrange;
     QStringList expected;
@@ -43,12 +43,12 @@ void PrintTo(const KeptCase& c, std::ostream* os) {
 
 const KeptCase kCases[] = {
     {"StagedAccountWithItsLevels",
-     Package::Isolado,
+     generation::Package::Isolado,
      false,
      [](Kept& t) { t.stage("ADP_CCR_BANCARIO", "111110100", 14, "1"); },
      {"100000000", "110000000", "111110100"}},
     {"StagedInAnotherPeriodOrForAnotherEntity",
-     Package::Isolado,
+     generation::Package::Isolado,
      false,
      [](Kept& t) {
          t.stage("ADP_CCR_BANCARIO", "111110100", 13, "1");
@@ -56,12 +56,12 @@ const KeptCase kCases[] = {
      },
      {}},
     {"JointPackageCountsEveryEntity",
-     Package::Conjunto,
+     generation::Package::Conjunto,
      false,
      [](Kept& t) { t.stage("ADP_CCR_ANTECRECEITA", "211110100", 14, "2"); },
      {"200000000", "211110100"}},
     {"GroupCountsTheEntitiesOfItsCode",
-     Package::Isolado,
+     generation::Package::Isolado,
      true,
      [](Kept& t) {
          t.stage("ADP_CCR_DOTACAOORC", "211110100", 14, "3");
@@ -69,7 +69,7 @@ const KeptCase kCases[] = {
      },
      {"200000000", "211110100"}},
     {"ZeroSyntheticOverAJournalBalance",
-     Package::Isolado,
+     generation::Package::Isolado,
      false,
      [](Kept& t) {
          t.addRow(14, 1, "110000000", "-", "0", "0", "0", "0");
@@ -77,7 +77,7 @@ const KeptCase kCases[] = {
      },
      {"110000000"}},
     {"ZeroSyntheticWhoseJournalBalances",
-     Package::Isolado,
+     generation::Package::Isolado,
      false,
      [](Kept& t) {
          t.addRow(14, 1, "110000000", "-", "0", "0", "0", "0");
@@ -87,7 +87,7 @@ const KeptCase kCases[] = {
      },
      {}},
     {"ZeroSyntheticOfTheGroupLooksAtTheGroupsJournal",
-     Package::Isolado,
+     generation::Package::Isolado,
      true,
      [](Kept& t) {
          t.addRow(14, 1, "110000000", "-", "0", "0", "0", "0");
@@ -95,7 +95,7 @@ const KeptCase kCases[] = {
      },
      {"110000000"}},
     {"SyntheticWithValuesOrAnalyticIsNoCandidate",
-     Package::Isolado,
+     generation::Package::Isolado,
      false,
      [](Kept& t) {
          t.addRow(14, 1, "110000000", "-", "0", "7", "0", "7");
@@ -104,7 +104,7 @@ const KeptCase kCases[] = {
      },
      {}},
     {"CodeOfZerosNeverEnters",
-     Package::Isolado,
+     generation::Package::Isolado,
      false,
      [](Kept& t) {
          t.addAccount("000000000", "S", "D", {"000000000"});
@@ -164,7 +164,7 @@ TEST_F(Kept, FinalClosingDocumentLeavesOutTheZeroRowsItDoesNotKeep) {
     addRow(14, 1, "200000000", "-", "0", "0", "0", "0");     // staged detail's ancestor
     addRow(14, 1, "821110000", "P", "-10", "0", "0", "-10");
     ui.answer(false);
-    ASSERT_EQ(writeDocument(), StepResult::Written);
+    ASSERT_EQ(writeDocument(), generation::StepResult::Written);
     QStringList contas;
     QXmlStreamReader reader(fileBytes(writtenFile));
     while (!reader.atEnd())

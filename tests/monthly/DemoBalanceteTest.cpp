@@ -1,9 +1,9 @@
 #include "bindings/BalanceteContabil.h"
 #include "bindings/DocumentWriter.h"
+#include "generation/RunLog.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
-#include "monthly/RunLog.h"
 
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -47,24 +47,24 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     ini.close();
 
     test::ScriptedInteraction ui;
-    RunLog log(ui);
+    generation::RunLog log(ui);
     NoComputation computation;
     const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
     MonthlyDocuments steps;
     addContaContabilStep(steps, computation, writer, [] {
         return ContasContabeisSettings{QStringLiteral("2016"), QDate(2016, 4, 5), {}};
     });
-    MonthlyChoices choices;
-    choices.package = Package::Isolado;
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Isolado;
     choices.month = 3;
     choices.entity = QStringLiteral("1");
-    choices.items[static_cast<int>(Item::ContaContabil)] = true;
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
     ui.answer(false); // keep the demo's trial balance
     MonthlyRun run(db, log, steps, QStringLiteral("46123456000190"));
 
     EXPECT_EQ(run.execute(choices), RunOutcome::Recorded);
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
-    QFile file(output + balanceteFileName(Package::Isolado, QStringLiteral("2016"), 3));
+    QFile file(output + balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "monthly/RunLog.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/RunLog.h"
 
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
@@ -77,7 +77,7 @@ public:
     SuiteFixture suite{"2016"};
     FbAttachment db;
     ScriptedInteraction ui;
-    RunLog log{ui};
+    generation::RunLog log{ui};
 };
 
 } // namespace audesp::monthly::test

@@ -1,5 +1,5 @@
 #include "monthly/MonthlyRun.h"
-#include "monthly/RunServices.h"
+#include "generation/RunServices.h"
 
 #include "MonthlyFixture.h"
 
@@ -18,16 +18,17 @@ namespace {
 // Document steps that write nothing: each reports what its script says (documents: Written).
 class StubSteps : public MonthlyDocumentSteps {
 public:
-    std::map<MonthlyStep, std::function<StepResult(MonthlyEnv&)>> script;
+    std::map<MonthlyStep, std::function<generation::StepResult(generation::MonthlyEnv&)>> script;
     std::vector<MonthlyStep> calls;
-    RunContext seen;
+    generation::RunContext seen;
 
-    StepResult run(MonthlyStep step, MonthlyEnv& env) override {
+    generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) override {
         calls.push_back(step);
         seen = env.context;
         if (const auto it = script.find(step); it != script.end())
             return it->second(env);
-        return step == MonthlyStep::SaldoEncerramento13 ? StepResult::NotWritten : StepResult::Written;
+        return step == MonthlyStep::SaldoEncerramento13 ? generation::StepResult::NotWritten
+                                                        : generation::StepResult::Written;
     }
 };
 
@@ -39,12 +40,13 @@ public:
     int ended = 0;
 };
 
-MonthlyChoices choose(Package package, int month, std::initializer_list<Item> items, QString entity = "1") {
-    MonthlyChoices c;
+generation::MonthlyChoices choose(generation::Package package, int month,
+                                  std::initializer_list<generation::Item> items, QString entity = "1") {
+    generation::MonthlyChoices c;
     c.package = package;
     c.month = month;
     c.entity = std::move(entity);
-    for (const Item item : items)
+    for (const generation::Item item : items)
         c.items[static_cast<int>(item)] = true;
     return c;
 }
@@ -83,7 +85,7 @@ public:
             .insert();
     }
 
-    RunOutcome execute(const MonthlyChoices& choices) {
+    RunOutcome execute(const generation::MonthlyChoices& choices) {
         MonthlyRun run(db, log, steps, kCnpj, &observer);
         const RunOutcome outcome = run.execute(choices);
         context = run.context();
@@ -97,13 +99,13 @@ public:
 
     StubSteps steps;
     Observer observer;
-    RunContext context;
+    generation::RunContext context;
 };
 
 struct RefusalCase {
     const char* name;
     std::function<void(Run&)> arrange;
-    MonthlyChoices choices;
+    generation::MonthlyChoices choices;
     QString message;
     RunOutcome outcome = RunOutcome::Refused;
 };
@@ -116,10 +118,11 @@ void nothing(Run&) {}
 QString siafi() {
     return QStringLiteral("SAO PAULO").leftJustified(29, ' ') + "7107";
 }
-const MonthlyChoices kMarch = choose(Package::Isolado, 3, {Item::ContaContabil});
+const generation::MonthlyChoices kMarch =
+    choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil});
 
 const RefusalCase kRefusals[] = {
-    {"NoEntity", nothing, choose(Package::Isolado, 3, {Item::ContaContabil}, "  "),
+    {"NoEntity", nothing, choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil}, "  "),
      "Selecione a Entidade para Gerar o Movimento Isolado!!!"},
     {"EntityWithoutCourtCode",
      [](Run& t) {
@@ -161,12 +164,12 @@ const RefusalCase kRefusals[] = {
          t.ui.answer(false);
      },
      kMarch, "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"},
-    {"NoPackage", nothing, choose(Package::None, 3, {}), "Informe o tipo de pacote a ser gerado!",
+    {"NoPackage", nothing, choose(generation::Package::None, 3, {}), "Informe o tipo de pacote a ser gerado!",
      RunOutcome::PackageMissing},
-    {"NoMonth", nothing, choose(Package::Isolado, 0, {Item::ContaContabil}), "Informe o mês de referência!",
-     RunOutcome::MonthMissing},
+    {"NoMonth", nothing, choose(generation::Package::Isolado, 0, {generation::Item::ContaContabil}),
+     "Informe o mês de referência!", RunOutcome::MonthMissing},
     {"DecemberNotClosed", [](Run& t) { t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2"); },
-     choose(Package::Isolado, 12, {Item::Cadastros}),
+     choose(generation::Package::Isolado, 12, {generation::Item::Cadastros}),
      "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
 };
 
@@ -197,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(PreChecks, Refusal, ::testing::ValuesIn(kRefusals),
 struct JanuaryCase {
     const char* name;
     int month;
-    Item item;
+    generation::Item item;
     int eventVersion; // 0: no opening logged
     const char* exeVersion;
     const char* message; // null: the gate lets the run go on
@@ -208,20 +211,20 @@ void PrintTo(const JanuaryCase& c, std::ostream* os) {
 }
 
 const JanuaryCase kJanuary[] = {
-    {"NoOpening", 1, Item::ContaCorrente, 0, "",
+    {"NoOpening", 1, generation::Item::ContaCorrente, 0, "",
      "Devido a mudanças de Estrutura e Acertos de Eventos Contábeis efetue a "
      "atualização do \"Diário PCASP\" e dos \"Eventos Contábeis\" e efetue "
      "novamente o lançamento de abertura do Audesp!!!"},
-    {"OldEvents", 1, Item::ContaCorrente, 54, "8.21.16.47",
+    {"OldEvents", 1, generation::Item::ContaCorrente, 54, "8.21.16.47",
      "A Abertura do Audesp foi efetuada com uma Versão dos Eventos Contábeis inferior ao "
      "recomendado!!!\rEfetue a "
      "atualização dos Eventos Contábeis para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"},
-    {"OldProgram", 1, Item::ContaContabil, 55, "8.21.16.46",
+    {"OldProgram", 1, generation::Item::ContaContabil, 55, "8.21.16.46",
      "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
      "atualização dos Diário PCASP para a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"},
-    {"CurrentVersions", 1, Item::ContaCorrente, 55, "8.21.16.47", nullptr},
-    {"RegistersOnly", 1, Item::Cadastros, 54, "8.21.16.47", nullptr},
-    {"February", 2, Item::ContaContabil, 0, "", nullptr},
+    {"CurrentVersions", 1, generation::Item::ContaCorrente, 55, "8.21.16.47", nullptr},
+    {"RegistersOnly", 1, generation::Item::Cadastros, 54, "8.21.16.47", nullptr},
+    {"February", 2, generation::Item::ContaContabil, 0, "", nullptr},
 };
 
 class JanuaryGate : public Run, public ::testing::WithParamInterface<JanuaryCase> {};
@@ -232,7 +235,7 @@ TEST_P(JanuaryGate, ChecksTheOpeningVersionsOfTheJournalDocuments) {
         addOpening("ABERTURA INICIAL", c.eventVersion, c.exeVersion);
         addOpening("ORCAMENTO", c.eventVersion, c.exeVersion);
     }
-    const RunOutcome outcome = execute(choose(Package::Isolado, c.month, {c.item}));
+    const RunOutcome outcome = execute(choose(generation::Package::Isolado, c.month, {c.item}));
     if (c.message) {
         EXPECT_EQ(outcome, RunOutcome::Refused);
         ASSERT_EQ(ui.messages().size(), 1u);
@@ -251,26 +254,28 @@ INSTANTIATE_TEST_SUITE_P(PreChecks, JanuaryGate, ::testing::ValuesIn(kJanuary),
                          });
 
 TEST_F(Run, DocumentsFollowTheFixedOrder) {
-    execute(choose(Package::Isolado, 3,
-                   {Item::Cadastros, Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao}));
+    execute(choose(generation::Package::Isolado, 3,
+                   {generation::Item::Cadastros, generation::Item::ContaContabil,
+                    generation::Item::ContaCorrente, generation::Item::Conciliacao}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::ContaContabil,
                                                      MonthlyStep::ContaCorrente, MonthlyStep::Conciliacao,
                                                      MonthlyStep::SaldoEncerramento13}));
     EXPECT_EQ(log.runTotal(), 46); // sections of the four documents
     steps.calls.clear();
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
-    execute(choose(Package::Conjunto, 14, {Item::ContaContabil, Item::ContaCorrente}));
+    execute(choose(generation::Package::Conjunto, 14,
+                   {generation::Item::ContaContabil, generation::Item::ContaCorrente}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaCorrente, MonthlyStep::ContaContabil,
                                                      MonthlyStep::SaldoEncerramento13}));
     steps.calls.clear();
-    execute(choose(Package::Isolado, 5, {Item::Conciliacao}));
+    execute(choose(generation::Package::Isolado, 5, {generation::Item::Conciliacao}));
     EXPECT_EQ(steps.calls, std::vector<MonthlyStep>{MonthlyStep::Conciliacao});
 }
 
 TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G', CARREGA_XML = 'S'");
-    execute(choose(Package::Isolado, 13, {Item::ContaContabil}));
-    const RunContext& seen = steps.seen;
+    execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil}));
+    const generation::RunContext& seen = steps.seen;
     EXPECT_EQ(seen.entity(), "1");
     EXPECT_EQ(seen.ano, "2016");
     EXPECT_EQ(seen.mm(), "13");
@@ -288,9 +293,10 @@ TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
 
 TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = '29.02.2016' WHERE EMPRESA = 1");
-    EXPECT_EQ(
-        execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
-        RunOutcome::Recorded);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
+                             {generation::Item::ContaContabil, generation::Item::ContaCorrente,
+                              generation::Item::Conciliacao})),
+              RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CONCILIA", "1/03/2016/CONTABIL", "1/03/2016/CORRENTE"}));
     EXPECT_EQ(ui.texts(),
               (QStringList{"Arquivos gerados com sucesso!",
@@ -305,7 +311,8 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
 }
 
 TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Conciliacao})), RunOutcome::Recorded);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::Conciliacao})),
+              RunOutcome::Recorded);
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"),
               QStringList{"2016-07-31"}); // no journal document sent
@@ -313,11 +320,12 @@ TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecor
 }
 
 TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
-    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv& env) {
+    steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv& env) {
         env.log.addError("CONTA 111 SEM DETALHAMENTO");
-        return StepResult::WrittenWithProblems;
+        return generation::StepResult::WrittenWithProblems;
     };
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})),
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
+                             {generation::Item::Cadastros, generation::Item::ContaContabil})),
               RunOutcome::WithProblems);
     EXPECT_EQ(ui.texts(),
               QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
@@ -326,29 +334,34 @@ TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
 }
 
 TEST_F(Run, WriterThatDidNotWriteIsNotRecorded) {
-    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv&) { return StepResult::NotWritten; };
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), RunOutcome::NothingWritten);
+    steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv&) {
+        return generation::StepResult::NotWritten;
+    };
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil})),
+              RunOutcome::NothingWritten);
     EXPECT_TRUE(log.errors().isEmpty());
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(entityLock(1), "<null>");
     EXPECT_EQ(ui.texts(), QStringList{"Nenhum arquivo foi gerado!"});
 
     // Beside a written document only that one is recorded, and the lock stays for want of a journal document.
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})),
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
+                             {generation::Item::Cadastros, generation::Item::ContaContabil})),
               RunOutcome::Recorded);
     EXPECT_EQ(records(), QStringList{"1/03/2016/CADASTRO"});
     EXPECT_EQ(entityLock(1), "<null>");
 }
 
 TEST_F(Run, CancelConfirmedInTheTrialBalanceSkipsTheRestAndRecordsNothing) {
-    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv& env) {
+    steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv& env) {
         env.log.requestCancel(); // the Cancel button, pressed while the document is written
-        return env.log.CONTINUA() ? StepResult::Written : StepResult::NotWritten;
+        return env.log.CONTINUA() ? generation::StepResult::Written : generation::StepResult::NotWritten;
     };
     ui.answer(true); // "Cancelar?"
-    EXPECT_EQ(
-        execute(choose(Package::Isolado, 3, {Item::ContaContabil, Item::ContaCorrente, Item::Conciliacao})),
-        RunOutcome::Cancelled);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
+                             {generation::Item::ContaContabil, generation::Item::ContaCorrente,
+                              generation::Item::Conciliacao})),
+              RunOutcome::Cancelled);
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaContabil, MonthlyStep::Conciliacao,
                                                      MonthlyStep::SaldoEncerramento13}));
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -360,21 +373,22 @@ TEST_F(Run, CancelConfirmedInTheTrialBalanceSkipsTheRestAndRecordsNothing) {
     // A Cancel pressed between runs belongs to none: the next run clears it when it starts.
     steps.script.clear();
     log.requestCancel();
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), RunOutcome::Recorded);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil})),
+              RunOutcome::Recorded);
 }
 
 TEST_F(Run, ResendQuestionOnlyWithMarksOfTheMonth) {
-    execute(choose(Package::Isolado, 4, {Item::Cadastros}));
+    execute(choose(generation::Package::Isolado, 4, {generation::Item::Cadastros}));
     EXPECT_TRUE(ui.questions().empty());
 
     exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (1, 1, '3')");
-    execute(choose(Package::Isolado, 4, {Item::Cadastros}));
+    execute(choose(generation::Package::Isolado, 4, {generation::Item::Cadastros}));
     EXPECT_TRUE(ui.questions().empty());
 
     steps.calls.clear();
     exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (2, 2, '4')");
     ui.answer(true);
-    execute(choose(Package::Isolado, 4, {Item::Cadastros}));
+    execute(choose(generation::Package::Isolado, 4, {generation::Item::Cadastros}));
     ASSERT_EQ(ui.questions().size(), 1u);
     EXPECT_EQ(ui.questions()[0].text,
               "Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao Mês de Abril?");
@@ -388,18 +402,20 @@ TEST_F(Run, GroupedEntitiesShareTheRecords) {
     addEntity(3, "FUNDO", 3, 5, "N");
     addEntity(4, "AUTARQUIA", 3, 5, "S");
     exec("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('4', '03', '2016', 'CADASTRO')");
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::Cadastros, Item::ContaContabil})),
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
+                             {generation::Item::Cadastros, generation::Item::ContaContabil})),
               RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL", "3/03/2016/CADASTRO",
                                       "3/03/2016/CONTABIL", "4/03/2016/CADASTRO", "4/03/2016/CONTABIL"}));
 }
 
 TEST_F(Run, ErrorEscapingAWriterEndsTheRunUnrecorded) {
-    steps.script[MonthlyStep::ContaContabil] = [](MonthlyEnv& env) -> StepResult {
+    steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv& env) -> generation::StepResult {
         env.log.requestCancel();
         throw std::runtime_error("falha");
     };
-    EXPECT_THROW(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), std::runtime_error);
+    EXPECT_THROW(execute(choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil})),
+                 std::runtime_error);
     EXPECT_EQ(observer.ended, 1);
     EXPECT_FALSE(log.cancelRequested());
     EXPECT_TRUE(records().isEmpty());
@@ -410,7 +426,8 @@ TEST_F(Run, MissingOutputFolderIsCreatedOnRequest) {
     const QString folder = outputFolder() + "xml/2016/";
     writeIni(folder, siafi());
     ui.answer(true);
-    EXPECT_EQ(execute(choose(Package::Isolado, 3, {Item::ContaContabil})), RunOutcome::Recorded);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil})),
+              RunOutcome::Recorded);
     ASSERT_EQ(ui.questions().size(), 1u);
     EXPECT_EQ(ui.questions()[0].text,
               "O diretório " + folder + " onde serão salvos os arquivos XML não existe! Deseja criar?");

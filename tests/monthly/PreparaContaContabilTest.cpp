@@ -39,11 +39,11 @@ public:
     void SetUp() override {
         BalanceteDb::SetUp();
         addContaContabilStep(steps, computation, writer, [this] { return settings(); });
-        context.choices.package = Package::Conjunto;
+        context.choices.package = generation::Package::Conjunto;
         addEntity(2, "CAMARA", 2, 6, "S");
     }
-    StepResult step() {
-        MonthlyEnv env{context, log, db};
+    generation::StepResult step() {
+        generation::MonthlyEnv env{context, log, db};
         return steps.run(MonthlyStep::ContaContabil, env);
     }
     void addRecord(const char* entity, const char* mes = "03", const char* tipo = "CONTABIL") {
@@ -62,13 +62,13 @@ TEST_F(Prepara, JointPackageNeedsTheOtherEntitiesDocuments) {
     addRecord("2", "02");                                                    // February's is not March's
     addRecord("3", "03", "CORRENTE");
 
-    EXPECT_EQ(step(), StepResult::NotWritten);
+    EXPECT_EQ(step(), generation::StepResult::NotWritten);
     EXPECT_EQ(log.errors(),
               (QStringList{
                   "XML Conta-Contábil Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referencia",
                   "XML Conta-Contábil Isolado da Entidade 3-FUNDO não foi carregado para o Mês de "
                   "Referencia"}));
-    EXPECT_FALSE(QFile::exists(filePath(3, Package::Conjunto)));
+    EXPECT_FALSE(QFile::exists(filePath(3, generation::Package::Conjunto)));
     EXPECT_TRUE(computation.calls.empty());
     EXPECT_TRUE(ui.questions().empty());
 }
@@ -81,12 +81,12 @@ TEST_F(Prepara, JointPackageWithEveryRecordHoldsEveryEntitysLines) {
     addRow(3, 2, "211110100", "P", "-10", "0", "5", "-15");
     ui.answer(false);
 
-    EXPECT_EQ(step(), StepResult::Written);
+    EXPECT_EQ(step(), generation::StepResult::Written);
     EXPECT_TRUE(log.errors().isEmpty());
     EXPECT_EQ(column("SELECT ENTIDADE_DURV FROM DESCRITOR ORDER BY 1"), QStringList{"2"});
     // Per account the all-entities line (court code 0) first, then each entity's.
     EXPECT_EQ(
-        items(fileBytes(filePath(3, Package::Conjunto))),
+        items(fileBytes(filePath(3, generation::Package::Conjunto))),
         (QStringList{"100000000/0/1000.50/100.00", "100000000/5/1000.50/100.00", "111110100/0/1010.50/100.00",
                      "111110100/5/1000.50/100.00", "111110100/5/0.00/0.00", "111110100/6/10.00/0.00",
                      "211110100/0/1010.50/255.25", "211110100/5/1000.50/250.25", "211110100/6/10.00/5.00"}));
@@ -98,15 +98,15 @@ TEST_F(Prepara, JointPackageAsksForEntitiesWithoutTheirRowsOfTheMonth) {
     exec("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (1, 2, '01', '01', '01')");
     ui.answer(false); // no recomputation
     ui.answer(true);  // go on without the chamber's rows
-    EXPECT_EQ(step(), StepResult::WrittenWithProblems);
+    EXPECT_EQ(step(), generation::StepResult::WrittenWithProblems);
     const QString sentence =
         "Não foi encontrado os Lançamentos da Entidade 2-CAMARA no Balancete, é necessário "
         "efetuar a importação do arquivo XML das Contas Contábeis referente ao Mês de Março";
     EXPECT_EQ(log.errors(), (QStringList{sentence + ".", ""}));
     ASSERT_EQ(ui.questions().size(), 2u);
     EXPECT_EQ(ui.questions()[1].text, sentence + "!!!\rDeseja continuar mesmo assim?");
-    EXPECT_TRUE(QFile::exists(filePath(3, Package::Conjunto)));
-    EXPECT_EQ(log.rows().back().image, LogImage::Incorrect);
+    EXPECT_TRUE(QFile::exists(filePath(3, generation::Package::Conjunto)));
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
 }
 
 // A line whose entity has no court code used to stop on a box per row and leave the log clean.
@@ -119,19 +119,19 @@ TEST_F(Prepara, LineWithoutCourtCodeIsLoggedSoTheDocumentIsNotRecordedAsClean) {
     addRow(3, 7, "211110100", "P", "0", "0", "0", "0");
     ui.answer(false);
 
-    EXPECT_EQ(step(), StepResult::WrittenWithProblems);
+    EXPECT_EQ(step(), generation::StepResult::WrittenWithProblems);
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(log.errors(),
               (QStringList{"CONTA CONTÁBIL 111110100: CÓDIGO AUDESP NÃO ENCONTRADO PARA A ENTIDADE 7",
                            "CONTA CONTÁBIL 211110100: CÓDIGO AUDESP NÃO ENCONTRADO PARA A ENTIDADE 7"}));
-    EXPECT_EQ(log.rows().back().image, LogImage::Incorrect);
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
 }
 
 TEST_F(Prepara, LinesAlreadyLoggedKeepTheDocumentFromBeingWrittenSaveInTheFinalClosingOf2014) {
-    context.choices.package = Package::Isolado;
+    context.choices.package = generation::Package::Isolado;
     log.addError("CONTA 111 SEM DETALHAMENTO");
     addRecord("1");
-    EXPECT_EQ(step(), StepResult::NotWritten);
+    EXPECT_EQ(step(), generation::StepResult::NotWritten);
     EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR"), QStringList{"1"});
 
     context.ano = "2014";
@@ -141,9 +141,9 @@ TEST_F(Prepara, LinesAlreadyLoggedKeepTheDocumentFromBeingWrittenSaveInTheFinalC
     addBalancedMonth(14, 1);
     exec("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', '14', '2014', 'CONTABIL')");
     ui.answer(false);
-    EXPECT_EQ(step(), StepResult::Written);
-    EXPECT_TRUE(
-        QFile::exists(QDir(outputFolder()).filePath(balanceteFileName(Package::Isolado, "2016", 14))));
+    EXPECT_EQ(step(), generation::StepResult::Written);
+    EXPECT_TRUE(QFile::exists(
+        QDir(outputFolder()).filePath(balanceteFileName(generation::Package::Isolado, "2016", 14))));
     EXPECT_EQ(column("SELECT MES || '/' || EXERC FROM DESCRITOR"), QStringList{"03/2016"});
 }
 
@@ -162,11 +162,11 @@ public:
         ui.answer(false);
     }
     RunOutcome execute() {
-        MonthlyChoices choices;
-        choices.package = Package::Isolado;
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
         choices.month = 3;
         choices.entity = "1";
-        choices.items[static_cast<int>(Item::ContaContabil)] = true;
+        choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
         MonthlyRun run(db, log, steps, kCnpj);
         return run.execute(choices);
     }

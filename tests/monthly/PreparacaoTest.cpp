@@ -34,7 +34,7 @@ public:
         addJournal(5, 2, "111110200", 10, "10.03.2016", "3", "3");
     }
     bool check() {
-        MonthlyEnv env{context, log, db};
+        generation::MonthlyEnv env{context, log, db};
         return VERIFICA_SALDO_ENCERRAMENTO_13(env);
     }
 };
@@ -106,16 +106,16 @@ public:
         BalanceteDb::SetUp();
         addEntity(2, "CAMARA", 2, 6, "S");
         calls.carregaXmlAnterior = [this] { ++loaderCalls; };
-        calls.contasCorrentes = [this](MonthlyEnv&) {
+        calls.contasCorrentes = [this](generation::MonthlyEnv&) {
             ++writerCalls;
             if (writerThrows)
                 throw std::runtime_error("falha");
-            return StepResult::Written;
+            return generation::StepResult::Written;
         };
         calls.afterwards = [this] { ++cleanUps; };
     }
-    StepResult contaCorrente() {
-        MonthlyEnv env{context, log, db};
+    generation::StepResult contaCorrente() {
+        generation::MonthlyEnv env{context, log, db};
         return PREPARA_CONTA_CORRENTE(env, calls);
     }
     void record(const char* entity, const char* mes, const char* exerc, const char* tipo) {
@@ -133,7 +133,7 @@ public:
 TEST_F(Preparacao, WithoutThePreviousFinalClosingTheLoaderOpensInstead) {
     record("2", "14", "2015", "CONTABIL"); // another entity's
     record("1", "13", "2015", "CORRENTE"); // another period
-    EXPECT_EQ(contaCorrente(), StepResult::NotWritten);
+    EXPECT_EQ(contaCorrente(), generation::StepResult::NotWritten);
     EXPECT_EQ(ui.texts(),
               QStringList{"Existem XMLs (Conta-Corrente) da Entidade referente ao exercício anterior "
                           "que não foram carregados!"});
@@ -144,10 +144,10 @@ TEST_F(Preparacao, WithoutThePreviousFinalClosingTheLoaderOpensInstead) {
 
 TEST_F(Preparacao, PreviousExerciseNotConsideredWritesWithoutTheJointCheck) {
     exec("UPDATE CADCLI SET CONSIDERA_ANOANT = 'N'");
-    context.choices.package = Package::Conjunto;
+    context.choices.package = generation::Package::Conjunto;
     record("1", "03", "2016", "CORRENTE");
     record("1", "03", "2016", "CONTABIL");
-    EXPECT_EQ(contaCorrente(), StepResult::Written);
+    EXPECT_EQ(contaCorrente(), generation::StepResult::Written);
     EXPECT_TRUE(log.errors().isEmpty()); // the chamber's missing document is not asked for
     EXPECT_EQ(loaderCalls, 0);
     EXPECT_EQ(writerCalls, 1);
@@ -158,14 +158,14 @@ TEST_F(Preparacao, PreviousExerciseNotConsideredWritesWithoutTheJointCheck) {
 TEST_F(Preparacao, JointChecksDifferOnEntitiesWithoutCourtCode) {
     record("1", "14", "2015", "CADASTRO"); // any kind of the previous final closing
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
-    context.choices.package = Package::Conjunto;
+    context.choices.package = generation::Package::Conjunto;
     context.geraCodigoAudesp = true;
     context.codAudesp = "5";
     addEntity(3, "FUNDO", 3, 5, "S");     // the group's own: never asked for
     addEntity(4, "CONSORCIO", 3, 0, "N"); // no court code
     addEntity(5, "EXTINTA", 3, 9, "S");
     exec("UPDATE TABEMPRESA SET DATA_EXT = '31.03.2016' WHERE EMPRESA = 5"); // extinct on the last day: asked
-    EXPECT_EQ(contaCorrente(), StepResult::NotWritten);
+    EXPECT_EQ(contaCorrente(), generation::StepResult::NotWritten);
     EXPECT_EQ(
         log.errors(),
         (QStringList{
@@ -176,7 +176,7 @@ TEST_F(Preparacao, JointChecksDifferOnEntitiesWithoutCourtCode) {
     EXPECT_EQ(writerCalls, 0);
 
     log.clear();
-    MonthlyEnv env{context, log, db};
+    generation::MonthlyEnv env{context, log, db};
     checkJointRecords(env, kJointContaContabil);
     EXPECT_EQ(
         log.errors(),
@@ -192,24 +192,24 @@ TEST_F(Preparacao, WritersFailingStillCleanUpAndReconciliationGetsTheLastDay) {
     EXPECT_EQ(cleanUps, 1);
 
     record("1", "03", "2016", "CONCILIA");
-    MonthlyEnv env{context, log, db};
+    generation::MonthlyEnv env{context, log, db};
     QString lastDay;
     EXPECT_EQ(PREPARA_CONCILIACAO(
                   env,
                   [&](const QString& day) {
                       lastDay = day;
-                      return StepResult::Written;
+                      return generation::StepResult::Written;
                   },
                   calls.afterwards),
-              StepResult::Written);
+              generation::StepResult::Written);
     EXPECT_EQ(lastDay, "31.03.2016");
     EXPECT_EQ(cleanUps, 2);
     EXPECT_TRUE(column("SELECT TIPO FROM DESCRITOR").isEmpty());
 
     log.addError("CONTA 111 SEM DETALHAMENTO");
     EXPECT_EQ(PREPARA_CONCILIACAO(
-                  env, [](const QString&) { return StepResult::Written; }, calls.afterwards),
-              StepResult::NotWritten);
+                  env, [](const QString&) { return generation::StepResult::Written; }, calls.afterwards),
+              generation::StepResult::NotWritten);
     EXPECT_EQ(cleanUps, 2);
 }
 

@@ -1,6 +1,6 @@
 #include "support/LookupFixture.h"
 
-#include "core/Decimal.h"
+#include "core/text/Decimal.h"
 
 #include <QDate>
 

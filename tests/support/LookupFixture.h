@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FbAttachment.h"
+#include "core/db/FbAttachment.h"
 #include "support/SuiteFixture.h"
 
 namespace audesp::test {

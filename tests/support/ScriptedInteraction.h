@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
 
 #include <QString>
 #include <QStringList>

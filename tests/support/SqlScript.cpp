@@ -1,6 +1,6 @@
 #include "support/SqlScript.h"
 
-#include "core/FbAttachment.h"
+#include "core/db/FbAttachment.h"
 
 #include <QFile>
 #include <QRegularExpression>

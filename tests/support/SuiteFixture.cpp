@@ -1,7 +1,7 @@
 #include "support/SuiteFixture.h"
 
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "support/SqlScript.h"
 
 #include <QDir>

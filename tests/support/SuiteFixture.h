@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FbAttachment.h"
-#include "core/FbValue.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbValue.h"
 #include "support/TempDir.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "Printing.h"
 
-#include "core/FbAttachment.h"
-#include "core/FbResultSet.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "scale/LargeMunicipality.h"
 #include "scale/WriteLargeMunicipality.h"
 #include "support/SuiteFixture.h"

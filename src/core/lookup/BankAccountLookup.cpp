@@ -1,9 +1,9 @@
 #include "core/lookup/BankAccountLookup.h"
 
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
-#include "core/UserInteraction.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "core/lookup/LookupSql.h"
 
 namespace audesp {

@@ -1,11 +1,11 @@
 #include "core/lookup/CommitmentLookup.h"
 
-#include "core/ConversionError.h"
-#include "core/FbAttachment.h"
-#include "core/FbResultSet.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "core/lookup/LookupSql.h"
+#include "core/text/ConversionError.h"
 
 #include <algorithm>
 

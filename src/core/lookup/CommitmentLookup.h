@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/ClientDataSet.h"
-#include "core/Decimal.h"
-#include "core/FormatSettings.h"
-#include "core/Utils.h"
+#include "core/data/ClientDataSet.h"
 #include "core/lookup/ListLookup.h"
+#include "core/text/Decimal.h"
+#include "core/text/FormatSettings.h"
+#include "core/text/Utils.h"
 
 #include <QString>
 

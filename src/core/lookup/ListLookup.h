@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ClientDataSet.h"
-#include "core/Utils.h"
+#include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
 
 #include <QString>
 

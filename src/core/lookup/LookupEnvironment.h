@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ErrorTranslation.h"
-#include "core/FormatSettings.h"
+#include "core/app/ErrorTranslation.h"
+#include "core/text/FormatSettings.h"
 
 #include <QString>
 

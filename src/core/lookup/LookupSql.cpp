@@ -1,11 +1,11 @@
 #include "core/lookup/LookupSql.h"
 
-#include "core/ClientDataSet.h"
-#include "core/ClientDataSetFb.h"
-#include "core/ConversionError.h"
-#include "core/FbAttachment.h"
-#include "core/FbStatement.h"
-#include "core/FbTransaction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/ConversionError.h"
 
 namespace audesp {
 namespace {

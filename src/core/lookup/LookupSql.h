@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Utils.h"
+#include "core/text/Utils.h"
 
 #include <QDate>
 #include <QString>

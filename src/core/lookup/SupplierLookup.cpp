@@ -1,8 +1,8 @@
 #include "core/lookup/SupplierLookup.h"
 
-#include "core/IniFile.h"
-#include "core/SuiteFolders.h"
 #include "core/lookup/LookupSql.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SuiteFolders.h"
 
 namespace audesp {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ClientDataSet.h"
-#include "core/Utils.h"
+#include "core/data/ClientDataSet.h"
 #include "core/lookup/ListLookup.h"
+#include "core/text/Utils.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "core/report/NumberFormat.h"
 
-#include "core/FormatSettings.h"
+#include "core/text/FormatSettings.h"
 
 namespace audesp::report {
 

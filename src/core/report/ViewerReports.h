@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Decimal.h"
 #include "core/report/ReportDefinition.h"
+#include "core/text/Decimal.h"
 
 #include <QString>
 

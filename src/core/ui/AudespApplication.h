@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ErrorTranslation.h"
+#include "core/app/ErrorTranslation.h"
 #include "core/ui/QtUserInteraction.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "core/ui/DataSetTableModel.h"
 
-#include "core/ClientDataSet.h"
-#include "core/ErrorTranslation.h"
-#include "core/GridSort.h"
+#include "core/app/ErrorTranslation.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/GridSort.h"
 
 #include <QColor>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "core/ui/ListLookupDialog.h"
 
-#include "core/ErrorTranslation.h"
+#include "core/app/ErrorTranslation.h"
 #include "core/ui/LookupGrid.h"
 #include "core/ui/LookupWidgets.h"
 

@@ -1,6 +1,6 @@
 #include "core/ui/LookupGrid.h"
 
-#include "core/ClientDataSet.h"
+#include "core/data/ClientDataSet.h"
 
 #include <QFont>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FormatSettings.h"
 #include "core/lookup/ListLookup.h"
+#include "core/text/FormatSettings.h"
 #include "core/ui/DataSetTableModel.h"
 
 #include <QColor>

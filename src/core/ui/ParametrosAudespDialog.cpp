@@ -1,8 +1,8 @@
 #include "core/ui/ParametrosAudespDialog.h"
 
-#include "core/DataModule.h"
-#include "core/ErrorTranslation.h"
-#include "core/Utils.h"
+#include "core/app/DataModule.h"
+#include "core/app/ErrorTranslation.h"
+#include "core/text/Utils.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParametrosAudesp.h"
+#include "core/app/ParametrosAudesp.h"
 
 #include <QDialog>
 

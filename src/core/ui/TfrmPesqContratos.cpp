@@ -1,6 +1,6 @@
 #include "core/ui/TfrmPesqContratos.h"
 
-#include "core/ErrorTranslation.h"
+#include "core/app/ErrorTranslation.h"
 #include "core/ui/DateField.h"
 #include "core/ui/LookupGrid.h"
 

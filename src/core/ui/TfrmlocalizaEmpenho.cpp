@@ -1,7 +1,7 @@
 #include "core/ui/TfrmlocalizaEmpenho.h"
 
-#include "core/ErrorTranslation.h"
-#include "core/UserInteraction.h"
+#include "core/app/ErrorTranslation.h"
+#include "core/app/UserInteraction.h"
 #include "core/ui/DateField.h"
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/LookupGrid.h"

@@ -1,14 +1,14 @@
 #include "monthly/ui/Tfrmmensais.h"
 
-#include "core/AudespIni.h"
-#include "core/ErrorTranslation.h"
-#include "core/UserInteraction.h"
+#include "core/app/ErrorTranslation.h"
+#include "core/app/UserInteraction.h"
 #include "core/report/ErrorLogReport.h"
+#include "core/settings/AudespIni.h"
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/ReportPreview.h"
 #include "core/ui/WorkWindowHost.h"
-#include "monthly/Queries.h"
+#include "generation/Queries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +40,7 @@ namespace {
 constexpr const char16_t* kLegend[] = {u"Dados incorretos no arquivo XML", u"Arquivo Gerado com Sucesso",
                                        u"Arquivo sendo Preenchido", u"Problemas ao Recuperar os Dados"};
 
-QIcon stateImage(LogImage image) {
+QIcon stateImage(generation::LogImage image) {
     static const QColor colours[] = {Qt::red, Qt::darkGreen, QColor(230, 180, 0), Qt::gray};
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -93,13 +93,14 @@ QWidget* Tfrmmensais::buildChoices() {
     auto* grid = new QVBoxLayout(box);
     grid->addWidget(new QLabel(QStringLiteral("Tipo de Pacote a ser gerado")));
     COMBOTIPO = new QComboBox;
-    COMBOTIPO->addItems({packageText(Package::Isolado), packageText(Package::Conjunto)});
+    COMBOTIPO->addItems({generation::packageText(generation::Package::Isolado),
+                         generation::packageText(generation::Package::Conjunto)});
     COMBOTIPO->setCurrentIndex(-1);
     grid->addWidget(COMBOTIPO);
     grid->addWidget(new QLabel(QStringLiteral("Mês de Referência")));
     RzMes = new QComboBox;
     for (int month = 1; month <= 14; ++month)
-        RzMes->addItem(monthText(month));
+        RzMes->addItem(generation::monthText(month));
     RzMes->setCurrentIndex(-1);
     grid->addWidget(RzMes);
 
@@ -137,7 +138,7 @@ QWidget* Tfrmmensais::buildChoices() {
 
     panelParte = new QWidget;
     auto* parts = new QHBoxLayout(panelParte);
-    for (int n = 0; n < kPartCount; ++n) {
+    for (int n = 0; n < generation::kPartCount; ++n) {
         checkParte[static_cast<std::size_t>(n)] = new QCheckBox(QStringLiteral("Parte %1").arg(n + 1));
         checkParte[static_cast<std::size_t>(n)]->setChecked(true);
         parts->addWidget(checkParte[static_cast<std::size_t>(n)]);
@@ -163,7 +164,9 @@ QWidget* Tfrmmensais::buildChoices() {
     grid->addStretch();
 
     connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_rules.setPackage(index == 0 ? Package::Isolado : index == 1 ? Package::Conjunto : Package::None);
+        m_rules.setPackage(index == 0   ? generation::Package::Isolado
+                           : index == 1 ? generation::Package::Conjunto
+                                        : generation::Package::None);
         syncView();
     });
     connect(RzMes, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -173,7 +176,8 @@ QWidget* Tfrmmensais::buildChoices() {
     connect(RzCheckList1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_syncing)
             return;
-        m_rules.setItem(static_cast<Item>(RzCheckList1->row(item)), item->checkState() == Qt::Checked);
+        m_rules.setItem(static_cast<generation::Item>(RzCheckList1->row(item)),
+                        item->checkState() == Qt::Checked);
         syncView();
     });
     connect(editempresa, &QLineEdit::editingFinished, this, &Tfrmmensais::editempresaExit);
@@ -237,7 +241,7 @@ QWidget* Tfrmmensais::buildStatus() {
     for (int n = 0; n < 4; ++n) {
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel;
-        icon->setPixmap(stateImage(static_cast<LogImage>(n)).pixmap(16, 16));
+        icon->setPixmap(stateImage(static_cast<generation::LogImage>(n)).pixmap(16, 16));
         row->addWidget(icon);
         row->addWidget(new QLabel(QString::fromUtf16(kLegend[n])), 1);
         legend->addLayout(row);
@@ -249,24 +253,24 @@ QWidget* Tfrmmensais::buildStatus() {
 }
 
 void Tfrmmensais::connectLog() {
-    connect(&m_log, &RunLog::cleared, this, [this] {
+    connect(&m_log, &generation::RunLog::cleared, this, [this] {
         lstArqs->clear();
         Memo1->clear();
     });
-    connect(&m_log, &RunLog::rowAdded, this, [this](int row) {
-        const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
+    connect(&m_log, &generation::RunLog::rowAdded, this, [this](int row) {
+        const generation::FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
         auto* item = new QTreeWidgetItem(lstArqs, {r.name, r.records, r.description});
         item->setIcon(0, stateImage(r.image));
         lstArqs->scrollToItem(item);
     });
-    connect(&m_log, &RunLog::rowChanged, this, [this](int row) {
+    connect(&m_log, &generation::RunLog::rowChanged, this, [this](int row) {
         if (QTreeWidgetItem* item = lstArqs->topLevelItem(row))
             item->setIcon(0, stateImage(m_log.rows()[static_cast<std::size_t>(row)].image));
     });
-    connect(&m_log, &RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
-    connect(&m_log, &RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &RunLog::tabRequested, RzPageControl1, &QTabWidget::setCurrentIndex);
-    connect(&m_log, &RunLog::progressChanged, this, [this] {
+    connect(&m_log, &generation::RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
+    connect(&m_log, &generation::RunLog::tabRequested, RzPageControl1, &QTabWidget::setCurrentIndex);
+    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
         Progtotal->setRange(0, std::max(1, m_log.runTotal()));
         Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
         Progresso->setRange(0, std::max(1, m_log.sectionTotal()));
@@ -277,7 +281,7 @@ void Tfrmmensais::connectLog() {
 void Tfrmmensais::syncView() {
     const ChoiceView& v = m_rules.view();
     m_syncing = true;
-    for (int n = 0; n < kItemCount; ++n) {
+    for (int n = 0; n < generation::kItemCount; ++n) {
         QListWidgetItem* item = RzCheckList1->item(n);
         item->setCheckState(v.checked[static_cast<std::size_t>(n)] ? Qt::Checked : Qt::Unchecked);
         item->setFlags(v.enabled[static_cast<std::size_t>(n)] ? (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)
@@ -309,7 +313,7 @@ void Tfrmmensais::showEvent(QShowEvent* event) {
 }
 
 void Tfrmmensais::FormActivate() {
-    m_ano = query::readClient(m_services.db).mexer.left(4);
+    m_ano = generation::query::readClient(m_services.db).mexer.left(4);
     DIR->setText(QStringLiteral(" Salvar XML em \"") +
                  CAMINHO(m_services.cnpj, QStringLiteral("DIR") + m_ano) + QLatin1Char('"'));
 }
@@ -384,14 +388,14 @@ void Tfrmmensais::Criarxmlparcialmente1Click() {
 
 void Tfrmmensais::Timer1Timer() {
     m_evtime = QTime::currentTime();
-    evfim->setText(elapsedText(m_evinicio, m_evtime));
+    evfim->setText(generation::elapsedText(m_evinicio, m_evtime));
 }
 
 void Tfrmmensais::btngerarClick() {
-    std::array<bool, kPartCount> parts{};
-    for (int n = 0; n < kPartCount; ++n)
+    std::array<bool, generation::kPartCount> parts{};
+    for (int n = 0; n < generation::kPartCount; ++n)
         parts[static_cast<std::size_t>(n)] = checkParte[static_cast<std::size_t>(n)]->isChecked();
-    const MonthlyChoices choices = m_rules.choices(parts);
+    const generation::MonthlyChoices choices = m_rules.choices(parts);
     // The choices were read once; they stay as they are until the run ends.
     setChoicesEnabled(false);
     guarded(m_services.ui, [&] {
@@ -425,7 +429,7 @@ void Tfrmmensais::runEnded() {
 
 void Tfrmmensais::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        const query::ClientRow client = query::readClient(m_services.db);
+        const generation::query::ClientRow client = generation::query::readClient(m_services.db);
         report::ReportContext context;
         context.client = {client.name, client.cnpj, client.address};
         const QStringList lines =

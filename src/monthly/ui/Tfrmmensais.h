@@ -1,8 +1,8 @@
 #pragma once
 
+#include "generation/RunLog.h"
 #include "monthly/ChoiceRules.h"
 #include "monthly/MonthlyRun.h"
-#include "monthly/RunLog.h"
 
 #include "core/report/ReportDefinition.h"
 
@@ -69,7 +69,7 @@ public:
     explicit Tfrmmensais(MonthlyWindowServices services, QWidget* parent = nullptr);
     ~Tfrmmensais() override;
 
-    RunLog& runLog() { return m_log; }
+    generation::RunLog& runLog() { return m_log; }
     const ChoiceRules& rules() const { return m_rules; }
 
     QComboBox* COMBOTIPO = nullptr;
@@ -82,7 +82,7 @@ public:
     QLabel* NENTIDADE = nullptr;
     QListWidget* RzCheckList1 = nullptr;
     QWidget* panelParte = nullptr;
-    std::array<QCheckBox*, kPartCount> checkParte{};
+    std::array<QCheckBox*, generation::kPartCount> checkParte{};
     QWidget* pbtnreenvio = nullptr;
     QPushButton* RzBitBtn3 = nullptr;
     QWidget* pbtnConcilia = nullptr;
@@ -129,7 +129,7 @@ private:
     MonthlyWindowServices m_services;
     FbEntityDirectory m_entities;
     ChoiceRules m_rules;
-    RunLog m_log;
+    generation::RunLog m_log;
     std::unique_ptr<RunScope> m_runScope;
     QString m_ano;
     QTime m_evinicio; // start of the run

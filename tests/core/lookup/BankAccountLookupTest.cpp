@@ -1,5 +1,5 @@
 #include "core/lookup/BankAccountLookup.h"
-#include "core/ConversionError.h"
+#include "core/text/ConversionError.h"
 
 #include "LookupTestSupport.h"
 #include "support/PrintQt.h"

@@ -1,5 +1,5 @@
 #include "core/lookup/LookupSql.h"
-#include "core/ConversionError.h"
+#include "core/text/ConversionError.h"
 
 #include "support/PrintQt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ClientDataSet.h"
+#include "core/data/ClientDataSet.h"
 #include "support/LookupFixture.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "core/ConversionError.h"
-#include "core/IniFile.h"
 #include "core/lookup/ContractLookup.h"
 #include "core/lookup/SupplierLookup.h"
+#include "core/settings/IniFile.h"
+#include "core/text/ConversionError.h"
 
 #include "LookupTestSupport.h"
 #include "support/PrintQt.h"

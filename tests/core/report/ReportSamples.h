@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Decimal.h"
 #include "core/report/ReportDefinition.h"
 #include "core/report/ViewerReports.h"
+#include "core/text/Decimal.h"
 
 #include <string_view>
 

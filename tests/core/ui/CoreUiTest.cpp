@@ -1,5 +1,5 @@
-#include "core/DataSetError.h"
-#include "core/DbError.h"
+#include "core/data/DataSetError.h"
+#include "core/db/DbError.h"
 #include "core/ui/AudespApplication.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"

@@ -1,5 +1,5 @@
 #include "core/ui/DataSetTableModel.h"
-#include "core/ClientDataSet.h"
+#include "core/data/ClientDataSet.h"
 
 #include "support/GuiApplication.h"
 

@@ -1,4 +1,4 @@
-#include "core/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "core/ui/DateField.h"
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/LookupGrid.h"

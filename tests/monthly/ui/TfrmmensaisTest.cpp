@@ -1,5 +1,5 @@
 #include "monthly/ui/Tfrmmensais.h"
-#include "monthly/RunServices.h"
+#include "generation/RunServices.h"
 
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/WorkWindowHost.h"
@@ -44,21 +44,21 @@ private:
 class Steps : public MonthlyDocumentSteps {
 public:
     explicit Steps(Host& host) : m_host(host) {}
-    StepResult run(MonthlyStep step, MonthlyEnv& env) override {
+    generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) override {
         if (step != MonthlyStep::ContaContabil)
-            return StepResult::NotWritten;
+            return generation::StepResult::NotWritten;
         lockedDuringRun = m_host.isRunActive();
         if (during)
             during();
         env.log.setCurrentDocument("BALANCETE-ISOLADO-CONTA-CONTABIL");
         env.log.Insere("Contas");
         if (!problem.isEmpty()) {
-            env.log.setCurrentImage(LogImage::Incorrect);
+            env.log.setCurrentImage(generation::LogImage::Incorrect);
             env.log.addError(problem);
-            return StepResult::WrittenWithProblems;
+            return generation::StepResult::WrittenWithProblems;
         }
-        env.log.setCurrentImage(LogImage::Generated);
-        return StepResult::Written;
+        env.log.setCurrentImage(generation::LogImage::Generated);
+        return generation::StepResult::Written;
     }
     QString problem;
     bool lockedDuringRun = false;
@@ -99,8 +99,10 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    void tick(Item item) { window->RzCheckList1->item(static_cast<int>(item))->setCheckState(Qt::Checked); }
-    bool ticked(Item item) const {
+    void tick(generation::Item item) {
+        window->RzCheckList1->item(static_cast<int>(item))->setCheckState(Qt::Checked);
+    }
+    bool ticked(generation::Item item) const {
         return window->RzCheckList1->item(static_cast<int>(item))->checkState() == Qt::Checked;
     }
 
@@ -127,8 +129,8 @@ TEST_F(MonthlyWindow, OpensWithNothingChosen) {
     EXPECT_EQ(window->evfim->text(), "00:00:00");
     EXPECT_EQ(window->DIR->text(), " Salvar XML em \"" + outputFolder() + "\"");
 
-    tick(Item::ContaContabil); // before the package
-    EXPECT_FALSE(ticked(Item::ContaContabil));
+    tick(generation::Item::ContaContabil); // before the package
+    EXPECT_FALSE(ticked(generation::Item::ContaContabil));
     EXPECT_EQ(ui.texts(), QStringList{"Informe primeiramente o Tipo de Pacote a ser gerado!!!"});
 
     window->Criarxmlparcialmente1Click();
@@ -143,11 +145,11 @@ TEST_F(MonthlyWindow, ChoicesFollowTheRules) {
     EXPECT_TRUE(window->pnlNENTIDADE->isVisible());
     EXPECT_EQ(window->NENTIDADE->text(), "1 PREFEITURA");
     EXPECT_FALSE(window->RzCheckList1->item(0)->flags() & Qt::ItemIsEnabled);
-    tick(Item::ContaCorrente);
-    EXPECT_TRUE(ticked(Item::ContaContabil));
+    tick(generation::Item::ContaCorrente);
+    EXPECT_TRUE(ticked(generation::Item::ContaContabil));
 
     window->RzMes->setCurrentIndex(2);
-    tick(Item::Conciliacao);
+    tick(generation::Item::Conciliacao);
     EXPECT_TRUE(window->pbtnConcilia->isVisible());
     window->RzBitBtn1->click();
     ASSERT_EQ(opened.size(), 1u);
@@ -201,7 +203,7 @@ TEST_F(MonthlyWindow, EntityLookupListsTheGeneratingEntities) {
 TEST_F(MonthlyWindow, RunLocksTheFrameFillsTheLogAndReportsSuccess) {
     window->COMBOTIPO->setCurrentIndex(0);
     window->RzMes->setCurrentIndex(2);
-    tick(Item::ContaContabil);
+    tick(generation::Item::ContaContabil);
     bool choicesOpen = true;
     bool startHidden = false;
     steps.during = [&] {
@@ -228,7 +230,7 @@ TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
     steps.problem = "CONTA 111 SEM SALDO";
     window->COMBOTIPO->setCurrentIndex(0);
     window->RzMes->setCurrentIndex(2);
-    tick(Item::ContaContabil);
+    tick(generation::Item::ContaContabil);
     window->btngerar->click();
     EXPECT_EQ(ui.texts(),
               QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/app/UserMessage.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace audesp {
+
+// The one way logic talks to the user: message boxes, yes/no questions, file and folder choice
+// and a chance for the window to stay responsive during long runs. Windows hand an
+// implementation to the services they call; services never open a widget themselves.
+// Messages may use "\r" for line breaks, as the system's texts do.
+// The wait window of a long step: shown while the object lives.
+class WaitIndicator {
+public:
+    virtual ~WaitIndicator() = default;
+};
+
+class UserInteraction {
+public:
+    virtual ~UserInteraction() = default;
+
+    // Shows a box and returns when the user has closed it.
+    virtual void showMessage(MessageIcon icon, const QString& title, const QString& text) = 0;
+    // A yes/no question; `defaultYes` tells which button Enter presses. True for yes.
+    virtual bool askYesNo(const QString& title, const QString& text, bool defaultYes) = 0;
+    // File and folder choice; an empty text when the user cancels. `filter` as "XML (*.xml)".
+    virtual QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                   const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+    // Lets pending window events run (repaints, a click on a cancel button) during long work.
+    virtual void keepResponsive() = 0;
+    // Shows the wait window with `message` (empty: its own "Calculando...") until the returned
+    // object is destroyed, also when the step throws. Without windows there is nothing to show.
+    virtual std::unique_ptr<WaitIndicator> showWait(const QString& message) {
+        (void)message;
+        return nullptr;
+    }
+
+    // The system's usual boxes, titled "Atenção" unless told otherwise.
+    void information(const QString& text, const QString& title = QStringLiteral("Atenção")) {
+        showMessage(MessageIcon::Information, title, text);
+    }
+    void warning(const QString& text, const QString& title = QStringLiteral("Atenção")) {
+        showMessage(MessageIcon::Warning, title, text);
+    }
+    void error(const QString& text, const QString& title = QStringLiteral("Atenção")) {
+        showMessage(MessageIcon::Error, title, text);
+    }
+    void show(const UserMessage& message) { showMessage(message.icon, message.title, message.text); }
+    // Yes/no questions before a deletion default to No.
+    bool confirm(const QString& text, const QString& title = QStringLiteral("Atenção")) {
+        return askYesNo(title, text, false);
+    }
+};
+
+// A sink for services that only report messages; `ui` must outlive it.
+inline MessageSink messageSink(UserInteraction& ui) {
+    return [&ui](const UserMessage& message) { ui.show(message); };
+}
+
+} // namespace audesp

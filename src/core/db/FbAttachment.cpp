@@ -1,0 +1,157 @@
+#include "core/db/FbAttachment.h"
+
+#include "core/db/FbApi.h"
+#include "core/db/FbTransaction.h"
+
+#include <ibase.h>
+
+namespace audesp {
+namespace {
+
+bool isCp1252Charset(const QString& charset) {
+    const QString cs = charset.trimmed().toUpper();
+    return cs.isEmpty() || cs == QLatin1String("NONE") || cs == QLatin1String("WIN1252");
+}
+
+// Dialect 3, the login and the character set. The providers are named so that a local path
+// always reaches the embedded engine whatever the machine's firebird.conf says.
+Firebird::IXpbBuilder* makeDpb(fb::Status& status, const FbConnectParams& p) {
+    using Firebird::IXpbBuilder;
+    IXpbBuilder* dpb = fb::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
+    dpb->insertString(status.get(), isc_dpb_config, "Providers=Remote,Engine12,Loopback");
+    if (!p.user.isEmpty())
+        dpb->insertString(status.get(), isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(status.get(), isc_dpb_password, p.password.toUtf8().constData());
+    if (!p.role.isEmpty())
+        dpb->insertString(status.get(), isc_dpb_sql_role_name, p.role.toUtf8().constData());
+    const QString charset = p.charset.trimmed().isEmpty() ? QStringLiteral("NONE") : p.charset.trimmed();
+    dpb->insertString(status.get(), isc_dpb_lc_ctype, charset.toUtf8().constData());
+    return dpb;
+}
+
+// The file name as the client library takes it: UTF-8 (the engine's file names on Linux).
+QByteArray databaseName(const FbConnectParams& p) {
+    return p.database.toUtf8();
+}
+
+// Attaches to the database, or creates it with `createPageSize` and the default character set
+// `p.charset` when that is not 0. The parameter block and the dispatcher are released whatever
+// happens.
+Firebird::IAttachment* attachOrCreate(fb::Status& status, const FbConnectParams& p, int createPageSize) {
+    struct Call {
+        Firebird::IXpbBuilder* dpb = nullptr;
+        Firebird::IProvider* provider = nullptr;
+        ~Call() {
+            if (dpb)
+                dpb->dispose();
+            if (provider)
+                provider->release();
+        }
+    } call;
+    call.dpb = makeDpb(status, p);
+    if (createPageSize > 0) {
+        call.dpb->insertInt(status.get(), isc_dpb_page_size, createPageSize);
+        if (!p.charset.trimmed().isEmpty())
+            call.dpb->insertString(status.get(), isc_dpb_set_db_charset,
+                                   p.charset.trimmed().toUtf8().constData());
+    }
+    call.provider = fb::master()->getDispatcher();
+    const QByteArray name = databaseName(p);
+    const unsigned length = call.dpb->getBufferLength(status.get());
+    const unsigned char* buffer = call.dpb->getBuffer(status.get());
+    return createPageSize > 0 ? call.provider->createDatabase(status.get(), name.constData(), length, buffer)
+                              : call.provider->attachDatabase(status.get(), name.constData(), length, buffer);
+}
+
+} // namespace
+
+FbAttachment::~FbAttachment() {
+    release();
+}
+
+void FbAttachment::release() noexcept {
+    if (!m_handle)
+        return;
+    fb::Status status;
+    try {
+        m_handle->detach(status.get());
+    } catch (const Firebird::FbException&) {
+        m_handle->release(); // a lost connection cannot detach; the reference still goes
+    }
+    m_handle = nullptr;
+}
+
+void FbAttachment::createDatabase(const FbConnectParams& params, int pageSize) {
+    const QString what = QStringLiteral("CREATE DATABASE '%1'").arg(params.database);
+    fb::guarded(what, [&] {
+        fb::Status status;
+        attachOrCreate(status, params, pageSize)->detach(status.get());
+    });
+}
+
+void FbAttachment::open(const FbConnectParams& params) {
+    close();
+    const QString what = QStringLiteral("CONNECT '%1'").arg(params.database);
+    m_handle = fb::guarded(what, [&] {
+        fb::Status status;
+        return attachOrCreate(status, params, 0);
+    });
+    m_params = params;
+}
+
+void FbAttachment::close() {
+    if (!m_handle)
+        return;
+    Firebird::IAttachment* handle = m_handle;
+    m_handle = nullptr;
+    fb::guarded(QStringLiteral("DISCONNECT"), [&] {
+        fb::Status status;
+        try {
+            handle->detach(status.get());
+        } catch (...) {
+            handle->release();
+            throw;
+        }
+    });
+}
+
+bool FbAttachment::textIsCp1252() const {
+    return isCp1252Charset(m_params.charset);
+}
+
+QByteArray FbAttachment::encodeSql(const QString& sql) const {
+    return textIsCp1252() ? fb::TextCodec{}.encode(sql) : sql.toUtf8();
+}
+
+FbTransaction FbAttachment::begin() {
+    if (!m_handle)
+        throw DbError(QStringLiteral("Database is not connected"));
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                        isc_tpb_rec_version, isc_tpb_wait};
+    Firebird::ITransaction* tr = fb::guarded(QStringLiteral("START TRANSACTION"), [&] {
+        fb::Status status;
+        return m_handle->startTransaction(status.get(), sizeof tpb, tpb);
+    });
+    return FbTransaction(this, tr);
+}
+
+void FbAttachment::executeImmediate(FbTransaction& transaction, const QString& sql) {
+    if (!m_handle)
+        throw DbError(QStringLiteral("Database is not connected"), {}, 0, sql);
+    const QByteArray text = encodeSql(sql);
+    fb::guarded(sql, [&] {
+        fb::Status status;
+        m_handle->execute(status.get(), transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
+                          nullptr, nullptr);
+    });
+}
+
+void FbAttachment::executeImmediate(const QString& sql) {
+    FbTransaction tr = begin();
+    executeImmediate(tr, sql);
+    tr.commit();
+}
+
+} // namespace audesp

@@ -1,0 +1,202 @@
+#include "core/settings/IniFile.h"
+
+#include "core/text/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace audesp {
+namespace {
+
+QString sectionName(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    if (t.size() < 2 || t.front() != '[')
+        return {};
+    const qsizetype close = t.indexOf(']');
+    if (close < 0)
+        return {};
+    return fromCp1252(t.mid(1, close - 1)).trimmed();
+}
+
+bool isSectionHeader(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    return t.startsWith('[') && t.contains(']');
+}
+
+// Splits "key=value"; false for comments and lines without '='.
+bool splitKey(const QByteArray& line, QString& key, QByteArray& value) {
+    const QByteArray t = line.trimmed();
+    if (t.isEmpty() || t.front() == ';')
+        return false;
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    key = fromCp1252(line.left(eq)).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+QString unquote(const QByteArray& raw) {
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+        return fromCp1252(raw.mid(1, raw.size() - 2));
+    return fromCp1252(raw);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray all = file.readAll();
+    qsizetype start = 0;
+    while (start < all.size()) {
+        const qsizetype nl = all.indexOf('\n', start);
+        if (nl < 0) {
+            m_lines.push_back({all.mid(start), {}});
+            break;
+        }
+        qsizetype contentEnd = nl;
+        QByteArray end("\n");
+        if (contentEnd > start && all[contentEnd - 1] == '\r') {
+            --contentEnd;
+            end = "\r\n";
+        }
+        m_lines.push_back({all.mid(start, contentEnd - start), end});
+        start = nl + 1;
+    }
+}
+
+int IniFile::findSection(const QString& section) const {
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (isSectionHeader(m_lines[i].bytes) && sameName(sectionName(m_lines[i].bytes), section.trimmed()))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int IniFile::sectionEnd(int header) const {
+    size_t i = static_cast<size_t>(header) + 1;
+    while (i < m_lines.size() && !isSectionHeader(m_lines[i].bytes))
+        ++i;
+    return static_cast<int>(i);
+}
+
+int IniFile::findKey(int header, const QString& key) const {
+    const int end = sectionEnd(header);
+    QString name;
+    QByteArray raw;
+    for (int i = header + 1; i < end; ++i)
+        if (splitKey(m_lines[static_cast<size_t>(i)].bytes, name, raw) && sameName(name, key.trimmed()))
+            return i;
+    return -1;
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const {
+    const int header = findSection(section);
+    if (header < 0)
+        return fallback;
+    const int at = findKey(header, key);
+    if (at < 0)
+        return fallback;
+    QString name;
+    QByteArray raw;
+    splitKey(m_lines[static_cast<size_t>(at)].bytes, name, raw);
+    return unquote(raw);
+}
+
+bool IniFile::hasKey(const QString& section, const QString& key) const {
+    const int header = findSection(section);
+    return header >= 0 && findKey(header, key) >= 0;
+}
+
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) >= 0;
+}
+
+QStringList IniFile::sections() const {
+    QStringList out;
+    for (const Line& l : m_lines)
+        if (isSectionHeader(l.bytes))
+            out << sectionName(l.bytes);
+    return out;
+}
+
+QByteArray IniFile::lineEnd() const {
+    for (const Line& l : m_lines)
+        if (!l.end.isEmpty())
+            return l.end;
+    return "\r\n";
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    const QByteArray end = lineEnd();
+    int header = findSection(section);
+    if (header < 0) {
+        if (!m_lines.empty() && m_lines.back().end.isEmpty())
+            m_lines.back().end = end;
+        m_lines.push_back({"[" + toCp1252(section) + "]", end});
+        m_lines.push_back({toCp1252(key) + "=" + toCp1252(value), end});
+        return;
+    }
+    const int at = findKey(header, key);
+    if (at >= 0) {
+        Line& line = m_lines[static_cast<size_t>(at)];
+        // Keep the key as the file spells it.
+        line.bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + toCp1252(value);
+        return;
+    }
+    // A new key goes after the section's last non-blank line.
+    int insertAt = sectionEnd(header);
+    while (insertAt > header + 1 && m_lines[static_cast<size_t>(insertAt - 1)].bytes.trimmed().isEmpty())
+        --insertAt;
+    Line& before = m_lines[static_cast<size_t>(insertAt - 1)];
+    if (before.end.isEmpty())
+        before.end = end;
+    m_lines.insert(m_lines.begin() + insertAt, Line{toCp1252(key) + "=" + toCp1252(value), end});
+}
+
+void IniFile::save() const {
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    for (const Line& l : m_lines) {
+        file.write(l.bytes);
+        file.write(l.end);
+    }
+    if (!file.commit())
+        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+}
+
+QString IniFile::read(const QString& path, const QString& section, const QString& key,
+                      const QString& fallback) {
+    return IniFile(path).value(section, key, fallback);
+}
+
+void IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value) {
+    IniFile ini(path);
+    ini.setValue(section, key, value);
+    ini.save();
+}
+
+QString findFileIgnoringCase(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (sameName(entry, name))
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
+
+} // namespace audesp

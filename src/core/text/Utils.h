@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/text/Decimal.h"
+#include "core/text/FormatSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+// The plain routines every part of the program shares: text and number conversions, dates, the
+// program version, folders and the pieces of the lookup dialogs' search conditions.
+namespace audesp {
+
+// An amount as the user reads it: "#,0.00;-#,0.00" with the separators exchanged, «1.234,50».
+QString FORMATA_VALOR(const Money& amount, const FormatSettings& settings = {});
+
+// The outcome of AJUSTA_CODIGO_264_265: the code to write, or why the code could not be adjusted
+// (for the caller's error log; the document goes on).
+struct AdjustedCode {
+    QString code;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The application code to write in a CodigoAplicacao element: a "264"/"265" code whose
+// characters 4 to 7, trimmed, read as a non-zero whole number gains a "2" after its third
+// character («264012» gives «2642012»); any other code is returned unchanged. Characters 4 to 7
+// that are no whole number give an error text instead of a code.
+AdjustedCode AJUSTA_CODIGO_264_265(const QString& code);
+
+// Every blank becomes "_" (the single-character wildcard of LIKE, for masked codes).
+QString TROCA_BRANCO_SUBLINHADO(const QString& text);
+
+// A piece of a WHERE clause with "?" placeholders and the values to bind to them, in order.
+// The user's text only ever travels in `values`.
+struct SqlCondition {
+    QString sql;
+    QVariantList values;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The non-empty conditions joined by " AND " in their order, their values likewise; the search
+// dialogs put the result after " WHERE " when it is not empty.
+SqlCondition joinAnd(const std::vector<SqlCondition>& conditions);
+
+// One item of a check list: its text and whether it is checked.
+struct CheckItem {
+    QString text;
+    bool checked = false;
+};
+
+// The checked items as alternatives on `field`: «(  TIPO = ? or   TIPO IS NULL)» binding "FM"
+// for the items "FM" and "" checked; empty when nothing is checked. At most the first 15
+// checked items count. `field` is the program's own column name, never user input.
+SqlCondition MONTA_FILTRO_CHECKLIST(const std::vector<CheckItem>& items, const QString& field);
+
+// A case-insensitive word search on `field`: the words are separated by ";", the first must
+// start the value and the others appear anywhere in it:
+// « (Upper(NOME) like ?) AND  (Upper(NOME) like ?)» binding "CASA%" and "%AZUL%".
+SqlCondition FILTRO_LIKE_PALAVRAS(const QString& field, const QString& words);
+
+// The planning laws that tell which year of the current PPA the current LDO stands in.
+struct PpaLaws {
+    // ANOINI and CODLEI of the LDO law (TIPO_LANC 'NV', MODULO 'LDO'), when there is one.
+    std::optional<int> ldoStartYear;
+    QString ldoLawCode;
+    // ANOINI of the PPA law (TIPO_LANC 'NV', MODULO 'PPA'), when there is one.
+    std::optional<int> ppaStartYear;
+};
+
+// "CAMPO": the plan's year column of the LDO's year, "ANO1" to "ANO4" ("" outside the plan's
+// four years, "0000" without a PPA law); "META": "META1" to "META4" (else ""); "EXERC": the LDO's
+// year (1900 without an LDO law); "LEI": the LDO law's code. Any other item gives "".
+QString CAMPO_ANO_PPA(const QString& item, const PpaLaws& laws);
+
+// Whether `folder` exists; with `create`, a missing folder is created with its parents first,
+// and false says it could not be.
+bool DIRETORIO_EXISTE(const QString& folder, bool create);
+
+// The running program's version: major, minor, release and build joined by ".".
+QString VERSAO_EXE();
+
+// `value` rounded to `decimals` places, halves away from zero.
+Decimal ARREDONDA(int decimals, const Decimal& value);
+
+// The last character, upper-cased; "" for "".
+QString ULTIMO_CARACTER(const QString& text);
+
+// `text` with "0" put in front until it is `width` long; longer texts are unchanged.
+QString ZEROS_ESQUERDA(int width, const QString& text);
+
+// The number of days of `month` in `year`; any month outside 1 to 12 (the closing periods 13 and
+// 14 among them) counts as 31.
+int ULTIMO_DIA_MES(int month, int year);
+
+// The text in Windows-1252 with accented letters made plain and marks made blanks, one character
+// for one; characters Windows-1252 lacks become blanks too.
+QString REMOVE_ACENTOS(const QString& text);
+
+// Only the characters "0" to "9" of the text, in their order.
+QString APENAS_DIGITOS(const QString& text);
+
+// `text` with the letters a to z upper-cased and every other character kept (accented letters
+// too), as the system's case-insensitive comparisons see it.
+QString upperAscii(QString text);
+
+} // namespace audesp

@@ -1,0 +1,82 @@
+#include "generation/JournalLocks.h"
+
+#include "core/app/UserInteraction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+
+#include <utility>
+#include <vector>
+
+namespace audesp::generation {
+
+QDate TIRA_TRAVADIARIO(FbTransaction& transaction) {
+    FbStatement read(transaction, QStringLiteral("SELECT TRAVADIARIO FROM CADCLI"));
+    FbResultSet rs = read.open();
+    QDate saved;
+    if (rs.next() && !rs.isNull(0))
+        saved = rs.asDate(0);
+    rs.close();
+    if (saved.isValid())
+        FbStatement(transaction, QStringLiteral("UPDATE CADCLI SET TRAVADIARIO = NULL")).execute();
+    return saved;
+}
+
+void POE_TRAVADIARIO(FbTransaction& transaction, const QDate& saved) {
+    if (!saved.isValid())
+        return;
+    FbStatement write(transaction, QStringLiteral("UPDATE CADCLI SET TRAVADIARIO = ?"));
+    write.set(0, saved);
+    write.execute();
+}
+
+std::optional<QDate> advancedEntityLock(const QDate& current, int month, int year) {
+    if (month < 1 || month > 13)
+        return std::nullopt;
+    if (month == 13 && !current.isValid())
+        return std::nullopt;
+    const QDate target = month == 13 ? QDate(year, 12, 31) : QDate(year, month, ULTIMO_DIA_MES(month, year));
+    if (current.isValid() && current > target)
+        return std::nullopt;
+    return target;
+}
+
+void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
+                           bool pacoteConjunto) {
+    FbTransaction tr = db.begin();
+    std::vector<std::pair<QString, QDate>> locks;
+    {
+        FbStatement select(
+            tr, pacoteConjunto
+                    ? QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE (GERA_AUDESP = "
+                                     "'S' OR EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI))")
+                    : QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?"));
+        if (!pacoteConjunto)
+            select.set(0, entity);
+        FbResultSet rs = select.open();
+        while (rs.next())
+            locks.emplace_back(rs.asString(0), rs.isNull(1) ? QDate() : rs.asDate(1));
+    }
+    std::optional<QDate> announced;
+    FbStatement update(tr, QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?"));
+    for (const auto& [empresa, current] : locks) {
+        const std::optional<QDate> next = advancedEntityLock(current, month, year);
+        if (!next)
+            continue;
+        update.set(0, *next);
+        update.set(1, empresa);
+        update.execute();
+        if (current.isValid())
+            announced = *next;
+    }
+    FbStatement(tr, QStringLiteral(" UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ")).execute();
+    tr.commit();
+    if (announced)
+        ui.showMessage(
+            MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),
+            QStringLiteral("Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"") +
+                announced->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\"!"));
+}
+
+} // namespace audesp::generation

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace audesp {
+class FbAttachment;
+class FbTransaction;
+class UserInteraction;
+} // namespace audesp
+
+namespace audesp::generation {
+
+// The installation journal lock CADCLI.TRAVADIARIO stops the suite's journal from changing,
+// this system's own corrections included. Both calls work inside the caller's transaction, so the
+// lock is lifted only within it and a failure rolls the lift back together with the journal write.
+
+// TIRA_TRAVADIARIO: the lock as it was (an invalid date when it was not set); a set lock is cleared.
+QDate TIRA_TRAVADIARIO(FbTransaction& transaction);
+// POE_TRAVADIARIO: writes the saved lock back; an invalid date writes nothing.
+void POE_TRAVADIARIO(FbTransaction& transaction, const QDate& saved);
+
+// The entity's journal lock after a monthly run of `month` (1 to 14) of `year`, or nothing when it
+// stays: months 1 to 12 move it to the month's last day when it is empty or not after that day;
+// period 13 moves a set lock to 31 December; period 14 never moves it. Full dates are compared,
+// so a lock only ever moves forward and a lock of an earlier year does not hold a month back.
+std::optional<QDate> advancedEntityLock(const QDate& current, int month, int year);
+
+// TRAVA_DIARIO_ENTIDADE: after a recorded run, advances the lock (TABEMPRESA.TRAVADIARIO) of the
+// run's entity or, for a joint package, of every generating entity and the main entity, each by
+// its own date; then clears CADCLI.TRAVA and CADCLI.TRAVADIARIO. One transaction. When a lock that
+// was set moved, the box "SEGURANÇA AUDESP" names the new date. Database errors propagate.
+void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
+                           bool pacoteConjunto);
+
+} // namespace audesp::generation

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/db/FbValue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace audesp {
+class FbAttachment;
+}
+
+// Small read helpers of the monthly run: each runs one select in a transaction of its own, the
+// values bound as parameters.
+namespace audesp::generation::query {
+
+bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>& params = {});
+// The first column of the first row as text; nothing when there is no row.
+std::optional<QString> firstText(FbAttachment& db, const QString& select,
+                                 const std::vector<FbValue>& params = {});
+// Runs a statement that changes rows, committed at once; the number of rows it touched.
+std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vector<FbValue>& params = {});
+
+// What the monthly window shows of the client row: the report header and the exercise.
+struct ClientRow {
+    QString name;    // CLNT1
+    QString cnpj;    // CGC
+    QString address; // ENDERE
+    QString mexer;   // MEXER
+};
+ClientRow readClient(FbAttachment& db);
+
+// A text parameter that is NULL when the text is empty, for codes kept in integer columns.
+FbValue textOrNull(const QString& text);
+
+} // namespace audesp::generation::query

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <array>
+
+namespace audesp::generation {
+
+// The package type chosen in the monthly window ("Tipo de Pacote a ser gerado").
+enum class Package { None, Isolado, Conjunto };
+
+// The four documents of the window's check list, by their index there.
+enum class Item { Cadastros = 0, ContaContabil = 1, ContaCorrente = 2, Conciliacao = 3 };
+inline constexpr int kItemCount = 4;
+inline constexpr int kPartCount = 7;
+
+// "BALANCETE-ISOLADO" / "BALANCETE-CONJUNTO"; empty for None. The text starts the file names and
+// document types of the registers, trial-balance and current-account documents.
+QString packageText(Package package);
+
+// "Janeiro" .. "Dezembro", "13º Encerramento Parcial", "14º Encerramento Final" for months 1 to 14;
+// empty otherwise.
+QString monthText(int month);
+
+// The elapsed time of a run as the window shows it ("hh:mm:ss"): `now` truncated to whole seconds
+// less `start`.
+QString elapsedText(const QTime& start, const QTime& now);
+
+// What the user chose in the monthly window; read once when a run starts.
+struct MonthlyChoices {
+    Package package = Package::None;
+    int month = 0;  // 1 to 14; 0 = none chosen
+    QString entity; // ENTIDADE_ESCOLHIDA: company code of the run's entity; empty = none
+    std::array<bool, kItemCount> items{};
+    std::array<bool, kPartCount> parts{true, true, true, true, true, true, true}; // "Parte 1".."Parte 7"
+
+    bool ticked(Item item) const { return items[static_cast<int>(item)]; }
+};
+
+// The run context: everything a monthly writer reads about the run, set by the run before the
+// first document and handed to every writer as one value.
+struct RunContext {
+    MonthlyChoices choices;
+    QString ano;                   // exercise year, CADCLI.MEXER
+    QString diretorioXml;          // DIRETORIO_XML: output folder, as AUDESP.INI keeps it
+    QString codigoMunicipio;       // CODIGO_MUNICIPIO: four-digit municipality code
+    QString codigoEntidadeAudesp;  // CODIGO_ENTIDADE_AUDESP: decimal court code of the entity
+    bool geraCodigoAudesp = false; // GERA_CODIGO_AUDESP: entities grouped by court code
+    QString codAudesp;             // CODAUDESP: the entity's court code when grouped
+    QString campoEntidadeAudesp = QStringLiteral(" CONDIA_TCE.UG "); // CAMPO_ENTIDADE_AUDESP
+    bool verificaDetalhamento = false;                               // VERIFICA_DETALHAMENTO: period 13 or 14
+    bool carregaXmlAtivo = false; // CARREGA_XML_ATIVO: CADCLI.CARREGA_XML = "S"
+
+    const QString& entity() const { return choices.entity; }
+    int month() const { return choices.month; }
+    bool pacoteConjunto() const { return choices.package == Package::Conjunto; }
+    // MM: the month code with two digits, "01" to "14".
+    QString mm() const;
+    // The last day of the month as "dd.mm.yyyy"; "31.12." + exercise for periods 13 and 14.
+    QString lastDay() const;
+};
+
+} // namespace audesp::generation

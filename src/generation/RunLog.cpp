@@ -1,0 +1,78 @@
+#include "generation/RunLog.h"
+
+#include "core/app/UserInteraction.h"
+
+namespace audesp::generation {
+
+RunLog::RunLog(UserInteraction& ui, QObject* parent) : QObject(parent), m_ui(ui) {}
+
+void RunLog::clear() {
+    m_rows.clear();
+    m_errors.clear();
+    m_current = -1;
+    emit cleared();
+}
+
+void RunLog::setCurrentDocument(const QString& name) {
+    m_currentDocument = name;
+    emit currentDocumentChanged(name);
+}
+
+void RunLog::setSectionTotal(int total) {
+    m_sectionTotal = total;
+    m_sectionDone = 0;
+    emit progressChanged();
+}
+
+void RunLog::stepSection() {
+    ++m_sectionDone;
+    emit progressChanged();
+}
+
+void RunLog::setRunTotal(int total) {
+    m_runTotal = total;
+    m_runDone = 0;
+    emit progressChanged();
+}
+
+int RunLog::Insere(const QString& descricao) {
+    m_rows.push_back({m_currentDocument, QString::number(m_sectionTotal), descricao, LogImage::Filling});
+    m_sectionDone = 0;
+    m_current = static_cast<int>(m_rows.size()) - 1;
+    emit rowAdded(m_current);
+    m_ui.keepResponsive();
+    ++m_runDone;
+    emit progressChanged();
+    return m_current;
+}
+
+void RunLog::setImage(int row, LogImage image) {
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return;
+    m_rows[static_cast<std::size_t>(row)].image = image;
+    emit rowChanged(row);
+}
+
+void RunLog::setCurrentImage(LogImage image) {
+    setImage(m_current, image);
+}
+
+void RunLog::addError(const QString& line) {
+    m_errors << line;
+    emit errorAdded(line);
+}
+
+void RunLog::requestCancel() {
+    m_cancel = true;
+}
+
+bool RunLog::CONTINUA() {
+    if (!m_cancel)
+        return true;
+    if (m_ui.askYesNo(QStringLiteral("Atenção"), QStringLiteral("Cancelar?"), false))
+        return false;
+    m_cancel = false;
+    return true;
+}
+
+} // namespace audesp::generation

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace audesp {
+class UserInteraction;
+}
+
+namespace audesp::generation {
+
+// The state images of the file log, by their index in the legend.
+enum class LogImage {
+    Incorrect = 0,        // "Dados incorretos no arquivo XML"
+    Generated = 1,        // "Arquivo Gerado com Sucesso"
+    Filling = 2,          // "Arquivo sendo Preenchido"
+    RetrievalProblem = 3, // "Problemas ao Recuperar os Dados": legend only
+};
+
+// The two tabs of the window's log pages.
+enum class LogTab { Files = 0, Errors = 1 };
+
+// One row of the file log: one section of a document.
+struct FileLogRow {
+    QString name;        // "Nome": the document being written when the row was added
+    QString records;     // "Regs.": the section's record count
+    QString description; // "Descrição"
+    LogImage image = LogImage::Filling;
+};
+
+// What a monthly run shows while it runs: the file log (one row per section, with its state
+// image), the error log, the two progress counts, the name of the document being written and the
+// cancel request. The window mirrors it through the signals; tests read it directly. Window thread
+// only. The error log decides the run's end: any line in it and nothing is recorded.
+class RunLog : public QObject {
+    Q_OBJECT
+public:
+    explicit RunLog(UserInteraction& ui, QObject* parent = nullptr);
+
+    // Both logs emptied, as a run does before its first document.
+    void clear();
+
+    // lblarqatu: the document being written; every new row takes it as its name.
+    void setCurrentDocument(const QString& name);
+    const QString& currentDocument() const { return m_currentDocument; }
+
+    // Progresso: rows of the current section.
+    void setSectionTotal(int total);
+    void stepSection();
+    int sectionTotal() const { return m_sectionTotal; }
+    int sectionDone() const { return m_sectionDone; }
+    // Progtotal: sections of the whole run.
+    void setRunTotal(int total);
+    int runTotal() const { return m_runTotal; }
+    int runDone() const { return m_runDone; }
+
+    // Insere: a new row for a section (the current document, the section's record count, the
+    // description) in state "being filled"; it becomes the current row. Returns its index.
+    int Insere(const QString& descricao);
+    // The current row (`i`); -1 before the first row.
+    int current() const { return m_current; }
+    void setImage(int row, LogImage image);
+    // The image of the current row; nothing when there is none.
+    void setCurrentImage(LogImage image);
+    const std::vector<FileLogRow>& rows() const { return m_rows; }
+
+    // Memo1: one problem a line.
+    void addError(const QString& line);
+    const QStringList& errors() const { return m_errors; }
+    bool hasErrors() const { return !m_errors.isEmpty(); }
+
+    // The Cancel button's request (btngerar.Tag = 1).
+    void requestCancel();
+    void clearCancel() { m_cancel = false; }
+    bool cancelRequested() const { return m_cancel; }
+    // CONTINUA: false when the user confirms a pending cancel at "Cancelar?"; answering No
+    // withdraws the request. Without a request, true at once.
+    bool CONTINUA();
+
+    // LBLREF: the month text and exercise the run is for, printed with the error log.
+    void setReference(const QString& reference) { m_reference = reference; }
+    const QString& reference() const { return m_reference; }
+
+    // Asks the window to bring a log page to the front.
+    void showTab(LogTab tab) { emit tabRequested(static_cast<int>(tab)); }
+
+    UserInteraction& ui() const { return m_ui; }
+
+signals:
+    void cleared();
+    void rowAdded(int row);
+    void rowChanged(int row);
+    void errorAdded(const QString& line);
+    void progressChanged();
+    void currentDocumentChanged(const QString& name);
+    void tabRequested(int tab);
+
+private:
+    UserInteraction& m_ui;
+    std::vector<FileLogRow> m_rows;
+    QStringList m_errors;
+    QString m_currentDocument;
+    QString m_reference;
+    int m_current = -1;
+    int m_sectionTotal = 0;
+    int m_sectionDone = 0;
+    int m_runTotal = 0;
+    int m_runDone = 0;
+    bool m_cancel = false;
+};
+
+} // namespace audesp::generation

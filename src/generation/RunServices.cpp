@@ -1,0 +1,129 @@
+#include "generation/RunServices.h"
+
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/RunLog.h"
+
+#include <exception>
+
+namespace audesp::generation {
+
+UserInteraction& RunEnv::ui() const {
+    return log.ui();
+}
+
+bool RunEnv::cancelRequested() const {
+    return log.cancelRequested();
+}
+
+namespace {
+
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+// The first column of the first row of `select`, bound with `value`; nothing when there is no row.
+std::optional<FbValue> firstValue(FbAttachment& db, const QString& select, const FbValue& value) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, select);
+    st.setValue(0, value);
+    FbResultSet rs = st.open();
+    std::optional<FbValue> out;
+    if (rs.next())
+        out = rs.value(0);
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+int asInt(const std::optional<FbValue>& value) {
+    if (!value)
+        return 0;
+    if (const auto* i = std::get_if<std::int64_t>(&*value))
+        return static_cast<int>(*i);
+    if (const auto* i = std::get_if<std::int32_t>(&*value))
+        return *i;
+    if (const auto* s = std::get_if<QString>(&*value))
+        return s->trimmed().toInt();
+    return 0;
+}
+
+} // namespace
+
+bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& statement,
+         const std::vector<FbValue>& params) {
+    rows.close();
+    try {
+        FbTransaction tr = env.db.begin();
+        FbStatement st(tr, statement);
+        for (std::size_t n = 0; n < params.size(); ++n)
+            st.setValue(static_cast<int>(n), params[n]);
+        env.ui().keepResponsive();
+        openQuery(rows, st);
+        tr.commit();
+        env.log.setSectionTotal(rows.recordCount());
+        env.log.Insere(node);
+        env.log.setCurrentImage(LogImage::Filling);
+        return true;
+    } catch (...) {
+        const QString message = errorText(std::current_exception());
+        rows.close();
+        env.log.setCurrentImage(LogImage::Incorrect);
+        env.log.addError(QStringLiteral("ERRO: ") + message);
+        env.ui().warning(message);
+        return false;
+    }
+}
+
+int RETORNA_ENTIDADE(FbAttachment& db, const QString& e) {
+    if (e.isEmpty() || e == u"0")
+        return 0;
+    return asInt(firstValue(db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), e));
+}
+
+int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e) {
+    if (e.isEmpty() || e == u"0")
+        return 0;
+    bool ok = false;
+    const int code = e.trimmed().toInt(&ok);
+    if (!ok)
+        return 0;
+    return asInt(firstValue(db,
+                            QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? "
+                                           "ORDER BY CASE WHEN TIPO = 1 THEN 0 ELSE 1 END, EMPRESA"),
+                            std::int32_t(code)));
+}
+
+void VER_ERRO(RunEnv& env, const QString& e) {
+    const qsizetype fieldAt = e.indexOf(QStringLiteral("Field"));
+    const QString table = e.left(std::max<qsizetype>(0, fieldAt - 2));
+    QString column;
+    const qsizetype open = e.indexOf(QStringLiteral("Field '"));
+    if (open >= 0) {
+        const qsizetype start = open + 7;
+        const qsizetype close = e.indexOf(QLatin1Char('\''), start);
+        column = e.mid(start, close < 0 ? -1 : close - start);
+    }
+    env.ui().showMessage(
+        MessageIcon::Information, QStringLiteral("ERRO DE ESTRUTURA"),
+        QStringLiteral("O Campo \"") + column + QStringLiteral("\" não foi encontrado na tabela ") + table +
+            QStringLiteral(
+                "!! \rAtualize a estrutura dos arquivos!!!\r"
+                "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!"
+                "\r\r"
+                "Caso a atualização não resolva o problema, atualize a \"Definição das tabelas\" do "
+                "pacote VELMOR pelo atualizador automático ou pelo site do fabricante."));
+    env.log.addError(QStringLiteral("ERRO: ") + e);
+}
+
+} // namespace audesp::generation

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/db/FbValue.h"
+#include "generation/MonthlyEnv.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace audesp {
+class ClientDataSet;
+class FbAttachment;
+class UserInteraction;
+} // namespace audesp
+
+namespace audesp::generation {
+
+// sql: opens `rows` (QrGeral) on `statement` with `params` bound, sets the section's record count
+// and adds the section's row `node`. A failure leaves `rows` closed, marks the current row as
+// incorrect, logs "ERRO: " + the error and shows it in a box; it is not passed on, so the
+// caller's loop over the rows finds none. False on failure.
+bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& statement,
+         const std::vector<FbValue>& params = {});
+
+// RETORNA_ENTIDADE: the court code (TABEMPRESA.CODAUDESP) of company `e`; 0 for "", "0", an
+// unknown company or one without a code.
+int RETORNA_ENTIDADE(FbAttachment& db, const QString& e);
+
+// RETORNA_ENTIDADE_DURV: the company code of the entity with court code `e`, the main entity
+// (TIPO 1) first when several share it, else the lowest company code; 0 when none has it, for
+// "", "0" or a text that is no number.
+int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e);
+
+// VER_ERRO: explains a missing-column error ("<dataset>: Field '<column>' not found") in the box
+// "ERRO DE ESTRUTURA" and logs "ERRO: " + the error.
+void VER_ERRO(RunEnv& env, const QString& e);
+
+} // namespace audesp::generation
