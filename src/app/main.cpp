@@ -12,6 +12,7 @@
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
+#include "generation/DocumentOutput.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"

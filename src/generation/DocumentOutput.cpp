@@ -68,9 +68,16 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
     if (!replacingAccepted())
         return StepResult::NotWritten;
     const QString file = filePath();
-    const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
+    std::optional<QString> refused;
     try {
+        const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
         m_writer.SALVA_XML(m_document, file, m_naming.periodSuffix);
+        const QDir folder(m_folder);
+        for (const QString& older : m_naming.olderNames)
+            if (older != m_naming.fileName)
+                QFile::remove(folder.filePath(older));
+        if (log && gravaLogPcasp)
+            refused = gravaLogPcasp(log->ref, log->tipoLanc);
     } catch (const xml::DocumentWriteError& e) {
         m_env.ui().warning(kColetor + QLatin1Char('\r') + e.reason());
         const QString message = QStringLiteral("Não foi possível gravar o arquivo ") + file;
@@ -83,17 +90,10 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         m_env.ui().warning(kColetor);
         throw;
     }
-    const QDir folder(m_folder);
-    for (const QString& older : m_naming.olderNames)
-        if (older != m_naming.fileName)
-            QFile::remove(folder.filePath(older));
-    if (!log || !gravaLogPcasp)
+    if (!refused)
         return StepResult::Written;
-    if (const std::optional<QString> refused = gravaLogPcasp(log->ref, log->tipoLanc)) {
-        m_env.log.addError(*refused);
-        return StepResult::WrittenWithProblems;
-    }
-    return StepResult::Written;
+    m_env.log.addError(*refused);
+    return StepResult::WrittenWithProblems;
 }
 
 } // namespace audesp::generation
