@@ -23,7 +23,10 @@ namespace {
 
 class NoComputation : public TrialBalanceComputation {
 public:
-    void CALCULA_BALANCETE(int, int, const QString&) override { ADD_FAILURE() << "March is in the demo"; }
+    std::optional<QString> CALCULA_BALANCETE(int, int, const QString&) override {
+        ADD_FAILURE() << "March is in the demo";
+        return std::nullopt;
+    }
 };
 
 // The demo municipality's city hall sends its trial balance of March.
