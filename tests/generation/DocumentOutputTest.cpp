@@ -35,7 +35,10 @@ const QString kColetor =
 
 class NoComputation : public monthly::TrialBalanceComputation {
 public:
-    void CALCULA_BALANCETE(int, int, const QString&) override { ADD_FAILURE() << "the month is stored"; }
+    std::optional<QString> CALCULA_BALANCETE(int, int, const QString&) override {
+        ADD_FAILURE() << "the month is stored";
+        return std::nullopt;
+    }
 };
 
 // A disk that has no room left for the document.
