@@ -69,7 +69,12 @@ bool UnitOfWork::finish() {
         m_transaction.rollback();
         return false;
     }
-    m_transaction.commit();
+    try {
+        m_transaction.commit();
+    } catch (const DbError&) {
+        m_transaction = FbTransaction(); // rolls back what the failed commit left
+        throw;
+    }
     return true;
 }
 
