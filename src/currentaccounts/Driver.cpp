@@ -5,6 +5,7 @@
 #include "core/app/DataModule.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -118,7 +119,8 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 void repairJournal(FbAttachment& db) {
-    FbTransaction tr = db.begin();
+    UnitOfWork unit(db);
+    FbTransaction& tr = unit.transaction();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, QStringLiteral("UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
                                    "WHERE VINGRUPO = '001' AND VINCODIGO = '001'"))
@@ -141,7 +143,7 @@ void repairJournal(FbAttachment& db) {
         unknown.execute();
     }
     generation::POE_TRAVADIARIO(tr, saved);
-    tr.commit();
+    unit.finish();
 }
 
 // The document's names and header type; a single group's file takes "_Parte" and its number.
@@ -163,16 +165,6 @@ generation::DocumentNaming naming(const QString& package, const QString& anoLayo
                          QStringLiteral("-CONTA-CORRENTE"),
         .periodSuffix = closing.isEmpty() ? QString() : QLatin1Char('_') + closing,
     };
-}
-
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
-    }
 }
 
 class Driver {
@@ -241,23 +233,15 @@ bool Driver::settle() {
 }
 
 generation::StepResult Driver::run() {
-    try {
-        if (!settle())
-            return generation::StepResult::NotWritten;
-        return generate();
-    } catch (const KindFailed&) {
-        return generation::StepResult::NotWritten;
-    } catch (...) {
-        const QString message = errorText(std::current_exception());
-        if (message.contains(QStringLiteral("Field")) &&
-            message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
-            generation::VER_ERRO(m_env, message);
-        } else {
-            m_env.log.addError(QStringLiteral("ERRO: ") + message);
-            m_env.ui().warning(message);
+    return generation::guardedDocument(m_env, [&] {
+        try {
+            if (!settle())
+                return generation::StepResult::NotWritten;
+            return generate();
+        } catch (const KindFailed&) {
+            return generation::StepResult::NotWritten; // the kind has said why
         }
-        return generation::StepResult::NotWritten;
-    }
+    });
 }
 
 generation::StepResult Driver::generate() {
