@@ -144,13 +144,13 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
 
 generation::StepResult
 PREPARA_CONCILIACAO(generation::MonthlyEnv& env,
-                    const std::function<generation::StepResult(const QString&)>& conciliacao,
+                    const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,
                     const std::function<void()>& afterwards) {
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
     deleteRecord(env, QStringLiteral("CONCILIA"), false);
     const Afterwards cleanUp(afterwards);
-    return conciliacao ? conciliacao(env.context.lastDay()) : generation::StepResult::NotWritten;
+    return conciliacao ? conciliacao(env, env.context.lastDay()) : generation::StepResult::NotWritten;
 }
 
 void addSaldoEncerramento13Step(MonthlyDocuments& steps) {
@@ -167,7 +167,7 @@ void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls) {
 }
 
 void addConciliacaoStep(MonthlyDocuments& steps,
-                        std::function<generation::StepResult(const QString&)> conciliacao,
+                        std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)> conciliacao,
                         std::function<void()> afterwards) {
     steps.set(MonthlyStep::Conciliacao,
               [conciliacao = std::move(conciliacao), afterwards = std::move(afterwards)](

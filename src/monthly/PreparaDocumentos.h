@@ -58,7 +58,7 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
 // with the month's last day ("dd.mm.yyyy"); `afterwards` follows the writer whatever happens.
 generation::StepResult
 PREPARA_CONCILIACAO(generation::MonthlyEnv& env,
-                    const std::function<generation::StepResult(const QString&)>& conciliacao,
+                    const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,
                     const std::function<void()>& afterwards);
 
 // VERIFICA_SALDO_ENCERRAMENTO_13: in period 13 only, every account whose journal balance before
@@ -72,7 +72,7 @@ bool VERIFICA_SALDO_ENCERRAMENTO_13(generation::MonthlyEnv& env);
 void addSaldoEncerramento13Step(MonthlyDocuments& steps);
 void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls);
 void addConciliacaoStep(MonthlyDocuments& steps,
-                        std::function<generation::StepResult(const QString&)> conciliacao,
+                        std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)> conciliacao,
                         std::function<void()> afterwards);
 
 } // namespace audesp::monthly

@@ -196,7 +196,7 @@ TEST_F(Preparacao, WritersFailingStillCleanUpAndReconciliationGetsTheLastDay) {
     QString lastDay;
     EXPECT_EQ(PREPARA_CONCILIACAO(
                   env,
-                  [&](const QString& day) {
+                  [&](generation::MonthlyEnv&, const QString& day) {
                       lastDay = day;
                       return generation::StepResult::Written;
                   },
@@ -208,7 +208,8 @@ TEST_F(Preparacao, WritersFailingStillCleanUpAndReconciliationGetsTheLastDay) {
 
     log.addError("CONTA 111 SEM DETALHAMENTO");
     EXPECT_EQ(PREPARA_CONCILIACAO(
-                  env, [](const QString&) { return generation::StepResult::Written; }, calls.afterwards),
+                  env, [](generation::MonthlyEnv&, const QString&) { return generation::StepResult::Written; },
+                  calls.afterwards),
               generation::StepResult::NotWritten);
     EXPECT_EQ(cleanUps, 2);
 }

@@ -1,0 +1,558 @@
+#include "monthly/Conciliacao.h"
+
+#include "bindings/ConciliacoesBancarias.h"
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/UnitOfWork.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+#include "generation/CourtCodes.h"
+#include "generation/DocumentOutput.h"
+#include "generation/MonthlyEnv.h"
+#include "generation/Queries.h"
+#include "generation/RunContext.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
+#include "monthly/MonthlyDocuments.h"
+#include "monthly/PreparaDocumentos.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace audesp::monthly {
+
+using namespace xml::conciliacoes;
+
+namespace {
+
+const QString kErroGerar = QStringLiteral("Erro ao Gerar o XML!!!!");
+
+// The adjustment kinds by staged TIPO_TAG, in the order their elements stand in a Conciliacao.
+using AdjustmentList = xml::TXMLNodeCollection<TXMLEventoAjuste_t>;
+struct AdjustmentKind {
+    int tipoTag;
+    AdjustmentList (TXMLConciliacao_t::*list)() const;
+};
+constexpr AdjustmentKind kAdjustmentKinds[] = {
+    {1, &TXMLConciliacao_t::ValoresCredContabNaoBanco},
+    {2, &TXMLConciliacao_t::ValoresDebContabNaoBanco},
+    {3, &TXMLConciliacao_t::ValoresCredBancoNaoContab},
+    {4, &TXMLConciliacao_t::ValoresDebBancoNaoContab},
+};
+
+// The suite's procedure groups of the reconciling items and the staged kind of each; the other
+// groups carry no item of this document.
+constexpr const char* kItemKind = "CASE A.GRUPO WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 4 THEN 3 END";
+
+// The bank accounts (DESCON `alias`) of the run, bound with the entity's company code: the
+// entity's own, or in grouped mode those of every entity sharing its court code.
+QString scope(bool grouped, const char* alias) {
+    const QString a = QString::fromLatin1(alias);
+    return grouped ? a + QStringLiteral(".EMPRESA IN (SELECT X.EMPRESA FROM TABEMPRESA X WHERE X.CODAUDESP = "
+                                        "(SELECT Z.CODAUDESP FROM TABEMPRESA Z WHERE Z.EMPRESA = ?)) ")
+                   : a + QStringLiteral(".EMPRESA = ? ");
+}
+
+// An identification's check digit matches a staged row whose digit is equal, or empty or null
+// when the identification has none.
+QString digitCondition(const char* column, const QString& digit) {
+    const QString c = QString::fromLatin1(column);
+    return digit.trimmed().isEmpty() ? QStringLiteral("AND (") + c + QStringLiteral(" = '' OR ") + c +
+                                           QStringLiteral(" IS NULL) ")
+                                     : QStringLiteral("AND ") + c + QStringLiteral(" = ? ");
+}
+
+struct Identificacao {
+    QString banco;
+    DomicilioConciliacao domicilio;
+    Decimal saldoBanco;
+    Decimal saldoContabil;
+};
+
+class Writer {
+public:
+    Writer(generation::MonthlyEnv& env, const ConciliacaoServices& services, QString dtfim)
+        : m_env(env), m_c(env.context), m_services(services), m_dtfim(std::move(dtfim)),
+          m_entity(m_c.entity().trimmed().toInt()) {}
+
+    generation::StepResult run();
+
+private:
+    bool proceed();
+    bool complement();
+    QStringList chosenAccounts();
+    enum class Staging { Committed, Failed, Cancelled };
+    Staging stage(const QStringList& accounts);
+    bool stageAccount(UnitOfWork& unit, const QString& account, const std::map<QString, Decimal>& balances);
+    std::vector<Identificacao> identifications();
+    bool writeBody(TXMLConciliacoesBancarias_t root);
+    bool writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root, const Identificacao& id);
+    void bindIdentification(FbStatement& st, int from, const Identificacao& id) const;
+    void problem(const QString& line);
+    void failed(const QString& message);
+
+    generation::MonthlyEnv& m_env;
+    const generation::RunContext& m_c;
+    const ConciliacaoServices& m_services;
+    QString m_dtfim;
+    int m_entity;
+    bool m_grouped = false;
+    QString m_exercise;
+    int m_row = -1; // the file-log row "DomicilioBancario"
+    bool m_errorMark = false;
+};
+
+generation::StepResult Writer::run() {
+    generation::RunLog& log = m_env.log;
+    m_grouped = generation::query::firstText(m_env.db, QStringLiteral("SELECT ADP_TIPOBALANC FROM CADCLI"))
+                    .value_or(QString())
+                    .trimmed() == QLatin1String("G");
+    m_exercise = generation::query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI"))
+                     .value_or(QString())
+                     .trimmed();
+    // One answer names the file and types the document: they must agree.
+    const bool complemento = complement();
+    log.setCurrentDocument(complemento ? QStringLiteral("Complemento de Conciliação Bancária")
+                                       : QStringLiteral("Conciliações Bancárias Mensais"));
+    const generation::DocumentNaming naming{
+        .fileName = conciliacaoFileName(complemento, m_exercise, m_c.mm(), m_c.entity()),
+        .schemaName = QStringLiteral("AUDESP_CONCILIACOESBANCARIASMENSAIS_") + m_services.anoLayout +
+                      QStringLiteral("_A"),
+        .tipoDocumento = complemento ? QStringLiteral("Complemento de Conciliações Bancárias")
+                                     : QStringLiteral("Conciliações Bancárias Mensais"),
+    };
+    log.setSectionTotal(1);
+    const int descritor = log.Insere(QStringLiteral("Descritor"));
+    generation::DocumentOutput output(m_env, m_services.writer, m_c.diretorioXml, naming);
+    auto root = output.create<TXMLConciliacoesBancarias_t>(
+        kConciliacoesBancarias, {.anoExercicio = m_exercise,
+                                 .entidade = m_c.codigoEntidadeAudesp.trimmed().toInt(),
+                                 .municipio = m_c.codigoMunicipio,
+                                 .dataCriacao = m_services.today,
+                                 .mesExercicio = m_c.month()});
+    log.stepSection();
+    log.setImage(descritor, generation::LogImage::Generated);
+
+    const QStringList accounts = chosenAccounts();
+    if (accounts.isEmpty()) {
+        // Staged rows of earlier runs never stand beside the declaration.
+        root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
+        if (m_row >= 0)
+            log.setImage(m_row, generation::LogImage::Generated);
+    } else {
+        const Staging staging = stage(accounts);
+        if (staging != Staging::Committed)
+            return generation::StepResult::NotWritten;
+        if (!proceed() || !writeBody(root))
+            return generation::StepResult::NotWritten;
+    }
+    if (output.save() == generation::StepResult::NotWritten)
+        return generation::StepResult::NotWritten;
+    return m_errorMark || log.hasErrors() ? generation::StepResult::WrittenWithProblems
+                                          : generation::StepResult::Written;
+}
+
+// The cancel check: the window stays live, and a confirmed cancel stops the document.
+bool Writer::proceed() {
+    m_env.ui().keepResponsive();
+    return m_env.log.CONTINUA();
+}
+
+// Some accounts of the month already sent: the document is a complement.
+bool Writer::complement() {
+    return generation::query::hasRow(
+        m_env.db,
+        QStringLiteral("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
+                       "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND A.BALCO NOT LIKE '3111%' "
+                       "AND ") +
+            scope(m_grouped, "A"),
+        {m_c.mm(), std::int32_t(m_entity)});
+}
+
+// The accounts chosen for the month that the suite's reconciliation knows, in code order.
+QStringList Writer::chosenAccounts() {
+    ClientDataSet rows;
+    QStringList accounts;
+    const bool read = generation::sql(
+        m_env, rows, QStringLiteral("DomicilioBancario"),
+        QStringLiteral("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                       "INNER JOIN DESCON_CONCILIA D ON D.CONTA = A.CONTA "
+                       "WHERE B.BALCO NOT LIKE '3111%' AND ") +
+            scope(m_grouped, "B") + QStringLiteral("AND D.SIT = 'S' AND D.MES = ? ORDER BY 1"),
+        {m_dtfim, std::int32_t(m_entity), m_c.mm()});
+    m_row = m_env.log.current();
+    if (!read) {
+        m_errorMark = true;
+        return accounts;
+    }
+    for (rows.first(); !rows.eof(); rows.next())
+        accounts << rows.fieldByName(QStringLiteral("CONTA")).asString();
+    return accounts;
+}
+
+Writer::Staging Writer::stage(const QStringList& accounts) {
+    std::map<QString, Decimal> balances; // "account/group" -> balance
+    try {
+        UnitOfWork unit = m_env.unitOfWork();
+        {
+            FbStatement st(unit.transaction(),
+                           QStringLiteral("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
+                                          "FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                                          "WHERE B.BALCO NOT LIKE '3111%' AND ") +
+                               scope(m_grouped, "B") +
+                               QStringLiteral("AND A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO"));
+            st.set(0, m_dtfim);
+            st.set(1, std::int32_t(m_entity));
+            FbResultSet rs = st.open();
+            while (rs.next())
+                balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
+        }
+        for (const QString& account : accounts) {
+            if (!proceed())
+                return Staging::Cancelled;
+            if (!stageAccount(unit, account, balances))
+                return Staging::Cancelled;
+            m_env.log.stepSection();
+        }
+        if (unit.finish())
+            return Staging::Committed;
+        for (const RefusedRow& row : unit.refused())
+            m_env.log.addError(QStringLiteral("ERRO: ") + row.message);
+    } catch (const DbError& e) {
+        m_env.log.addError(QStringLiteral("ERRO: ") + e.message());
+    }
+    failed(kErroGerar);
+    return Staging::Failed;
+}
+
+// One account's staged rows of the month, replaced; false when the run was cancelled.
+bool Writer::stageAccount(UnitOfWork& unit, const QString& account, const std::map<QString, Decimal>& balances) {
+    FbTransaction& tr = unit.transaction();
+    for (const char* table : {"ADP_CONCILIAMOV", "ADP_CONCILIA"}) {
+        FbStatement del(tr, QStringLiteral("DELETE FROM %1 WHERE EXERC = ? AND MES = ? AND CONTA_DURV = ?")
+                                .arg(QLatin1String(table)));
+        del.set(0, m_exercise);
+        del.set(1, m_c.mm());
+        del.set(2, account);
+        del.execute();
+    }
+    FbStatement descon(tr, QStringLiteral("SELECT FIRST 1 BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+                                          "DVAGENCIA_XML FROM DESCON WHERE CONTA = ?"));
+    descon.set(0, account);
+    FbResultSet d = descon.open();
+    if (!d.next())
+        return true; // an account the suite no longer has is passed over
+    QString banco = d.asString(0).trimmed();
+    if (!generation::VALIDA_BANCO(banco)) {
+        m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
+                           QStringLiteral(" BANCO INVÁLIDO->") + banco);
+        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+        m_errorMark = true;
+        banco = QStringLiteral("999");
+    }
+    const DomicilioConciliacao dom = domicilioConciliacao(account, d.asString(1), d.asString(2), d.asString(3),
+                                                          d.asString(4), d.asString(5));
+    auto balance = [&](int group) {
+        const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
+        return it == balances.end() ? Decimal() : it->second;
+    };
+    const std::vector<std::pair<QString, FieldValue>> key{
+        {QStringLiteral("CONTA_DURV"), FieldValue(account)}, {QStringLiteral("MES"), FieldValue(m_c.mm())}};
+    try {
+        FbStatement insert(tr, QStringLiteral("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, "
+                                              "DV_CONTA_XML, AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, "
+                                              "SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const FbValue values[] = {account,         m_exercise,    m_c.mm(),      banco,      dom.conta,
+                                  dom.dvConta,     dom.agencia,   dom.dvAgencia, balance(0), balance(5)};
+        for (int n = 0; n < 10; ++n)
+            insert.setValue(n, values[n]);
+        insert.execute();
+    } catch (const DbError& e) {
+        unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIA"), UpdateKind::Insert, key, e));
+        return true;
+    }
+    if (!proceed())
+        return false;
+
+    FbStatement items(
+        tr, QStringLiteral("SELECT ") + QLatin1String(kItemKind) +
+                QStringLiteral(
+                    ", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||"
+                    "COALESCE(A.NOME, A.NOMEGRUPO)||' - TRANSF DA CONTA '||COALESCE(EO.CONTA_XML,E.CONTAORIGEM)||"
+                    "' PARA '||COALESCE(ED.CONTA_XML,E.CONTADESTINO) WHEN A.ORDPG <> 0 THEN 'DOC.FINANC. '||"
+                    "COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO)||' - DOC.FORNECEDOR '||"
+                    "COALESCE(D.INSMF, '000000000000000000')||' - ORDEM PAG. '||COALESCE(C.ORDPGSEQ, '000000') "
+                    "ELSE 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO) END, "
+                    "CASE WHEN A.GRUPO IN (1,4) THEN COALESCE(SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))) - "
+                    "SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))),0) ELSE "
+                    "COALESCE(SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))) - "
+                    "SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))),0) END "
+                    "FROM CONCILIA_AUDESP(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                    "LEFT JOIN ORDPAG C ON C.ORDPG = A.ORDPG LEFT JOIN DESFOR D ON D.CODIF = C.CODIF "
+                    "LEFT JOIN TRANSFERENCIA E ON E.NTRANSF = A.NTRANSF "
+                    "LEFT JOIN DESCON ED ON ED.CONTA = E.CONTADESTINO "
+                    "LEFT JOIN DESCON EO ON EO.CONTA = E.CONTAORIGEM "
+                    "WHERE B.BALCO NOT LIKE '3111%' AND A.GRUPO IN (1,2,3,4) AND A.CONTA = ? "
+                    "GROUP BY A.CONTA, A.GRUPO, A.NOME, A.NOMEGRUPO, A.DTLAN, A.CHEQN, A.ORDPG, D.INSMF, "
+                    "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ"));
+    items.set(0, m_dtfim);
+    items.set(1, account);
+    FbStatement insert(tr, QStringLiteral("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
+                                          "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)"));
+    FbResultSet rs = items.open();
+    while (rs.next()) {
+        if (!proceed())
+            return false;
+        const AjusteConciliacao ajuste = ajusteConciliacao(rs.asInt(0), rs.asDecimal(3));
+        try {
+            insert.set(0, account);
+            insert.set(1, m_exercise);
+            insert.set(2, m_c.mm());
+            insert.set(3, std::int32_t(ajuste.tipoTag));
+            insert.setValue(4, rs.isNull(1) ? FbValue() : FbValue(rs.asDate(1)));
+            insert.set(5, rs.asString(2));
+            insert.set(6, ajuste.valor);
+            insert.execute();
+        } catch (const DbError& e) {
+            unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIAMOV"), UpdateKind::Insert, key, e));
+        }
+    }
+    return true;
+}
+
+// The staged identifications of the accounts chosen for the month, with their summed balances.
+std::vector<Identificacao> Writer::identifications() {
+    std::vector<Identificacao> out;
+    FbTransaction tr = m_env.db.begin();
+    FbStatement st(
+        tr, QStringLiteral("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
+                           "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
+                           "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A "
+                           "INNER JOIN DESCON B ON B.CONTA = A.CONTA_DURV "
+                           "INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA_DURV "
+                           "WHERE A.EXERC = ? AND A.MES = ? AND ") +
+                scope(m_grouped, "B") +
+                QStringLiteral("AND C.SIT = 'S' AND C.MES = ? GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5"));
+    st.set(0, m_exercise);
+    st.set(1, m_c.mm());
+    st.set(2, std::int32_t(m_entity));
+    st.set(3, m_c.mm());
+    FbResultSet rs = st.open();
+    while (rs.next())
+        out.push_back({rs.asString(0),
+                       {rs.asString(3), rs.asString(4), rs.asString(1), rs.asString(2)},
+                       rs.asDecimal(5),
+                       rs.asDecimal(6)});
+    tr.commit();
+    return out;
+}
+
+// The body and the marks; false when the run stopped (a cancel, a failed marking).
+bool Writer::writeBody(TXMLConciliacoesBancarias_t root) {
+    generation::RunLog& log = m_env.log;
+    const std::vector<Identificacao> ids = identifications();
+    try {
+        UnitOfWork unit = m_env.unitOfWork();
+        for (const Identificacao& id : ids) {
+            if (!proceed())
+                return false;
+            if (!writeIdentification(unit, root, id))
+                return false;
+        }
+        if (m_errorMark) {
+            unit.rollback();
+        } else if (!unit.finish()) {
+            for (const RefusedRow& row : unit.refused())
+                log.addError(QStringLiteral("ERRO: ") + row.message);
+            failed(kErroGerar);
+            return false;
+        }
+    } catch (const DbError& e) {
+        log.addError(QStringLiteral("ERRO: ") + e.message());
+        failed(kErroGerar);
+        return false;
+    }
+    if (m_row >= 0)
+        log.setImage(m_row, m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
+    return true;
+}
+
+void Writer::bindIdentification(FbStatement& st, int from, const Identificacao& id) const {
+    st.set(from++, id.banco);
+    st.set(from++, id.domicilio.agencia);
+    if (!id.domicilio.dvAgencia.trimmed().isEmpty())
+        st.set(from++, id.domicilio.dvAgencia);
+    st.set(from++, id.domicilio.conta);
+    if (!id.domicilio.dvConta.trimmed().isEmpty())
+        st.set(from++, id.domicilio.dvConta);
+}
+
+bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root, const Identificacao& id) {
+    FbTransaction& tr = unit.transaction();
+    const QString identification =
+        QStringLiteral("Y.BANCO = ? AND Y.AGENCIA_XML = ? ") + digitCondition("Y.DV_AGENCIA_XML", id.domicilio.dvAgencia) +
+        QStringLiteral("AND Y.CONTA_XML = ? ") + digitCondition("Y.DV_CONTA_XML", id.domicilio.dvConta);
+
+    // The accounts of this month's document that share the identification.
+    QStringList accounts;
+    {
+        FbStatement st(tr, QStringLiteral("SELECT Y.CONTA_DURV FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
+                                          "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
+                                          "WHERE Y.EXERC = ? AND Y.MES = ? AND ") +
+                               identification + QStringLiteral("ORDER BY Y.CONTA_DURV"));
+        st.set(0, m_exercise);
+        st.set(1, m_c.mm());
+        bindIdentification(st, 2, id);
+        FbResultSet rs = st.open();
+        while (rs.next())
+            accounts << rs.asString(0);
+    }
+
+    TXMLConciliacao_t conciliacao = root.Conciliacao().Add();
+    TXMLContaCorrenteBancaria_t_gen dom = conciliacao.DomicilioBancario();
+    dom.setBanco(id.banco);
+    dom.setAgencia(id.domicilio.agencia);
+    if (!id.domicilio.dvAgencia.isEmpty())
+        dom.setDVAgencia(id.domicilio.dvAgencia);
+    dom.setContaCorrente(id.domicilio.conta);
+    if (!id.domicilio.dvConta.trimmed().isEmpty())
+        dom.setDVContaCorrente(id.domicilio.dvConta);
+    conciliacao.setSaldoBanco(id.saldoBanco);
+    conciliacao.setSaldoContabil(id.saldoContabil);
+
+    Decimal totals[5];
+    FbStatement items(tr, QStringLiteral("SELECT Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM ADP_CONCILIAMOV Z "
+                                         "INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
+                                         "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
+                                         "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
+                                         "C.MES = Y.MES AND C.SIT = 'S' "
+                                         "WHERE Z.EXERC = ? AND Z.MES = ? AND ") +
+                              identification +
+                              QStringLiteral("GROUP BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO ORDER BY Z.TIPO_TAG, "
+                                             "Z.DATA, Z.HISTORICO"));
+    items.set(0, m_exercise);
+    items.set(1, m_c.mm());
+    bindIdentification(items, 2, id);
+    FbResultSet rs = items.open();
+    while (rs.next()) {
+        if (!proceed())
+            return false;
+        const int tipoTag = rs.asInt(0);
+        const Decimal valor = rs.asDecimal(3);
+        for (const AdjustmentKind& kind : kAdjustmentKinds) {
+            if (kind.tipoTag != tipoTag)
+                continue;
+            TXMLEventoAjuste_t item = (conciliacao.*kind.list)().Add();
+            item.setHistorico(rs.asString(1));
+            item.setData(rs.asDate(2));
+            item.setValor(valor);
+            totals[tipoTag] += valor;
+        }
+        if (!rs.isNull(2) && rs.asDate(2).year() > m_exercise.toInt())
+            problem(QStringLiteral("Erro: A data de lançamento não pode ser superior ao exercício (Conta: ") +
+                    accounts.value(0) + QLatin1Char(')'));
+    }
+
+    const Decimal bankSide = id.saldoBanco + totals[1] - totals[2];
+    const Decimal bookSide = id.saldoContabil + totals[3] - totals[4];
+    if (accounts.isEmpty())
+        problem(QStringLiteral("Ocorreram erros na verificação da Conta Bancária: ") + id.domicilio.conta +
+                QLatin1Char(' ') + id.domicilio.dvConta + QLatin1Char('.'));
+    const QString lockDate = QStringLiteral("%1.%2.%3")
+                                 .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
+                                 .arg(m_c.mm(), m_exercise);
+    for (const QString& account : accounts) {
+        if (bankSide != bookSide) {
+            problem(QStringLiteral("Erro: Existe uma diferença de ") + plainCurrency(bankSide - bookSide) +
+                    QStringLiteral(" na Conciliação Bancária da Conta: ") + account + QLatin1Char('.'));
+            continue;
+        }
+        FbStatement sent(tr, QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = ? AND MES = ?"));
+        sent.set(0, account);
+        sent.set(1, m_c.mm());
+        sent.execute();
+        FbStatement lock(tr, QStringLiteral("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?"));
+        lock.set(0, lockDate);
+        lock.set(1, account);
+        lock.execute();
+    }
+    return true;
+}
+
+void Writer::problem(const QString& line) {
+    m_env.log.addError(line);
+    m_errorMark = true;
+}
+
+// A document that cannot stand: its box and an incorrect row; no file follows.
+void Writer::failed(const QString& message) {
+    if (m_row >= 0)
+        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+    m_env.ui().warning(message);
+}
+
+} // namespace
+
+DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia, const QString& contaXml,
+                                          const QString& dvContaXml, const QString& agenciaXml,
+                                          const QString& dvAgenciaXml) {
+    DomicilioConciliacao d;
+    const QString code = conta.trimmed();
+    if (!contaXml.trimmed().isEmpty()) {
+        d.conta = contaXml.trimmed();
+        d.dvConta = dvContaXml.trimmed();
+    } else {
+        d.conta = APENAS_DIGITOS(code.left(code.size() - 1));
+        d.dvConta = ULTIMO_CARACTER(code);
+    }
+    const QString branchDigits = APENAS_DIGITOS(agencia);
+    if (!agenciaXml.trimmed().isEmpty()) {
+        d.agencia = agenciaXml.trimmed();
+        d.dvAgencia = dvAgenciaXml.trimmed();
+    } else {
+        d.agencia = ZEROS_ESQUERDA(5, branchDigits.left(4));
+        d.dvAgencia = branchDigits.size() >= 6 ? branchDigits.mid(5, 1) : QStringLiteral("0");
+    }
+    return d;
+}
+
+AjusteConciliacao ajusteConciliacao(int tipoTag, const Decimal& valor) {
+    if (!valor.isNegative())
+        return {tipoTag, valor};
+    static constexpr int kOpposite[] = {0, 2, 1, 4, 3};
+    return {tipoTag >= 1 && tipoTag <= 4 ? kOpposite[tipoTag] : tipoTag, valor.abs()};
+}
+
+QString conciliacaoFileName(bool complemento, const QString& ano, const QString& mm, const QString& entity) {
+    return QStringLiteral("AUDESP_CONCILIACAO_") + (complemento ? QStringLiteral("COMPLEMENTO_") : QString()) +
+           ano + QLatin1Char('_') + mm + QStringLiteral("_ENT_") + entity + QStringLiteral(".XML");
+}
+
+QString plainCurrency(const Decimal& value) {
+    QString text = value.toString(4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
+                                   const QString& dtfim) {
+    return generation::guardedDocument(env, [&] { return Writer(env, services, dtfim).run(); });
+}
+
+void addConciliacaoDocument(MonthlyDocuments& steps, std::function<ConciliacaoServices()> services) {
+    addConciliacaoStep(
+        steps,
+        [services = std::move(services)](generation::MonthlyEnv& env, const QString& dtfim) {
+            return Conciliacao(env, services(), dtfim);
+        },
+        {});
+}
+
+} // namespace audesp::monthly

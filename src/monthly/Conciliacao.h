@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/text/Decimal.h"
+#include "generation/StepResult.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace audesp::generation {
+struct MonthlyEnv;
+} // namespace audesp::generation
+
+namespace audesp::xml {
+class CourtDocumentWriter;
+} // namespace audesp::xml
+
+namespace audesp::monthly {
+class MonthlyDocuments;
+
+// What the program gives the reconciliations besides the run: the court writer, the layout year
+// of the schema name and the creation date written in the header.
+struct ConciliacaoServices {
+    explicit ConciliacaoServices(const xml::CourtDocumentWriter& w) : writer(w) {}
+
+    const xml::CourtDocumentWriter& writer;
+    QString anoLayout;
+    QDate today = QDate::currentDate();
+};
+
+// The court's identification of a bank account, as staged.
+struct DomicilioConciliacao {
+    QString agencia;
+    QString dvAgencia; // may be empty
+    QString conta;
+    QString dvConta; // may be empty
+};
+
+// The identification of a suite bank account from its DESCON columns: the *_XML columns where
+// they are filled, else derived from the account code (digits but the last, then the last
+// character) and the branch (its first four digits padded to five, then its sixth digit or "0").
+DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia, const QString& contaXml,
+                                          const QString& dvContaXml, const QString& agenciaXml,
+                                          const QString& dvAgenciaXml);
+
+// A staged adjustment: a negative amount goes in as its absolute value under the opposite kind
+// (1 <-> 2, 3 <-> 4).
+struct AjusteConciliacao {
+    int tipoTag = 0;
+    Decimal valor;
+};
+AjusteConciliacao ajusteConciliacao(int tipoTag, const Decimal& valor);
+
+// "AUDESP_CONCILIACAO_2016_03_ENT_1.XML", or with "COMPLEMENTO_" after "CONCILIACAO_".
+QString conciliacaoFileName(bool complemento, const QString& ano, const QString& mm, const QString& entity);
+
+// An amount as plain currency text: the decimal point only where there are cents ("20", "20.5").
+QString plainCurrency(const Decimal& value);
+
+// Conciliacao: the bank reconciliations of the run's month (1 to 12) for the accounts chosen
+// for it. Stages each chosen account's identification, balances and adjusting items in one
+// unit of work, writes one Conciliacao per identification (or the negative declaration) and, when
+// the whole document is free of problems, marks the accounts sent with their lock at `dtfim`
+// ("dd.mm.yyyy"). The file is written whenever the staging stands; problems in the data are lines
+// of the error log (WrittenWithProblems). A failed staging or marking, a cancel or a failed save
+// write no file and give NotWritten; every unit of work is ended on every path.
+generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
+                                   const QString& dtfim);
+
+// Plugs the reconciliations in as the run's Conciliacao step (PREPARA_CONCILIACAO, then the
+// document). `services` is asked at each run, since the program's values are set after start-up;
+// its writer must outlive `steps`.
+void addConciliacaoDocument(MonthlyDocuments& steps, std::function<ConciliacaoServices()> services);
+
+} // namespace audesp::monthly

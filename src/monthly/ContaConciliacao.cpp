@@ -1,0 +1,311 @@
+#include "monthly/ContaConciliacao.h"
+
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+#include "generation/Queries.h"
+#include "generation/RunContext.h"
+
+#include <utility>
+
+namespace audesp::monthly {
+
+namespace {
+
+const QString kNadaParaSelecionar = QStringLiteral("Não há registros para selecionar!!!");
+const QString kNadaSelecionado = QStringLiteral("Não há registros selecionados!!!");
+const QString kAguarde = QStringLiteral("Aguarde...");
+
+QString fieldText(ClientDataSet& dataSet, const char* field) {
+    return dataSet.fieldByName(QString::fromLatin1(field)).asString();
+}
+
+// Reopens both lists when the action ends, also when a statement failed.
+class Reopen {
+public:
+    explicit Reopen(ContaConciliacao& selection) : m_selection(selection) {}
+    ~Reopen() {
+        try {
+            m_selection.abre_cds();
+        } catch (const std::exception&) { // the action's own error is the one the user must see
+        }
+    }
+    Reopen(const Reopen&) = delete;
+    Reopen& operator=(const Reopen&) = delete;
+
+private:
+    ContaConciliacao& m_selection;
+};
+
+} // namespace
+
+ContaConciliacao::ContaConciliacao(FbAttachment& db, UserInteraction& ui, QString entidade, QString mes)
+    : m_db(db), m_ui(ui), m_entidade(std::move(entidade)), m_mes(std::move(mes)) {
+    m_exercise = generation::query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI"))
+                     .value_or(QString())
+                     .trimmed();
+    m_grouped = generation::query::firstText(m_db, QStringLiteral("SELECT ADP_TIPOBALANC FROM CADCLI"))
+                    .value_or(QString())
+                    .trimmed() == QLatin1String("G");
+    const int year = m_exercise.toInt();
+    const int month = m_mes.toInt();
+    m_dtInicio = QDate(year, month, 1);
+    m_dtFim = QDate(year, month, ULTIMO_DIA_MES(month, year));
+}
+
+QString ContaConciliacao::caption() {
+    return QStringLiteral("Gerador XML Audesp (Versão ") + VERSAO_EXE() + QLatin1Char(')');
+}
+
+QString ContaConciliacao::monthLabel() const {
+    return QStringLiteral("Mês de Referência: ") + generation::monthText(m_mes.toInt()).toUpper();
+}
+
+void ContaConciliacao::setOnlyWithMovement(bool only) {
+    m_movimento = only;
+    abre_cds();
+}
+
+// What both lists share after their first condition: the accounts open at the month's end, the
+// entities that generate here (unless grouped and by movement) and the movement up to the month.
+ContaConciliacao::Statement ContaConciliacao::scopeAndFilters(const QString& firstCondition) const {
+    Statement s;
+    s.text = QStringLiteral("FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA ") + firstCondition;
+    s.text +=
+        m_grouped ? QStringLiteral("WHERE EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = B.CODAUDESP "
+                                   "AND Z.EMPRESA = ? AND Z.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)) ")
+                  : QStringLiteral("WHERE A.EMPRESA = ? ");
+    s.params.push_back(m_entidade);
+    s.text += QStringLiteral("AND A.BALCO NOT LIKE '3111%' ");
+    if (!m_grouped || !m_movimento)
+        s.text += QStringLiteral("AND ((B.GERA_AUDESP = 'S') OR (A.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI))) ");
+    if (m_movimento) {
+        s.text += QStringLiteral(
+            "AND (EXISTS (SELECT Z.CONTA FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND (Z.DEBIT <> 0 OR Z.CREDI <> 0) "
+            "AND EXTRACT(MONTH FROM Z.DTLAN) <= ?) OR EXISTS (SELECT Z.CONTA FROM ORDCAIBANCO Z "
+            "WHERE Z.CONTA = A.CONTA AND (EXTRACT(MONTH FROM Z.DTCONCILIA) <= ? "
+            "OR EXTRACT(MONTH FROM Z.DTCONTABILIZADO) = ?))) ");
+        const std::int32_t month = m_mes.toInt();
+        s.params.insert(s.params.end(), {month, month, month});
+    }
+    return s;
+}
+
+ContaConciliacao::Statement ContaConciliacao::upperStatement() const {
+    Statement s = scopeAndFilters(QString());
+    s.text = QStringLiteral("SELECT A.* ") + s.text +
+             QStringLiteral("AND A.DTLAN <= ? AND (A.DATA_ENCERRA > ? OR A.DATA_ENCERRA IS NULL) "
+                            "AND NOT EXISTS (SELECT Y.CONTA FROM DESCON_CONCILIA Y WHERE Y.CONTA = A.CONTA "
+                            "AND Y.MES = ?) ");
+    s.params.insert(s.params.end(), {m_dtFim, m_dtFim, m_mes});
+    return s;
+}
+
+ContaConciliacao::Statement ContaConciliacao::lowerStatement() const {
+    Statement s = scopeAndFilters(QStringLiteral("INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA AND C.MES = ? "));
+    s.params.insert(s.params.begin(), m_mes);
+    s.text = QStringLiteral("SELECT A.*, CASE WHEN C.SIT = 'E' THEN 'ENVIADO' WHEN C.SIT = 'S' THEN 'SELECIONADO' "
+                            "END AS SITUACAO ") +
+             s.text;
+    return s;
+}
+
+void ContaConciliacao::open(ClientDataSet& dataSet, const Statement& statement) {
+    FbTransaction tr = m_db.begin();
+    FbStatement select(tr, statement.text + QStringLiteral("ORDER BY A.CONTA"));
+    for (std::size_t n = 0; n < statement.params.size(); ++n)
+        select.setValue(static_cast<int>(n), statement.params[n]);
+    openQuery(dataSet, select);
+    tr.commit();
+}
+
+void ContaConciliacao::openConta() {
+    open(m_cdsConta, upperStatement());
+    applyFilter(m_cdsConta, m_contaFilter[0], m_contaFilter[1]);
+}
+
+void ContaConciliacao::openSit() {
+    open(m_cdsSit, lowerStatement());
+    applyFilter(m_cdsSit, m_sitFilter[0], m_sitFilter[1]);
+}
+
+void ContaConciliacao::abre_cds() {
+    openConta();
+    openSit();
+}
+
+// Whether the account may be chosen for the month: from February on, the previous month must have
+// been sent for it unless it opened within this month or has nothing to reconcile before it.
+bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dtlan) {
+    const int month = m_mes.toInt();
+    if (month < 2)
+        return true;
+    const QString previous = QStringLiteral("%1").arg(month - 1, 2, 10, QLatin1Char('0'));
+    if (generation::query::hasRow(
+            m_db, QStringLiteral("SELECT 1 FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND SIT = 'E'"),
+            {conta, previous}))
+        return true;
+    if (dtlan.isValid() && dtlan >= m_dtInicio)
+        return true;
+    const bool history = generation::query::hasRow(
+        m_db,
+        QStringLiteral("SELECT A.CONTA FROM DESCON A WHERE ((CAST(A.SALDOINICIAL AS NUMERIC(14,2)) <> 0) "
+                       "OR (CAST(A.SALDOBANCO AS NUMERIC(14,2)) <> 0) OR (EXISTS (SELECT Z.REG FROM ORDCAI Z "
+                       "WHERE Z.CONTA = A.CONTA AND EXTRACT(MONTH FROM Z.DTLAN) < ? "
+                       "AND (CAST(Z.DEBIT AS NUMERIC(14,2)) <> 0 OR CAST(Z.CREDI AS NUMERIC(14,2)) <> 0)))) "
+                       "AND A.CONTA = ?"),
+        {std::int32_t(month), conta});
+    if (!history)
+        return true;
+    m_ui.warning(QStringLiteral("Não foi enviada Conciliação da Conta ") + conta + QStringLiteral(" no mês anterior!!!"));
+    return false;
+}
+
+void ContaConciliacao::choose(const QString& conta) {
+    generation::query::execute(m_db, QStringLiteral("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')"),
+                               {conta, m_mes});
+}
+
+void ContaConciliacao::addSelected() {
+    if (m_cdsConta.isEmpty()) {
+        m_ui.warning(kNadaParaSelecionar);
+        return;
+    }
+    const QString conta = fieldText(m_cdsConta, "CONTA");
+    if (!previousMonthAllows(conta, m_cdsConta.fieldByName(QStringLiteral("DTLAN")).asDate()))
+        return;
+    choose(conta);
+    abre_cds();
+    m_cdsSit.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
+}
+
+void ContaConciliacao::addAll() {
+    if (m_cdsConta.isEmpty()) {
+        m_ui.warning(kNadaParaSelecionar);
+        return;
+    }
+    const Reopen reopen(*this);
+    const auto wait = m_ui.showWait(kAguarde);
+    std::vector<std::pair<QString, QDate>> accounts;
+    for (int row = 0; row < m_cdsConta.recordCount(); ++row) {
+        const Record r = m_cdsConta.recordAt(row);
+        accounts.emplace_back(r.fieldByName(QStringLiteral("CONTA")).asString(),
+                              r.fieldByName(QStringLiteral("DTLAN")).asDate());
+    }
+    for (const auto& [conta, dtlan] : accounts) {
+        m_ui.keepResponsive();
+        if (previousMonthAllows(conta, dtlan))
+            choose(conta);
+    }
+}
+
+void ContaConciliacao::removeSelected() {
+    if (m_cdsSit.isEmpty()) {
+        m_ui.warning(kNadaSelecionado);
+        return;
+    }
+    if (isSent(m_cdsSit.recordAt(m_cdsSit.recNo() - 1))) {
+        m_ui.warning(QStringLiteral("Registro já enviado ao Audesp!!!"));
+        return;
+    }
+    const QString conta = fieldText(m_cdsSit, "CONTA");
+    generation::query::execute(m_db, QStringLiteral("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?"),
+                               {conta, m_mes});
+    abre_cds();
+    m_cdsConta.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
+}
+
+void ContaConciliacao::removeAll() {
+    if (m_cdsSit.isEmpty()) {
+        m_ui.warning(kNadaSelecionado);
+        return;
+    }
+    const Reopen reopen(*this);
+    Statement listed = lowerStatement();
+    listed.text = QStringLiteral("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN "
+                                 "(SELECT A.CONTA ") +
+                  listed.text.mid(listed.text.indexOf(QStringLiteral("FROM DESCON A"))) + QLatin1Char(')');
+    listed.params.insert(listed.params.begin(), m_mes);
+    generation::query::execute(m_db, listed.text, listed.params);
+}
+
+bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& conta) {
+    if (generation::query::hasRow(m_db,
+                                  QStringLiteral("SELECT Y.CONTA FROM DESCON_CONCILIA Y INNER JOIN DESCON Z ON "
+                                                 "Z.CONTA = Y.CONTA WHERE Y.SIT = 'E' AND Y.MES > ? AND Y.CONTA = ?"),
+                                  {mes, conta})) {
+        m_ui.warning(QStringLiteral("A Conta Bancária \"") + conta +
+                     QStringLiteral("\" não pode ser desbloqueada pois já foi efetuada a conciliação em mês "
+                                    "posterior!!!"));
+        return false;
+    }
+    const int month = mes.toInt();
+    const int year = m_exercise.toInt();
+    FbValue lock;
+    if (month > 1)
+        lock = QDate(year, month - 1, ULTIMO_DIA_MES(month - 1, year));
+    generation::query::execute(m_db, QStringLiteral("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?"),
+                               {lock, conta});
+    generation::query::execute(m_db, QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?"),
+                               {conta, mes});
+    return true;
+}
+
+void ContaConciliacao::unlockSelected() {
+    if (m_cdsSit.isEmpty())
+        return;
+    const Reopen reopen(*this);
+    const auto wait = m_ui.showWait(kAguarde);
+    DESBLOQUEIA_CONTA(m_mes, fieldText(m_cdsSit, "CONTA"));
+}
+
+void ContaConciliacao::unlockAll() {
+    const Reopen reopen(*this);
+    const auto wait = m_ui.showWait(kAguarde);
+    QStringList accounts;
+    for (int row = 0; row < m_cdsSit.recordCount(); ++row)
+        accounts << m_cdsSit.recordAt(row).fieldByName(QStringLiteral("CONTA")).asString();
+    for (const QString& conta : accounts) {
+        m_ui.keepResponsive();
+        DESBLOQUEIA_CONTA(m_mes, conta);
+    }
+}
+
+void ContaConciliacao::setContaFilter(const QString& conta, const QString& descricao) {
+    m_contaFilter[0] = conta;
+    m_contaFilter[1] = descricao;
+    applyFilter(m_cdsConta, conta, descricao);
+}
+
+void ContaConciliacao::setSitFilter(const QString& conta, const QString& descricao) {
+    m_sitFilter[0] = conta;
+    m_sitFilter[1] = descricao;
+    applyFilter(m_cdsSit, conta, descricao);
+}
+
+// The texts are matched as typed: no pattern characters of their own, and case does not count.
+void ContaConciliacao::applyFilter(ClientDataSet& dataSet, const QString& conta, const QString& descricao) {
+    if (!dataSet.active())
+        return;
+    const bool byConta = !conta.trimmed().isEmpty();
+    const bool byDescricao = !descricao.trimmed().isEmpty();
+    if (!byConta && !byDescricao) {
+        dataSet.clearFilter();
+        return;
+    }
+    dataSet.setFilter([=](const Record& r) {
+        if (byConta && !r.fieldByName(QStringLiteral("CONTA")).asString().startsWith(conta, Qt::CaseInsensitive))
+            return false;
+        return !byDescricao ||
+               r.fieldByName(QStringLiteral("NOME_COMPLETO")).asString().contains(descricao, Qt::CaseInsensitive);
+    });
+}
+
+bool ContaConciliacao::isSent(const Record& row) {
+    return row.fieldByName(QStringLiteral("SITUACAO")).asString().trimmed() == QLatin1String("ENVIADO");
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,384 @@
+#include "MonthlyFixture.h"
+
+#include "bindings/ConciliacoesBancarias.h"
+#include "bindings/DocumentWriter.h"
+#include "core/text/Decimal.h"
+#include "generation/MonthlyEnv.h"
+#include "monthly/Conciliacao.h"
+#include "monthly/MonthlyDocuments.h"
+#include "monthly/MonthlyRun.h"
+#include "support/PrintQt.h"
+#include "support/StructuralSchema.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+
+using namespace audesp;
+using namespace audesp::monthly;
+using namespace audesp::monthly::test;
+
+namespace {
+
+Decimal amount(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
+
+// The text of every element called `name` of a document, in order.
+QStringList texts(const QByteArray& written, const QString& name) {
+    QStringList out;
+    QXmlStreamReader reader(written);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name)
+            out << reader.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    return out;
+}
+
+TEST(ConciliacaoRules, IdentificationFromTheXmlColumnsOrDerived) {
+    const struct {
+        const char *conta, *agencia, *contaXml, *dvContaXml, *agenciaXml, *dvAgenciaXml;
+        const char *expAgencia, *expDvAgencia, *expConta, *expDvConta;
+    } cases[] = {
+        {"123456", "1234-5", "", "", "", "", "01234", "0", "12345", "6"},
+        {"12345-x", "123456-7", " ", "", "  ", "", "01234", "6", "12345", "X"},
+        {"123456", "1234-5", "99887", " ", "4321", "", "4321", "", "99887", ""},
+        {"123456", "1234-5", "99887", "3", "4321", "9", "4321", "9", "99887", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.conta) + " " + c.agencia + " " + c.contaXml);
+        const DomicilioConciliacao d =
+            domicilioConciliacao(c.conta, c.agencia, c.contaXml, c.dvContaXml, c.agenciaXml, c.dvAgenciaXml);
+        EXPECT_EQ(d.agencia, c.expAgencia);
+        EXPECT_EQ(d.dvAgencia, c.expDvAgencia);
+        EXPECT_EQ(d.conta, c.expConta);
+        EXPECT_EQ(d.dvConta, c.expDvConta);
+    }
+}
+
+TEST(ConciliacaoRules, NegativeAmountsSwapTheKindAndCurrencyIsPlain) {
+    const struct {
+        int kind;
+        const char* valor;
+        int expKind;
+        const char* expValor;
+    } cases[] = {{1, "-10.00", 2, "10.00"}, {2, "-0.01", 1, "0.01"}, {3, "-5", 4, "5"},
+                 {4, "-5", 3, "5"},         {3, "7.5", 3, "7.5"},    {1, "0", 1, "0"}};
+    for (const auto& c : cases) {
+        const AjusteConciliacao a = ajusteConciliacao(c.kind, amount(c.valor));
+        EXPECT_EQ(a.tipoTag, c.expKind) << c.kind << " " << c.valor;
+        EXPECT_EQ(a.valor, amount(c.expValor)) << c.kind << " " << c.valor;
+    }
+    EXPECT_EQ(plainCurrency(amount("20.00")), "20");
+    EXPECT_EQ(plainCurrency(amount("-0.50")), "-0.5");
+    EXPECT_EQ(plainCurrency(amount("1234.56")), "1234.56");
+    EXPECT_EQ(conciliacaoFileName(false, "2016", "03", "1"), "AUDESP_CONCILIACAO_2016_03_ENT_1.XML");
+    EXPECT_EQ(conciliacaoFileName(true, "2016", "03", "1"), "AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML");
+}
+
+// The monthly run with the reconciliations wired as the program wires them, on a year database
+// whose stand-in procedures answer from CONCILIA_SIMULADA and CONCILIA_AUDESP_SIMULADA.
+class Reconciliation : public MonthlyDb {
+public:
+    void SetUp() override {
+        MonthlyDb::SetUp();
+        addConciliacaoDocument(steps, [this] {
+            ConciliacaoServices s(writer);
+            s.anoLayout = QStringLiteral("2016");
+            s.today = QDate(2016, 4, 5);
+            return s;
+        });
+    }
+
+    void account(const char* conta, const char* agencia = "1234-5", const char* banco = "001",
+                 const char* balco = "111111", int empresa = 1) {
+        RowBuilder(db, "DESCON")
+            .set("CODIGO", ++m_codigo)
+            .set("EMPRESA", empresa)
+            .set("CONTA", conta)
+            .set("AGENCIA", agencia)
+            .set("BANCO", banco)
+            .set("BALCO", balco)
+            .insert();
+    }
+    void choose(const char* conta, const char* sit = "S", const char* mes = "03") {
+        RowBuilder(db, "DESCON_CONCILIA").set("CONTA", conta).set("MES", mes).set("SIT", sit).insert();
+    }
+    // The suite's balances of the account at the end of March: bank statement and books.
+    void balances(const char* conta, const char* bank, const char* book) {
+        for (auto [grupo, saldo] : {std::pair{0, bank}, std::pair{5, book}})
+            RowBuilder(db, "CONCILIA_SIMULADA")
+                .set("CONTA", conta)
+                .set("GRUPO", grupo)
+                .set("SALDO", amount(saldo))
+                .set("DTFIM", QDate(2016, 3, 31))
+                .insert();
+    }
+    void item(const char* conta, int grupo, const char* credi, const char* debit, QDate dtlan = {2016, 3, 20},
+              const char* nome = "TARIFA") {
+        RowBuilder(db, "CONCILIA_AUDESP_SIMULADA")
+            .set("CONTA", conta)
+            .set("GRUPO", grupo)
+            .set("DTLAN", dtlan)
+            .set("CHEQN", "000123")
+            .set("NOME", nome)
+            .set("CREDI", amount(credi))
+            .set("DEBIT", amount(debit))
+            .set("DTFIM", QDate(2016, 3, 31))
+            .insert();
+    }
+
+    RunOutcome run(int month = 3) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = month;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(generation::Item::Conciliacao)] = true;
+        MonthlyRun monthly(db, log, steps, kCnpj);
+        return monthly.execute(choices);
+    }
+
+    QString path(bool complement = false) const {
+        return QDir(outputFolder()).filePath(conciliacaoFileName(complement, "2016", "03", "1"));
+    }
+    QByteArray written(bool complement = false) const {
+        QFile f(path(complement));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList states() { return column("SELECT CONTA || '/' || MES || '/' || SIT FROM DESCON_CONCILIA ORDER BY 1"); }
+    QStringList locks() {
+        return column("SELECT CONTA || '=' || COALESCE(CAST(TRAVA_CONCILIA AS VARCHAR(10)), '-') FROM DESCON "
+                      "ORDER BY CONTA");
+    }
+    QStringList records() { return column("SELECT TIPO FROM DESCRITOR WHERE TIPO = 'CONCILIA'"); }
+
+    MonthlyDocuments steps;
+    xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
+
+private:
+    int m_codigo = 0;
+};
+
+TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndStaleStagedRowsStayOut) {
+    account("123456");
+    choose("123456"); // chosen, but the suite's reconciliation has nothing of it
+    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, AGENCIA_XML, SALDO_BANCO, "
+         "SALDO_CONTABIL) VALUES ('123456', '2016', '03', '001', '12345', '01234', 5, 5)");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
+    EXPECT_TRUE(texts(file, "Conciliacao").isEmpty());
+    EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Conciliações Bancárias Mensais"});
+    EXPECT_EQ(xml::test::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+}
+
+// Sent accounts of the month make the complement, in its name and its type alike; an account that
+// never takes part (chart 3111) makes neither.
+TEST_F(Reconciliation, SentAccountsOfTheMonthMakeTheComplement) {
+    account("123456");
+    account("777777", "1234-5", "001", "311101");
+    choose("777777", "E");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(texts(written(), "gen:TipoDocumento"), QStringList{"Conciliações Bancárias Mensais"});
+
+    choose("123456", "E");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    const QByteArray file = written(true);
+    EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Complemento de Conciliações Bancárias"});
+    EXPECT_EQ(texts(file, "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
+    EXPECT_EQ(xml::test::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+}
+
+TEST_F(Reconciliation, AReconciledAccountIsWrittenMarkedSentAndLocked) {
+    account("123456");
+    account("654321");
+    choose("123456");
+    balances("123456", "100.00", "90.00");
+    item("123456", 2, "0", "10.00");
+    balances("654321", "1.00", "1.00"); // not chosen: stays out and unmarked
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    const QByteArray file = written();
+    QFile golden(QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/conciliacao_marco.xml"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file, golden.readAll()) << "the document differs from tests/monthly/golden/conciliacao_marco.xml, "
+                                         "a hand-checked file: check the difference before changing either";
+    EXPECT_EQ(xml::test::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(states(), QStringList{"123456/03/E"});
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=-"}));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(log.errors(), QStringList());
+}
+
+TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "90.00");
+    item("123456", 1, "10.00", "0");
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"Erro: Existe uma diferença de 20 na Conciliação Bancária da Conta: 123456."});
+    EXPECT_EQ(texts(written(), "ValoresCredContabNaoBanco"), QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
+    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+    EXPECT_EQ(locks(), QStringList{"123456=-"});
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+}
+
+TEST_F(Reconciliation, NegativeItemsAreStagedUnderTheOppositeKindWithTheDerivedIdentification) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "90.00");
+    item("123456", 1, "0", "10.00"); // credits less debits: -10.00
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(column("SELECT BANCO || '/' || AGENCIA_XML || '/' || DV_AGENCIA_XML || '/' || CONTA_XML || '/' || "
+                     "DV_CONTA_XML FROM ADP_CONCILIA"),
+              QStringList{"001/01234/0/12345/6"});
+    EXPECT_EQ(column("SELECT TIPO_TAG || '/' || VALOR FROM ADP_CONCILIAMOV"), QStringList{"2/10.00"});
+    const QByteArray file = written();
+    EXPECT_TRUE(texts(file, "ValoresCredContabNaoBanco").isEmpty());
+    EXPECT_EQ(texts(file, "ValoresDebContabNaoBanco"), QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
+    EXPECT_EQ(states(), QStringList{"123456/03/E"});
+}
+
+TEST_F(Reconciliation, AccountsSharingAnIdentificationAreSummedAndMarkedTogether) {
+    account("123456");
+    account("12345-6"); // the same court identification
+    choose("123456");
+    choose("12345-6");
+    balances("123456", "60.00", "50.00");
+    balances("12345-6", "40.00", "40.00");
+    item("123456", 2, "0", "10.00");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(texts(file, "SaldoContabil"), QStringList{"90.00"});
+    EXPECT_EQ(states(), (QStringList{"12345-6/03/E", "123456/03/E"}));
+}
+
+TEST_F(Reconciliation, AnItemDatedAfterTheExerciseStaysAndKeepsEveryAccountUnmarked) {
+    account("123456");
+    account("12345-6");
+    choose("123456");
+    choose("12345-6");
+    balances("123456", "100.00", "90.00");
+    balances("12345-6", "0", "0");
+    item("12345-6", 2, "0", "10.00", QDate(2017, 1, 3));
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"Erro: A data de lançamento não pode ser superior ao exercício (Conta: "
+                                        "12345-6)"});
+    EXPECT_EQ(texts(written(), "Data"), QStringList{"2017-01-03"});
+    EXPECT_EQ(states(), (QStringList{"12345-6/03/S", "123456/03/S"}));
+}
+
+// Staged rows of other months or of accounts not chosen now neither repeat difference lines nor
+// move locks.
+TEST_F(Reconciliation, StagedRowsOfOtherMonthsAreLeftAlone) {
+    account("123456");
+    account("12345-6");
+    choose("123456");
+    choose("12345-6", "E", "02");
+    balances("123456", "100.00", "95.00");
+    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+         "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('12345-6', '2016', '02', '001', '12345', '6', "
+         "'01234', '0', 1, 1)");
+    exec("UPDATE DESCON SET TRAVA_CONCILIA = '29.02.2016' WHERE CONTA = '12345-6'");
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"Erro: Existe uma diferença de 5 na Conciliação Bancária da Conta: 123456."});
+    EXPECT_EQ(locks(), (QStringList{"12345-6=2016-02-29", "123456=-"}));
+}
+
+TEST_F(Reconciliation, AFailedStagingKeepsTheOlderFileAndRecordsNothing) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "90.00");
+    item("123456", 2, "0", "10.00");
+    {
+        QFile older(path());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    db.executeImmediate("CREATE EXCEPTION MOV_RECUSADO 'movimento recusado'");
+    db.executeImmediate("CREATE TRIGGER ADP_CONCILIAMOV_RECUSA FOR ADP_CONCILIAMOV ACTIVE BEFORE INSERT "
+                        "POSITION 5 AS BEGIN EXCEPTION MOV_RECUSADO; END");
+
+    EXPECT_NE(run(), RunOutcome::Recorded);
+    ASSERT_FALSE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.texts().first(), "Erro ao Gerar o XML!!!!");
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: ")) << log.errors()[0].toStdString();
+    EXPECT_TRUE(log.errors()[0].contains("movimento recusado")) << log.errors()[0].toStdString();
+    EXPECT_EQ(written(), QByteArray("older"));
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIA").isEmpty());
+}
+
+TEST_F(Reconciliation, AnInvalidBankIsWrittenAs999AndLogged) {
+    account("123456", "1234-5", "998");
+    choose("123456");
+    balances("123456", "90.00", "90.00");
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: MÓDULO CONTAS - CONTA CORRENTE - 123456 BANCO INVÁLIDO->998"});
+    EXPECT_EQ(texts(written(), "gen:Banco"), QStringList{"999"});
+    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+}
+
+// A user who presses Cancel while the accounts are staged and confirms: the staging is undone.
+class CancellingUser : public ScriptedInteraction {
+public:
+    void keepResponsive() override {
+        ScriptedInteraction::keepResponsive();
+        if (++calls == cancelAt && log)
+            log->requestCancel();
+    }
+    generation::RunLog* log = nullptr;
+    int calls = 0;
+    int cancelAt = 0;
+};
+
+TEST_F(Reconciliation, ACancelDuringStagingLeavesTheStagedRowsAsTheyWere) {
+    account("123456");
+    account("654321");
+    choose("123456");
+    choose("654321");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "100.00", "100.00");
+    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, SALDO_BANCO, SALDO_CONTABIL) "
+         "VALUES ('123456', '2016', '03', '001', 7, 7)");
+    CancellingUser user;
+    generation::RunLog cancelLog(user);
+    user.log = &cancelLog;
+    user.cancelAt = 3; // past the first account's row, before the second account
+    user.answer(true); // "Cancelar?"
+    generation::RunContext context;
+    context.choices.month = 3;
+    context.choices.entity = QStringLiteral("1");
+    context.diretorioXml = outputFolder();
+    generation::MonthlyEnv env{context, cancelLog, db};
+    ConciliacaoServices services(writer);
+    services.anoLayout = QStringLiteral("2016");
+
+    EXPECT_EQ(Conciliacao(env, services, QStringLiteral("31.03.2016")), generation::StepResult::NotWritten);
+    ASSERT_EQ(user.questions().size(), 1u);
+    EXPECT_EQ(user.questions()[0].text, "Cancelar?");
+    EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA"), QStringList{"123456/7.00"});
+    EXPECT_FALSE(QFile::exists(path()));
+    // Nothing of the staging is left open: the next run stages and writes.
+    cancelLog.clearCancel();
+    user.cancelAt = 0;
+    EXPECT_EQ(Conciliacao(env, services, QStringLiteral("31.03.2016")), generation::StepResult::Written);
+    EXPECT_EQ(cancelLog.errors(), QStringList());
+    EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA ORDER BY 1"),
+              (QStringList{"123456/100.00", "654321/100.00"}));
+}
+
+} // namespace
