@@ -14,6 +14,7 @@
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
 #include "monthly/BalanceteComputation.h"
+#include "monthly/Conciliacao.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
 
@@ -107,6 +108,11 @@ int main(int argc, char* argv[]) {
                                        dm.CdsLocDespesa.close();
                                        dm.CdsLocReceita.close();
                                    }});
+    monthly::addConciliacaoDocument(monthlySteps, [&] {
+        monthly::ConciliacaoServices services(courtWriter);
+        services.anoLayout = dm.ANO_LAYOUT;
+        return services;
+    });
     windows.monthly = [&](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(
             {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});

@@ -1,4 +1,5 @@
 #include "bindings/BalanceteContabil.h"
+#include "bindings/ConciliacoesBancarias.h"
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
 #include "core/db/FbAttachment.h"
@@ -7,6 +8,7 @@
 #include "currentaccounts/Driver.h"
 #include "generation/RunLog.h"
 #include "monthly/BalanceteComputation.h"
+#include "monthly/Conciliacao.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
@@ -55,6 +57,13 @@ const DemoDocument kDocuments[] = {
                                                             QStringLiteral("2016"), month);
      },
      xml::contascorrentes::kDetalheMovimentoMensal},
+    {"bank reconciliations", generation::Item::Conciliacao, [](int month) { return month <= 12; },
+     [](int month) {
+         return monthly::conciliacaoFileName(false, QStringLiteral("2016"),
+                                             QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')),
+                                             QStringLiteral("1"));
+     },
+     xml::conciliacoes::kConciliacoesBancarias},
 };
 
 // Tables whose rows of a month the demo may already hold, as an earlier run (or the accounting
@@ -97,6 +106,12 @@ public:
                                                   return currentaccounts::contasCorrentes(env, services);
                                               },
                                               {}});
+        monthly::addConciliacaoDocument(steps, [this] {
+            monthly::ConciliacaoServices services(writer);
+            services.anoLayout = QStringLiteral("2016");
+            services.today = QDate(2017, 1, 10);
+            return services;
+        });
     }
 
     // The rows `table` holds for `month`, each as its columns but the database's key CODIGO, sorted.
@@ -164,6 +179,9 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";
     }
+    // The bank accounts chosen for March reconcile and go out sent.
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
+              (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
 }
 
 } // namespace

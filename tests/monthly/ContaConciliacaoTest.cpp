@@ -1,0 +1,236 @@
+#include "MonthlyFixture.h"
+
+#include "core/text/Decimal.h"
+#include "monthly/ContaConciliacao.h"
+#include "support/PrintQt.h"
+
+using namespace audesp;
+using namespace audesp::monthly;
+using namespace audesp::monthly::test;
+
+namespace {
+
+const QString kNaoEnviada = QStringLiteral("Não foi enviada Conciliação da Conta %1 no mês anterior!!!");
+
+// The entity's bank accounts, as the selection window lists them for a month.
+class Selection : public MonthlyDb {
+public:
+    void account(const char* conta, const char* nome, QDate dtlan = {2015, 1, 2}, int empresa = 1) {
+        RowBuilder(db, "DESCON")
+            .set("CODIGO", ++m_codigo)
+            .set("EMPRESA", empresa)
+            .set("CONTA", conta)
+            .set("NOME_COMPLETO", nome)
+            .set("BALCO", "111111")
+            .set("DTLAN", dtlan)
+            .insert();
+    }
+    void state(const char* conta, const char* mes, const char* sit) {
+        RowBuilder(db, "DESCON_CONCILIA").set("CONTA", conta).set("MES", mes).set("SIT", sit).insert();
+    }
+    void movement(const char* conta, QDate dtlan) {
+        RowBuilder(db, "ORDCAI")
+            .set("REG", ++m_reg)
+            .set("CONTA", conta)
+            .set("DTLAN", dtlan)
+            .set("DEBIT", *Decimal::parse(std::string_view("10")))
+            .set("CREDI", Decimal())
+            .insert();
+    }
+
+    static QStringList accounts(ClientDataSet& list) {
+        QStringList out;
+        for (int row = 0; row < list.recordCount(); ++row)
+            out << list.recordAt(row).fieldByName(QStringLiteral("CONTA")).asString();
+        return out;
+    }
+    QStringList states() {
+        return column("SELECT CONTA || '/' || MES || '/' || SIT FROM DESCON_CONCILIA ORDER BY 1");
+    }
+    QString lock(const char* conta) {
+        return column(QStringLiteral("SELECT COALESCE(CAST(TRAVA_CONCILIA AS VARCHAR(10)), '-') FROM DESCON "
+                                     "WHERE CONTA = '%1'")
+                          .arg(QLatin1String(conta)))
+            .value(0);
+    }
+    // The selection of `mes` opened as the window opens it, the movement filter off.
+    std::unique_ptr<ContaConciliacao> open(const char* mes, const char* entidade = "1") {
+        auto s = std::make_unique<ContaConciliacao>(db, ui, entidade, mes);
+        s->setOnlyWithMovement(false);
+        return s;
+    }
+
+private:
+    int m_codigo = 0;
+    int m_reg = 0;
+};
+
+TEST_F(Selection, ListsAndTexts) {
+    account("1001", "CAIXA GERAL");
+    account("1002", "MOVIMENTO");
+    account("2001", "CAIXA DA CAMARA", {2015, 1, 2}, 2);
+    account("1003", "ABERTA EM ABRIL", {2016, 4, 1});
+    state("1002", "03", "E");
+    movement("1001", {2016, 3, 2});
+    ContaConciliacao s(db, ui, "1", "03");
+    EXPECT_TRUE(ContaConciliacao::caption().startsWith("Gerador XML Audesp (Versão "));
+    EXPECT_EQ(s.monthLabel(), "Mês de Referência: MARÇO");
+    EXPECT_TRUE(s.onlyWithMovement());
+    s.abre_cds();
+    EXPECT_EQ(accounts(s.cdsConta()), QStringList{"1001"});
+    EXPECT_TRUE(s.cdsSit().isEmpty()); // 1002 has no movement
+
+    s.setOnlyWithMovement(false);
+    EXPECT_EQ(accounts(s.cdsConta()), QStringList{"1001"});
+    ASSERT_EQ(accounts(s.cdsSit()), QStringList{"1002"});
+    EXPECT_TRUE(ContaConciliacao::isSent(s.cdsSit().recordAt(0)));
+
+    // The filters take the text as typed, without regard to case.
+    account("1201", "Caixa Saude");
+    account("1202", "50% FUNDEB");
+    s.abre_cds();
+    const struct {
+        const char* conta;
+        const char* descricao;
+        QStringList expected;
+    } filters[] = {{"12", "caixa", {"1201"}}, {"", "CAIXA", {"1001", "1201"}}, {" ", "%", {"1202"}},
+                   {"1_", "", {}},            {"", "", {"1001", "1201", "1202"}}};
+    for (const auto& f : filters) {
+        s.setContaFilter(f.conta, f.descricao);
+        EXPECT_EQ(accounts(s.cdsConta()), f.expected) << f.conta << "/" << f.descricao;
+    }
+}
+
+TEST_F(Selection, JanuaryHasNoRuleAndUnlockingClearsTheLock) {
+    account("1001", "A");
+    exec("UPDATE DESCON SET SALDOBANCO = 50");
+    auto s = open("01");
+    s->addSelected();
+    EXPECT_EQ(states(), QStringList{"1001/01/S"});
+    exec("UPDATE DESCON_CONCILIA SET SIT = 'E'");
+    exec("UPDATE DESCON SET TRAVA_CONCILIA = '31.01.2016'");
+    s->abre_cds();
+    EXPECT_TRUE(s->DESBLOQUEIA_CONTA("01", "1001"));
+    EXPECT_EQ(states(), QStringList{"1001/01/S"});
+    EXPECT_EQ(lock("1001"), "-");
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(Selection, TheRuleOfThePreviousMonth) {
+    const struct {
+        const char* name;
+        std::function<void(Selection&)> arrange;
+        bool accepted;
+    } cases[] = {
+        {"bank balance, February not sent", [](Selection& t) { t.exec("UPDATE DESCON SET SALDOBANCO = 50"); },
+         false},
+        {"opening balance", [](Selection& t) { t.exec("UPDATE DESCON SET SALDOINICIAL = 1"); }, false},
+        {"movement in February", [](Selection& t) { t.movement("1001", {2016, 2, 10}); }, false},
+        {"opened on 10 March",
+         [](Selection& t) { t.exec("UPDATE DESCON SET SALDOBANCO = 50, DTLAN = '10.03.2016'"); }, true},
+        {"February sent",
+         [](Selection& t) {
+             t.exec("UPDATE DESCON SET SALDOBANCO = 50");
+             t.state("1001", "02", "E");
+         },
+         true},
+        {"nothing to reconcile", [](Selection& t) { t.movement("1001", {2016, 3, 1}); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESCON_CONCILIA");
+        exec("DELETE FROM DESCON");
+        exec("DELETE FROM ORDCAI");
+        account("1001", "A");
+        c.arrange(*this);
+        const std::size_t before = ui.messages().size();
+        auto s = open("03");
+        s->addSelected();
+        EXPECT_EQ(states().contains("1001/03/S"), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(ui.messages().size(), before);
+            EXPECT_EQ(accounts(s->cdsSit()).value(0), "1001");
+            EXPECT_EQ(s->cdsSit().fieldByName("CONTA").asString(), "1001");
+        } else {
+            ASSERT_EQ(ui.messages().size(), before + 1);
+            EXPECT_EQ(ui.messages().back().text, kNaoEnviada.arg("1001"));
+        }
+    }
+}
+
+TEST_F(Selection, AddAllChoosesWhatTheRuleAcceptsAndRemoveAllKeepsSentAndOtherRows) {
+    account("1001", "A");
+    account("1002", "B");
+    account("1003", "C");
+    account("2001", "CAMARA", {2015, 1, 2}, 2);
+    exec("UPDATE DESCON SET SALDOBANCO = 50 WHERE CONTA = '1002'");
+    state("2001", "03", "S");
+    auto s = open("03");
+    s->addAll();
+    EXPECT_EQ(states(), (QStringList{"1001/03/S", "1003/03/S", "2001/03/S"}));
+    EXPECT_EQ(ui.texts(), QStringList{kNaoEnviada.arg("1002")});
+    EXPECT_EQ(ui.waits(), QStringList{"Aguarde..."});
+    EXPECT_EQ(accounts(s->cdsConta()), QStringList{"1002"});
+    EXPECT_EQ(accounts(s->cdsSit()), (QStringList{"1001", "1003"}));
+
+    exec("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = '1001'");
+    s->abre_cds();
+    s->cdsSit().first();
+    s->removeSelected();
+    EXPECT_EQ(ui.texts().back(), "Registro já enviado ao Audesp!!!");
+    s->cdsSit().last();
+    s->removeSelected();
+    EXPECT_EQ(states(), (QStringList{"1001/03/E", "2001/03/S"}));
+    EXPECT_EQ(s->cdsConta().fieldByName("CONTA").asString(), "1003");
+
+    state("1003", "03", "S");
+    s->abre_cds();
+    s->setSitFilter("1003", ""); // the text filter does not narrow remove all
+    s->removeAll();
+    EXPECT_EQ(states(), (QStringList{"1001/03/E", "2001/03/S"}));
+
+    exec("DELETE FROM DESCON_CONCILIA");
+    s->abre_cds();
+    const std::size_t before = ui.messages().size();
+    s->removeAll();
+    s->removeSelected();
+    ASSERT_EQ(ui.messages().size(), before + 2);
+    EXPECT_EQ(ui.messages().back().text, "Não há registros selecionados!!!");
+    exec("DELETE FROM DESCON");
+    s->abre_cds();
+    s->addAll();
+    EXPECT_EQ(ui.messages().back().text, "Não há registros para selecionar!!!");
+}
+
+TEST_F(Selection, UnlockingIsRefusedWhileALaterMonthIsSent) {
+    account("1001", "A");
+    account("1002", "B");
+    state("1001", "03", "E");
+    state("1001", "04", "E");
+    state("1002", "03", "E");
+    exec("UPDATE DESCON SET TRAVA_CONCILIA = '31.03.2016'");
+    auto s = open("03");
+    s->unlockAll();
+    EXPECT_EQ(ui.texts(), QStringList{"A Conta Bancária \"1001\" não pode ser desbloqueada pois já foi efetuada a "
+                                      "conciliação em mês posterior!!!"});
+    EXPECT_EQ(states(), (QStringList{"1001/03/E", "1001/04/E", "1002/03/S"}));
+    EXPECT_EQ(lock("1001"), "2016-03-31");
+    EXPECT_EQ(lock("1002"), "2016-02-29");
+}
+
+TEST_F(Selection, GroupedWithAnEntityOtherThanTheMainOneListsNothing) {
+    exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
+    exec("UPDATE TABEMPRESA SET CODAUDESP = 5");
+    addEntity(2, "CAMARA", 2, 5, "S");
+    account("1001", "A");
+    account("2001", "B", {2015, 1, 2}, 2);
+    state("2001", "03", "S");
+    auto other = open("03", "2");
+    EXPECT_TRUE(other->cdsConta().isEmpty());
+    EXPECT_TRUE(other->cdsSit().isEmpty());
+    auto main = open("03", "1");
+    EXPECT_EQ(accounts(main->cdsConta()), QStringList{"1001"});
+    EXPECT_EQ(accounts(main->cdsSit()), QStringList{"2001"});
+}
+
+} // namespace

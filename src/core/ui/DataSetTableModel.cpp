@@ -51,6 +51,9 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return m_dataSet.recordAt(index.row()).fieldByName(fieldOf(index.column())).asString();
     case Qt::BackgroundRole:
+        if (m_rowColour)
+            if (const std::optional<QColor> own = m_rowColour(m_dataSet.recordAt(index.row())))
+                return *own;
         // Records count from 1: the first is odd.
         return index.row() % 2 == 0 ? OddRecord : EvenRecord;
     case Qt::ForegroundRole:

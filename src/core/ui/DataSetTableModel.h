@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTableView;
@@ -12,6 +14,7 @@ class QTableView;
 namespace audesp {
 
 class ClientDataSet;
+class Record;
 
 // One grid column: the dataset field it shows, its title (the field name when empty) and
 // whether the user may change the value in the grid.
@@ -41,6 +44,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // A row's own background, painted instead of the alternating colours where the hook gives one
+    // (a state the grid shows by colour); the text stays black.
+    using RowColour = std::function<std::optional<QColor>(const Record& row)>;
+    void setRowColour(RowColour hook) { m_rowColour = std::move(hook); }
+
     // The click on a column title: ORDENA_GRID_TITULO on that column's field.
     void sortByTitle(int column);
 
@@ -59,6 +67,7 @@ private:
 
     ClientDataSet& m_dataSet;
     EditErrorHandler m_onEditError;
+    RowColour m_rowColour;
     std::vector<GridColumn> m_columns;
     bool m_allFields = false;
     int m_listener = 0;

@@ -1,4 +1,5 @@
 #include "monthly/ui/Tfrmmensais.h"
+#include "monthly/ui/TFrmContaConciliacao.h"
 
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
@@ -367,9 +368,11 @@ void Tfrmmensais::openDialog(MonthlyDialog dialog) {
         showPlaceholder(this, QStringLiteral("FrmReenvioEntidade"),
                         QStringLiteral("Reenvio de Cadastros da Entidade"));
         break;
-    case MonthlyDialog::Reconciliation:
-        showPlaceholder(this, QStringLiteral("FrmContaConciliacao"), QStringLiteral("Conciliação Bancária"));
+    case MonthlyDialog::Reconciliation: {
+        TFrmContaConciliacao dialog(m_services.db, m_services.ui, m_rules.entity(), mm, this);
+        dialog.exec();
         break;
+    }
     }
 }
 
