@@ -61,9 +61,9 @@ QString scope(bool grouped, const char* alias) {
 // when the identification has none.
 QString digitCondition(const char* column, const QString& digit) {
     const QString c = QString::fromLatin1(column);
-    return digit.trimmed().isEmpty() ? QStringLiteral("AND (") + c + QStringLiteral(" = '' OR ") + c +
-                                           QStringLiteral(" IS NULL) ")
-                                     : QStringLiteral("AND ") + c + QStringLiteral(" = ? ");
+    return digit.trimmed().isEmpty()
+               ? QStringLiteral("AND (") + c + QStringLiteral(" = '' OR ") + c + QStringLiteral(" IS NULL) ")
+               : QStringLiteral("AND ") + c + QStringLiteral(" = ? ");
 }
 
 struct Identificacao {
@@ -230,7 +230,8 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
 }
 
 // One account's staged rows of the month, replaced; false when the run was cancelled.
-bool Writer::stageAccount(UnitOfWork& unit, const QString& account, const std::map<QString, Decimal>& balances) {
+bool Writer::stageAccount(UnitOfWork& unit, const QString& account,
+                          const std::map<QString, Decimal>& balances) {
     FbTransaction& tr = unit.transaction();
     for (const char* table : {"ADP_CONCILIAMOV", "ADP_CONCILIA"}) {
         FbStatement del(tr, QStringLiteral("DELETE FROM %1 WHERE EXERC = ? AND MES = ? AND CONTA_DURV = ?")
@@ -240,8 +241,9 @@ bool Writer::stageAccount(UnitOfWork& unit, const QString& account, const std::m
         del.set(2, account);
         del.execute();
     }
-    FbStatement descon(tr, QStringLiteral("SELECT FIRST 1 BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-                                          "DVAGENCIA_XML FROM DESCON WHERE CONTA = ?"));
+    FbStatement descon(tr,
+                       QStringLiteral("SELECT FIRST 1 BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+                                      "DVAGENCIA_XML FROM DESCON WHERE CONTA = ?"));
     descon.set(0, account);
     FbResultSet d = descon.open();
     if (!d.next())
@@ -254,20 +256,21 @@ bool Writer::stageAccount(UnitOfWork& unit, const QString& account, const std::m
         m_errorMark = true;
         banco = QStringLiteral("999");
     }
-    const DomicilioConciliacao dom = domicilioConciliacao(account, d.asString(1), d.asString(2), d.asString(3),
-                                                          d.asString(4), d.asString(5));
+    const DomicilioConciliacao dom = domicilioConciliacao(account, d.asString(1), d.asString(2),
+                                                          d.asString(3), d.asString(4), d.asString(5));
     auto balance = [&](int group) {
         const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
         return it == balances.end() ? Decimal() : it->second;
     };
-    const std::vector<std::pair<QString, FieldValue>> key{
-        {QStringLiteral("CONTA_DURV"), FieldValue(account)}, {QStringLiteral("MES"), FieldValue(m_c.mm())}};
+    const std::vector<std::pair<QString, FieldValue>> key{{QStringLiteral("CONTA_DURV"), FieldValue(account)},
+                                                          {QStringLiteral("MES"), FieldValue(m_c.mm())}};
     try {
-        FbStatement insert(tr, QStringLiteral("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, "
-                                              "DV_CONTA_XML, AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, "
-                                              "SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const FbValue values[] = {account,         m_exercise,    m_c.mm(),      banco,      dom.conta,
-                                  dom.dvConta,     dom.agencia,   dom.dvAgencia, balance(0), balance(5)};
+        FbStatement insert(
+            tr, QStringLiteral("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, "
+                               "DV_CONTA_XML, AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, "
+                               "SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const FbValue values[] = {account,     m_exercise,  m_c.mm(),      banco,      dom.conta,
+                                  dom.dvConta, dom.agencia, dom.dvAgencia, balance(0), balance(5)};
         for (int n = 0; n < 10; ++n)
             insert.setValue(n, values[n]);
         insert.execute();
@@ -279,30 +282,32 @@ bool Writer::stageAccount(UnitOfWork& unit, const QString& account, const std::m
         return false;
 
     FbStatement items(
-        tr, QStringLiteral("SELECT ") + QLatin1String(kItemKind) +
-                QStringLiteral(
-                    ", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||"
-                    "COALESCE(A.NOME, A.NOMEGRUPO)||' - TRANSF DA CONTA '||COALESCE(EO.CONTA_XML,E.CONTAORIGEM)||"
-                    "' PARA '||COALESCE(ED.CONTA_XML,E.CONTADESTINO) WHEN A.ORDPG <> 0 THEN 'DOC.FINANC. '||"
-                    "COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO)||' - DOC.FORNECEDOR '||"
-                    "COALESCE(D.INSMF, '000000000000000000')||' - ORDEM PAG. '||COALESCE(C.ORDPGSEQ, '000000') "
-                    "ELSE 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO) END, "
-                    "CASE WHEN A.GRUPO IN (1,4) THEN COALESCE(SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))) - "
-                    "SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))),0) ELSE "
-                    "COALESCE(SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))) - "
-                    "SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))),0) END "
-                    "FROM CONCILIA_AUDESP(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                    "LEFT JOIN ORDPAG C ON C.ORDPG = A.ORDPG LEFT JOIN DESFOR D ON D.CODIF = C.CODIF "
-                    "LEFT JOIN TRANSFERENCIA E ON E.NTRANSF = A.NTRANSF "
-                    "LEFT JOIN DESCON ED ON ED.CONTA = E.CONTADESTINO "
-                    "LEFT JOIN DESCON EO ON EO.CONTA = E.CONTAORIGEM "
-                    "WHERE B.BALCO NOT LIKE '3111%' AND A.GRUPO IN (1,2,3,4) AND A.CONTA = ? "
-                    "GROUP BY A.CONTA, A.GRUPO, A.NOME, A.NOMEGRUPO, A.DTLAN, A.CHEQN, A.ORDPG, D.INSMF, "
-                    "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ"));
+        tr,
+        QStringLiteral("SELECT ") + QLatin1String(kItemKind) +
+            QStringLiteral(
+                ", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||"
+                "COALESCE(A.NOME, A.NOMEGRUPO)||' - TRANSF DA CONTA '||COALESCE(EO.CONTA_XML,E.CONTAORIGEM)||"
+                "' PARA '||COALESCE(ED.CONTA_XML,E.CONTADESTINO) WHEN A.ORDPG <> 0 THEN 'DOC.FINANC. '||"
+                "COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO)||' - DOC.FORNECEDOR '||"
+                "COALESCE(D.INSMF, '000000000000000000')||' - ORDEM PAG. '||COALESCE(C.ORDPGSEQ, '000000') "
+                "ELSE 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO) END, "
+                "CASE WHEN A.GRUPO IN (1,4) THEN COALESCE(SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))) - "
+                "SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))),0) ELSE "
+                "COALESCE(SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))) - "
+                "SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))),0) END "
+                "FROM CONCILIA_AUDESP(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                "LEFT JOIN ORDPAG C ON C.ORDPG = A.ORDPG LEFT JOIN DESFOR D ON D.CODIF = C.CODIF "
+                "LEFT JOIN TRANSFERENCIA E ON E.NTRANSF = A.NTRANSF "
+                "LEFT JOIN DESCON ED ON ED.CONTA = E.CONTADESTINO "
+                "LEFT JOIN DESCON EO ON EO.CONTA = E.CONTAORIGEM "
+                "WHERE B.BALCO NOT LIKE '3111%' AND A.GRUPO IN (1,2,3,4) AND A.CONTA = ? "
+                "GROUP BY A.CONTA, A.GRUPO, A.NOME, A.NOMEGRUPO, A.DTLAN, A.CHEQN, A.ORDPG, D.INSMF, "
+                "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ"));
     items.set(0, m_dtfim);
     items.set(1, account);
-    FbStatement insert(tr, QStringLiteral("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
-                                          "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)"));
+    FbStatement insert(
+        tr, QStringLiteral("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
+                           "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)"));
     FbResultSet rs = items.open();
     while (rs.next()) {
         if (!proceed())
@@ -391,19 +396,22 @@ void Writer::bindIdentification(FbStatement& st, int from, const Identificacao& 
         st.set(from++, id.domicilio.dvConta);
 }
 
-bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root, const Identificacao& id) {
+bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root,
+                                 const Identificacao& id) {
     FbTransaction& tr = unit.transaction();
-    const QString identification =
-        QStringLiteral("Y.BANCO = ? AND Y.AGENCIA_XML = ? ") + digitCondition("Y.DV_AGENCIA_XML", id.domicilio.dvAgencia) +
-        QStringLiteral("AND Y.CONTA_XML = ? ") + digitCondition("Y.DV_CONTA_XML", id.domicilio.dvConta);
+    const QString identification = QStringLiteral("Y.BANCO = ? AND Y.AGENCIA_XML = ? ") +
+                                   digitCondition("Y.DV_AGENCIA_XML", id.domicilio.dvAgencia) +
+                                   QStringLiteral("AND Y.CONTA_XML = ? ") +
+                                   digitCondition("Y.DV_CONTA_XML", id.domicilio.dvConta);
 
     // The accounts of this month's document that share the identification.
     QStringList accounts;
     {
-        FbStatement st(tr, QStringLiteral("SELECT Y.CONTA_DURV FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
-                                          "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
-                                          "WHERE Y.EXERC = ? AND Y.MES = ? AND ") +
-                               identification + QStringLiteral("ORDER BY Y.CONTA_DURV"));
+        FbStatement st(tr,
+                       QStringLiteral("SELECT Y.CONTA_DURV FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
+                                      "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
+                                      "WHERE Y.EXERC = ? AND Y.MES = ? AND ") +
+                           identification + QStringLiteral("ORDER BY Y.CONTA_DURV"));
         st.set(0, m_exercise);
         st.set(1, m_c.mm());
         bindIdentification(st, 2, id);
@@ -425,15 +433,16 @@ bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t r
     conciliacao.setSaldoContabil(id.saldoContabil);
 
     Decimal totals[5];
-    FbStatement items(tr, QStringLiteral("SELECT Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM ADP_CONCILIAMOV Z "
-                                         "INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
-                                         "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
-                                         "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
-                                         "C.MES = Y.MES AND C.SIT = 'S' "
-                                         "WHERE Z.EXERC = ? AND Z.MES = ? AND ") +
-                              identification +
-                              QStringLiteral("GROUP BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO ORDER BY Z.TIPO_TAG, "
-                                             "Z.DATA, Z.HISTORICO"));
+    FbStatement items(
+        tr, QStringLiteral("SELECT Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM ADP_CONCILIAMOV Z "
+                           "INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
+                           "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
+                           "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
+                           "C.MES = Y.MES AND C.SIT = 'S' "
+                           "WHERE Z.EXERC = ? AND Z.MES = ? AND ") +
+                identification +
+                QStringLiteral("GROUP BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO ORDER BY Z.TIPO_TAG, "
+                               "Z.DATA, Z.HISTORICO"));
     items.set(0, m_exercise);
     items.set(1, m_c.mm());
     bindIdentification(items, 2, id);
@@ -462,16 +471,18 @@ bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t r
     if (accounts.isEmpty())
         problem(QStringLiteral("Ocorreram erros na verificação da Conta Bancária: ") + id.domicilio.conta +
                 QLatin1Char(' ') + id.domicilio.dvConta + QLatin1Char('.'));
-    const QString lockDate = QStringLiteral("%1.%2.%3")
-                                 .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
-                                 .arg(m_c.mm(), m_exercise);
+    const QString lockDate =
+        QStringLiteral("%1.%2.%3")
+            .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
+            .arg(m_c.mm(), m_exercise);
     for (const QString& account : accounts) {
         if (bankSide != bookSide) {
             problem(QStringLiteral("Erro: Existe uma diferença de ") + plainCurrency(bankSide - bookSide) +
                     QStringLiteral(" na Conciliação Bancária da Conta: ") + account + QLatin1Char('.'));
             continue;
         }
-        FbStatement sent(tr, QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = ? AND MES = ?"));
+        FbStatement sent(tr,
+                         QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = ? AND MES = ?"));
         sent.set(0, account);
         sent.set(1, m_c.mm());
         sent.execute();
@@ -497,9 +508,9 @@ void Writer::failed(const QString& message) {
 
 } // namespace
 
-DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia, const QString& contaXml,
-                                          const QString& dvContaXml, const QString& agenciaXml,
-                                          const QString& dvAgenciaXml) {
+DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia,
+                                          const QString& contaXml, const QString& dvContaXml,
+                                          const QString& agenciaXml, const QString& dvAgenciaXml) {
     DomicilioConciliacao d;
     const QString code = conta.trimmed();
     if (!contaXml.trimmed().isEmpty()) {
@@ -528,8 +539,9 @@ AjusteConciliacao ajusteConciliacao(int tipoTag, const Decimal& valor) {
 }
 
 QString conciliacaoFileName(bool complemento, const QString& ano, const QString& mm, const QString& entity) {
-    return QStringLiteral("AUDESP_CONCILIACAO_") + (complemento ? QStringLiteral("COMPLEMENTO_") : QString()) +
-           ano + QLatin1Char('_') + mm + QStringLiteral("_ENT_") + entity + QStringLiteral(".XML");
+    return QStringLiteral("AUDESP_CONCILIACAO_") +
+           (complemento ? QStringLiteral("COMPLEMENTO_") : QString()) + ano + QLatin1Char('_') + mm +
+           QStringLiteral("_ENT_") + entity + QStringLiteral(".XML");
 }
 
 QString plainCurrency(const Decimal& value) {
@@ -547,12 +559,11 @@ generation::StepResult Conciliacao(generation::MonthlyEnv& env, const Conciliaca
 }
 
 void addConciliacaoDocument(MonthlyDocuments& steps, std::function<ConciliacaoServices()> services) {
-    addConciliacaoStep(
-        steps,
-        [services = std::move(services)](generation::MonthlyEnv& env, const QString& dtfim) {
-            return Conciliacao(env, services(), dtfim);
-        },
-        {});
+    addConciliacaoStep(steps,
+                       [services = std::move(services)](generation::MonthlyEnv& env, const QString& dtfim) {
+                           return Conciliacao(env, services(), dtfim);
+                       },
+                       {});
 }
 
 } // namespace audesp::monthly

@@ -40,9 +40,9 @@ struct DomicilioConciliacao {
 // The identification of a suite bank account from its DESCON columns: the *_XML columns where
 // they are filled, else derived from the account code (digits but the last, then the last
 // character) and the branch (its first four digits padded to five, then its sixth digit or "0").
-DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia, const QString& contaXml,
-                                          const QString& dvContaXml, const QString& agenciaXml,
-                                          const QString& dvAgenciaXml);
+DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia,
+                                          const QString& contaXml, const QString& dvContaXml,
+                                          const QString& agenciaXml, const QString& dvAgenciaXml);
 
 // A staged adjustment: a negative amount goes in as its absolute value under the opposite kind
 // (1 <-> 2, 3 <-> 4).

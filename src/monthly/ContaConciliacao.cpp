@@ -73,18 +73,22 @@ void ContaConciliacao::setOnlyWithMovement(bool only) {
 // entities that generate here (unless grouped and by movement) and the movement up to the month.
 ContaConciliacao::Statement ContaConciliacao::scopeAndFilters(const QString& firstCondition) const {
     Statement s;
-    s.text = QStringLiteral("FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA ") + firstCondition;
-    s.text +=
-        m_grouped ? QStringLiteral("WHERE EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = B.CODAUDESP "
-                                   "AND Z.EMPRESA = ? AND Z.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)) ")
+    s.text =
+        QStringLiteral("FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA ") + firstCondition;
+    s.text += m_grouped
+                  ? QStringLiteral(
+                        "WHERE EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = B.CODAUDESP "
+                        "AND Z.EMPRESA = ? AND Z.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)) ")
                   : QStringLiteral("WHERE A.EMPRESA = ? ");
     s.params.push_back(m_entidade);
     s.text += QStringLiteral("AND A.BALCO NOT LIKE '3111%' ");
     if (!m_grouped || !m_movimento)
-        s.text += QStringLiteral("AND ((B.GERA_AUDESP = 'S') OR (A.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI))) ");
+        s.text += QStringLiteral(
+            "AND ((B.GERA_AUDESP = 'S') OR (A.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI))) ");
     if (m_movimento) {
         s.text += QStringLiteral(
-            "AND (EXISTS (SELECT Z.CONTA FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND (Z.DEBIT <> 0 OR Z.CREDI <> 0) "
+            "AND (EXISTS (SELECT Z.CONTA FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND (Z.DEBIT <> 0 OR Z.CREDI "
+            "<> 0) "
             "AND EXTRACT(MONTH FROM Z.DTLAN) <= ?) OR EXISTS (SELECT Z.CONTA FROM ORDCAIBANCO Z "
             "WHERE Z.CONTA = A.CONTA AND (EXTRACT(MONTH FROM Z.DTCONCILIA) <= ? "
             "OR EXTRACT(MONTH FROM Z.DTCONTABILIZADO) = ?))) ");
@@ -105,11 +109,13 @@ ContaConciliacao::Statement ContaConciliacao::upperStatement() const {
 }
 
 ContaConciliacao::Statement ContaConciliacao::lowerStatement() const {
-    Statement s = scopeAndFilters(QStringLiteral("INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA AND C.MES = ? "));
+    Statement s =
+        scopeAndFilters(QStringLiteral("INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA AND C.MES = ? "));
     s.params.insert(s.params.begin(), m_mes);
-    s.text = QStringLiteral("SELECT A.*, CASE WHEN C.SIT = 'E' THEN 'ENVIADO' WHEN C.SIT = 'S' THEN 'SELECIONADO' "
-                            "END AS SITUACAO ") +
-             s.text;
+    s.text =
+        QStringLiteral("SELECT A.*, CASE WHEN C.SIT = 'E' THEN 'ENVIADO' WHEN C.SIT = 'S' THEN 'SELECIONADO' "
+                       "END AS SITUACAO ") +
+        s.text;
     return s;
 }
 
@@ -160,13 +166,15 @@ bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dt
         {std::int32_t(month), conta});
     if (!history)
         return true;
-    m_ui.warning(QStringLiteral("Não foi enviada Conciliação da Conta ") + conta + QStringLiteral(" no mês anterior!!!"));
+    m_ui.warning(QStringLiteral("Não foi enviada Conciliação da Conta ") + conta +
+                 QStringLiteral(" no mês anterior!!!"));
     return false;
 }
 
 void ContaConciliacao::choose(const QString& conta) {
-    generation::query::execute(m_db, QStringLiteral("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')"),
-                               {conta, m_mes});
+    generation::query::execute(
+        m_db, QStringLiteral("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')"),
+        {conta, m_mes});
 }
 
 void ContaConciliacao::addSelected() {
@@ -212,8 +220,8 @@ void ContaConciliacao::removeSelected() {
         return;
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
-    generation::query::execute(m_db, QStringLiteral("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?"),
-                               {conta, m_mes});
+    generation::query::execute(
+        m_db, QStringLiteral("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?"), {conta, m_mes});
     abre_cds();
     m_cdsConta.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
 }
@@ -225,18 +233,20 @@ void ContaConciliacao::removeAll() {
     }
     const Reopen reopen(*this);
     Statement listed = lowerStatement();
-    listed.text = QStringLiteral("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN "
-                                 "(SELECT A.CONTA ") +
-                  listed.text.mid(listed.text.indexOf(QStringLiteral("FROM DESCON A"))) + QLatin1Char(')');
+    listed.text =
+        QStringLiteral("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN "
+                       "(SELECT A.CONTA ") +
+        listed.text.mid(listed.text.indexOf(QStringLiteral("FROM DESCON A"))) + QLatin1Char(')');
     listed.params.insert(listed.params.begin(), m_mes);
     generation::query::execute(m_db, listed.text, listed.params);
 }
 
 bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& conta) {
-    if (generation::query::hasRow(m_db,
-                                  QStringLiteral("SELECT Y.CONTA FROM DESCON_CONCILIA Y INNER JOIN DESCON Z ON "
-                                                 "Z.CONTA = Y.CONTA WHERE Y.SIT = 'E' AND Y.MES > ? AND Y.CONTA = ?"),
-                                  {mes, conta})) {
+    if (generation::query::hasRow(
+            m_db,
+            QStringLiteral("SELECT Y.CONTA FROM DESCON_CONCILIA Y INNER JOIN DESCON Z ON "
+                           "Z.CONTA = Y.CONTA WHERE Y.SIT = 'E' AND Y.MES > ? AND Y.CONTA = ?"),
+            {mes, conta})) {
         m_ui.warning(QStringLiteral("A Conta Bancária \"") + conta +
                      QStringLiteral("\" não pode ser desbloqueada pois já foi efetuada a conciliação em mês "
                                     "posterior!!!"));
@@ -249,8 +259,9 @@ bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& cont
         lock = QDate(year, month - 1, ULTIMO_DIA_MES(month - 1, year));
     generation::query::execute(m_db, QStringLiteral("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?"),
                                {lock, conta});
-    generation::query::execute(m_db, QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?"),
-                               {conta, mes});
+    generation::query::execute(
+        m_db, QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?"),
+        {conta, mes});
     return true;
 }
 
@@ -297,10 +308,12 @@ void ContaConciliacao::applyFilter(ClientDataSet& dataSet, const QString& conta,
         return;
     }
     dataSet.setFilter([=](const Record& r) {
-        if (byConta && !r.fieldByName(QStringLiteral("CONTA")).asString().startsWith(conta, Qt::CaseInsensitive))
+        if (byConta &&
+            !r.fieldByName(QStringLiteral("CONTA")).asString().startsWith(conta, Qt::CaseInsensitive))
             return false;
-        return !byDescricao ||
-               r.fieldByName(QStringLiteral("NOME_COMPLETO")).asString().contains(descricao, Qt::CaseInsensitive);
+        return !byDescricao || r.fieldByName(QStringLiteral("NOME_COMPLETO"))
+                                   .asString()
+                                   .contains(descricao, Qt::CaseInsensitive);
     });
 }
 

@@ -142,10 +142,10 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
     return calls.contasCorrentes ? calls.contasCorrentes(env) : generation::StepResult::NotWritten;
 }
 
-generation::StepResult
-PREPARA_CONCILIACAO(generation::MonthlyEnv& env,
-                    const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,
-                    const std::function<void()>& afterwards) {
+generation::StepResult PREPARA_CONCILIACAO(
+    generation::MonthlyEnv& env,
+    const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,
+    const std::function<void()>& afterwards) {
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
     deleteRecord(env, QStringLiteral("CONCILIA"), false);
@@ -166,9 +166,10 @@ void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls) {
     });
 }
 
-void addConciliacaoStep(MonthlyDocuments& steps,
-                        std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)> conciliacao,
-                        std::function<void()> afterwards) {
+void addConciliacaoStep(
+    MonthlyDocuments& steps,
+    std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)> conciliacao,
+    std::function<void()> afterwards) {
     steps.set(MonthlyStep::Conciliacao,
               [conciliacao = std::move(conciliacao), afterwards = std::move(afterwards)](
                   generation::MonthlyEnv& env) { return PREPARA_CONCILIACAO(env, conciliacao, afterwards); });

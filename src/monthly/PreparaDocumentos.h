@@ -56,10 +56,10 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
 
 // PREPARA_CONCILIACAO: the error-log gate, the entity's old record deleted, then `conciliacao`
 // with the month's last day ("dd.mm.yyyy"); `afterwards` follows the writer whatever happens.
-generation::StepResult
-PREPARA_CONCILIACAO(generation::MonthlyEnv& env,
-                    const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,
-                    const std::function<void()>& afterwards);
+generation::StepResult PREPARA_CONCILIACAO(
+    generation::MonthlyEnv& env,
+    const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,
+    const std::function<void()>& afterwards);
 
 // VERIFICA_SALDO_ENCERRAMENTO_13: in period 13 only, every account whose journal balance before
 // the final closing is zero must have no current-account detail of period 13 with a balance; each
@@ -71,8 +71,9 @@ bool VERIFICA_SALDO_ENCERRAMENTO_13(generation::MonthlyEnv& env);
 // current-account and reconciliation documents as their steps, around the writers given.
 void addSaldoEncerramento13Step(MonthlyDocuments& steps);
 void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls);
-void addConciliacaoStep(MonthlyDocuments& steps,
-                        std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)> conciliacao,
-                        std::function<void()> afterwards);
+void addConciliacaoStep(
+    MonthlyDocuments& steps,
+    std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)> conciliacao,
+    std::function<void()> afterwards);
 
 } // namespace audesp::monthly

@@ -71,7 +71,8 @@ TEST(ConciliacaoRules, NegativeAmountsSwapTheKindAndCurrencyIsPlain) {
     EXPECT_EQ(plainCurrency(amount("-0.50")), "-0.5");
     EXPECT_EQ(plainCurrency(amount("1234.56")), "1234.56");
     EXPECT_EQ(conciliacaoFileName(false, "2016", "03", "1"), "AUDESP_CONCILIACAO_2016_03_ENT_1.XML");
-    EXPECT_EQ(conciliacaoFileName(true, "2016", "03", "1"), "AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML");
+    EXPECT_EQ(conciliacaoFileName(true, "2016", "03", "1"),
+              "AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML");
 }
 
 // The monthly run with the reconciliations wired as the program wires them, on a year database
@@ -143,7 +144,9 @@ public:
         QFile f(path(complement));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QStringList states() { return column("SELECT CONTA || '/' || MES || '/' || SIT FROM DESCON_CONCILIA ORDER BY 1"); }
+    QStringList states() {
+        return column("SELECT CONTA || '/' || MES || '/' || SIT FROM DESCON_CONCILIA ORDER BY 1");
+    }
     QStringList locks() {
         return column("SELECT CONTA || '=' || COALESCE(CAST(TRAVA_CONCILIA AS VARCHAR(10)), '-') FROM DESCON "
                       "ORDER BY CONTA");
@@ -203,8 +206,9 @@ TEST_F(Reconciliation, AReconciledAccountIsWrittenMarkedSentAndLocked) {
     const QByteArray file = written();
     QFile golden(QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/conciliacao_marco.xml"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file, golden.readAll()) << "the document differs from tests/monthly/golden/conciliacao_marco.xml, "
-                                         "a hand-checked file: check the difference before changing either";
+    EXPECT_EQ(file, golden.readAll())
+        << "the document differs from tests/monthly/golden/conciliacao_marco.xml, "
+           "a hand-checked file: check the difference before changing either";
     EXPECT_EQ(xml::test::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
     EXPECT_EQ(states(), QStringList{"123456/03/E"});
     EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=-"}));
@@ -221,11 +225,13 @@ TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
     EXPECT_EQ(run(), RunOutcome::WithProblems);
     EXPECT_EQ(log.errors(),
               QStringList{"Erro: Existe uma diferença de 20 na Conciliação Bancária da Conta: 123456."});
-    EXPECT_EQ(texts(written(), "ValoresCredContabNaoBanco"), QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
+    EXPECT_EQ(texts(written(), "ValoresCredContabNaoBanco"),
+              QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
     EXPECT_EQ(states(), QStringList{"123456/03/S"});
     EXPECT_EQ(locks(), QStringList{"123456=-"});
     EXPECT_TRUE(records().isEmpty());
-    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
 }
 
 TEST_F(Reconciliation, NegativeItemsAreStagedUnderTheOppositeKindWithTheDerivedIdentification) {
@@ -235,13 +241,15 @@ TEST_F(Reconciliation, NegativeItemsAreStagedUnderTheOppositeKindWithTheDerivedI
     item("123456", 1, "0", "10.00"); // credits less debits: -10.00
 
     EXPECT_EQ(run(), RunOutcome::Recorded);
-    EXPECT_EQ(column("SELECT BANCO || '/' || AGENCIA_XML || '/' || DV_AGENCIA_XML || '/' || CONTA_XML || '/' || "
-                     "DV_CONTA_XML FROM ADP_CONCILIA"),
-              QStringList{"001/01234/0/12345/6"});
+    EXPECT_EQ(
+        column("SELECT BANCO || '/' || AGENCIA_XML || '/' || DV_AGENCIA_XML || '/' || CONTA_XML || '/' || "
+               "DV_CONTA_XML FROM ADP_CONCILIA"),
+        QStringList{"001/01234/0/12345/6"});
     EXPECT_EQ(column("SELECT TIPO_TAG || '/' || VALOR FROM ADP_CONCILIAMOV"), QStringList{"2/10.00"});
     const QByteArray file = written();
     EXPECT_TRUE(texts(file, "ValoresCredContabNaoBanco").isEmpty());
-    EXPECT_EQ(texts(file, "ValoresDebContabNaoBanco"), QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
+    EXPECT_EQ(texts(file, "ValoresDebContabNaoBanco"),
+              QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
     EXPECT_EQ(states(), QStringList{"123456/03/E"});
 }
 
@@ -271,8 +279,9 @@ TEST_F(Reconciliation, AnItemDatedAfterTheExerciseStaysAndKeepsEveryAccountUnmar
     item("12345-6", 2, "0", "10.00", QDate(2017, 1, 3));
 
     EXPECT_EQ(run(), RunOutcome::WithProblems);
-    EXPECT_EQ(log.errors(), QStringList{"Erro: A data de lançamento não pode ser superior ao exercício (Conta: "
-                                        "12345-6)"});
+    EXPECT_EQ(log.errors(),
+              QStringList{"Erro: A data de lançamento não pode ser superior ao exercício (Conta: "
+                          "12345-6)"});
     EXPECT_EQ(texts(written(), "Data"), QStringList{"2017-01-03"});
     EXPECT_EQ(states(), (QStringList{"12345-6/03/S", "123456/03/S"}));
 }
@@ -370,7 +379,8 @@ TEST_F(Reconciliation, ACancelDuringStagingLeavesTheStagedRowsAsTheyWere) {
     EXPECT_EQ(Conciliacao(env, services, QStringLiteral("31.03.2016")), generation::StepResult::NotWritten);
     ASSERT_EQ(user.questions().size(), 1u);
     EXPECT_EQ(user.questions()[0].text, "Cancelar?");
-    EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA"), QStringList{"123456/7.00"});
+    EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA"),
+              QStringList{"123456/7.00"});
     EXPECT_FALSE(QFile::exists(path()));
     // Nothing of the staging is left open: the next run stages and writes.
     cancelLog.clearCancel();

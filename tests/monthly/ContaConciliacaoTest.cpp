@@ -93,8 +93,11 @@ TEST_F(Selection, ListsAndTexts) {
         const char* conta;
         const char* descricao;
         QStringList expected;
-    } filters[] = {{"12", "caixa", {"1201"}}, {"", "CAIXA", {"1001", "1201"}}, {" ", "%", {"1202"}},
-                   {"1_", "", {}},            {"", "", {"1001", "1201", "1202"}}};
+    } filters[] = {{"12", "caixa", {"1201"}},
+                   {"", "CAIXA", {"1001", "1201"}},
+                   {" ", "%", {"1202"}},
+                   {"1_", "", {}},
+                   {"", "", {"1001", "1201", "1202"}}};
     for (const auto& f : filters) {
         s.setContaFilter(f.conta, f.descricao);
         EXPECT_EQ(accounts(s.cdsConta()), f.expected) << f.conta << "/" << f.descricao;
@@ -125,7 +128,11 @@ TEST_F(Selection, TheRuleOfThePreviousMonth) {
         {"bank balance, February not sent", [](Selection& t) { t.exec("UPDATE DESCON SET SALDOBANCO = 50"); },
          false},
         {"opening balance", [](Selection& t) { t.exec("UPDATE DESCON SET SALDOINICIAL = 1"); }, false},
-        {"movement in February", [](Selection& t) { t.movement("1001", {2016, 2, 10}); }, false},
+        {"movement in February",
+         [](Selection& t) {
+             t.movement("1001", {2016, 2, 10});
+         },
+         false},
         {"opened on 10 March",
          [](Selection& t) { t.exec("UPDATE DESCON SET SALDOBANCO = 50, DTLAN = '10.03.2016'"); }, true},
         {"February sent",
@@ -134,7 +141,11 @@ TEST_F(Selection, TheRuleOfThePreviousMonth) {
              t.state("1001", "02", "E");
          },
          true},
-        {"nothing to reconcile", [](Selection& t) { t.movement("1001", {2016, 3, 1}); }, true},
+        {"nothing to reconcile",
+         [](Selection& t) {
+             t.movement("1001", {2016, 3, 1});
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,8 +222,9 @@ TEST_F(Selection, UnlockingIsRefusedWhileALaterMonthIsSent) {
     exec("UPDATE DESCON SET TRAVA_CONCILIA = '31.03.2016'");
     auto s = open("03");
     s->unlockAll();
-    EXPECT_EQ(ui.texts(), QStringList{"A Conta Bancária \"1001\" não pode ser desbloqueada pois já foi efetuada a "
-                                      "conciliação em mês posterior!!!"});
+    EXPECT_EQ(ui.texts(),
+              QStringList{"A Conta Bancária \"1001\" não pode ser desbloqueada pois já foi efetuada a "
+                          "conciliação em mês posterior!!!"});
     EXPECT_EQ(states(), (QStringList{"1001/03/E", "1001/04/E", "1002/03/S"}));
     EXPECT_EQ(lock("1001"), "2016-03-31");
     EXPECT_EQ(lock("1002"), "2016-02-29");

@@ -208,7 +208,8 @@ TEST_F(Preparacao, WritersFailingStillCleanUpAndReconciliationGetsTheLastDay) {
 
     log.addError("CONTA 111 SEM DETALHAMENTO");
     EXPECT_EQ(PREPARA_CONCILIACAO(
-                  env, [](generation::MonthlyEnv&, const QString&) { return generation::StepResult::Written; },
+                  env,
+                  [](generation::MonthlyEnv&, const QString&) { return generation::StepResult::Written; },
                   calls.afterwards),
               generation::StepResult::NotWritten);
     EXPECT_EQ(cleanUps, 2);

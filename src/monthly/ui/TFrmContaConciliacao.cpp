@@ -19,14 +19,15 @@ namespace audesp::monthly {
 namespace {
 
 std::vector<GridColumn> columns(bool lower) {
-    std::vector<GridColumn> c{{QStringLiteral("BANCO"), QStringLiteral("Banco")},
-                              {QStringLiteral("AGENCIA"), QStringLiteral("Agência")},
-                              {QStringLiteral("CONTA"), QStringLiteral("Conta")},
-                              {QStringLiteral("NOME_COMPLETO"), QStringLiteral("Descrição")},
-                              {QStringLiteral("FONGRUPO"), lower ? QStringLiteral("FonGrupo") : QStringLiteral("Fonte")},
-                              {QStringLiteral("VINGRUPO"), QStringLiteral("VinGrupo")},
-                              {QStringLiteral("VINCODIGO"), QStringLiteral("VinCódigo")},
-                              {QStringLiteral("BALCO_TCE"), QStringLiteral("Conta Contábil")}};
+    std::vector<GridColumn> c{
+        {QStringLiteral("BANCO"), QStringLiteral("Banco")},
+        {QStringLiteral("AGENCIA"), QStringLiteral("Agência")},
+        {QStringLiteral("CONTA"), QStringLiteral("Conta")},
+        {QStringLiteral("NOME_COMPLETO"), QStringLiteral("Descrição")},
+        {QStringLiteral("FONGRUPO"), lower ? QStringLiteral("FonGrupo") : QStringLiteral("Fonte")},
+        {QStringLiteral("VINGRUPO"), QStringLiteral("VinGrupo")},
+        {QStringLiteral("VINCODIGO"), QStringLiteral("VinCódigo")},
+        {QStringLiteral("BALCO_TCE"), QStringLiteral("Conta Contábil")}};
     if (lower)
         c.push_back({QStringLiteral("SITUACAO"), QStringLiteral("Situação")});
     return c;
@@ -111,9 +112,8 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { act(&ContaConciliacao::removeAll); });
     connect(gridpesquisa, &QTableView::doubleClicked, this, [this] { act(&ContaConciliacao::addSelected); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { act(&ContaConciliacao::removeSelected); });
-    connect(ckmovimento, &QCheckBox::clicked, this, [this](bool checked) {
-        guarded(m_ui, [&] { m_selection->setOnlyWithMovement(checked); });
-    });
+    connect(ckmovimento, &QCheckBox::clicked, this,
+            [this](bool checked) { guarded(m_ui, [&] { m_selection->setOnlyWithMovement(checked); }); });
     auto upperFilter = [this] { m_selection->setContaFilter(EdConta->text(), EdDescricao->text()); };
     auto lowerFilter = [this] { m_selection->setSitFilter(edcontasit->text(), eddescricaosit->text()); };
     connect(EdConta, &QLineEdit::textChanged, this, upperFilter);

@@ -369,8 +369,8 @@ void Tfrmmensais::openDialog(MonthlyDialog dialog) {
                         QStringLiteral("Reenvio de Cadastros da Entidade"));
         break;
     case MonthlyDialog::Reconciliation: {
-        TFrmContaConciliacao dialog(m_services.db, m_services.ui, m_rules.entity(), mm, this);
-        dialog.exec();
+        TFrmContaConciliacao window(m_services.db, m_services.ui, m_rules.entity(), mm, this);
+        window.exec();
         break;
     }
     }

@@ -55,8 +55,9 @@ TEST_F(ContaConciliacaoWindow, GridsFollowTheSelection) {
     ASSERT_EQ(window.gridpesquisa->model()->rowCount(), 2);
     ASSERT_EQ(window.DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(window.DBGrid1->model()->headerData(8, Qt::Horizontal).toString(), "Situação");
-    EXPECT_EQ(window.DBGrid1->model()->index(0, 8).data().toString(), "ENVIADO");
-    EXPECT_EQ(window.DBGrid1->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(166, 202, 240));
+    EXPECT_EQ(window.DBGrid1->model()->index(0, 8).data().toString().trimmed(), "ENVIADO");
+    EXPECT_EQ(window.DBGrid1->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(166, 202, 240));
     EXPECT_EQ(window.gridpesquisa->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
               QColor(239, 239, 230));
 
