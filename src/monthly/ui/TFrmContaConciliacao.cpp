@@ -40,6 +40,18 @@ QToolButton* button(const char* arrows, const char* hint) {
     return b;
 }
 
+// The account and description filter edits above a grid.
+QHBoxLayout* filterRow(QLineEdit*& conta, QLineEdit*& descricao) {
+    auto* row = new QHBoxLayout;
+    conta = new QLineEdit;
+    descricao = new QLineEdit;
+    row->addWidget(new QLabel(QStringLiteral("Conta:")));
+    row->addWidget(conta);
+    row->addWidget(new QLabel(QStringLiteral("Descrição:")));
+    row->addWidget(descricao, 1);
+    return row;
+}
+
 } // namespace
 
 TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui, const QString& entidade,
@@ -59,13 +71,7 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     lblref = new QLabel(m_selection->monthLabel());
     layout->addWidget(lblref);
 
-    auto* upperFilters = new QHBoxLayout;
-    EdConta = new QLineEdit;
-    EdDescricao = new QLineEdit;
-    upperFilters->addWidget(new QLabel(QStringLiteral("Conta:")));
-    upperFilters->addWidget(EdConta);
-    upperFilters->addWidget(new QLabel(QStringLiteral("Descrição:")));
-    upperFilters->addWidget(EdDescricao, 1);
+    QHBoxLayout* upperFilters = filterRow(EdConta, EdDescricao);
     ckmovimento = new QCheckBox(QStringLiteral("Mostrar apenas contas com movimento até o mês"));
     ckmovimento->setChecked(true);
     upperFilters->addWidget(ckmovimento);
@@ -84,13 +90,7 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    auto* lowerFilters = new QHBoxLayout;
-    edcontasit = new QLineEdit;
-    eddescricaosit = new QLineEdit;
-    lowerFilters->addWidget(new QLabel(QStringLiteral("Conta:")));
-    lowerFilters->addWidget(edcontasit);
-    lowerFilters->addWidget(new QLabel(QStringLiteral("Descrição:")));
-    lowerFilters->addWidget(eddescricaosit, 1);
+    QHBoxLayout* lowerFilters = filterRow(edcontasit, eddescricaosit);
     lowerFilters->addWidget(new QLabel(QStringLiteral(
         "Para gerar novamente uma conta já enviada, desbloqueie-a com o botão direito do mouse.")));
     layout->addLayout(lowerFilters);
