@@ -432,6 +432,21 @@ TEST(XmlIntake, PreviousExerciseTakesTheSchemasOfTheYearBefore) {
               QStringLiteral("AUDESP_CADASTROSCONTABEIS_2016_A"));
 }
 
+TEST(XmlIntake, SizeCapComesFromTheInstallation) {
+    const std::pair<const char*, int> cases[] = {
+        {"64", 64}, {" 1024 ", 1024}, {"0", 512}, {"muito", 512}, {"", 512}};
+    for (const auto& [value, limite] : cases) {
+        SCOPED_TRACE(value);
+        const test::TempDir program;
+        program.write(QStringLiteral("AUDESP.INI"),
+                      QByteArray("[PROGRAMA]\r\nLIMITE_XML_MB=") + value + "\r\n");
+        const test::ScopedEnv home("AUDESP_HOME", program.path());
+        const IntakeSettings settings = IntakeSettings::fromInstallation(nomes(2014), 2014, false);
+        EXPECT_EQ(settings.limiteMb, limite);
+        EXPECT_EQ(QDir(settings.iniFolder), QDir(program.path()));
+    }
+}
+
 TEST(XmlIntake, MemoShowsTheStartOfALargeFileAndTheLoadKeepsAllOfIt) {
     Installation inst;
     const QByteArray large = kCadastros + "<!--" + QByteArray(3 * 1024 * 1024, '-') + "-->";

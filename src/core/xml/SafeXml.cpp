@@ -140,12 +140,6 @@ ReadState* stateOfError(const xmlError* error) {
     return ctxt ? static_cast<ReadState*>(ctxt->_private) : nullptr;
 }
 
-#if LIBXML_VERSION >= 21200
-using XmlErrorArg = const xmlError*;
-#else
-using XmlErrorArg = xmlErrorPtr;
-#endif
-
 // Parser and namespace errors; warnings are no problem.
 void onParserError(void* /*userData*/, XmlErrorArg error) {
     if (error->level < XML_ERR_ERROR || error->code == XML_ERR_USER_STOP)

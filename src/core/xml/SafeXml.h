@@ -19,6 +19,13 @@ namespace audesp::xml {
 
 inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// What libxml2's structured error handlers receive (const from 2.12 on).
+#if LIBXML_VERSION >= 21200
+using XmlErrorArg = const xmlError*;
+#else
+using XmlErrorArg = xmlErrorPtr;
+#endif
+
 // The cause given for a document type declaration, which no court document has.
 inline constexpr char kDoctypeRefused[] = "declaração DOCTYPE não é aceita";
 

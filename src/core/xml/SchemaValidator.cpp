@@ -11,12 +11,6 @@
 namespace audesp::xml {
 namespace {
 
-#if LIBXML_VERSION >= 21200
-using XmlErrorArg = const xmlError*;
-#else
-using XmlErrorArg = xmlErrorPtr;
-#endif
-
 // libxml2 has one entity loader for the whole process: compilations take turns, and the loader
 // of each knows the folder its schema may read from.
 std::mutex& compileMutex() {
