@@ -181,6 +181,8 @@ void onElementStart(void* data, const xmlChar* localName, const xmlChar*, const 
     xmlStopParser(state->ctxt);
 }
 
+void ignoreGenericError(void*, const char*, ...) {}
+
 struct ParserCtxtFree {
     void operator()(xmlParserCtxt* ctxt) const {
         if (ctxt->myDoc)
@@ -197,6 +199,14 @@ struct PlugFree {
 };
 
 } // namespace
+
+QuietXmlErrors::QuietXmlErrors() : m_previous(xmlGenericError), m_context(xmlGenericErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+}
+
+QuietXmlErrors::~QuietXmlErrors() {
+    xmlSetGenericErrorFunc(m_context, m_previous);
+}
 
 XmlTooLarge::XmlTooLarge(qint64 size, qint64 limit)
     : std::runtime_error("XML file over the size limit"), m_size(size), m_limit(limit) {}
@@ -300,6 +310,7 @@ XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     if (auto doctype = findDoctype(text))
         throw XmlRefused(*doctype);
     ensureInitialised();
+    const QuietXmlErrors quiet;
     std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt)
         throw std::bad_alloc();
@@ -327,6 +338,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     if (auto doctype = findDoctype(text))
         return {doctype, false};
     ensureInitialised();
+    const QuietXmlErrors quiet;
 
     ReadState state;
     state.text = &text;

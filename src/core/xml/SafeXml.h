@@ -26,6 +26,20 @@ using XmlErrorArg = const xmlError*;
 using XmlErrorArg = xmlErrorPtr;
 #endif
 
+// libxml2's own messages on standard error (failed encodings, I/O) silenced on this thread while
+// it lives; what matters reaches the caller as a problem.
+class QuietXmlErrors {
+public:
+    QuietXmlErrors();
+    ~QuietXmlErrors();
+    QuietXmlErrors(const QuietXmlErrors&) = delete;
+    QuietXmlErrors& operator=(const QuietXmlErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_previous;
+    void* m_context;
+};
+
 // The cause given for a document type declaration, which no court document has.
 inline constexpr char kDoctypeRefused[] = "declaração DOCTYPE não é aceita";
 

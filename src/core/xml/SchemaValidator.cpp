@@ -79,6 +79,7 @@ std::shared_ptr<xmlSchema> compile(const QString& path) {
     CompileState state;
     state.folder = info.canonicalPath() + QLatin1Char('/');
     ScopedSchemaLoader loader(state);
+    const QuietXmlErrors quiet;
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
         xmlSchemaNewParserCtxt(info.canonicalFilePath().toUtf8().constData()), &xmlSchemaFreeParserCtxt);
     if (!parser)
