@@ -27,6 +27,15 @@ QString schemaPath(const QString& folder, const SchemaFile& schema) {
     return findFileIgnoringCase(findFileIgnoringCase(folder, schema.folder), file);
 }
 
+// A reader's progress shown in the wait window, and the window's cancel passed back.
+std::function<bool(qint64, qint64)> reportTo(WorkProgress& progress) {
+    return [&progress](qint64 done, qint64 total) {
+        progress.done = done;
+        progress.total = total;
+        return !progress.cancelRequested;
+    };
+}
+
 } // namespace
 
 IntakeSettings IntakeSettings::fromInstallation(const NomesXsd& nomes, int exercicio,
@@ -101,9 +110,9 @@ QString XmlIntake::schemaFile(TipoArquivo tipo, const QString& root, const QStri
     if (!pasta.isEmpty() && QFileInfo(m_arquivo).isFile())
         return m_arquivo;
     m_ui.warning(QStringLiteral("Localize o arquivo ") + m_arquivo);
-    // Without the court's schema the document is not taken: there is nothing to hold it to.
     const QString escolhido = m_ui.chooseOpenFile(QStringLiteral("Localize o arquivo"), pasta,
                                                   QStringLiteral("XSD (*.[Xx][Ss][Dd])"));
+    // Without the court's schema the document is not taken: nothing would hold it to the layout.
     if (escolhido.isEmpty())
         return {};
     m_arquivo = escolhido;
@@ -129,11 +138,7 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
             root = localName;
             return false;
         };
-        options.progress = [&progress](qint64 done, qint64 total) {
-            progress.done = done;
-            progress.total = total;
-            return !progress.cancelRequested;
-        };
+        options.progress = reportTo(progress);
         const xml::StreamResult read = xml::readXmlStream(m_texto, options);
         problem = read.problem;
         cancelled = read.cancelled;
@@ -148,11 +153,7 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
         try {
             m_ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
                 const xml::ValidationResult result =
-                    m_validator.validate(schema, m_texto, [&progress](qint64 done, qint64 total) {
-                        progress.done = done;
-                        progress.total = total;
-                        return !progress.cancelRequested;
-                    });
+                    m_validator.validate(schema, m_texto, reportTo(progress));
                 problem = result.problem;
                 cancelled = result.cancelled;
             });
