@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the intake of other entities' XML files (preparation in memory, safe parse, validation for
 # each file type) with libFuzzer under the address and undefined-behaviour sanitizers, seeded from
-# the test fixtures. Argument: the seconds to run (default 60). Builds into build-fuzz/; a crash
-# leaves its input there and fails the command.
+# fuzz/seeds and the test fixtures. Argument: the seconds to run (default 60). Builds into
+# build-fuzz/; a crash leaves its input there and fails the command.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -31,12 +31,8 @@ seeds="$build/fuzz-seeds"
 corpus="$build/fuzz-corpus"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$corpus"
+cp "$root"/fuzz/seeds/*.xml "$seeds/"
 find "$root/tests" -name '*.xml' -exec cp {} "$seeds/" \;
-printf '<CadastrosContabeis xmlns="x"><Descritor><gen:Entidade>1 & 2</gen:Entidade></Descritor></CadastrosContabeis>' \
-    >"$seeds/foreign-one-line.xml"
-printf '<?xml version="1.0"?>\n<!DOCTYPE a [<!ENTITY e "e">]>\n<a>&e;</a>' >"$seeds/doctype.xml"
-printf '<BalanceteContabilGeral_13\n  xmlns="x">\n<Descritor>\xe7\x80</Descritor></BalanceteContabilGeral_13>' \
-    >"$seeds/windows-1252.xml"
 
 cd "$build"
 "$build/fuzz/fuzz_intake" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
