@@ -1,5 +1,7 @@
 #include "incorporation/XmlIntake.h"
 
+#include "incorporation/CargaXml.h"
+
 #include "core/settings/IniFile.h"
 #include "support/CountingEntityLoader.h"
 #include "support/ScriptedInteraction.h"
@@ -454,6 +456,74 @@ TEST(XmlIntake, MemoShowsTheStartOfALargeFileAndTheLoadKeepsAllOfIt) {
     ASSERT_TRUE(intake.carregaArquivo(inst.input(large)));
     EXPECT_EQ(intake.textoMemo().size(), kMemoBytes);
     EXPECT_EQ(intake.texto(), large);
+}
+
+// The loader's confirmation stops at the first missing choice, or at a file that does not pass.
+TEST(CargaXml, ConfirmationChecksTheChoicesThenValidatesTheFile) {
+    Installation inst;
+    const QString valid = inst.input(kCorrentes14, QStringLiteral("valido.xml"));
+    const QString invalid =
+        inst.input(inserted(kBalancete, 17, "  <Intruso>1</Intruso>"), QStringLiteral("x.xml"));
+    const QString missing = inst.dir.file(QStringLiteral("sumiu.xml"));
+    const auto codigoAudesp = [](const QString& empresa) { return empresa == u"2" ? 6 : 0; };
+    const QString cancelled = QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!");
+    const int correntes = int(TipoArquivo::ContasCorrentes);
+    const struct {
+        const char* name;
+        EscolhasCarga escolhas;
+        QStringList texts; // each message's start, in order
+        ConferenciaCarga expected;
+    } cases[] = {
+        {"no type", {-1, 13, "2", valid}, {"Informe o Tipo de Arquivo!!!"}, {false, CampoCarga::Tipo}},
+        {"no month",
+         {correntes, -1, "2", valid},
+         {"Informe o Mês de Referência!!!"},
+         {false, CampoCarga::Mes}},
+        {"no entity",
+         {correntes, 13, "  ", valid},
+         {"Informe a Entidade do DURV!!!"},
+         {false, CampoCarga::Entidade}},
+        {"entity without court code",
+         {correntes, 13, " 7 ", valid},
+         {"Informe o Código do Audesp para a Entidade 7 !!!"},
+         {false, CampoCarga::Entidade}},
+        {"no file",
+         {correntes, 13, "2", " "},
+         {"Informe o Arquivo XML de CONTAS CORRENTES!!!"},
+         {false, CampoCarga::Arquivo}},
+        {"missing file", {correntes, 13, "2", missing}, {"Arquivo Xml não Encontrado!", cancelled}, {}},
+        {"invalid file",
+         {int(TipoArquivo::ContasContabeis), 2, "2", invalid},
+         {"Arquivo inválido! ", cancelled},
+         {}},
+        {"valid file", {correntes, 13, "2", valid}, {}, {true, CampoCarga::Nenhum}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        XmlIntake intake(ui, inst.validator, inst.settings());
+        const ConferenciaCarga got = confereInclusao(ui, intake, c.escolhas, codigoAudesp);
+        EXPECT_EQ(got.aceita, c.expected.aceita);
+        EXPECT_EQ(got.foco, c.expected.foco);
+        const QStringList texts = ui.texts();
+        ASSERT_EQ(texts.size(), c.texts.size()) << texts.join('|').toStdString();
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_TRUE(texts.at(i).startsWith(c.texts.at(i))) << texts.at(i).toStdString();
+    }
+}
+
+// The other entity's document the demo installation offers to the loader: written by another
+// program, on one line, it passes once its root is the court's.
+TEST(XmlIntake, DemoEntityDocumentPasses) {
+    Installation inst(2016);
+    const QString path = QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/CAMARA_BALANCETE_MARCO_2016.xml");
+    XmlIntake intake(inst.ui, inst.validator, inst.settings(2016));
+    ASSERT_TRUE(intake.carregaArquivo(path));
+    EXPECT_TRUE(intake.texto().contains("xsi:schemaLocation"));
+    EXPECT_TRUE(intake.Valida_xml(path, TipoArquivo::ContasContabeis))
+        << inst.ui.texts().join('|').toStdString();
+    EXPECT_EQ(intake.ARQUIVO(),
+              inst.xsd() + QStringLiteral("/dadoscontabeis/AUDESP_CONTASCONTABEIS_2016_A.XSD"));
 }
 
 } // namespace
