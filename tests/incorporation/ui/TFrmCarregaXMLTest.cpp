@@ -1,9 +1,9 @@
 #include "incorporation/ui/TFrmCarregaXML.h"
 
+#include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,13 +18,7 @@ namespace {
 
 class LoaderWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "incorporation_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
 
     test::TempDir dir;
     test::ScriptedInteraction ui;
