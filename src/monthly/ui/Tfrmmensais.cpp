@@ -311,7 +311,7 @@ void Tfrmmensais::syncView() {
 
 void Tfrmmensais::setChoicesEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{COMBOTIPO, RzMes, PnEntidade, RzCheckList1, panelParte,
-                                                      pbtnreenvio, pbtnConcilia})
+                                                      pbtnreenvio, pbtnConcilia, btnCarregaXml})
         w->setEnabled(enabled);
     if (enabled)
         syncView();
