@@ -1,6 +1,7 @@
 #include "currentaccounts/Generator.h"
 
 #include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -96,8 +97,8 @@ private:
     std::vector<StagedRow> m_rows;
 };
 
-QString kindTable(const KindDescription& kind) {
-    return QString::fromUtf8(kind.table);
+Sql kindTable(const KindDescription& kind) {
+    return Sql::identifier(QString::fromUtf8(kind.table));
 }
 
 void KindRun::run() {
@@ -109,11 +110,10 @@ void KindRun::run() {
     if (!m_env.run.log.CONTINUA())
         return;
     ClientDataSet period;
-    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta +
-                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
-                       Sql(steps::detailGroup(m_kind, m_s));
+    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + " GROUP BY " +
+                       steps::detailGroup(m_kind, m_s) + " ORDER BY " + steps::detailGroup(m_kind, m_s);
     // A period query that fails has logged and shown its error: the month's staged rows stay.
-    if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
+    if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select))
         return;
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
@@ -132,9 +132,8 @@ void KindRun::run() {
 }
 
 Sql KindRun::sumsSelect() const {
-    return Sql(QStringLiteral("SELECT ") + steps::detailSelect(m_kind, m_s) +
-               QStringLiteral(", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT") +
-               steps::journalFrom(m_kind));
+    return "SELECT " + steps::detailSelect(m_kind, m_s) +
+           ", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT" + steps::journalFrom(m_kind);
 }
 
 QString KindRun::journalKey(const Record& r) const {
@@ -148,10 +147,10 @@ QString KindRun::journalKey(const Record& r) const {
 
 QHash<QString, Sums> KindRun::openingSums() {
     const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) +
-                       m_s.filtroIeAnterior + Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) +
-                       Sql(" ORDER BY ") + Sql(steps::detailGroup(m_kind, m_s));
+                       m_s.filtroIeAnterior + " GROUP BY " + steps::detailGroup(m_kind, m_s) + " ORDER BY " +
+                       steps::detailGroup(m_kind, m_s);
     ClientDataSet rows;
-    openSelect(m_env.run.db, rows, select);
+    openQuery(rows, m_env.run.db, select);
     QHash<QString, Sums> out;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
@@ -165,11 +164,11 @@ QHash<QString, Sums> KindRun::openingSums() {
 }
 
 // The kind's own staged columns, "FONTERECURSOS, CODIGOAPLICACAO".
-QString stagedColumns(const KindDescription& kind) {
-    QStringList columns;
+Sql stagedColumns(const KindDescription& kind) {
+    Sql columns;
     for (const auto& c : kind.staged)
-        columns << QString::fromUtf8(c.column);
-    return columns.join(QStringLiteral(", "));
+        columns += (columns.isEmpty() ? Sql() : Sql(", ")) + Sql::identifier(QString::fromUtf8(c.column));
+    return columns;
 }
 
 QString continuityKey(const KindDescription& kind, const QString& exerc, const QString& mes,
@@ -187,11 +186,10 @@ void KindRun::prepareContinuity() {
                             : m_s.month == 13 ? QDate(m_s.year, 12, 31)
                                               : QDate(m_s.year, m_s.month, 1);
     ClientDataSet rows;
-    openSelect(m_env.run.db, rows,
-               Sql(QStringLiteral("SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, ") + stagedColumns(m_kind) +
-                       QStringLiteral(" FROM ") + kindTable(m_kind) +
-                       QStringLiteral(" WHERE ENTIDADE_DURV = ? ORDER BY CODIGO"),
-                   std::int32_t(m_s.stagingEntity)));
+    openQuery(rows, m_env.run.db,
+              "SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, " + stagedColumns(m_kind) + " FROM " +
+                  kindTable(m_kind) +
+                  Sql(" WHERE ENTIDADE_DURV = ? ORDER BY CODIGO", std::int32_t(m_s.stagingEntity)));
     QMap<std::pair<int, int>, std::pair<QString, QString>> periods;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
@@ -388,31 +386,25 @@ void KindRun::checkContinuity(StagedRow& row) {
 // Delete, insert and purge of the month share one transaction: a failure keeps the rows the
 // month had, for the joint package and the next month's continuity check.
 void KindRun::write() {
-    const QString table = kindTable(m_kind);
-    QStringList columns{QStringLiteral("CODIGO"), QStringLiteral("ENTIDADE_DURV"),
-                        QStringLiteral("ENTIDADE_AUDESP"), QStringLiteral("MES"), QStringLiteral("EXERC")};
-    for (const auto& c : m_kind.staged)
-        columns << QString::fromUtf8(c.column);
-    columns << QStringLiteral("CONTACONTABIL") << QStringLiteral("SALDOINICIAL")
-            << QStringLiteral("NATINICIAL") << QStringLiteral("MOVIMENTOCREDITO")
-            << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
-            << QStringLiteral("NATFINAL");
-    const QString month = QStringLiteral(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?");
-    const auto bindMonth = [&](FbStatement& st) {
-        st.set(0, std::int32_t(m_s.stagingEntity));
-        st.set(1, m_s.exercicio);
-        st.set(2, m_s.mm);
+    const Sql table = kindTable(m_kind);
+    const Sql staged = stagedColumns(m_kind);
+    const auto placeholders = [](std::size_t count) {
+        Sql out;
+        for (std::size_t n = 0; n < count; ++n)
+            out += n == 0 ? Sql("?") : Sql(", ?");
+        return out;
     };
+    const Sql month = Sql(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?",
+                          std::int32_t(m_s.stagingEntity), m_s.exercicio, m_s.mm);
     try {
         FbTransaction tr = m_env.run.db.begin();
-        FbStatement remove(tr, QStringLiteral("DELETE FROM ") + table + month);
-        bindMonth(remove);
-        remove.execute();
+        FbStatement(tr, "DELETE FROM " + table + month).execute();
         FbStatement insert(tr,
-                           QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                               QStringLiteral(")"));
+                           "INSERT INTO " + table + " (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, " +
+                               staged + (staged.isEmpty() ? Sql() : Sql(", ")) +
+                               "CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, "
+                               "SALDOFINAL, NATFINAL) VALUES (" +
+                               placeholders(12 + m_kind.staged.size()) + ")");
         for (const StagedRow& row : m_rows) {
             int n = 0;
             insert.set(n++, std::int32_t(0));
@@ -437,11 +429,10 @@ void KindRun::write() {
             insert.execute();
         }
         if (!m_kind.noPurge) {
-            FbStatement purge(tr, QStringLiteral("DELETE FROM ") + table + month +
-                                      QStringLiteral(" AND SALDOINICIAL = 0 AND MOVIMENTOCREDITO = 0 "
-                                                     "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0"));
-            bindMonth(purge);
-            purge.execute();
+            FbStatement(tr, "DELETE FROM " + table + month +
+                                " AND SALDOINICIAL = 0 AND MOVIMENTOCREDITO = 0 "
+                                "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0")
+                .execute();
         }
         tr.commit();
     } catch (const DbError& e) {

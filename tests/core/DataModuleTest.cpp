@@ -172,14 +172,14 @@ protected:
     void SetUp() override { suite.createYearDatabase(); }
 
     void addVersion(int n) {
-        FbStatement st(dm.TRANSACAO, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+        FbStatement st(dm.TRANSACAO, "INSERT INTO VERSAO (NROSCRIPT) VALUES (?)");
         st.set(0, n);
         st.execute();
     }
     int versions() {
         FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
         FbTransaction tr = other.begin();
-        FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM VERSAO"));
+        FbStatement st(tr, "SELECT COUNT(*) FROM VERSAO");
         FbResultSet rs = st.open();
         rs.next();
         return rs.asInt(0);
@@ -220,7 +220,7 @@ TEST_F(SharedTransactionTest, ErrorsOrAnExceptionRollTheBatchBack) {
     // A statement outside the pattern commits on its own; inside it joins the batch.
     const auto insertVersion = [](int n) {
         return [n](FbTransaction& tr) {
-            FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+            FbStatement st(tr, "INSERT INTO VERSAO (NROSCRIPT) VALUES (?)");
             st.set(0, n);
             st.execute();
         };

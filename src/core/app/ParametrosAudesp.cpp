@@ -7,15 +7,11 @@
 #include "core/db/FbStatement.h"
 
 namespace audesp {
-namespace {
-const QString kColumns = QStringLiteral(
-    "PREF_AUDESP, VINC_AUDESP, VINC_PREVRECORC_AUDESP, VINC_CRODES_AUDESP, ADP_TIPOBALANC, INDICADOR_AUDESP");
-}
-
 ParametrosAudesp ParametrosAudesp::load(TDM& dm) {
     ParametrosAudesp p;
     FbTransaction tx = dm.Conexao.attachment().begin();
-    FbStatement select(tx, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CADCLI"));
+    FbStatement select(tx, "SELECT PREF_AUDESP, VINC_AUDESP, VINC_PREVRECORC_AUDESP, VINC_CRODES_AUDESP, "
+                           "ADP_TIPOBALANC, INDICADOR_AUDESP FROM CADCLI");
     FbResultSet row = select.open();
     if (row.next()) {
         if (!row.isNull(0))
@@ -35,10 +31,9 @@ bool ParametrosAudesp::save(TDM& dm, UserInteraction& ui, ErroBancoLookup* looku
     SharedTransaction shared(dm);
     dm.ERROS_GRAVACAO = 0;
     try {
-        FbStatement update(
-            shared.transaction(),
-            QStringLiteral("UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
-                           "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?"));
+        FbStatement update(shared.transaction(),
+                           "UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
+                           "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?");
         if (PREF_AUDESP)
             update.set(0, *PREF_AUDESP);
         const QString* flags[] = {&VINC_AUDESP, &VINC_PREVRECORC_AUDESP, &VINC_CRODES_AUDESP, &ADP_TIPOBALANC,
