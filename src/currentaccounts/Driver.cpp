@@ -7,6 +7,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -20,6 +21,7 @@
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "trialbalance/CalculaBalancete.h"
 
 #include <QFile>
 
@@ -90,15 +92,15 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
         s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ");
     } else {
-        ClientDataSet rows;
-        openQuery(rows, env.db, Sql("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE = 34"));
-        if (rows.isEmpty()) {
+        // The trial balance of the same package closes on the same date.
+        const std::optional<QDate> closing = trialbalance::closingDate(env.db, s.entity);
+        if (!closing) {
             env.ui().warning(
                 QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não será "
                                "possível calcular o balancete!"));
             return false;
         }
-        s.dataFinal = rows.recordAt(0).field(0).asDate();
+        s.dataFinal = *closing;
         s.dataInicial = s.dataFinal.addDays(1);
         s.filtroData = Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
         if (s.month == 13) {
@@ -121,7 +123,8 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 void repairJournal(FbAttachment& db) {
-    FbTransaction tr = db.begin();
+    UnitOfWork unit(db);
+    FbTransaction& tr = unit.transaction();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, "UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
                     "WHERE VINGRUPO = '001' AND VINCODIGO = '001'")
@@ -143,7 +146,7 @@ void repairJournal(FbAttachment& db) {
         unknown.execute();
     }
     generation::POE_TRAVADIARIO(tr, saved);
-    tr.commit();
+    unit.finish();
 }
 
 // GRAVA_LOG_PCASP: never fails towards the caller.
@@ -159,16 +162,6 @@ void gravaLogPcasp(FbAttachment& db, const DriverServices& services, const QStri
         st.execute();
         tr.commit();
     } catch (const std::exception&) {
-    }
-}
-
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
     }
 }
 
@@ -243,21 +236,15 @@ bool Driver::settle() {
 }
 
 generation::StepResult Driver::run() {
-    try {
-        if (!settle())
-            return generation::StepResult::NotWritten;
-        return generate();
-    } catch (...) {
-        const QString message = errorText(std::current_exception());
-        if (message.contains(QStringLiteral("Field")) &&
-            message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
-            generation::VER_ERRO(m_env, message);
-        } else {
-            m_env.log.addError(QStringLiteral("ERRO: ") + message);
-            m_env.ui().warning(message);
+    return generation::guardedDocument(m_env, [&] {
+        try {
+            if (!settle())
+                return generation::StepResult::NotWritten;
+            return generate();
+        } catch (const KindFailed&) {
+            return generation::StepResult::NotWritten; // the kind has said why
         }
-        return generation::StepResult::NotWritten;
-    }
+    });
 }
 
 generation::StepResult Driver::generate() {
@@ -313,7 +300,7 @@ generation::StepResult Driver::generate() {
                                     m_s.month == 13   ? QStringLiteral("_13")
                                     : m_s.month == 14 ? QStringLiteral("_14")
                                                       : QString());
-    } catch (...) {
+    } catch (const std::exception&) {
         m_env.ui().warning(
             QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente "
                            "novamente!"));

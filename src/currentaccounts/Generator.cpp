@@ -2,6 +2,7 @@
 
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -111,10 +112,11 @@ void KindRun::run() {
         return;
     ClientDataSet period;
     const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + " GROUP BY " +
-                       steps::detailGroup(m_kind, m_s) + " ORDER BY " + steps::detailGroup(m_kind, m_s);
-    // A period query that fails has logged and shown its error: the month's staged rows stay.
+                       steps::detailGroup(m_kind, m_s) + " ORDER BY " + steps::detailOrder(m_kind, m_s);
+    // A period query that fails has logged and shown its error. The month's staged rows stay, and
+    // the document, which would go out without this kind, goes no further.
     if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select))
-        return;
+        throw KindFailed();
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
         prepareContinuity();
@@ -396,8 +398,19 @@ void KindRun::write() {
     };
     const Sql month = Sql(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?",
                           std::int32_t(m_s.stagingEntity), m_s.exercicio, m_s.mm);
+    // The key of a staged row, named only when the database refuses it.
+    const auto keyOf = [&](const StagedRow& row) {
+        std::vector<std::pair<QString, FieldValue>> key{
+            {QStringLiteral("ENTIDADE_DURV"), std::int64_t{row.entidadeDurv}}};
+        for (const auto& c : m_kind.staged)
+            key.emplace_back(QString::fromUtf8(c.column), row.text.value(QString::fromUtf8(c.column)));
+        key.emplace_back(QStringLiteral("CONTACONTABIL"), row.text.value(QStringLiteral("CONTACONTABIL")));
+        return key;
+    };
+    const QString writeError = QString::fromUtf8(m_kind.messages.writeError);
     try {
-        FbTransaction tr = m_env.run.db.begin();
+        UnitOfWork unit = m_env.run.unitOfWork();
+        FbTransaction& tr = unit.transaction();
         FbStatement(tr, "DELETE FROM " + table + month).execute();
         FbStatement insert(tr,
                            "INSERT INTO " + table + " (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, " +
@@ -426,7 +439,11 @@ void KindRun::write() {
             insert.set(n++, row.movimentoDebito);
             insert.set(n++, row.saldoFinal);
             insert.set(n++, row.text.value(QStringLiteral("NATFINAL")));
-            insert.execute();
+            try {
+                insert.execute();
+            } catch (const DbError& e) {
+                unit.refuse(RefusedRow::of(table.text(), UpdateKind::Insert, keyOf(row), e));
+            }
         }
         if (!m_kind.noPurge) {
             FbStatement(tr, "DELETE FROM " + table + month +
@@ -434,10 +451,11 @@ void KindRun::write() {
                                 "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0")
                 .execute();
         }
-        tr.commit();
+        if (!m_env.run.finish(unit, writeError))
+            m_comErro = true;
     } catch (const DbError& e) {
-        logLine(QString::fromUtf8(m_kind.messages.writeError));
-        logLine(QStringLiteral("ERRO: ") + QString::fromStdString(e.what()));
+        logLine(writeError);
+        logLine(QStringLiteral("ERRO: ") + e.message());
         m_comErro = true;
     }
 }

@@ -8,6 +8,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace audesp::currentaccounts::steps {
 
 namespace {
@@ -59,11 +63,45 @@ Sql detailSelect(const KindDescription& kind, const RunState& state) {
     return out + ", CONDIA_TCE.BALCO";
 }
 
-Sql detailGroup(const KindDescription& kind, const RunState& state) {
-    Sql out = state.campoEntidadeAudesp;
+namespace {
+
+// The key's columns in the engine's own order: (alias, expression).
+std::vector<std::pair<QString, Sql>> keyColumns(const KindDescription& kind, const RunState& state) {
+    std::vector<std::pair<QString, Sql>> columns{{QStringLiteral("UG"), state.campoEntidadeAudesp}};
     for (const auto& c : kind.journal)
-        out += ", " + Sql(c.expression);
-    return out + ", CONDIA_TCE.BALCO";
+        columns.emplace_back(QString::fromUtf8(c.alias), Sql(c.expression));
+    columns.emplace_back(QStringLiteral("BALCO"), Sql("CONDIA_TCE.BALCO"));
+    return columns;
+}
+
+void appendColumn(Sql& list, const Sql& column) {
+    list += list.isEmpty() ? column : ", " + column;
+}
+
+} // namespace
+
+Sql detailGroup(const KindDescription& kind, const RunState& state) {
+    Sql out;
+    for (const auto& column : keyColumns(kind, state))
+        appendColumn(out, column.second);
+    return out;
+}
+
+Sql detailOrder(const KindDescription& kind, const RunState& state) {
+    auto columns = keyColumns(kind, state);
+    Sql out;
+    for (const char* alias : kind.order) {
+        const auto named = std::find_if(columns.begin(), columns.end(), [&](const auto& column) {
+            return column.first == QLatin1String(alias);
+        });
+        if (named == columns.end())
+            continue;
+        appendColumn(out, named->second);
+        columns.erase(named);
+    }
+    for (const auto& column : columns)
+        appendColumn(out, column.second);
+    return out;
 }
 
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
@@ -137,7 +175,7 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     Sql detail = "SELECT " + detailSelect(kind, s) + ", " + kSaldo + " AS SALDO" + journalFrom(kind);
     detail += s.filtroDetalhamento;
     detail +=
-        " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " + detailGroup(kind, s);
+        " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " + detailOrder(kind, s);
     openQuery(rows, env.run.db, detail);
     QStringList lines;
     for (int n = 0; n < rows.recordCount(); ++n) {

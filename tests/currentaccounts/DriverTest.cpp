@@ -1,5 +1,7 @@
 #include "CurrentAccountFixture.h"
 
+#include "trialbalance/CalculaBalancete.h"
+
 #include <functional>
 
 using namespace audesp;
@@ -322,6 +324,39 @@ TEST_F(Driver, ACancelWhileStagingKeepsTheMonthAndStopsTheDocument) {
         EXPECT_NE(row.description, "(2)DomicilioBancario");
 }
 
+TEST_F(Driver, AClosingPeriodClosesOnTheEntitysOwnDateAsItsTrialBalanceDoes) {
+    addEntity(2, 6);
+    caixa(QDate(2016, 12, 30), 34, 0, 0, 2); // the chamber closed a day earlier
+    caixa(QDate(2016, 1, 1), 1, 100000, 0);
+    caixa(QDate(2016, 12, 31), 34, 0, 100000);
+    run(14);
+    EXPECT_EQ(rows("SELECT SALDOINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL "
+                   "FROM ADP_CCR_DISPONIBILIDADE"),
+              QStringList{"1000.00|1000.00|0.00|0.00"});
+
+    exec("UPDATE CONPLA_TCE SET N1 = BALCO, TIPO = 'A'");
+    ASSERT_FALSE(trialbalance::CALCULA_BALANCETE(db, 14, 0, "1").refusal);
+    EXPECT_EQ(rows("SELECT SALDO_INICIAL, CREDI, SALDO_FINAL FROM CONPLA_TCE_MES WHERE MES = 14 AND UG = 1"),
+              QStringList{"1000.0000|1000.0000|0.0000"});
+}
+
+TEST_F(Driver, APeriodQueryThatFailsEndsTheWholeDocument) {
+    journal();
+    // A bank detail the engine cannot read: the bank kind's period query fails while it is read.
+    exec("ALTER TABLE CONDIA_TCE DROP DVCONTA_XML");
+    exec("ALTER TABLE CONDIA_TCE ADD DVCONTA_XML COMPUTED BY (CAST(DISCRI AS INTEGER))");
+    EXPECT_EQ(run(3), generation::StepResult::NotWritten);
+    EXPECT_TRUE(written().isEmpty());
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: ")) << log.errors()[0].toStdString();
+    ASSERT_EQ(ui.messages().size(), 1u); // told once
+    QStringList sections;
+    for (const auto& row : log.rows())
+        sections << row.description;
+    EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira"})); // no kind after it
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM PCASP_LOG"), QStringList{"0"});
+}
+
 TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
     // The suite's journal refuses changes while the installation lock is set.
     db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
@@ -333,6 +368,51 @@ TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
     run(3);
     EXPECT_EQ(rows("SELECT FONGRUPO, VINGRUPO, VINCODIGO FROM CONDIA_TCE"), QStringList{"01|110|000"});
     EXPECT_EQ(rows("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-06-30"});
+}
+
+// A field missing from an older table is explained from the error itself (the field and the dataset
+// it carries); a database error that merely uses the same words is an ordinary error line.
+TEST_F(Driver, AMissingFieldIsExplainedFromTheTypedError) {
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+    ASSERT_EQ(run(3), generation::StepResult::Written);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool structure;
+    } cases[] = {
+        {"a staged table without NATFINAL",
+         [this] { db.executeImmediate("ALTER TABLE ADP_CCR_DISPONIBILIDADE DROP NATFINAL"); }, true},
+        {"a journal trigger speaking of a field",
+         [this] {
+             db.executeImmediate("CREATE EXCEPTION PARECE_CAMPO 'CdsConjunto: Field ''NATFINAL'' not found'");
+             db.executeImmediate("CREATE TRIGGER PARECE_CAMPO FOR CONDIA_TCE ACTIVE BEFORE UPDATE AS "
+                                 "BEGIN EXCEPTION PARECE_CAMPO; END");
+             entry(QDate(2016, 3, 3), 4, kCaixa, 100, 0, {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const auto before = ui.messages().size();
+        EXPECT_EQ(run(3), generation::StepResult::NotWritten);
+        ASSERT_EQ(ui.messages().size(), before + 1);
+        const auto& box = ui.messages().back();
+        const QStringList errorLines = log.errors().filter("ERRO: ");
+        ASSERT_FALSE(errorLines.isEmpty());
+        if (c.structure) {
+            EXPECT_EQ(box.title, "ERRO DE ESTRUTURA");
+            EXPECT_TRUE(
+                box.text.startsWith("O Campo \"NATFINAL\" não foi encontrado na tabela CdsConjunto!! \r"))
+                << box.text.toStdString();
+            EXPECT_EQ(errorLines.last(), "ERRO: CdsConjunto: Field 'NATFINAL' not found");
+        } else {
+            EXPECT_EQ(box.icon, MessageIcon::Warning);
+            EXPECT_NE(box.title, "ERRO DE ESTRUTURA");
+            EXPECT_EQ(errorLines.last(), "ERRO: " + box.text);
+            EXPECT_TRUE(box.text.contains("Field 'NATFINAL' not found")) << box.text.toStdString();
+        }
+    }
 }
 
 } // namespace

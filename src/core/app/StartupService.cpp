@@ -120,13 +120,13 @@ void StartupService::FormShow() {
     if (ciclo == cicloGravado)
         return;
     try {
-        SharedTransaction shared(m_dm);
-        FbTransaction& tx = shared.transaction();
+        UnitOfWork unit = m_dm.unitOfWork();
+        FbTransaction& tx = unit.transaction();
         for (const Sql& sql :
              {Sql("UPDATE TABEMPRESA SET CODAUDESP = NULL"), Sql("UPDATE TABORGAO SET CODAUDESP = NULL"),
               Sql("UPDATE TABUNIDADE SET CODAUDESP = NULL"), Sql("UPDATE CADCLI SET CICLO_PPA = ?", ciclo)})
             FbStatement(tx, sql).execute();
-        if (shared.finish())
+        if (unit.finish())
             m_ui.information(
                 QStringLiteral("Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"));
         else
