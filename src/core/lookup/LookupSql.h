@@ -12,9 +12,9 @@ namespace audesp {
 class FbAttachment;
 
 // The pieces the lookup dialogs build their statements from. What the user typed travels as a
-// bound value. In every LIKE the user's
-// own "%" and "_" match themselves (they are escaped with "\"); the wildcards are the ones the
-// dialog adds, and the blanks of masked codes, which stand for any one character.
+// bound value. In every LIKE the user's own "%" and "_" match themselves (they are escaped with
+// "\"); the wildcards are the ones the dialog adds, and the blanks of masked codes, which stand
+// for any one character.
 
 // `text` with "\", "%" and "_" escaped for a LIKE ... ESCAPE '\' pattern.
 QString escapeLike(const QString& text);
