@@ -49,15 +49,15 @@ TEST(Sql, FiltroChecklistBindsTheItems) {
 
 TEST(Sql, FiltroLikePalavrasBindsThePatterns) {
     const Sql words = FILTRO_LIKE_PALAVRAS("NOME", " casa ;azul");
-    EXPECT_EQ(words.text(), " (Upper(NOME) like ?) AND  (Upper(NOME) like ?)");
+    EXPECT_EQ(words.text(), " (Upper(NOME) LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\') AND  (Upper(NOME) LIKE "
+                            "CAST(? AS VARCHAR(1000)) ESCAPE '\\')");
     EXPECT_EQ(words.values(), texts({"CASA%", "%AZUL%"}));
-    const Sql empty = FILTRO_LIKE_PALAVRAS("NOME", "");
-    EXPECT_EQ(empty.text(), " (Upper(NOME) like ?)");
-    EXPECT_EQ(empty.values(), texts({"%"}));
-    // The last piece keeps its blanks; an apostrophe stays in the bound value, never in the text.
-    const Sql quoted = FILTRO_LIKE_PALAVRAS("NOME", "d'ávila; x ");
-    EXPECT_EQ(quoted.values(), texts({u"D'áVILA%"_qs, "% X %"}));
-    EXPECT_FALSE(quoted.text().contains('\''));
+    EXPECT_EQ(FILTRO_LIKE_PALAVRAS("NOME", "").values(), texts({"%"}));
+    // The last piece keeps its blanks; an apostrophe stays in the bound value, never in the text;
+    // the user's own wildcards match themselves.
+    const Sql quoted = FILTRO_LIKE_PALAVRAS("NOME", "d'ávila; 50%_\\ ; x ");
+    EXPECT_EQ(quoted.values(), texts({u"D'áVILA%"_qs, "%50\\%\\_\\\\%", "% X %"}));
+    EXPECT_EQ(quoted.text().count('\''), 6); // only the three ESCAPE clauses
 }
 
 TEST(Sql, ConditionsJoinWithTheirValuesInOrder) {
@@ -67,8 +67,8 @@ TEST(Sql, ConditionsJoinWithTheirValuesInOrder) {
                                 "DESCON.DATA_ENCERRA IS NULL",
                                 MONTA_FILTRO_CHECKLIST({{"C", true}}, "DESCON.TIPO")});
     EXPECT_EQ(joined.text(),
-              " (Upper(DESCON.CONTA) like ?) AND DESCON.BANCO = ? AND DESCON.DATA_ENCERRA IS NULL AND "
-              "(  DESCON.TIPO = ?)");
+              " (Upper(DESCON.CONTA) LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\') AND DESCON.BANCO = ? AND "
+              "DESCON.DATA_ENCERRA IS NULL AND (  DESCON.TIPO = ?)");
     EXPECT_EQ(joined.values(), texts({"12%", "001", "C"}));
     EXPECT_TRUE(joinAnd({{}, {}}).isEmpty());
 }

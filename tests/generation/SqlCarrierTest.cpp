@@ -68,6 +68,12 @@ TEST_F(SqlCarrier, AValueReachesTheDatabaseBoundAndUnchangedThroughEveryCallSite
                        "SELECT NOME FROM DESFOR WHERE " + MONTA_FILTRO_CHECKLIST({{kValue, true}}, "INSMF"));
              return names(rows);
          }},
+        {"word search",
+         [&] {
+             ClientDataSet rows;
+             openQuery(rows, db, "SELECT NOME FROM DESFOR WHERE " + FILTRO_LIKE_PALAVRAS("NOME", kValue));
+             return names(rows);
+         }},
         {"run sql",
          [&] {
              ClientDataSet rows("QrGeral");

@@ -6,6 +6,22 @@
 
 namespace audesp {
 
+QString escapeLike(const QString& text) {
+    const QChar escape = QLatin1Char('\\');
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == escape || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += escape;
+        out += c;
+    }
+    return out;
+}
+
+Sql likePattern(const Sql& expression, const QString& pattern) {
+    return expression + Sql(" LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'", pattern);
+}
+
 Sql MONTA_FILTRO_CHECKLIST(const std::vector<CheckItem>& items, const Sql& field) {
     constexpr int kMaxTerms = 15;
     Sql condition;
@@ -32,16 +48,16 @@ Sql FILTRO_LIKE_PALAVRAS(const Sql& field, const QString& words) {
     QStringList pieces = words.split(QLatin1Char(';'));
     for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
         pieces[i] = pieces[i].trimmed();
-    Sql condition;
+    std::vector<Sql> terms;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString piece = upperAscii(pieces[i]);
-        if (i > 0)
-            condition += " AND ";
-        condition +=
-            " (Upper(" + field +
-            Sql(") like ?)", i == 0 ? piece + QLatin1Char('%') : QLatin1Char('%') + piece + QLatin1Char('%'));
+        const QString piece = escapeLike(upperAscii(pieces[i]));
+        terms.push_back(
+            " (" +
+            likePattern("Upper(" + field + ")",
+                        i == 0 ? piece + QLatin1Char('%') : QLatin1Char('%') + piece + QLatin1Char('%')) +
+            ")");
     }
-    return condition;
+    return joinAnd(terms);
 }
 
 } // namespace audesp

@@ -68,7 +68,7 @@ Sql BankAccountLookup::statement(const BankAccountFilters& f) {
                                  WordRule{&BankAccountFilters::contac, "DESCON.CONTAC"},
                                  WordRule{&BankAccountFilters::recur, "DESCON.RECUR"}})
         if (filled(f.*rule.input))
-            conditions.push_back(likeWords(rule.column, f.*rule.input));
+            conditions.push_back(FILTRO_LIKE_PALAVRAS(rule.column, f.*rule.input));
     if (filled(f.banco))
         conditions.push_back(equalsText("DESCON.BANCO", f.banco));
     conditions.push_back(MONTA_FILTRO_CHECKLIST(f.tipos, "DESCON.TIPO"));

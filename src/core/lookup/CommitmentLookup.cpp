@@ -75,7 +75,7 @@ Sql apply(const Rule& rule, const QString& typed, const FormatSettings& settings
     case Kind::Masked:
         return maskedStartsWith(column, text);
     case Kind::Words:
-        return likeWords(column, text);
+        return FILTRO_LIKE_PALAVRAS(column, text);
     case Kind::ContainsUpper:
         return likePattern(column, QLatin1Char('%') + escapeLike(upperAscii(text)) + QLatin1Char('%'));
     case Kind::Date:

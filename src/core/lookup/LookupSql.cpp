@@ -7,26 +7,6 @@
 #include "core/text/Utils.h"
 
 namespace audesp {
-namespace {
-
-const QChar Escape = QLatin1Char('\\');
-
-} // namespace
-
-QString escapeLike(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == Escape || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += Escape;
-        out += c;
-    }
-    return out;
-}
-
-Sql likePattern(const Sql& expression, const QString& pattern) {
-    return expression + Sql(" LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'", pattern);
-}
 
 Sql startsWith(const Sql& expression, const QString& text) {
     return likePattern(expression, escapeLike(text) + QLatin1Char('%'));
@@ -34,23 +14,6 @@ Sql startsWith(const Sql& expression, const QString& text) {
 
 Sql maskedStartsWith(const Sql& expression, const QString& text) {
     return likePattern(expression, TROCA_BRANCO_SUBLINHADO(escapeLike(text)) + QLatin1Char('%'));
-}
-
-Sql likeWords(const Sql& field, const QString& words) {
-    QStringList pieces = words.split(QLatin1Char(';'));
-    // The last piece keeps its blanks, as the shared word filter does.
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        pieces[i] = pieces[i].trimmed();
-    std::vector<Sql> terms;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString piece = escapeLike(upperAscii(pieces[i]));
-        terms.push_back(
-            " (" +
-            likePattern("Upper(" + field + ")",
-                        i == 0 ? piece + QLatin1Char('%') : QLatin1Char('%') + piece + QLatin1Char('%')) +
-            ")");
-    }
-    return joinAnd(terms);
 }
 
 Sql equalsText(const Sql& expression, const QString& text) {

@@ -11,27 +11,14 @@ namespace audesp {
 
 class FbAttachment;
 
-// The pieces the lookup dialogs build their statements from. What the user typed travels as a
-// bound value. In every LIKE the user's own "%" and "_" match themselves (they are escaped with
-// "\"); the wildcards are the ones the dialog adds, and the blanks of masked codes, which stand
-// for any one character.
-
-// `text` with "\", "%" and "_" escaped for a LIKE ... ESCAPE '\' pattern.
-QString escapeLike(const QString& text);
-
-// `expression` LIKE the bound `pattern` (already escaped, wildcards placed). The pattern is cast
-// to a long text so it may be longer than the column it is matched against.
-Sql likePattern(const Sql& expression, const QString& pattern);
+// The pieces the lookup dialogs build their statements from, beside those of SqlFilters.h. What
+// the user typed travels as a bound value; besides the dialog's own wildcards, the blanks of
+// masked codes stand for any one character.
 
 // `expression` starts with `text`.
 Sql startsWith(const Sql& expression, const QString& text);
 // `expression` starts with `text`, each blank of it matching any one character.
 Sql maskedStartsWith(const Sql& expression, const QString& text);
-
-// The word search: words separated by ";", the first must start the value and the others appear
-// anywhere in it, without regard to the case of a to z (as FILTRO_LIKE_PALAVRAS, with the
-// user's "%" and "_" taken literally).
-Sql likeWords(const Sql& field, const QString& words);
 
 // `expression` = `text` (as typed).
 Sql equalsText(const Sql& expression, const QString& text);

@@ -14,7 +14,7 @@ TEST(LookupSql, UserWildcardsAreEscapedAndOnlyOurOwnStayWild) {
     EXPECT_EQ(masked.text(), QStringLiteral("DESCON.VINGRUPO LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'"));
     EXPECT_EQ(maskedStartsWith("X", QStringLiteral("1_ ")).values(),
               std::vector<FbValue>({QStringLiteral("1\\__%")}));
-    const Sql words = likeWords("NOME", QStringLiteral(" casa ;d'água 50%"));
+    const Sql words = FILTRO_LIKE_PALAVRAS("NOME", QStringLiteral(" casa ;d'água 50%"));
     EXPECT_EQ(words.values(),
               std::vector<FbValue>({QStringLiteral("CASA%"), QString::fromUtf8("%D'áGUA 50\\%%")}));
     EXPECT_FALSE(words.text().contains(QStringLiteral("D'")));
