@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 using namespace audesp;
 
 namespace {
@@ -13,6 +16,13 @@ namespace {
 std::vector<FbValue> texts(std::initializer_list<QString> values) {
     return {values.begin(), values.end()};
 }
+
+// Text made at run time has no way into a statement but Sql::identifier().
+static_assert(!std::is_constructible_v<Sql, QString>);
+static_assert(!std::is_constructible_v<Sql, const char*>);
+static_assert(!std::is_constructible_v<Sql, std::string>);
+static_assert(!std::is_constructible_v<Sql, QByteArray>);
+static_assert(!std::is_constructible_v<Sql, QLatin1String>);
 
 TEST(Sql, IdentifierRefusesWhatIsNoPlainName) {
     EXPECT_EQ(Sql::identifier("ADP_CCR_BANCARIO").text(), "ADP_CCR_BANCARIO");
