@@ -46,24 +46,22 @@ constexpr AdjustmentKind kAdjustmentKinds[] = {
 
 // The suite's procedure groups of the reconciling items and the staged kind of each; the other
 // groups carry no item of this document.
-constexpr const char* kItemKind = "CASE A.GRUPO WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 4 THEN 3 END";
+constexpr Sql::Literal kItemKind = "CASE A.GRUPO WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 4 THEN 3 END";
 
-// The bank accounts (DESCON `alias`) of the run, bound with the entity's company code: the
+// The bank accounts (DESCON `alias`) of the run, with the entity's company code bound: the
 // entity's own, or in grouped mode those of every entity sharing its court code.
-QString scope(bool grouped, const char* alias) {
-    const QString a = QString::fromLatin1(alias);
-    return grouped ? a + QStringLiteral(".EMPRESA IN (SELECT X.EMPRESA FROM TABEMPRESA X WHERE X.CODAUDESP = "
-                                        "(SELECT Z.CODAUDESP FROM TABEMPRESA Z WHERE Z.EMPRESA = ?)) ")
-                   : a + QStringLiteral(".EMPRESA = ? ");
+Sql scope(bool grouped, const Sql& alias, int entity) {
+    return alias + (grouped ? Sql(".EMPRESA IN (SELECT X.EMPRESA FROM TABEMPRESA X WHERE X.CODAUDESP = "
+                                  "(SELECT Z.CODAUDESP FROM TABEMPRESA Z WHERE Z.EMPRESA = ?)) ",
+                                  std::int32_t(entity))
+                            : Sql(".EMPRESA = ? ", std::int32_t(entity)));
 }
 
 // An identification's check digit matches a staged row whose digit is equal, or empty or null
 // when the identification has none.
-QString digitCondition(const char* column, const QString& digit) {
-    const QString c = QString::fromLatin1(column);
-    return digit.trimmed().isEmpty()
-               ? QStringLiteral("AND (") + c + QStringLiteral(" = '' OR ") + c + QStringLiteral(" IS NULL) ")
-               : QStringLiteral("AND ") + c + QStringLiteral(" = ? ");
+Sql digitCondition(const Sql& column, const QString& digit) {
+    return digit.trimmed().isEmpty() ? "AND (" + column + " = '' OR " + column + " IS NULL) "
+                                     : "AND " + column + Sql(" = ? ", digit);
 }
 
 struct Identificacao {
@@ -72,6 +70,14 @@ struct Identificacao {
     Decimal saldoBanco;
     Decimal saldoContabil;
 };
+
+// The staged rows (alias Y) of one identification.
+Sql identificationCondition(const Identificacao& id) {
+    return Sql("Y.BANCO = ? AND Y.AGENCIA_XML = ? ", id.banco, id.domicilio.agencia) +
+           digitCondition("Y.DV_AGENCIA_XML", id.domicilio.dvAgencia) +
+           Sql("AND Y.CONTA_XML = ? ", id.domicilio.conta) +
+           digitCondition("Y.DV_CONTA_XML", id.domicilio.dvConta);
+}
 
 class Writer {
 public:
@@ -91,7 +97,6 @@ private:
     std::vector<Identificacao> identifications();
     bool writeBody(TXMLConciliacoesBancarias_t root);
     bool writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root, const Identificacao& id);
-    void bindIdentification(FbStatement& st, int from, const Identificacao& id) const;
     void problem(const QString& line);
     void failed(const QString& message);
 
@@ -108,12 +113,11 @@ private:
 
 generation::StepResult Writer::run() {
     generation::RunLog& log = m_env.log;
-    m_grouped = generation::query::firstText(m_env.db, QStringLiteral("SELECT ADP_TIPOBALANC FROM CADCLI"))
+    m_grouped = generation::query::firstText(m_env.db, "SELECT ADP_TIPOBALANC FROM CADCLI")
                     .value_or(QString())
                     .trimmed() == QLatin1String("G");
-    m_exercise = generation::query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                     .value_or(QString())
-                     .trimmed();
+    m_exercise =
+        generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
     // One answer names the file and types the document: they must agree.
     const bool complemento = complement();
     log.setCurrentDocument(complemento ? QStringLiteral("Complemento de Conciliação Bancária")
@@ -166,11 +170,10 @@ bool Writer::proceed() {
 bool Writer::complement() {
     return generation::query::hasRow(
         m_env.db,
-        QStringLiteral("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
-                       "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND A.BALCO NOT LIKE '3111%' "
-                       "AND ") +
-            scope(m_grouped, "A"),
-        {m_c.mm(), std::int32_t(m_entity)});
+        Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
+            "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND A.BALCO NOT LIKE '3111%' AND ",
+            m_c.mm()) +
+            scope(m_grouped, "A", m_entity));
 }
 
 // The accounts chosen for the month that the suite's reconciliation knows, in code order.
@@ -179,11 +182,10 @@ QStringList Writer::chosenAccounts() {
     QStringList accounts;
     const bool read = generation::sql(
         m_env, rows, QStringLiteral("DomicilioBancario"),
-        QStringLiteral("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                       "INNER JOIN DESCON_CONCILIA D ON D.CONTA = A.CONTA "
-                       "WHERE B.BALCO NOT LIKE '3111%' AND ") +
-            scope(m_grouped, "B") + QStringLiteral("AND D.SIT = 'S' AND D.MES = ? ORDER BY 1"),
-        {m_dtfim, std::int32_t(m_entity), m_c.mm()});
+        Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+            "INNER JOIN DESCON_CONCILIA D ON D.CONTA = A.CONTA WHERE B.BALCO NOT LIKE '3111%' AND ",
+            m_dtfim) +
+            scope(m_grouped, "B", m_entity) + Sql("AND D.SIT = 'S' AND D.MES = ? ORDER BY 1", m_c.mm()));
     m_row = m_env.log.current();
     if (!read) {
         m_errorMark = true;
@@ -200,13 +202,12 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
         UnitOfWork unit = m_env.unitOfWork();
         {
             FbStatement st(unit.transaction(),
-                           QStringLiteral("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
-                                          "FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                                          "WHERE B.BALCO NOT LIKE '3111%' AND ") +
-                               scope(m_grouped, "B") +
-                               QStringLiteral("AND A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO"));
-            st.set(0, m_dtfim);
-            st.set(1, std::int32_t(m_entity));
+                           Sql("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
+                               "FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                               "WHERE B.BALCO NOT LIKE '3111%' AND ",
+                               m_dtfim) +
+                               scope(m_grouped, "B", m_entity) +
+                               "AND A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO");
             FbResultSet rs = st.open();
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
@@ -233,18 +234,15 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
 bool Writer::stageAccount(UnitOfWork& unit, const QString& account,
                           const std::map<QString, Decimal>& balances) {
     FbTransaction& tr = unit.transaction();
-    for (const char* table : {"ADP_CONCILIAMOV", "ADP_CONCILIA"}) {
-        FbStatement del(tr, QStringLiteral("DELETE FROM %1 WHERE EXERC = ? AND MES = ? AND CONTA_DURV = ?")
-                                .arg(QLatin1String(table)));
-        del.set(0, m_exercise);
-        del.set(1, m_c.mm());
-        del.set(2, account);
+    for (const Sql& table : {Sql("ADP_CONCILIAMOV"), Sql("ADP_CONCILIA")}) {
+        FbStatement del(
+            tr, "DELETE FROM " + table +
+                    Sql(" WHERE EXERC = ? AND MES = ? AND CONTA_DURV = ?", m_exercise, m_c.mm(), account));
         del.execute();
     }
-    FbStatement descon(tr,
-                       QStringLiteral("SELECT FIRST 1 BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-                                      "DVAGENCIA_XML FROM DESCON WHERE CONTA = ?"));
-    descon.set(0, account);
+    FbStatement descon(tr, Sql("SELECT FIRST 1 BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+                               "DVAGENCIA_XML FROM DESCON WHERE CONTA = ?",
+                               account));
     FbResultSet d = descon.open();
     if (!d.next())
         return true; // an account the suite no longer has is passed over
@@ -265,14 +263,11 @@ bool Writer::stageAccount(UnitOfWork& unit, const QString& account,
     const std::vector<std::pair<QString, FieldValue>> key{{QStringLiteral("CONTA_DURV"), FieldValue(account)},
                                                           {QStringLiteral("MES"), FieldValue(m_c.mm())}};
     try {
-        FbStatement insert(
-            tr, QStringLiteral("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, "
-                               "DV_CONTA_XML, AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, "
-                               "SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const FbValue values[] = {account,     m_exercise,  m_c.mm(),      banco,      dom.conta,
-                                  dom.dvConta, dom.agencia, dom.dvAgencia, balance(0), balance(5)};
-        for (int n = 0; n < 10; ++n)
-            insert.setValue(n, values[n]);
+        FbStatement insert(tr, Sql("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, "
+                                   "DV_CONTA_XML, AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, "
+                                   "SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                   account, m_exercise, m_c.mm(), banco, dom.conta, dom.dvConta, dom.agencia,
+                                   dom.dvAgencia, balance(0), balance(5)));
         insert.execute();
     } catch (const DbError& e) {
         unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIA"), UpdateKind::Insert, key, e));
@@ -283,9 +278,8 @@ bool Writer::stageAccount(UnitOfWork& unit, const QString& account,
 
     FbStatement items(
         tr,
-        QStringLiteral("SELECT ") + QLatin1String(kItemKind) +
-            QStringLiteral(
-                ", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||"
+        "SELECT " + Sql(kItemKind) +
+            Sql(", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||"
                 "COALESCE(A.NOME, A.NOMEGRUPO)||' - TRANSF DA CONTA '||COALESCE(EO.CONTA_XML,E.CONTAORIGEM)||"
                 "' PARA '||COALESCE(ED.CONTA_XML,E.CONTADESTINO) WHEN A.ORDPG <> 0 THEN 'DOC.FINANC. '||"
                 "COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO)||' - DOC.FORNECEDOR '||"
@@ -302,12 +296,10 @@ bool Writer::stageAccount(UnitOfWork& unit, const QString& account,
                 "LEFT JOIN DESCON EO ON EO.CONTA = E.CONTAORIGEM "
                 "WHERE B.BALCO NOT LIKE '3111%' AND A.GRUPO IN (1,2,3,4) AND A.CONTA = ? "
                 "GROUP BY A.CONTA, A.GRUPO, A.NOME, A.NOMEGRUPO, A.DTLAN, A.CHEQN, A.ORDPG, D.INSMF, "
-                "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ"));
-    items.set(0, m_dtfim);
-    items.set(1, account);
-    FbStatement insert(
-        tr, QStringLiteral("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
-                           "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)"));
+                "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ",
+                m_dtfim, account));
+    FbStatement insert(tr, "INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
+                           "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)");
     FbResultSet rs = items.open();
     while (rs.next()) {
         if (!proceed())
@@ -334,18 +326,14 @@ std::vector<Identificacao> Writer::identifications() {
     std::vector<Identificacao> out;
     FbTransaction tr = m_env.db.begin();
     FbStatement st(
-        tr, QStringLiteral("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
-                           "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
-                           "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A "
-                           "INNER JOIN DESCON B ON B.CONTA = A.CONTA_DURV "
-                           "INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA_DURV "
-                           "WHERE A.EXERC = ? AND A.MES = ? AND ") +
-                scope(m_grouped, "B") +
-                QStringLiteral("AND C.SIT = 'S' AND C.MES = ? GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5"));
-    st.set(0, m_exercise);
-    st.set(1, m_c.mm());
-    st.set(2, std::int32_t(m_entity));
-    st.set(3, m_c.mm());
+        tr, Sql("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
+                "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
+                "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A "
+                "INNER JOIN DESCON B ON B.CONTA = A.CONTA_DURV "
+                "INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA_DURV WHERE A.EXERC = ? AND A.MES = ? AND ",
+                m_exercise, m_c.mm()) +
+                scope(m_grouped, "B", m_entity) +
+                Sql("AND C.SIT = 'S' AND C.MES = ? GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5", m_c.mm()));
     FbResultSet rs = st.open();
     while (rs.next())
         out.push_back({rs.asString(0),
@@ -386,35 +374,19 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root) {
     return true;
 }
 
-void Writer::bindIdentification(FbStatement& st, int from, const Identificacao& id) const {
-    st.set(from++, id.banco);
-    st.set(from++, id.domicilio.agencia);
-    if (!id.domicilio.dvAgencia.trimmed().isEmpty())
-        st.set(from++, id.domicilio.dvAgencia);
-    st.set(from++, id.domicilio.conta);
-    if (!id.domicilio.dvConta.trimmed().isEmpty())
-        st.set(from++, id.domicilio.dvConta);
-}
-
 bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root,
                                  const Identificacao& id) {
     FbTransaction& tr = unit.transaction();
-    const QString identification = QStringLiteral("Y.BANCO = ? AND Y.AGENCIA_XML = ? ") +
-                                   digitCondition("Y.DV_AGENCIA_XML", id.domicilio.dvAgencia) +
-                                   QStringLiteral("AND Y.CONTA_XML = ? ") +
-                                   digitCondition("Y.DV_CONTA_XML", id.domicilio.dvConta);
+    const Sql identification = identificationCondition(id);
 
     // The accounts of this month's document that share the identification.
     QStringList accounts;
     {
-        FbStatement st(tr,
-                       QStringLiteral("SELECT Y.CONTA_DURV FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
-                                      "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
-                                      "WHERE Y.EXERC = ? AND Y.MES = ? AND ") +
-                           identification + QStringLiteral("ORDER BY Y.CONTA_DURV"));
-        st.set(0, m_exercise);
-        st.set(1, m_c.mm());
-        bindIdentification(st, 2, id);
+        FbStatement st(tr, Sql("SELECT Y.CONTA_DURV FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
+                               "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
+                               "WHERE Y.EXERC = ? AND Y.MES = ? AND ",
+                               m_exercise, m_c.mm()) +
+                               identification + "ORDER BY Y.CONTA_DURV");
         FbResultSet rs = st.open();
         while (rs.next())
             accounts << rs.asString(0);
@@ -434,18 +406,14 @@ bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t r
 
     Decimal totals[5];
     FbStatement items(
-        tr, QStringLiteral("SELECT Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM ADP_CONCILIAMOV Z "
-                           "INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
-                           "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
-                           "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
-                           "C.MES = Y.MES AND C.SIT = 'S' "
-                           "WHERE Z.EXERC = ? AND Z.MES = ? AND ") +
+        tr, Sql("SELECT Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM ADP_CONCILIAMOV Z "
+                "INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
+                "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
+                "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
+                "C.MES = Y.MES AND C.SIT = 'S' WHERE Z.EXERC = ? AND Z.MES = ? AND ",
+                m_exercise, m_c.mm()) +
                 identification +
-                QStringLiteral("GROUP BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO ORDER BY Z.TIPO_TAG, "
-                               "Z.DATA, Z.HISTORICO"));
-    items.set(0, m_exercise);
-    items.set(1, m_c.mm());
-    bindIdentification(items, 2, id);
+                "GROUP BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
     FbResultSet rs = items.open();
     while (rs.next()) {
         if (!proceed())
@@ -481,14 +449,10 @@ bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t r
                     QStringLiteral(" na Conciliação Bancária da Conta: ") + account + QLatin1Char('.'));
             continue;
         }
-        FbStatement sent(tr,
-                         QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = ? AND MES = ?"));
-        sent.set(0, account);
-        sent.set(1, m_c.mm());
+        FbStatement sent(
+            tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = ? AND MES = ?", account, m_c.mm()));
         sent.execute();
-        FbStatement lock(tr, QStringLiteral("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?"));
-        lock.set(0, lockDate);
-        lock.set(1, account);
+        FbStatement lock(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lockDate, account));
         lock.execute();
     }
     return true;

@@ -44,10 +44,8 @@ private:
 
 ContaConciliacao::ContaConciliacao(FbAttachment& db, UserInteraction& ui, QString entidade, QString mes)
     : m_db(db), m_ui(ui), m_entidade(std::move(entidade)), m_mes(std::move(mes)) {
-    m_exercise = generation::query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                     .value_or(QString())
-                     .trimmed();
-    m_grouped = generation::query::firstText(m_db, QStringLiteral("SELECT ADP_TIPOBALANC FROM CADCLI"))
+    m_exercise = generation::query::firstText(m_db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
+    m_grouped = generation::query::firstText(m_db, "SELECT ADP_TIPOBALANC FROM CADCLI")
                     .value_or(QString())
                     .trimmed() == QLatin1String("G");
     const int year = m_exercise.toInt();
@@ -71,59 +69,48 @@ void ContaConciliacao::setOnlyWithMovement(bool only) {
 
 // What both lists share after their first condition: the accounts open at the month's end, the
 // entities that generate here (unless grouped and by movement) and the movement up to the month.
-ContaConciliacao::Statement ContaConciliacao::scopeAndFilters(const QString& firstCondition) const {
-    Statement s;
-    s.text =
-        QStringLiteral("FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA ") + firstCondition;
-    s.text += m_grouped
-                  ? QStringLiteral(
-                        "WHERE EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = B.CODAUDESP "
-                        "AND Z.EMPRESA = ? AND Z.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)) ")
-                  : QStringLiteral("WHERE A.EMPRESA = ? ");
-    s.params.push_back(m_entidade);
-    s.text += QStringLiteral("AND A.BALCO NOT LIKE '3111%' ");
+Sql ContaConciliacao::scopeAndFilters(const Sql& firstCondition) const {
+    Sql s = "FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA " + firstCondition;
+    s += m_grouped ? Sql("WHERE EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = B.CODAUDESP "
+                         "AND Z.EMPRESA = ? AND Z.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)) ",
+                         m_entidade)
+                   : Sql("WHERE A.EMPRESA = ? ", m_entidade);
+    s += "AND A.BALCO NOT LIKE '3111%' ";
     if (!m_grouped || !m_movimento)
-        s.text += QStringLiteral(
-            "AND ((B.GERA_AUDESP = 'S') OR (A.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI))) ");
+        s += "AND ((B.GERA_AUDESP = 'S') OR (A.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI))) ";
     if (m_movimento) {
-        s.text += QStringLiteral(
-            "AND (EXISTS (SELECT Z.CONTA FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND (Z.DEBIT <> 0 OR Z.CREDI "
-            "<> 0) "
-            "AND EXTRACT(MONTH FROM Z.DTLAN) <= ?) OR EXISTS (SELECT Z.CONTA FROM ORDCAIBANCO Z "
-            "WHERE Z.CONTA = A.CONTA AND (EXTRACT(MONTH FROM Z.DTCONCILIA) <= ? "
-            "OR EXTRACT(MONTH FROM Z.DTCONTABILIZADO) = ?))) ");
         const std::int32_t month = m_mes.toInt();
-        s.params.insert(s.params.end(), {month, month, month});
+        s += Sql("AND (EXISTS (SELECT Z.CONTA FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND (Z.DEBIT <> 0 OR "
+                 "Z.CREDI <> 0) AND EXTRACT(MONTH FROM Z.DTLAN) <= ?) OR EXISTS (SELECT Z.CONTA FROM "
+                 "ORDCAIBANCO Z WHERE Z.CONTA = A.CONTA AND (EXTRACT(MONTH FROM Z.DTCONCILIA) <= ? "
+                 "OR EXTRACT(MONTH FROM Z.DTCONTABILIZADO) = ?))) ",
+                 month, month, month);
     }
     return s;
 }
 
-ContaConciliacao::Statement ContaConciliacao::upperStatement() const {
-    Statement s = scopeAndFilters(QString());
-    s.text = QStringLiteral("SELECT A.* ") + s.text +
-             QStringLiteral("AND A.DTLAN <= ? AND (A.DATA_ENCERRA > ? OR A.DATA_ENCERRA IS NULL) "
-                            "AND NOT EXISTS (SELECT Y.CONTA FROM DESCON_CONCILIA Y WHERE Y.CONTA = A.CONTA "
-                            "AND Y.MES = ?) ");
-    s.params.insert(s.params.end(), {m_dtFim, m_dtFim, m_mes});
-    return s;
+Sql ContaConciliacao::upperStatement() const {
+    return "SELECT A.* " + scopeAndFilters(Sql()) +
+           Sql("AND A.DTLAN <= ? AND (A.DATA_ENCERRA > ? OR A.DATA_ENCERRA IS NULL) "
+               "AND NOT EXISTS (SELECT Y.CONTA FROM DESCON_CONCILIA Y WHERE Y.CONTA = A.CONTA AND Y.MES = "
+               "?) ",
+               m_dtFim, m_dtFim, m_mes);
 }
 
-ContaConciliacao::Statement ContaConciliacao::lowerStatement() const {
-    Statement s =
-        scopeAndFilters(QStringLiteral("INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA AND C.MES = ? "));
-    s.params.insert(s.params.begin(), m_mes);
-    s.text =
-        QStringLiteral("SELECT A.*, CASE WHEN C.SIT = 'E' THEN 'ENVIADO' WHEN C.SIT = 'S' THEN 'SELECIONADO' "
-                       "END AS SITUACAO ") +
-        s.text;
-    return s;
+// The accounts of the lower list: chosen or sent for the month.
+Sql ContaConciliacao::lowerFrom() const {
+    return scopeAndFilters(Sql("INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA AND C.MES = ? ", m_mes));
 }
 
-void ContaConciliacao::open(ClientDataSet& dataSet, const Statement& statement) {
+Sql ContaConciliacao::lowerStatement() const {
+    return "SELECT A.*, CASE WHEN C.SIT = 'E' THEN 'ENVIADO' WHEN C.SIT = 'S' THEN 'SELECIONADO' "
+           "END AS SITUACAO " +
+           lowerFrom();
+}
+
+void ContaConciliacao::open(ClientDataSet& dataSet, const Sql& statement) {
     FbTransaction tr = m_db.begin();
-    FbStatement select(tr, statement.text + QStringLiteral("ORDER BY A.CONTA"));
-    for (std::size_t n = 0; n < statement.params.size(); ++n)
-        select.setValue(static_cast<int>(n), statement.params[n]);
+    FbStatement select(tr, statement + "ORDER BY A.CONTA");
     openQuery(dataSet, select);
     tr.commit();
 }
@@ -151,19 +138,18 @@ bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dt
         return true;
     const QString previous = QStringLiteral("%1").arg(month - 1, 2, 10, QLatin1Char('0'));
     if (generation::query::hasRow(
-            m_db, QStringLiteral("SELECT 1 FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND SIT = 'E'"),
-            {conta, previous}))
+            m_db,
+            Sql("SELECT 1 FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND SIT = 'E'", conta, previous)))
         return true;
     if (dtlan.isValid() && dtlan >= m_dtInicio)
         return true;
     const bool history = generation::query::hasRow(
-        m_db,
-        QStringLiteral("SELECT A.CONTA FROM DESCON A WHERE ((CAST(A.SALDOINICIAL AS NUMERIC(14,2)) <> 0) "
-                       "OR (CAST(A.SALDOBANCO AS NUMERIC(14,2)) <> 0) OR (EXISTS (SELECT Z.REG FROM ORDCAI Z "
-                       "WHERE Z.CONTA = A.CONTA AND EXTRACT(MONTH FROM Z.DTLAN) < ? "
-                       "AND (CAST(Z.DEBIT AS NUMERIC(14,2)) <> 0 OR CAST(Z.CREDI AS NUMERIC(14,2)) <> 0)))) "
-                       "AND A.CONTA = ?"),
-        {std::int32_t(month), conta});
+        m_db, Sql("SELECT A.CONTA FROM DESCON A WHERE ((CAST(A.SALDOINICIAL AS NUMERIC(14,2)) <> 0) "
+                  "OR (CAST(A.SALDOBANCO AS NUMERIC(14,2)) <> 0) OR (EXISTS (SELECT Z.REG FROM ORDCAI Z "
+                  "WHERE Z.CONTA = A.CONTA AND EXTRACT(MONTH FROM Z.DTLAN) < ? "
+                  "AND (CAST(Z.DEBIT AS NUMERIC(14,2)) <> 0 OR CAST(Z.CREDI AS NUMERIC(14,2)) <> 0)))) "
+                  "AND A.CONTA = ?",
+                  std::int32_t(month), conta));
     if (!history)
         return true;
     m_ui.warning(QStringLiteral("Não foi enviada Conciliação da Conta ") + conta +
@@ -173,8 +159,7 @@ bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dt
 
 void ContaConciliacao::choose(const QString& conta) {
     generation::query::execute(
-        m_db, QStringLiteral("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')"),
-        {conta, m_mes});
+        m_db, Sql("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')", conta, m_mes));
 }
 
 void ContaConciliacao::addSelected() {
@@ -220,8 +205,8 @@ void ContaConciliacao::removeSelected() {
         return;
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
-    generation::query::execute(
-        m_db, QStringLiteral("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?"), {conta, m_mes});
+    generation::query::execute(m_db,
+                               Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?", conta, m_mes));
     abre_cds();
     m_cdsConta.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
 }
@@ -232,21 +217,18 @@ void ContaConciliacao::removeAll() {
         return;
     }
     const Reopen reopen(*this);
-    Statement listed = lowerStatement();
-    listed.text =
-        QStringLiteral("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN "
-                       "(SELECT A.CONTA ") +
-        listed.text.mid(listed.text.indexOf(QStringLiteral("FROM DESCON A"))) + QLatin1Char(')');
-    listed.params.insert(listed.params.begin(), m_mes);
-    generation::query::execute(m_db, listed.text, listed.params);
+    generation::query::execute(
+        m_db,
+        Sql("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN (SELECT A.CONTA ",
+            m_mes) +
+            lowerFrom() + ")");
 }
 
 bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& conta) {
-    if (generation::query::hasRow(
-            m_db,
-            QStringLiteral("SELECT Y.CONTA FROM DESCON_CONCILIA Y INNER JOIN DESCON Z ON "
-                           "Z.CONTA = Y.CONTA WHERE Y.SIT = 'E' AND Y.MES > ? AND Y.CONTA = ?"),
-            {mes, conta})) {
+    if (generation::query::hasRow(m_db,
+                                  Sql("SELECT Y.CONTA FROM DESCON_CONCILIA Y INNER JOIN DESCON Z ON "
+                                      "Z.CONTA = Y.CONTA WHERE Y.SIT = 'E' AND Y.MES > ? AND Y.CONTA = ?",
+                                      mes, conta))) {
         m_ui.warning(QStringLiteral("A Conta Bancária \"") + conta +
                      QStringLiteral("\" não pode ser desbloqueada pois já foi efetuada a conciliação em mês "
                                     "posterior!!!"));
@@ -257,11 +239,10 @@ bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& cont
     FbValue lock;
     if (month > 1)
         lock = QDate(year, month - 1, ULTIMO_DIA_MES(month - 1, year));
-    generation::query::execute(m_db, QStringLiteral("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?"),
-                               {lock, conta});
+    generation::query::execute(m_db,
+                               Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lock, conta));
     generation::query::execute(
-        m_db, QStringLiteral("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?"),
-        {conta, mes});
+        m_db, Sql("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?", conta, mes));
     return true;
 }
 

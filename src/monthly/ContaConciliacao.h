@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/data/ClientDataSet.h"
-#include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 
 #include <QDate>
 #include <QString>
 
-#include <vector>
 
 namespace audesp {
 class FbAttachment;
@@ -65,14 +64,11 @@ public:
     static bool isSent(const Record& row);
 
 private:
-    struct Statement {
-        QString text;
-        std::vector<FbValue> params;
-    };
-    Statement scopeAndFilters(const QString& firstCondition) const;
-    Statement upperStatement() const;
-    Statement lowerStatement() const;
-    void open(ClientDataSet& dataSet, const Statement& statement);
+    Sql scopeAndFilters(const Sql& firstCondition) const;
+    Sql upperStatement() const;
+    Sql lowerFrom() const;
+    Sql lowerStatement() const;
+    void open(ClientDataSet& dataSet, const Sql& statement);
     void openConta();
     void openSit();
     bool previousMonthAllows(const QString& conta, const QDate& dtlan);

@@ -48,9 +48,9 @@ public:
         return column("SELECT CONTA || '/' || MES || '/' || SIT FROM DESCON_CONCILIA ORDER BY 1");
     }
     QString lock(const char* conta) {
-        return column(QStringLiteral("SELECT COALESCE(CAST(TRAVA_CONCILIA AS VARCHAR(10)), '-') FROM DESCON "
-                                     "WHERE CONTA = '%1'")
-                          .arg(QLatin1String(conta)))
+        return column(Sql("SELECT COALESCE(CAST(TRAVA_CONCILIA AS VARCHAR(10)), '-') FROM DESCON WHERE CONTA "
+                          "= ?",
+                          QString::fromUtf8(conta)))
             .value(0);
     }
     // The selection of `mes` opened as the window opens it, the movement filter off.

@@ -362,26 +362,29 @@ void Tfrmmensais::btnconsultaPreClick() {
         editempresa->setFocus();
 }
 
+// Called from button slots: a database error while a window opens is shown, never thrown on.
 void Tfrmmensais::openDialog(MonthlyDialog dialog) {
     const QString mm = QStringLiteral("%1").arg(m_rules.month(), 2, 10, QLatin1Char('0'));
-    if (m_services.openDialog) {
-        m_services.openDialog(this, dialog, m_rules.entity(), mm);
-        return;
-    }
-    switch (dialog) {
-    case MonthlyDialog::ResendMarking:
-        showPlaceholder(this, QStringLiteral("frmReenvio"), QStringLiteral("Reenvio de Cadastros"));
-        break;
-    case MonthlyDialog::ResendEntity:
-        showPlaceholder(this, QStringLiteral("FrmReenvioEntidade"),
-                        QStringLiteral("Reenvio de Cadastros da Entidade"));
-        break;
-    case MonthlyDialog::Reconciliation: {
-        TFrmContaConciliacao window(m_services.db, m_services.ui, m_rules.entity(), mm, this);
-        window.exec();
-        break;
-    }
-    }
+    guarded(m_services.ui, [&] {
+        if (m_services.openDialog) {
+            m_services.openDialog(this, dialog, m_rules.entity(), mm);
+            return;
+        }
+        switch (dialog) {
+        case MonthlyDialog::ResendMarking:
+            showPlaceholder(this, QStringLiteral("frmReenvio"), QStringLiteral("Reenvio de Cadastros"));
+            break;
+        case MonthlyDialog::ResendEntity:
+            showPlaceholder(this, QStringLiteral("FrmReenvioEntidade"),
+                            QStringLiteral("Reenvio de Cadastros da Entidade"));
+            break;
+        case MonthlyDialog::Reconciliation: {
+            TFrmContaConciliacao window(m_services.db, m_services.ui, m_rules.entity(), mm, this);
+            window.exec();
+            break;
+        }
+        }
+    });
 }
 
 void Tfrmmensais::RzBitBtn3Click() {

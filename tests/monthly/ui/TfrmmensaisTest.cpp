@@ -1,6 +1,7 @@
 #include "monthly/ui/Tfrmmensais.h"
 #include "generation/RunServices.h"
 
+#include "core/db/DbError.h"
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/WorkWindowHost.h"
 
@@ -84,6 +85,8 @@ protected:
         services.openDialog = [this](QWidget*, MonthlyDialog dialog, const QString& entity,
                                      const QString& mm) {
             opened.push_back({dialog, entity + "/" + mm});
+            if (!openFails.isEmpty())
+                throw DbError(openFails);
         };
         services.preview = [this](const report::Report& report, const report::ReportContext& context,
                                   QWidget*) {
@@ -114,6 +117,7 @@ protected:
     report::ClientData printedFor;
     int lookups = 0;
     std::optional<EntityRow> pick;
+    QString openFails; // the database error a dialog meets while it opens
 };
 
 TEST_F(MonthlyWindow, OpensWithNothingChosen) {
@@ -155,6 +159,9 @@ TEST_F(MonthlyWindow, ChoicesFollowTheRules) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, MonthlyDialog::Reconciliation);
     EXPECT_EQ(opened[0].second, "1/03");
+    openFails = "connection lost";
+    window->RzBitBtn1->click(); // shown, not thrown out of the slot
+    EXPECT_EQ(ui.texts(), QStringList{"O seguinte erro ocorreu...\rErro:connection lost"});
 
     window->COMBOTIPO->setCurrentIndex(1);
     EXPECT_TRUE(window->pbtnreenvio->isVisible());
