@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QString>
 
-
 namespace audesp {
 class FbAttachment;
 class UserInteraction;
