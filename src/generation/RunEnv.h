@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 namespace audesp {
 class FbAttachment;
 class UserInteraction;
@@ -9,6 +11,13 @@ namespace audesp::generation {
 
 class RunLog;
 
+// The end of a document, and of the run, that the user cancelled: raised where a writer tests the
+// cancel request, caught by the run, never shown as an error.
+class RunCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "run cancelled"; }
+};
+
 // What every document writer is handed for one run, whatever window started it: the database,
 // the run's log (with its cancel request) and the user. The references live as long as the run.
 struct RunEnv {
@@ -17,6 +26,8 @@ struct RunEnv {
 
     UserInteraction& ui() const;
     bool cancelRequested() const;
+    // Throws RunCancelled when the user asked to cancel.
+    void stopIfCancelled() const;
 };
 
 } // namespace audesp::generation

@@ -20,6 +20,11 @@ bool RunEnv::cancelRequested() const {
     return log.cancelRequested();
 }
 
+void RunEnv::stopIfCancelled() const {
+    if (log.cancelRequested())
+        throw RunCancelled();
+}
+
 namespace {
 
 QString errorText(std::exception_ptr error) {

@@ -9,6 +9,7 @@
 #include "core/db/FbTransaction.h"
 #include "core/settings/AudespIni.h"
 #include "core/text/Utils.h"
+#include "generation/CourtCodes.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
@@ -34,34 +35,6 @@ struct OpeningQuery {
 constexpr OpeningQuery kOpenings[] = {
     {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
     {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
-};
-
-// The court codes every entity, budget unit and executing unit in use must have.
-struct CourtCodeCheck {
-    const char16_t* select;
-    const char16_t* message;
-};
-constexpr CourtCodeCheck kCourtCodes[] = {
-    {u"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
-     u"tabempresa.empresa in "
-     u"(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  "
-     u"tabempresa.codaudesp "
-     u"is null",
-     u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações "
-     u"Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
-    {u"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
-     u"PODER||ORGAO "
-     u"FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
-     u"TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
-     u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
-     u"existentes!"},
-    {u"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
-     u"DESDIS "
-     u"WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
-     u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
 };
 
 Cadcli readCadcli(FbAttachment& db) {
@@ -164,9 +137,12 @@ bool MonthlyRun::preChecks() {
 }
 
 bool MonthlyRun::courtCodesComplete() {
-    for (const CourtCodeCheck& check : kCourtCodes)
-        if (generation::query::hasRow(m_db, QString::fromUtf16(check.select)))
-            return refuse(QString::fromUtf16(check.message));
+    if (const auto refusal = generation::courtCodeRefusal(
+            m_db,
+            QStringLiteral("Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na "
+                           "opção \"Configurações Iniciais\" e informe o codigo Audesp de cada uma das "
+                           "entidades existentes!")))
+        return refuse(*refusal);
     return true;
 }
 
