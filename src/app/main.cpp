@@ -15,6 +15,7 @@
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "planning/ui/Tfrminicial.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -77,7 +78,13 @@ int main(int argc, char* argv[]) {
 
     WorkWindows windows;
     windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
-    windows.planning = placeholder("frminicial", "Peças do Planejamento");
+    // The planning generators of this build: none yet, so a run checks, clears its logs and writes
+    // nothing; each document adds its step here.
+    planning::PlanningDocuments planningSteps;
+    windows.planning = [&](WorkWindowHost& host) {
+        return planning::makePlanningWindow(
+            {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, planningSteps, {}, {}});
+    };
     // The monthly documents written by this build; the steps of the others write nothing yet.
     xml::DataModuleRecentDocuments recentDocuments(dm);
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
