@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/data/UnitOfWork.h"
+
+#include <QString>
+
 #include <exception>
 
 namespace audesp {
@@ -28,6 +32,13 @@ struct RunEnv {
     bool cancelRequested() const;
     // Throws RunCancelled when the user asked to cancel.
     void stopIfCancelled() const;
+
+    // The unit of work for the run's writes that must hold together on `db`: it joins the unit
+    // already open there, else begins one.
+    UnitOfWork unitOfWork() const { return UnitOfWork(db); }
+    // Ends `unit` (UnitOfWork::finish). When the work does not stand, logs `failureLine` and then
+    // "ERRO: " + what was said of each refused row, and returns false.
+    bool finish(UnitOfWork& unit, const QString& failureLine) const;
 };
 
 } // namespace audesp::generation

@@ -5,6 +5,7 @@
 #include "bindings/planning/LOA.h"
 #include "bindings/planning/PPA.h"
 #include "core/app/UserInteraction.h"
+#include "core/text/ErrorText.h"
 #include "generation/RunLog.h"
 
 #include <stdexcept>
@@ -110,7 +111,7 @@ void DocumentFrame::save(PlanningEnv& env, xml::TXMLDocument& document, const St
 }
 
 void DocumentFrame::fail(PlanningEnv& env, const std::exception& error, const Started& started) const {
-    const QString message = QString::fromUtf8(error.what());
+    const QString message = errorText(error);
     // Only a row of this document is marked: an error before its first row leaves the last
     // document's rows as they ended.
     if (env.log.current() >= started.rowsBefore)

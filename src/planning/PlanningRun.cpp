@@ -3,6 +3,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/db/FbAttachment.h"
 #include "core/settings/AudespIni.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
@@ -35,10 +36,6 @@ bool hasRows(FbAttachment& db, const char* table) {
     return tableExists(db, table) &&
            generation::query::hasRow(db,
                                      QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(QLatin1String(table)));
-}
-
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
