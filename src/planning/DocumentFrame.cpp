@@ -1,6 +1,5 @@
 #include "planning/DocumentFrame.h"
 
-#include "bindings/DocumentWriter.h"
 #include "bindings/planning/LDO.h"
 #include "bindings/planning/LOA.h"
 #include "bindings/planning/PPA.h"
@@ -81,33 +80,33 @@ const xml::DocumentDecl& DocumentFrame::declaration(PlanningStep step) const {
     return *documentRow(step).declaration;
 }
 
-QString DocumentFrame::schemaName(PlanningStep step) const {
-    return m_schemaNames[documentRow(step).schema];
+generation::DocumentNaming DocumentFrame::naming(PlanningStep step, const Started& started) const {
+    const DocumentRow& row = documentRow(step);
+    return {.fileName = started.fileName,
+            .schemaName = m_schemaNames[row.schema],
+            .tipoDocumento = QString::fromLatin1(row.tipoDocumento)};
 }
 
-void DocumentFrame::describe(PlanningEnv& env, PlanningStep step,
-                             xml::planning::TXMLDescritor_t_gen descritor) const {
+generation::DescritorValues DocumentFrame::descritorValues(const PlanningEnv& env, PlanningStep step) {
+    const PlanningContext& c = env.context;
+    generation::DescritorValues values{.anoExercicio = c.ano,
+                                       .entidade = c.codigoEntidade.toInt(),
+                                       .municipio = c.codigoMunicipio,
+                                       .dataCriacao = c.creationDate};
+    if (documentRow(step).updated)
+        values.mesExercicio = c.mes().toInt();
+    return values;
+}
+
+void DocumentFrame::describing(PlanningEnv& env) {
     env.log.setSectionTotal(1);
     env.log.Insere(QStringLiteral("Descritor"));
     env.log.setCurrentImage(generation::LogImage::Filling);
-    const PlanningContext& c = env.context;
-    descritor.setAnoExercicio(c.ano.toInt());
-    descritor.setTipoDocumento(QString::fromLatin1(documentRow(step).tipoDocumento));
-    descritor.setEntidade(c.codigoEntidade.toInt());
-    descritor.setMunicipio(c.codigoMunicipio);
-    descritor.setDataCriacaoXML(c.creationDate);
 }
 
-void DocumentFrame::described(PlanningEnv& env) const {
+void DocumentFrame::described(PlanningEnv& env) {
     env.log.stepSection();
     env.log.setCurrentImage(generation::LogImage::Generated);
-}
-
-// Every file the frame writes goes out here.
-void DocumentFrame::save(PlanningEnv& env, xml::TXMLDocument& document, const Started& started) const {
-    // The file is written only at the end: a cancel up to here leaves none.
-    env.stopIfCancelled();
-    m_writer.SALVA_XML(document, env.context.filePath(started.fileName), QString());
 }
 
 void DocumentFrame::fail(PlanningEnv& env, const std::exception& error, const Started& started) const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bindings/Document.h"
-#include "bindings/planning/PlanningTypes.h"
+#include "bindings/DocumentTable.h"
 #include "core/app/DataModule.h"
+#include "generation/DocumentOutput.h"
 #include "generation/StepResult.h"
 #include "planning/PlanningSteps.h"
 
@@ -10,16 +10,13 @@
 
 #include <exception>
 
-namespace audesp::xml {
-class CourtDocumentWriter;
-}
-
 namespace audesp::planning {
 
 // The frame the six PPA, LDO and LOA generators share. A generator names its document by its step
-// and fills it; the frame shows the file name, sets up the document (root, namespaces, schema
-// location, the "Descritor" section with the header every planning document carries), writes it
-// and handles whatever the filling raises:
+// and fills it; the frame shows the file name, sets up the document through DocumentOutput (root,
+// namespaces, schema location, and the "Descritor" section with the header: the exercise, the
+// document type, the entity's and municipality's codes, the run's date and, in the updated
+// documents, the quadrimester's month), writes it and handles whatever the filling raises:
 // - a data problem is the generator's own: a line of the error log and a marked section, never a
 //   stop;
 // - RunCancelled ends the document without a file, a line or a box, and goes on to the run;
@@ -36,22 +33,26 @@ public:
     // quadrimester). Empty for the register, which names its own files.
     static QString fileName(PlanningStep step, const PlanningContext& context);
 
-    // Builds and writes the document of `step`, whose root class is `Root`. `header(descritor)`
-    // fills the header elements that the document adds to the common ones (gen:AnoInicioPPA,
-    // gen:MesExercicio); `sections(root)` adds the document's sections through the log. Written,
-    // or WrittenWithProblems when the document logged lines; NotWritten after an error.
+    // Builds and writes the document of `step`, whose root class is `Root`. `header(values)` adds
+    // to the common header values those of the document's own (gen:AnoInicioPPA); `sections(root)`
+    // adds the document's sections through the log. Written, or WrittenWithProblems when the
+    // document logged lines; NotWritten after an error or a refused save.
     template <class Root, class Header, class Sections>
     generation::StepResult write(PlanningEnv& env, PlanningStep step, Header&& header,
                                  Sections&& sections) const {
         const Started started = start(env, step);
         try {
-            xml::TXMLDocument document;
-            Root root = document.Create<Root>(declaration(step), schemaName(step));
-            describe(env, step, root.Descritor());
-            header(root.Descritor());
+            generation::DocumentOutput output(env, m_writer, env.context.diretorioXml, naming(step, started));
+            generation::DescritorValues values = descritorValues(env, step);
+            header(values);
+            describing(env);
+            Root root = output.create<Root>(declaration(step), values);
             described(env);
             sections(root);
-            save(env, document, started);
+            // The file is written only at the end: a cancel up to here leaves none.
+            env.stopIfCancelled();
+            if (output.save() == generation::StepResult::NotWritten)
+                return generation::StepResult::NotWritten;
         } catch (const generation::RunCancelled&) {
             throw;
         } catch (const std::exception& error) {
@@ -69,11 +70,11 @@ private:
     };
     Started start(PlanningEnv& env, PlanningStep step) const;
     const xml::DocumentDecl& declaration(PlanningStep step) const;
-    QString schemaName(PlanningStep step) const;
-    // The "Descritor" row and the five header elements every planning document has.
-    void describe(PlanningEnv& env, PlanningStep step, xml::planning::TXMLDescritor_t_gen descritor) const;
-    void described(PlanningEnv& env) const;
-    void save(PlanningEnv& env, xml::TXMLDocument& document, const Started& started) const;
+    generation::DocumentNaming naming(PlanningStep step, const Started& started) const;
+    static generation::DescritorValues descritorValues(const PlanningEnv& env, PlanningStep step);
+    // The "Descritor" row, while the header is filled and once it is.
+    static void describing(PlanningEnv& env);
+    static void described(PlanningEnv& env);
     void fail(PlanningEnv& env, const std::exception& error, const Started& started) const;
     generation::StepResult finished(PlanningEnv& env, const Started& started) const;
 

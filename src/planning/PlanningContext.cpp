@@ -2,8 +2,6 @@
 
 #include "core/text/Utils.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace audesp::planning {
@@ -28,10 +26,6 @@ QString PlanningContext::lastDayOf(const QString& mes) const {
     const int month = mes.toInt();
     const int year = ano.toInt();
     return QDate(year, month, ULTIMO_DIA_MES(month, year)).toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-QString PlanningContext::filePath(const QString& fileName) const {
-    return QDir(diretorioXml).filePath(fileName);
 }
 
 } // namespace audesp::planning

@@ -43,9 +43,6 @@ struct PlanningContext {
     QString quadrimesterNumber() const;
     // The last day of month `mes` of the exercise, "dd.MM.yyyy" (the updated documents' cut-off).
     QString lastDayOf(const QString& mes) const;
-    // Where a document of this name is written: inside the output folder, whether or not its
-    // setting ends with a separator.
-    QString filePath(const QString& fileName) const;
 };
 
 } // namespace audesp::planning

@@ -3,6 +3,7 @@
 #include "bindings/DocumentWriter.h"
 #include "bindings/planning/LDO.h"
 #include "bindings/planning/LOA.h"
+#include "bindings/planning/PPA.h"
 
 #include "PlanningFixture.h"
 
@@ -25,7 +26,7 @@ public:
         PlanningDb::SetUp();
         documents.set(PlanningStep::LdoInicial, [this](const StepCall&, PlanningEnv& env) {
             return frame.write<xml::ldoinicial::TXMLLDOInicial_t>(
-                env, PlanningStep::LdoInicial, [](auto) {},
+                env, PlanningStep::LdoInicial, [](generation::DescritorValues&) {},
                 [&](xml::ldoinicial::TXMLLDOInicial_t root) {
                     env.log.setSectionTotal(3);
                     env.log.Insere("SumarioLDO");
@@ -37,14 +38,14 @@ public:
         });
         documents.set(PlanningStep::LoaInicial, [this](const StepCall&, PlanningEnv& env) {
             return frame.write<xml::loainicial::TXMLLOAInicial_t>(
-                env, PlanningStep::LoaInicial, [](auto) {},
+                env, PlanningStep::LoaInicial, [](generation::DescritorValues&) {},
                 [&](xml::loainicial::TXMLLOAInicial_t) { env.log.Insere("ProgramaLOA"); });
         });
     }
 
-    RunOutcome execute() {
+    RunOutcome execute(const Choices& choices = choose(Package::Inicial, 0, {Item::Ldo, Item::Loa})) {
         PlanningRun run(db, log, documents, kCnpj, nullptr, QDate(2016, 5, 2));
-        return run.execute(choose(Package::Inicial, 0, {Item::Ldo, Item::Loa}));
+        return run.execute(choices);
     }
     QString path(const char* name) const { return QDir(outputFolder()).filePath(QString::fromLatin1(name)); }
     QByteArray read(const char* name) const {
@@ -98,6 +99,21 @@ TEST_F(Frame, WritesTheDocumentWithItsHeaderInsideTheOutputFolder) {
     EXPECT_EQ(log.rows()[1].records, "3");
     EXPECT_EQ(log.currentDocument(), kLoa);
     EXPECT_EQ(ui.texts(), (QStringList{kLdoReminder, "Arquivos gerados com sucesso!"}));
+}
+
+TEST_F(Frame, TheUpdatedHeaderCarriesTheQuadrimestersMonth) {
+    documents.set(PlanningStep::PpaAtual, [this](const StepCall&, PlanningEnv& env) {
+        return frame.write<xml::ppaatualizado::TXMLPPAAtualizado_t>(
+            env, PlanningStep::PpaAtual,
+            [](generation::DescritorValues& values) { values.anoInicioPPA = "2014"; },
+            [](xml::ppaatualizado::TXMLPPAAtualizado_t) {});
+    });
+    EXPECT_EQ(execute(choose(Package::Atualizado, 2, {Item::Ppa})), RunOutcome::Generated);
+    const QByteArray xml = read("AUDESP_PPA_ATUALIZADO_2016_02QUAD_A.XML");
+    for (const char* part :
+         {"<gen:TipoDocumento>PLAN-PPA-ATUALIZADO</gen:TipoDocumento>",
+          "<gen:AnoInicioPPA>2014</gen:AnoInicioPPA>", "<gen:MesExercicio>08</gen:MesExercicio>"})
+        EXPECT_TRUE(xml.contains(part)) << part << "\n" << xml.toStdString();
 }
 
 TEST(DocumentFrameNames, UpdatedDocumentsAreNamedByTheQuadrimester) {

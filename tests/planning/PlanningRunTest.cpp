@@ -171,7 +171,6 @@ TEST_F(Run, UpdatedPackagePassesTheQuadrimesterAndTheYear) {
     EXPECT_EQ(ui.texts(), QStringList{kSuccess});
     EXPECT_EQ(context.quadrimesterNumber(), "02");
     EXPECT_EQ(context.lastDayOf(context.mes()), "31.08.2016");
-    EXPECT_EQ(context.filePath("A.XML"), QDir(outputFolder()).filePath("A.XML"));
 }
 
 TEST_F(Run, ResendWithoutPackageHasNoQuadrimester) {
