@@ -56,6 +56,8 @@ struct MonthlyWindowServices {
     std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity;
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
     generation::ui::ReportPreview preview;
+    // Opens the loader of other entities' documents modally; empty: a placeholder that names it.
+    std::function<void(QWidget* parent)> carregaXmlEntidades;
 };
 
 // Tfrmmensais, "Movimentos Contábeis": collects the choices of a monthly package, starts the run,
@@ -84,6 +86,7 @@ public:
     QPushButton* RzBitBtn3 = nullptr;
     QWidget* pbtnConcilia = nullptr;
     QPushButton* RzBitBtn1 = nullptr;
+    QPushButton* btnCarregaXml = nullptr; // "Carrega XML Entidades"
     QPushButton* btngerar = nullptr;
     QPushButton* BtnCancelar = nullptr;
     generation::ui::RunLogPages* RzPageControl1 = nullptr;
