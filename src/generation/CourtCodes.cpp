@@ -45,22 +45,22 @@ constexpr QStringView kBanks =
 
 // The registers in use without their court code, and the refusal of each kind of unit.
 struct Uncoded {
-    const char16_t* select;
+    Sql::Literal select;
     const char16_t* message; // the window's own for the entities
 };
 constexpr Uncoded kUncoded[] = {
-    {u"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
-     u"tabempresa.empresa in (select empresa from desdis) or  tabempresa.empresa in (select empresa from "
-     u"descon)) and  tabempresa.codaudesp is null",
+    {"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
+     "tabempresa.empresa in (select empresa from desdis) or  tabempresa.empresa in (select empresa from "
+     "descon)) and  tabempresa.codaudesp is null",
      nullptr},
-    {u"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
-     u"PODER||ORGAO FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE "
-     u"EXTRA='N')) AND TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
+    {"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
+     "PODER||ORGAO FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE "
+     "EXTRA='N')) AND TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
      u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
      u"existentes!"},
-    {u"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
-     u"DESDIS WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
+    {"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
+     "DESDIS WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
      u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
 };
@@ -69,7 +69,7 @@ constexpr Uncoded kUncoded[] = {
 
 std::optional<QString> courtCodeRefusal(FbAttachment& db, const QString& entityMessage) {
     for (const Uncoded& check : kUncoded)
-        if (query::hasRow(db, QString::fromUtf16(check.select)))
+        if (query::hasRow(db, check.select))
             return check.message ? QString::fromUtf16(check.message) : entityMessage;
     return std::nullopt;
 }

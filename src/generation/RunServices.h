@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 #include "generation/MonthlyEnv.h"
 #include "generation/StepResult.h"
 
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <utility>
-#include <vector>
 
 namespace audesp {
 class ClientDataSet;
@@ -19,12 +19,11 @@ class UserInteraction;
 
 namespace audesp::generation {
 
-// sql: opens `rows` (QrGeral) on `statement` with `params` bound, sets the section's record count
+// sql: opens `rows` (QrGeral) on `statement` with its values bound, sets the section's record count
 // and adds the section's row `node`. A failure leaves `rows` closed, marks the current row as
 // incorrect, logs "ERRO: " + the error and shows it in a box; it is not passed on, so the
 // caller's loop over the rows finds none. False on failure.
-bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& statement,
-         const std::vector<FbValue>& params = {});
+bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const Sql& statement);
 
 // RETORNA_ENTIDADE: the court code (TABEMPRESA.CODAUDESP) of company `e`; 0 for "", "0", an
 // unknown company or one without a code.
@@ -42,6 +41,10 @@ void VER_ERRO(RunEnv& env, const FieldNotFound& e);
 // The one report of an error that ended a document's work: a missing field through VER_ERRO, any
 // other error as "ERRO: " + its text in the error log and a warning box with the text.
 void reportError(RunEnv& env, const std::exception& error);
+
+// The exercise year, the first four characters of CADCLI.MEXER ("" without a client row). An error
+// reading it is reported as reportError does and gives nothing: the run stops there.
+std::optional<QString> exerciseYear(FbAttachment& db, RunLog& log);
 
 // Runs a document's work, catching what the layers below throw (DbError, FieldNotFound,
 // ConversionError, DataSetError, DocumentWriteError, ...) here, once, and reporting it through

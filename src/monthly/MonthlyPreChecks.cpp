@@ -8,7 +8,6 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/settings/AudespIni.h"
-#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/JournalLocks.h"
@@ -31,16 +30,16 @@ struct Cadcli {
 
 // The opening's versions must be the ones the court's events need; a plain box explains what to do.
 struct OpeningQuery {
-    const char16_t* select;
+    Sql::Literal select;
 };
 constexpr OpeningQuery kOpenings[] = {
-    {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
-    {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
+    {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
+    {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
 };
 
 Cadcli readCadcli(FbAttachment& db) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI"));
+    FbStatement st(tr, "SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI");
     FbResultSet rs = st.open();
     Cadcli out;
     if (rs.next()) {
@@ -73,17 +72,15 @@ bool MonthlyRun::preChecks() {
 
     c.geraCodigoAudesp = cadcli.adpTipoBalanc == u"G";
     if (c.geraCodigoAudesp) {
-        c.campoEntidadeAudesp = QStringLiteral(" TABEMPRESA.CODAUDESP ");
-        c.codAudesp =
-            generation::query::firstText(
-                m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "), {c.entity()})
-                .value_or(QString());
+        c.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
+        c.codAudesp = generation::query::firstText(
+                          m_db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? ", c.entity()))
+                          .value_or(QString());
     }
     try {
-        c.carregaXmlAtivo =
-            generation::query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI"))
-                .value_or(QString())
-                .trimmed() == u"S";
+        c.carregaXmlAtivo = generation::query::firstText(m_db, "SELECT CARREGA_XML FROM CADCLI")
+                                .value_or(QString())
+                                .trimmed() == u"S";
     } catch (const DbError&) {
         c.carregaXmlAtivo = false; // an older database without the column
     }
@@ -94,14 +91,10 @@ bool MonthlyRun::preChecks() {
     m_log.showTab(generation::LogTab::Files);
     ui.keepResponsive();
 
-    try {
-        c.ano = generation::query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                    .value_or(QString())
-                    .left(4);
-    } catch (const std::exception& e) {
-        m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
-        return refuse(errorText(e));
-    }
+    const std::optional<QString> year = generation::exerciseYear(m_db, m_log);
+    if (!year)
+        return false;
+    c.ano = *year;
 
     if (!courtCodesComplete() || !settingsComplete(cadcli.empresa))
         return false;
@@ -178,15 +171,15 @@ bool MonthlyRun::outputFolderReady() {
 
 bool MonthlyRun::decemberClosed() {
     return generation::query::hasRow(
-        m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
-        {QDate(m_context.ano.toInt(), 12, 31)});
+        m_db, Sql("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?",
+                  QDate(m_context.ano.toInt(), 12, 31)));
 }
 
 bool MonthlyRun::januaryOpeningCurrent() {
     UserInteraction& ui = m_log.ui();
     for (const OpeningQuery& opening : kOpenings) {
         FbTransaction tr = m_db.begin();
-        FbStatement st(tr, QString::fromUtf16(opening.select));
+        FbStatement st(tr, opening.select);
         FbResultSet rs = st.open();
         if (!rs.next()) {
             plainMessage(
@@ -217,15 +210,16 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement del(
-        tr, c.geraCodigoAudesp
-                ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
-                                 "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                 "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
-                : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
-    del.set(0, QDate(c.ano.toInt(), 12, 31));
-    del.setValue(1, generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
-    del.execute();
+    const QDate closing(c.ano.toInt(), 12, 31);
+    const FbValue entity = generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity());
+    FbStatement(tr, c.geraCodigoAudesp
+                        ? Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
+                              "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                              "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ",
+                              closing, entity)
+                        : Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? ",
+                              closing, entity))
+        .execute();
     generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();
 }

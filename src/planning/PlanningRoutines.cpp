@@ -25,12 +25,10 @@ int RETORNA_ENTIDADE(FbAttachment& db, generation::RunLog& log, const QString& e
         return 0;
     }
     const std::optional<QString> code = generation::query::firstText(
-        db,
-        QStringLiteral(
-            "SELECT COALESCE(CODAUDESP, 0) FROM TABEMPRESA WHERE EMPRESA = ? AND (EMPRESA IN "
-            "(SELECT EMPRESA FROM DESORC) OR EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR EMPRESA IN "
-            "(SELECT EMPRESA FROM DESCON) OR EMPRESA IN (SELECT EMPRESA FROM PPA_ACOES))"),
-        {e});
+        db, Sql("SELECT COALESCE(CODAUDESP, 0) FROM TABEMPRESA WHERE EMPRESA = ? AND (EMPRESA IN "
+                "(SELECT EMPRESA FROM DESORC) OR EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR EMPRESA IN "
+                "(SELECT EMPRESA FROM DESCON) OR EMPRESA IN (SELECT EMPRESA FROM PPA_ACOES))",
+                e));
     if (!code) {
         log.addError(modulo + QStringLiteral("-> ENTIDADE: ") + e +
                      QStringLiteral(" NÃO ENCONTRADA NAS CONFIGURAÇÕES INICIAIS"));

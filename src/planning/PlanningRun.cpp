@@ -3,11 +3,11 @@
 #include "core/app/UserInteraction.h"
 #include "core/db/FbAttachment.h"
 #include "core/settings/AudespIni.h"
-#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
+#include "generation/RunServices.h"
 #include "planning/PlanningRoutines.h"
 
 #include <QCoreApplication>
@@ -27,15 +27,14 @@ const QString kNotAllowed = QStringLiteral("Geração do Arquivo XML não Permit
 
 bool tableExists(FbAttachment& db, const char* table) {
     return generation::query::hasRow(
-        db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-        {QString::fromLatin1(table)});
+        db, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", QString::fromLatin1(table)));
 }
 
 // Whether a table has a row; a table the database does not have counts as empty.
 bool hasRows(FbAttachment& db, const char* table) {
     return tableExists(db, table) &&
            generation::query::hasRow(db,
-                                     QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(QLatin1String(table)));
+                                     "SELECT FIRST 1 1 FROM " + Sql::identifier(QString::fromLatin1(table)));
 }
 
 } // namespace
@@ -114,17 +113,13 @@ std::optional<RunOutcome> PlanningRun::preChecks() {
                            "entidades existentes!")))
         return refuse(*refusal);
 
-    try {
-        m_context.ano = generation::query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                            .value_or(QString())
-                            .left(4);
-    } catch (const std::exception& e) {
-        m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
-        return refuse(errorText(e));
-    }
+    const std::optional<QString> year = generation::exerciseYear(m_db, m_log);
+    if (!year)
+        return RunOutcome::Refused;
+    m_context.ano = *year;
 
     const QString empresa =
-        generation::query::firstText(m_db, QStringLiteral("SELECT EMPRESA FROM CADCLI WHERE EMPRESA <> 0"))
+        generation::query::firstText(m_db, "SELECT EMPRESA FROM CADCLI WHERE EMPRESA <> 0")
             .value_or(QString())
             .trimmed();
     if (empresa.isEmpty())
@@ -221,7 +216,7 @@ void PlanningRun::documents() {
     if (next(Item::Loa)) {
         if (inicial)
             return call(PlanningStep::LoaInicial);
-        if (generation::query::hasRow(m_db, QStringLiteral("SELECT 1 FROM CADCLI WHERE EMPRESA IS NULL")))
+        if (generation::query::hasRow(m_db, "SELECT 1 FROM CADCLI WHERE EMPRESA IS NULL"))
             return stop(QStringLiteral("Entre no Módulo Orçamento, Menu Parâmetros > Informações da Entidade "
                                        "e informe a Entidade!!!"));
         call(PlanningStep::LoaAtual, {}, mes);
@@ -229,7 +224,7 @@ void PlanningRun::documents() {
 }
 
 bool PlanningRun::ppaRevenueEntered() {
-    return generation::query::hasRow(m_db, QStringLiteral("SELECT FIRST 1 1 FROM PPA_RECEITA"));
+    return generation::query::hasRow(m_db, "SELECT FIRST 1 1 FROM PPA_RECEITA");
 }
 
 bool PlanningRun::ldoAllowed() {
