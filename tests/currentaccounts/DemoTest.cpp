@@ -14,10 +14,7 @@ public:
     void SetUp() override {
         suite.createYearDatabase();
         db.open(SuiteFixture::params(suite.yearDatabasePath()));
-        const QString demo = audesp::test::scriptFolder() + "demo/";
-        audesp::test::runScript(db, demo + "durv_ano.sql");
-        audesp::test::runScript(db, demo + "durv_ano.chart.sql");
-        audesp::test::runScript(db, demo + "durv_ano.currentaccounts.sql");
+        audesp::test::loadDemoYear(db);
     }
 };
 
@@ -39,7 +36,7 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithTheThreeKinds) {
         SCOPED_TRACE(m.month);
         EXPECT_EQ(run(m.month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
-        EXPECT_EQ(audesp::xml::test::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
+        EXPECT_EQ(audesp::xml::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
                   QStringList{});
         EXPECT_EQ(values(xml, "ContaContabil"), m.accounts);
         EXPECT_EQ(values(xml, "SaldoFinal"), m.finals);

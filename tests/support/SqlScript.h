@@ -18,7 +18,11 @@ QStringList splitSqlScript(const QString& script);
 // from the failing statement, std::runtime_error when the file cannot be read.
 void runScript(FbAttachment& db, const QString& path);
 
-// The folder of the database scripts in the source tree.
+// The folder of the database scripts in the source tree, ending with '/'.
 QString scriptFolder();
+
+// Fills a year database with the demo municipality as the demo installation does: the rows of
+// db/demo/durv_ano.sql, then those of its companions durv_ano.*.sql in the order of their names.
+void loadDemoYear(FbAttachment& db);
 
 } // namespace audesp::test

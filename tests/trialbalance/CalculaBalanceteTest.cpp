@@ -7,6 +7,7 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "support/DbRows.h"
 #include "support/SuiteFixture.h"
 #include "support/TempDir.h"
 #include "trialbalance/CalculaBalancete.h"
@@ -26,9 +27,7 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-void exec(FbTransaction& tr, const char* sql) {
-    FbStatement(tr, QString::fromLatin1(sql)).execute();
-}
+using test::exec;
 
 void insertRow(FbTransaction& tr, const TrialBalanceRow& r) {
     FbStatement st(tr,
