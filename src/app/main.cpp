@@ -28,12 +28,82 @@ using namespace audesp;
 
 namespace {
 
+// What every subsystem is wired with: the program's user, error handler and data module, and the
+// one writer of the court documents. All of it lives until the event loop ends.
+struct Program {
+    AudespApplication& app;
+    QtUserInteraction& ui;
+    TDM& dm;
+    const xml::CourtDocumentWriter& courtWriter;
+};
+
 WorkWindowFactory placeholder(const char* objectName, const char* caption) {
     return [=](WorkWindowHost&) {
         return makePlaceholderWindow(QString::fromLatin1(objectName), QString::fromUtf8(caption));
     };
 }
 
+// The application core: the settings window.
+WorkWindowFactory settingsWindow(const Program& program) {
+    return [&dm = program.dm, &ui = program.ui](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
+}
+
+// The monthly documents this build writes: the trial balance by accounting account (computed
+// before it is written) and period 13's closing-balance check. The others write nothing yet.
+void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteComputation& computation,
+                          const Program& program) {
+    TDM& dm = program.dm;
+    monthly::addContaContabilStep(steps, computation, program.courtWriter, [&dm] {
+        return monthly::ContasContabeisSettings{
+            .anoLayout = dm.ANO_LAYOUT,
+            .today = QDate::currentDate(),
+            .gravaLogPcasp = [&dm](const QString& ref,
+                                   const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); },
+        };
+    });
+    monthly::addSaldoEncerramento13Step(steps);
+}
+
+// The current-account detail. Loading other entities' documents is not part of this build: after
+// the warning nothing is written, as when the user closes the loader.
+void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& program) {
+    TDM& dm = program.dm;
+    const xml::CourtDocumentWriter& writer = program.courtWriter;
+    monthly::addContaCorrenteStep(steps, monthly::ContaCorrenteCalls{
+                                             .carregaXmlAnterior = {},
+                                             .contasCorrentes =
+                                                 [&dm, &writer](generation::MonthlyEnv& env) {
+                                                     currentaccounts::DriverServices services(writer);
+                                                     services.pcasp = &dm.ConexaoPCASP.attachment();
+                                                     services.programVersion = VERSAO_EXE();
+                                                     services.userName = dm.NOME_USUARIO;
+                                                     services.versaoPcasp = dm.VERSAO_PCASP;
+                                                     return currentaccounts::contasCorrentes(env, services);
+                                                 },
+                                             .afterwards =
+                                                 [&dm] {
+                                                     dm.ConexaoPCASP.close();
+                                                     dm.CdsLocDespesa.close();
+                                                     dm.CdsLocReceita.close();
+                                                 },
+                                         });
+}
+
+// The monthly accounting documents: the steps this build writes, in the window that runs them.
+// `steps` outlives every window the factory makes.
+WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, const Program& program) {
+    return [&steps, &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+        return monthly::makeMonthlyWindow(monthly::MonthlyWindowServices{
+            .db = dm.Conexao.attachment(),
+            .cnpj = dm.CNPJ_CLIENTE,
+            .ui = ui,
+            .host = host,
+            .steps = steps,
+        });
+    };
+}
+
+// The XML viewer is not part of this build: its dialog opens empty.
 void showViewerPlaceholder(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("FormXmlEdit"));
@@ -51,6 +121,18 @@ void startCollector(UserInteraction& ui, const TDM& dm) {
         return;
     }
     startProgram(launcher, {}, QFileInfo(launcher).absolutePath());
+}
+
+// The court's collector of the production environment.
+std::function<void()> collectorStarter(const Program& program) {
+    return [&app = program.app, &ui = program.ui, &dm = program.dm] {
+        guarded(app.errorHandler(), [&] { startCollector(ui, dm); });
+    };
+}
+
+// One of the court's web pages, by its path on the court's host.
+std::function<void()> courtPage(const char* path) {
+    return [path] { QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(path)))); };
 }
 
 } // namespace
@@ -75,49 +157,24 @@ int main(int argc, char* argv[]) {
     std::signal(SIGINT, SIG_DFL);
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
 
-    WorkWindows windows;
-    windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
-    windows.planning = placeholder("frminicial", "Peças do Planejamento");
-    // The monthly documents written by this build; the steps of the others write nothing yet.
     xml::DataModuleRecentDocuments recentDocuments(dm);
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
+    const Program program{.app = app, .ui = ui, .dm = dm, .courtWriter = courtWriter};
+
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
-    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm] {
-        return monthly::ContasContabeisSettings{
-            dm.ANO_LAYOUT, QDate::currentDate(),
-            [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
-    });
-    monthly::addSaldoEncerramento13Step(monthlySteps);
-    monthly::addContaCorrenteStep(monthlySteps,
-                                  {// Loading other entities' documents is not part of this build: after the
-                                   // warning nothing is written, as when the user closes the loader.
-                                   {},
-                                   [&](generation::MonthlyEnv& env) {
-                                       currentaccounts::DriverServices services(courtWriter);
-                                       services.pcasp = &dm.ConexaoPCASP.attachment();
-                                       services.programVersion = VERSAO_EXE();
-                                       services.userName = dm.NOME_USUARIO;
-                                       services.versaoPcasp = dm.VERSAO_PCASP;
-                                       return currentaccounts::contasCorrentes(env, services);
-                                   },
-                                   [&dm] {
-                                       dm.ConexaoPCASP.close();
-                                       dm.CdsLocDespesa.close();
-                                       dm.CdsLocReceita.close();
-                                   }});
-    windows.monthly = [&](WorkWindowHost& host) {
-        return monthly::makeMonthlyWindow(
-            {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
-    };
-    windows.annual = placeholder("FrmAnual", "Contas Anuais");
-    windows.showViewer = showViewerPlaceholder;
-    windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
-    windows.openProductionSite = [] {
-        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaLoginProducao))));
-    };
-    windows.openDocumentation = [] {
-        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaDocumentacao))));
+    wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
+    wireCurrentAccounts(monthlySteps, program);
+
+    WorkWindows windows{
+        .settings = settingsWindow(program),
+        .planning = placeholder("frminicial", "Peças do Planejamento"),
+        .monthly = monthlyWindow(monthlySteps, program),
+        .annual = placeholder("FrmAnual", "Contas Anuais"),
+        .showViewer = showViewerPlaceholder,
+        .startCollector = collectorStarter(program),
+        .openProductionSite = courtPage(kPaginaLoginProducao),
+        .openDocumentation = courtPage(kPaginaDocumentacao),
     };
 
     TFrmPrincipalAudesp frame(std::move(windows));
