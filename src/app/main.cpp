@@ -69,23 +69,23 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
 void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& program) {
     TDM& dm = program.dm;
     const xml::CourtDocumentWriter& writer = program.courtWriter;
+    const auto contasCorrentes = [&dm, &writer](generation::MonthlyEnv& env) {
+        currentaccounts::DriverServices services(writer);
+        services.pcasp = &dm.ConexaoPCASP.attachment();
+        services.programVersion = VERSAO_EXE();
+        services.userName = dm.NOME_USUARIO;
+        services.versaoPcasp = dm.VERSAO_PCASP;
+        return currentaccounts::contasCorrentes(env, services);
+    };
+    const auto afterwards = [&dm] {
+        dm.ConexaoPCASP.close();
+        dm.CdsLocDespesa.close();
+        dm.CdsLocReceita.close();
+    };
     monthly::addContaCorrenteStep(steps, monthly::ContaCorrenteCalls{
                                              .carregaXmlAnterior = {},
-                                             .contasCorrentes =
-                                                 [&dm, &writer](generation::MonthlyEnv& env) {
-                                                     currentaccounts::DriverServices services(writer);
-                                                     services.pcasp = &dm.ConexaoPCASP.attachment();
-                                                     services.programVersion = VERSAO_EXE();
-                                                     services.userName = dm.NOME_USUARIO;
-                                                     services.versaoPcasp = dm.VERSAO_PCASP;
-                                                     return currentaccounts::contasCorrentes(env, services);
-                                                 },
-                                             .afterwards =
-                                                 [&dm] {
-                                                     dm.ConexaoPCASP.close();
-                                                     dm.CdsLocDespesa.close();
-                                                     dm.CdsLocReceita.close();
-                                                 },
+                                             .contasCorrentes = contasCorrentes,
+                                             .afterwards = afterwards,
                                          });
 }
 
