@@ -12,6 +12,7 @@
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
+#include "generation/DocumentOutput.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
@@ -28,13 +29,15 @@ using namespace audesp;
 
 namespace {
 
-// What every subsystem is wired with: the program's user, error handler and data module, and the
-// one writer of the court documents. All of it lives until the event loop ends.
+// What every subsystem is wired with: the program's user, error handler and data module, the one
+// writer of the court documents and the data module's generation log. All of it lives until the
+// event loop ends.
 struct Program {
     AudespApplication& app;
     QtUserInteraction& ui;
     TDM& dm;
     const xml::CourtDocumentWriter& courtWriter;
+    generation::GravaLogPcasp gravaLogPcasp;
 };
 
 WorkWindowFactory placeholder(const char* objectName, const char* caption) {
@@ -52,15 +55,14 @@ WorkWindowFactory settingsWindow(const Program& program) {
 // before it is written) and period 13's closing-balance check. The others write nothing yet.
 void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteComputation& computation,
                           const Program& program) {
-    TDM& dm = program.dm;
-    monthly::addContaContabilStep(steps, computation, program.courtWriter, [&dm] {
-        return monthly::ContasContabeisSettings{
-            .anoLayout = dm.ANO_LAYOUT,
-            .today = QDate::currentDate(),
-            .gravaLogPcasp = [&dm](const QString& ref,
-                                   const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); },
-        };
-    });
+    monthly::addContaContabilStep(steps, computation, program.courtWriter,
+                                  [&dm = program.dm, gravaLogPcasp = program.gravaLogPcasp] {
+                                      return monthly::ContasContabeisSettings{
+                                          .anoLayout = dm.ANO_LAYOUT,
+                                          .today = QDate::currentDate(),
+                                          .gravaLogPcasp = gravaLogPcasp,
+                                      };
+                                  });
     monthly::addSaldoEncerramento13Step(steps);
 }
 
@@ -69,12 +71,11 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
 void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& program) {
     TDM& dm = program.dm;
     const xml::CourtDocumentWriter& writer = program.courtWriter;
-    const auto contasCorrentes = [&dm, &writer](generation::MonthlyEnv& env) {
+    const auto contasCorrentes = [&dm, &writer,
+                                  gravaLogPcasp = program.gravaLogPcasp](generation::MonthlyEnv& env) {
         currentaccounts::DriverServices services(writer);
         services.pcasp = &dm.ConexaoPCASP.attachment();
-        services.programVersion = VERSAO_EXE();
-        services.userName = dm.NOME_USUARIO;
-        services.versaoPcasp = dm.VERSAO_PCASP;
+        services.gravaLogPcasp = gravaLogPcasp;
         return currentaccounts::contasCorrentes(env, services);
     };
     const auto afterwards = [&dm] {
@@ -159,7 +160,14 @@ int main(int argc, char* argv[]) {
 
     xml::DataModuleRecentDocuments recentDocuments(dm);
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
-    const Program program{.app = app, .ui = ui, .dm = dm, .courtWriter = courtWriter};
+    const Program program{
+        .app = app,
+        .ui = ui,
+        .dm = dm,
+        .courtWriter = courtWriter,
+        .gravaLogPcasp = [&dm](const QString& ref,
+                               const QString& tipo) { return dm.GRAVA_LOG_PCASP(ref, tipo); },
+    };
 
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
