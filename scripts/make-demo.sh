@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Lays out the demo installation in the folder given: the program folder with Durv.ini and
 # AUDESP.INI, the suite's databases built with the embedded engine from db/ and filled with the
-# demo municipality of db/demo/, and the collector's schema package, which AUDESP.INI names as the
-# schema folder (XSDOFICIAL). The databases and the package are rebuilt on every call, so they
-# always match the sources; the ini files are kept once made. With --large after the folder, the
-# year database also gets a large municipality's chart (about 6,000 accounts) and journal
-# (1,000,000 rows in the year).
+# demo municipality of db/demo/, other entities' documents to load (entidades/), and the
+# collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
+# databases and the package are rebuilt on every call, so they always match the sources; the ini
+# files are kept once made. With --large after the folder, the year database also gets a large
+# municipality's chart (about 6,000 accounts) and journal (1,000,000 rows in the year).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -28,6 +28,10 @@ elif ! grep -qi '^XSDOFICIAL=' "$demo/program/AUDESP.INI"; then
     mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
 fi
 AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
+
+# Documents of other entities for the loader ("Carrega XML Entidades" in the monthly window).
+mkdir -p "$demo/entidades"
+cp "$root"/db/demo/entidades/*.xml "$demo/entidades/"
 
 # make_db FILE SCRIPT CHARSET: the schema of db/SCRIPT and the rows of db/demo/SCRIPT, in
 # Windows-1252 as the suite's databases keep their text. isql reads the script from a file:

@@ -13,6 +13,8 @@
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
+#include "generation/RunServices.h"
+#include "incorporation/ui/TFrmCarregaXML.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
@@ -90,16 +92,40 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& progra
                                          });
 }
 
-// The monthly accounting documents: the steps this build writes, in the window that runs them.
-// `steps` outlives every window the factory makes.
-WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, const Program& program) {
-    return [&steps, &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+// The loader of other entities' documents. `validator` keeps the schemas it compiled for the
+// program's life: a second file of the same kind validates at once.
+std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator, const Program& program) {
+    return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
+        FbAttachment& db = dm.Conexao.attachment();
+        incorporation::TFrmCarregaXML window(
+            incorporation::CarregaXmlServices{
+                .ui = ui,
+                .validator = validator,
+                .settings = incorporation::IntakeSettings::fromInstallation(dm.NOMES_XSD,
+                                                                            dm.ANO_EXERCICIO.toInt(), false),
+                .codigoAudesp =
+                    [&db](const QString& empresa) { return generation::RETORNA_ENTIDADE(db, empresa); },
+                .nomeEntidade =
+                    [&db](const QString& empresa) { return incorporation::nomeEntidade(db, empresa); },
+            },
+            parent);
+        window.exec();
+    };
+}
+
+// The monthly accounting documents: the steps this build writes, in the window that runs them,
+// which also opens the loader of other entities' documents. `steps` outlives every window the
+// factory makes.
+WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<void(QWidget*)> loader,
+                                const Program& program) {
+    return [&steps, loader = std::move(loader), &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(monthly::MonthlyWindowServices{
             .db = dm.Conexao.attachment(),
             .cnpj = dm.CNPJ_CLIENTE,
             .ui = ui,
             .host = host,
             .steps = steps,
+            .carregaXmlEntidades = loader,
         });
     };
 }
@@ -173,11 +199,12 @@ int main(int argc, char* argv[]) {
     monthly::MonthlyDocuments monthlySteps;
     wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
     wireCurrentAccounts(monthlySteps, program);
+    xml::SchemaValidator schemaValidator;
 
     WorkWindows windows{
         .settings = settingsWindow(program),
         .planning = placeholder("frminicial", "Peças do Planejamento"),
-        .monthly = monthlyWindow(monthlySteps, program),
+        .monthly = monthlyWindow(monthlySteps, entityDocumentLoader(schemaValidator, program), program),
         .annual = placeholder("FrmAnual", "Contas Anuais"),
         .showViewer = showViewerPlaceholder,
         .startCollector = collectorStarter(program),
