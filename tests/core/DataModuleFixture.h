@@ -24,7 +24,7 @@ struct DataModuleFixture {
 
     // The rows of a select on the year database, each as its columns joined by "|" (NULL as
     // "NULL", CHAR padding trimmed).
-    QStringList rows(const QString& sql) { return test::rows(year, sql, {QStringLiteral("NULL"), true}); }
+    QStringList rows(const Sql& sql) { return test::rows(year, sql, {QStringLiteral("NULL"), true}); }
 
     SuiteFixture suite;
     FbAttachment year;

@@ -173,13 +173,13 @@ protected:
     void SetUp() override { suite.createYearDatabase(); }
 
     static void addVersion(FbTransaction& tr, int n) {
-        FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+        FbStatement st(tr, "INSERT INTO VERSAO (NROSCRIPT) VALUES (?)");
         st.set(0, n);
         st.execute();
     }
     int versions() {
         FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
-        return rows(other, QStringLiteral("SELECT COUNT(*) FROM VERSAO")).value(0).toInt();
+        return rows(other, "SELECT COUNT(*) FROM VERSAO").value(0).toInt();
     }
 };
 

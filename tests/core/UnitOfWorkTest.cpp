@@ -38,14 +38,13 @@ protected:
         }
     }
     static void insert(UnitOfWork& unit, int code) {
-        FbStatement st(unit.transaction(),
-                       QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'Direta')"));
+        FbStatement st(unit.transaction(), "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'Direta')");
         st.set(0, code);
         st.execute();
     }
     // Entities 1 and 2 only, nothing staged.
     void startCase() {
-        exec(year, QStringLiteral("DELETE FROM TABEMPRESA WHERE EMPRESA > 2"));
+        exec(year, "DELETE FROM TABEMPRESA WHERE EMPRESA > 2");
         dm.CdsTabela.close();
         dm.CdsTabela.open();
     }

@@ -100,9 +100,9 @@ public:
               {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}}, ug);
     }
 
-    void exec(const QString& sql) { audesp::test::exec(db, sql); }
+    void exec(const Sql& sql) { audesp::test::exec(db, sql); }
     // The rows of a select, each row's columns joined by "|", NULL as "<null>".
-    QStringList rows(const QString& sql) { return audesp::test::rows(db, sql); }
+    QStringList rows(const Sql& sql) { return audesp::test::rows(db, sql); }
 
     generation::MonthlyChoices choices(int month, generation::Package package = generation::Package::Isolado,
                                        QString entity = QStringLiteral("1")) {

@@ -187,7 +187,7 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    void exec(const QString& sql) { test::exec(db, sql); }
+    void exec(const Sql& sql) { test::exec(db, sql); }
 
     // One monthly run of March for `document`, through `writer`.
     monthly::RunOutcome run(const Document& document, const xml::CourtDocumentWriter& writer,
@@ -257,10 +257,10 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
     for (const Document& document : kDocuments) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(document.name) + ", " + c.name);
-            exec(QStringLiteral("DELETE FROM PCASP_LOG"));
-            exec(QStringLiteral("DELETE FROM DESCRITOR"));
-            exec(QStringLiteral("ALTER TRIGGER PCASP_LOG_RECUSA ") +
-                 (c.logRefused ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+            exec("DELETE FROM PCASP_LOG");
+            exec("DELETE FROM DESCRITOR");
+            exec(c.logRefused ? Sql("ALTER TRIGGER PCASP_LOG_RECUSA ACTIVE")
+                              : Sql("ALTER TRIGGER PCASP_LOG_RECUSA INACTIVE"));
             put(document.fileName, c.existing);
             put(document.olderName, "mais antigo");
 
@@ -290,8 +290,8 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
             }
             const bool recorded = c.outcome == monthly::RunOutcome::Recorded;
             const QStringList records{recorded ? QStringLiteral("1") : QStringLiteral("0")};
-            EXPECT_EQ(test::rows(db, QStringLiteral("SELECT COUNT(*) FROM PCASP_LOG")), records);
-            EXPECT_EQ(test::rows(db, QStringLiteral("SELECT COUNT(*) FROM DESCRITOR")), records);
+            EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM PCASP_LOG"), records);
+            EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM DESCRITOR"), records);
             for (const QString& line : c.errorLines)
                 EXPECT_TRUE(log.errors().contains(line)) << log.errors().join('\n').toStdString();
             if (c.fullDisk) {

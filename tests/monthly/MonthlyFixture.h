@@ -51,13 +51,12 @@ public:
         row.insert();
     }
 
-    void exec(const QString& sql) { audesp::test::exec(db, sql); }
+    void exec(const Sql& sql) { audesp::test::exec(db, sql); }
     // The rows of a one-column select, as text.
-    QStringList column(const QString& sql) { return audesp::test::rows(db, sql); }
+    QStringList column(const Sql& sql) { return audesp::test::rows(db, sql); }
 
     QString entityLock(int empresa) {
-        return column(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = %1").arg(empresa))
-            .value(0);
+        return column(Sql("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?", empresa)).value(0);
     }
 
     SuiteFixture suite{"2016"};

@@ -7,17 +7,17 @@
 
 namespace audesp::test {
 
-void exec(FbAttachment& db, const QString& sql) {
+void exec(FbAttachment& db, const Sql& sql) {
     FbTransaction tr = db.begin();
     exec(tr, sql);
     tr.commit();
 }
 
-void exec(FbTransaction& tr, const QString& sql) {
+void exec(FbTransaction& tr, const Sql& sql) {
     FbStatement(tr, sql).execute();
 }
 
-QStringList rows(FbAttachment& db, const QString& sql, const RowText& text) {
+QStringList rows(FbAttachment& db, const Sql& sql, const RowText& text) {
     FbTransaction tr = db.begin();
     FbStatement select(tr, sql);
     FbResultSet rs = select.open();

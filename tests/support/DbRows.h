@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/Sql.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +15,9 @@ class FbTransaction;
 namespace audesp::test {
 
 // Runs one statement in a transaction of its own, committed.
-void exec(FbAttachment& db, const QString& sql);
+void exec(FbAttachment& db, const Sql& sql);
 // Runs one statement inside `tr`.
-void exec(FbTransaction& tr, const QString& sql);
+void exec(FbTransaction& tr, const Sql& sql);
 
 // How rows() writes a value: NULL as `null`, CHAR padding kept unless `trimTrailingBlanks`.
 struct RowText {
@@ -24,6 +26,6 @@ struct RowText {
 };
 
 // The rows of a select, each as its columns' text joined by "|".
-QStringList rows(FbAttachment& db, const QString& sql, const RowText& text = {});
+QStringList rows(FbAttachment& db, const Sql& sql, const RowText& text = {});
 
 } // namespace audesp::test

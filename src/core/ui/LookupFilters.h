@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/db/SqlFilters.h"
 #include "core/lookup/LookupEnvironment.h"
-#include "core/text/Utils.h"
 
 #include <QString>
 
