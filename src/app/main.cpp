@@ -16,10 +16,8 @@
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -113,11 +111,11 @@ int main(int argc, char* argv[]) {
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
     windows.showViewer = showViewerPlaceholder;
     windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
-    windows.openProductionSite = [] {
-        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaLoginProducao))));
+    windows.openProductionSite = [&] {
+        ABRE_PAGINA(paginaTribunal(programFolder(), QLatin1String(kPaginaLoginProducao)), ui, &app);
     };
-    windows.openDocumentation = [] {
-        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaDocumentacao))));
+    windows.openDocumentation = [&] {
+        ABRE_PAGINA(paginaTribunal(programFolder(), QLatin1String(kPaginaDocumentacao)), ui, &app);
     };
 
     TFrmPrincipalAudesp frame(std::move(windows));

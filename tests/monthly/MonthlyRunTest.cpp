@@ -298,6 +298,7 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
                               generation::Item::Conciliacao})),
               RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CONCILIA", "1/03/2016/CONTABIL", "1/03/2016/CORRENTE"}));
+    EXPECT_EQ(log.runDone(), log.runTotal()); // the whole bar, though fewer sections ran than planned
     EXPECT_EQ(ui.texts(),
               (QStringList{"Arquivos gerados com sucesso!",
                            "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até "

@@ -226,7 +226,7 @@ ErrorDescription describeError(std::exception_ptr error) {
     } catch (const ConversionError& e) {
         return {ErrorClass::Conversion, QString::fromStdString(e.what())};
     } catch (const DbError& e) {
-        return {ErrorClass::Other, e.message()};
+        return {e.connectionLost() ? ErrorClass::ConnectionLost : ErrorClass::Other, e.message()};
     } catch (const std::exception& e) {
         return {ErrorClass::Other, QString::fromUtf8(e.what())};
     } catch (...) {
@@ -240,6 +240,8 @@ std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& mes
             .text = u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
                     u"permitida! O seguinte Erro Ocorreu:"_qs +
                     message};
+    if (errorClass == ErrorClass::ConnectionLost)
+        return ErrorBox{.text = connectionLost(message), .reconnect = true};
     const QString upper = upperAscii(message);
     for (const Rule& rule : kRules) {
         if (rule.errorClass != errorClass || !matches(rule, message, upper))
