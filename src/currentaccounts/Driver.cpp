@@ -18,6 +18,7 @@
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "trialbalance/CalculaBalancete.h"
 
 #include <QFile>
 
@@ -88,15 +89,15 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
         s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ");
     } else {
-        ClientDataSet rows;
-        openSelect(env.db, rows, Sql("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE = 34"));
-        if (rows.isEmpty()) {
+        // The trial balance of the same package closes on the same date.
+        const std::optional<QDate> closing = trialbalance::closingDate(env.db, s.entity);
+        if (!closing) {
             env.ui().warning(
                 QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não será "
                                "possível calcular o balancete!"));
             return false;
         }
-        s.dataFinal = rows.recordAt(0).field(0).asDate();
+        s.dataFinal = *closing;
         s.dataInicial = s.dataFinal.addDays(1);
         s.filtroData = Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
         if (s.month == 13) {
@@ -247,6 +248,8 @@ generation::StepResult Driver::run() {
         if (!settle())
             return generation::StepResult::NotWritten;
         return generate();
+    } catch (const KindFailed&) {
+        return generation::StepResult::NotWritten;
     } catch (...) {
         const QString message = errorText(std::current_exception());
         if (message.contains(QStringLiteral("Field")) &&

@@ -111,10 +111,11 @@ void KindRun::run() {
     ClientDataSet period;
     const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta +
                        Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
-                       Sql(steps::detailGroup(m_kind, m_s));
-    // A period query that fails has logged and shown its error: the month's staged rows stay.
+                       Sql(steps::detailOrder(m_kind, m_s));
+    // A period query that fails has logged and shown its error. The month's staged rows stay, and
+    // the document, which would go out without this kind, goes no further.
     if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
-        return;
+        throw KindFailed();
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
         prepareContinuity();

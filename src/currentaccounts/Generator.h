@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <stdexcept>
+
 namespace audesp::generation {
 struct MonthlyEnv;
 } // namespace audesp::generation
@@ -38,11 +40,19 @@ struct RowContext {
     void log(const QString& line) const;
 };
 
+// A kind that failed and has already said so (its "ERRO: " line and box): the document ends
+// without a file and without a further word.
+class KindFailed : public std::runtime_error {
+public:
+    KindFailed() : std::runtime_error("current-account kind failed") {}
+};
+
 // Runs one kind: completeness check, zero-detail check (periods 13 and 14), staging with the
 // continuity check, purge, items and the state of its file-log row. Problems in the data become
 // lines of the error log. A staging write that fails is rolled back as a whole (the month keeps
 // the rows it had) and logged; a cancel (at "Cancelar?" or between rows) ends the kind before any
-// write. Other database errors propagate to the driver.
+// write. A period query that fails is reported by the run's `sql` and throws KindFailed; other
+// database errors propagate to the driver.
 void gerar(const KindDescription& kind, GeneratorEnv& env);
 
 // The text of `tmpl` with every "{NAME}" replaced by `values[NAME]` (an unknown name by "").

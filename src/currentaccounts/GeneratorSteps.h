@@ -12,6 +12,8 @@ QString journalFrom(const KindDescription& kind);
 QString detailSelect(const KindDescription& kind, const RunState& state);
 // "<UG expression>, <detail columns>, CONDIA_TCE.BALCO"
 QString detailGroup(const KindDescription& kind, const RunState& state);
+// The same columns in the kind's order: those it names first, then the rest of the key.
+QString detailOrder(const KindDescription& kind, const RunState& state);
 
 // Journal entries of the period that lack a detail: lines of the error log. True when any.
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);

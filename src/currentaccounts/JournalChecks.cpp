@@ -7,6 +7,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace audesp::currentaccounts::steps {
 
 namespace {
@@ -59,11 +63,41 @@ QString detailSelect(const KindDescription& kind, const RunState& state) {
     return out + QStringLiteral(", CONDIA_TCE.BALCO");
 }
 
-QString detailGroup(const KindDescription& kind, const RunState& state) {
-    QString out = state.campoEntidadeAudesp;
+namespace {
+
+// The key's columns in the engine's own order: (alias, expression).
+std::vector<std::pair<QString, QString>> keyColumns(const KindDescription& kind, const RunState& state) {
+    std::vector<std::pair<QString, QString>> columns{{QStringLiteral("UG"), state.campoEntidadeAudesp}};
     for (const auto& c : kind.journal)
-        out += QStringLiteral(", ") + QString::fromUtf8(c.expression);
-    return out + QStringLiteral(", CONDIA_TCE.BALCO");
+        columns.emplace_back(QString::fromUtf8(c.alias), QString::fromUtf8(c.expression));
+    columns.emplace_back(QStringLiteral("BALCO"), QStringLiteral("CONDIA_TCE.BALCO"));
+    return columns;
+}
+
+} // namespace
+
+QString detailGroup(const KindDescription& kind, const RunState& state) {
+    QStringList out;
+    for (const auto& column : keyColumns(kind, state))
+        out << column.second;
+    return out.join(QStringLiteral(", "));
+}
+
+QString detailOrder(const KindDescription& kind, const RunState& state) {
+    auto columns = keyColumns(kind, state);
+    QStringList out;
+    for (const char* alias : kind.order) {
+        const auto named = std::find_if(columns.begin(), columns.end(), [&](const auto& column) {
+            return column.first == QLatin1String(alias);
+        });
+        if (named == columns.end())
+            continue;
+        out << named->second;
+        columns.erase(named);
+    }
+    for (const auto& column : columns)
+        out << column.second;
+    return out.join(QStringLiteral(", "));
 }
 
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
@@ -141,7 +175,7 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
                QStringLiteral(" AS SALDO") + journalFrom(kind));
     detail += s.filtroDetalhamento;
     detail.text += QStringLiteral(" GROUP BY ") + detailGroup(kind, s) + QStringLiteral(" HAVING ") + kSaldo +
-                   QStringLiteral(" <> 0 ORDER BY ") + detailGroup(kind, s);
+                   QStringLiteral(" <> 0 ORDER BY ") + detailOrder(kind, s);
     openSelect(env.run.db, rows, detail);
     QStringList lines;
     for (int n = 0; n < rows.recordCount(); ++n) {

@@ -26,6 +26,9 @@ goes into a hook.
    - journal: the detail columns of the sums in select order (expression and alias), each with
      its label in the zero-detail line ("; FONTE: ") and whether it belongs to the key the
      opening is looked up by; accountLabel ("; CONTA CONTABIL: ");
+   - order: the aliases the period rows (hence the staged rows and the items) and the zero-detail
+     lines are sorted by, "UG" and "BALCO" included, as the kind's own statement orders them (its
+     GROUP BY when it has no ORDER BY); the rest of the key follows to break ties;
      joins when a column comes from another table; the journal UG, BALCO and the sums are
      added by the engine;
    - required: the columns the completeness check tests for NULL, each with its "**Campo" line,
@@ -121,6 +124,7 @@ struct KindDescription {
     const char* errorTag;
     const char* fieldPrefix;
     std::span<const JournalColumn> journal;
+    std::span<const char* const> order;
     const char* accountLabel;
     const char* joins; // extra joins after CONPLA_TCE and TABEMPRESA, or ""
     std::span<const RequiredColumn> required;

@@ -20,6 +20,7 @@ constexpr JournalColumn kDisponibilidadeJournal[] = {
     {"CONDIA_TCE.VINGRUPO", "VINGRUPO", "; VINCULO: "},
     {"CONDIA_TCE.VINCODIGO", "VINCODIGO", "."},
 };
+constexpr const char* kDisponibilidadeOrder[] = {"BALCO", "UG", "FONGRUPO", "VINGRUPO", "VINCODIGO"};
 constexpr RequiredColumn kDisponibilidadeRequired[] = {
     {"CONDIA_TCE.VINGRUPO", "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio"},
     {"CONDIA_TCE.VINCODIGO", "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"},
@@ -57,6 +58,8 @@ constexpr JournalColumn kBancarioJournal[] = {
     {"CONDIA_TCE.CONTA_XML", "CONTA_XML", "; CONTA: "},
     {"CONDIA_TCE.DVCONTA_XML", "DVCONTA_XML", "; DIG. CONTA: "},
 };
+constexpr const char* kBancarioOrder[] = {"UG",        "BANCO",       "AGENCIA", "DVAGENCIA",
+                                          "CONTA_XML", "DVCONTA_XML", "BALCO"};
 constexpr RequiredColumn kBancarioRequired[] = {
     {"CONDIA_TCE.BANCO", "**Campo Código do Banco (BANCO) não pode ser vazio"},
     {"CONDIA_TCE.AGENCIA", "**Campo Código da Agência (AGENCIA) não pode ser vazio"},
@@ -89,6 +92,7 @@ constexpr JournalColumn kFornecedorJournal[] = {
     {"CONDIA_TCE.FORN_IDENT", "FORN_IDENT", "; DOCUMENTO: "},
     {"CONDIA_TCE.FORN_TIPO", "FORN_TIPO", "; TIPO DOCUMENTO: "},
 };
+constexpr const char* kFornecedorOrder[] = {"UG", "BALCO", "FORN_IDENT", "FORN_TIPO"};
 constexpr RequiredColumn kFornecedorRequired[] = {
     {"CONDIA_TCE.FORN_TIPO", "**Campo Tipo do Fornecedor (FORN_TIPO) não pode ser vazio"},
     {"CONDIA_TCE.FORN_IDENT", "**Campo Documento do Fornecedor (FORN_IDENT) não pode ser vazio"},
@@ -116,6 +120,7 @@ const KindDescription kKinds[] = {
         .errorTag = "ERRO TAG: (1)DISPONIBILIDADEFINANCEIRA ",
         .fieldPrefix = "(1)DISPONIBILIDADEFINANCEIRA - ERRO: ",
         .journal = kDisponibilidadeJournal,
+        .order = kDisponibilidadeOrder,
         .accountLabel = "; CONTA CONTABIL: ",
         .joins = "",
         .required = kDisponibilidadeRequired,
@@ -151,6 +156,7 @@ const KindDescription kKinds[] = {
         .errorTag = "ERRO TAG: (2)DOMICILIOBANCARIO ",
         .fieldPrefix = "(2)DOMICILIOBANCARIO - ERRO: ",
         .journal = kBancarioJournal,
+        .order = kBancarioOrder,
         .accountLabel = "; CONTA CONTÁBIL: ",
         .joins = "",
         .required = kBancarioRequired,
@@ -181,6 +187,7 @@ const KindDescription kKinds[] = {
         .errorTag = "ERRO TAG: (3)CREDORFORNECEDOR ",
         .fieldPrefix = "(3)CREDORFORNECEDOR - ERRO: ",
         .journal = kFornecedorJournal,
+        .order = kFornecedorOrder,
         .accountLabel = "; CONTA CONTÁBIL: ",
         .joins = "",
         .required = kFornecedorRequired,

@@ -6,7 +6,7 @@
 
 namespace audesp::monthly {
 
-void BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
+std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
     trialbalance::Outcome outcome;
     try {
         const auto wait = m_ui.showWait(QString());
@@ -18,6 +18,7 @@ void BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& e
     }
     if (outcome.refusal)
         m_ui.warning(*outcome.refusal);
+    return outcome.refusal;
 }
 
 } // namespace audesp::monthly

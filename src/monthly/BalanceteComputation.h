@@ -10,12 +10,12 @@ class UserInteraction;
 namespace audesp::monthly {
 
 // The trial balance document's computation on the year database: CALCULA_BALANCETE in a
-// transaction of its own, its refusal shown in a warning box (the document then goes on with what
-// the table holds). Both references must outlive it.
+// transaction of its own, its refusal shown in a warning box and answered. Both references must
+// outlive it.
 class BalanceteComputation : public TrialBalanceComputation {
 public:
     BalanceteComputation(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {}
-    void CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override;
+    std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override;
 
 private:
     FbAttachment& m_db;

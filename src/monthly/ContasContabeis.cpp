@@ -14,6 +14,7 @@
 #include "monthly/BalanceteScope.h"
 #include "monthly/ContasMantidas14.h"
 #include "monthly/PreparaDocumentos.h"
+#include "trialbalance/CalculaBalancete.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,20 +179,26 @@ generation::StepResult ContasContabeis::run() {
                                              : generation::StepResult::Written;
 }
 
+// The closing periods start the day after the scope's own closing date, the one the computation
+// closes on: another entity's closing opens nothing here.
 std::optional<QDate> ContasContabeis::periodStart() {
     const int month = m_context.month();
     const int year = m_exercise.toInt();
     if (month <= 12)
         return QDate(year, month, month == 1 ? 2 : 1);
-    FbTransaction tr = m_env.db.begin();
-    FbStatement select(tr, QStringLiteral("SELECT DATAE FROM CONDIA_TCE WHERE IE=34"));
-    FbResultSet rs = select.open();
-    if (!rs.next()) {
-        m_env.ui().warning(QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não "
-                                          "será possível calcular o balancete!"));
+    const std::optional<QDate> closing = trialbalance::closingDate(m_env.db, m_context.entity());
+    if (!closing) {
+        refuse(QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto não será "
+                              "possível calcular o balancete!"));
         return std::nullopt;
     }
-    return rs.asDate(0).addDays(1);
+    return closing->addDays(1);
+}
+
+// A refused document is a failure of the run, not a quiet stop: the box, and its line in the log.
+void ContasContabeis::refuse(const QString& message) {
+    m_env.ui().warning(message);
+    m_env.log.addError(QStringLiteral("ERRO: ") + message);
 }
 
 // A final closing made before the court's adjustments (event 4.0.0.2) has to be made again.
@@ -239,7 +246,8 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
     const int month = m_context.month();
     const QString monthName = generation::monthText(month);
     if (!monthHasRows()) {
-        m_computation.CALCULA_BALANCETE(month, 0, m_context.entity());
+        if (!compute())
+            return false;
         if (!m_context.pacoteConjunto())
             return true;
         m_env.log.addError(QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
@@ -254,9 +262,21 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
             "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
         generation::packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
         QStringLiteral("!\rDeseja recalcular antes de gerar o arquivo XML ?");
-    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
-        m_computation.CALCULA_BALANCETE(month, 0, m_context.entity());
+    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false) && !compute())
+        return false;
     return !m_context.pacoteConjunto() || coverageAccepted(periodStart);
+}
+
+// The month computed afresh; false when the computation refused (it showed why), which leaves
+// no month to write.
+bool ContasContabeis::compute() {
+    const std::optional<QString> refusal =
+        m_computation.CALCULA_BALANCETE(m_context.month(), 0, m_context.entity());
+    if (!refusal)
+        return true;
+    m_env.log.setCurrentImage(generation::LogImage::Incorrect);
+    m_env.log.addError(QStringLiteral("ERRO: ") + *refusal);
+    return false;
 }
 
 bool ContasContabeis::continueWithout(const QString& sentence) {

@@ -27,12 +27,12 @@ class MonthlyDocuments;
 
 // CALCULA_BALANCETE as the trial-balance document needs it: computes month `mes` of the trial
 // balance of `entidade` (scope kind `tipo`, 0 = the entity or its group) into CONPLA_TCE_MES. A
-// refusal is shown to the user by the computation itself; the document then goes on with what the
-// table holds. Database errors throw.
+// refusal is shown to the user by the computation itself and answered with its message; the
+// document is then not written. Database errors throw.
 class TrialBalanceComputation {
 public:
     virtual ~TrialBalanceComputation() = default;
-    virtual void CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) = 0;
+    virtual std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) = 0;
 };
 
 // What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
@@ -103,6 +103,8 @@ private:
     std::optional<QDate> periodStart();
     bool closingNeedsRedoing();
     bool ensureTrialBalance(const QDate& periodStart);
+    bool compute();
+    void refuse(const QString& message);
     bool monthHasRows();
     bool coverageAccepted(const QDate& periodStart);
     bool continueWithout(const QString& sentence);

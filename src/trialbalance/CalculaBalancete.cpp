@@ -285,4 +285,19 @@ Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE) {
     return outcome;
 }
 
+std::optional<QDate> closingDate(FbTransaction& tr, const QString& ENTIDADE) {
+    bool ok = false;
+    const int entity = ENTIDADE.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return readClosingDate(tr, decideScope(readInstallation(tr).client, 0, entity, readEntities(tr)));
+}
+
+std::optional<QDate> closingDate(FbAttachment& conexao, const QString& ENTIDADE) {
+    FbTransaction tr = conexao.begin();
+    std::optional<QDate> date = closingDate(tr, ENTIDADE);
+    tr.commit();
+    return date;
+}
+
 } // namespace audesp::trialbalance

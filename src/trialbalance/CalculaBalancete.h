@@ -4,6 +4,7 @@
 
 #include "core/db/DbError.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstddef>
@@ -45,5 +46,13 @@ Outcome CALCULA_BALANCETE(FbTransaction& transaction, int MES, int TIPO, const Q
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE);
 // On the data module's year database, inside its shared transaction when a writer has it active.
 Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE);
+
+// The closing date D of months 13 and 14 for entity `ENTIDADE`: the latest final-closing entry
+// (type 34) of the journal of the entity's own scope (its group when it computes as one, as
+// CALCULA_BALANCETE with `TIPO` 0 does), never another entity's. Every document of a closing
+// package takes D from here. Nothing when the scope has no such entry or the code is no number.
+std::optional<QDate> closingDate(FbTransaction& transaction, const QString& ENTIDADE);
+// In a read transaction of its own on `conexao`.
+std::optional<QDate> closingDate(FbAttachment& conexao, const QString& ENTIDADE);
 
 } // namespace audesp::trialbalance

@@ -17,7 +17,7 @@ public:
         const QString demo = audesp::test::scriptFolder() + "demo/";
         audesp::test::runScript(db, demo + "durv_ano.sql");
         audesp::test::runScript(db, demo + "durv_ano.chart.sql");
-        audesp::test::runScript(db, demo + "durv_ano.currentaccounts.sql");
+        audesp::test::runScript(db, demo + "durv_ano.journal.sql");
     }
 };
 
@@ -29,11 +29,13 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithTheThreeKinds) {
     } months[] = {
         {1,
          {"111110100", "111110200", "111110200", "213110100"},
-         {"1500.00", "250000.00", "250000.00", "8000.00"}},
-        {2, {"111110200", "111110200"}, {"370000.00", "370000.00"}},
+         {"1700.00", "346000.00", "346000.00", "6500.00"}},
+        {2,
+         {"111110100", "111110200", "111110200", "213110100", "213110100"},
+         {"1900.00", "448500.00", "448500.00", "7000.00", "0.00"}},
         {3,
-         {"111110200", "111110200", "213110100", "213110100"},
-         {"362000.00", "362000.00", "3500.00", "0.00"}},
+         {"111110100", "111110200", "111110200", "213110100", "213110100"},
+         {"2100.00", "540500.00", "540500.00", "0.00", "7500.00"}},
     };
     for (const auto& m : months) {
         SCOPED_TRACE(m.month);

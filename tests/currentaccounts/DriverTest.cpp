@@ -1,5 +1,7 @@
 #include "CurrentAccountFixture.h"
 
+#include "trialbalance/CalculaBalancete.h"
+
 #include <functional>
 
 using namespace audesp;
@@ -320,6 +322,39 @@ TEST_F(Driver, ACancelWhileStagingKeepsTheMonthAndStopsTheDocument) {
     EXPECT_TRUE(written().isEmpty());
     for (const auto& row : cancelLog.rows())
         EXPECT_NE(row.description, "(2)DomicilioBancario");
+}
+
+TEST_F(Driver, AClosingPeriodClosesOnTheEntitysOwnDateAsItsTrialBalanceDoes) {
+    addEntity(2, 6);
+    caixa(QDate(2016, 12, 30), 34, 0, 0, 2); // the chamber closed a day earlier
+    caixa(QDate(2016, 1, 1), 1, 100000, 0);
+    caixa(QDate(2016, 12, 31), 34, 0, 100000);
+    run(14);
+    EXPECT_EQ(rows("SELECT SALDOINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL "
+                   "FROM ADP_CCR_DISPONIBILIDADE"),
+              QStringList{"1000.00|1000.00|0.00|0.00"});
+
+    exec("UPDATE CONPLA_TCE SET N1 = BALCO, TIPO = 'A'");
+    ASSERT_FALSE(trialbalance::CALCULA_BALANCETE(db, 14, 0, "1").refusal);
+    EXPECT_EQ(rows("SELECT SALDO_INICIAL, CREDI, SALDO_FINAL FROM CONPLA_TCE_MES WHERE MES = 14 AND UG = 1"),
+              QStringList{"1000.0000|1000.0000|0.0000"});
+}
+
+TEST_F(Driver, APeriodQueryThatFailsEndsTheWholeDocument) {
+    journal();
+    // A bank detail the engine cannot read: the bank kind's period query fails while it is read.
+    exec("ALTER TABLE CONDIA_TCE DROP DVCONTA_XML");
+    exec("ALTER TABLE CONDIA_TCE ADD DVCONTA_XML COMPUTED BY (CAST(DISCRI AS INTEGER))");
+    EXPECT_EQ(run(3), generation::StepResult::NotWritten);
+    EXPECT_TRUE(written().isEmpty());
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: ")) << log.errors()[0].toStdString();
+    ASSERT_EQ(ui.messages().size(), 1u); // told once
+    QStringList sections;
+    for (const auto& row : log.rows())
+        sections << row.description;
+    EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira"})); // no kind after it
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM PCASP_LOG"), QStringList{"0"});
 }
 
 TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {

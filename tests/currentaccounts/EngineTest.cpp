@@ -37,6 +37,7 @@ KindDescription chainedKind(bool chains) {
         .errorTag = "ERRO TAG: (3)ENCADEADO ",
         .fieldPrefix = "(3)ENCADEADO - ERRO: ",
         .journal = kJournal,
+        .order = {},
         .accountLabel = "; CONTA CONTABIL: ",
         .joins = "",
         .required = {},

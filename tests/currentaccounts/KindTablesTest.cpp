@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 using namespace audesp;
 using namespace audesp::currentaccounts;
@@ -78,6 +79,39 @@ TEST_F(KindTables, BankAccountsThatDifferOnlyByTheirCheckDigitAreTwoItems) {
           {{"BANCO", "001"}, {"AGENCIA", "1"}, {"CONTA_XML", "9"}, {"DVCONTA_XML", "2"}});
     run(3);
     EXPECT_EQ(values(written(), "DVContaCorrente"), (QStringList{"1", "2"}));
+}
+
+TEST_F(KindTables, ItemsFollowTheKindsOwnOrderAccountBeforeDetail) {
+    RowBuilder(db, "FONGRUPO").set("FONGRUPO", "02").set("NOME", "ESTADO").insert();
+    account("111110300", "D", "(1)");
+    account("213110200", "C", "(3)");
+    const struct {
+        const char* kind;
+        std::function<void()> journal;
+        QStringList accounts; // of the kind's items, in order
+    } cases[] = {
+        {"(1): account, entity, source, application code",
+         [this] {
+             entry(QDate(2016, 3, 5), 4, "111110300", 100, 0,
+                   {{"FONGRUPO", "01"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}});
+             entry(QDate(2016, 3, 5), 4, kCaixa, 100, 0,
+                   {{"FONGRUPO", "02"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}});
+         },
+         {kCaixa, "111110300"}},
+        {"(3): entity, account, document",
+         [this] {
+             entry(QDate(2016, 3, 5), 4, "213110200", 0, 100, {{"FORN_TIPO", "1"}, {"FORN_IDENT", "000"}});
+             entry(QDate(2016, 3, 5), 4, kFornecedor, 0, 100, {{"FORN_TIPO", "1"}, {"FORN_IDENT", "111"}});
+         },
+         {kFornecedor, "213110200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        exec("DELETE FROM CONDIA_TCE");
+        c.journal();
+        run(3);
+        EXPECT_EQ(values(written(), "ContaContabil"), c.accounts);
+    }
 }
 
 TEST_F(KindTables, CreditorIdentifications) {

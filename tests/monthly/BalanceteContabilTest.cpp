@@ -133,11 +133,16 @@ TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage)
     EXPECT_TRUE(items(written).contains("111110100/5")) << written.toStdString();
     EXPECT_TRUE(texts(written, "MovimentoDebito").contains("50.00"));
 
+    // A refused computation leaves no month to write: its box, its line, no file and no log row.
     exec("DELETE FROM CONPLA_TCE_MES");
+    ASSERT_TRUE(QFile::remove(filePath(3)));
+    pcaspLog.clear();
     addAccount("999999999", "A", "D", {});
-    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::Written);
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::NotWritten);
     EXPECT_EQ(ui.texts(), QStringList{trialbalance::chartNotUpdatedMessage()});
-    EXPECT_TRUE(items(fileBytes(filePath(3))).isEmpty());
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + trialbalance::chartNotUpdatedMessage()});
+    EXPECT_FALSE(QFile::exists(filePath(3)));
+    EXPECT_TRUE(pcaspLog.isEmpty());
 }
 
 TEST_F(Document, RowRefusedByTheDatabaseIsToldAndNoDocumentIsWritten) {
@@ -216,10 +221,12 @@ TEST_F(Document, JointPackageWithoutAnyRowsAsksWhetherToGoOnWithoutTheEntities) 
 TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
     context.choices.month = 13;
     EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
-    EXPECT_EQ(ui.texts(),
-              QStringList{"Não foi encontrado nenhum lançamento de finalização! Portanto não será "
-                          "possível calcular o balancete!"});
+    const QString noClosing = QStringLiteral("Não foi encontrado nenhum lançamento de finalização! Portanto "
+                                             "não será possível calcular o balancete!");
+    EXPECT_EQ(ui.texts(), QStringList{noClosing});
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + noClosing});
 
+    log.clear();
     addJournal(1, 1, "111110100", 34, "31.12.2016", "0", "0", "4.0.0.2");
     EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
     ASSERT_EQ(log.errors().size(), 6);

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace audesp::monthly::test {
@@ -24,13 +25,15 @@ public:
         int tipo;
         QString entidade;
     };
-    void CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override {
+    std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override {
         calls.push_back({mes, tipo, entidade});
         if (onCall)
             onCall();
+        return refusal;
     }
     std::vector<Call> calls;
     std::function<void()> onCall;
+    std::optional<QString> refusal; // what the computation answers
 };
 
 inline Decimal amount(const char* text) {

@@ -23,7 +23,10 @@ namespace {
 
 class NoComputation : public TrialBalanceComputation {
 public:
-    void CALCULA_BALANCETE(int, int, const QString&) override { ADD_FAILURE() << "March is in the demo"; }
+    std::optional<QString> CALCULA_BALANCETE(int, int, const QString&) override {
+        ADD_FAILURE() << "March is in the demo";
+        return std::nullopt;
+    }
 };
 
 // The demo municipality's city hall sends its trial balance of March.
@@ -68,7 +71,7 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
-    EXPECT_EQ(written.count("<MovimentoMensal>"), 11);
+    EXPECT_EQ(written.count("<MovimentoMensal>"), 12);
     EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
     EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));
 }

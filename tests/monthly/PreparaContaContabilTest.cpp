@@ -1,5 +1,6 @@
 #include "BalanceteFixture.h"
 
+#include "monthly/BalanceteComputation.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 
@@ -194,6 +195,50 @@ TEST_F(GroupedRun, FailedRecordLeavesNoRecordAtAll) {
     EXPECT_EQ(ui.messages().back().icon, MessageIcon::Error);
     EXPECT_TRUE(records().isEmpty());
     EXPECT_TRUE(QFile::exists(filePath(3))); // the document stays
+}
+
+// The whole run of a closing period for the city hall, computed from its journal, while only the
+// chamber has closed its books.
+class ClosingRun : public BalanceteDb {
+public:
+    void SetUp() override {
+        BalanceteDb::SetUp();
+        addContaContabilStep(steps, real, writer, [this] { return settings(); });
+        addEntity(2, "CAMARA", 2, 6, "S");
+        addJournal(1, 1, "111110100", 1, "01.01.2016", "50", "0");
+        addJournal(2, 1, "211110100", 1, "01.01.2016", "0", "50");
+        addJournal(3, 2, "111110100", 34, "31.12.2016", "0", "0");
+        exec("UPDATE TABEMPRESA SET TRAVADIARIO = '2016-11-30' WHERE EMPRESA = 1");
+    }
+    RunOutcome execute(int month) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = month;
+        choices.entity = "1";
+        choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+        MonthlyRun run(db, log, steps, kCnpj);
+        return run.execute(choices);
+    }
+    BalanceteComputation real{db, ui};
+    MonthlyDocuments steps;
+};
+
+TEST_F(ClosingRun, AnotherEntitysClosingOpensNoClosingPeriodOfThisOne) {
+    const QString noClosing = QStringLiteral(
+        "Não foi encontrado nenhum lançamento de finalização! Portanto não será possível calcular o "
+        "balancete!");
+    for (const int month : {13, 14}) {
+        SCOPED_TRACE(month);
+        EXPECT_EQ(execute(month), RunOutcome::WithProblems);
+        EXPECT_EQ(log.errors(), QStringList{"ERRO: " + noClosing});
+        ASSERT_GE(ui.texts().size(), 2);
+        EXPECT_EQ(ui.texts()[ui.texts().size() - 2], noClosing);
+        EXPECT_FALSE(QFile::exists(filePath(month)));
+        EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR"), QStringList{"0"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM CONPLA_TCE_MES"), QStringList{"0"});
+        EXPECT_EQ(entityLock(1), "2016-11-30");
+        EXPECT_TRUE(pcaspLog.isEmpty());
+    }
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+#include "bindings/BalanceteContabil.h"
+#include "bindings/ContasCorrentes.h"
+#include "bindings/DocumentWriter.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "currentaccounts/Driver.h"
+#include "generation/RunLog.h"
+#include "monthly/BalanceteComputation.h"
+#include "monthly/ContasContabeis.h"
+#include "monthly/MonthlyRun.h"
+#include "monthly/PreparaDocumentos.h"
+#include "monthly/StagingTables.h"
+
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
+#include "support/SqlScript.h"
+#include "support/StructuralSchema.h"
+#include "support/SuiteFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace audesp;
+
+namespace {
+
+const QString kCnpj = QStringLiteral("46123456000190");
+
+// A document of the monthly run: the periods it goes out in, its file and its root. The year below
+// runs every row for every period it names: a document the program learns to write joins here,
+// and the demo data grows until it comes out clean.
+struct DemoDocument {
+    const char* name;
+    generation::Item item;
+    std::function<bool(int month)> sentIn;
+    std::function<QString(int month)> file;
+    const xml::DocumentDecl& root;
+};
+
+const DemoDocument kDocuments[] = {
+    {"trial balance by accounting account", generation::Item::ContaContabil, [](int) { return true; },
+     [](int month) {
+         return monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), month);
+     },
+     xml::contascontabeis::kBalanceteContabilGeral},
+    {"current-account detail", generation::Item::ContaCorrente, [](int) { return true; },
+     [](int month) {
+         return currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
+                                                            QStringLiteral("2016"), month);
+     },
+     xml::contascorrentes::kDetalheMovimentoMensal},
+};
+
+// Tables whose rows of a month the demo may already hold, as an earlier run (or the accounting
+// module) left them: a run of that month must write them again exactly.
+QStringList storedTables() {
+    QStringList tables{QStringLiteral("CONPLA_TCE_MES")};
+    for (const char* table : monthly::kStagingTables)
+        tables << QString::fromLatin1(table);
+    return tables;
+}
+
+// The demo installation as scripts/make-demo.sh lays it out, with the monthly run wired as the
+// program wires it.
+class DemoYear : public ::testing::Test {
+public:
+    void SetUp() override {
+        suite.createYearDatabase();
+        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+        const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
+        test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
+        for (const QString& companion :
+             demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
+            test::runScript(db, demo.filePath(companion));
+        output = suite.dataFolder() + QStringLiteral("xml/");
+        ASSERT_TRUE(QDir().mkpath(output));
+        QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[" + kCnpj + "]\r\nDIR2016=" + output +
+                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n")
+                      .toUtf8());
+
+        monthly::addContaContabilStep(steps, computation, writer, [] {
+            return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2017, 1, 10), {}};
+        });
+        monthly::addSaldoEncerramento13Step(steps);
+        monthly::addContaCorrenteStep(steps, {{},
+                                              [this](generation::MonthlyEnv& env) {
+                                                  currentaccounts::DriverServices services(writer);
+                                                  services.today = QDate(2017, 1, 10);
+                                                  return currentaccounts::contasCorrentes(env, services);
+                                              },
+                                              {}});
+    }
+
+    // The rows `table` holds for `month`, each as its columns but the database's key CODIGO, sorted.
+    QStringList monthRows(const QString& table, int month) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, QStringLiteral("SELECT * FROM %1 WHERE CAST(MES AS INTEGER) = ?").arg(table));
+        st.set(0, month);
+        FbResultSet rs = st.open();
+        QStringList out;
+        while (rs.next()) {
+            QStringList columns;
+            for (int n = 0; n < rs.columnCount(); ++n)
+                if (rs.column(n).name != QLatin1String("CODIGO"))
+                    columns << rs.column(n).name + QLatin1Char('=') +
+                                   (rs.isNull(n) ? QStringLiteral("<null>") : rs.asString(n));
+            out << columns.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+
+    test::SuiteFixture suite{"2016"};
+    FbAttachment db;
+    test::ScriptedInteraction ui;
+    generation::RunLog log{ui};
+    QString output;
+    monthly::BalanceteComputation computation{db, ui};
+    const xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
+    monthly::MonthlyDocuments steps;
+};
+
+// January to December and the two closings of the city hall, in order: every document goes out
+// clean and is recorded, and what the demo already held of a month is what the run writes.
+TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
+    for (int month = 1; month <= 14; ++month) {
+        SCOPED_TRACE(generation::monthText(month).toStdString());
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = month;
+        choices.entity = QStringLiteral("1");
+        for (const DemoDocument& document : kDocuments)
+            choices.items[static_cast<int>(document.item)] = document.sentIn(month);
+        std::vector<std::pair<QString, QStringList>> stored;
+        for (const QString& table : storedTables())
+            if (QStringList rows = monthRows(table, month); !rows.isEmpty())
+                stored.emplace_back(table, rows);
+        // A month whose trial balance is stored: recomputed on request, it must not change.
+        if (!monthRows(QStringLiteral("CONPLA_TCE_MES"), month).isEmpty())
+            ui.answer(true);
+
+        monthly::MonthlyRun run(db, log, steps, kCnpj);
+        EXPECT_EQ(run.execute(choices), monthly::RunOutcome::Recorded);
+        EXPECT_EQ(log.errors(), QStringList());
+
+        for (const DemoDocument& document : kDocuments) {
+            if (!document.sentIn(month))
+                continue;
+            SCOPED_TRACE(document.name);
+            QFile file(output + document.file(month));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            EXPECT_EQ(xml::test::schemaErrors(file.readAll(), document.root,
+                                              month > 12 ? QStringLiteral("_%1").arg(month) : QString()),
+                      QStringList());
+        }
+        for (const auto& [table, rows] : stored)
+            EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";
+    }
+}
+
+} // namespace
