@@ -16,6 +16,20 @@ using namespace audesp::test;
 
 namespace {
 
+// The suite's databases as `server` ("localhost/port") serves them, logged in to as SYSDBA with the
+// password in AUDESP_TEST_FB_PASSWORD, for the object's life.
+struct ServedBy {
+    ServedBy(const SuiteFixture& suite, const QString& server) {
+        suite.writeDurvIni(
+            QStringLiteral(
+                "[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
+                .arg(server, suite.suiteFolder())
+                .toUtf8());
+    }
+    ScopedEnv user{"ISC_USER", QStringLiteral("SYSDBA")};
+    ScopedEnv password{"ISC_PASSWORD", qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD")};
+};
+
 // The data module against a Firebird server on loopback, started by scripts/test.sh, which names
 // it in AUDESP_TEST_FB_SERVER ("localhost/port") and sets SYSDBA's password in
 // AUDESP_TEST_FB_PASSWORD.
@@ -26,14 +40,8 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
                         "(scripts/test.sh starts one)";
 
     SuiteFixture suite(QStringLiteral("2016"));
-    suite.createYearDatabase();
-    fprintf(stderr, "created\n"); // built with the embedded engine, then served by the server
-    suite.writeDurvIni(
-        QStringLiteral("[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
-            .arg(server, suite.suiteFolder())
-            .toUtf8());
-    ScopedEnv user("ISC_USER", QStringLiteral("SYSDBA"));
-    ScopedEnv password("ISC_PASSWORD", qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD"));
+    suite.createYearDatabase(); // built with the embedded engine, then served by the server
+    const ServedBy served(suite, server);
 
     TDM dm;
     FbAttachment& db = dm.Conexao.attachment();
@@ -117,12 +125,7 @@ TEST(FbServer, ALostConnectionIsToldAndReopened) {
 
     SuiteFixture suite(QStringLiteral("2016"));
     FbAttachment::createDatabase(SuiteFixture::params(suite.yearDatabasePath())); // the link is all it takes
-    suite.writeDurvIni(
-        QStringLiteral("[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
-            .arg(name, suite.suiteFolder())
-            .toUtf8());
-    ScopedEnv user("ISC_USER", QStringLiteral("SYSDBA"));
-    ScopedEnv password("ISC_PASSWORD", qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD"));
+    const ServedBy served(suite, name);
 
     ScriptedInteraction ui;
     TDM dm(messageSink(ui));
