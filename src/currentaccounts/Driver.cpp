@@ -6,6 +6,7 @@
 #include "core/app/DataModule.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -120,7 +121,8 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 void repairJournal(FbAttachment& db) {
-    FbTransaction tr = db.begin();
+    UnitOfWork unit(db);
+    FbTransaction& tr = unit.transaction();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, QStringLiteral("UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
                                    "WHERE VINGRUPO = '001' AND VINCODIGO = '001'"))
@@ -143,7 +145,7 @@ void repairJournal(FbAttachment& db) {
         unknown.execute();
     }
     generation::POE_TRAVADIARIO(tr, saved);
-    tr.commit();
+    unit.finish();
 }
 
 // GRAVA_LOG_PCASP: never fails towards the caller.
@@ -160,16 +162,6 @@ void gravaLogPcasp(FbAttachment& db, const DriverServices& services, const QStri
         st.execute();
         tr.commit();
     } catch (const std::exception&) {
-    }
-}
-
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
     }
 }
 
@@ -244,23 +236,15 @@ bool Driver::settle() {
 }
 
 generation::StepResult Driver::run() {
-    try {
-        if (!settle())
-            return generation::StepResult::NotWritten;
-        return generate();
-    } catch (const KindFailed&) {
-        return generation::StepResult::NotWritten;
-    } catch (...) {
-        const QString message = errorText(std::current_exception());
-        if (message.contains(QStringLiteral("Field")) &&
-            message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
-            generation::VER_ERRO(m_env, message);
-        } else {
-            m_env.log.addError(QStringLiteral("ERRO: ") + message);
-            m_env.ui().warning(message);
+    return generation::guardedDocument(m_env, [&] {
+        try {
+            if (!settle())
+                return generation::StepResult::NotWritten;
+            return generate();
+        } catch (const KindFailed&) {
+            return generation::StepResult::NotWritten; // the kind has said why
         }
-        return generation::StepResult::NotWritten;
-    }
+    });
 }
 
 generation::StepResult Driver::generate() {
@@ -316,7 +300,7 @@ generation::StepResult Driver::generate() {
                                     m_s.month == 13   ? QStringLiteral("_13")
                                     : m_s.month == 14 ? QStringLiteral("_14")
                                                       : QString());
-    } catch (...) {
+    } catch (const std::exception&) {
         m_env.ui().warning(
             QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente "
                            "novamente!"));

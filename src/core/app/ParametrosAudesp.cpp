@@ -70,20 +70,19 @@ bool ParametrosAudesp::save(TDM& dm, UserInteraction& ui, ErroBancoLookup* looku
     if (assignments.isEmpty())
         return true;
 
-    SharedTransaction shared(dm);
-    dm.ERROS_GRAVACAO = 0;
+    UnitOfWork unit = dm.unitOfWork();
     try {
         // The column names come from the table above, never from the user.
-        FbStatement update(shared.transaction(),
+        FbStatement update(unit.transaction(),
                            QStringLiteral("UPDATE CADCLI SET ") + assignments.join(QStringLiteral(", ")));
         for (std::size_t i = 0; i < values.size(); ++i)
             update.setValue(static_cast<int>(i), values[i]);
         update.execute();
     } catch (const DbError& e) {
-        ++dm.ERROS_GRAVACAO;
+        unit.refuse(RefusedRow::of(QStringLiteral("CADCLI"), UpdateKind::Modify, {}, e));
         TRATA_ERRO_BANCO(e.message(), ui, lookup);
     }
-    return shared.finish();
+    return unit.finish();
 }
 
 } // namespace audesp
