@@ -12,6 +12,7 @@
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
+#include "generation/DocumentOutput.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
@@ -81,10 +82,12 @@ int main(int argc, char* argv[]) {
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
-    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm] {
+    const generation::GravaLogPcasp gravaLogPcasp = [&dm](const QString& ref, const QString& tipo) {
+        return dm.GRAVA_LOG_PCASP(ref, tipo);
+    };
+    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm, gravaLogPcasp] {
         return monthly::ContasContabeisSettings{
-            dm.ANO_LAYOUT, QDate::currentDate(),
-            [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
+            .anoLayout = dm.ANO_LAYOUT, .today = QDate::currentDate(), .gravaLogPcasp = gravaLogPcasp};
     });
     monthly::addSaldoEncerramento13Step(monthlySteps);
     monthly::addContaCorrenteStep(monthlySteps,
@@ -94,9 +97,7 @@ int main(int argc, char* argv[]) {
                                    [&](generation::MonthlyEnv& env) {
                                        currentaccounts::DriverServices services(courtWriter);
                                        services.pcasp = &dm.ConexaoPCASP.attachment();
-                                       services.programVersion = VERSAO_EXE();
-                                       services.userName = dm.NOME_USUARIO;
-                                       services.versaoPcasp = dm.VERSAO_PCASP;
+                                       services.gravaLogPcasp = gravaLogPcasp;
                                        return currentaccounts::contasCorrentes(env, services);
                                    },
                                    [&dm] {
