@@ -80,6 +80,18 @@ Cadcli readCadcli(FbAttachment& db) {
     return out;
 }
 
+// The closing entries that belong to the run: its entity's, or with the court's codes, those of
+// every entity under the run's court code. Takes the value of runEntity() as its one parameter.
+QString ownClosingEntries(bool byCourtCode) {
+    return byCourtCode ? QStringLiteral("EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE "
+                                        "TABEMPRESA.EMPRESA = CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
+                       : QStringLiteral("UG = ? ");
+}
+
+QString runEntity(const generation::RunContext& c) {
+    return c.geraCodigoAudesp ? c.codAudesp : c.entity();
+}
+
 void plainMessage(UserInteraction& ui, const QString& text) {
     ui.showMessage(MessageIcon::Information, QCoreApplication::applicationName(), text);
 }
@@ -200,10 +212,15 @@ bool MonthlyRun::outputFolderReady() {
     return true;
 }
 
+// Only the run's own entity closing its year lets December go: another entity's closing says
+// nothing of this one's books.
 bool MonthlyRun::decemberClosed() {
+    const generation::RunContext& c = m_context;
     return generation::query::hasRow(
-        m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
-        {QDate(m_context.ano.toInt(), 12, 31)});
+        m_db,
+        QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ? AND ") +
+            ownClosingEntries(c.geraCodigoAudesp),
+        {QDate(c.ano.toInt(), 12, 31), generation::query::textOrNull(runEntity(c))});
 }
 
 bool MonthlyRun::januaryOpeningCurrent() {
@@ -241,14 +258,10 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement del(
-        tr, c.geraCodigoAudesp
-                ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
-                                 "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                 "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
-                : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
+    FbStatement del(tr, QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ") +
+                            ownClosingEntries(c.geraCodigoAudesp));
     del.set(0, QDate(c.ano.toInt(), 12, 31));
-    del.setValue(1, generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
+    del.setValue(1, generation::query::textOrNull(runEntity(c)));
     del.execute();
     generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();

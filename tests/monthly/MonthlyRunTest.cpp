@@ -171,6 +171,13 @@ const RefusalCase kRefusals[] = {
     {"DecemberNotClosed", [](Run& t) { t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2"); },
      choose(generation::Package::Isolado, 12, {generation::Item::Cadastros}),
      "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
+    {"DecemberClosedOnlyByAnotherEntity",
+     [](Run& t) {
+         t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2");
+         t.addClosingEntry(4, "31.12.2016", 2);
+     },
+     choose(generation::Package::Isolado, 12, {generation::Item::Cadastros}),
+     "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
 };
 
 class Refusal : public Run, public ::testing::WithParamInterface<RefusalCase> {};
