@@ -68,8 +68,9 @@ private:
     std::optional<QString> m_unreadable; // why an existing file could not be read
 };
 
-// The path of `name` inside `folder`, matched without regard to case when the exact name does
-// not exist (the suite writes "Durv.ini" and "DURV.INI" alike); the exact name when neither exists.
+// The path of the file or folder `name` inside `folder`, matched without regard to case when the
+// exact name does not exist (the suite writes "Durv.ini" and "DURV.INI" alike, the court's schema
+// package "cadcontabeis" and "CADCONTABEIS"); the exact name when neither exists.
 QString findFileIgnoringCase(const QString& folder, const QString& name);
 
 } // namespace audesp
