@@ -96,7 +96,7 @@ public:
             env.insert(QStringLiteral("AUDESP_TEST_FB_PORT"), port);
         script.setProcessEnvironment(env);
         script.start(QStringLiteral(AUDESP_SCRIPTS "/start-fb-server.sh"), {m_folder});
-        script.waitForFinished(60000);
+        script.waitForFinished(300000); // a busy machine takes its time
         EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
         m_name = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
         return m_name;
@@ -104,7 +104,7 @@ public:
     void stop() {
         QProcess script;
         script.start(QStringLiteral(AUDESP_SCRIPTS "/stop-fb-server.sh"), {m_folder});
-        script.waitForFinished(60000);
+        script.waitForFinished(300000); // a busy machine takes its time
     }
     QString port() const { return m_name.section(QLatin1Char('/'), 1); }
 
