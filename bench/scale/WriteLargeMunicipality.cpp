@@ -17,7 +17,7 @@ namespace {
 QSet<QString> accountsPresent(FbAttachment& db) {
     QSet<QString> present;
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT BALCO FROM CONPLA_TCE"));
+    FbStatement st(tr, "SELECT BALCO FROM CONPLA_TCE");
     FbResultSet rows = st.open();
     while (rows.next())
         present.insert(rows.asString(0).trimmed());
@@ -29,7 +29,7 @@ QSet<QString> accountsPresent(FbAttachment& db) {
 // The highest journal code in use, so that the generated entries follow a demo's own.
 int lastJournalCode(FbAttachment& db) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT MAX(CODIGO) FROM CONDIA_TCE"));
+    FbStatement st(tr, "SELECT MAX(CODIGO) FROM CONDIA_TCE");
     FbResultSet rows = st.open();
     const int last = rows.next() && !rows.isNull(0) ? rows.asInt(0) : 0;
     rows.close();
@@ -40,9 +40,8 @@ int lastJournalCode(FbAttachment& db) {
 void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     const QSet<QString> present = accountsPresent(db);
     FbTransaction tr = db.begin();
-    FbStatement st(tr,
-                   QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
-                                  "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    FbStatement st(tr, "INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
+                       "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const ChartRow& row : chart) {
         if (present.contains(row.account.balco))
             continue;
@@ -68,13 +67,13 @@ void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
 void writeInstallation(FbAttachment& db, const Scale& scale) {
     FbTransaction tr = db.begin();
     {
-        FbStatement st(tr, QStringLiteral("INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
-                                          "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')"));
+        FbStatement st(tr, "INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
+                           "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')");
         st.set(0, QString::number(scale.year));
         st.execute();
     }
-    FbStatement st(tr, QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
-                                      "VALUES (?, ?, ?, ?, 'S')"));
+    FbStatement st(tr, "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
+                       "VALUES (?, ?, ?, ?, 'S')");
     for (const EntityRow& e : entities()) {
         st.set(0, e.empresa);
         st.set(1, e.nome);
@@ -89,9 +88,8 @@ void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommi
     const std::vector<ChartRow> chartRows = chart();
     writeChart(db, chartRows);
     const int firstCode = lastJournalCode(db);
-    const QString insert =
-        QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
-                       "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const Sql insert = "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
+                       "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     FbTransaction tr = db.begin();
     auto st = std::make_unique<FbStatement>(tr, insert);
     int pending = 0;

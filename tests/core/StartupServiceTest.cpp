@@ -241,11 +241,11 @@ TEST_F(StartupServiceTest, AnyErrorOfTheCycleResetIsToldThenRaisedAgain) {
         fresh.createAll();
         if (c.refusingTrigger) {
             FbAttachment year(SuiteFixture::params(fresh.yearDatabasePath()));
-            for (const char* ddl : {"CREATE EXCEPTION E_RECUSA 'alteração recusada'",
-                                    "CREATE TRIGGER T_RECUSA FOR TABORGAO BEFORE UPDATE AS BEGIN "
-                                    "EXCEPTION E_RECUSA; END"}) {
+            for (const Sql& ddl : {Sql("CREATE EXCEPTION E_RECUSA 'alteração recusada'"),
+                                   Sql("CREATE TRIGGER T_RECUSA FOR TABORGAO BEFORE UPDATE AS BEGIN "
+                                       "EXCEPTION E_RECUSA; END")}) {
                 FbTransaction tx = year.begin();
-                FbStatement(tx, QString::fromUtf8(ddl)).execute();
+                FbStatement(tx, ddl).execute();
                 tx.commit();
             }
         }
