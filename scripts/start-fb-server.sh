@@ -51,7 +51,9 @@ CONF
             "$dir/security3.fdb" "$AUDESP_TEST_FB_PASSWORD" | isql-fb -q -bail -user SYSDBA >/dev/null
     fi
 
-    setsid "$server" -p "$port" -e "$dir" -el "$dir/lock" >"$dir/server.log" 2>&1 </dev/null &
+    # The port comes from firebird.conf: a port on the command line makes the server bind every
+    # interface, whatever RemoteBindAddress says.
+    setsid "$server" -e "$dir" -el "$dir/lock" >"$dir/server.log" 2>&1 </dev/null &
     pid=$!
     echo "$pid" > "$dir/server.pid"
     for _ in $(seq 1 100); do
