@@ -5,7 +5,9 @@
 # collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
 # databases and the package are rebuilt on every call, so they always match the sources; the ini
 # files are kept once made. With --large after the folder, the year database also gets a large
-# municipality's chart (about 6,000 accounts) and journal (1,000,000 rows in the year).
+# municipality's chart (about 6,000 accounts, beside the demo's own) and journal (1,000,000 rows in
+# the year, or the number given after --large). The generator is built here unless
+# AUDESP_MAKE_LARGE names one already built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -60,7 +62,11 @@ make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
 # empty chart from it at start.
 iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"
 if [ "${2:-}" = "--large" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
-    cmake --build "$root/build" --target make_large_municipality >/dev/null
-    "$root/build/bench/make_large_municipality" "$demo/DURV_8/ARQ$year/DURV$year.FDB"
+    generator="${AUDESP_MAKE_LARGE:-}"
+    if [ -z "$generator" ]; then
+        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
+        cmake --build "$root/build" --target make_large_municipality >/dev/null
+        generator="$root/build/bench/make_large_municipality"
+    fi
+    "$generator" "$demo/DURV_8/ARQ$year/DURV$year.FDB" ${3:+"$3"}
 fi

@@ -19,10 +19,8 @@
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -158,8 +156,10 @@ std::function<void()> collectorStarter(const Program& program) {
 }
 
 // One of the court's web pages, by its path on the court's host.
-std::function<void()> courtPage(const char* path) {
-    return [path] { QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(path)))); };
+std::function<void()> courtPage(const char* path, const Program& program) {
+    return [path, &program] {
+        ABRE_PAGINA(paginaTribunal(programFolder(), QLatin1String(path)), program.ui, &program.app);
+    };
 }
 
 } // namespace
@@ -208,8 +208,8 @@ int main(int argc, char* argv[]) {
         .annual = placeholder("FrmAnual", "Contas Anuais"),
         .showViewer = showViewerPlaceholder,
         .startCollector = collectorStarter(program),
-        .openProductionSite = courtPage(kPaginaLoginProducao),
-        .openDocumentation = courtPage(kPaginaDocumentacao),
+        .openProductionSite = courtPage(kPaginaLoginProducao, program),
+        .openDocumentation = courtPage(kPaginaDocumentacao, program),
     };
 
     TFrmPrincipalAudesp frame(std::move(windows));

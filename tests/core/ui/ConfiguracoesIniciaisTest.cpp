@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -89,6 +90,20 @@ TEST_F(Settings, ATypedMunicipalityIsKeptAsTyped) {
     }
     EXPECT_EQ(IniFile::read(ini(), "46123456000190", "SIAFI_ITEM"), "-1");
     EXPECT_EQ(IniFile::read(ini(), "46123456000190", "SIAFI_CODIGO"), "MINHA CIDADE                 1234");
+}
+
+TEST_F(Settings, AMunicipalityIndexThatIsNoNumberShowsTheConversionBox) {
+    {
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[46123456000190]\r\nDIR2016=/srv/xml/\r\nSIAFI_ITEM=abc\r\n");
+    }
+    Tfrmpath window(*dm, ui);
+    window.show();
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().front().text,
+              u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! "
+              u"O seguinte Erro Ocorreu:'abc' is not a valid integer value"_qs);
 }
 
 TEST_F(Settings, EntityPopupTogglesIsolatedGenerationExceptForTheMainEntity) {
