@@ -18,12 +18,11 @@
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "xmlviewer/ui/TFormXmlEdit.h"
 
 #include <QDesktopServices>
-#include <QDialog>
 #include <QFileInfo>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <csignal>
 
@@ -35,16 +34,6 @@ WorkWindowFactory placeholder(const char* objectName, const char* caption) {
     return [=](WorkWindowHost&) {
         return makePlaceholderWindow(QString::fromLatin1(objectName), QString::fromUtf8(caption));
     };
-}
-
-void showViewerPlaceholder(QWidget* parent) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("FormXmlEdit"));
-    dialog.setWindowTitle(QStringLiteral("Editor de Xml"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(makePlaceholderWindow(QStringLiteral("FormXmlEdit"), QStringLiteral("Editor de Xml")));
-    dialog.resize(640, 480);
-    dialog.exec();
 }
 
 void startCollector(UserInteraction& ui, const TDM& dm) {
@@ -135,7 +124,7 @@ int main(int argc, char* argv[]) {
                                            carregaXmlEntidades});
     };
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
-    windows.showViewer = showViewerPlaceholder;
+    windows.showViewer = [&](QWidget* parent) { xmlviewer::showXmlViewer(dm, ui, schemaValidator, parent); };
     windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
     windows.openProductionSite = [] {
         QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaLoginProducao))));
