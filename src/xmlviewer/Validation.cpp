@@ -110,8 +110,11 @@ std::optional<SchemaKind> schemaKindOf(const QString& schemaReference) {
 QString schemaFileOf(const QString& collector, const SchemaKind& kind, const NomesXsd& nomes) {
     const QStringList parts = {QStringLiteral("cfg"), QStringLiteral("Parametros"), QStringLiteral("xsd"),
                                QString::fromLatin1(kind.folder), nomes[kind.name] + QStringLiteral(".XSD")};
+    const QString relative = parts.join(QLatin1Char('/'));
+    if (collector.isEmpty())
+        return relative;
     const QString found = findPathIgnoringCase(collector, parts);
-    return found.isEmpty() ? withSeparator(collector) + parts.join(QLatin1Char('/')) : found;
+    return found.isEmpty() ? withSeparator(collector) + relative : found;
 }
 
 ValidationOutcome validateOpenFile(const XmlIndex& index, const QString& collector,
@@ -124,7 +127,9 @@ ValidationOutcome validateOpenFile(const XmlIndex& index, const QString& collect
     if (!reference.isEmpty()) {
         const auto kind = schemaKindOf(reference);
         const QString wanted = kind ? schemaFileOf(collector, *kind, settings.nomesXsd) : reference;
-        schema = kind && QFileInfo(wanted).isFile() ? wanted : askForSchema(wanted, ui);
+        // Without a collector folder the path is only named to the user, never looked up.
+        schema =
+            kind && !collector.isEmpty() && QFileInfo(wanted).isFile() ? wanted : askForSchema(wanted, ui);
     }
     if (schema.isEmpty()) {
         ui.warning(QString::fromUtf8(kNotValidated));

@@ -38,7 +38,7 @@ struct SchemaKind {
 // The first row that matches the reference; nullopt when none does.
 std::optional<SchemaKind> schemaKindOf(const QString& schemaReference);
 // The row's schema file in the collector folder, path parts matched in any case; when a part
-// is missing, the path as it would be, which does not exist.
+// is missing, the path as it would be, which does not exist (relative without a folder).
 QString schemaFileOf(const QString& collector, const SchemaKind& kind, const NomesXsd& nomes);
 
 enum class Validated { Valid, Invalid, NotValidated, Cancelled };

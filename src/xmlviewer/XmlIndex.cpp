@@ -128,8 +128,13 @@ bool XmlIndex::indexText(WorkProgress& progress) {
             if (previous >= 0)
                 m_elements[size_t(previous)].nextSibling = me;
             previous = me;
-            const qint64 end = startTagEnd(p);
-            if (end >= n || data[end - 1] != '/')
+            const qint64 end = xml::startTagEnd(m_text, p);
+            // A start tag cut short by another '<' (not well formed) counts as empty.
+            if (end < 0) {
+                at = p + 1;
+                continue;
+            }
+            if (data[end - 1] != '/')
                 open.push_back({me, -1});
             at = end + 1;
         }
@@ -139,21 +144,8 @@ bool XmlIndex::indexText(WorkProgress& progress) {
 }
 
 qint64 XmlIndex::startTagEnd(qint64 offset) const {
-    const char* data = m_text.constData();
-    const qint64 n = m_text.size();
-    char quote = 0;
-    for (qint64 i = offset + 1; i < n; ++i) {
-        const char c = data[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
-    }
-    return n;
+    const qint64 end = xml::startTagEnd(m_text, offset);
+    return end < 0 ? m_text.size() : end;
 }
 
 QString XmlIndex::line(int line) const {

@@ -74,14 +74,14 @@ TEST_F(Viewer, StatusBarShowsTheParseOfAFileBrokenOnLine12) {
 TEST_F(Viewer, SearchFindsOneHitPerLineAfterTheCaretThenStartsOver) {
     for (const QByteArray& breakText : {QByteArray("\n"), QByteArray("\r\n")}) {
         SCOPED_TRACE(breakText.size());
-        test::ScriptedInteraction ui;
-        TFormXmlEdit window(services(ui));
+        test::ScriptedInteraction user;
+        TFormXmlEdit window(services(user));
         const QByteArrayList lines = {
             "<doc>", "<a>conta</a>", "<b/>", "<c/>", "<d>x</d><e>Conta</e><f>CONTA</f>", "</doc>"};
         ASSERT_TRUE(load(window, write(QStringLiteral("busca.xml"), lines.join(breakText))));
         window.MemoXml->select(4, 0);
         window.LOCALIZA_PALAVRA(QStringLiteral("conta"));
-        EXPECT_EQ(ui.texts().value(0), QStringLiteral("Fim da busca!"));
+        EXPECT_EQ(user.texts().value(0), QStringLiteral("Fim da busca!"));
         EXPECT_EQ(window.MemoXml->caretLine(), 1);
         // The next search starts at the third line: the hit on the second is passed over.
         window.LOCALIZA_PALAVRA(QStringLiteral("conta"));
@@ -90,7 +90,7 @@ TEST_F(Viewer, SearchFindsOneHitPerLineAfterTheCaretThenStartsOver) {
         EXPECT_EQ(window.MemoXml->selectionLength(), 1);
         EXPECT_EQ(window.xmlBar[0]->text(), QStringLiteral("Pos: 5.12"));
         window.LOCALIZA_PALAVRA(QStringLiteral("conta"));
-        EXPECT_EQ(ui.texts().size(), 2);
+        EXPECT_EQ(user.texts().size(), 2);
     }
 }
 

@@ -118,6 +118,22 @@ TEST(ViewerValidation, WithoutASchemaNothingIsCalledValid) {
                                QStringLiteral("Arquivo validado!")}));
     }
     {
+        SCOPED_TRACE("collector question cancelled");
+        Installation inst;
+        const QString schema = inst.dir.file(missing);
+        IniFile::write(inst.dir.file(QStringLiteral("AUDESP.INI")), QStringLiteral("PATH"),
+                       QStringLiteral("FILEPRODUCAO2014"), inst.dir.file(QStringLiteral("docs")));
+        inst.ui.choose(QString());
+        inst.ui.choose(schema);
+        EXPECT_EQ(inst.validate(balancete).result, Validated::Valid);
+        EXPECT_EQ(inst.ui.texts(),
+                  QStringList(
+                      {QStringLiteral("Indique a pasta onde o arquivo \"Coletor.sh\" audesp está instalado!"),
+                       QStringLiteral("Localize o arquivo cfg/Parametros/xsd/dadoscontabeis/"
+                                      "AUDESP_CONTASCONTABEIS_2014_A.XSD"),
+                       QStringLiteral("Arquivo validado!")}));
+    }
+    {
         SCOPED_TRACE("no schema reference");
         Installation inst;
         EXPECT_EQ(inst.validate("<?xml version=\"1.0\"?>\n<doc><a/></doc>\n").result,

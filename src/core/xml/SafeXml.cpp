@@ -265,6 +265,25 @@ std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text) {
     return [encoding = encodingOf(text)](QByteArrayView piece) { return decodeAs(piece, encoding); };
 }
 
+qsizetype startTagEnd(const QByteArray& text, qsizetype start) {
+    const char* data = text.constData();
+    char quote = 0;
+    for (qsizetype i = start + 1; i < text.size(); ++i) {
+        const char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        } else if (c == '<') {
+            return -1;
+        }
+    }
+    return -1;
+}
+
 std::optional<XmlProblem> findDoctype(const QByteArray& text) {
     static const QByteArrayMatcher doctype(QByteArrayLiteral("<!DOCTYPE"));
     const qsizetype at = doctype.indexIn(text);

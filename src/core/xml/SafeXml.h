@@ -105,6 +105,10 @@ QString decodeXmlText(const QByteArray& text, qint64 maxBytes = -1);
 // for reading a large file a line at a time.
 std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text);
 
+// The '>' that closes the start tag beginning at `start`, quoted attribute values skipped; -1
+// when a '<' or the end of the text comes first.
+qsizetype startTagEnd(const QByteArray& text, qsizetype start);
+
 // Where the text declares a document type, wherever that is; nullopt when it does not.
 std::optional<XmlProblem> findDoctype(const QByteArray& text);
 
