@@ -7,8 +7,9 @@
 //        bench_viewer --validate FILE XSD  one validation, as the viewer does it
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
 
+#include "bindings/SchemaPackage.h"
+#include "core/app/DataModule.h"
 #include "core/xml/SchemaValidator.h"
-#include "support/StandInSchemas.h"
 #include "xmlviewer/XmlIndex.h"
 
 #include <QCoreApplication>
@@ -118,7 +119,7 @@ int main(int argc, char* argv[]) {
     if (!QFileInfo::exists(file) || !QFileInfo::exists(xsd)) {
         QDir().mkpath(folder);
         std::printf("Generating %s...\n", qPrintable(file));
-        test::layOutStandInSchemas(schemas, nomes);
+        xml::writeSchemaPackage(schemas, QStringLiteral("2014"));
         writeLargeTrialBalance(QStringLiteral(AUDESP_GOLDEN_DIR "/monthly/balancete.xml"), file);
     }
     const double megabytes = double(QFileInfo(file).size()) / (1 << 20);

@@ -2,6 +2,7 @@
 #include "core/db/DbError.h"
 #include "core/db/FbStatement.h"
 #include "core/db/SuiteDatabases.h"
+#include "support/DbRows.h"
 #include "support/SuiteFixture.h"
 
 #include <QFile>
@@ -178,11 +179,7 @@ protected:
     }
     int versions() {
         FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
-        FbTransaction tr = other.begin();
-        FbStatement st(tr, "SELECT COUNT(*) FROM VERSAO");
-        FbResultSet rs = st.open();
-        rs.next();
-        return rs.asInt(0);
+        return rows(other, "SELECT COUNT(*) FROM VERSAO").value(0).toInt();
     }
 };
 

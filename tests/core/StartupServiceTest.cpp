@@ -1,6 +1,7 @@
 #include "core/app/StartupService.h"
 #include "core/app/DataModule.h"
 #include "core/db/FbStatement.h"
+#include "support/DbRows.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -188,11 +189,7 @@ TEST_F(StartupServiceTest, FormCreateFillsAnEmptyChartFromTheTableDefinitions) {
     StartupService startup(*dm, ui);
     startup.FormCreate("", "MZACTH", "");
     FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
-    FbTransaction tx = year.begin();
-    FbStatement count(tx, "SELECT COUNT(*) FROM CONPLA_TCE");
-    FbResultSet row = count.open();
-    ASSERT_TRUE(row.next());
-    EXPECT_EQ(row.asInt(0), 2);
+    EXPECT_EQ(rows(year, "SELECT COUNT(*) FROM CONPLA_TCE"), QStringList{"2"});
 }
 
 TEST_F(StartupServiceTest, ChangedPpaCycleClearsEveryCourtCodeOnce) {

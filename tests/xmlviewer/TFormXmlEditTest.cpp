@@ -1,11 +1,11 @@
 #include "xmlviewer/ui/TFormXmlEdit.h"
 
+#include "bindings/SchemaPackage.h"
 #include "core/data/ClientDataSet.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
 #include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
-#include "support/StandInSchemas.h"
 #include "support/TempDir.h"
 #include "xmlviewer/ui/XmlTextView.h"
 
@@ -95,7 +95,7 @@ TEST_F(Viewer, SearchFindsOneHitPerLineAfterTheCaretThenStartsOver) {
 }
 
 TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
-    test::layOutStandInSchemas(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), kNomes);
+    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
     write(QStringLiteral("AUDESP.INI"),
           "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
     QFile golden(QStringLiteral(AUDESP_GOLDEN_DIR "/monthly/balancete.xml"));

@@ -1,9 +1,9 @@
 #include "xmlviewer/Validation.h"
 
+#include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
 #include "support/CountingEntityLoader.h"
 #include "support/ScriptedInteraction.h"
-#include "support/StandInSchemas.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ int lineOf(const QByteArray& text, const QByteArray& piece) {
 // names a file beside them.
 struct Installation {
     Installation() {
-        test::layOutStandInSchemas(collector() + QStringLiteral("cfg/Parametros/xsd"), kNomes);
+        xml::writeSchemaPackage(collector() + QStringLiteral("cfg/Parametros/xsd"), QStringLiteral("2014"));
         dir.write(QStringLiteral("AUDESP.INI"),
                   "[PATH]\r\nFILEPRODUCAO2014=" + collector().toUtf8() + "\r\n");
         QDir(dir.path()).mkpath(QStringLiteral("docs"));

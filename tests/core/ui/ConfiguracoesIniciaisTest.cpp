@@ -2,6 +2,7 @@
 #include "core/db/FbStatement.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
+#include "support/DbRows.h"
 #include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
@@ -115,11 +116,7 @@ TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
     QAbstractItemModel* model = window.gridEntidade->model();
     ASSERT_TRUE(model->setData(model->index(1, 2), 555));
     FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
-    FbTransaction tx = db.begin();
-    FbStatement s(tx, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2");
-    FbResultSet r = s.open();
-    ASSERT_TRUE(r.next());
-    EXPECT_EQ(r.asInt(0), 555);
+    EXPECT_EQ(rows(db, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2"), QStringList{"555"});
 
     // A code that is no number is explained as any error of the window, and nothing changes.
     EXPECT_FALSE(model->setData(model->index(1, 2), "abc"));
