@@ -18,10 +18,9 @@
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "xmlviewer/ui/TFormXmlEdit.h"
 
-#include <QDialog>
 #include <QFileInfo>
-#include <QVBoxLayout>
 
 #include <csignal>
 
@@ -128,15 +127,11 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
     };
 }
 
-// The XML viewer is not part of this build: its dialog opens empty.
-void showViewerPlaceholder(QWidget* parent) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("FormXmlEdit"));
-    dialog.setWindowTitle(QStringLiteral("Editor de Xml"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(makePlaceholderWindow(QStringLiteral("FormXmlEdit"), QStringLiteral("Editor de Xml")));
-    dialog.resize(640, 480);
-    dialog.exec();
+// The XML viewer. It validates with the loader's validator: a schema compiled by either serves both.
+std::function<void(QWidget*)> xmlViewer(xml::SchemaValidator& validator, const Program& program) {
+    return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
+        xmlviewer::showXmlViewer(dm, ui, validator, parent);
+    };
 }
 
 void startCollector(UserInteraction& ui, const TDM& dm) {
@@ -206,7 +201,7 @@ int main(int argc, char* argv[]) {
         .planning = placeholder("frminicial", "Peças do Planejamento"),
         .monthly = monthlyWindow(monthlySteps, entityDocumentLoader(schemaValidator, program), program),
         .annual = placeholder("FrmAnual", "Contas Anuais"),
-        .showViewer = showViewerPlaceholder,
+        .showViewer = xmlViewer(schemaValidator, program),
         .startCollector = collectorStarter(program),
         .openProductionSite = courtPage(kPaginaLoginProducao, program),
         .openDocumentation = courtPage(kPaginaDocumentacao, program),
