@@ -35,6 +35,11 @@ void RunLog::setRunTotal(int total) {
     emit progressChanged();
 }
 
+void RunLog::completeRun() {
+    m_runDone = m_runTotal;
+    emit progressChanged();
+}
+
 int RunLog::Insere(const QString& descricao) {
     m_rows.push_back({m_currentDocument, QString::number(m_sectionTotal), descricao, m_newRowImage});
     m_sectionDone = 0;

@@ -58,6 +58,8 @@ public:
     void setRunTotal(int total);
     int runTotal() const { return m_runTotal; }
     int runDone() const { return m_runDone; }
+    // The run is over: Progtotal full, whatever share of the planned sections it went through.
+    void completeRun();
 
     // Insere: a new row for a section (the current document, the section's record count, the
     // description) in the window's first state (see setNewRowImage); it becomes the current row.

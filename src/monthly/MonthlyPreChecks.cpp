@@ -52,6 +52,16 @@ Cadcli readCadcli(FbAttachment& db) {
     return out;
 }
 
+// The closing entries that belong to the run: its entity's, or with the court's codes, those of
+// every entity under the run's court code.
+Sql ownClosingEntries(const generation::RunContext& c) {
+    const FbValue entity = generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity());
+    return c.geraCodigoAudesp ? Sql("EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE "
+                                    "TABEMPRESA.EMPRESA = CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ",
+                                    entity)
+                              : Sql("UG = ? ", entity);
+}
+
 void plainMessage(UserInteraction& ui, const QString& text) {
     ui.showMessage(MessageIcon::Information, QCoreApplication::applicationName(), text);
 }
@@ -169,10 +179,14 @@ bool MonthlyRun::outputFolderReady() {
     return true;
 }
 
+// Only the run's own entity closing its year lets December go: another entity's closing says
+// nothing of this one's books.
 bool MonthlyRun::decemberClosed() {
+    const generation::RunContext& c = m_context;
     return generation::query::hasRow(
-        m_db, Sql("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?",
-                  QDate(m_context.ano.toInt(), 12, 31)));
+        m_db, Sql("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ? AND ",
+                  QDate(c.ano.toInt(), 12, 31)) +
+                  ownClosingEntries(c));
 }
 
 bool MonthlyRun::januaryOpeningCurrent() {
@@ -210,15 +224,9 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    const QDate closing(c.ano.toInt(), 12, 31);
-    const FbValue entity = generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity());
-    FbStatement(tr, c.geraCodigoAudesp
-                        ? Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
-                              "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                              "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ",
-                              closing, entity)
-                        : Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? ",
-                              closing, entity))
+    FbStatement(tr, Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ",
+                        QDate(c.ano.toInt(), 12, 31)) +
+                        ownClosingEntries(c))
         .execute();
     generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();

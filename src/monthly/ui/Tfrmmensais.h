@@ -51,13 +51,13 @@ struct MonthlyWindowServices {
     // Opens one of the dialogs modally with the run's entity and two-digit month; empty: a
     // placeholder that names the window.
     std::function<void(QWidget* parent, MonthlyDialog dialog, const QString& entity, const QString& mm)>
-        openDialog;
+        openDialog{};
     // The entity lookup; empty: TFrmPesquisaEmpresa over the generating entities.
-    std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity;
+    std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity{};
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
-    generation::ui::ReportPreview preview;
+    generation::ui::ReportPreview preview{};
     // Opens the loader of other entities' documents modally; empty: a placeholder that names it.
-    std::function<void(QWidget* parent)> carregaXmlEntidades;
+    std::function<void(QWidget* parent)> carregaXmlEntidades{};
 };
 
 // Tfrmmensais, "Movimentos Contábeis": collects the choices of a monthly package, starts the run,

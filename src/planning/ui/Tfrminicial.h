@@ -35,9 +35,9 @@ struct PlanningWindowServices {
     PlanningGenerators& generators;
     // "Envio de Cadastros": opens the selection of registers to send again modally; empty: a
     // placeholder that names the window.
-    std::function<void(QWidget* parent)> openResendSelection;
+    std::function<void(QWidget* parent)> openResendSelection{};
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
-    generation::ui::ReportPreview preview;
+    generation::ui::ReportPreview preview{};
 };
 
 // Tfrminicial, "Peças do Planejamento": collects the package type, the quadrimester and the

@@ -5,6 +5,7 @@
 #include "support/RecordingHost.h"
 
 #include "../MonthlyFixture.h"
+#include "support/GuiApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,13 +60,7 @@ private:
 
 class MonthlyWindow : public MonthlyDb {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "monthly_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { audesp::test::ensureGuiApplication(); }
     void SetUp() override {
         MonthlyDb::SetUp();
         exec("UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL', ENDERE = 'RUA A, 1'");
