@@ -14,6 +14,7 @@
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
 #include "monthly/BalanceteComputation.h"
+#include "monthly/Cadastros.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
 
@@ -84,6 +85,9 @@ int main(int argc, char* argv[]) {
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
+    monthly::addCadastrosSteps(monthlySteps, courtWriter, [&dm] {
+        return monthly::CadastrosSettings{dm.ANO_LAYOUT, QDate::currentDate()};
+    });
     const generation::GravaLogPcasp gravaLogPcasp = [&dm](const QString& ref, const QString& tipo) {
         return dm.GRAVA_LOG_PCASP(ref, tipo);
     };
