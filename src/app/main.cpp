@@ -13,6 +13,8 @@
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
+#include "generation/RunServices.h"
+#include "incorporation/ui/TFrmCarregaXML.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/Cadastros.h"
 #include "monthly/PreparaDocumentos.h"
@@ -111,9 +113,30 @@ int main(int argc, char* argv[]) {
                                        dm.CdsLocDespesa.close();
                                        dm.CdsLocReceita.close();
                                    }});
+    // Compiled schemas are kept for the program's life: a second file of the same kind validates at once.
+    xml::SchemaValidator schemaValidator;
+    const auto carregaXmlEntidades = [&](QWidget* parent) {
+        using namespace incorporation;
+        TFrmCarregaXML window(
+            {ui, schemaValidator,
+             IntakeSettings::fromInstallation(dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(), false),
+             [&dm](const QString& empresa) {
+                 return generation::RETORNA_ENTIDADE(dm.Conexao.attachment(), empresa);
+             },
+             [&dm](const QString& empresa) { return nomeEntidade(dm.Conexao.attachment(), empresa); }},
+            parent);
+        window.exec();
+    };
     windows.monthly = [&](WorkWindowHost& host) {
-        return monthly::makeMonthlyWindow(
-            {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
+        return monthly::makeMonthlyWindow({dm.Conexao.attachment(),
+                                           dm.CNPJ_CLIENTE,
+                                           ui,
+                                           host,
+                                           monthlySteps,
+                                           {},
+                                           {},
+                                           {},
+                                           carregaXmlEntidades});
     };
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
     windows.showViewer = showViewerPlaceholder;
