@@ -41,15 +41,14 @@ std::vector<std::unique_ptr<CadastrosSection>> cadastrosSections() {
 namespace {
 
 // The entity condition on `column`: the run's entity, or every entity that shares its court code.
-Statement entityCondition(const generation::RunContext& context, const Statement& column) {
+Sql entityCondition(const generation::RunContext& context, const Sql& column) {
     if (column.isEmpty() || context.entity().isEmpty())
         return {};
     if (context.geraCodigoAudesp)
-        return Statement(
-                   " AND EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = ") +
+        return Sql(" AND EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = ") +
                column +
-               Statement(" AND TABEMPRESA.CODAUDESP = ?) ", generation::query::textOrNull(context.codAudesp));
-    return Statement(" AND ") + column + Statement(" = ? ", context.entity());
+               Sql(" AND TABEMPRESA.CODAUDESP = ?) ", generation::query::textOrNull(context.codAudesp));
+    return Sql(" AND ") + column + Sql(" = ? ", context.entity());
 }
 
 } // namespace
@@ -125,12 +124,12 @@ generation::StepResult Cadastros::run() {
 void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
     generation::RunLog& log = m_env.log;
     section.begin(run);
-    const Statement entity = entityCondition(m_env.context, section.entityColumn());
-    const Statement statement =
+    const Sql entity = entityCondition(m_env.context, section.entityColumn());
+    const Sql statement =
         m_reenvio ? section.resendStatement(run, entity) : section.monthStatement(run, entity);
     ClientDataSet rows;
     run.clearMark();
-    const bool opened = generation::sql(m_env, rows, section.name(), statement.text(), statement.values());
+    const bool opened = generation::sql(m_env, rows, section.name(), statement);
     if (opened) {
         const int row = log.current();
         for (rows.first(); !rows.eof(); rows.next()) {

@@ -1,5 +1,4 @@
 #include "core/data/ClientDataSet.h"
-#include "core/text/ConversionError.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
@@ -15,38 +14,30 @@ namespace audesp::monthly {
 
 namespace {
 
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
 // ---- Application codes: sent in the first month the entity's journal uses them ----
 
 class CodigoAplicacaoSection : public CadastrosSection {
 public:
     QString name() const override { return QStringLiteral("CodigoAplicacao"); }
-    Statement entityColumn() const override { return "CONDIA_TCE.UG"; }
+    Sql entityColumn() const override { return "CONDIA_TCE.UG"; }
 
-    Statement monthStatement(const SectionRun& run, const Statement& entity) const override {
-        return Statement("SELECT * FROM VINCODIGO WHERE (VINCODIGO <> '000' AND VINCODIGO <> '00') AND "
-                         "NOT (VINGRUPO = '001' AND VINCODIGO = '001') AND EXISTS (SELECT 1 FROM CONDIA_TCE "
-                         "WHERE CONDIA_TCE.VINGRUPO = VINCODIGO.VINGRUPO AND CONDIA_TCE.VINCODIGO = "
-                         "VINCODIGO.VINCODIGO AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ? ",
-                         run.periodStart(), run.periodEnd()) +
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        return Sql("SELECT * FROM VINCODIGO WHERE (VINCODIGO <> '000' AND VINCODIGO <> '00') AND "
+                   "NOT (VINGRUPO = '001' AND VINCODIGO = '001') AND EXISTS (SELECT 1 FROM CONDIA_TCE "
+                   "WHERE CONDIA_TCE.VINGRUPO = VINCODIGO.VINGRUPO AND CONDIA_TCE.VINCODIGO = "
+                   "VINCODIGO.VINCODIGO AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ? ",
+                   run.periodStart(), run.periodEnd()) +
                entity +
-               Statement(") AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.VINGRUPO = "
-                         "VINCODIGO.VINGRUPO AND CONDIA_TCE.VINCODIGO = VINCODIGO.VINCODIGO AND "
-                         "CONDIA_TCE.DATAE < ? ",
-                         run.periodStart()) +
-               entity + Statement(") ORDER BY VINGRUPO, VINCODIGO");
+               Sql(") AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.VINGRUPO = "
+                   "VINCODIGO.VINGRUPO AND CONDIA_TCE.VINCODIGO = VINCODIGO.VINCODIGO AND "
+                   "CONDIA_TCE.DATAE < ? ",
+                   run.periodStart()) +
+               entity + Sql(") ORDER BY VINGRUPO, VINCODIGO");
     }
 
-    Statement resendStatement(const SectionRun& run, const Statement&) const override {
-        return Statement("SELECT * FROM VINCODIGO WHERE REENVIO = ? ORDER BY VINGRUPO, VINCODIGO",
-                         run.monthNumber());
+    Sql resendStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT * FROM VINCODIGO WHERE REENVIO = ? ORDER BY VINGRUPO, VINCODIGO",
+                   run.monthNumber());
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -67,19 +58,18 @@ public:
             return;
         }
         auto item = run.lista().CodigoAplicacao().AddInOrder();
-        const int fixo = wholeNumber(grupo);
+        const int fixo = integerOf(grupo);
         if (grupo == u"001") {
             item.setCodigoAplicacaoFixo(110);
             item.setCodigoAplicacaoVariavel(0);
         } else if (fixo == 264 || fixo == 265) {
-            const int variavel = wholeNumber(codigo);
+            const int variavel = integerOf(codigo);
             item.setCodigoAplicacaoFixoFUNDEB(fixo);
             item.setCodigoAplicacaoVariavelFUNDEB(
-                variavel == 0 ? 0
-                              : wholeNumber(QStringLiteral("2%1").arg(variavel, 3, 10, QLatin1Char('0'))));
+                variavel == 0 ? 0 : integerOf(QStringLiteral("2%1").arg(variavel, 3, 10, QLatin1Char('0'))));
         } else {
             item.setCodigoAplicacaoFixo(fixo);
-            item.setCodigoAplicacaoVariavel(wholeNumber(codigo));
+            item.setCodigoAplicacaoVariavel(integerOf(codigo));
         }
         const QString nome = REMOVE_ACENTOS(text(row, "VINCODIGONOME").left(100));
         item.setNomeCodigoAplicacao(nome);
@@ -101,7 +91,7 @@ public:
 // The kind of account by the first four characters of its accounting code; a code that does not
 // start with a number throws ConversionError.
 int tipoContaCorrente(const QString& balco) {
-    switch (wholeNumber(balco.left(4))) {
+    switch (integerOf(balco.left(4))) {
     case 3111:
         return 4;
     case 3114:
@@ -116,7 +106,7 @@ int tipoContaCorrente(const QString& balco) {
 class DomicilioBancarioSection : public CadastrosSection {
 public:
     QString name() const override { return QStringLiteral("DomicilioBancario"); }
-    Statement entityColumn() const override { return "DESCON.EMPRESA"; }
+    Sql entityColumn() const override { return "DESCON.EMPRESA"; }
 
     void begin(SectionRun& run) override {
         m_contaTce = generation::query::firstText(run.env.db, "SELECT CONTATCE FROM CADCLI")
@@ -126,36 +116,34 @@ public:
         m_seen.clear();
     }
 
-    Statement monthStatement(const SectionRun& run, const Statement& entity) const override {
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
         // Court-side numbers merge the accounts that give the same values.
-        Statement select =
+        Sql select =
             m_contaTce
-                ? Statement(
-                      "SELECT DISTINCT DESCON.RECUR, DESCON.TIPOREENVIO, "
+                ? Sql("SELECT DISTINCT DESCON.RECUR, DESCON.TIPOREENVIO, "
                       "COALESCE(DESCON.AGENCIA_XML, DESCON.AGENCIA) AS AGENCIA_XML, DESCON.DVAGENCIA_XML, "
                       "AGENCIA.NOMEAGENCIA, COALESCE(DESCON.CONTA_XML, DESCON.CONTA) AS CONTA_XML, "
                       "DESCON.DV_CONTA_XML, DESCON.BANCO, BANCOS.NOME, "
                       "SUBSTRING(DESCON.BALCO FROM 1 FOR 4) AS BALCO, DESCON.VINGRUPO, DESCON.VINCODIGO, "
                       "DESCON.FONGRUPO ")
-                : Statement("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ");
+                : Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ");
         return select +
-               Statement(
-                   "FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
+               Sql("FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
                    "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO WHERE DESCON.BALCO NOT LIKE '3111%' ") +
                entity +
-               Statement(" AND EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND "
-                         "CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) AND NOT EXISTS (SELECT 1 FROM "
-                         "CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND CONDIA_TCE.DATAE < ?) ",
-                         run.periodStart(), run.periodEnd(), run.periodStart()) +
-               (m_contaTce ? Statement("ORDER BY 6, 4") : Statement("ORDER BY DESCON.CONTA, DESCON.CODIGO"));
+               Sql(" AND EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND "
+                   "CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) AND NOT EXISTS (SELECT 1 FROM "
+                   "CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND CONDIA_TCE.DATAE < ?) ",
+                   run.periodStart(), run.periodEnd(), run.periodStart()) +
+               (m_contaTce ? Sql("ORDER BY 6, 4") : Sql("ORDER BY DESCON.CONTA, DESCON.CODIGO"));
     }
 
-    Statement resendStatement(const SectionRun& run, const Statement&) const override {
-        return Statement("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME FROM DESCON "
-                         "LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA LEFT JOIN BANCOS ON "
-                         "BANCOS.BANCO = DESCON.BANCO WHERE DESCON.REENVIO = ? ORDER BY DESCON.CONTA, "
-                         "DESCON.CODIGO",
-                         run.monthNumber());
+    Sql resendStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME FROM DESCON "
+                   "LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA LEFT JOIN BANCOS ON "
+                   "BANCOS.BANCO = DESCON.BANCO WHERE DESCON.REENVIO = ? ORDER BY DESCON.CONTA, "
+                   "DESCON.CODIGO",
+                   run.monthNumber());
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -195,7 +183,7 @@ public:
         const QString fonte = text(row, "FONGRUPO").trimmed();
         item.setCodigoFonteRecursos(
             fonte.isEmpty() ? QStringLiteral("01")
-                            : QStringLiteral("%1").arg(wholeNumber(fonte), 2, 10, QLatin1Char('0')));
+                            : QStringLiteral("%1").arg(integerOf(fonte), 2, 10, QLatin1Char('0')));
         const QString grupo = text(row, "VINGRUPO");
         item.setCodigoAplicacao(FORMATA_CODIGO_APLICACAO(grupo, text(row, "VINCODIGO")));
         item.setOperacaoCadastro(run.operacao(row));

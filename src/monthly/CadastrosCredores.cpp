@@ -33,18 +33,16 @@ public:
     QString name() const override { return QStringLiteral("CredorFornecedorDevedor"); }
 
     // The supplier register is shared by the entities: no entity condition.
-    Statement monthStatement(const SectionRun& run, const Statement&) const override {
-        return Statement(
-            "SELECT DESFOR.* FROM DESFOR WHERE EXISTS (SELECT 1 FROM CONDIA_TCE WHERE "
-            "CONDIA_TCE.CODIF = DESFOR.CODIF AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) "
-            "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF AND "
-            "CONDIA_TCE.DATAE < ?) ORDER BY DESFOR.CODIF",
-            run.periodStart(), run.periodEnd(), run.periodStart());
+    Sql monthStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT DESFOR.* FROM DESFOR WHERE EXISTS (SELECT 1 FROM CONDIA_TCE WHERE "
+                   "CONDIA_TCE.CODIF = DESFOR.CODIF AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) "
+                   "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF AND "
+                   "CONDIA_TCE.DATAE < ?) ORDER BY DESFOR.CODIF",
+                   run.periodStart(), run.periodEnd(), run.periodStart());
     }
 
-    Statement resendStatement(const SectionRun& run, const Statement&) const override {
-        return Statement("SELECT DESFOR.* FROM DESFOR WHERE REENVIO = ? ORDER BY DESFOR.CODIF",
-                         run.monthNumber());
+    Sql resendStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT DESFOR.* FROM DESFOR WHERE REENVIO = ? ORDER BY DESFOR.CODIF", run.monthNumber());
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -143,15 +141,15 @@ private:
 };
 
 // The unnamed suppliers nothing names: what the offer counts is exactly what it deletes.
-Statement unnamedAndUnused() {
-    return Statement(" FROM DESFOR WHERE (DESFOR.NOME = '' OR DESFOR.NOME IS NULL) "
-                     "AND NOT EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CODIF = DESFOR.CODIF) "
-                     "AND NOT EXISTS (SELECT 1 FROM FCADORC WHERE FCADORC.CODIF = DESFOR.CODIF) "
-                     "AND NOT EXISTS (SELECT 1 FROM CADPAT WHERE CADPAT.CODIF = DESFOR.CODIF) "
-                     "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF) "
-                     "AND NOT EXISTS (SELECT 1 FROM CONTRATOS WHERE CONTRATOS.CODIF = DESFOR.CODIF) "
-                     "AND NOT EXISTS (SELECT 1 FROM CADCONV WHERE CADCONV.CODIF = DESFOR.CODIF "
-                     "OR CADCONV.CODIF_CONC = DESFOR.CODIF)");
+Sql unnamedAndUnused() {
+    return Sql(" FROM DESFOR WHERE (DESFOR.NOME = '' OR DESFOR.NOME IS NULL) "
+               "AND NOT EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM FCADORC WHERE FCADORC.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CADPAT WHERE CADPAT.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CONTRATOS WHERE CONTRATOS.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CADCONV WHERE CADCONV.CODIF = DESFOR.CODIF "
+               "OR CADCONV.CODIF_CONC = DESFOR.CODIF)");
 }
 
 } // namespace
@@ -164,7 +162,7 @@ void CORRIGE_DOCUMENTOS_FORNECEDORES(generation::RunEnv& env) {
     std::vector<std::pair<std::int32_t, QString>> rewrites;
     {
         FbTransaction tr = env.db.begin();
-        FbStatement select(tr, QStringLiteral("SELECT CODIF, INSMF FROM DESFOR ORDER BY CODIF"));
+        FbStatement select(tr, "SELECT CODIF, INSMF FROM DESFOR ORDER BY CODIF");
         FbResultSet rs = select.open();
         while (rs.next()) {
             const QString stored = rs.isNull(1) ? QString() : rs.asString(1);
@@ -175,8 +173,8 @@ void CORRIGE_DOCUMENTOS_FORNECEDORES(generation::RunEnv& env) {
     }
     for (const auto& [codif, insmf] : rewrites) {
         try {
-            generation::query::execute(env.db, QStringLiteral("UPDATE DESFOR SET INSMF = ? WHERE CODIF = ?"),
-                                       {insmf, codif});
+            generation::query::execute(env.db,
+                                       Sql("UPDATE DESFOR SET INSMF = ? WHERE CODIF = ?", insmf, codif));
         } catch (const DbError& e) {
             env.ui().warning(QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + e.message() +
                              QStringLiteral("\r\rOperação Cancelada !!!"));
@@ -185,9 +183,8 @@ void CORRIGE_DOCUMENTOS_FORNECEDORES(generation::RunEnv& env) {
 }
 
 void ofereceExcluirFornecedoresSemNome(generation::RunEnv& env) {
-    const Statement count = Statement("SELECT COUNT(*)") + unnamedAndUnused();
-    const int quantos =
-        generation::query::firstText(env.db, count.text(), count.values()).value_or(QString()).toInt();
+    const Sql count = Sql("SELECT COUNT(*)") + unnamedAndUnused();
+    const int quantos = generation::query::firstText(env.db, count).value_or(QString()).toInt();
     if (quantos == 0)
         return;
     if (!env.ui().confirm(
@@ -196,8 +193,8 @@ void ofereceExcluirFornecedoresSemNome(generation::RunEnv& env) {
                            "contabilidade e podem ocasionar erros na geração do arquivo XML.Deseja que "
                            "o sistema elimine-os?")))
         return;
-    const Statement remove = Statement("DELETE") + unnamedAndUnused();
-    generation::query::execute(env.db, remove.text(), remove.values());
+    const Sql remove = Sql("DELETE") + unnamedAndUnused();
+    generation::query::execute(env.db, remove);
 }
 
 } // namespace audesp::monthly

@@ -1,19 +1,10 @@
 #include "monthly/CadastrosRules.h"
 
-#include "core/text/ConversionError.h"
 #include "core/text/Utils.h"
 
 namespace audesp::monthly {
 
 namespace {
-
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
 
 QString twoDigits(int month) {
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
@@ -47,7 +38,7 @@ QString FORMATA_NUMERO_ANO(const QString& e, const QString& exercicio) {
 QString FORMATA_CODIGO_APLICACAO(const QString& vingrupo, const QString& vincodigo) {
     if (vingrupo == u"001")
         return QStringLiteral("11000");
-    if ((vingrupo == u"264" || vingrupo == u"265") && wholeNumber(vincodigo) != 0)
+    if ((vingrupo == u"264" || vingrupo == u"265") && integerOf(vincodigo) != 0)
         return vingrupo + QLatin1Char('2') + vincodigo;
     return vingrupo + vincodigo;
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "bindings/CadastrosContabeis.h"
-#include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 #include "generation/MonthlyEnv.h"
 
 #include <QDate>
 #include <QString>
 
-#include <concepts>
-#include <cstddef>
 #include <utility>
-#include <vector>
 
 namespace audesp {
 class ClientDataSet;
@@ -41,33 +38,6 @@ a CadastrosSection:
 Add it to the list in Cadastros.cpp in its calling order.
 */
 namespace audesp::monthly {
-
-// A statement, or a piece of one, with the values its "?" placeholders take, in order. Its text
-// is written only from literals: every outside value travels bound.
-class Statement {
-public:
-    Statement() = default;
-    template <std::size_t N> Statement(const char (&literal)[N]) : m_text(QString::fromUtf8(literal)) {}
-    template <std::size_t N, typename... Values>
-    requires(sizeof...(Values) > 0 && (std::constructible_from<FbValue, Values> && ...))
-        Statement(const char (&literal)[N], Values&&... values)
-        : m_text(QString::fromUtf8(literal)), m_values{FbValue(std::forward<Values>(values))...} {}
-
-    Statement& operator+=(const Statement& other) {
-        m_text += other.m_text;
-        m_values.insert(m_values.end(), other.m_values.begin(), other.m_values.end());
-        return *this;
-    }
-    friend Statement operator+(Statement a, const Statement& b) { return a += b; }
-
-    const QString& text() const { return m_text; }
-    const std::vector<FbValue>& values() const { return m_values; }
-    bool isEmpty() const { return m_text.isEmpty(); }
-
-private:
-    QString m_text;
-    std::vector<FbValue> m_values;
-};
 
 // What a section reads of the document being written and how it reports.
 class SectionRun {
@@ -122,11 +92,11 @@ class CadastrosSection {
 public:
     virtual ~CadastrosSection() = default;
     virtual QString name() const = 0;
-    virtual Statement entityColumn() const { return {}; }
+    virtual Sql entityColumn() const { return {}; }
     virtual SectionCancel cancel() const { return SectionCancel::Ask; }
     // `entity`: the entity condition on entityColumn() (empty without an entity or a column).
-    virtual Statement monthStatement(const SectionRun& run, const Statement& entity) const = 0;
-    virtual Statement resendStatement(const SectionRun& run, const Statement& entity) const = 0;
+    virtual Sql monthStatement(const SectionRun& run, const Sql& entity) const = 0;
+    virtual Sql resendStatement(const SectionRun& run, const Sql& entity) const = 0;
     virtual void begin(SectionRun&) {}
     virtual void fill(SectionRun& run, ClientDataSet& row) = 0;
     virtual void end(SectionRun&) {}
