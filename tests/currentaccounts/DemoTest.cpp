@@ -42,7 +42,7 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithTheThreeKinds) {
         SCOPED_TRACE(m.month);
         EXPECT_EQ(run(m.month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
-        EXPECT_EQ(audesp::xml::test::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
+        EXPECT_EQ(audesp::xml::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
                   QStringList{});
         EXPECT_EQ(values(xml, "ContaContabil"), m.accounts);
         EXPECT_EQ(values(xml, "SaldoFinal"), m.finals);
