@@ -78,6 +78,9 @@ public:
         for (const QString& companion :
              demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
             test::runScript(db, demo.filePath(companion));
+        suite.createTcePcasp();
+        pcasp.open(test::SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+        test::runScript(pcasp, demo.filePath(QStringLiteral("tce_pcasp.sql")));
         output = suite.dataFolder() + QStringLiteral("xml/");
         ASSERT_TRUE(QDir().mkpath(output));
         QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
@@ -93,6 +96,7 @@ public:
         monthly::addContaCorrenteStep(steps, {{},
                                               [this](generation::MonthlyEnv& env) {
                                                   currentaccounts::DriverServices services(writer);
+                                                  services.pcasp = &pcasp;
                                                   services.today = QDate(2017, 1, 10);
                                                   return currentaccounts::contasCorrentes(env, services);
                                               },
@@ -120,6 +124,7 @@ public:
 
     test::SuiteFixture suite{"2016"};
     FbAttachment db;
+    FbAttachment pcasp; // the court's revenue codes and expense classes
     test::ScriptedInteraction ui;
     generation::RunLog log{ui};
     QString output;
