@@ -6,13 +6,14 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root/src"
 
-core="core/text core/settings core/db core/data core/app"
+core="core/text core/xml core/settings core/db core/data core/app"
 logic="$core core/lookup core/report bindings generation"
 declare -A allowed=(
     [core/text]="core/text"
+    [core/xml]="core/text core/xml"
     [core/settings]="core/text core/settings"
     [core/db]="core/text core/settings core/db"
-    [core/data]="core/text core/settings core/db core/data"
+    [core/data]="core/text core/xml core/settings core/db core/data"
     [core/app]="$core"
     [core/report]="core/text core/report"
     [core/lookup]="$core core/lookup"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the demo installation in the folder given: the program folder with Durv.ini and
-# AUDESP.INI, and the suite's databases built with the embedded engine from db/ and filled with
-# the demo municipality of db/demo/. The databases are rebuilt on every call, so they always
+# AUDESP.INI, the suite's databases built with the embedded engine from db/ and filled with the
+# demo municipality of db/demo/, and other entities' documents to load (entidades/). The databases are rebuilt on every call, so they always
 # match the scripts; the ini files are kept once made. With --large after the folder, the year
 # database also gets a large municipality's chart (about 6,000 accounts) and journal (1,000,000
 # rows in the year).
@@ -18,6 +18,10 @@ if [ ! -f "$demo/program/AUDESP.INI" ]; then
     printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
         "$year" "$demo" "$year" "$demo" > "$demo/program/AUDESP.INI"
 fi
+
+# Documents of other entities for the loader ("Carrega XML Entidades" in the monthly window).
+mkdir -p "$demo/entidades"
+cp "$root"/db/demo/entidades/*.xml "$demo/entidades/"
 
 # make_db FILE SCRIPT CHARSET: the schema of db/SCRIPT and the rows of db/demo/SCRIPT, in
 # Windows-1252 as the suite's databases keep their text. isql reads the script from a file:

@@ -12,6 +12,9 @@
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
+#include "generation/DocumentOutput.h"
+#include "generation/RunServices.h"
+#include "incorporation/ui/TFrmCarregaXML.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
@@ -83,10 +86,12 @@ int main(int argc, char* argv[]) {
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
-    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm] {
+    const generation::GravaLogPcasp gravaLogPcasp = [&dm](const QString& ref, const QString& tipo) {
+        return dm.GRAVA_LOG_PCASP(ref, tipo);
+    };
+    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm, gravaLogPcasp] {
         return monthly::ContasContabeisSettings{
-            dm.ANO_LAYOUT, QDate::currentDate(),
-            [&dm](const QString& ref, const QString& tipo) { (void)dm.GRAVA_LOG_PCASP(ref, tipo); }};
+            .anoLayout = dm.ANO_LAYOUT, .today = QDate::currentDate(), .gravaLogPcasp = gravaLogPcasp};
     });
     monthly::addSaldoEncerramento13Step(monthlySteps);
     monthly::addContaCorrenteStep(monthlySteps,
@@ -96,9 +101,7 @@ int main(int argc, char* argv[]) {
                                    [&](generation::MonthlyEnv& env) {
                                        currentaccounts::DriverServices services(courtWriter);
                                        services.pcasp = &dm.ConexaoPCASP.attachment();
-                                       services.programVersion = VERSAO_EXE();
-                                       services.userName = dm.NOME_USUARIO;
-                                       services.versaoPcasp = dm.VERSAO_PCASP;
+                                       services.gravaLogPcasp = gravaLogPcasp;
                                        return currentaccounts::contasCorrentes(env, services);
                                    },
                                    [&dm] {
@@ -106,9 +109,30 @@ int main(int argc, char* argv[]) {
                                        dm.CdsLocDespesa.close();
                                        dm.CdsLocReceita.close();
                                    }});
+    // Compiled schemas are kept for the program's life: a second file of the same kind validates at once.
+    xml::SchemaValidator schemaValidator;
+    const auto carregaXmlEntidades = [&](QWidget* parent) {
+        using namespace incorporation;
+        TFrmCarregaXML window(
+            {ui, schemaValidator,
+             IntakeSettings::fromInstallation(dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(), false),
+             [&dm](const QString& empresa) {
+                 return generation::RETORNA_ENTIDADE(dm.Conexao.attachment(), empresa);
+             },
+             [&dm](const QString& empresa) { return nomeEntidade(dm.Conexao.attachment(), empresa); }},
+            parent);
+        window.exec();
+    };
     windows.monthly = [&](WorkWindowHost& host) {
-        return monthly::makeMonthlyWindow(
-            {dm.Conexao.attachment(), dm.CNPJ_CLIENTE, ui, host, monthlySteps, {}, {}, {}});
+        return monthly::makeMonthlyWindow({dm.Conexao.attachment(),
+                                           dm.CNPJ_CLIENTE,
+                                           ui,
+                                           host,
+                                           monthlySteps,
+                                           {},
+                                           {},
+                                           {},
+                                           carregaXmlEntidades});
     };
     windows.annual = placeholder("FrmAnual", "Contas Anuais");
     windows.showViewer = showViewerPlaceholder;

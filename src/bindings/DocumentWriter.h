@@ -18,6 +18,7 @@ public:
 };
 
 // A document that could not be written; the file named keeps its earlier content, if any.
+// `reason` is the cause the operating system gave ("Não há espaço no dispositivo").
 class DocumentWriteError : public std::runtime_error {
 public:
     DocumentWriteError(const QString& file, const QString& reason);
@@ -38,12 +39,14 @@ class CourtDocumentWriter {
 public:
     // `programVersion` is VERSAO_EXE, shown in the banner; `recent` may be null.
     CourtDocumentWriter(QString programVersion, RecentDocuments* recent);
+    virtual ~CourtDocumentWriter() = default;
 
     // Writes `document` to `file` through a temporary file in the same folder, renamed over the
-    // target only once complete, then records it. `periodSuffix` "_13" or "_14" (blanks ignored)
-    // is appended to the elements marked ClosingSuffix, and "_14" also to those marked
+    // target only once every byte is on disk (a short write fails), then records it. `periodSuffix` "_13" or
+    // "_14" (blanks ignored) is appended to the elements marked ClosingSuffix, and "_14" also to those marked
     // FinalClosingSuffix; the tree is left as it was. Throws DocumentWriteError.
-    void SALVA_XML(TXMLDocument& document, const QString& file, const QString& periodSuffix) const;
+    // Virtual only so that tests can stand in a disk that fails.
+    virtual void SALVA_XML(TXMLDocument& document, const QString& file, const QString& periodSuffix) const;
 
     // The exact bytes SALVA_XML writes.
     QByteArray documentBytes(TXMLDocument& document, const QString& periodSuffix) const;

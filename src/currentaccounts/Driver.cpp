@@ -2,10 +2,10 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "bindings/Document.h"
-#include "bindings/DocumentWriter.h"
 #include "core/app/DataModule.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -14,13 +14,12 @@
 #include "currentaccounts/Kinds.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
+#include "generation/DocumentOutput.h"
 #include "generation/JournalLocks.h"
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 #include "trialbalance/CalculaBalancete.h"
-
-#include <QFile>
 
 #include <exception>
 
@@ -120,7 +119,8 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 void repairJournal(FbAttachment& db) {
-    FbTransaction tr = db.begin();
+    UnitOfWork unit(db);
+    FbTransaction& tr = unit.transaction();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, QStringLiteral("UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
                                    "WHERE VINGRUPO = '001' AND VINCODIGO = '001'"))
@@ -143,34 +143,28 @@ void repairJournal(FbAttachment& db) {
         unknown.execute();
     }
     generation::POE_TRAVADIARIO(tr, saved);
-    tr.commit();
+    unit.finish();
 }
 
-// GRAVA_LOG_PCASP: never fails towards the caller.
-void gravaLogPcasp(FbAttachment& db, const DriverServices& services, const QString& mm) {
-    try {
-        FbTransaction tr = db.begin();
-        FbStatement st(
-            tr, QStringLiteral("INSERT INTO PCASP_LOG (SEQ, REF, TIPO_LANC, VRS_EVENTO, VRS_EXE, USUARIO) "
-                               "VALUES (0, ?, 'XML_CORRENTE', ?, ?, ?)"));
-        st.set(0, mm);
-        st.set(1, std::int32_t(services.versaoPcasp));
-        st.set(2, services.programVersion.left(15));
-        st.set(3, services.userName.left(30));
-        st.execute();
-        tr.commit();
-    } catch (const std::exception&) {
-    }
-}
-
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
-    }
+// The document's names and header type; a single group's file takes "_Parte" and its number.
+generation::DocumentNaming naming(const QString& package, const QString& anoLayout, int month, int part) {
+    const QString monthName = generation::monthText(month);
+    const QString closing = month > 12 ? QString::number(month) : QString();
+    return {
+        .fileName = nomeArquivoContasCorrentes(package, anoLayout, month) +
+                    (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString()),
+        .olderNames = {package + QStringLiteral("_CONTASCORRENTES_") + anoLayout + QStringLiteral("_A") +
+                           monthName + QStringLiteral(".XML"),
+                       package + QLatin1Char('_') + anoLayout + QLatin1Char('_') + monthName +
+                           QStringLiteral("_CONTAS-CORRENTES_A.XML")},
+        .schemaName = QStringLiteral("AUDESP_CONTASCORRENTES_") +
+                      (closing.isEmpty() ? QString() : closing + QLatin1Char('_')) + anoLayout +
+                      QStringLiteral("_A"),
+        .tipoDocumento = package +
+                         (closing.isEmpty() ? QString() : QStringLiteral("-ENCERRAMENTO-") + closing) +
+                         QStringLiteral("-CONTA-CORRENTE"),
+        .periodSuffix = closing.isEmpty() ? QString() : QLatin1Char('_') + closing,
+    };
 }
 
 class Driver {
@@ -231,11 +225,6 @@ bool Driver::settle() {
         return false;
     m_anoLayout = anoLayout(m_s.exercicio);
     const QString package = generation::packageText(c.choices.package);
-    const QString folder = c.diretorioXml;
-    QFile::remove(folder + package + QStringLiteral("_CONTASCORRENTES_") + m_anoLayout +
-                  QStringLiteral("_A") + generation::monthText(m_s.month) + QStringLiteral(".XML"));
-    QFile::remove(folder + package + QLatin1Char('_') + m_anoLayout + QLatin1Char('_') +
-                  generation::monthText(m_s.month) + QStringLiteral("_CONTAS-CORRENTES_A.XML"));
     m_fileName = nomeArquivoContasCorrentes(package, m_anoLayout, m_s.month);
     m_env.log.setCurrentDocument(m_fileName);
     m_env.ui().keepResponsive();
@@ -244,23 +233,15 @@ bool Driver::settle() {
 }
 
 generation::StepResult Driver::run() {
-    try {
-        if (!settle())
-            return generation::StepResult::NotWritten;
-        return generate();
-    } catch (const KindFailed&) {
-        return generation::StepResult::NotWritten;
-    } catch (...) {
-        const QString message = errorText(std::current_exception());
-        if (message.contains(QStringLiteral("Field")) &&
-            message.toUpper().contains(QStringLiteral("NOT FOUND"))) {
-            generation::VER_ERRO(m_env, message);
-        } else {
-            m_env.log.addError(QStringLiteral("ERRO: ") + message);
-            m_env.ui().warning(message);
+    return generation::guardedDocument(m_env, [&] {
+        try {
+            if (!settle())
+                return generation::StepResult::NotWritten;
+            return generate();
+        } catch (const KindFailed&) {
+            return generation::StepResult::NotWritten; // the kind has said why
         }
-        return generation::StepResult::NotWritten;
-    }
+    });
 }
 
 generation::StepResult Driver::generate() {
@@ -273,24 +254,16 @@ generation::StepResult Driver::generate() {
         return generation::StepResult::NotWritten;
     }
     const int descritorRow = m_env.log.Insere(QStringLiteral("Descritor"));
-    const QString closing = m_s.month == 13   ? QStringLiteral("13_")
-                            : m_s.month == 14 ? QStringLiteral("14_")
-                                              : QString();
-    xml::TXMLDocument doc;
-    auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(kDetalheMovimentoMensal,
-                                                         QStringLiteral("AUDESP_CONTASCORRENTES_") + closing +
-                                                             m_anoLayout + QStringLiteral("_A"));
     const generation::RunContext& c = m_env.context;
-    auto descritor = root.Descritor();
-    descritor.setAnoExercicio(m_s.exercicio);
-    descritor.setTipoDocumento(generation::packageText(c.choices.package) +
-                               (m_s.month == 13   ? QStringLiteral("-ENCERRAMENTO-13-CONTA-CORRENTE")
-                                : m_s.month == 14 ? QStringLiteral("-ENCERRAMENTO-14-CONTA-CORRENTE")
-                                                  : QStringLiteral("-CONTA-CORRENTE")));
-    descritor.setEntidade(c.codigoEntidadeAudesp.trimmed().toInt());
-    descritor.setMunicipio(c.codigoMunicipio);
-    descritor.setDataCriacaoXML(m_services.today);
-    descritor.setMesExercicio(m_s.month);
+    generation::DocumentOutput output(
+        m_env, m_services.writer, c.diretorioXml,
+        naming(generation::packageText(c.choices.package), m_anoLayout, m_s.month, part));
+    auto root = output.create<TXMLDetalheMovimentoMensal_t>(
+        kDetalheMovimentoMensal, {.anoExercicio = m_s.exercicio,
+                                  .entidade = c.codigoEntidadeAudesp.trimmed().toInt(),
+                                  .municipio = c.codigoMunicipio,
+                                  .dataCriacao = m_services.today,
+                                  .mesExercicio = m_s.month});
     m_env.log.stepSection();
     m_env.log.setImage(descritorRow, generation::LogImage::Generated);
 
@@ -308,21 +281,10 @@ generation::StepResult Driver::generate() {
     if (!runParts(chart, codes))
         return generation::StepResult::NotWritten;
 
-    const QString target =
-        c.diretorioXml + m_fileName + (part > 0 ? QStringLiteral("_Parte%1").arg(part) : QString());
-    const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
-    try {
-        m_services.writer.SALVA_XML(doc, target,
-                                    m_s.month == 13   ? QStringLiteral("_13")
-                                    : m_s.month == 14 ? QStringLiteral("_14")
-                                                      : QString());
-    } catch (...) {
-        m_env.ui().warning(
-            QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente "
-                           "novamente!"));
-        throw;
-    }
-    gravaLogPcasp(m_env.db, m_services, m_s.mm);
+    const generation::StepResult saved = output.save(
+        generation::PcaspLogRow{m_s.mm, QStringLiteral("XML_CORRENTE")}, m_services.gravaLogPcasp);
+    if (saved == generation::StepResult::NotWritten)
+        return saved;
     return m_env.log.hasErrors() ? generation::StepResult::WrittenWithProblems
                                  : generation::StepResult::Written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/DocumentOutput.h"
 #include "generation/StepResult.h"
 
 #include <QDate>
@@ -24,10 +25,8 @@ struct DriverServices {
     explicit DriverServices(const xml::CourtDocumentWriter& w) : writer(w) {}
 
     const xml::CourtDocumentWriter& writer;
-    FbAttachment* pcasp = nullptr; // TCE_PCASP.FDB for the court's revenue codes; may be null
-    QString programVersion;        // VERSAO_EXE, for the generation log
-    QString userName;              // NOME_USUARIO
-    int versaoPcasp = 0;           // VERSAO_PCASP
+    FbAttachment* pcasp = nullptr;           // TCE_PCASP.FDB for the court's revenue codes; may be null
+    generation::GravaLogPcasp gravaLogPcasp; // the written document's PCASP_LOG row; none: no row
     QDate today = QDate::currentDate();
 };
 

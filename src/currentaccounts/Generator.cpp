@@ -1,6 +1,7 @@
 #include "currentaccounts/Generator.h"
 
 #include "core/app/UserInteraction.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -523,8 +524,19 @@ void KindRun::write() {
         st.set(1, m_s.exercicio);
         st.set(2, m_s.mm);
     };
+    // The key of a staged row, named only when the database refuses it.
+    const auto keyOf = [&](const StagedRow& row) {
+        std::vector<std::pair<QString, FieldValue>> key{
+            {QStringLiteral("ENTIDADE_DURV"), std::int64_t{row.entidadeDurv}}};
+        for (const auto& c : m_kind.staged)
+            key.emplace_back(QString::fromUtf8(c.column), row.text.value(QString::fromUtf8(c.column)));
+        key.emplace_back(QStringLiteral("CONTACONTABIL"), row.text.value(QStringLiteral("CONTACONTABIL")));
+        return key;
+    };
+    const QString writeError = text(&KindMessages::writeError);
     try {
-        FbTransaction tr = m_env.run.db.begin();
+        UnitOfWork unit = m_env.run.unitOfWork();
+        FbTransaction& tr = unit.transaction();
         FbStatement remove(tr, QStringLiteral("DELETE FROM ") + table + month);
         bindMonth(remove);
         remove.execute();
@@ -554,7 +566,11 @@ void KindRun::write() {
             insert.set(n++, row.movimentoDebito);
             insert.set(n++, row.saldoFinal);
             insert.set(n++, row.text.value(QStringLiteral("NATFINAL")));
-            insert.execute();
+            try {
+                insert.execute();
+            } catch (const DbError& e) {
+                unit.refuse(RefusedRow::of(table, UpdateKind::Insert, keyOf(row), e));
+            }
         }
         if (!m_kind.noPurge) {
             FbStatement purge(tr, QStringLiteral("DELETE FROM ") + table + month +
@@ -563,10 +579,11 @@ void KindRun::write() {
             bindMonth(purge);
             purge.execute();
         }
-        tr.commit();
+        if (!m_env.run.finish(unit, writeError))
+            m_comErro = true;
     } catch (const DbError& e) {
-        logLine(text(&KindMessages::writeError));
-        logLine(QStringLiteral("ERRO: ") + QString::fromStdString(e.what()));
+        logLine(writeError);
+        logLine(QStringLiteral("ERRO: ") + e.message());
         m_comErro = true;
     }
 }

@@ -50,7 +50,7 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
         select.text += QStringLiteral("ORDER BY CODIGO");
     else
         select += Sql("AND ENTIDADE_DURV = ? ORDER BY ENTIDADE_DURV, CODIGO", std::int32_t(s.stagingEntity));
-    ClientDataSet rows;
+    ClientDataSet rows(QStringLiteral("CdsConjunto"));
     openSelect(env.run.db, rows, select);
 
     xmlNode* list = s.contasCorrentes.element();

@@ -1,6 +1,7 @@
 #include "currentaccounts/KindRows.h"
 
 #include "bindings/ContasCorrentes.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -58,7 +59,8 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 void normaliseRevenueCodes(KindContext& kind) {
     GeneratorEnv& env = kind.env;
     try {
-        FbTransaction tr = env.run.db.begin();
+        UnitOfWork unit = env.run.unitOfWork();
+        FbTransaction& tr = unit.transaction();
         std::vector<QString> codes;
         {
             FbStatement select(tr,
@@ -81,7 +83,7 @@ void normaliseRevenueCodes(KindContext& kind) {
             update.execute();
         }
         generation::POE_TRAVADIARIO(tr, lock);
-        tr.commit();
+        unit.finish();
     } catch (const DbError& e) {
         kind.log(QStringLiteral("ERRO: ") + e.message());
         kind.comErro = true;

@@ -1,6 +1,7 @@
 #include "generation/JournalLocks.h"
 
 #include "core/app/UserInteraction.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -44,7 +45,8 @@ std::optional<QDate> advancedEntityLock(const QDate& current, int month, int yea
 
 void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
                            bool pacoteConjunto) {
-    FbTransaction tr = db.begin();
+    UnitOfWork unit(db);
+    FbTransaction& tr = unit.transaction();
     std::vector<std::pair<QString, QDate>> locks;
     {
         FbStatement select(
@@ -71,8 +73,7 @@ void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString&
             announced = *next;
     }
     FbStatement(tr, QStringLiteral(" UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ")).execute();
-    tr.commit();
-    if (announced)
+    if (unit.finish() && announced)
         ui.showMessage(
             MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),
             QStringLiteral("Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"") +

@@ -30,7 +30,7 @@ std::optional<QDate> advancedEntityLock(const QDate& current, int month, int yea
 
 // TRAVA_DIARIO_ENTIDADE: after a recorded run, advances the lock (TABEMPRESA.TRAVADIARIO) of the
 // run's entity or, for a joint package, of every generating entity and the main entity, each by
-// its own date; then clears CADCLI.TRAVA and CADCLI.TRAVADIARIO. One transaction. When a lock that
+// its own date; then clears CADCLI.TRAVA and CADCLI.TRAVADIARIO. One unit of work. When a lock that
 // was set moved, the box "SEGURANÇA AUDESP" names the new date. Database errors propagate.
 void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
                            bool pacoteConjunto);

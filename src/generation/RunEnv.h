@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/data/UnitOfWork.h"
+
+#include <QString>
+
 namespace audesp {
 class FbAttachment;
 class UserInteraction;
@@ -17,6 +21,13 @@ struct RunEnv {
 
     UserInteraction& ui() const;
     bool cancelRequested() const;
+
+    // The unit of work for the run's writes that must hold together on `db`: it joins the unit
+    // already open there, else begins one.
+    UnitOfWork unitOfWork() const { return UnitOfWork(db); }
+    // Ends `unit` (UnitOfWork::finish). When the work does not stand, logs `failureLine` and then
+    // "ERRO: " + what was said of each refused row, and returns false.
+    bool finish(UnitOfWork& unit, const QString& failureLine) const;
 };
 
 } // namespace audesp::generation

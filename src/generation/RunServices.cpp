@@ -3,12 +3,12 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
+#include "core/data/DataSetError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/text/ErrorText.h"
 #include "generation/RunLog.h"
-
-#include <exception>
 
 namespace audesp::generation {
 
@@ -20,17 +20,16 @@ bool RunEnv::cancelRequested() const {
     return log.cancelRequested();
 }
 
-namespace {
-
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
-    }
+bool RunEnv::finish(UnitOfWork& unit, const QString& failureLine) const {
+    if (unit.finish())
+        return true;
+    log.addError(failureLine);
+    for (const RefusedRow& row : unit.refused())
+        log.addError(QStringLiteral("ERRO: ") + row.message);
+    return false;
 }
+
+namespace {
 
 // The first column of the first row of `select`, bound with `value`; nothing when there is no row.
 std::optional<FbValue> firstValue(FbAttachment& db, const QString& select, const FbValue& value) {
@@ -75,8 +74,8 @@ bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& s
         env.log.Insere(node);
         env.log.setCurrentImage(LogImage::Filling);
         return true;
-    } catch (...) {
-        const QString message = errorText(std::current_exception());
+    } catch (const std::exception& e) {
+        const QString message = errorText(e);
         rows.close();
         env.log.setCurrentImage(LogImage::Incorrect);
         env.log.addError(QStringLiteral("ERRO: ") + message);
@@ -104,26 +103,28 @@ int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e) {
                             std::int32_t(code)));
 }
 
-void VER_ERRO(RunEnv& env, const QString& e) {
-    const qsizetype fieldAt = e.indexOf(QStringLiteral("Field"));
-    const QString table = e.left(std::max<qsizetype>(0, fieldAt - 2));
-    QString column;
-    const qsizetype open = e.indexOf(QStringLiteral("Field '"));
-    if (open >= 0) {
-        const qsizetype start = open + 7;
-        const qsizetype close = e.indexOf(QLatin1Char('\''), start);
-        column = e.mid(start, close < 0 ? -1 : close - start);
-    }
+void VER_ERRO(RunEnv& env, const FieldNotFound& e) {
     env.ui().showMessage(
         MessageIcon::Information, QStringLiteral("ERRO DE ESTRUTURA"),
-        QStringLiteral("O Campo \"") + column + QStringLiteral("\" não foi encontrado na tabela ") + table +
+        QStringLiteral("O Campo \"") + e.field() + QStringLiteral("\" não foi encontrado na tabela ") +
+            e.dataSet() +
             QStringLiteral(
                 "!! \rAtualize a estrutura dos arquivos!!!\r"
                 "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!"
                 "\r\r"
                 "Caso a atualização não resolva o problema, atualize a \"Definição das tabelas\" do "
                 "pacote VELMOR pelo atualizador automático ou pelo site do fabricante."));
-    env.log.addError(QStringLiteral("ERRO: ") + e);
+    env.log.addError(QStringLiteral("ERRO: ") + errorText(e));
+}
+
+void reportError(RunEnv& env, const std::exception& error) {
+    if (const auto* missing = dynamic_cast<const FieldNotFound*>(&error)) {
+        VER_ERRO(env, *missing);
+        return;
+    }
+    const QString message = errorText(error);
+    env.log.addError(QStringLiteral("ERRO: ") + message);
+    env.ui().warning(message);
 }
 
 } // namespace audesp::generation

@@ -2,13 +2,17 @@
 
 #include "core/db/FbValue.h"
 #include "generation/MonthlyEnv.h"
+#include "generation/StepResult.h"
 
 #include <QString>
 
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace audesp {
 class ClientDataSet;
+class FieldNotFound;
 class FbAttachment;
 class UserInteraction;
 } // namespace audesp
@@ -31,8 +35,24 @@ int RETORNA_ENTIDADE(FbAttachment& db, const QString& e);
 // "", "0" or a text that is no number.
 int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e);
 
-// VER_ERRO: explains a missing-column error ("<dataset>: Field '<column>' not found") in the box
-// "ERRO DE ESTRUTURA" and logs "ERRO: " + the error.
-void VER_ERRO(RunEnv& env, const QString& e);
+// VER_ERRO: explains a field a dataset lacks (an older table structure) in the box "ERRO DE
+// ESTRUTURA", naming the field and the dataset, and logs "ERRO: " + the error.
+void VER_ERRO(RunEnv& env, const FieldNotFound& e);
+
+// The one report of an error that ended a document's work: a missing field through VER_ERRO, any
+// other error as "ERRO: " + its text in the error log and a warning box with the text.
+void reportError(RunEnv& env, const std::exception& error);
+
+// Runs a document's work, catching what the layers below throw (DbError, FieldNotFound,
+// ConversionError, DataSetError, DocumentWriteError, ...) here, once, and reporting it through
+// reportError. Returns what the work returned, or NotWritten after an error.
+template <typename Work> StepResult guardedDocument(RunEnv& env, Work&& work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const std::exception& error) {
+        reportError(env, error);
+        return StepResult::NotWritten;
+    }
+}
 
 } // namespace audesp::generation

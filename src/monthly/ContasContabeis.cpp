@@ -8,6 +8,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -15,9 +16,6 @@
 #include "monthly/ContasMantidas14.h"
 #include "monthly/PreparaDocumentos.h"
 #include "trialbalance/CalculaBalancete.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <climits>
@@ -153,13 +151,25 @@ generation::StepResult ContasContabeis::run() {
     if (!start || (month > 12 && closingNeedsRedoing()))
         return generation::StepResult::NotWritten;
 
-    m_fileName = balanceteFileName(m_context.choices.package, m_settings.anoLayout, month);
-    log.setCurrentDocument(m_fileName);
+    const generation::Package package = m_context.choices.package;
+    const generation::DocumentNaming naming{
+        .fileName = balanceteFileName(package, m_settings.anoLayout, month),
+        .olderNames = olderFileNames(package, m_settings.anoLayout, month),
+        .schemaName = balanceteSchemaName(m_settings.anoLayout, month),
+        .tipoDocumento = generation::packageText(package) + documentTypeSuffix(month),
+        .periodSuffix = periodSuffix(month),
+    };
+    log.setCurrentDocument(naming.fileName);
     log.setSectionTotal(1);
     try {
         log.Insere(QStringLiteral("Descritor"));
-        xml::TXMLDocument document;
-        fillDescritor(document);
+        generation::DocumentOutput output(m_env, m_writer, m_context.diretorioXml, naming);
+        output.create<TXMLBalanceteContabilGeral_t>(kBalanceteContabilGeral,
+                                                    {.anoExercicio = m_exercise,
+                                                     .entidade = m_context.codigoEntidadeAudesp.toInt(),
+                                                     .municipio = m_context.codigoMunicipio,
+                                                     .dataCriacao = m_settings.today,
+                                                     .mesExercicio = month});
         log.stepSection();
         log.setCurrentImage(generation::LogImage::Generated);
         if (!log.CONTINUA() || !ensureTrialBalance(*start))
@@ -168,9 +178,12 @@ generation::StepResult ContasContabeis::run() {
         std::optional<ContasMantidas14> kept;
         if (month == 14)
             kept = ContasMantidas14::build(m_env.db, m_context);
-        if (!addLines(document, readLines(kept ? &*kept : nullptr)))
+        if (!addLines(output.document(), readLines(kept ? &*kept : nullptr)))
             return generation::StepResult::NotWritten;
-        save(document);
+        if (output.save(generation::PcaspLogRow{m_context.mm(), QStringLiteral("XML_CONTABIL")},
+                        m_settings.gravaLogPcasp) == generation::StepResult::NotWritten)
+            return generation::StepResult::NotWritten;
+        m_writtenFile = output.filePath();
     } catch (const std::exception& e) {
         fail(QString::fromStdString(e.what()));
         return generation::StepResult::NotWritten;
@@ -364,20 +377,6 @@ void ContasContabeis::totalsCheck() {
     }
 }
 
-void ContasContabeis::fillDescritor(xml::TXMLDocument& document) {
-    const int month = m_context.month();
-    auto root = document.Create<TXMLBalanceteContabilGeral_t>(
-        kBalanceteContabilGeral, balanceteSchemaName(m_settings.anoLayout, month));
-    auto descritor = root.Descritor();
-    descritor.setAnoExercicio(m_exercise);
-    descritor.setTipoDocumento(generation::packageText(m_context.choices.package) +
-                               documentTypeSuffix(month));
-    descritor.setEntidade(m_context.codigoEntidadeAudesp.toInt());
-    descritor.setMunicipio(m_context.codigoMunicipio);
-    descritor.setDataCriacaoXML(m_settings.today);
-    descritor.setMesExercicio(month);
-}
-
 // The scope's rows of the month (those period 14 keeps), through the run's `sql`, which reports
 // a failure itself and leaves no rows.
 std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* kept) {
@@ -454,27 +453,6 @@ bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<Ba
         log.setImage(m_linesRow,
                      m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     return true;
-}
-
-// Writes the file and its PCASP_LOG row. The names the month's document had in older versions go
-// only once the new file is complete.
-void ContasContabeis::save(xml::TXMLDocument& document) {
-    const QDir folder(m_context.diretorioXml);
-    const QString file = folder.filePath(m_fileName);
-    const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
-    try {
-        m_writer.SALVA_XML(document, file, periodSuffix(m_context.month()));
-        for (const QString& older :
-             olderFileNames(m_context.choices.package, m_settings.anoLayout, m_context.month()))
-            QFile::remove(folder.filePath(older));
-        m_writtenFile = file;
-        if (m_settings.gravaLogPcasp)
-            m_settings.gravaLogPcasp(m_context.mm(), QStringLiteral("XML_CONTABIL"));
-    } catch (const std::exception&) {
-        m_env.ui().warning(QStringLiteral(
-            "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
-        throw;
-    }
 }
 
 void ContasContabeis::fail(const QString& message) {

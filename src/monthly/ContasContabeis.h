@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/Decimal.h"
+#include "generation/DocumentOutput.h"
 #include "generation/RunContext.h"
 #include "monthly/DocumentSteps.h"
 
@@ -36,12 +37,12 @@ public:
 };
 
 // What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
-// creation date written in the header, and the data module's GRAVA_LOG_PCASP, which appends the
-// generation-log row of a written document and never throws.
+// creation date written in the header, and the data module's GRAVA_LOG_PCASP for the generation-log
+// row of the written document (none: no row).
 struct ContasContabeisSettings {
     QString anoLayout;
     QDate today = QDate::currentDate();
-    std::function<void(const QString& ref, const QString& tipoLanc)> gravaLogPcasp;
+    generation::GravaLogPcasp gravaLogPcasp;
 };
 
 // NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc`, else the
@@ -109,10 +110,8 @@ private:
     bool coverageAccepted(const QDate& periodStart);
     bool continueWithout(const QString& sentence);
     void totalsCheck();
-    void fillDescritor(xml::TXMLDocument& document);
     std::vector<BalanceteLine> readLines(const ContasMantidas14* kept);
     bool addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines);
-    void save(xml::TXMLDocument& document);
     void fail(const QString& message);
 
     generation::MonthlyEnv& m_env;
@@ -121,7 +120,6 @@ private:
     const xml::CourtDocumentWriter& m_writer;
     ContasContabeisSettings m_settings;
     QString m_exercise;
-    QString m_fileName;
     QString m_writtenFile;
     int m_linesRow = -1; // the file-log row "ContaContabil"
     bool m_errorMark = false;

@@ -1,5 +1,6 @@
 #include "monthly/GenerationRecords.h"
 
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -47,7 +48,8 @@ bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& co
     if (kinds.empty())
         return true;
     try {
-        FbTransaction tr = db.begin();
+        UnitOfWork unit(db);
+        FbTransaction& tr = unit.transaction();
         const QStringList entities = recordedEntities(tr, context);
         FbStatement exists(
             tr, QStringLiteral("SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "
@@ -69,8 +71,7 @@ bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& co
                     insert.execute();
             }
         }
-        tr.commit();
-        return true;
+        return unit.finish();
     } catch (const DbError&) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/settings/AudespIni.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
@@ -77,12 +78,6 @@ Cadcli readCadcli(FbAttachment& db) {
     rs.close();
     tr.commit();
     return out;
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        return db->message();
-    return QString::fromStdString(e.what());
 }
 
 void plainMessage(UserInteraction& ui, const QString& text) {

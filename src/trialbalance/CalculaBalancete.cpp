@@ -3,6 +3,7 @@
 #include "MonthRows.h"
 
 #include "core/app/DataModule.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
@@ -272,17 +273,16 @@ Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& E
 }
 
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE) {
-    // The guard rolls back unless the whole month was written.
-    FbTransaction tr = conexao.begin();
-    Outcome outcome = CALCULA_BALANCETE(tr, MES, TIPO, ENTIDADE);
-    tr.commit();
+    // The unit rolls back unless the whole month was written; a second transaction beside an open
+    // unit would wait for its locks for ever.
+    UnitOfWork unit(conexao);
+    Outcome outcome = CALCULA_BALANCETE(unit.transaction(), MES, TIPO, ENTIDADE);
+    unit.finish();
     return outcome;
 }
 
 Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE) {
-    Outcome outcome;
-    dm.inCurrentTransaction([&](FbTransaction& tr) { outcome = CALCULA_BALANCETE(tr, MES, TIPO, ENTIDADE); });
-    return outcome;
+    return CALCULA_BALANCETE(dm.Conexao.attachment(), MES, TIPO, ENTIDADE);
 }
 
 std::optional<QDate> closingDate(FbTransaction& tr, const QString& ENTIDADE) {

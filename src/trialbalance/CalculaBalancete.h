@@ -42,9 +42,10 @@ struct Outcome {
 //
 // In the caller's transaction, which it neither commits nor rolls back.
 Outcome CALCULA_BALANCETE(FbTransaction& transaction, int MES, int TIPO, const QString& ENTIDADE);
-// In a transaction of its own on `conexao`, committed when the rows are written.
+// In the unit of work open on `conexao`, which then decides the commit, else in a unit of its
+// own committed when the rows are written.
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE);
-// On the data module's year database, inside its shared transaction when a writer has it active.
+// The same on the data module's year database.
 Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE);
 
 // The closing date D of months 13 and 14 for entity `ENTIDADE`: the latest final-closing entry

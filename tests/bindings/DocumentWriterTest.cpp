@@ -1,8 +1,10 @@
 #include "Golden.h"
 #include "ToyDocument.h"
 
+#include "bindings/DocumentHeader.h"
 #include "bindings/DocumentWriter.h"
 #include "core/text/DocumentBanner.h"
+#include "support/PrintQt.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -11,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace audesp;
 using namespace audesp::xml;
@@ -146,9 +150,17 @@ TEST_F(Writer, InterruptedWriteKeepsTheOldFile) {
     rlimit limited = saved;
     limited.rlim_cur = 16 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    EXPECT_THROW(writer.SALVA_XML(big, dir.file(QStringLiteral("toy.xml")), {}), DocumentWriteError);
+    QString reason;
+    try {
+        writer.SALVA_XML(big, dir.file(QStringLiteral("toy.xml")), {});
+    } catch (const DocumentWriteError& e) {
+        reason = e.reason();
+    }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+
+    // The cause is the system's, in the program's language.
+    EXPECT_EQ(reason, QStringLiteral("Arquivo muito grande"));
 
     EXPECT_EQ(dir.read(QStringLiteral("toy.xml")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("toy.xml")});
@@ -161,6 +173,49 @@ TEST_F(Writer, WritingAgainReplacesTheFile) {
     writer.SALVA_XML(doc, path, {});
     EXPECT_FALSE(dir.read(QStringLiteral("toy.xml")).contains("_13"));
     EXPECT_EQ(recent.files, (QStringList{path, path}));
+}
+
+TEST_F(Writer, AReplacedFileKeepsItsPermissions) {
+    const QString path = dir.file(QStringLiteral("toy.xml"));
+    dir.write(QStringLiteral("toy.xml"), "old");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+    writer.SALVA_XML(doc, path, {});
+    struct stat written {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("toy.xml")});
+}
+
+// The header of a file already in the output folder is read without expanding anything the file
+// names.
+TEST(DocumentHeader, EntityOfAFileOnDiskReadSafely) {
+    audesp::test::TempDir dir;
+    const QByteArray gen = "xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\"";
+    const struct {
+        const char* name;
+        QByteArray content;
+        std::optional<QString> entidade;
+    } cases[] = {
+        {"written by the program",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!--x-->\r\n<Doc " + gen +
+             "><Descritor><gen:AnoExercicio>2016</gen:AnoExercicio><gen:Entidade> 6 "
+             "</gen:Entidade></Descritor><Item/></Doc>",
+         QStringLiteral("6")},
+        {"no header first",
+         "<Doc " + gen + "><Item/><Descritor><gen:Entidade>6</gen:Entidade></Descritor></Doc>", std::nullopt},
+        {"header without entity", "<Doc " + gen + "><Descritor/><Item/></Doc>", std::nullopt},
+        {"not XML", "anterior", std::nullopt},
+        {"an entity naming a local file",
+         "<!DOCTYPE Doc [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Doc " + gen +
+             "><Descritor><gen:Entidade>&e;</gen:Entidade></Descritor></Doc>",
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QStringLiteral("doc.xml"), c.content);
+        EXPECT_EQ(descritorEntidade(dir.file(QStringLiteral("doc.xml"))), c.entidade);
+    }
+    EXPECT_EQ(descritorEntidade(dir.file(QStringLiteral("missing.xml"))), std::nullopt);
 }
 
 TEST(WriterBanner, BareRootGetsTheBannerAfterTheDeclaration) {

@@ -167,12 +167,12 @@ TEST_F(DataModuleTest, LoginComesFromEnvironmentThenAudespIniThenBuiltIn) {
     EXPECT_EQ(databaseLogin(LoginKind::Suite).password, QStringLiteral("segredo"));
 }
 
-class SharedTransactionTest : public DataModuleTest {
+class DataModuleUnitOfWork : public DataModuleTest {
 protected:
     void SetUp() override { suite.createYearDatabase(); }
 
-    void addVersion(int n) {
-        FbStatement st(dm.TRANSACAO, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+    static void addVersion(FbTransaction& tr, int n) {
+        FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
         st.set(0, n);
         st.execute();
     }
@@ -186,67 +186,19 @@ protected:
     }
 };
 
-TEST_F(SharedTransactionTest, AWriterThatJoinsStillEndsTheTransaction) {
-    SharedTransaction outer(dm);
-    addVersion(1);
-    {
-        SharedTransaction inner(dm);
-        addVersion(2);
-        EXPECT_TRUE(inner.finish());
-    }
-    EXPECT_FALSE(dm.TRANSACAO.isActive());
-    EXPECT_EQ(versions(), 2);
-    outer.finish(); // nothing left to end
-}
-
-TEST_F(SharedTransactionTest, ErrorsOrAnExceptionRollTheBatchBack) {
-    {
-        SharedTransaction tx(dm);
-        addVersion(1);
-        dm.ERROS_GRAVACAO = 1;
-        EXPECT_FALSE(tx.finish());
-        EXPECT_FALSE(dm.TRANSACAO.isActive());
-    }
-    dm.ERROS_GRAVACAO = 0;
-    try {
-        SharedTransaction tx(dm);
-        addVersion(2);
-        throw std::runtime_error("interrupted");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_FALSE(dm.TRANSACAO.isActive());
+TEST_F(DataModuleUnitOfWork, ClosingTheConnectionEndsTheOpenUnit) {
+    UnitOfWork open = dm.unitOfWork();
+    addVersion(open.transaction(), 3);
+    dm.Conexao.close();
+    EXPECT_FALSE(open.transaction().isActive());
+    EXPECT_FALSE(open.finish());
     EXPECT_EQ(versions(), 0);
 
-    // A statement outside the pattern commits on its own; inside it joins the batch.
-    const auto insertVersion = [](int n) {
-        return [n](FbTransaction& tr) {
-            FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
-            st.set(0, n);
-            st.execute();
-        };
-    };
-    dm.inCurrentTransaction(insertVersion(4));
-    EXPECT_EQ(versions(), 1);
-    {
-        SharedTransaction tx(dm);
-        dm.inCurrentTransaction(insertVersion(5));
-        dm.ERROS_GRAVACAO = 1;
-        tx.finish();
-        dm.ERROS_GRAVACAO = 0;
-    }
-    EXPECT_EQ(versions(), 1);
-
-    // The incorporation's transaction is joined as well, and rolled back with it.
-    dm.TRANSACAO_CARGA = dm.Conexao.attachment().begin();
-    dm.inCurrentTransaction(insertVersion(6));
-    dm.TRANSACAO_CARGA.rollback();
-    EXPECT_EQ(versions(), 1);
-
-    // Closing the connection ends a transaction left open.
-    SharedTransaction open(dm);
-    addVersion(3);
-    dm.Conexao.close();
-    EXPECT_FALSE(dm.TRANSACAO.isActive());
+    // Reopened, the connection has no unit to join: a new writer begins its own.
+    UnitOfWork next = dm.unitOfWork();
+    EXPECT_FALSE(next.joined());
+    addVersion(next.transaction(), 4);
+    EXPECT_TRUE(next.finish());
     EXPECT_EQ(versions(), 1);
 }
 

@@ -34,7 +34,7 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
     EXPECT_EQ(db.params().database, server + QLatin1Char(':') + suite.yearDatabasePath());
     const Decimal amount = *Decimal::parse(std::string_view("1234567890123.45"));
     {
-        SharedTransaction tx(dm);
+        UnitOfWork tx = dm.unitOfWork();
         FbStatement st(tx.transaction(),
                        QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, SALDO) VALUES (?, ?, ?)"));
         st.set(0, "111110000");

@@ -225,12 +225,11 @@ TEST_F(CourtCodes, WriterBatchesPostsWithTagOne) {
     dm.CdsEntidade.fieldByName("CODAUDESP").setValue(55);
     dm.CdsEntidade.post();
     EXPECT_EQ(rows("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1"), QStringList("NULL"));
-    // The writer's batch, inside its transaction, rolled back: nothing written.
+    // The writer's batch, inside its unit of work, rolled back: nothing written.
     {
-        SharedTransaction batch(dm);
+        UnitOfWork batch = dm.unitOfWork();
         EXPECT_EQ(dm.CdsEntidade.applyUpdates(-1), 0);
-        dm.ERROS_GRAVACAO = 1;
-        EXPECT_FALSE(batch.finish());
+        batch.rollback();
     }
     EXPECT_EQ(rows("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1"), QStringList("NULL"));
     dm.CdsEntidade.close();
@@ -273,13 +272,8 @@ TEST_F(WorkDataSets, StagingBatchWritesTheGoodRowsAndExplainsTheRefusedOne) {
     appendEntity(3, "Fundo");
     appendEntity(1, "Repetida");
     appendEntity(4, "Autarquia");
-    {
-        SharedTransaction batch(dm);
-        dm.ERROS_GRAVACAO = dm.CdsTabela.applyUpdates(-1);
-        EXPECT_EQ(dm.ERROS_GRAVACAO, 1);
-        dm.ERROS_GRAVACAO = 0; // this writer keeps the good rows
-        EXPECT_TRUE(batch.finish());
-    }
+    // Outside a unit of work the rows written stay written.
+    EXPECT_EQ(dm.CdsTabela.applyUpdates(-1), 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("Violação de Chave Primária")));
     EXPECT_EQ(rows("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA"),
@@ -290,10 +284,9 @@ TEST_F(WorkDataSets, StatementsJoinTheWritersTransactionOrCommitOnTheirOwn) {
     dm.SQL.setCommandText("DELETE FROM TABEMPRESA WHERE EMPRESA = :EMPRESA");
     dm.SQL.setParam("EMPRESA", std::int32_t{2});
     {
-        SharedTransaction batch(dm);
+        UnitOfWork batch = dm.unitOfWork();
         EXPECT_EQ(dm.SQL.execute(), 1u);
-        dm.ERROS_GRAVACAO = 1;
-        EXPECT_FALSE(batch.finish());
+        batch.rollback();
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM TABEMPRESA"), QStringList("2"));
     EXPECT_EQ(dm.SQL.execute(), 1u);
@@ -331,11 +324,13 @@ TEST_F(WorkDataSets, RecentFilesGoToTheDataFolder) {
 
 TEST_F(WorkDataSets, ReconnectAfterALostConnectionDropsTheWritersTransaction) {
     YearConnection& connection = dm;
-    dm.TRANSACAO = dm.Conexao.attachment().begin();
+    UnitOfWork open = dm.unitOfWork();
     connection.dropTransactions();
-    EXPECT_FALSE(dm.TRANSACAO.isActive());
+    EXPECT_FALSE(open.transaction().isActive());
+    EXPECT_EQ(UnitOfWork::active(dm.Conexao.attachment()), nullptr);
     connection.reconnect();
     EXPECT_TRUE(dm.Conexao.connected());
     dm.QrCliente.open(); // usable again
     EXPECT_TRUE(dm.QrCliente.isEmpty());
+    EXPECT_FALSE(open.finish());
 }

@@ -9,6 +9,7 @@
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "support/GenerationLog.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StructuralSchema.h"
@@ -164,8 +165,7 @@ public:
         generation::MonthlyEnv env{ctx, log, db};
         DriverServices services{writer};
         services.pcasp = courtDatabase;
-        services.programVersion = QStringLiteral("1.0.0.0");
-        services.userName = QStringLiteral("TESTE");
+        services.gravaLogPcasp = generationLog.routine();
         services.today = QDate(2016, 3, 10);
         lastContext = ctx;
         return contasCorrentes(env, services);
@@ -211,6 +211,7 @@ public:
 
     SuiteFixture suite{"2016"};
     FbAttachment db;
+    audesp::test::GenerationLog generationLog{db, QStringLiteral("TESTE")};
     ScriptedInteraction ui;
     generation::RunLog log{ui};
     xml::CourtDocumentWriter writer{QStringLiteral("1.0.0.0"), nullptr};

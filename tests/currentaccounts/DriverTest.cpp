@@ -373,4 +373,49 @@ TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
     EXPECT_EQ(rows("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-06-30"});
 }
 
+// A field missing from an older table is explained from the error itself (the field and the dataset
+// it carries); a database error that merely uses the same words is an ordinary error line.
+TEST_F(Driver, AMissingFieldIsExplainedFromTheTypedError) {
+    caixa(QDate(2016, 3, 2), 4, 50000, 0);
+    ASSERT_EQ(run(3), generation::StepResult::Written);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool structure;
+    } cases[] = {
+        {"a staged table without NATFINAL",
+         [this] { db.executeImmediate("ALTER TABLE ADP_CCR_DISPONIBILIDADE DROP NATFINAL"); }, true},
+        {"a journal trigger speaking of a field",
+         [this] {
+             db.executeImmediate("CREATE EXCEPTION PARECE_CAMPO 'CdsConjunto: Field ''NATFINAL'' not found'");
+             db.executeImmediate("CREATE TRIGGER PARECE_CAMPO FOR CONDIA_TCE ACTIVE BEFORE UPDATE AS "
+                                 "BEGIN EXCEPTION PARECE_CAMPO; END");
+             entry(QDate(2016, 3, 3), 4, kCaixa, 100, 0, {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const auto before = ui.messages().size();
+        EXPECT_EQ(run(3), generation::StepResult::NotWritten);
+        ASSERT_EQ(ui.messages().size(), before + 1);
+        const auto& box = ui.messages().back();
+        const QStringList errorLines = log.errors().filter("ERRO: ");
+        ASSERT_FALSE(errorLines.isEmpty());
+        if (c.structure) {
+            EXPECT_EQ(box.title, "ERRO DE ESTRUTURA");
+            EXPECT_TRUE(
+                box.text.startsWith("O Campo \"NATFINAL\" não foi encontrado na tabela CdsConjunto!! \r"))
+                << box.text.toStdString();
+            EXPECT_EQ(errorLines.last(), "ERRO: CdsConjunto: Field 'NATFINAL' not found");
+        } else {
+            EXPECT_EQ(box.icon, MessageIcon::Warning);
+            EXPECT_NE(box.title, "ERRO DE ESTRUTURA");
+            EXPECT_EQ(errorLines.last(), "ERRO: " + box.text);
+            EXPECT_TRUE(box.text.contains("Field 'NATFINAL' not found")) << box.text.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/data/ClientDataSet.h"
+#include "core/data/DataSetError.h"
 #include "core/text/ConversionError.h"
 #include "generation/CourtCodes.h"
 #include "generation/RunContext.h"
@@ -187,7 +188,7 @@ TEST_F(RunLogServices, EntityCodesBothWays) {
 }
 
 TEST_F(RunLogServices, MissingColumnExplainedOnceAndLogged) {
-    generation::VER_ERRO(env, "QrGeral: Field 'CODTCE' not found");
+    generation::VER_ERRO(env, FieldNotFound("CODTCE", "QrGeral"));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "ERRO DE ESTRUTURA");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Information);

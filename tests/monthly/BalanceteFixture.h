@@ -134,7 +134,10 @@ public:
         ContasContabeisSettings s;
         s.anoLayout = QStringLiteral("2016");
         s.today = QDate(2016, 4, 5);
-        s.gravaLogPcasp = [this](const QString& ref, const QString& tipo) { pcaspLog << ref + ' ' + tipo; };
+        s.gravaLogPcasp = [this](const QString& ref, const QString& tipo) -> std::optional<QString> {
+            pcaspLog << ref + ' ' + tipo;
+            return std::nullopt;
+        };
         return s;
     }
 

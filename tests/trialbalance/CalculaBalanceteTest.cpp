@@ -151,18 +151,20 @@ std::size_t countRows(FbTransaction& tr) {
     return static_cast<std::size_t>(rs.asInt64(0));
 }
 
-// Through the data module the computation joins the shared transaction a writer holds, and
-// commits on its own otherwise.
-TEST(CalculaBalanceteDataModule, JoinsTheSharedTransaction) {
+// Through the data module the computation joins the unit of work a writer holds, and commits on
+// its own otherwise.
+TEST(CalculaBalanceteDataModule, JoinsTheWritersUnitOfWork) {
     test::SuiteFixture suite;
     suite.createYearDatabase();
     TDM dm;
     fillCaseDatabase(dm.Conexao.attachment());
 
-    dm.TRANSACAO = dm.Conexao.attachment().begin();
-    const Outcome joined = CALCULA_BALANCETE(dm, 1, 0, QStringLiteral("1"));
-    EXPECT_EQ(countRows(dm.TRANSACAO), joined.rows);
-    dm.TRANSACAO.rollback();
+    {
+        UnitOfWork writer = dm.unitOfWork();
+        const Outcome joined = CALCULA_BALANCETE(dm, 1, 0, QStringLiteral("1"));
+        EXPECT_EQ(countRows(writer.transaction()), joined.rows);
+        writer.rollback();
+    }
     {
         FbTransaction tr = dm.Conexao.attachment().begin();
         EXPECT_EQ(countRows(tr), 0u);

@@ -6,6 +6,7 @@
 #include "core/db/SuiteDatabases.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 
 namespace audesp {
@@ -81,15 +82,11 @@ NomesXsd buildNomesXsd(const QString& anoExercicio, const QString& layout) {
 }
 
 TDM::TDM(MessageSink messages)
-    : SharedDataSets(
-          DataModuleConnections{
-              [this]() -> FbAttachment& { return Conexao.attachment(); },
-              [this]() -> FbAttachment& { return ConexaoPCASP.attachment(); },
-              [this]() -> FbAttachment& { return plano.attachment(); },
-              [this]() -> FbAttachment& { return ConexaoTCEFDB.attachment(); },
-              // Statements join the writers' transaction, or the incorporation's, when one is active.
-              [this]() -> FbTransaction* { return activeTransaction(); }},
-          [this](const UserMessage& m) { tell(m); }),
+    : SharedDataSets(DataModuleConnections{[this]() -> FbAttachment& { return Conexao.attachment(); },
+                                           [this]() -> FbAttachment& { return ConexaoPCASP.attachment(); },
+                                           [this]() -> FbAttachment& { return plano.attachment(); },
+                                           [this]() -> FbAttachment& { return ConexaoTCEFDB.attachment(); }},
+                     [this](const UserMessage& m) { tell(m); }),
       Conexao(QStringLiteral("Conexao"), {}, [this](FbConnectParams& p) { ConexaoBeforeConnect(p); }),
       ConexaoPCASP(QStringLiteral("ConexaoPCASP"), {},
                    [this](FbConnectParams& p) { ConexaoPCASPBeforeConnect(p); }),
@@ -101,10 +98,7 @@ TDM::TDM(MessageSink messages)
       m_correlation(CdsCorrelacao) {
     setErroBancoLookup(this);
     // A transaction cannot outlive its attachment: closing a connection ends the work on it.
-    Conexao.setBeforeDisconnect([this] {
-        TRANSACAO = FbTransaction();
-        TRANSACAO_CARGA = FbTransaction();
-    });
+    Conexao.setBeforeDisconnect([this] { dropTransactions(); });
     // The separators hold for the whole program, whatever the machine's locale says.
     formatSettings.decimalSeparator = QLatin1Char('.');
     formatSettings.thousandSeparator = QLatin1Char(',');
@@ -126,8 +120,8 @@ std::optional<QString> TDM::GRAVA_LOG_PCASP(const QString& ref, const QString& t
     try {
         return audesp::GRAVA_LOG_PCASP(CdsLogPcasp,
                                        {ref, tipoLanc, VERSAO_PCASP, VERSAO_EXE(), NOME_USUARIO});
-    } catch (...) {
-        return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado.");
+    } catch (const std::exception& e) {
+        return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") + errorText(e);
     }
 }
 
@@ -150,8 +144,8 @@ ErroBancoLookup::DatabaseBlock TDM::databaseBlock() {
 }
 
 void TDM::dropTransactions() {
-    TRANSACAO = FbTransaction();
-    TRANSACAO_CARGA = FbTransaction();
+    if (Conexao.connected())
+        UnitOfWork::abandon(Conexao.attachment());
 }
 
 void TDM::reconnect() {
@@ -204,31 +198,6 @@ void TDM::planoBeforeConnect(FbConnectParams& params) {
 
 void TDM::ConexaoTCEFDBBeforeConnect(FbConnectParams& params) {
     courtBeforeConnect(params, kTce, QStringLiteral("2007"));
-}
-
-SharedTransaction::SharedTransaction(TDM& dm) : m_dm(dm) {
-    if (!m_dm.TRANSACAO.isActive())
-        m_dm.TRANSACAO = m_dm.Conexao.attachment().begin();
-}
-
-SharedTransaction::~SharedTransaction() {
-    if (!m_finished)
-        m_dm.TRANSACAO = FbTransaction(); // rolls back
-}
-
-bool SharedTransaction::finish() {
-    m_finished = true;
-    if (m_dm.ERROS_GRAVACAO == 0 && m_dm.TRANSACAO.isActive()) {
-        try {
-            m_dm.TRANSACAO.commit();
-        } catch (...) {
-            m_dm.TRANSACAO = FbTransaction(); // rolls back what the failed commit left
-            throw;
-        }
-        return true;
-    }
-    m_dm.TRANSACAO.rollback();
-    return false;
 }
 
 } // namespace audesp

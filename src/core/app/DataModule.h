@@ -6,8 +6,8 @@
 #include "core/app/TrataErroBanco.h"
 #include "core/app/UserMessage.h"
 #include "core/app/YearDatabaseLookup.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbConnection.h"
-#include "core/db/FbTransaction.h"
 #include "core/text/FormatSettings.h"
 
 #include <QString>
@@ -76,10 +76,6 @@ public:
     QString ANO_EXERCICIO;
     QString ANO_LAYOUT;
     NomesXsd NOMES_XSD;
-    // The shared write transaction on Conexao (see SharedTransaction) and the incorporation's own.
-    FbTransaction TRANSACAO;
-    FbTransaction TRANSACAO_CARGA;
-    int ERROS_GRAVACAO = 0;
     QString NOME_USUARIO;
     int VERSAO_PCASP = 0;
     QString CNPJ_CLIENTE;
@@ -90,24 +86,9 @@ public:
     // format around its updated documents (ShortDateWithPoints).
     FormatSettings formatSettings;
 
-    // The explicit transaction active on Conexao: the writers' TRANSACAO, else the
-    // incorporation's TRANSACAO_CARGA; null when neither is.
-    FbTransaction* activeTransaction() {
-        return TRANSACAO.isActive() ? &TRANSACAO : TRANSACAO_CARGA.isActive() ? &TRANSACAO_CARGA : nullptr;
-    }
-
-    // Runs `work(FbTransaction&)` on Conexao inside the active transaction (see above), else in
-    // a transaction of its own committed when `work` returns (rolled back when it throws). A
-    // second transaction beside an active one would wait for its locks for ever.
-    template <typename F> void inCurrentTransaction(F&& work) {
-        if (FbTransaction* active = activeTransaction()) {
-            work(*active);
-            return;
-        }
-        FbTransaction own = Conexao.attachment().begin();
-        work(own);
-        own.commit();
-    }
+    // The unit of work for writes on Conexao that must hold together: it joins the unit open
+    // there, else begins one (see UnitOfWork). Connects Conexao first when closed.
+    UnitOfWork unitOfWork() { return UnitOfWork(Conexao.attachment()); }
 
     // --- routines
     // Whether the folder exists; with `cria`, a missing one is created with its parents. False
@@ -150,25 +131,6 @@ private:
     MessageSink m_messages;
     YearDatabaseLookup m_lookup;
     AccountCorrelation m_correlation;
-};
-
-// The write pattern on Conexao: joins TRANSACAO when one is active, else begins it; finish()
-// commits when ERROS_GRAVACAO is 0 and rolls back otherwise, and either way ends TRANSACAO,
-// also for a writer that joined. Leaving the scope without finish() (an exception) rolls back.
-class SharedTransaction {
-public:
-    explicit SharedTransaction(TDM& dm);
-    ~SharedTransaction();
-    SharedTransaction(const SharedTransaction&) = delete;
-    SharedTransaction& operator=(const SharedTransaction&) = delete;
-
-    FbTransaction& transaction() { return m_dm.TRANSACAO; }
-    // True when committed.
-    bool finish();
-
-private:
-    TDM& m_dm;
-    bool m_finished = false;
 };
 
 } // namespace audesp

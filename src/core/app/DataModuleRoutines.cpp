@@ -1,6 +1,7 @@
 #include "core/app/DataModuleRoutines.h"
 
 #include "core/data/SqlDataSet.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 
 #include <exception>
@@ -61,11 +62,7 @@ std::optional<QString> GRAVA_LOG_PCASP(SqlDataSet& CdsLogPcasp, const PcaspLogEn
         return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") + refused;
     } catch (const std::exception& e) {
         dropPending(CdsLogPcasp);
-        return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") +
-               QString::fromStdString(e.what());
-    } catch (...) {
-        dropPending(CdsLogPcasp);
-        return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado.");
+        return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") + errorText(e);
     }
 }
 

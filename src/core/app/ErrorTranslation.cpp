@@ -3,6 +3,7 @@
 #include "core/data/DataSetError.h"
 #include "core/db/DbError.h"
 #include "core/text/ConversionError.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 
 #include <QCoreApplication>
@@ -58,10 +59,14 @@ QString lineAfter(const QString& m, QStringView upperMarker) {
     return {};
 }
 
-QString fieldNotFound(const QString& m) {
-    return u"O Campo "_qs + quoted(quotedFieldOf(m)) + u" não foi encontrado na tabela "_qs + dataSetOf(m) +
+QString fieldNotFound(const MissingField& missing) {
+    return u"O Campo "_qs + quoted(missing.field) + u" não foi encontrado na tabela "_qs + missing.dataSet +
            u"!! \r"_qs + kUpdateStructure + u"pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site "_qs +
            quoted(makerSite()) + u" - \"Downloads\"."_qs;
+}
+
+QString fieldNotFound(const QString& m) {
+    return fieldNotFound(MissingField{quotedFieldOf(m), dataSetOf(m)});
 }
 
 QString fieldTypeChanged(const QString& m) {
@@ -220,17 +225,17 @@ ErrorDescription describeError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const FieldNotFound& e) {
-        return {ErrorClass::DataSet, QString::fromStdString(e.what())};
+        return {.errorClass = ErrorClass::DataSet,
+                .message = errorText(e),
+                .missingField = MissingField{e.field(), e.dataSet()}};
     } catch (const DataSetError& e) {
-        return {ErrorClass::DataSet, QString::fromStdString(e.what())};
+        return {.errorClass = ErrorClass::DataSet, .message = errorText(e)};
     } catch (const ConversionError& e) {
-        return {ErrorClass::Conversion, QString::fromStdString(e.what())};
-    } catch (const DbError& e) {
-        return {ErrorClass::Other, e.message()};
+        return {.errorClass = ErrorClass::Conversion, .message = errorText(e)};
     } catch (const std::exception& e) {
-        return {ErrorClass::Other, QString::fromUtf8(e.what())};
+        return {.errorClass = ErrorClass::Other, .message = errorText(e)};
     } catch (...) {
-        return {ErrorClass::Other, QString()};
+        return {};
     }
 }
 
@@ -255,6 +260,13 @@ std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& mes
     return ErrorBox{.text = u"O seguinte erro ocorreu...\rErro:"_qs + message};
 }
 
+std::optional<ErrorBox> translateError(const ErrorDescription& error) {
+    if (error.missingField)
+        return ErrorBox{QString::fromUtf16(kStructure), MessageIcon::Information,
+                        fieldNotFound(*error.missingField)};
+    return translateError(error.errorClass, error.message);
+}
+
 bool TfrmAppException::endsTheProgram(std::exception_ptr error) noexcept {
     try {
         std::rethrow_exception(error);
@@ -273,8 +285,7 @@ void TfrmAppException::AppException(std::exception_ptr error) noexcept {
     try {
         if (endsTheProgram(error))
             return;
-        const ErrorDescription description = describeError(error);
-        const std::optional<ErrorBox> box = translateError(description.errorClass, description.message);
+        const std::optional<ErrorBox> box = translateError(describeError(error));
         if (!box)
             return;
         m_ui.showMessage(box->icon, box->title, box->text);

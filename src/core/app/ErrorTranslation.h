@@ -26,9 +26,17 @@ enum class ErrorClass {
     Other,      // DbError, any other exception
 };
 
+// A field a dataset lacks, as FieldNotFound names it.
+struct MissingField {
+    QString field;
+    QString dataSet;
+};
+
 struct ErrorDescription {
     ErrorClass errorClass = ErrorClass::Other;
     QString message;
+    // Set for a FieldNotFound, whose box is made from these rather than from the message.
+    std::optional<MissingField> missingField = std::nullopt;
 };
 
 // The class and message of a caught exception; an unknown exception has an empty message.
@@ -46,6 +54,8 @@ struct ErrorBox {
 // The box for an error of class `errorClass` with message `message`, by the first matching rule
 // of the translation table; nothing for a data-set error with an empty message.
 std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& message);
+// The box for a described error: a missing field from its own names, any other by the table.
+std::optional<ErrorBox> translateError(const ErrorDescription& error);
 
 // The year database connection as far as error handling needs it. The data module implements it.
 class YearConnection {

@@ -32,11 +32,10 @@ ParametrosAudesp ParametrosAudesp::load(TDM& dm) {
 }
 
 bool ParametrosAudesp::save(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup) const {
-    SharedTransaction shared(dm);
-    dm.ERROS_GRAVACAO = 0;
+    UnitOfWork unit = dm.unitOfWork();
     try {
         FbStatement update(
-            shared.transaction(),
+            unit.transaction(),
             QStringLiteral("UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
                            "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?"));
         if (PREF_AUDESP)
@@ -51,10 +50,10 @@ bool ParametrosAudesp::save(TDM& dm, UserInteraction& ui, ErroBancoLookup* looku
         }
         update.execute();
     } catch (const DbError& e) {
-        ++dm.ERROS_GRAVACAO;
+        unit.refuse(RefusedRow::of(QStringLiteral("CADCLI"), UpdateKind::Modify, {}, e));
         TRATA_ERRO_BANCO(e.message(), ui, lookup);
     }
-    return shared.finish();
+    return unit.finish();
 }
 
 } // namespace audesp

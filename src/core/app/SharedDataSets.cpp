@@ -83,9 +83,9 @@ QString cdsUeSql() {
 
 SharedDataSets::SharedDataSets(const DataModuleConnections& connections, MessageSink messages,
                                ErroBancoLookup* lookup)
-    : m_conexao(connections.conexao, connections.transacao), m_conexaoPcasp(connections.conexaoPcasp),
-      m_plano(connections.plano), m_conexaoTcefdb(connections.conexaoTcefdb),
-      QrCliente(QStringLiteral("QrCliente"), m_conexao), CdsCliente(QStringLiteral("CdsCliente"), m_conexao),
+    : m_conexao(connections.conexao), m_conexaoPcasp(connections.conexaoPcasp), m_plano(connections.plano),
+      m_conexaoTcefdb(connections.conexaoTcefdb), QrCliente(QStringLiteral("QrCliente"), m_conexao),
+      CdsCliente(QStringLiteral("CdsCliente"), m_conexao),
       CdsEntidade(QStringLiteral("CdsEntidade"), m_conexao), CDS_UO(QStringLiteral("CDS_UO"), m_conexao),
       CDS_UE(QStringLiteral("CDS_UE"), m_conexao), CdsConpla_Tce(QStringLiteral("CdsConpla_Tce"), m_conexao),
       CdsCatec(QStringLiteral("CdsCatec"), m_conexao), CdsElemento(QStringLiteral("CdsElemento"), m_conexao),

@@ -16,8 +16,6 @@ struct DataModuleConnections {
     SqlConnection::Attach conexaoPcasp;  // TCE_PCASP.FDB
     SqlConnection::Attach plano;         // TCE_PCASP.FDB, for the account correlation
     SqlConnection::Attach conexaoTcefdb; // TCE.FDB
-    // The writers' explicit transaction on the year database, when one is active.
-    SqlConnection::ActiveTransaction transacao;
 };
 
 // The datasets several subsystems share: the client's parameter row, the court codes of

@@ -123,8 +123,8 @@ void StartupService::FormShow() {
     if (ciclo == cicloGravado)
         return;
     try {
-        SharedTransaction shared(m_dm);
-        FbTransaction& tx = shared.transaction();
+        UnitOfWork unit = m_dm.unitOfWork();
+        FbTransaction& tx = unit.transaction();
         for (const char* sql :
              {"UPDATE TABEMPRESA SET CODAUDESP = NULL", "UPDATE TABORGAO SET CODAUDESP = NULL",
               "UPDATE TABUNIDADE SET CODAUDESP = NULL", "UPDATE CADCLI SET CICLO_PPA = ?"}) {
@@ -133,7 +133,7 @@ void StartupService::FormShow() {
                 statement.set(0, ciclo);
             statement.execute();
         }
-        if (shared.finish())
+        if (unit.finish())
             m_ui.information(
                 QStringLiteral("Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"));
         else

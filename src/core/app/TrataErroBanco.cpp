@@ -3,6 +3,7 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/text/Utils.h"
 
+#include <exception>
 #include <optional>
 
 namespace audesp {
@@ -79,8 +80,8 @@ void receiptDiscountDetail(const QString& m, ErroBancoLookup* lookup, Reporter& 
         const QString desconto = lookup->contasParameter(QStringLiteral("CTA_PAG_DESCO"));
         if (receita != u"N" && desconto != u"N")
             return;
-    } catch (...) {
-        return;
+    } catch (const std::exception&) {
+        return; // the lookup's own database could not answer: no extra box
     }
     out.show(
         MessageIcon::Warning, QStringLiteral("Atenção"),
@@ -98,8 +99,8 @@ void databaseBlocked(const QString& m, ErroBancoLookup* lookup, Reporter& out) {
     std::optional<ErroBancoLookup::DatabaseBlock> block;
     try {
         block = lookup->databaseBlock();
-    } catch (...) {
-        return;
+    } catch (const std::exception&) {
+        return; // the lookup's own database could not answer: no extra box
     }
     if (block->bloqBanco.trimmed() != u"S") {
         out.error(m);

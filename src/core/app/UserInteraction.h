@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace audesp {
@@ -16,6 +18,14 @@ namespace audesp {
 class WaitIndicator {
 public:
     virtual ~WaitIndicator() = default;
+};
+
+// What work running apart from the window thread shares with its wait window: how far it got and
+// whether the user asked it to stop.
+struct WorkProgress {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> cancelRequested{false};
 };
 
 class UserInteraction {
@@ -38,6 +48,15 @@ public:
     virtual std::unique_ptr<WaitIndicator> showWait(const QString& message) {
         (void)message;
         return nullptr;
+    }
+    // Runs `work` under the wait window `message`, with its progress and a cancel button. `work`
+    // touches no database and no widget, so windows run it on a worker thread and stay responsive
+    // meanwhile; it polls `cancelRequested` and returns early when it is set. What `work` throws
+    // reaches the caller. Without windows it runs here.
+    virtual void runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
+        const auto wait = showWait(message);
+        WorkProgress progress;
+        work(progress);
     }
 
     // The system's usual boxes, titled "Atenção" unless told otherwise.

@@ -1,6 +1,7 @@
 #include "core/data/ClientDataSet.h"
 
 #include "core/data/DataSetError.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/text/ConversionError.h"
 
@@ -11,7 +12,20 @@ namespace audesp {
 
 namespace {
 const FieldValue NullValue;
+
+// The columns that name a refused row: the table's key, else those its writer matches on that
+// hold a value; with the values the row had when read (an insert's new values).
+std::vector<std::pair<QString, FieldValue>> rowKey(const RowChange& change) {
+    const auto& values = change.kind == UpdateKind::Insert ? change.values : change.original;
+    const bool keyed = std::any_of(change.fields.begin(), change.fields.end(),
+                                   [](const FieldDef& def) { return def.inKey; });
+    std::vector<std::pair<QString, FieldValue>> key;
+    for (std::size_t i = 0; i < change.fields.size() && i < values.size(); ++i)
+        if (keyed ? change.fields[i].inKey : (change.fields[i].inWhere && !isNull(values[i])))
+            key.emplace_back(change.fields[i].name, values[i]);
+    return key;
 }
+} // namespace
 
 // ---------------------------------------------------------------- Field and Record
 
@@ -592,7 +606,7 @@ int ClientDataSet::applyUpdates(int maxErrors) {
     return applyUpdates(*m_writer, maxErrors);
 }
 
-int ClientDataSet::applyUpdates(RowWriter& writer, int maxErrors) {
+int ClientDataSet::applyUpdates(RowWriter& writer, int maxErrors, UnitOfWork* unit) {
     checkBrowseMode();
     std::vector<Row*> pending;
     for (const auto& row : m_rows)
@@ -613,6 +627,12 @@ int ClientDataSet::applyUpdates(RowWriter& writer, int maxErrors) {
         const RowChange change{kind, m_defs, row->values, row->original};
         auto refuse = [&](const QString& message, const DbError* dbError) {
             ++failed;
+            if (unit)
+                unit->refuse({.source = m_name,
+                              .kind = kind,
+                              .key = rowKey(change),
+                              .message = message,
+                              .dbError = dbError ? std::optional<DbError>(*dbError) : std::nullopt});
             const ReconcileAction action =
                 m_onReconcile ? m_onReconcile(UpdateError{change, message, dbError}) : ReconcileAction::Skip;
             if (action == ReconcileAction::Cancel)

@@ -15,6 +15,7 @@
 namespace audesp {
 
 class ClientDataSet;
+class UnitOfWork;
 
 // A handle on one field of one record. Handles from ClientDataSet::fieldByName() follow the
 // dataset's current record (or its edit buffer) and may write; handles of a Record (filters,
@@ -95,7 +96,7 @@ public:
     using Handler = std::function<void(ClientDataSet&)>;
 
     explicit ClientDataSet(QString name = {});
-    ~ClientDataSet();
+    virtual ~ClientDataSet();
     ClientDataSet(const ClientDataSet&) = delete;
     ClientDataSet& operator=(const ClientDataSet&) = delete;
 
@@ -189,10 +190,12 @@ public:
     // Writes the pending changes in the order they were made. A refused row goes to the
     // reconcile handler (kept pending when there is none) and counts as failed; once more
     // than `maxErrors` rows failed (maxErrors -1: no limit) nothing further is tried. Written
-    // rows leave the change log. Returns the number of failed rows.
-    int applyUpdates(RowWriter& writer, int maxErrors);
-    // The same through the dataset's own writer (throws DataSetError without one).
-    int applyUpdates(int maxErrors);
+    // rows leave the change log. Each refused row is also recorded in `unit`, when given, which
+    // then rolls back. Returns the number of failed rows.
+    int applyUpdates(RowWriter& writer, int maxErrors, UnitOfWork* unit = nullptr);
+    // The same through the dataset's own writer (throws DataSetError without one); a dataset on
+    // a connection writes through it instead.
+    virtual int applyUpdates(int maxErrors);
     void setRowWriter(std::shared_ptr<RowWriter> writer) { m_writer = std::move(writer); }
     RowWriter* rowWriter() const { return m_writer.get(); }
     void setReconcileHandler(ReconcileHandler handler) { m_onReconcile = std::move(handler); }

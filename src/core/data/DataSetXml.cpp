@@ -3,13 +3,11 @@
 #include "core/data/DataSetError.h"
 #include "core/text/ConversionError.h"
 #include "core/text/Cp1252.h"
+#include "core/xml/SafeXml.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <QRegularExpression>
-
-#include <memory>
 
 namespace audesp {
 namespace {
@@ -47,13 +45,6 @@ const QString DateTimeFormat = QStringLiteral("yyyyMMdd'T'hh:mm:sszzz");
 // Row states of a saved change log.
 constexpr int RowDeleted = 2;
 constexpr int RowModified = 8;
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-struct CtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
 
 QString str(const xmlChar* text) {
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
@@ -224,14 +215,12 @@ private:
 bool isCp1252(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return false;
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const auto match = declaration.match(QString::fromLatin1(bytes.left(200)));
-    if (!match.hasMatch())
+    const QString encoding = xml::declaredEncoding(bytes);
+    if (encoding.isEmpty())
         return true;
     static const QRegularExpression western(QStringLiteral("^(windows-1252|cp1252|iso-8859-1|latin1)$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return western.match(match.captured(1)).hasMatch();
+    return western.match(encoding).hasMatch();
 }
 
 QString escaped(const QString& text) {
@@ -309,28 +298,19 @@ QString valueXml(const FieldDef& def, const FieldValue& value) {
 
 DataSetPacket readDataSetXml(const QByteArray& bytes, const QString& source) {
     Reader reader(source);
-    // Entity declarations never reach the parser: a dataset file has no document type.
-    if (bytes.contains("<!DOCTYPE"))
-        reader.fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
     // Windows-1252 is decoded here, and the parser told to read UTF-8 whatever is declared.
     const bool cp1252 = isCp1252(bytes);
     const QByteArray input = cp1252 ? fromCp1252(bytes).toUtf8() : bytes;
-    const char* encoding = cp1252 ? "UTF-8" : nullptr;
-
-    std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt)
-        throw std::bad_alloc();
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(
-        ctxt.get(), input.constData(), static_cast<int>(input.size()), nullptr, encoding, options));
-    if (!doc) {
-        const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-        const QString why = error && error->message ? QString::fromUtf8(error->message).trimmed()
-                                                    : QStringLiteral("XML malformado");
-        reader.fail(error ? QStringLiteral("linha %1: %2").arg(error->line).arg(why) : why);
+    xml::XmlDocPtr doc;
+    try {
+        doc = xml::parseXmlTree(input, cp1252 ? "UTF-8" : nullptr);
+    } catch (const xml::XmlRefused& refused) {
+        const xml::XmlProblem& problem = refused.problem();
+        if (problem.reason == QString::fromUtf8(xml::kDoctypeRefused))
+            reader.fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
+        reader.fail(problem.line > 0 ? QStringLiteral("linha %1: %2").arg(problem.line).arg(problem.reason)
+                                     : problem.reason);
     }
-    if (doc->intSubset || doc->extSubset)
-        reader.fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root)
         reader.fail(QStringLiteral("documento vazio"));

@@ -9,6 +9,8 @@ namespace audesp {
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// Spelt out for compilers without deduction for aggregates (clang before 17, the fuzz build).
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 const QString TimeFormat = QStringLiteral("hh:mm:ss");

@@ -2,6 +2,7 @@
 
 #include "core/data/ClientDataSetFb.h"
 #include "core/data/DataSetError.h"
+#include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 
@@ -10,20 +11,6 @@
 namespace audesp {
 namespace {
 
-// Writes each row as it comes, for callers that apply through the ClientDataSet interface.
-class ConnectionRowWriter : public RowWriter {
-public:
-    ConnectionRowWriter(SqlConnection& connection, const SqlDataSet& dataSet)
-        : m_connection(connection), m_dataSet(dataSet) {}
-    void write(const RowChange& change) override {
-        m_connection.run([&](FbTransaction& tr) { FbRowWriter(tr, m_dataSet.updateTable()).write(change); });
-    }
-
-private:
-    SqlConnection& m_connection;
-    const SqlDataSet& m_dataSet;
-};
-
 void bindParams(FbStatement& statement, const std::map<QString, FbValue>& params) {
     for (const auto& [name, value] : params)
         statement.setValue(name, value);
@@ -31,17 +18,15 @@ void bindParams(FbStatement& statement, const std::map<QString, FbValue>& params
 
 } // namespace
 
-FbTransaction* SqlConnection::activeTransaction() const {
+FbTransaction* SqlConnection::activeTransaction() {
     if (m_own)
         return m_own;
-    FbTransaction* tr = m_active ? m_active() : nullptr;
-    return tr && tr->isActive() ? tr : nullptr;
+    UnitOfWork* unit = UnitOfWork::active(connected());
+    return unit ? &unit->transaction() : nullptr;
 }
 
 SqlDataSet::SqlDataSet(QString name, SqlConnection& connection)
-    : ClientDataSet(std::move(name)), m_connection(connection) {
-    setRowWriter(std::make_shared<ConnectionRowWriter>(connection, *this));
-}
+    : ClientDataSet(std::move(name)), m_connection(connection) {}
 
 void SqlDataSet::setCommandText(QString sql) {
     m_sql = std::move(sql);
@@ -80,9 +65,10 @@ std::uint64_t SqlDataSet::execute() {
 }
 
 int SqlDataSet::applyUpdates(int maxErrors) {
+    UnitOfWork* unit = UnitOfWork::active(m_connection.connected());
     return m_connection.run([&](FbTransaction& tr) {
         FbRowWriter writer(tr, updateTable());
-        return ClientDataSet::applyUpdates(writer, maxErrors);
+        return ClientDataSet::applyUpdates(writer, maxErrors, unit);
     });
 }
 

@@ -15,31 +15,28 @@
 
 namespace audesp {
 
-// A connection as the data module's datasets use it: every statement runs inside the explicit
-// transaction a writer began on it (TRANSACAO) or, when none is active, in a transaction of its
-// own committed as soon as the work returns (rolled back when it throws). Window thread only.
+// A connection as the data module's datasets use it: every statement runs inside the unit of work
+// open on it (UnitOfWork) or, when none is, in a transaction of its own committed as soon as the
+// work returns (rolled back when it throws). Window thread only.
 class SqlConnection {
 public:
     // The attachment, connected first when closed (the data module's connection runs its
     // before-connect work then); throws DbError when it cannot connect.
     using Attach = std::function<FbAttachment&()>;
-    using ActiveTransaction = std::function<FbTransaction*()>;
 
-    explicit SqlConnection(Attach attach, ActiveTransaction active = {})
-        : m_attach(std::move(attach)), m_active(std::move(active)) {}
+    explicit SqlConnection(Attach attach) : m_attach(std::move(attach)) {}
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
     FbAttachment& connected() { return m_attach(); }
     // The explicit transaction in which statements run now, or null.
-    FbTransaction* activeTransaction() const;
+    FbTransaction* activeTransaction();
 
     // Runs work(FbTransaction&) as described above and returns what it returns.
     template <typename Work> auto run(Work&& work);
 
 private:
     Attach m_attach;
-    ActiveTransaction m_active;
     // The transaction of an outer run() of our own, so nested work shares it.
     FbTransaction* m_own = nullptr;
 };
@@ -72,9 +69,10 @@ public:
     void open();
     // Runs the statement (an update, insert or delete) and returns the rows it touched.
     std::uint64_t execute();
-    // Writes the pending changes in one transaction (the active one, or its own); see
+    // Writes the pending changes in one transaction: the open unit of work's, which hears of
+    // every refused row, or one of its own that keeps the rows written. See
     // ClientDataSet::applyUpdates for maxErrors and the result.
-    int applyUpdates(int maxErrors);
+    int applyUpdates(int maxErrors) override;
 
 private:
     SqlConnection& m_connection;

@@ -192,7 +192,7 @@ QString findFileIgnoringCase(const QString& folder, const QString& name) {
     const QDir dir(folder);
     if (dir.exists(name))
         return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& entry : entries)
         if (sameName(entry, name))
             return dir.filePath(entry);

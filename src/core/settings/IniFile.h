@@ -54,8 +54,9 @@ private:
     std::vector<Line> m_lines;
 };
 
-// The path of `name` inside `folder`, matched without regard to case when the exact name does
-// not exist (the suite writes "Durv.ini" and "DURV.INI" alike); the exact name when neither exists.
+// The path of the file or folder `name` inside `folder`, matched without regard to case when the
+// exact name does not exist (the suite writes "Durv.ini" and "DURV.INI" alike, the court's schema
+// package "cadcontabeis" and "CADCONTABEIS"); the exact name when neither exists.
 QString findFileIgnoringCase(const QString& folder, const QString& name);
 
 } // namespace audesp

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressBar>
+
+#include <chrono>
+#include <future>
 
 namespace audesp {
 
@@ -56,6 +60,22 @@ std::unique_ptr<WaitIndicator> QtUserInteraction::showWait(const QString& messag
         ScopedAguarde aguarde;
     };
     return std::make_unique<Shown>(m_parent, message);
+}
+
+void QtUserInteraction::runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
+    ScopedAguarde aguarde(m_parent, message);
+    WorkProgress progress;
+    if (aguarde.window())
+        aguarde.window()->showProgress([&progress] { progress.cancelRequested = true; });
+    std::future<void> done = std::async(std::launch::async, [&] { work(progress); });
+    using namespace std::chrono_literals;
+    while (done.wait_for(20ms) != std::future_status::ready) {
+        const qint64 total = progress.total;
+        if (aguarde.window() && total > 0)
+            aguarde.window()->progresso()->setValue(int(progress.done * 100 / total));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    done.get();
 }
 
 } // namespace audesp

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 namespace audesp {
@@ -59,6 +60,23 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
     m_progresso->setRange(0, 100);
     m_progresso->setGeometry(50, 36, 186, 12);
     m_progresso->hide();
+
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("cancelar"));
+    m_cancelar->setGeometry(162, 52, 74, 20);
+    m_cancelar->hide();
+}
+
+void TFrmAguarde::showProgress(std::function<void()> onCancel) {
+    setFixedSize(238, 74);
+    m_labelDetalhe->hide();
+    m_progresso->setValue(0);
+    m_progresso->show();
+    connect(m_cancelar, &QPushButton::clicked, this, [this, onCancel = std::move(onCancel)] {
+        m_cancelar->setEnabled(false);
+        onCancel();
+    });
+    m_cancelar->show();
 }
 
 void TFrmAguarde::setMessage(const QString& text) {

@@ -3,8 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace audesp {
 
@@ -27,6 +30,10 @@ public:
     QLabel* LARQ() const { return m_larq; }
     QLabel* Image1() const { return m_image1; }
     QProgressBar* progresso() const { return m_progresso; }
+    QPushButton* cancelar() const { return m_cancelar; }
+
+    // Shows the progress bar and the "Cancelar" button, which calls `onCancel`.
+    void showProgress(std::function<void()> onCancel);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +45,7 @@ private:
     QLabel* m_larq = nullptr;
     QLabel* m_image1 = nullptr;
     QProgressBar* m_progresso = nullptr;
+    QPushButton* m_cancelar = nullptr;
 };
 
 // The wait window for the length of one step: created owned by `owner`, shown (not modally)

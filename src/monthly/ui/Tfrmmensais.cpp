@@ -155,9 +155,12 @@ QWidget* Tfrmmensais::buildChoices() {
     (new QHBoxLayout(pbtnConcilia))->addWidget(RzBitBtn1);
     grid->addWidget(pbtnConcilia);
 
+    btnCarregaXml = new QPushButton(QStringLiteral("Carrega XML Entidades"));
     btngerar = new QPushButton(QStringLiteral("&Gerar Arquivos"));
     BtnCancelar = new QPushButton(QStringLiteral("Cancela&r"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnCarregaXml);
+    buttons->addStretch(1);
     buttons->addWidget(btngerar);
     buttons->addWidget(BtnCancelar);
     grid->addLayout(buttons);
@@ -186,6 +189,13 @@ QWidget* Tfrmmensais::buildChoices() {
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tfrmmensais::RzBitBtn1Click);
     connect(btngerar, &QPushButton::clicked, this, &Tfrmmensais::btngerarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, [this] { m_log.requestCancel(); });
+    connect(btnCarregaXml, &QPushButton::clicked, this, [this] {
+        if (m_services.carregaXmlEntidades)
+            m_services.carregaXmlEntidades(this);
+        else
+            showPlaceholder(this, QStringLiteral("FrmCarregaXML"),
+                            QStringLiteral("Carregar XML das Entidades"));
+    });
     return box;
 }
 
@@ -301,7 +311,7 @@ void Tfrmmensais::syncView() {
 
 void Tfrmmensais::setChoicesEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{COMBOTIPO, RzMes, PnEntidade, RzCheckList1, panelParte,
-                                                      pbtnreenvio, pbtnConcilia})
+                                                      pbtnreenvio, pbtnConcilia, btnCarregaXml})
         w->setEnabled(enabled);
     if (enabled)
         syncView();

@@ -59,6 +59,8 @@ struct MonthlyWindowServices {
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
     std::function<void(const report::Report& report, const report::ReportContext& context, QWidget* parent)>
         preview;
+    // Opens the loader of other entities' documents modally; empty: a placeholder that names it.
+    std::function<void(QWidget* parent)> carregaXmlEntidades;
 };
 
 // Tfrmmensais, "Movimentos Contábeis": collects the choices of a monthly package, starts the run,
@@ -87,6 +89,7 @@ public:
     QPushButton* RzBitBtn3 = nullptr;
     QWidget* pbtnConcilia = nullptr;
     QPushButton* RzBitBtn1 = nullptr;
+    QPushButton* btnCarregaXml = nullptr; // "Carrega XML Entidades"
     QPushButton* btngerar = nullptr;
     QPushButton* BtnCancelar = nullptr;
     QTabWidget* RzPageControl1 = nullptr;

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace audesp;
 
 namespace {
@@ -144,6 +147,36 @@ TEST_F(CoreUi, InteractionShowsTheWaitWindowForTheLifeOfItsIndicator) {
         EXPECT_EQ(shown.front()->Label1()->text(), "Salvando Arquivo...");
     }
     EXPECT_TRUE(owner.findChildren<TFrmAguarde*>().isEmpty());
+}
+
+TEST_F(CoreUi, WorkOnAWorkerShowsItsProgressAndStopsOnCancel) {
+    QWidget owner;
+    QtUserInteraction ui(&owner);
+    int progressSeen = -1;
+    // The window thread keeps running while the worker waits: it sees the progress and cancels.
+    const auto clickCancel = [&] {
+        const auto shown = owner.findChildren<TFrmAguarde*>();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.front()->Label1()->text(), "Validando...");
+        progressSeen = shown.front()->progresso()->value();
+        shown.front()->cancelar()->click();
+    };
+    QTimer::singleShot(200, clickCancel);
+    bool stopped = false;
+    ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
+        progress.total = 4;
+        progress.done = 1;
+        for (int i = 0; i < 500 && !progress.cancelRequested; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stopped = progress.cancelRequested;
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(progressSeen, 25);
+    EXPECT_TRUE(owner.findChildren<TFrmAguarde*>().isEmpty());
+
+    EXPECT_THROW(ui.runWork(QStringLiteral("Validando..."),
+                            [](WorkProgress&) { throw std::runtime_error("arquivo ilegível"); }),
+                 std::runtime_error);
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.

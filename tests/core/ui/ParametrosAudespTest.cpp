@@ -59,7 +59,7 @@ TEST_F(Parametros, ADatabaseErrorIsExplainedAndChangesNothing) {
     p.VINC_AUDESP = "TOO LONG"; // CHAR(1): the engine refuses it
     EXPECT_FALSE(p.save(*dm, ui, nullptr));
     EXPECT_EQ(ui.messages().size(), 1u);
-    EXPECT_FALSE(dm->TRANSACAO.isActive());
+    EXPECT_EQ(UnitOfWork::active(dm->Conexao.attachment()), nullptr);
     EXPECT_EQ(ParametrosAudesp::load(*dm).PREF_AUDESP, 1);
 }
 

@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         MonthlyDb::SetUp();
         exec("UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL', ENDERE = 'RUA A, 1'");
-        MonthlyWindowServices services{db, kCnpj, ui, host, steps, {}, {}, {}};
+        MonthlyWindowServices services{db, kCnpj, ui, host, steps, {}, {}, {}, {}};
         services.openDialog = [this](QWidget*, MonthlyDialog dialog, const QString& entity,
                                      const QString& mm) {
             opened.push_back({dialog, entity + "/" + mm});
@@ -183,7 +183,7 @@ TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
 TEST_F(MonthlyWindow, EntityLookupListsTheGeneratingEntities) {
     addEntity(2, "CAMARA", 2, 6, "S");
     addEntity(3, "FUNDO", 3, 7, "N");
-    Tfrmmensais own({db, kCnpj, ui, host, steps, {}, {}, {}});
+    Tfrmmensais own({db, kCnpj, ui, host, steps, {}, {}, {}, {}});
     own.COMBOTIPO->setCurrentIndex(0);
     int listed = 0;
     QTimer::singleShot(0, &own, [&] {

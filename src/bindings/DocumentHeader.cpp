@@ -1,0 +1,56 @@
+#include "bindings/DocumentHeader.h"
+
+#include <QFile>
+
+#include <libxml/xmlreader.h>
+
+#include <memory>
+
+namespace audesp::xml {
+
+namespace {
+
+bool isElement(xmlTextReaderPtr reader, int depth, const char* localName) {
+    return xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT && xmlTextReaderDepth(reader) == depth &&
+           xmlStrEqual(xmlTextReaderConstLocalName(reader), reinterpret_cast<const xmlChar*>(localName));
+}
+
+} // namespace
+
+std::optional<QString> descritorEntidade(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader(
+        xmlReaderForFile(path.constData(), nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        &xmlFreeTextReader);
+    if (!reader)
+        return std::nullopt;
+    bool inDescritor = false;
+    while (xmlTextReaderRead(reader.get()) == 1) {
+        const int type = xmlTextReaderNodeType(reader.get());
+        const int depth = xmlTextReaderDepth(reader.get());
+        if (!inDescritor) {
+            if (isElement(reader.get(), 1, "Descritor"))
+                inDescritor = !xmlTextReaderIsEmptyElement(reader.get());
+            else if (type == XML_READER_TYPE_ELEMENT && depth == 1)
+                return std::nullopt; // the header comes first or not at all
+            continue;
+        }
+        if (type == XML_READER_TYPE_END_ELEMENT && depth == 1)
+            return std::nullopt;
+        if (!isElement(reader.get(), 2, "Entidade") || xmlTextReaderIsEmptyElement(reader.get()))
+            continue;
+        // Only the element's own text: an entity reference inside is not expanded.
+        QString text;
+        while (xmlTextReaderRead(reader.get()) == 1 && xmlTextReaderDepth(reader.get()) > 2) {
+            const int inner = xmlTextReaderNodeType(reader.get());
+            if (inner == XML_READER_TYPE_TEXT || inner == XML_READER_TYPE_SIGNIFICANT_WHITESPACE)
+                text +=
+                    QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader.get())));
+        }
+        return text.trimmed();
+    }
+    return std::nullopt;
+}
+
+} // namespace audesp::xml

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/data/FieldValue.h"
+#include "core/data/RowWriter.h"
+#include "core/db/DbError.h"
+#include "core/db/FbTransaction.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace audesp {
+
+class FbAttachment;
+
+// A row the database (or a writer) refused inside a unit of work.
+struct RefusedRow {
+    // The dataset the row came from, or the table a statement wrote it to.
+    QString source;
+    UpdateKind kind = UpdateKind::Insert;
+    // The columns that name the row, with the values it had when read (an insert: its new values).
+    std::vector<std::pair<QString, FieldValue>> key;
+    QString message;
+    // The database's error with its codes, when the refusal was one.
+    std::optional<DbError> dbError;
+
+    static RefusedRow of(QString source, UpdateKind kind, std::vector<std::pair<QString, FieldValue>> key,
+                         const DbError& error) {
+        return {.source = std::move(source),
+                .kind = kind,
+                .key = std::move(key),
+                .message = error.message(),
+                .dbError = error};
+    }
+    // "EMPRESA=1; MES=03", for the user and the error log.
+    QString keyText() const;
+};
+
+// Writes that must hold together on one attachment: one explicit transaction, committed only when
+// no row was refused and rolled back otherwise. The first unit opened on an attachment begins the
+// transaction; a unit opened while another is open on the same attachment (same thread) joins it:
+// it writes in the same transaction, its refused rows count for the whole, and only the outermost
+// unit commits. Statements of the datasets on that attachment (SqlDataSet) run in it as well, and
+// their applyUpdates report each refused row to it.
+//
+//     UnitOfWork unit(db);                  // or dm.unitOfWork(), env.unitOfWork()
+//     FbStatement st(unit.transaction(), ...);
+//     try { st.execute(); } catch (const DbError& e) { unit.refuse(RefusedRow::of(...)); }
+//     dataSet.applyUpdates(-1);             // refused rows land in unit.refused()
+//     if (!unit.finish()) report(unit.refused());
+//
+// Leaving the scope without finish() (an exception, an early return) rolls the whole unit back; a
+// joined unit left that way dooms its outer unit to a rollback. Units nest as scopes do. Window
+// thread; errors throw DbError.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(FbAttachment& db);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    // The outermost unit open on `db` on this thread, null when none.
+    static UnitOfWork* active(const FbAttachment& db);
+    // The connection to `db` is going away (closed, or lost): the open unit's transaction is
+    // dropped and the unit will roll back; units opened afterwards begin afresh.
+    static void abandon(const FbAttachment& db) noexcept;
+
+    // Whether this unit joined one that was already open.
+    bool joined() const { return m_outer != nullptr; }
+    FbTransaction& transaction() { return owner().m_transaction; }
+
+    // Records a refused row: the whole unit will roll back.
+    void refuse(RefusedRow row) { owner().m_refused.push_back(std::move(row)); }
+    // Every row refused so far in the whole unit, in order.
+    const std::vector<RefusedRow>& refused() const { return owner().m_refused; }
+    // Whether the whole unit can no longer commit: a row was refused, a joined unit was left
+    // unfinished or rolled back, or the connection went away.
+    bool failed() const;
+
+    // Ends this unit's part. The outermost unit commits when it has not failed and returns true;
+    // otherwise it rolls back and returns false. A joined unit ends nothing and returns whether
+    // the whole can still commit. A failed commit throws DbError (and leaves nothing behind).
+    bool finish();
+    // Gives the work up: the whole unit rolls back (at once for the outermost).
+    void rollback();
+
+private:
+    UnitOfWork& owner() { return m_outer ? *m_outer : *this; }
+    const UnitOfWork& owner() const { return m_outer ? *m_outer : *this; }
+    void unregister() noexcept;
+
+    const FbAttachment& m_db;
+    UnitOfWork* m_outer = nullptr;
+    FbTransaction m_transaction;
+    std::vector<RefusedRow> m_refused;
+    bool m_doomed = false;
+    bool m_finished = false;
+};
+
+} // namespace audesp

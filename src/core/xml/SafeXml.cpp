@@ -1,0 +1,407 @@
+#include "core/xml/SafeXml.h"
+
+#include "core/text/Cp1252.h"
+
+#include <libxml/parserInternals.h>
+
+#include <QByteArrayMatcher>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+
+namespace audesp::xml {
+namespace {
+
+constexpr qint64 kChunk = qint64(1) << 20;
+// A message box shows this much of a long line, around the problem.
+constexpr int kLineWindow = 120;
+
+void ensureInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+QString fromXml(const xmlChar* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+QString reasonOf(const xmlError* error) {
+    return error && error->message ? QString::fromUtf8(error->message).trimmed()
+                                   : QStringLiteral("documento XML malformado");
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        int more = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3;
+        else
+            return false;
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+// Windows-1252 to UTF-8 a byte at a time, without a UTF-16 copy of a large file in between.
+QByteArray cp1252ToUtf8(const QByteArray& bytes) {
+    static const std::array<QByteArray, 256> table = [] {
+        std::array<QByteArray, 256> t;
+        for (int b = 0; b < 256; ++b)
+            t[b] = fromCp1252(QByteArray(1, char(b))).toUtf8();
+        return t;
+    }();
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out.append(c);
+        else
+            out.append(table[b]);
+    }
+    return out;
+}
+
+bool startsWithUnicodeMark(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+           bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
+}
+
+// The encodings our documents come in; anything else is read as UTF-8.
+enum class TextEncoding { Utf8, Latin1, Cp1252 };
+
+TextEncoding encodingOf(const QByteArray& text) {
+    const QString name = declaredEncoding(text).toUpper();
+    if (name == QLatin1String("ISO-8859-1") || name == QLatin1String("LATIN1") ||
+        name == QLatin1String("ISO_8859-1") || name == QLatin1String("US-ASCII"))
+        return TextEncoding::Latin1;
+    if (name == QLatin1String("WINDOWS-1252") || name == QLatin1String("CP1252"))
+        return TextEncoding::Cp1252;
+    return TextEncoding::Utf8;
+}
+
+QString decodeAs(const QByteArray& bytes, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Latin1:
+        return QString::fromLatin1(bytes);
+    case TextEncoding::Cp1252:
+        return fromCp1252(bytes);
+    case TextEncoding::Utf8:
+        break;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// The first problem of one read; later ones are the first one's echoes.
+struct ReadState {
+    const QByteArray* text = nullptr;
+    xmlParserCtxt* ctxt = nullptr;
+    const StreamOptions* options = nullptr;
+    std::optional<XmlProblem> problem;
+    bool stopped = false;
+    std::exception_ptr failure; // thrown by a caller's handler, rethrown once libxml2 is out of the way
+
+    void record(int line, int column, const QString& reason) {
+        if (problem)
+            return;
+        problem = XmlProblem{line, column, reason, lineText(*text, line, column)};
+        if (ctxt)
+            xmlStopParser(ctxt);
+    }
+    void recordHere(const QString& reason) {
+        const bool placed = ctxt && ctxt->input;
+        record(placed ? ctxt->input->line : 0, placed ? ctxt->input->col : 0, reason);
+    }
+};
+
+ReadState* stateOfError(const xmlError* error) {
+    auto* ctxt = static_cast<xmlParserCtxt*>(error ? error->ctxt : nullptr);
+    return ctxt ? static_cast<ReadState*>(ctxt->_private) : nullptr;
+}
+
+// Parser and namespace errors; warnings are no problem.
+void onParserError(void* /*userData*/, XmlErrorArg error) {
+    if (error->level < XML_ERR_ERROR || error->code == XML_ERR_USER_STOP)
+        return;
+    if (ReadState* state = stateOfError(error))
+        state->record(error->line, error->int2, reasonOf(error));
+}
+
+// Schema errors carry no place of their own: it is where the parser stands.
+void onValidityError(void* data, XmlErrorArg error) {
+    if (error->level < XML_ERR_ERROR)
+        return;
+    static_cast<ReadState*>(data)->recordHere(reasonOf(error));
+}
+
+// The document type declaration is refused at its name, before its internal subset is read.
+void onStreamDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    static_cast<ReadState*>(data)->recordHere(QString::fromUtf8(kDoctypeRefused));
+}
+
+void onTreeDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxt*>(data);
+    static_cast<ReadState*>(ctxt->_private)->recordHere(QString::fromUtf8(kDoctypeRefused));
+}
+
+void onElementStart(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
+                    const xmlChar**, int, int, const xmlChar**) {
+    auto* state = static_cast<ReadState*>(data);
+    if (!state->options->onElement)
+        return;
+    // No exception may cross the parser's C frames.
+    try {
+        if (state->options->onElement(fromXml(localName), fromXml(uri)))
+            return;
+    } catch (...) {
+        state->failure = std::current_exception();
+    }
+    state->stopped = true;
+    xmlStopParser(state->ctxt);
+}
+
+void ignoreGenericError(void*, const char*, ...) {}
+
+struct ParserCtxtFree {
+    void operator()(xmlParserCtxt* ctxt) const {
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
+        xmlFreeParserCtxt(ctxt);
+    }
+};
+struct ValidCtxtFree {
+    void operator()(xmlSchemaValidCtxt* ctxt) const { xmlSchemaFreeValidCtxt(ctxt); }
+};
+// Gives the parser its own handler back before the validation context goes.
+struct PlugFree {
+    void operator()(xmlSchemaSAXPlugStruct* plug) const { xmlSchemaSAXUnplug(plug); }
+};
+
+} // namespace
+
+QuietXmlErrors::QuietXmlErrors() : m_previous(xmlGenericError), m_context(xmlGenericErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+}
+
+QuietXmlErrors::~QuietXmlErrors() {
+    xmlSetGenericErrorFunc(m_context, m_previous);
+}
+
+XmlTooLarge::XmlTooLarge(qint64 size, qint64 limit)
+    : std::runtime_error("XML file over the size limit"), m_size(size), m_limit(limit) {}
+
+XmlReadError::XmlReadError(const QString& path, const QString& reason)
+    : std::runtime_error(
+          QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, reason).toStdString()),
+      m_path(path) {}
+
+XmlRefused::XmlRefused(XmlProblem problem)
+    : std::runtime_error(QStringLiteral("linha %1: %2").arg(problem.line).arg(problem.reason).toStdString()),
+      m_problem(std::move(problem)) {}
+
+QString declaredEncoding(const QByteArray& text) {
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QByteArray head = text.startsWith("\xEF\xBB\xBF") ? text.mid(3, 256) : text.left(256);
+    const auto match = declaration.match(QString::fromLatin1(head));
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+QByteArray parserText(QByteArray bytes) {
+    if (startsWithUnicodeMark(bytes) || !declaredEncoding(bytes).isEmpty() || isValidUtf8(bytes))
+        return bytes;
+    return cp1252ToUtf8(bytes);
+}
+
+QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    const qint64 size = QFileInfo(path).size();
+    if (size > maxBytes)
+        throw XmlTooLarge(size, maxBytes);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XmlReadError(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw XmlReadError(path, file.errorString());
+    // The file may have grown since it was measured.
+    if (bytes.size() > maxBytes)
+        throw XmlTooLarge(bytes.size(), maxBytes);
+    return parserText(std::move(bytes));
+}
+
+QString decodeXmlText(const QByteArray& text, qint64 maxBytes) {
+    const TextEncoding encoding = encodingOf(text);
+    if (maxBytes < 0 || maxBytes >= text.size())
+        return decodeAs(text, encoding);
+    qsizetype end = maxBytes;
+    if (encoding == TextEncoding::Utf8)
+        while (end > 0 && (static_cast<unsigned char>(text.at(end)) & 0xC0) == 0x80)
+            --end;
+    return decodeAs(text.left(end), encoding);
+}
+
+std::optional<XmlProblem> findDoctype(const QByteArray& text) {
+    static const QByteArrayMatcher doctype(QByteArrayLiteral("<!DOCTYPE"));
+    const qsizetype at = doctype.indexIn(text);
+    if (at < 0)
+        return std::nullopt;
+    const int line = int(std::count(text.constBegin(), text.constBegin() + at, '\n')) + 1;
+    const qsizetype lineStart = text.lastIndexOf('\n', at) + 1;
+    const int column = int(at - lineStart) + 1;
+    return XmlProblem{line, column, QString::fromUtf8(kDoctypeRefused), lineText(text, line, column)};
+}
+
+QString lineText(const QByteArray& text, int line, int column) {
+    if (line < 1)
+        return {};
+    qsizetype start = 0;
+    for (int n = 1; n < line; ++n) {
+        start = text.indexOf('\n', start);
+        if (start < 0)
+            return {};
+        ++start;
+    }
+    qsizetype end = text.indexOf('\n', start);
+    if (end < 0)
+        end = text.size();
+    if (end > start && text.at(end - 1) == '\r')
+        --end;
+    QByteArray bytes = text.mid(start, end - start);
+    const bool longLine = bytes.size() > 2 * kLineWindow;
+    qsizetype from = 0;
+    if (longLine) {
+        from = std::clamp<qsizetype>(column - 1 - kLineWindow, 0, bytes.size() - 2 * kLineWindow);
+        bytes = bytes.mid(from, 2 * kLineWindow);
+    }
+    QString decoded = decodeAs(bytes, encodingOf(text)).trimmed();
+    if (longLine) {
+        // A cut through a multi-byte character leaves a replacement mark at an edge.
+        decoded.remove(QChar::ReplacementCharacter);
+        if (from > 0)
+            decoded.prepend(QStringLiteral("..."));
+        if (from + 2 * kLineWindow < end - start)
+            decoded.append(QStringLiteral("..."));
+    }
+    return decoded;
+}
+
+XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
+    if (auto doctype = findDoctype(text))
+        throw XmlRefused(*doctype);
+    ensureInitialised();
+    const QuietXmlErrors quiet;
+    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        throw std::bad_alloc();
+    ReadState state;
+    state.text = &text;
+    state.ctxt = ctxt.get();
+    ctxt->_private = &state;
+    ctxt->sax->serror = onParserError;
+    ctxt->sax->internalSubset = onTreeDoctype;
+    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.constData(), int(text.size()), nullptr, encoding,
+                                    kSafeParseOptions));
+    if (state.problem)
+        throw XmlRefused(*state.problem);
+    if (!doc) {
+        const xmlError* error = xmlCtxtGetLastError(ctxt.get());
+        const int line = error ? error->line : 0;
+        throw XmlRefused({line, error ? error->int2 : 0, reasonOf(error), lineText(text, line)});
+    }
+    if (doc->intSubset || doc->extSubset)
+        throw XmlRefused({0, 0, QString::fromUtf8(kDoctypeRefused), {}});
+    return doc;
+}
+
+StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options) {
+    if (auto doctype = findDoctype(text))
+        return {doctype, false};
+    ensureInitialised();
+    const QuietXmlErrors quiet;
+
+    ReadState state;
+    state.text = &text;
+    state.options = &options;
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = onElementStart;
+    sax.internalSubset = onStreamDoctype;
+    sax.serror = onParserError;
+
+    const qint64 total = text.size();
+    const qint64 head = std::min<qint64>(4, total); // enough to tell the encoding
+    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
+        xmlCreatePushParserCtxt(&sax, &state, text.constData(), int(head), nullptr));
+    if (!ctxt)
+        throw std::bad_alloc();
+    state.ctxt = ctxt.get();
+    ctxt->_private = &state;
+    xmlCtxtUseOptions(ctxt.get(), kSafeParseOptions);
+
+    std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> validation;
+    std::unique_ptr<xmlSchemaSAXPlugStruct, PlugFree> plug;
+    if (options.schema) {
+        validation.reset(xmlSchemaNewValidCtxt(options.schema));
+        if (!validation)
+            throw std::bad_alloc();
+        xmlSchemaSetValidStructuredErrors(validation.get(), onValidityError, &state);
+        plug.reset(xmlSchemaSAXPlug(validation.get(), &ctxt->sax, &ctxt->userData));
+        if (!plug)
+            throw std::runtime_error("the schema validation could not be set up");
+        // The plugged handler forwards no structured parser errors of its own.
+        ctxt->sax->serror = onParserError;
+    }
+
+    StreamResult result;
+    qint64 offset = head;
+    for (;;) {
+        const qint64 size = std::min(kChunk, total - offset);
+        const bool last = offset + size >= total;
+        xmlParseChunk(ctxt.get(), text.constData() + offset, int(size), last ? 1 : 0);
+        offset += size;
+        if (state.problem || state.stopped || last)
+            break;
+        if (options.progress && !options.progress(offset, total)) {
+            result.cancelled = true;
+            break;
+        }
+    }
+    if (!result.cancelled && !state.problem && !state.stopped) {
+        if (!ctxt->wellFormed) {
+            const xmlError* error = xmlCtxtGetLastError(ctxt.get());
+            state.record(error ? error->line : 0, error ? error->int2 : 0, reasonOf(error));
+        } else if (validation && xmlSchemaIsValid(validation.get()) != 1) {
+            state.recordHere(QStringLiteral("o documento não segue o esquema"));
+        }
+        if (options.progress)
+            options.progress(total, total);
+    }
+    if (state.failure)
+        std::rethrow_exception(state.failure);
+    result.problem = state.problem;
+    return result;
+}
+
+} // namespace audesp::xml

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The one way XML from outside the program reaches libxml2. Other entities' documents and the
+// files a user opens are hostile input: the parser never touches the network, never loads a DTD,
+// never substitutes entities and keeps its size limits; a document type declaration is refused
+// before parsing, so no entity can be declared at all.
+namespace audesp::xml {
+
+inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// What libxml2's structured error handlers receive (const from 2.12 on).
+#if LIBXML_VERSION >= 21200
+using XmlErrorArg = const xmlError*;
+#else
+using XmlErrorArg = xmlErrorPtr;
+#endif
+
+// libxml2's own messages on standard error (failed encodings, I/O) silenced on this thread while
+// it lives; what matters reaches the caller as a problem.
+class QuietXmlErrors {
+public:
+    QuietXmlErrors();
+    ~QuietXmlErrors();
+    QuietXmlErrors(const QuietXmlErrors&) = delete;
+    QuietXmlErrors& operator=(const QuietXmlErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_previous;
+    void* m_context;
+};
+
+// The cause given for a document type declaration, which no court document has.
+inline constexpr char kDoctypeRefused[] = "declaração DOCTYPE não é aceita";
+
+// Where and why a document was refused: the first problem met.
+struct XmlProblem {
+    int line = 0;   // from 1; 0 when the problem has no place
+    int column = 0; // as libxml2 counts it
+    QString reason;
+    QString lineText; // the text of that line, shortened around the column when long
+
+    bool operator==(const XmlProblem&) const = default;
+};
+
+// A file over the byte cap; nothing of it was read.
+class XmlTooLarge : public std::runtime_error {
+public:
+    XmlTooLarge(qint64 size, qint64 limit);
+    qint64 size() const { return m_size; }
+    qint64 limit() const { return m_limit; }
+
+private:
+    qint64 m_size;
+    qint64 m_limit;
+};
+
+// A file that exists but could not be read whole.
+class XmlReadError : public std::runtime_error {
+public:
+    XmlReadError(const QString& path, const QString& reason);
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// A document the tree parser refused.
+class XmlRefused : public std::runtime_error {
+public:
+    explicit XmlRefused(XmlProblem problem);
+    const XmlProblem& problem() const { return m_problem; }
+
+private:
+    XmlProblem m_problem;
+};
+
+// The encoding named by the XML declaration at the start of `text`; empty when there is none.
+QString declaredEncoding(const QByteArray& text);
+
+// A text without encoding declaration that is not valid UTF-8 was written in Windows-1252: it
+// comes back as UTF-8, which is what the parser reads when nothing is declared. Any other text
+// comes back unchanged.
+QByteArray parserText(QByteArray bytes);
+
+// The file's bytes, through parserText(). Throws XmlTooLarge before reading a file larger than
+// `maxBytes`, XmlReadError when it cannot be read.
+QByteArray readXmlFile(const QString& path, qint64 maxBytes);
+
+// The text decoded as it declares (UTF-8 when it declares nothing): its first `maxBytes`, cut
+// before a character they would split, or all of it for -1.
+QString decodeXmlText(const QByteArray& text, qint64 maxBytes = -1);
+
+// Where the text declares a document type, wherever that is; nullopt when it does not.
+std::optional<XmlProblem> findDoctype(const QByteArray& text);
+
+// Line `line` (from 1, lines ending at LF as libxml2 counts them) decoded as the text declares,
+// shortened around `column` when it is long; empty past the end.
+QString lineText(const QByteArray& text, int line, int column = 0);
+
+struct XmlDocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// The whole tree, for small files. `encoding` overrides what the text declares (null: the
+// text's own). Throws XmlRefused on the first error, a document type included.
+XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding = nullptr);
+
+// A streaming read that builds no tree: memory stays flat whatever the document's size.
+struct StreamOptions {
+    // Validates against this compiled schema when set.
+    xmlSchema* schema = nullptr;
+    // Called at each element start with its local name and namespace; false ends the read early,
+    // which is no problem.
+    std::function<bool(const QString& localName, const QString& namespaceUri)> onElement;
+    // Called between chunks with the bytes read so far and the total; false cancels.
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
+
+struct StreamResult {
+    std::optional<XmlProblem> problem; // the first one, with the line's text
+    bool cancelled = false;
+};
+
+// Reads `text` (parserText() already applied) to its end, or to the first problem, an early end
+// asked by onElement, or a cancel. Safe on any thread.
+StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options = {});
+
+} // namespace audesp::xml

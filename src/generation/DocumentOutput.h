@@ -1,0 +1,127 @@
+#pragma once
+
+#include "bindings/Document.h"
+#include "generation/StepResult.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace audesp::xml {
+class CourtDocumentWriter;
+} // namespace audesp::xml
+
+namespace audesp::generation {
+
+struct RunEnv;
+
+// GRAVA_LOG_PCASP as the program offers it: appends the generation-log row (PCASP_LOG) with REF
+// `ref` and TIPO_LANC `tipoLanc` and answers why it was not written, none when it was. Never
+// throws.
+using GravaLogPcasp = std::function<std::optional<QString>(const QString& ref, const QString& tipoLanc)>;
+
+// How a document is named and described.
+struct DocumentNaming {
+    QString fileName{};       // the file in the output folder
+    QStringList olderNames{}; // what the same document was called before, removed once it is written
+    QString schemaName{};     // base name of its schema, in xsi:schemaLocation
+    QString tipoDocumento{};  // gen:TipoDocumento
+    QString periodSuffix{};   // "", "_13" or "_14": the closing periods' element names
+};
+
+// The header's values besides the document type. The header of each document takes those its
+// type has, in its own form (a year as text or as a number); a value its type has must be given.
+struct DescritorValues {
+    QString anoExercicio{};             // gen:AnoExercicio
+    int entidade = 0;                   // gen:Entidade: the court code of the document's entity
+    QString municipio{};                // gen:Municipio
+    QDate dataCriacao{};                // gen:DataCriacaoXML
+    std::optional<int> mesExercicio{};  // gen:MesExercicio: monthly and updated planning documents
+    QString cicloOrcamento{};           // gen:CicloOrcamento: planning register
+    QString anoInicioPPA{};             // gen:AnoInicioPPA: PPA documents
+    std::optional<int> anoReferencia{}; // gen:AnoReferencia: balance sheets
+};
+
+// The generation-log row of a written document.
+struct PcaspLogRow {
+    QString ref{};      // the month, "01" to "14"
+    QString tipoLanc{}; // "XML_CONTABIL", "XML_CORRENTE"
+};
+
+// One court document from its header to its file, the same way for every writer: the document is
+// created with its schema name and its header filled; saving writes it through the court writer
+// under the wait window "Salvando Arquivo...", then removes its older names and writes its
+// generation-log row. A file of the same name whose header names another entity is replaced only
+// when the user says so. Whatever stops a save (a refusal, a failed write, a cancel before it)
+// leaves the files already in the folder as they were, and records nothing.
+class DocumentOutput {
+public:
+    // `folder` is the output folder as the installation keeps it (with or without a trailing
+    // separator). `writer` and the run must outlive this object.
+    DocumentOutput(RunEnv& env, const xml::CourtDocumentWriter& writer, const QString& folder,
+                   DocumentNaming naming);
+
+    DocumentOutput(const DocumentOutput&) = delete;
+    DocumentOutput& operator=(const DocumentOutput&) = delete;
+
+    // The full path of the file.
+    QString filePath() const;
+    const DocumentNaming& naming() const { return m_naming; }
+    xml::TXMLDocument& document() { return m_document; }
+
+    // Binds the root of `decl`, declares its namespaces and schema and fills its Descritor, which
+    // is thus the root's first child.
+    template <class Root> Root create(const xml::DocumentDecl& decl, const DescritorValues& values) {
+        Root root = m_document.Create<Root>(decl, m_naming.schemaName);
+        fillDescritor(root.Descritor(), values);
+        m_entidade = values.entidade;
+        return root;
+    }
+
+    // Saves the document, then removes its older names and, with `log` and `gravaLogPcasp` given,
+    // writes its generation-log row; a row refused is a line of the error log. A file that could
+    // not be written is told in the box "Verifique se o coletor audesp esteja sendo executado!…"
+    // with the system's cause on a line of its own, and in the error log ("ERRO: " and the cause).
+    // NotWritten when the file was not written (refused or failed), WrittenWithProblems when only
+    // its log row is missing. Other errors of the writer propagate after the box.
+    StepResult save(const std::optional<PcaspLogRow>& log = std::nullopt,
+                    const GravaLogPcasp& gravaLogPcasp = {});
+
+private:
+    template <class D> void fillDescritor(D descritor, const DescritorValues& v) const;
+    bool replacingAccepted();
+
+    RunEnv& m_env;
+    const xml::CourtDocumentWriter& m_writer;
+    QString m_folder;
+    DocumentNaming m_naming;
+    xml::TXMLDocument m_document;
+    std::optional<int> m_entidade;
+};
+
+template <class D> void DocumentOutput::fillDescritor(D d, const DescritorValues& v) const {
+    // A header writes a year either as text or as a number; the element order is its table's.
+    if constexpr (requires { d.setAnoExercicio(QString()); })
+        d.setAnoExercicio(v.anoExercicio);
+    else
+        d.setAnoExercicio(v.anoExercicio.toInt());
+    d.setTipoDocumento(m_naming.tipoDocumento);
+    d.setEntidade(v.entidade);
+    d.setMunicipio(v.municipio);
+    d.setDataCriacaoXML(v.dataCriacao);
+    if constexpr (requires { d.setCicloOrcamento(QString()); })
+        d.setCicloOrcamento(v.cicloOrcamento);
+    if constexpr (requires { d.setAnoInicioPPA(QString()); })
+        d.setAnoInicioPPA(v.anoInicioPPA);
+    if constexpr (requires { d.setMesExercicio(QString()); })
+        d.setMesExercicio(QString::number(v.mesExercicio.value()));
+    else if constexpr (requires { d.setMesExercicio(0); })
+        d.setMesExercicio(v.mesExercicio.value());
+    if constexpr (requires { d.setAnoReferencia(0); })
+        d.setAnoReferencia(v.anoReferencia.value());
+}
+
+} // namespace audesp::generation

@@ -1,0 +1,190 @@
+#include "incorporation/FilePreparation.h"
+
+#include "bindings/CourtNamespace.h"
+#include "core/text/DocumentBanner.h"
+#include "core/xml/SafeXml.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cctype>
+#include <cstring>
+
+namespace audesp::incorporation {
+namespace {
+
+// The root start tags the loader writes in place of another program's: one row per root.
+struct RootRow {
+    const char* root;
+    const char* area;           // the default namespace
+    const char* cadcArea;       // the area of prefix "cadc"; null where the root declares none
+    const char* schemaFolder;   // of the schema location
+    const char* schemaBaseName; // followed by the year and "_A.XSD"
+    int yearOffset;             // the closing period's schemas carry the year before
+};
+
+// "_13" is not the court's own row: such a root keeps its name and takes the plain row's
+// declarations.
+constexpr RootRow kRootRows[] = {
+    {"BalanceteContabilGeral_14", "dadoscontabeis", "cadcontabeis", "dadoscontabeis",
+     "AUDESP_CONTASCONTABEIS_14_", -1},
+    {"BalanceteContabilGeral_13", "dadoscontabeis", "cadcontabeis", "dadoscontabeis",
+     "AUDESP_CONTASCONTABEIS_13_", 0},
+    {"BalanceteContabilGeral", "dadoscontabeis", "cadcontabeis", "dadoscontabeis", "AUDESP_CONTASCONTABEIS_",
+     0},
+    {"DetalheMovimentoMensal_14", "dadoscontabeis", "cadastroscontabeis", "dadoscontabeis",
+     "AUDESP_CONTASCORRENTES_14_", -1},
+    {"DetalheMovimentoMensal_13", "dadoscontabeis", "cadastroscontabeis", "dadoscontabeis",
+     "AUDESP_CONTASCORRENTES_13_", 0},
+    {"DetalheMovimentoMensal", "dadoscontabeis", "cadastroscontabeis", "dadoscontabeis",
+     "AUDESP_CONTASCORRENTES_", 0},
+    {"CadastrosContabeis", "cadastroscontabeis", nullptr, "cadcontabeis", "AUDESP_CADASTROSCONTABEIS_", 0},
+};
+
+QByteArray attribute(const QString& name, const QString& value) {
+    return (name + QStringLiteral("=\"") + value + QLatin1Char('"')).toUtf8();
+}
+
+QByteArray rootStartTag(const RootRow& row, int year, bool selfClosing) {
+    using xml::courtNamespace;
+    const QString area = QString::fromLatin1(row.area);
+    QList<QByteArray> lines;
+    lines << "<" + QByteArray(row.root) + " " + attribute(QStringLiteral("xmlns"), courtNamespace(area));
+    lines << attribute(QStringLiteral("xmlns:aux"), courtNamespace(u"auxiliar"));
+    if (row.cadcArea)
+        lines << attribute(QStringLiteral("xmlns:cadc"), courtNamespace(QString::fromLatin1(row.cadcArea)));
+    lines << attribute(QStringLiteral("xmlns:gen"), courtNamespace(u"generico"));
+    lines << attribute(QStringLiteral("xmlns:xsi"), QString::fromLatin1(xml::kXmlSchemaInstanceNamespace));
+    lines << attribute(QStringLiteral("xsi:schemaLocation"),
+                       courtNamespace(area) + QStringLiteral(" ../") + QString::fromLatin1(row.schemaFolder) +
+                           QLatin1Char('/') + QString::fromLatin1(row.schemaBaseName) +
+                           QString::number(year + row.yearOffset) + QStringLiteral("_A.XSD"));
+    lines.last() += selfClosing ? "/>" : ">";
+    return lines.join("\r\n");
+}
+
+// The offset just past `end` from `from`, or -1.
+qsizetype skipPast(const QByteArray& text, qsizetype from, const char* end) {
+    const qsizetype at = text.indexOf(end, from);
+    return at < 0 ? -1 : at + qsizetype(std::strlen(end));
+}
+
+// Where the root element's start tag begins: past the declaration, comments, processing
+// instructions and any document type; -1 when there is none.
+qsizetype rootStart(const QByteArray& text) {
+    qsizetype at = 0;
+    while ((at = text.indexOf('<', at)) >= 0) {
+        const QByteArray head = text.mid(at, 4);
+        if (head.startsWith("<?"))
+            at = skipPast(text, at, "?>");
+        else if (head == "<!--")
+            at = skipPast(text, at, "-->");
+        else if (head.startsWith("<!")) {
+            const qsizetype close = text.indexOf('>', at);
+            const qsizetype subset = text.indexOf('[', at);
+            at = subset >= 0 && (close < 0 || subset < close) ? skipPast(text, subset, "]>")
+                                                              : (close < 0 ? -1 : close + 1);
+        } else
+            return at;
+        if (at < 0)
+            return -1;
+    }
+    return -1;
+}
+
+// The '>' that closes the start tag beginning at `start`, quoted attribute values skipped.
+qsizetype tagEnd(const QByteArray& text, qsizetype start) {
+    char quote = 0;
+    for (qsizetype i = start + 1; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        } else if (c == '<') {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool isNameEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+}
+
+bool matchesAt(const QByteArray& text, qsizetype at, const char* what, qsizetype length) {
+    return at + length <= text.size() && std::memcmp(text.constData() + at, what, size_t(length)) == 0;
+}
+
+// Whether the "&" at `at` starts one of XML's references.
+bool startsReference(const QByteArray& text, qsizetype at) {
+    static const char* const kNamed[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    for (const char* named : kNamed)
+        if (matchesAt(text, at, named, qsizetype(std::strlen(named))))
+            return true;
+    qsizetype i = at + 1;
+    if (i >= text.size() || text.at(i) != '#')
+        return false;
+    ++i;
+    const bool hex = i < text.size() && text.at(i) == 'x';
+    if (hex)
+        ++i;
+    const qsizetype digits = i;
+    while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text.at(i)))
+                                   : std::isdigit(static_cast<unsigned char>(text.at(i)))))
+        ++i;
+    return i > digits && i < text.size() && text.at(i) == ';';
+}
+
+} // namespace
+
+bool arquivoProprio(const QByteArray& text) {
+    // The banner stands in the first lines; no need to decode a large file for it.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = xml::decodeXmlText(text, 4096).split(lineBreak);
+    return hasMakerBanner(lines);
+}
+
+bool ALTERA_TOPO_XML(QByteArray& text, int year) {
+    const qsizetype start = rootStart(text);
+    if (start < 0)
+        return false;
+    for (const RootRow& row : kRootRows) {
+        const qsizetype length = qsizetype(std::strlen(row.root));
+        if (text.mid(start + 1, length) != row.root || start + 1 + length >= text.size() ||
+            !isNameEnd(text.at(start + 1 + length)))
+            continue;
+        const qsizetype end = tagEnd(text, start);
+        if (end < 0)
+            return false;
+        const bool selfClosing = text.at(end - 1) == '/';
+        text.replace(start, end + 1 - start, rootStartTag(row, year, selfClosing));
+        return true;
+    }
+    return false;
+}
+
+void ALTERA_CONTEUDO_XML(QByteArray& text) {
+    text.replace("><", ">\r\n<");
+}
+
+void LIMPA_ARQUIVO(QByteArray& text) {
+    static constexpr char kEmptyDefault[] = " xmlns=\"\"";
+    constexpr qsizetype kLength = sizeof kEmptyDefault - 1;
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == ' ' && matchesAt(text, i, kEmptyDefault, kLength))
+            i += kLength - 1;
+        else
+            *to++ = c == '&' && !startsReference(text, i) ? 'E' : c;
+    }
+    out.truncate(to - out.data());
+    text = std::move(out);
+}
+
+} // namespace audesp::incorporation

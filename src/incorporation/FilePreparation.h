@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What the loader does to the text of another entity's document before it validates it. All of
+// it works on the copy in memory: the user's file is never written.
+namespace audesp::incorporation {
+
+// Whether the text was written by this system: its fourth line carries the maker word.
+bool arquivoProprio(const QByteArray& text);
+
+// Replaces the root start tag of a document another program wrote by the court's namespace
+// declarations and schema location, one item per line, the location naming today's `year` (the
+// year before for a "_14" root). Only the start tag changes: what shares its lines stays. A root
+// that is none of the loader's documents leaves the text unchanged. False when nothing changed.
+bool ALTERA_TOPO_XML(QByteArray& text, int year);
+
+// Puts every tag that follows another directly on a line of its own ("><" becomes ">" CR LF "<").
+void ALTERA_CONTEUDO_XML(QByteArray& text);
+
+// Removes every empty default-namespace declaration and turns every "&" that starts no entity or
+// character reference into "E".
+void LIMPA_ARQUIVO(QByteArray& text);
+
+} // namespace audesp::incorporation

@@ -1,0 +1,185 @@
+#include "core/xml/SafeXml.h"
+
+#include "support/CountingEntityLoader.h"
+#include "support/TempDir.h"
+
+#include <QStringEncoder>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::xml;
+
+namespace {
+
+QString rootText(const QByteArray& text) {
+    const XmlDocPtr doc = parseXmlTree(text);
+    xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(doc.get()));
+    const QString value = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return value;
+}
+
+TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
+    struct Case {
+        const char* what;
+        QByteArray input;
+        QByteArray parserBytes;
+        QString content;
+    };
+    const Case cases[] = {
+        {"UTF-8 without declaration", "<a>\xC3\xA7</a>", "<a>\xC3\xA7</a>", QStringLiteral("ç")},
+        {"Windows-1252 without declaration", "<a>\xE7\x80</a>", "<a>\xC3\xA7\xE2\x82\xAC</a>",
+         QStringLiteral("ç€")},
+        {"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>", QStringLiteral("ç")},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF<a>\xC3\xA7</a>", "\xEF\xBB\xBF<a>\xC3\xA7</a>",
+         QStringLiteral("ç")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = parserText(c.input);
+        EXPECT_EQ(bytes, c.parserBytes);
+        EXPECT_EQ(rootText(bytes), c.content);
+        EXPECT_FALSE(readXmlStream(bytes).problem);
+    }
+}
+
+TEST(SafeXml, DocumentTypeIsRefusedAndNothingIsLoaded) {
+    const audesp::test::TempDir dir;
+    dir.write(QStringLiteral("secret.txt"), "secret");
+    const QByteArray secretUrl = QUrl::fromLocalFile(dir.file(QStringLiteral("secret.txt"))).toEncoded();
+    const QByteArray external =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secretUrl + "\">]>\n<a>&e;</a>";
+    // Outside ASCII the bytes hide the declaration from a text search; the parser still stops.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16External =
+        utf16.encode(QString::fromUtf8(external).remove(QStringLiteral("<?xml version=\"1.0\"?>\n")));
+    struct Case {
+        const char* what;
+        QByteArray text;
+        int line;
+    };
+    const Case cases[] = {
+        {"internal entity", "<?xml version=\"1.0\"?>\n<!-- x -->\n<!DOCTYPE a [<!ENTITY e \"e\">]><a>&e;</a>",
+         3},
+        {"external entity", external, 2},
+        {"external entity in UTF-16", utf16External, 1},
+        {"external subset", "<!DOCTYPE a SYSTEM \"" + secretUrl + "\"><a/>", 1},
+    };
+    audesp::test::CountingEntityLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StreamResult read = readXmlStream(c.text);
+        ASSERT_TRUE(read.problem);
+        EXPECT_EQ(read.problem->reason, QString::fromUtf8(kDoctypeRefused));
+        EXPECT_EQ(read.problem->line, c.line);
+        try {
+            parseXmlTree(c.text);
+            ADD_FAILURE() << "the tree parser took it";
+        } catch (const XmlRefused& refused) {
+            EXPECT_EQ(refused.problem().reason, QString::fromUtf8(kDoctypeRefused));
+        }
+    }
+    EXPECT_EQ(loader.requests(), 0);
+
+    // The loader does see what a parser with entity loading on would fetch.
+    xmlFreeDoc(xmlReadMemory(external.constData(), int(external.size()), nullptr, nullptr,
+                             XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    EXPECT_GT(loader.requests(), 0);
+}
+
+TEST(SafeXml, FirstProblemComesWithItsLineAndText) {
+    QByteArray longLine = "<a>" + QByteArray(5000, 'x') + "<b></c>" + QByteArray(5000, 'y') + "</a>";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        int line;
+        QString lineText;
+    };
+    const Case cases[] = {
+        {"end tag of another element", "<a>\r\n  <b>1</b>\r\n  <c>2</b>\r\n</a>", 3,
+         QStringLiteral("<c>2</b>")},
+        {"undeclared prefix", "<a>\n<q:b/>\n</a>", 2, QStringLiteral("<q:b/>")},
+        {"second root", "<a/>\n<b/>", 2, QStringLiteral("<b/>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StreamResult read = readXmlStream(c.text);
+        ASSERT_TRUE(read.problem);
+        EXPECT_EQ(read.problem->line, c.line);
+        EXPECT_GT(read.problem->column, 0);
+        EXPECT_EQ(read.problem->lineText, c.lineText);
+        try {
+            parseXmlTree(c.text);
+            ADD_FAILURE() << "the tree parser took it";
+        } catch (const XmlRefused& refused) {
+            EXPECT_EQ(refused.problem().line, c.line);
+        }
+    }
+    const StreamResult read = readXmlStream(longLine);
+    ASSERT_TRUE(read.problem);
+    EXPECT_LE(read.problem->lineText.size(), 250);
+    EXPECT_TRUE(read.problem->lineText.startsWith(QLatin1String("...")));
+    EXPECT_TRUE(read.problem->lineText.contains(QLatin1String("<b></c>")));
+}
+
+TEST(SafeXml, StreamStopsWhereItsCallerAsks) {
+    // The element handler ends the read before the malformed part.
+    QStringList seen;
+    StreamOptions first;
+    first.onElement = [&](const QString& name, const QString& ns) {
+        seen << name + QLatin1Char(' ') + ns;
+        return false;
+    };
+    const StreamResult early = readXmlStream("<r xmlns=\"urn:x\"><b></c></r>", first);
+    EXPECT_FALSE(early.problem);
+    EXPECT_FALSE(early.cancelled);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("r urn:x")});
+
+    // A large document is read in pieces, each a chance to cancel.
+    QByteArray large = "<r>";
+    while (large.size() < 3 * 1024 * 1024)
+        large += "<i>0123456789</i>\n";
+    large += "</r>";
+    int calls = 0;
+    StreamOptions cancelling;
+    cancelling.progress = [&](qint64 done, qint64 total) {
+        ++calls;
+        EXPECT_LT(done, total);
+        return false;
+    };
+    const StreamResult cancelled = readXmlStream(large, cancelling);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(calls, 1);
+
+    qint64 last = 0;
+    StreamOptions watching;
+    watching.progress = [&](qint64 done, qint64) {
+        last = done;
+        return true;
+    };
+    EXPECT_FALSE(readXmlStream(large, watching).problem);
+    EXPECT_EQ(last, large.size());
+
+    StreamOptions throwing;
+    throwing.onElement = [](const QString&, const QString&) -> bool { throw std::runtime_error("walk"); };
+    EXPECT_THROW(readXmlStream(large, throwing), std::runtime_error);
+}
+
+TEST(SafeXml, FileOverTheCapIsNotRead) {
+    const audesp::test::TempDir dir;
+    dir.write(QStringLiteral("a.xml"), "<a>\xE7</a>");
+    try {
+        readXmlFile(dir.file(QStringLiteral("a.xml")), 7);
+        ADD_FAILURE() << "read over the cap";
+    } catch (const XmlTooLarge& tooLarge) {
+        EXPECT_EQ(tooLarge.size(), 8);
+        EXPECT_EQ(tooLarge.limit(), 7);
+    }
+    EXPECT_EQ(readXmlFile(dir.file(QStringLiteral("a.xml")), 8), QByteArray("<a>\xC3\xA7</a>"));
+    EXPECT_THROW(readXmlFile(dir.file(QStringLiteral("missing.xml")), 8), XmlReadError);
+}
+
+} // namespace

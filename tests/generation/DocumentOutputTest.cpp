@@ -1,0 +1,337 @@
+#include "bindings/DocumentWriter.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Decimal.h"
+#include "core/text/SystemError.h"
+#include "currentaccounts/Driver.h"
+#include "generation/RunLog.h"
+#include "monthly/ContasContabeis.h"
+#include "monthly/MonthlyRun.h"
+#include "monthly/PreparaDocumentos.h"
+
+#include "support/GenerationLog.h"
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
+#include "support/SuiteFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <tuple>
+
+using namespace audesp;
+using audesp::test::RowBuilder;
+
+namespace {
+
+const QString kCnpj = QStringLiteral("12345678000190");
+const QString kColetor =
+    QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!");
+
+class NoComputation : public monthly::TrialBalanceComputation {
+public:
+    std::optional<QString> CALCULA_BALANCETE(int, int, const QString&) override {
+        ADD_FAILURE() << "the month is stored";
+        return std::nullopt;
+    }
+};
+
+// A disk that has no room left for the document.
+class FullDisk : public xml::CourtDocumentWriter {
+public:
+    FullDisk() : CourtDocumentWriter(QStringLiteral("1.0.0.0"), nullptr) {}
+    void SALVA_XML(xml::TXMLDocument&, const QString& file, const QString&) const override {
+        throw xml::DocumentWriteError(file, systemErrorText(ENOSPC));
+    }
+};
+
+// A user who presses Cancel once the run reaches the file-log row `section`.
+class User : public test::ScriptedInteraction {
+public:
+    void keepResponsive() override {
+        ScriptedInteraction::keepResponsive();
+        if (log && !cancelAt.isEmpty() && log->current() >= 0 &&
+            log->rows()[static_cast<std::size_t>(log->current())].description == cancelAt) {
+            log->requestCancel();
+            cancelAt.clear();
+        }
+    }
+    generation::RunLog* log = nullptr;
+    QString cancelAt;
+};
+
+// The month's two documents as the program wires them, each with the name it is written under,
+// one of its older names and the file-log row where its rows are read.
+struct Document {
+    const char* name = "";
+    generation::Item item;
+    QString fileName;
+    QString olderName;
+    QString rowsSection;
+};
+
+const Document kDocuments[] = {
+    {"trial balance", generation::Item::ContaContabil,
+     QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML"),
+     QStringLiteral("BALANCETE-ISOLADO_2016_Março_CONTA-CONTABIL_A.XML"), QStringLiteral("ContaContabil")},
+    {"current accounts", generation::Item::ContaCorrente,
+     QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML"),
+     QStringLiteral("BALANCETE-ISOLADO_2016_Março_CONTAS-CORRENTES_A.XML"),
+     QStringLiteral("(1)DisponibilidadeFinanceira")},
+};
+
+// What stands in the way of the month's file, and what must come of it.
+struct Case {
+    const char* name = "";
+    QByteArray existing{}; // the file of the month's name before the run
+    bool fullDisk = false;
+    bool cancel = false;
+    bool logRefused = false;
+    std::optional<bool> replaceOther{}; // the answer to the question about another entity's file
+    monthly::RunOutcome outcome{};
+    bool written{}; // the new file is in place and the older name gone
+    QStringList errorLines{};
+};
+
+const QByteArray kChamberFile =
+    "<?xml version=\"1.0\"?>\r\n<Documento xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">"
+    "<Descritor><gen:AnoExercicio>2016</gen:AnoExercicio><gen:Entidade>6</gen:Entidade></Descritor>"
+    "</Documento>\r\n";
+
+// The city hall (entity 1, court code 5) sends March: a balanced trial balance stored for the
+// month and one cash entry of the journal. The output folder is named without a trailing
+// separator, as a user types it.
+class Output : public ::testing::Test {
+public:
+    void SetUp() override {
+        suite.createYearDatabase();
+        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(db, "CADCLI")
+            .set("EMPRESA", 1)
+            .set("MEXER", "2016")
+            .set("CGC", "12.345.678/0001-90")
+            .set("EST", "SP")
+            .set("CONSIDERA_ANOANT", "N")
+            .insert();
+        RowBuilder(db, "TABEMPRESA")
+            .set("EMPRESA", 1)
+            .set("NOME", "PREFEITURA")
+            .set("TIPO", 1)
+            .set("CODAUDESP", 5)
+            .set("GERA_AUDESP", "S")
+            .set("TRAVA", FbValue(QDate(2016, 12, 31)))
+            .insert();
+        RowBuilder(db, "FONGRUPO").set("FONGRUPO", "01").set("NOME", "TESOURO").insert();
+        for (const auto& [balco, dc, especific] :
+             {std::tuple{"111110100", "D", "(1)"}, std::tuple{"211110100", "C", ""}})
+            RowBuilder(db, "CONPLA_TCE")
+                .set("BALCO", balco)
+                .set("TIPO", "A")
+                .set("D_C", dc)
+                .set("ESPECIFIC", especific)
+                .set("INVERTE_SALDO", "N")
+                .insert();
+        for (const auto& [balco, debit, credit] :
+             {std::tuple{"111110100", 50000, 0}, std::tuple{"211110100", 0, 50000}})
+            RowBuilder(db, "CONPLA_TCE_MES")
+                .set("MES", 3)
+                .set("UG", 1)
+                .set("BALCO", balco)
+                .set("ISF", "F")
+                .set("SALDO_INICIAL", FbValue(Decimal::fromCents(0)))
+                .set("DEBIT", FbValue(Decimal::fromCents(debit)))
+                .set("CREDI", FbValue(Decimal::fromCents(credit)))
+                .set("SALDO_FINAL", FbValue(Decimal::fromCents(debit - credit)))
+                .insert();
+        RowBuilder(db, "CONDIA_TCE")
+            .set("CODIGO", 1)
+            .set("SEQUENCIA", 1)
+            .set("EMPRESA", 1)
+            .set("UG", 1)
+            .set("IE", 4)
+            .set("DATAE", FbValue(QDate(2016, 3, 2)))
+            .set("MES", 3)
+            .set("BALCO", "111110100")
+            .set("DEBIT", FbValue(Decimal::fromCents(50000)))
+            .set("CREDI", FbValue(Decimal::fromCents(0)))
+            .set("FONGRUPO", "01")
+            .set("VINGRUPO", "110")
+            .set("VINCODIGO", "000")
+            .set("EVENTO", "100")
+            .set("GRUPO", "1")
+            .set("DISCRI", "HISTORICO")
+            .insert();
+        db.executeImmediate("CREATE EXCEPTION LOG_RECUSADO 'Log de geracao recusado'");
+        db.executeImmediate("CREATE TRIGGER PCASP_LOG_RECUSA FOR PCASP_LOG INACTIVE BEFORE INSERT AS "
+                            "BEGIN EXCEPTION LOG_RECUSADO; END");
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[" + kCnpj + "]\r\nDIR2016=" + folder() + "\r\nSIAFI_CODIGO=" +
+                   QStringLiteral("SAO PAULO").leftJustified(29, QLatin1Char(' ')) + "7107\r\n")
+                      .toUtf8());
+    }
+
+    QString folder() const { return suite.dataFolder() + QStringLiteral("xml"); }
+    QString path(const QString& name) const { return QDir(folder()).filePath(name); }
+    QByteArray bytes(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void put(const QString& name, const QByteArray& content) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    int count(const char* table) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        FbResultSet rs = st.open();
+        return rs.next() ? rs.asInt(0) : -1;
+    }
+    void exec(const QString& sql) {
+        FbTransaction tr = db.begin();
+        FbStatement(tr, sql).execute();
+        tr.commit();
+    }
+
+    // One monthly run of March for `document`, through `writer`.
+    monthly::RunOutcome run(const Document& document, const xml::CourtDocumentWriter& writer,
+                            generation::RunLog& log) {
+        monthly::MonthlyDocuments steps;
+        monthly::addContaContabilStep(steps, computation, writer, [this] {
+            return monthly::ContasContabeisSettings{.anoLayout = QStringLiteral("2016"),
+                                                    .today = QDate(2016, 4, 5),
+                                                    .gravaLogPcasp = generationLog.routine()};
+        });
+        monthly::addContaCorrenteStep(steps, {.carregaXmlAnterior = {},
+                                              .contasCorrentes =
+                                                  [&](generation::MonthlyEnv& env) {
+                                                      currentaccounts::DriverServices services(writer);
+                                                      services.gravaLogPcasp = generationLog.routine();
+                                                      services.today = QDate(2016, 4, 5);
+                                                      return currentaccounts::contasCorrentes(env, services);
+                                                  },
+                                              .afterwards = {}});
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(document.item)] = true;
+        return monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices);
+    }
+
+    test::SuiteFixture suite{"2016"};
+    FbAttachment db;
+    test::GenerationLog generationLog{db, QStringLiteral("TESTE")};
+    NoComputation computation;
+    const xml::CourtDocumentWriter disk{QStringLiteral("1.0.0.0"), nullptr};
+    const FullDisk fullDisk;
+};
+
+TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
+    const QString cause = QStringLiteral("Não há espaço no dispositivo");
+    const Case cases[] = {
+        {.name = "clean", .existing = "anterior", .outcome = monthly::RunOutcome::Recorded, .written = true},
+        {.name = "full disk",
+         .existing = "anterior",
+         .fullDisk = true,
+         .outcome = monthly::RunOutcome::WithProblems,
+         .written = false,
+         .errorLines = {cause}},
+        {.name = "cancel",
+         .existing = "anterior",
+         .cancel = true,
+         .outcome = monthly::RunOutcome::Cancelled,
+         .written = false},
+        {.name = "log row refused",
+         .existing = "anterior",
+         .logRefused = true,
+         .outcome = monthly::RunOutcome::WithProblems,
+         .written = true},
+        {.name = "another entity's file kept",
+         .existing = kChamberFile,
+         .replaceOther = false,
+         .outcome = monthly::RunOutcome::WithProblems,
+         .written = false},
+        {.name = "another entity's file replaced",
+         .existing = kChamberFile,
+         .replaceOther = true,
+         .outcome = monthly::RunOutcome::Recorded,
+         .written = true},
+    };
+    for (const Document& document : kDocuments) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(document.name) + ", " + c.name);
+            exec(QStringLiteral("DELETE FROM PCASP_LOG"));
+            exec(QStringLiteral("DELETE FROM DESCRITOR"));
+            exec(QStringLiteral("ALTER TRIGGER PCASP_LOG_RECUSA ") +
+                 (c.logRefused ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+            put(document.fileName, c.existing);
+            put(document.olderName, "mais antigo");
+
+            User user;
+            generation::RunLog log(user);
+            user.log = &log;
+            if (document.item == generation::Item::ContaContabil)
+                user.answer(false); // keep the stored trial balance
+            if (c.cancel) {
+                user.cancelAt = document.rowsSection;
+                if (document.item == generation::Item::ContaContabil)
+                    user.answer(true); // "Cancelar?"
+            }
+            if (c.replaceOther)
+                user.answer(*c.replaceOther);
+
+            EXPECT_EQ(run(document, c.fullDisk ? fullDisk : disk, log), c.outcome)
+                << log.errors().join('\n').toStdString();
+
+            const QByteArray now = bytes(document.fileName);
+            if (c.written) {
+                EXPECT_TRUE(now.contains("<gen:Entidade>5</gen:Entidade>")) << now.constData();
+                EXPECT_FALSE(QFile::exists(path(document.olderName)));
+            } else {
+                EXPECT_EQ(now, c.existing);
+                EXPECT_EQ(bytes(document.olderName), "mais antigo");
+            }
+            const bool recorded = c.outcome == monthly::RunOutcome::Recorded;
+            EXPECT_EQ(count("PCASP_LOG"), recorded ? 1 : 0);
+            EXPECT_EQ(count("DESCRITOR"), recorded ? 1 : 0);
+            for (const QString& line : c.errorLines)
+                EXPECT_TRUE(log.errors().contains(line)) << log.errors().join('\n').toStdString();
+            if (c.fullDisk) {
+                EXPECT_TRUE(user.texts().contains(kColetor + '\r' + cause))
+                    << user.texts().join('\n').toStdString();
+                EXPECT_TRUE(log.errors().contains("ERRO: Não foi possível gravar o arquivo " +
+                                                  path(document.fileName)));
+            }
+            if (c.logRefused) {
+                ASSERT_EQ(log.errors().size(), 1);
+                EXPECT_TRUE(
+                    log.errors()[0].startsWith("O registro do log de geração (PCASP_LOG) não foi gravado: "));
+                EXPECT_TRUE(log.errors()[0].contains("Log de geracao recusado"))
+                    << log.errors()[0].toStdString();
+            }
+            if (c.replaceOther) {
+                const auto& question = user.questions().back();
+                EXPECT_EQ(question.text, "O arquivo " + path(document.fileName) +
+                                             " já existe e é da entidade 6.\rDeseja substituí-lo pelo "
+                                             "arquivo da entidade 5?");
+                EXPECT_FALSE(question.defaultYes);
+            }
+            if (c.replaceOther == false) {
+                EXPECT_EQ(log.errors(),
+                          QStringList{"O arquivo " + document.fileName +
+                                      " da entidade 5 não foi gravado: o arquivo " + document.fileName +
+                                      " da pasta de saída é da entidade 6 e não foi substituído."});
+            }
+        }
+    }
+}
+
+} // namespace

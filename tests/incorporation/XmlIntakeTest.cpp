@@ -1,0 +1,529 @@
+#include "incorporation/XmlIntake.h"
+
+#include "incorporation/CargaXml.h"
+
+#include "core/settings/IniFile.h"
+#include "support/CountingEntityLoader.h"
+#include "support/ScriptedInteraction.h"
+#include "support/StandInSchemas.h"
+#include "support/TempDir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace audesp;
+using namespace audesp::incorporation;
+using audesp::test::ScriptedInteraction;
+
+namespace {
+
+const QDate kToday(2024, 5, 10);
+
+QByteArray golden(const char* relativePath) {
+    QFile file(QStringLiteral(AUDESP_GOLDEN_DIR "/") + QLatin1String(relativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing ") + relativePath);
+    return file.readAll();
+}
+
+const QByteArray kCadastros = golden("monthly/cadastros_2014.xml");
+const QByteArray kBalancete = golden("monthly/balancete.xml");
+const QByteArray kCorrentes14 = golden("contascorrentes_14.xml");
+
+// The document as another program writes it: no banner and a root start tag of its own.
+QByteArray foreign(const QByteArray& own, const QByteArray& rootTag, bool declaration = true) {
+    QList<QByteArray> lines = own.split('\n');
+    lines.erase(lines.begin() + 1, lines.begin() + 8); // the banner and its blank lines
+    lines[1] = rootTag + "\r";
+    if (!declaration)
+        lines.removeFirst();
+    return lines.join('\n');
+}
+
+QByteArray inserted(const QByteArray& text, int index, const QByteArray& line) {
+    QList<QByteArray> lines = text.split('\n');
+    lines.insert(index, line + "\r");
+    return lines.join('\n');
+}
+
+// Tags one after another, with the whitespace between them gone.
+QByteArray tagsOnly(QByteArray text) {
+    static const QRegularExpression between(QStringLiteral(">\\s+<"));
+    return QString::fromUtf8(text).replace(between, QStringLiteral("><")).toUtf8();
+}
+
+QByteArray afterRootTag(const QByteArray& text, const QByteArray& root) {
+    const qsizetype start = text.indexOf("<" + root);
+    return text.mid(text.indexOf('>', start) + 1);
+}
+
+QByteArray sha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+NomesXsd nomes(int year) {
+    return buildNomesXsd(QString::number(year), anoLayout(QString::number(year)));
+}
+
+// A program folder with AUDESP.INI pointing at a schema folder of stand-ins, and a user.
+struct Installation {
+    explicit Installation(int schemaYear = 2014, bool withIni = true) {
+        test::layOutStandInSchemas(xsd(), nomes(schemaYear));
+        if (withIni)
+            dir.write(QStringLiteral("AUDESP.INI"), "[PATH]\r\nXSDOFICIAL=" + xsd().toUtf8() + "\r\n");
+    }
+    QString xsd() const { return dir.file(QStringLiteral("xsd")); }
+    QString input(const QByteArray& bytes, const QString& name = QStringLiteral("entidade.xml")) const {
+        dir.write(name, bytes);
+        return dir.file(name);
+    }
+    IntakeSettings settings(int year = 2014, bool anterior = false) const {
+        IntakeSettings s;
+        s.iniFolder = dir.path();
+        s.nomesXsd = nomes(year);
+        s.exercicio = year;
+        s.exercicioAnterior = anterior;
+        s.hoje = kToday;
+        return s;
+    }
+
+    test::TempDir dir;
+    ScriptedInteraction ui;
+    xml::SchemaValidator validator;
+};
+
+TEST(XmlIntake, OwnDocumentsOfEachTypePass) {
+    Installation inst;
+    // The package may spell its folders and files in any case.
+    ASSERT_TRUE(QDir(inst.xsd()).rename(QStringLiteral("cadcontabeis"), QStringLiteral("CadContabeis")));
+    ASSERT_TRUE(
+        QFile::rename(inst.xsd() + QStringLiteral("/CadContabeis/AUDESP_CADASTROSCONTABEIS_2014_A.XSD"),
+                      inst.xsd() + QStringLiteral("/CadContabeis/audesp_cadastroscontabeis_2014_a.xsd")));
+    const struct {
+        QByteArray document;
+        TipoArquivo tipo;
+        const char* schema;
+    } cases[] = {
+        {kCadastros, TipoArquivo::CadastrosContabeis, "/CadContabeis/audesp_cadastroscontabeis_2014_a.xsd"},
+        {kBalancete, TipoArquivo::ContasContabeis, "/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD"},
+        {kCorrentes14, TipoArquivo::ContasCorrentes, "/dadoscontabeis/AUDESP_CONTASCORRENTES_14_2014_A.XSD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schema);
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        EXPECT_TRUE(intake.Valida_xml(inst.input(c.document), c.tipo))
+            << inst.ui.texts().join('|').toStdString();
+        EXPECT_EQ(intake.ARQUIVO(), inst.xsd() + QLatin1String(c.schema));
+        EXPECT_EQ(intake.texto(), c.document);
+    }
+    EXPECT_TRUE(inst.ui.messages().empty());
+    EXPECT_EQ(inst.ui.waits().mid(0, 3),
+              (QStringList{QStringLiteral("Carregando Arquivo..."), QStringLiteral("Carregando Arquivo..."),
+                           QStringLiteral("Validando...")}));
+}
+
+// Each case: the file as chosen, whether it passes, the message shown, and what the loader reads.
+TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
+    const QByteArray base = "http://www.tce.sp.gov.br/audesp/xml/";
+    const QByteArray spreadRoot = "<BalanceteContabilGeral\r\n    xmlns=\"" + base +
+                                  "dadoscontabeis\"\r\n    xmlns:gen=\"" + base + "generico\">";
+    const QByteArray foreignBalancete = foreign(kBalancete, spreadRoot);
+    QByteArray oneLine =
+        tagsOnly(foreign(kCadastros, "<CadastrosContabeis xmlns=\"" + base +
+                                         "cadastroscontabeis\" xmlns:gen=\"" + base + "generico\">"));
+    oneLine.replace("\r\n", "");
+    QByteArray balancete13 = foreign(kBalancete, "<BalanceteContabilGeral_13 xmlns=\"x\">");
+    balancete13.replace("</BalanceteContabilGeral>", "</BalanceteContabilGeral_13>");
+    QByteArray ampersands = kCadastros;
+    ampersands.replace("FUNDEB 60%", "A &amp; B & C &#233; &#xE9; &lt;&gt;");
+    QByteArray emptyNamespace = kCadastros;
+    emptyNamespace.replace("<Descritor>", "<Descritor xmlns=\"\">");
+    QByteArray cp1252 = foreign(kCadastros,
+                                "<CadastrosContabeis xmlns=\"" + base + "cadastroscontabeis\" xmlns:gen=\"" +
+                                    base + "generico\">",
+                                false);
+    cp1252.replace("FUNDEB 60%", "EDUCA\xC7\xC3O");
+    const test::TempDir secrets;
+    secrets.write(QStringLiteral("secret.txt"), "FUNDEB");
+    const QByteArray doctype =
+        inserted(kCadastros, 1,
+                 "<!DOCTYPE CadastrosContabeis [<!ENTITY e SYSTEM \"" +
+                     QUrl::fromLocalFile(secrets.file(QStringLiteral("secret.txt"))).toEncoded() + "\">]>");
+    QByteArray large = kCadastros + "<!--" + QByteArray(1024 * 1024, '-') + "-->";
+
+    const auto moveImportOutside = [](const Installation& inst) {
+        const QString folder = inst.xsd() + QStringLiteral("/cadcontabeis/");
+        QDir().mkpath(inst.dir.file(QStringLiteral("outside")));
+        ASSERT_TRUE(
+            QFile::rename(folder + QStringLiteral("AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD"),
+                          inst.dir.file(QStringLiteral("outside/AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD"))));
+        QFile main(folder + QStringLiteral("AUDESP_CADASTROSCONTABEIS_2014_A.XSD"));
+        ASSERT_TRUE(main.open(QIODevice::ReadWrite));
+        QByteArray text = main.readAll();
+        text.replace("schemaLocation=\"AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD\"",
+                     "schemaLocation=\"../../outside/AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD\"");
+        main.resize(0);
+        main.write(text);
+    };
+
+    struct Case {
+        const char* what;
+        QByteArray file;
+        TipoArquivo tipo;
+        bool valid;
+        QString message; // how the one message shown starts; empty for none
+        std::function<void(const XmlIntake&)> check;
+        std::function<void(const Installation&)> setup = {};
+        int limiteMb = kLimiteXmlPadraoMb;
+    };
+    const Case cases[] = {
+        {"own file: cleaning only",
+         emptyNamespace,
+         TipoArquivo::CadastrosContabeis,
+         true,
+         {},
+         [](const XmlIntake& intake) { EXPECT_EQ(intake.texto(), kCadastros); }},
+        {"foreign root spread over lines",
+         foreignBalancete,
+         TipoArquivo::ContasContabeis,
+         true,
+         {},
+         [&](const XmlIntake& intake) {
+             EXPECT_TRUE(intake.texto().contains(
+                 "\r\n<BalanceteContabilGeral xmlns=\"" + base + "dadoscontabeis\"\r\nxmlns:aux=\"" + base +
+                 "auxiliar\"\r\nxmlns:cadc=\"" + base + "cadcontabeis\"\r\nxmlns:gen=\"" + base +
+                 "generico\"\r\nxmlns:xsi=\"http://www.w3.org/2001/"
+                 "XMLSchema-instance\"\r\nxsi:schemaLocation=\"" +
+                 base +
+                 "dadoscontabeis ../dadoscontabeis/AUDESP_CONTASCONTABEIS_2024_A.XSD\">\r\n  <Descritor>"))
+                 << intake.texto().left(900).toStdString();
+             EXPECT_EQ(afterRootTag(intake.texto(), "BalanceteContabilGeral"),
+                       afterRootTag(foreignBalancete, "BalanceteContabilGeral"));
+         }},
+        {"foreign file on one line",
+         oneLine,
+         TipoArquivo::CadastrosContabeis,
+         true,
+         {},
+         [&](const XmlIntake& intake) {
+             EXPECT_TRUE(intake.texto().startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"));
+             EXPECT_EQ(tagsOnly(afterRootTag(intake.texto(), "CadastrosContabeis")).trimmed(),
+                       afterRootTag(oneLine, "CadastrosContabeis"));
+             EXPECT_GT(intake.texto().count('\n'), 100);
+         }},
+        {"foreign _13 root",
+         balancete13,
+         TipoArquivo::ContasContabeis,
+         true,
+         {},
+         [&](const XmlIntake& intake) {
+             EXPECT_TRUE(intake.texto().contains("<BalanceteContabilGeral_13 xmlns=\"" + base +
+                                                 "dadoscontabeis\"\r\n"));
+             EXPECT_TRUE(
+                 intake.texto().contains("../dadoscontabeis/AUDESP_CONTASCONTABEIS_13_2024_A.XSD\">"));
+             EXPECT_TRUE(intake.texto().contains("</BalanceteContabilGeral_13>"));
+             EXPECT_TRUE(intake.ARQUIVO().endsWith(QLatin1String("/AUDESP_CONTASCONTABEIS_13_2014_A.XSD")));
+         }},
+        {"foreign _14 root",
+         foreign(kCorrentes14, "<DetalheMovimentoMensal_14 xmlns=\"x\">"),
+         TipoArquivo::ContasCorrentes,
+         true,
+         {},
+         [&](const XmlIntake& intake) {
+             EXPECT_TRUE(intake.texto().contains("xmlns:cadc=\"" + base + "cadastroscontabeis\"\r\n"));
+             EXPECT_TRUE(
+                 intake.texto().contains("../dadoscontabeis/AUDESP_CONTASCORRENTES_14_2023_A.XSD\">"));
+         }},
+        {"references kept, a bare & becomes E",
+         ampersands,
+         TipoArquivo::CadastrosContabeis,
+         true,
+         {},
+         [](const XmlIntake& intake) {
+             EXPECT_TRUE(
+                 intake.texto().contains("<NomeCodigoAplicacao>A &amp; B E C &#233; &#xE9; &lt;&gt;<"));
+         }},
+        {"Windows-1252 text without declaration",
+         cp1252,
+         TipoArquivo::CadastrosContabeis,
+         true,
+         {},
+         [](const XmlIntake& intake) {
+             EXPECT_TRUE(intake.texto().contains("<NomeCodigoAplicacao>EDUCA\xC3\x87\xC3\x83O<"));
+             EXPECT_TRUE(intake.textoMemo().contains(QStringLiteral("EDUCAÇÃO")));
+         }},
+        {"document type with an external entity", doctype, TipoArquivo::CadastrosContabeis, false,
+         QStringLiteral("Arquivo inválido! \rLINHA:2\rCARACTER NA POSIÇÃO:1\rCAUSA DO ERRO:declaração "
+                        "DOCTYPE não é aceita\r"),
+         [](const XmlIntake& intake) { EXPECT_TRUE(intake.ARQUIVO().isEmpty()); }},
+        {"schema importing from outside its folder", kCadastros, TipoArquivo::CadastrosContabeis, false,
+         QStringLiteral("O seguinte erro ocorreu:\r"),
+         [](const XmlIntake& intake) { EXPECT_EQ(intake.texto(), kCadastros); }, moveImportOutside},
+        {"over the cap",
+         large,
+         TipoArquivo::CadastrosContabeis,
+         false,
+         QStringLiteral("Arquivo XML muito grande (2 MB); o limite para carga é 1 MB!"),
+         [](const XmlIntake& intake) { EXPECT_TRUE(intake.texto().isEmpty()); },
+         {},
+         1},
+    };
+    test::CountingEntityLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation inst;
+        if (c.setup)
+            c.setup(inst);
+        const QString path = inst.input(c.file);
+        const QByteArray before = sha256(path);
+        IntakeSettings settings = inst.settings();
+        settings.limiteMb = c.limiteMb;
+        XmlIntake intake(inst.ui, inst.validator, settings);
+        EXPECT_EQ(intake.Valida_xml(path, c.tipo), c.valid) << inst.ui.texts().join('|').toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(inst.ui.messages().empty()) << inst.ui.texts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(inst.ui.messages().size(), 1u);
+            EXPECT_TRUE(inst.ui.messages().front().text.startsWith(c.message))
+                << inst.ui.messages().front().text.toStdString();
+            EXPECT_EQ(inst.ui.messages().front().icon, MessageIcon::Warning);
+            EXPECT_EQ(inst.ui.messages().front().title, QStringLiteral("Atenção"));
+        }
+        c.check(intake);
+        EXPECT_EQ(sha256(path), before);
+    }
+    EXPECT_EQ(loader.requests(), 0);
+}
+
+TEST(XmlIntake, UnexpectedElementFailsWithItsLine) {
+    Installation inst;
+    XmlIntake intake(inst.ui, inst.validator, inst.settings());
+    EXPECT_FALSE(intake.Valida_xml(inst.input(inserted(kBalancete, 17, "  <Intruso>1</Intruso>")),
+                                   TipoArquivo::ContasContabeis));
+    ASSERT_EQ(inst.ui.messages().size(), 1u);
+    const QString& text = inst.ui.messages().front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Arquivo inválido! \rLINHA:18\rCARACTER NA POSIÇÃO:")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\rCAUSA DO ERRO:")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r<Intruso>1</Intruso>")));
+}
+
+TEST(XmlIntake, TheDocumentNeverChoosesItsSchema) {
+    Installation inst;
+    // A schema that takes anything, where the document says its schema is.
+    inst.input("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+               "targetNamespace=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis\">"
+               "<xs:element name=\"BalanceteContabilGeral\"><xs:complexType><xs:sequence>"
+               "<xs:any processContents=\"skip\" minOccurs=\"0\" maxOccurs=\"unbounded\"/>"
+               "</xs:sequence></xs:complexType></xs:element></xs:schema>",
+               QStringLiteral("lax.xsd"));
+    const QByteArray intruder = inserted(kBalancete, 17, "  <Intruso>1</Intruso>");
+    QByteArray laxReference = intruder;
+    laxReference.replace("../dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD", "lax.xsd");
+    QList<QByteArray> lines = intruder.split('\n');
+    lines[8] = "<BalanceteContabilGeral xmlns=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis\" "
+               "xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">\r";
+    const QByteArray noReference = lines.join('\n');
+    QList<QByteArray> validLines = kBalancete.split('\n');
+    validLines[8] = lines[8];
+
+    const struct {
+        const char* what;
+        QByteArray document;
+        bool valid;
+    } cases[] = {
+        {"a lax schema named beside the file", laxReference, false},
+        {"no schema reference", noReference, false},
+        {"no schema reference, valid", validLines.join('\n'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        EXPECT_EQ(intake.Valida_xml(inst.input(c.document), TipoArquivo::ContasContabeis), c.valid);
+        EXPECT_EQ(intake.ARQUIVO(),
+                  inst.xsd() + QStringLiteral("/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD"));
+    }
+}
+
+TEST(XmlIntake, MissingSchemaIsLocatedByTheUserOrTheFileIsRefused) {
+    Installation inst;
+    const QString schema = inst.xsd() + QStringLiteral("/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD");
+    ASSERT_TRUE(QDir(inst.xsd()).rename(QStringLiteral("dadoscontabeis"), QStringLiteral("elsewhere")));
+    const QString path = inst.input(kBalancete);
+
+    XmlIntake cancelled(inst.ui, inst.validator, inst.settings());
+    inst.ui.choose(QString());
+    EXPECT_FALSE(cancelled.Valida_xml(path, TipoArquivo::ContasContabeis));
+    EXPECT_EQ(inst.ui.texts(), QStringList{QStringLiteral("Localize o arquivo ") + schema});
+    EXPECT_EQ(cancelled.ARQUIVO(), schema);
+
+    const QString picked = inst.xsd() + QStringLiteral("/elsewhere/AUDESP_CONTASCONTABEIS_2014_A.XSD");
+    XmlIntake located(inst.ui, inst.validator, inst.settings());
+    inst.ui.choose(picked);
+    EXPECT_TRUE(located.Valida_xml(path, TipoArquivo::ContasContabeis));
+    EXPECT_EQ(located.ARQUIVO(), picked);
+}
+
+TEST(XmlIntake, SchemaFolderIsAskedOnceAndStored) {
+    Installation inst;
+    const QString ini = inst.dir.file(QStringLiteral("AUDESP.INI"));
+    IniFile::write(ini, QStringLiteral("PATH"), QStringLiteral("XSDOFICIAL"),
+                   inst.dir.file(QStringLiteral("gone")));
+    const QString path = inst.input(kCadastros);
+    {
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        inst.ui.choose(inst.xsd());
+        EXPECT_TRUE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis));
+        EXPECT_EQ(inst.ui.texts(),
+                  QStringList{QStringLiteral("Indique a pasta se encontram os XSDs audesp está instalado!")});
+        EXPECT_EQ(IniFile::read(ini, QStringLiteral("PATH"), QStringLiteral("XSDOFICIAL")), inst.xsd());
+    }
+    XmlIntake later(inst.ui, inst.validator, inst.settings());
+    EXPECT_TRUE(later.Valida_xml(path, TipoArquivo::CadastrosContabeis));
+    EXPECT_EQ(later.RETORNA_CAMINHO_AUDESP(), inst.xsd());
+    EXPECT_EQ(inst.ui.messages().size(), 1u);
+
+    // A cancelled folder choice leaves nowhere to look: the schema must be located by hand.
+    IniFile::write(ini, QStringLiteral("PATH"), QStringLiteral("XSDOFICIAL"), QString());
+    XmlIntake cancelling(inst.ui, inst.validator, inst.settings());
+    inst.ui.choose(QString());
+    inst.ui.choose(QString());
+    EXPECT_FALSE(cancelling.Valida_xml(path, TipoArquivo::CadastrosContabeis));
+    EXPECT_EQ(inst.ui.texts().last(),
+              QStringLiteral("Localize o arquivo cadcontabeis/AUDESP_CADASTROSCONTABEIS_2014_A.XSD"));
+    EXPECT_TRUE(IniFile::read(ini, QStringLiteral("PATH"), QStringLiteral("XSDOFICIAL")).isEmpty());
+}
+
+TEST(XmlIntake, WithoutAudespIniNothingIsAskedForTheFolder) {
+    Installation inst(2014, false);
+    XmlIntake intake(inst.ui, inst.validator, inst.settings());
+    EXPECT_EQ(intake.RETORNA_CAMINHO_AUDESP(), QString());
+    EXPECT_TRUE(inst.ui.messages().empty());
+    inst.ui.choose(QString());
+    EXPECT_FALSE(intake.Valida_xml(inst.input(kCorrentes14), TipoArquivo::ContasCorrentes));
+    EXPECT_EQ(inst.ui.texts(),
+              QStringList{
+                  QStringLiteral("Localize o arquivo dadoscontabeis/AUDESP_CONTASCORRENTES_14_2014_A.XSD")});
+    EXPECT_FALSE(QFileInfo::exists(inst.dir.file(QStringLiteral("AUDESP.INI"))));
+}
+
+TEST(XmlIntake, PreviousExerciseTakesTheSchemasOfTheYearBefore) {
+    Installation inst(2015); // only the year before's names are there
+    XmlIntake intake(inst.ui, inst.validator, inst.settings(2016, true));
+    EXPECT_TRUE(intake.Valida_xml(inst.input(kCorrentes14), TipoArquivo::ContasCorrentes))
+        << inst.ui.texts().join('|').toStdString();
+    EXPECT_EQ(intake.ARQUIVO(),
+              inst.xsd() + QStringLiteral("/dadoscontabeis/AUDESP_CONTASCORRENTES_14_2015_A.XSD"));
+
+    const SchemaFile plain = schemaFor(TipoArquivo::ContasContabeis, QStringLiteral("BalanceteContabilGeral"),
+                                       nomes(2016), true, 2016);
+    EXPECT_EQ(plain.name, QStringLiteral("AUDESP_CONTASCONTABEIS_2016_A"));
+    EXPECT_EQ(schemaFor(TipoArquivo::CadastrosContabeis, QStringLiteral("CadastrosContabeis_14"), nomes(2016),
+                        true, 2016)
+                  .name,
+              QStringLiteral("AUDESP_CADASTROSCONTABEIS_2016_A"));
+}
+
+TEST(XmlIntake, SizeCapComesFromTheInstallation) {
+    const std::pair<const char*, int> cases[] = {
+        {"64", 64}, {" 1024 ", 1024}, {"0", 512}, {"muito", 512}, {"", 512}};
+    for (const auto& [value, limite] : cases) {
+        SCOPED_TRACE(value);
+        const test::TempDir program;
+        program.write(QStringLiteral("AUDESP.INI"),
+                      QByteArray("[PROGRAMA]\r\nLIMITE_XML_MB=") + value + "\r\n");
+        const test::ScopedEnv home("AUDESP_HOME", program.path());
+        const IntakeSettings settings = IntakeSettings::fromInstallation(nomes(2014), 2014, false);
+        EXPECT_EQ(settings.limiteMb, limite);
+        EXPECT_EQ(QDir(settings.iniFolder), QDir(program.path()));
+    }
+}
+
+TEST(XmlIntake, MemoShowsTheStartOfALargeFileAndTheLoadKeepsAllOfIt) {
+    Installation inst;
+    const QByteArray large = kCadastros + "<!--" + QByteArray(3 * 1024 * 1024, '-') + "-->";
+    XmlIntake intake(inst.ui, inst.validator, inst.settings());
+    ASSERT_TRUE(intake.carregaArquivo(inst.input(large)));
+    EXPECT_EQ(intake.textoMemo().size(), kMemoBytes);
+    EXPECT_EQ(intake.texto(), large);
+}
+
+// The loader's confirmation stops at the first missing choice, or at a file that does not pass.
+TEST(CargaXml, ConfirmationChecksTheChoicesThenValidatesTheFile) {
+    Installation inst;
+    const QString valid = inst.input(kCorrentes14, QStringLiteral("valido.xml"));
+    const QString invalid =
+        inst.input(inserted(kBalancete, 17, "  <Intruso>1</Intruso>"), QStringLiteral("x.xml"));
+    const QString missing = inst.dir.file(QStringLiteral("sumiu.xml"));
+    const auto codigoAudesp = [](const QString& empresa) { return empresa == u"2" ? 6 : 0; };
+    const QString cancelled = QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!");
+    const int correntes = int(TipoArquivo::ContasCorrentes);
+    const struct {
+        const char* name;
+        EscolhasCarga escolhas;
+        QStringList texts; // each message's start, in order
+        ConferenciaCarga expected;
+    } cases[] = {
+        {"no type", {-1, 13, "2", valid}, {"Informe o Tipo de Arquivo!!!"}, {false, CampoCarga::Tipo}},
+        {"no month",
+         {correntes, -1, "2", valid},
+         {"Informe o Mês de Referência!!!"},
+         {false, CampoCarga::Mes}},
+        {"no entity",
+         {correntes, 13, "  ", valid},
+         {"Informe a Entidade do DURV!!!"},
+         {false, CampoCarga::Entidade}},
+        {"entity without court code",
+         {correntes, 13, " 7 ", valid},
+         {"Informe o Código do Audesp para a Entidade 7 !!!"},
+         {false, CampoCarga::Entidade}},
+        {"no file",
+         {correntes, 13, "2", " "},
+         {"Informe o Arquivo XML de CONTAS CORRENTES!!!"},
+         {false, CampoCarga::Arquivo}},
+        {"missing file", {correntes, 13, "2", missing}, {"Arquivo Xml não Encontrado!", cancelled}, {}},
+        {"invalid file",
+         {int(TipoArquivo::ContasContabeis), 2, "2", invalid},
+         {"Arquivo inválido! ", cancelled},
+         {}},
+        {"valid file", {correntes, 13, "2", valid}, {}, {true, CampoCarga::Nenhum}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        XmlIntake intake(ui, inst.validator, inst.settings());
+        const ConferenciaCarga got = confereInclusao(ui, intake, c.escolhas, codigoAudesp);
+        EXPECT_EQ(got.aceita, c.expected.aceita);
+        EXPECT_EQ(got.foco, c.expected.foco);
+        const QStringList texts = ui.texts();
+        ASSERT_EQ(texts.size(), c.texts.size()) << texts.join('|').toStdString();
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_TRUE(texts.at(i).startsWith(c.texts.at(i))) << texts.at(i).toStdString();
+    }
+}
+
+// The other entity's document the demo installation offers to the loader: written by another
+// program, on one line, it passes once its root is the court's.
+TEST(XmlIntake, DemoEntityDocumentPasses) {
+    Installation inst(2016);
+    const QString path = QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/CAMARA_BALANCETE_MARCO_2016.xml");
+    XmlIntake intake(inst.ui, inst.validator, inst.settings(2016));
+    ASSERT_TRUE(intake.carregaArquivo(path));
+    EXPECT_TRUE(intake.texto().contains("xsi:schemaLocation"));
+    EXPECT_TRUE(intake.Valida_xml(path, TipoArquivo::ContasContabeis))
+        << inst.ui.texts().join('|').toStdString();
+    EXPECT_EQ(intake.ARQUIVO(),
+              inst.xsd() + QStringLiteral("/dadoscontabeis/AUDESP_CONTASCONTABEIS_2016_A.XSD"));
+}
+
+} // namespace
