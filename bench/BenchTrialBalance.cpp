@@ -58,8 +58,8 @@ long peakRssKb() {
 // The group of the main entity (entities 1 and 2 share its court code), up to 31 December.
 std::size_t floorQuery(FbAttachment& db, int year) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT BALCO, ISF, SUM(DEBIT), SUM(CREDI) FROM CONDIA_TCE "
-                                      "WHERE UG IN (?, ?) AND DATAE <= ? GROUP BY BALCO, ISF"));
+    FbStatement st(tr, "SELECT BALCO, ISF, SUM(DEBIT), SUM(CREDI) FROM CONDIA_TCE "
+                       "WHERE UG IN (?, ?) AND DATAE <= ? GROUP BY BALCO, ISF");
     st.set(0, 1);
     st.set(1, 2);
     st.set(2, QDate(year, 12, 31));
@@ -81,10 +81,10 @@ std::size_t floorQuery(FbAttachment& db, int year) {
 // their clean-up does not fall into the next timing.
 void clearDecember(FbAttachment& db) {
     FbTransaction tr = db.begin();
-    FbStatement(tr, QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = 12")).execute();
+    FbStatement(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES = 12").execute();
     tr.commit();
     FbTransaction read = db.begin();
-    FbStatement count(read, QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE_MES"));
+    FbStatement count(read, "SELECT COUNT(*) FROM CONPLA_TCE_MES");
     FbResultSet rs = count.open();
     rs.next();
 }

@@ -12,9 +12,8 @@ namespace {
 
 void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr,
-                   QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
-                                  "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    FbStatement st(tr, "INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
+                       "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const ChartRow& row : chart) {
         st.set(0, row.account.balco);
         st.set(1, row.titco);
@@ -38,13 +37,13 @@ void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
 void writeInstallation(FbAttachment& db, const Scale& scale) {
     FbTransaction tr = db.begin();
     {
-        FbStatement st(tr, QStringLiteral("INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
-                                          "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')"));
+        FbStatement st(tr, "INSERT INTO CADCLI (EMPRESA, CLNT1, EST, MEXER, ADP_TIPOBALANC) "
+                           "VALUES (1, 'MUNICIPIO GRANDE', 'SP', ?, 'G')");
         st.set(0, QString::number(scale.year));
         st.execute();
     }
-    FbStatement st(tr, QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
-                                      "VALUES (?, ?, ?, ?, 'S')"));
+    FbStatement st(tr, "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, GERA_AUDESP) "
+                       "VALUES (?, ?, ?, ?, 'S')");
     for (const EntityRow& e : entities()) {
         st.set(0, e.empresa);
         st.set(1, e.nome);
@@ -58,9 +57,8 @@ void writeInstallation(FbAttachment& db, const Scale& scale) {
 void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit) {
     const std::vector<ChartRow> chartRows = chart();
     writeChart(db, chartRows);
-    const QString insert =
-        QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
-                       "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const Sql insert = "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
+                       "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     FbTransaction tr = db.begin();
     auto st = std::make_unique<FbStatement>(tr, insert);
     int pending = 0;

@@ -5,6 +5,7 @@
 #include "core/app/DataModule.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -16,6 +17,7 @@
 #include "currentaccounts/SharedChecks.h"
 #include "generation/DocumentOutput.h"
 #include "generation/JournalLocks.h"
+#include "generation/Queries.h"
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -29,7 +31,7 @@ namespace {
 
 using namespace audesp::xml::contascorrentes;
 
-const QString kFiltroConta = QStringLiteral(
+const Sql kFiltroConta = Sql(
     " AND NOT CONDIA_TCE.BALCO LIKE '351120100%' AND NOT CONDIA_TCE.BALCO LIKE '3511202%' AND NOT "
     "CONDIA_TCE.BALCO LIKE '351220100%' AND NOT CONDIA_TCE.BALCO LIKE '351220200%' AND NOT CONDIA_TCE.BALCO "
     "LIKE "
@@ -51,8 +53,8 @@ struct Cliente {
 
 Cliente readCliente(FbAttachment& db) {
     ClientDataSet rows;
-    openSelect(
-        db, rows,
+    openQuery(
+        rows, db,
         Sql("SELECT MEXER, EST, SEMXML, CONSIDERA_ANOANT, CONVERSAO_DIARIO, VINC_AUDESP, VINC_CRODES_AUDESP, "
             "VINC_PREVRECORC_AUDESP FROM CADCLI"));
     Cliente c;
@@ -106,7 +108,7 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
             s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE <= 33 ");
             s.filtroIePeriodo = Sql(" AND (CONDIA_TCE.IE <= 34) ");
             s.filtroVerific = Sql(" AND CONDIA_TCE.IE IN (34) ");
-            s.filtroConta = Sql(kFiltroConta);
+            s.filtroConta = kFiltroConta;
         }
     }
     s.filtroVerific += entity;
@@ -122,23 +124,22 @@ void repairJournal(FbAttachment& db) {
     UnitOfWork unit(db);
     FbTransaction& tr = unit.transaction();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement(tr, QStringLiteral("UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
-                                   "WHERE VINGRUPO = '001' AND VINCODIGO = '001'"))
+    FbStatement(tr, "UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
+                    "WHERE VINGRUPO = '001' AND VINCODIGO = '001'")
         .execute();
     QString fonte;
     {
-        FbStatement st(tr,
-                       QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1"));
+        FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1");
         FbResultSet rs = st.open();
         if (rs.next())
             fonte = rs.asString(0);
     }
     if (!fonte.isEmpty()) {
-        FbStatement nulls(tr, QStringLiteral("UPDATE CONDIA_TCE SET FONGRUPO = ? WHERE FONGRUPO IS NULL"));
+        FbStatement nulls(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? WHERE FONGRUPO IS NULL");
         nulls.set(0, fonte);
         nulls.execute();
-        FbStatement unknown(tr, QStringLiteral("UPDATE CONDIA_TCE SET FONGRUPO = ? "
-                                               "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)"));
+        FbStatement unknown(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? "
+                                "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)");
         unknown.set(0, fonte);
         unknown.execute();
     }
@@ -272,7 +273,7 @@ generation::StepResult Driver::generate() {
     else
         m_s.verificasaldo = m_s.month != 1;
     if (m_s.month >= 10)
-        execute(m_env.db, Sql("UPDATE CADCLI SET SEMXML = NULL"));
+        generation::query::execute(m_env.db, "UPDATE CADCLI SET SEMXML = NULL");
     m_s.conversaoDiario = m_cliente.conversaoDiario == u"S";
     m_s.contasCorrentes = root.ContasCorrentes().Add();
 

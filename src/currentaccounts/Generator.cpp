@@ -1,6 +1,7 @@
 #include "currentaccounts/Generator.h"
 
 #include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
@@ -132,8 +133,8 @@ private:
     std::vector<StagedRow> m_rows;
 };
 
-QString kindTable(const KindDescription& kind) {
-    return QString::fromUtf8(kind.table);
+Sql kindTable(const KindDescription& kind) {
+    return Sql::identifier(QString::fromUtf8(kind.table));
 }
 
 // Where the kind asks "Cancelar?": false when the user confirms, and the kind ends there.
@@ -160,12 +161,11 @@ void KindRun::run() {
     if (!asks(CancelAt::AfterOpeningSums))
         return;
     ClientDataSet period;
-    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta +
-                       Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) + Sql(" ORDER BY ") +
-                       Sql(steps::detailOrder(m_kind, m_s));
+    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + " GROUP BY " +
+                       steps::detailGroup(m_kind, m_s) + " ORDER BY " + steps::detailOrder(m_kind, m_s);
     // A period query that fails has logged and shown its error. The month's staged rows stay, and
     // the document, which would go out without this kind, goes no further.
-    if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select.text, select.params))
+    if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select))
         throw KindFailed();
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
@@ -186,9 +186,8 @@ void KindRun::run() {
 }
 
 Sql KindRun::sumsSelect() const {
-    return Sql(QStringLiteral("SELECT ") + steps::detailSelect(m_kind, m_s) +
-               QStringLiteral(", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT") +
-               steps::journalFrom(m_kind));
+    return "SELECT " + steps::detailSelect(m_kind, m_s) +
+           ", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT" + steps::journalFrom(m_kind);
 }
 
 QString KindRun::journalKey(const Record& r) const {
@@ -202,10 +201,10 @@ QString KindRun::journalKey(const Record& r) const {
 
 QHash<QString, Sums> KindRun::openingSums() {
     const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) +
-                       m_s.filtroIeAnterior + Sql(" GROUP BY ") + Sql(steps::detailGroup(m_kind, m_s)) +
-                       Sql(" ORDER BY ") + Sql(steps::detailGroup(m_kind, m_s));
+                       m_s.filtroIeAnterior + " GROUP BY " + steps::detailGroup(m_kind, m_s) + " ORDER BY " +
+                       steps::detailGroup(m_kind, m_s);
     ClientDataSet rows;
-    openSelect(m_env.run.db, rows, select);
+    openQuery(rows, m_env.run.db, select);
     QHash<QString, Sums> out;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
@@ -219,11 +218,11 @@ QHash<QString, Sums> KindRun::openingSums() {
 }
 
 // The kind's own staged columns, "FONTERECURSOS, CODIGOAPLICACAO".
-QString stagedColumns(const KindDescription& kind) {
-    QStringList columns;
+Sql stagedColumns(const KindDescription& kind) {
+    Sql columns;
     for (const auto& c : kind.staged)
-        columns << QString::fromUtf8(c.column);
-    return columns.join(QStringLiteral(", "));
+        columns += (columns.isEmpty() ? Sql() : Sql(", ")) + Sql::identifier(QString::fromUtf8(c.column));
+    return columns;
 }
 
 // A blank value and a missing one are the same key value.
@@ -253,11 +252,10 @@ void KindRun::prepareContinuity() {
                             : m_s.month == 13 ? QDate(m_s.year, 12, 31)
                                               : QDate(m_s.year, m_s.month, 1);
     ClientDataSet rows;
-    openSelect(m_env.run.db, rows,
-               Sql(QStringLiteral("SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, ") + stagedColumns(m_kind) +
-                       QStringLiteral(" FROM ") + kindTable(m_kind) +
-                       QStringLiteral(" WHERE ENTIDADE_DURV = ? ORDER BY CODIGO"),
-                   std::int32_t(m_s.stagingEntity)));
+    openQuery(rows, m_env.run.db,
+              "SELECT EXERC, MES, CONTACONTABIL, SALDOFINAL, " + stagedColumns(m_kind) + " FROM " +
+                  kindTable(m_kind) +
+                  Sql(" WHERE ENTIDADE_DURV = ? ORDER BY CODIGO", std::int32_t(m_s.stagingEntity)));
     QMap<std::pair<int, int>, std::pair<QString, QString>> periods;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
@@ -509,21 +507,16 @@ void KindRun::checkContinuity(StagedRow& row, const Record& r) {
 // Delete, insert and purge of the month share one transaction: a failure keeps the rows the
 // month had, for the joint package and the next month's continuity check.
 void KindRun::write() {
-    const QString table = kindTable(m_kind);
-    QStringList columns{QStringLiteral("CODIGO"), QStringLiteral("ENTIDADE_DURV"),
-                        QStringLiteral("ENTIDADE_AUDESP"), QStringLiteral("MES"), QStringLiteral("EXERC")};
-    for (const auto& c : m_kind.staged)
-        columns << QString::fromUtf8(c.column);
-    columns << QStringLiteral("CONTACONTABIL") << QStringLiteral("SALDOINICIAL")
-            << QStringLiteral("NATINICIAL") << QStringLiteral("MOVIMENTOCREDITO")
-            << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
-            << QStringLiteral("NATFINAL");
-    const QString month = QStringLiteral(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?");
-    const auto bindMonth = [&](FbStatement& st) {
-        st.set(0, std::int32_t(m_s.stagingEntity));
-        st.set(1, m_s.exercicio);
-        st.set(2, m_s.mm);
+    const Sql table = kindTable(m_kind);
+    const Sql staged = stagedColumns(m_kind);
+    const auto placeholders = [](std::size_t count) {
+        Sql out;
+        for (std::size_t n = 0; n < count; ++n)
+            out += n == 0 ? Sql("?") : Sql(", ?");
+        return out;
     };
+    const Sql month = Sql(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?",
+                          std::int32_t(m_s.stagingEntity), m_s.exercicio, m_s.mm);
     // The key of a staged row, named only when the database refuses it.
     const auto keyOf = [&](const StagedRow& row) {
         std::vector<std::pair<QString, FieldValue>> key{
@@ -537,14 +530,13 @@ void KindRun::write() {
     try {
         UnitOfWork unit = m_env.run.unitOfWork();
         FbTransaction& tr = unit.transaction();
-        FbStatement remove(tr, QStringLiteral("DELETE FROM ") + table + month);
-        bindMonth(remove);
-        remove.execute();
+        FbStatement(tr, "DELETE FROM " + table + month).execute();
         FbStatement insert(tr,
-                           QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                               QStringLiteral(")"));
+                           "INSERT INTO " + table + " (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, " +
+                               staged + (staged.isEmpty() ? Sql() : Sql(", ")) +
+                               "CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, "
+                               "SALDOFINAL, NATFINAL) VALUES (" +
+                               placeholders(12 + m_kind.staged.size()) + ")");
         for (const StagedRow& row : m_rows) {
             int n = 0;
             insert.set(n++, std::int32_t(0));
@@ -569,15 +561,14 @@ void KindRun::write() {
             try {
                 insert.execute();
             } catch (const DbError& e) {
-                unit.refuse(RefusedRow::of(table, UpdateKind::Insert, keyOf(row), e));
+                unit.refuse(RefusedRow::of(table.text(), UpdateKind::Insert, keyOf(row), e));
             }
         }
         if (!m_kind.noPurge) {
-            FbStatement purge(tr, QStringLiteral("DELETE FROM ") + table + month +
-                                      QStringLiteral(" AND SALDOINICIAL = 0 AND MOVIMENTOCREDITO = 0 "
-                                                     "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0"));
-            bindMonth(purge);
-            purge.execute();
+            FbStatement(tr, "DELETE FROM " + table + month +
+                                " AND SALDOINICIAL = 0 AND MOVIMENTOCREDITO = 0 "
+                                "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0")
+                .execute();
         }
         if (!m_env.run.finish(unit, writeError))
             m_comErro = true;

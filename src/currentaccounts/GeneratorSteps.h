@@ -7,13 +7,13 @@ namespace audesp::currentaccounts::steps {
 
 // The common FROM of the journal sums: CONDIA_TCE with its chart account, its entity and the
 // kind's joins, restricted to the kind's accounts.
-QString journalFrom(const KindDescription& kind);
+Sql journalFrom(const KindDescription& kind);
 // "<UG expression> AS UG, <detail columns>, CONDIA_TCE.BALCO"
-QString detailSelect(const KindDescription& kind, const RunState& state);
+Sql detailSelect(const KindDescription& kind, const RunState& state);
 // "<UG expression>, <detail columns>, CONDIA_TCE.BALCO"
-QString detailGroup(const KindDescription& kind, const RunState& state);
+Sql detailGroup(const KindDescription& kind, const RunState& state);
 // The same columns in the kind's order: those it names first, then the rest of the key.
-QString detailOrder(const KindDescription& kind, const RunState& state);
+Sql detailOrder(const KindDescription& kind, const RunState& state);
 
 // Journal entries of the period that lack a detail: lines of the error log. True when any.
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);

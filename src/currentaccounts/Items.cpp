@@ -2,6 +2,7 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/RunState.h"
 #include "generation/RunLog.h"
@@ -42,16 +43,15 @@ void writeCredor(ItemWriter& item, const char* tag, const QString& tipo, const Q
 
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
     const RunState& s = env.state;
-    Sql select(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(kind.table) +
-                   QStringLiteral(" WHERE MES = ? "),
-               s.mm);
+    Sql select =
+        "SELECT * FROM " + Sql::identifier(QString::fromUtf8(kind.table)) + Sql(" WHERE MES = ? ", s.mm);
     select += Sql("AND EXERC = ? ", s.exercicio);
     if (s.pacoteConjunto)
-        select.text += QStringLiteral("ORDER BY CODIGO");
+        select += "ORDER BY CODIGO";
     else
         select += Sql("AND ENTIDADE_DURV = ? ORDER BY ENTIDADE_DURV, CODIGO", std::int32_t(s.stagingEntity));
     ClientDataSet rows(QStringLiteral("CdsConjunto"));
-    openSelect(env.run.db, rows, select);
+    openQuery(rows, env.run.db, select);
 
     xmlNode* list = s.contasCorrentes.element();
     const xml::ElementDecl& row = xml::detail::memberRow(list, kind.itemTag, kind.itemType);

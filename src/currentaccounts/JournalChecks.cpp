@@ -1,6 +1,7 @@
 #include "currentaccounts/GeneratorSteps.h"
 
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "currentaccounts/RunState.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -15,20 +16,21 @@ namespace audesp::currentaccounts::steps {
 
 namespace {
 
-QString kindMarker(const KindDescription& kind) {
-    return QStringLiteral("'%(%1)%'").arg(kind.number);
+// The kind's accounts carry "(<number>)" in their specification.
+Sql kindMarker(const KindDescription& kind) {
+    return Sql("?", QStringLiteral("%(%1)%").arg(kind.number));
 }
 
-QString entryLabels(bool shortLabels) {
+Sql entryLabels(bool shortLabels) {
     if (shortLabels)
-        return QStringLiteral(
+        return Sql(
             "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN "
             "'LANÇ.INICIAL "
             "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇ.ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' THEN "
             "'INDEP.EXECUÇÃO (MENSAL)' WHEN CONDIA_TCE.IE = '32' THEN 'INDEP.EXECUÇÃO (13º)' WHEN "
             "CONDIA_TCE.IE = "
             "'33' THEN 'LANÇ.ROTINA 13º' WHEN CONDIA_TCE.IE = '34' THEN 'LANÇ.ROTINA 14º' END AS IE");
-    return QStringLiteral(
+    return Sql(
         "CASE WHEN CONDIA_TCE.IE = '1' THEN 'SALDO DE BALANÇO' WHEN CONDIA_TCE.IE = '2' THEN 'LANÇAMENTO "
         "INICIAL "
         "ORÇAMENTARIO' WHEN CONDIA_TCE.IE = '4' THEN 'LANÇAMENTO DE ROTINA MENSAL' WHEN CONDIA_TCE.IE = '10' "
@@ -39,8 +41,8 @@ QString entryLabels(bool shortLabels) {
         "ROTINA 14º' END AS IE");
 }
 
-const QString kSaldo = QStringLiteral(
-    "CAST(SUM(CONDIA_TCE.DEBIT) AS NUMERIC(14,2)) - CAST(SUM(CONDIA_TCE.CREDI) AS NUMERIC(14,2))");
+const Sql kSaldo =
+    "CAST(SUM(CONDIA_TCE.DEBIT) AS NUMERIC(14,2)) - CAST(SUM(CONDIA_TCE.CREDI) AS NUMERIC(14,2))";
 
 QString ruleLine(char c, int n) {
     return QString(n, QLatin1Char(c));
@@ -52,66 +54,68 @@ namespace {
 
 // The budget entity of an entry: its entity's court code, its own units or else those of its
 // location. An entry without them still counts.
-const QString kUnitJoins = QStringLiteral(
+const Sql kUnitJoins =
     "LEFT JOIN TABORGAO ON TABORGAO.PODER = SUBSTRING(CONDIA_TCE.CODLO FROM 1 FOR 2) AND TABORGAO.ORGAO = "
     "SUBSTRING(CONDIA_TCE.CODLO FROM 3 FOR 2) LEFT JOIN TABUNIDADE ON TABUNIDADE.CODLO = CONDIA_TCE.CODLO "
-    "LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ");
+    "LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ";
 
 } // namespace
 
-QString journalFrom(const KindDescription& kind) {
-    return QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO ") +
+Sql journalFrom(const KindDescription& kind) {
+    return " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " +
            (kind.unitJoins ? kUnitJoins
-                           : QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
-           QString::fromUtf8(kind.joins) + QStringLiteral(" WHERE CONPLA_TCE.ESPECIFIC LIKE ") +
-           kindMarker(kind) + QLatin1Char(' ');
+                           : Sql("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
+           Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
 }
 
-QString detailSelect(const KindDescription& kind, const RunState& state) {
-    QString out = state.campoEntidadeAudesp + QStringLiteral(" AS UG");
+Sql detailSelect(const KindDescription& kind, const RunState& state) {
+    Sql out = state.campoEntidadeAudesp + " AS UG";
     for (const auto& c : kind.journal)
         if (inForm(c.when, kind, state))
-            out += QStringLiteral(", ") + QString::fromUtf8(c.expression) + QStringLiteral(" AS ") +
-                   QString::fromUtf8(c.alias);
-    return out + QStringLiteral(", CONDIA_TCE.BALCO");
+            out += ", " + Sql(c.expression) + " AS " + Sql::identifier(QString::fromUtf8(c.alias));
+    return out + ", CONDIA_TCE.BALCO";
 }
 
 namespace {
 
 // The key's columns in the engine's own order: (alias, expression).
-std::vector<std::pair<QString, QString>> keyColumns(const KindDescription& kind, const RunState& state) {
-    std::vector<std::pair<QString, QString>> columns{{QStringLiteral("UG"), state.campoEntidadeAudesp}};
+std::vector<std::pair<QString, Sql>> keyColumns(const KindDescription& kind, const RunState& state) {
+    std::vector<std::pair<QString, Sql>> columns{{QStringLiteral("UG"), state.campoEntidadeAudesp}};
     for (const auto& c : kind.journal)
         if (inForm(c.when, kind, state))
-            columns.emplace_back(QString::fromUtf8(c.alias), QString::fromUtf8(c.expression));
-    columns.emplace_back(QStringLiteral("BALCO"), QStringLiteral("CONDIA_TCE.BALCO"));
+            columns.emplace_back(QString::fromUtf8(c.alias), Sql(c.expression));
+    columns.emplace_back(QStringLiteral("BALCO"), Sql("CONDIA_TCE.BALCO"));
     return columns;
+}
+
+void appendColumn(Sql& list, const Sql& column) {
+    list += list.isEmpty() ? column : ", " + column;
 }
 
 } // namespace
 
-QString detailGroup(const KindDescription& kind, const RunState& state) {
-    QStringList out;
+Sql detailGroup(const KindDescription& kind, const RunState& state) {
+    Sql out;
     for (const auto& column : keyColumns(kind, state))
-        out << column.second;
-    return out.join(QStringLiteral(", "));
+        appendColumn(out, column.second);
+    return out;
 }
 
-QString detailOrder(const KindDescription& kind, const RunState& state) {
+Sql detailOrder(const KindDescription& kind, const RunState& state) {
     auto columns = keyColumns(kind, state);
-    QStringList out;
+    Sql out;
     for (const char* alias : kind.order) {
         const auto named = std::find_if(columns.begin(), columns.end(), [&](const auto& column) {
             return column.first == QLatin1String(alias);
         });
         if (named == columns.end())
             continue;
-        out << named->second;
+        appendColumn(out, named->second);
         columns.erase(named);
     }
     for (const auto& column : columns)
-        out << column.second;
-    return out.join(QStringLiteral(", "));
+        appendColumn(out, column.second);
+    return out;
 }
 
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
@@ -120,31 +124,28 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
     for (const auto& r : kind.required)
         if (inForm(r.when, kind, s))
             required.push_back(&r);
-    Sql sql(QStringLiteral("SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, ") +
-            entryLabels(kind.shortEntryLabels) +
-            QStringLiteral(", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG"));
+    Sql sql = "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +
+              entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG";
     for (std::size_t n = 0; n < required.size(); ++n)
-        sql.text += QStringLiteral(", %1 AS R%2").arg(QString::fromUtf8(required[n]->expression)).arg(n);
-    sql.text +=
-        QStringLiteral(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO ") +
-        (kind.unitJoins ? kUnitJoins : QString()) + QString::fromUtf8(kind.joins) +
-        QStringLiteral(" WHERE  CONPLA_TCE.ESPECIFIC LIKE ") + kindMarker(kind) + QLatin1Char(' ');
-    sql += s.filtroConta + Sql(" ") + s.filtroVerific;
+        sql += ", " + Sql(required[n]->expression) + " AS " + Sql::identifier(QStringLiteral("R%1").arg(n));
+    sql += " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " +
+           (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) + " WHERE  CONPLA_TCE.ESPECIFIC LIKE " +
+           kindMarker(kind) + " ";
+    sql += s.filtroConta + " " + s.filtroVerific;
     // The closings' own entries are dated on the closing date: take the entries up to it.
     if (s.closing())
         sql += Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
     else
         sql +=
             Sql("AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) + Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
-    sql.text += QStringLiteral("AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)");
+    sql += "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
     for (const RequiredColumn* r : required)
         if (!r->printedOnly)
-            sql.text +=
-                QStringLiteral(" OR (") + QString::fromUtf8(r->expression) + QStringLiteral(" IS NULL)");
-    sql.text += QStringLiteral(") ORDER BY 1, 2, 3, 4, 5");
+            sql += " OR (" + Sql(r->expression) + " IS NULL)";
+    sql += ") ORDER BY 1, 2, 3, 4, 5";
 
     ClientDataSet rows;
-    openSelect(env.run.db, rows, sql);
+    openQuery(rows, env.run.db, sql);
     if (rows.isEmpty())
         return false;
     auto& log = env.run.log;
@@ -175,14 +176,13 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
 bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     const RunState& s = env.state;
     ClientDataSet rows;
-    Sql zero(QStringLiteral("SELECT CONDIA_TCE.BALCO, ") + kSaldo +
-             QStringLiteral(
-                 " AS SALDO FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
-                 "WHERE CONPLA_TCE.ESPECIFIC LIKE ") +
-             kindMarker(kind) + QLatin1Char(' '));
+    Sql zero = "SELECT CONDIA_TCE.BALCO, " + kSaldo +
+               " AS SALDO FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
+               "WHERE CONPLA_TCE.ESPECIFIC LIKE " +
+               kindMarker(kind) + " ";
     zero += s.filtroDetalhamento;
-    zero.text += QStringLiteral(" GROUP BY 1 HAVING ") + kSaldo + QStringLiteral(" = 0 ");
-    openSelect(env.run.db, rows, zero);
+    zero += " GROUP BY 1 HAVING " + kSaldo + " = 0 ";
+    openQuery(rows, env.run.db, zero);
     // The zero-balance accounts are matched here rather than listed in the statement, which
     // the engine would refuse beyond 1,500 of them.
     QSet<QString> accounts;
@@ -191,12 +191,11 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     if (accounts.isEmpty())
         return false;
 
-    Sql detail(QStringLiteral("SELECT ") + detailSelect(kind, s) + QStringLiteral(", ") + kSaldo +
-               QStringLiteral(" AS SALDO") + journalFrom(kind));
+    Sql detail = "SELECT " + detailSelect(kind, s) + ", " + kSaldo + " AS SALDO" + journalFrom(kind);
     detail += s.filtroDetalhamento;
-    detail.text += QStringLiteral(" GROUP BY ") + detailGroup(kind, s) + QStringLiteral(" HAVING ") + kSaldo +
-                   QStringLiteral(" <> 0 ORDER BY ") + detailOrder(kind, s);
-    openSelect(env.run.db, rows, detail);
+    detail +=
+        " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " + detailOrder(kind, s);
+    openQuery(rows, env.run.db, detail);
     const char* lineTemplate = message(kind, s, &KindMessages::zeroDetailLine);
     QStringList lines;
     for (int n = 0; n < rows.recordCount(); ++n) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindings/Schema.h"
+#include "core/db/Sql.h"
 
 #include <span>
 
@@ -132,17 +133,17 @@ enum class Check {
 
 // One detail column of the journal sums.
 struct JournalColumn {
-    const char* expression; // "CONDIA_TCE.FONGRUPO"
-    const char* alias;      // "FONGRUPO"
-    const char* label;      // its piece of the zero-detail line: "; FONTE: "
-    bool locateKey = true;  // part of the key the opening is looked up by (and of CHAVE_ATUAL)
+    Sql::Literal expression; // "CONDIA_TCE.FONGRUPO"
+    const char* alias;       // "FONGRUPO"
+    const char* label;       // its piece of the zero-detail line: "; FONTE: "
+    bool locateKey = true;   // part of the key the opening is looked up by (and of CHAVE_ATUAL)
     When when = When::Always;
 };
 
 // A column the completeness check requires.
 struct RequiredColumn {
-    const char* expression; // "CONDIA_TCE.VINGRUPO"
-    const char* line;       // "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio"
+    Sql::Literal expression; // "CONDIA_TCE.VINGRUPO"
+    const char* line;        // "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio"
     When when = When::Always;
     bool printedOnly = false; // its NULL does not list an entry
 };
@@ -216,7 +217,7 @@ struct KindDescription {
     std::span<const JournalColumn> journal;
     std::span<const char* const> order;
     const char* accountLabel;
-    const char* joins; // extra joins after CONPLA_TCE and TABEMPRESA (or the unit joins), or ""
+    Sql::Literal joins; // extra joins after CONPLA_TCE and TABEMPRESA (or the unit joins), or ""
     std::span<const RequiredColumn> required;
     std::span<const StagedColumn> staged;
     std::span<const ItemElement> elements;

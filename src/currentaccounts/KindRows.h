@@ -2,8 +2,9 @@
 
 #include "currentaccounts/KindDescription.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <utility>
 
 // The kinds' rows, each defined with the kinds of its group; Kinds.cpp puts them in calling order.
 namespace audesp::currentaccounts {
@@ -20,13 +21,26 @@ extern const KindDescription kEmissaoEmpenho;            // (9)
 extern const KindDescription kReforcoEmpenho;            // (10)
 extern const KindDescription kAnulacaoEmpenho;           // (11)
 
-// One table of rows made of several: rows that kinds share and a kind's own.
+namespace detail {
+
+template <class T, std::size_t N, class... Rest>
+constexpr const T& rowAt(std::size_t i, const std::array<T, N>& first, const Rest&... rest) {
+    if constexpr (sizeof...(Rest) == 0)
+        return first[i];
+    else
+        return i < N ? first[i] : rowAt<T>(i - N, rest...);
+}
+
+} // namespace detail
+
+// One table of rows made of several: rows that kinds share and a kind's own. Built element by
+// element, as rows holding SQL literals have no empty value to start from.
 template <class T, std::size_t... N>
 constexpr std::array<T, (N + ...)> join(const std::array<T, N>&... parts) {
-    std::array<T, (N + ...)> rows{};
-    auto at = rows.begin();
-    ((at = std::copy(parts.begin(), parts.end(), at)), ...);
-    return rows;
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<T, (N + ...)>{detail::rowAt<T>(I, parts...)...};
+    }
+    (std::make_index_sequence<(N + ...)>{});
 }
 
 } // namespace audesp::currentaccounts

@@ -63,10 +63,9 @@ void normaliseRevenueCodes(KindContext& kind) {
         FbTransaction& tr = unit.transaction();
         std::vector<QString> codes;
         {
-            FbStatement select(tr,
-                               QStringLiteral("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE <= ? AND "
-                                              "(CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')"));
-            select.set(0, env.state.dataFinal);
+            FbStatement select(tr, Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE <= ? AND "
+                                       "(CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')",
+                                       env.state.dataFinal));
             FbResultSet rs = select.open();
             while (rs.next())
                 codes.push_back(rs.asString(0));
@@ -74,8 +73,8 @@ void normaliseRevenueCodes(KindContext& kind) {
         if (codes.empty())
             return;
         const QDate lock = generation::TIRA_TRAVADIARIO(tr);
-        FbStatement update(tr,
-                           QStringLiteral("UPDATE CONDIA_TCE SET CODRE = ? WHERE CODRE = ? AND DATAE <= ?"));
+        // Prepared once, its values bound per code.
+        FbStatement update(tr, Sql("UPDATE CONDIA_TCE SET CODRE = ? WHERE CODRE = ? AND DATAE <= ?"));
         for (const QString& code : codes) {
             update.set(0, APENAS_DIGITOS(code).left(8));
             update.set(1, code);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bindings/ContasCorrentes.h"
-#include "currentaccounts/Sql.h"
+#include "core/db/Sql.h"
 
 #include <QDate>
 #include <QString>
@@ -19,7 +19,7 @@ struct RunState {
     int stagingEntity = 0; // ENTIDADE_DURV the kinds stage, purge, emit and compare under
     bool geraCodigoAudesp = false;
     int codAudesp = 0;
-    QString campoEntidadeAudesp = QStringLiteral(" CONDIA_TCE.UG "); // select-list expression of UG
+    Sql campoEntidadeAudesp = " CONDIA_TCE.UG "; // select-list expression of UG
     bool pacoteConjunto = false;
     bool verificaDetalhamento = false; // periods 13 and 14
     bool verificasaldo = false;        // the continuity check runs

@@ -2,10 +2,10 @@
 
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/RunState.h"
-#include "currentaccounts/Sql.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 
@@ -36,7 +36,7 @@ bool NatureChart::CONFERE_NATUREZA_CONTA(const QString& conta, const QString& na
         return false;
     if (!m_accounts) {
         ClientDataSet rows;
-        openSelect(m_db, rows, Sql("SELECT A.BALCO, A.D_C FROM CONPLA_TCE A WHERE A.INVERTE_SALDO = 'N'"));
+        openQuery(rows, m_db, Sql("SELECT A.BALCO, A.D_C FROM CONPLA_TCE A WHERE A.INVERTE_SALDO = 'N'"));
         m_accounts.emplace();
         for (int n = 0; n < rows.recordCount(); ++n) {
             const Record r = rows.recordAt(n);
@@ -53,14 +53,12 @@ QString CourtCodeLists::key(const QString& x) {
 }
 
 QHash<QString, QString>& CourtCodeLists::load(std::optional<QHash<QString, QString>>& list,
-                                              const QString& select) {
+                                              const Sql& select) {
     if (!list) {
         list.emplace();
         if (m_pcasp) {
             ClientDataSet rows;
-            Sql sql(select);
-            sql.params = {m_uf, m_ano};
-            openSelect(*m_pcasp, rows, sql);
+            openQuery(rows, *m_pcasp, select);
             for (int n = 0; n < rows.recordCount(); ++n) {
                 const Record r = rows.recordAt(n);
                 list->insert(r.field(0).asString().trimmed(), r.field(1).asString().trimmed());
@@ -76,9 +74,9 @@ bool CourtCodeLists::DEVOLVE_CODRE(generation::RunLog& log, const QString& x) {
         log.setCurrentImage(generation::LogImage::Incorrect);
         return false;
     }
-    const auto& list =
-        load(m_receitas, QStringLiteral("SELECT CODRE, TIPO FROM TABRECEITA WHERE UF = ? AND ANO = ? "
-                                        "AND UTILIZA = 'S'"));
+    const auto& list = load(m_receitas, Sql("SELECT CODRE, TIPO FROM TABRECEITA WHERE UF = ? AND ANO = ? "
+                                            "AND UTILIZA = 'S'",
+                                            m_uf, m_ano));
     const auto found = list.constFind(k);
     if (found != list.constEnd() && found.value() == u"S")
         return true;
@@ -93,8 +91,9 @@ bool CourtCodeLists::DEVOLVE_CATEC(generation::RunLog& log, const QString& x, bo
         return false;
     }
     const auto& list =
-        load(m_despesas, QStringLiteral("SELECT SUBSTRING(CATEC FROM 1 FOR 8) AS CATEC, TIPO FROM TABCATEC "
-                                        "WHERE UF = ? AND ANO = ?"));
+        load(m_despesas, Sql("SELECT SUBSTRING(CATEC FROM 1 FOR 8) AS CATEC, TIPO FROM TABCATEC "
+                             "WHERE UF = ? AND ANO = ?",
+                             m_uf, m_ano));
     const auto found = list.constFind(k);
     if (found != list.constEnd() && (!apenasAnalitico || found.value() == u"S"))
         return true;
@@ -106,8 +105,7 @@ bool VERIFICA_TRAVA_ROTINA(generation::MonthlyEnv& env, const QString& entity, i
     if (month < 1 || month > 12)
         return true;
     ClientDataSet rows;
-    openSelect(env.db, rows,
-               Sql("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ? ", entity.trimmed().toInt()));
+    openQuery(rows, env.db, Sql("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ? ", entity.trimmed().toInt()));
     const QDate last(year, month, ULTIMO_DIA_MES(month, year));
     const QDate trava =
         rows.isEmpty() ? QDate() : rows.recordAt(0).fieldByName(QStringLiteral("TRAVA")).asDate();
@@ -132,9 +130,8 @@ bool VERIFICA_TRAVA_ROTINA(generation::MonthlyEnv& env, const QString& entity, i
 
 void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes) {
     ClientDataSet rows;
-    openSelect(
-        env.db, rows,
-        Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
+    openQuery(rows, env.db,
+              Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
     bool emptySeen = false;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const QString code = rows.recordAt(n).field(0).asString();
@@ -145,9 +142,9 @@ void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes)
     }
     if (!emptySeen)
         return;
-    openSelect(env.db, rows,
-               Sql("SELECT DISTINCT CODRE, BALCO FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS "
-                   "NOT NULL"));
+    openQuery(rows, env.db,
+              Sql("SELECT DISTINCT CODRE, BALCO FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS "
+                  "NOT NULL"));
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
         if (r.field(0).asString().trimmed().isEmpty())
@@ -164,7 +161,7 @@ namespace {
 // The TOTAL of a one-row select, rounded to cents; a null total counts as 0.
 Decimal total(FbAttachment& db, const Sql& select) {
     ClientDataSet rows;
-    openSelect(db, rows, select);
+    openQuery(rows, db, select);
     return rows.isEmpty() ? Decimal() : ARREDONDA(2, rows.recordAt(0).field(0).asDecimal());
 }
 

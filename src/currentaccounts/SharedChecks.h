@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/Sql.h"
 #include "core/text/Decimal.h"
 
 #include <QHash>
@@ -64,7 +65,7 @@ public:
 
 private:
     static QString key(const QString& x);
-    QHash<QString, QString>& load(std::optional<QHash<QString, QString>>& list, const QString& select);
+    QHash<QString, QString>& load(std::optional<QHash<QString, QString>>& list, const Sql& select);
 
     FbAttachment* m_pcasp;
     QString m_uf;

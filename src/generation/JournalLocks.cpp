@@ -13,21 +13,21 @@
 namespace audesp::generation {
 
 QDate TIRA_TRAVADIARIO(FbTransaction& transaction) {
-    FbStatement read(transaction, QStringLiteral("SELECT TRAVADIARIO FROM CADCLI"));
+    FbStatement read(transaction, "SELECT TRAVADIARIO FROM CADCLI");
     FbResultSet rs = read.open();
     QDate saved;
     if (rs.next() && !rs.isNull(0))
         saved = rs.asDate(0);
     rs.close();
     if (saved.isValid())
-        FbStatement(transaction, QStringLiteral("UPDATE CADCLI SET TRAVADIARIO = NULL")).execute();
+        FbStatement(transaction, "UPDATE CADCLI SET TRAVADIARIO = NULL").execute();
     return saved;
 }
 
 void POE_TRAVADIARIO(FbTransaction& transaction, const QDate& saved) {
     if (!saved.isValid())
         return;
-    FbStatement write(transaction, QStringLiteral("UPDATE CADCLI SET TRAVADIARIO = ?"));
+    FbStatement write(transaction, "UPDATE CADCLI SET TRAVADIARIO = ?");
     write.set(0, saved);
     write.execute();
 }
@@ -51,17 +51,15 @@ void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString&
     {
         FbStatement select(
             tr, pacoteConjunto
-                    ? QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE (GERA_AUDESP = "
-                                     "'S' OR EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI))")
-                    : QStringLiteral("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?"));
-        if (!pacoteConjunto)
-            select.set(0, entity);
+                    ? Sql("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE (GERA_AUDESP = "
+                          "'S' OR EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI))")
+                    : Sql("SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?", entity));
         FbResultSet rs = select.open();
         while (rs.next())
             locks.emplace_back(rs.asString(0), rs.isNull(1) ? QDate() : rs.asDate(1));
     }
     std::optional<QDate> announced;
-    FbStatement update(tr, QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?"));
+    FbStatement update(tr, "UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?");
     for (const auto& [empresa, current] : locks) {
         const std::optional<QDate> next = advancedEntityLock(current, month, year);
         if (!next)
@@ -72,7 +70,7 @@ void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString&
         if (current.isValid())
             announced = *next;
     }
-    FbStatement(tr, QStringLiteral(" UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ")).execute();
+    FbStatement(tr, " UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ").execute();
     if (unit.finish() && announced)
         ui.showMessage(
             MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),

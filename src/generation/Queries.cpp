@@ -6,19 +6,9 @@
 
 namespace audesp::generation::query {
 
-namespace {
-
-void bind(FbStatement& st, const std::vector<FbValue>& params) {
-    for (std::size_t n = 0; n < params.size(); ++n)
-        st.setValue(static_cast<int>(n), params[n]);
-}
-
-} // namespace
-
-bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>& params) {
+bool hasRow(FbAttachment& db, const Sql& select) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, select);
-    bind(st, params);
     FbResultSet rs = st.open();
     const bool found = rs.next();
     rs.close();
@@ -26,11 +16,9 @@ bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>&
     return found;
 }
 
-std::optional<QString> firstText(FbAttachment& db, const QString& select,
-                                 const std::vector<FbValue>& params) {
+std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, select);
-    bind(st, params);
     FbResultSet rs = st.open();
     std::optional<QString> out;
     if (rs.next())
@@ -40,10 +28,9 @@ std::optional<QString> firstText(FbAttachment& db, const QString& select,
     return out;
 }
 
-std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vector<FbValue>& params) {
+std::uint64_t execute(FbAttachment& db, const Sql& statement) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, statement);
-    bind(st, params);
     const std::uint64_t count = st.execute();
     tr.commit();
     return count;
@@ -51,7 +38,7 @@ std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vec
 
 ClientRow readClient(FbAttachment& db) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT CLNT1, CGC, ENDERE, MEXER FROM CADCLI"));
+    FbStatement st(tr, "SELECT CLNT1, CGC, ENDERE, MEXER FROM CADCLI");
     FbResultSet rs = st.open();
     ClientRow out;
     if (rs.next())

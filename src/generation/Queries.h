@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace audesp {
 class FbAttachment;
@@ -16,12 +16,11 @@ class FbAttachment;
 // values bound as parameters.
 namespace audesp::generation::query {
 
-bool hasRow(FbAttachment& db, const QString& select, const std::vector<FbValue>& params = {});
+bool hasRow(FbAttachment& db, const Sql& select);
 // The first column of the first row as text; nothing when there is no row.
-std::optional<QString> firstText(FbAttachment& db, const QString& select,
-                                 const std::vector<FbValue>& params = {});
+std::optional<QString> firstText(FbAttachment& db, const Sql& select);
 // Runs a statement that changes rows, committed at once; the number of rows it touched.
-std::uint64_t execute(FbAttachment& db, const QString& statement, const std::vector<FbValue>& params = {});
+std::uint64_t execute(FbAttachment& db, const Sql& statement);
 
 // What the monthly window shows of the client row: the report header and the exercise.
 struct ClientRow {

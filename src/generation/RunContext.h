@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/Sql.h"
+
 #include <QString>
 #include <QTime>
 
@@ -42,15 +44,15 @@ struct MonthlyChoices {
 // first document and handed to every writer as one value.
 struct RunContext {
     MonthlyChoices choices;
-    QString ano;                   // exercise year, CADCLI.MEXER
-    QString diretorioXml;          // DIRETORIO_XML: output folder, as AUDESP.INI keeps it
-    QString codigoMunicipio;       // CODIGO_MUNICIPIO: four-digit municipality code
-    QString codigoEntidadeAudesp;  // CODIGO_ENTIDADE_AUDESP: decimal court code of the entity
-    bool geraCodigoAudesp = false; // GERA_CODIGO_AUDESP: entities grouped by court code
-    QString codAudesp;             // CODAUDESP: the entity's court code when grouped
-    QString campoEntidadeAudesp = QStringLiteral(" CONDIA_TCE.UG "); // CAMPO_ENTIDADE_AUDESP
-    bool verificaDetalhamento = false;                               // VERIFICA_DETALHAMENTO: period 13 or 14
-    bool carregaXmlAtivo = false; // CARREGA_XML_ATIVO: CADCLI.CARREGA_XML = "S"
+    QString ano;                                 // exercise year, CADCLI.MEXER
+    QString diretorioXml;                        // DIRETORIO_XML: output folder, as AUDESP.INI keeps it
+    QString codigoMunicipio;                     // CODIGO_MUNICIPIO: four-digit municipality code
+    QString codigoEntidadeAudesp;                // CODIGO_ENTIDADE_AUDESP: decimal court code of the entity
+    bool geraCodigoAudesp = false;               // GERA_CODIGO_AUDESP: entities grouped by court code
+    QString codAudesp;                           // CODAUDESP: the entity's court code when grouped
+    Sql campoEntidadeAudesp = " CONDIA_TCE.UG "; // CAMPO_ENTIDADE_AUDESP
+    bool verificaDetalhamento = false;           // VERIFICA_DETALHAMENTO: period 13 or 14
+    bool carregaXmlAtivo = false;                // CARREGA_XML_ATIVO: CADCLI.CARREGA_XML = "S"
 
     const QString& entity() const { return choices.entity; }
     int month() const { return choices.month; }

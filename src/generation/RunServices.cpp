@@ -31,11 +31,10 @@ bool RunEnv::finish(UnitOfWork& unit, const QString& failureLine) const {
 
 namespace {
 
-// The first column of the first row of `select`, bound with `value`; nothing when there is no row.
-std::optional<FbValue> firstValue(FbAttachment& db, const QString& select, const FbValue& value) {
+// The first column of the first row of `select`; nothing when there is no row.
+std::optional<FbValue> firstValue(FbAttachment& db, const Sql& select) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, select);
-    st.setValue(0, value);
     FbResultSet rs = st.open();
     std::optional<FbValue> out;
     if (rs.next())
@@ -59,14 +58,11 @@ int asInt(const std::optional<FbValue>& value) {
 
 } // namespace
 
-bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& statement,
-         const std::vector<FbValue>& params) {
+bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const Sql& statement) {
     rows.close();
     try {
         FbTransaction tr = env.db.begin();
         FbStatement st(tr, statement);
-        for (std::size_t n = 0; n < params.size(); ++n)
-            st.setValue(static_cast<int>(n), params[n]);
         env.ui().keepResponsive();
         openQuery(rows, st);
         tr.commit();
@@ -87,7 +83,7 @@ bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& s
 int RETORNA_ENTIDADE(FbAttachment& db, const QString& e) {
     if (e.isEmpty() || e == u"0")
         return 0;
-    return asInt(firstValue(db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), e));
+    return asInt(firstValue(db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", e)));
 }
 
 int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e) {
@@ -97,10 +93,9 @@ int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e) {
     const int code = e.trimmed().toInt(&ok);
     if (!ok)
         return 0;
-    return asInt(firstValue(db,
-                            QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? "
-                                           "ORDER BY CASE WHEN TIPO = 1 THEN 0 ELSE 1 END, EMPRESA"),
-                            std::int32_t(code)));
+    return asInt(firstValue(db, Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? "
+                                    "ORDER BY CASE WHEN TIPO = 1 THEN 0 ELSE 1 END, EMPRESA",
+                                    std::int32_t(code))));
 }
 
 void VER_ERRO(RunEnv& env, const FieldNotFound& e) {

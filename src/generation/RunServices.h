@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 #include "generation/MonthlyEnv.h"
 #include "generation/StepResult.h"
 
@@ -8,7 +8,6 @@
 
 #include <exception>
 #include <utility>
-#include <vector>
 
 namespace audesp {
 class ClientDataSet;
@@ -19,12 +18,11 @@ class UserInteraction;
 
 namespace audesp::generation {
 
-// sql: opens `rows` (QrGeral) on `statement` with `params` bound, sets the section's record count
+// sql: opens `rows` (QrGeral) on `statement` with its values bound, sets the section's record count
 // and adds the section's row `node`. A failure leaves `rows` closed, marks the current row as
 // incorrect, logs "ERRO: " + the error and shows it in a box; it is not passed on, so the
 // caller's loop over the rows finds none. False on failure.
-bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const QString& statement,
-         const std::vector<FbValue>& params = {});
+bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const Sql& statement);
 
 // RETORNA_ENTIDADE: the court code (TABEMPRESA.CODAUDESP) of company `e`; 0 for "", "0", an
 // unknown company or one without a code.

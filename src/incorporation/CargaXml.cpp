@@ -74,8 +74,8 @@ std::optional<QString> nomeEntidade(FbAttachment& db, const QString& empresa) {
     if (!numero)
         return std::nullopt;
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE TIPO <> 1 AND EMPRESA = ?"));
-    st.setValue(0, std::int32_t(codigo));
+    FbStatement st(tr,
+                   Sql("SELECT NOME FROM TABEMPRESA WHERE TIPO <> 1 AND EMPRESA = ?", std::int32_t(codigo)));
     FbResultSet rs = st.open();
     std::optional<QString> nome;
     if (rs.next())

@@ -1,6 +1,5 @@
 #include "monthly/BalanceteScope.h"
 
-#include "core/db/FbStatement.h"
 #include "generation/Queries.h"
 #include "generation/RunContext.h"
 
@@ -12,30 +11,17 @@ BalanceteScope balanceteScope(const generation::RunContext& context) {
     return context.geraCodigoAudesp ? BalanceteScope::Group : BalanceteScope::Entity;
 }
 
-QString scopeCondition(BalanceteScope scope, const QString& ug) {
+Sql scopeCondition(BalanceteScope scope, const Sql& ug, const generation::RunContext& context) {
     switch (scope) {
     case BalanceteScope::Joint:
-        return ug + QStringLiteral(" <> 0");
+        return ug + " <> 0";
     case BalanceteScope::Group:
-        return ug + QStringLiteral(" IN (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA "
-                                   "WHERE TABEMPRESA.CODAUDESP = :CODAUDESP)");
+        return ug + Sql(" IN (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.CODAUDESP = ?)",
+                        generation::query::textOrNull(context.codAudesp));
     case BalanceteScope::Entity:
         break;
     }
-    return ug + QStringLiteral(" = :ENTIDADE");
-}
-
-void bindScope(FbStatement& statement, BalanceteScope scope, const generation::RunContext& context) {
-    switch (scope) {
-    case BalanceteScope::Joint:
-        return;
-    case BalanceteScope::Group:
-        statement.setValue(QStringLiteral("CODAUDESP"), generation::query::textOrNull(context.codAudesp));
-        return;
-    case BalanceteScope::Entity:
-        statement.setValue(QStringLiteral("ENTIDADE"), context.entity());
-        return;
-    }
+    return ug + Sql(" = ?", context.entity());
 }
 
 } // namespace audesp::monthly

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "core/db/Sql.h"
 
 namespace audesp::generation {
 struct RunContext;
 } // namespace audesp::generation
-
-namespace audesp {
-class FbStatement;
-}
 
 namespace audesp::monthly {
 
@@ -20,8 +16,7 @@ enum class BalanceteScope { Entity, Group, Joint };
 BalanceteScope balanceteScope(const generation::RunContext& context);
 
 // The condition that keeps the scope's rows, over the entity column `ug` (an expression such as
-// "M.UG"). It uses the named parameter :ENTIDADE or :CODAUDESP, which bindScope sets.
-QString scopeCondition(BalanceteScope scope, const QString& ug);
-void bindScope(FbStatement& statement, BalanceteScope scope, const generation::RunContext& context);
+// "M.UG"), with the run's entity or court code bound.
+Sql scopeCondition(BalanceteScope scope, const Sql& ug, const generation::RunContext& context);
 
 } // namespace audesp::monthly

@@ -11,14 +11,12 @@ namespace audesp::monthly {
 
 namespace {
 
-constexpr auto kGenerating = u"SELECT EMPRESA, NOME FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
-                             u"(SELECT CADCLI.EMPRESA FROM CADCLI))";
+constexpr char kGenerating[] = "SELECT EMPRESA, NOME FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
+                               "(SELECT CADCLI.EMPRESA FROM CADCLI))";
 
-std::optional<EntityRow> firstEntity(FbAttachment& db, const QString& select, const QString& code = {}) {
+std::optional<EntityRow> firstEntity(FbAttachment& db, const Sql& select) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, select);
-    if (!code.isNull())
-        st.set(0, code);
     FbResultSet rs = st.open();
     std::optional<EntityRow> out;
     if (rs.next())
@@ -32,7 +30,7 @@ std::optional<EntityRow> firstEntity(FbAttachment& db, const QString& select, co
 
 int FbEntityDirectory::generatingCount() {
     FbTransaction tr = m_db.begin();
-    FbStatement st(tr, QString::fromUtf16(kGenerating));
+    FbStatement st(tr, kGenerating);
     FbResultSet rs = st.open();
     int count = 0;
     while (rs.next())
@@ -43,9 +41,8 @@ int FbEntityDirectory::generatingCount() {
 }
 
 std::optional<EntityRow> FbEntityDirectory::mainEntity() {
-    return firstEntity(m_db,
-                       QStringLiteral("SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA INNER JOIN "
-                                      "CADCLI ON CADCLI.EMPRESA=TABEMPRESA.EMPRESA"));
+    return firstEntity(m_db, "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA INNER JOIN "
+                             "CADCLI ON CADCLI.EMPRESA=TABEMPRESA.EMPRESA");
 }
 
 std::optional<EntityRow> FbEntityDirectory::generating(const QString& code) {
@@ -53,8 +50,7 @@ std::optional<EntityRow> FbEntityDirectory::generating(const QString& code) {
     code.trimmed().toInt(&number);
     if (!number)
         return std::nullopt;
-    return firstEntity(m_db, QString::fromUtf16(kGenerating) + QStringLiteral(" AND EMPRESA = ?"),
-                       code.trimmed());
+    return firstEntity(m_db, kGenerating + Sql(" AND EMPRESA = ?", code.trimmed()));
 }
 
 void ChoiceRules::clearEntity() {

@@ -138,9 +138,8 @@ generation::StepResult ContasContabeis::run() {
     generation::RunLog& log = m_env.log;
     const qsizetype linesBefore = log.errors().size();
     m_writtenFile.clear();
-    m_exercise = generation::query::firstText(m_env.db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                     .value_or(QString())
-                     .left(4);
+    m_exercise =
+        generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).left(4);
     m_errorMark = false;
     const int month = m_context.month();
     if (generation::monthText(month).isEmpty()) {
@@ -218,9 +217,8 @@ void ContasContabeis::refuse(const QString& message) {
 bool ContasContabeis::closingNeedsRedoing() {
     std::optional<QString> count;
     try {
-        count =
-            generation::query::firstText(m_env.db, QStringLiteral("SELECT COUNT(*) QUANTOS FROM CONDIA_TCE A "
-                                                                  "WHERE A.IE=34 AND A.EVENTO='4.0.0.2' "));
+        count = generation::query::firstText(m_env.db, "SELECT COUNT(*) QUANTOS FROM CONDIA_TCE A "
+                                                       "WHERE A.IE=34 AND A.EVENTO='4.0.0.2' ");
     } catch (const DbError& e) {
         m_env.ui().warning(QStringLiteral("O seguinte erro ocorreu:") + QString::fromStdString(e.what()));
         throw;
@@ -245,10 +243,9 @@ bool ContasContabeis::closingNeedsRedoing() {
 bool ContasContabeis::monthHasRows() {
     const BalanceteScope scope = balanceteScope(m_context);
     FbTransaction tr = m_env.db.begin();
-    FbStatement select(tr, QStringLiteral("SELECT FIRST 1 1 FROM CONPLA_TCE_MES M WHERE M.MES = :MES AND ") +
-                               scopeCondition(scope, QStringLiteral("M.UG")));
+    FbStatement select(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES M WHERE M.MES = :MES AND " +
+                               scopeCondition(scope, "M.UG", m_context));
     select.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
-    bindScope(select, scope, m_context);
     FbResultSet rs = select.open();
     return rs.next();
 }
@@ -308,17 +305,15 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
     {
         FbTransaction tr = m_env.db.begin();
         FbStatement entities(
-            tr, QStringLiteral(
-                    "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA WHERE "
-                    "(TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR TABEMPRESA.EMPRESA IN "
-                    "(SELECT EMPRESA FROM RECDIS) OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESORC) "
-                    "OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR TABEMPRESA.EMPRESA IN "
-                    "(SELECT EMPRESA FROM DESCON)) AND TABEMPRESA.TIPO <> 1 AND "
-                    "(TABEMPRESA.DATA_EXT IS NULL OR TABEMPRESA.DATA_EXT >= ?) "
-                    "ORDER BY TABEMPRESA.EMPRESA"));
+            tr, "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA WHERE "
+                "(TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR TABEMPRESA.EMPRESA IN "
+                "(SELECT EMPRESA FROM RECDIS) OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESORC) "
+                "OR TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR TABEMPRESA.EMPRESA IN "
+                "(SELECT EMPRESA FROM DESCON)) AND TABEMPRESA.TIPO <> 1 AND "
+                "(TABEMPRESA.DATA_EXT IS NULL OR TABEMPRESA.DATA_EXT >= ?) "
+                "ORDER BY TABEMPRESA.EMPRESA");
         entities.set(0, periodStart);
-        FbStatement rowsOf(tr,
-                           QStringLiteral("SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?"));
+        FbStatement rowsOf(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?");
         rowsOf.set(0, std::int32_t(m_context.month()));
         FbResultSet rs = entities.open();
         while (rs.next()) {
@@ -347,15 +342,12 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
 void ContasContabeis::totalsCheck() {
     const BalanceteScope scope = balanceteScope(m_context);
     FbTransaction tr = m_env.db.begin();
-    FbStatement totals(
-        tr,
-        QStringLiteral("SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
-                       "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
-                       "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
-                       "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND P.TIPO = 'A' AND ") +
-            scopeCondition(scope, QStringLiteral("M.UG")));
+    FbStatement totals(tr, "SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
+                           "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
+                           "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
+                           "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND P.TIPO = 'A' AND " +
+                               scopeCondition(scope, "M.UG", m_context));
     totals.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
-    bindScope(totals, scope, m_context);
     FbResultSet rs = totals.open();
     if (!rs.next())
         return;
@@ -381,21 +373,16 @@ void ContasContabeis::totalsCheck() {
 // a failure itself and leaves no rows.
 std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* kept) {
     const BalanceteScope scope = balanceteScope(m_context);
-    std::vector<FbValue> params{std::int32_t(m_context.month())};
-    if (scope == BalanceteScope::Entity)
-        params.push_back(m_context.entity());
-    else if (scope == BalanceteScope::Group)
-        params.push_back(generation::query::textOrNull(m_context.codAudesp));
     ClientDataSet rows;
-    const QString statement =
-        QStringLiteral("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, M.SALDO_FINAL, "
-                       "P.D_C "
-                       "FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
-                       "LEFT JOIN TABEMPRESA E ON E.EMPRESA = M.UG WHERE M.MES = :MES AND ") +
-        scopeCondition(scope, QStringLiteral("M.UG")) + QStringLiteral(" ORDER BY M.BALCO, M.UG, M.ISF");
+    const Sql statement =
+        Sql("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, "
+            "M.SALDO_FINAL, P.D_C FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
+            "LEFT JOIN TABEMPRESA E ON E.EMPRESA = M.UG WHERE M.MES = ? AND ",
+            std::int32_t(m_context.month())) +
+        scopeCondition(scope, "M.UG", m_context) + " ORDER BY M.BALCO, M.UG, M.ISF";
     std::vector<BalanceteRow> selected;
     m_linesRow = -1;
-    if (sql(m_env, rows, QStringLiteral("ContaContabil"), statement, params)) {
+    if (sql(m_env, rows, QStringLiteral("ContaContabil"), statement)) {
         m_linesRow = m_env.log.current();
         for (rows.first(); !rows.eof(); rows.next()) {
             BalanceteRow row;

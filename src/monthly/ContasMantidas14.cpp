@@ -8,34 +8,32 @@
 #include "monthly/BalanceteScope.h"
 #include "monthly/StagingTables.h"
 
-#include <QStringList>
-
 namespace audesp::monthly {
 
 namespace {
 
 // The levels N1..N7 of the chart rows of the accounts staged in `table` for period 14: one union
 // of seven selections. The table name comes from our own list.
-QString stagedLevelsSql(const char* table, BalanceteScope scope) {
-    QString entity;
+Sql stagedLevelsSql(const char* table, const generation::RunContext& context) {
+    const BalanceteScope scope = balanceteScope(context);
+    Sql entity;
     if (scope != BalanceteScope::Joint)
-        entity = QStringLiteral(" AND ") + scopeCondition(scope, QStringLiteral("A.ENTIDADE_DURV"));
-    QStringList parts;
+        entity = " AND " + scopeCondition(scope, "A.ENTIDADE_DURV", context);
+    Sql parts;
     for (int level = 1; level <= 7; ++level)
-        parts << QStringLiteral("SELECT P.N%1 FROM %2 A JOIN CONPLA_TCE P ON P.BALCO = A.CONTACONTABIL "
-                                "WHERE A.MES = 14 AND A.EXERC = :EXERC%3")
-                     .arg(level)
-                     .arg(QLatin1String(table), entity);
-    return parts.join(QStringLiteral(" UNION "));
+        parts += (level == 1 ? Sql("SELECT P.") : Sql(" UNION SELECT P.")) +
+                 Sql::identifier(QStringLiteral("N%1").arg(level)) + " FROM " +
+                 Sql::identifier(QLatin1String(table)) +
+                 " A JOIN CONPLA_TCE P ON P.BALCO = A.CONTACONTABIL WHERE A.MES = 14 AND A.EXERC = :EXERC" +
+                 entity;
+    return parts;
 }
 
 void addStagedAccounts(FbTransaction& tr, const generation::RunContext& context, const QString& exercise,
                        std::set<QString>& accounts) {
-    const BalanceteScope scope = balanceteScope(context);
     for (const char* table : kStagingTables) {
-        FbStatement select(tr, stagedLevelsSql(table, scope));
+        FbStatement select(tr, stagedLevelsSql(table, context));
         select.setValue(QStringLiteral("EXERC"), exercise);
-        bindScope(select, scope, context);
         FbResultSet rs = select.open();
         while (rs.next())
             if (!rs.isNull(0))
@@ -54,26 +52,20 @@ QString withoutTrailingZeros(QString code) {
 void addSyntheticWithJournalBalance(FbTransaction& tr, const generation::RunContext& context,
                                     std::set<QString>& accounts) {
     const BalanceteScope scope = balanceteScope(context);
-    QString rowsSql = QStringLiteral(
-        "SELECT M.BALCO, M.UG FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
-        "WHERE M.MES = 14 AND P.TIPO = 'S' AND M.SALDO_INICIAL = 0 AND M.CREDI = 0 AND M.DEBIT = 0 "
-        "AND M.SALDO_FINAL = 0");
+    Sql rowsSql = "SELECT M.BALCO, M.UG FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
+                  "WHERE M.MES = 14 AND P.TIPO = 'S' AND M.SALDO_INICIAL = 0 AND M.CREDI = 0 AND M.DEBIT = 0 "
+                  "AND M.SALDO_FINAL = 0";
     if (scope != BalanceteScope::Joint)
-        rowsSql += QStringLiteral(" AND ") + scopeCondition(scope, QStringLiteral("M.UG"));
-    rowsSql += QStringLiteral(" ORDER BY M.BALCO");
+        rowsSql += " AND " + scopeCondition(scope, "M.UG", context);
+    rowsSql += " ORDER BY M.BALCO";
     FbStatement rowsSelect(tr, rowsSql);
-    bindScope(rowsSelect, scope, context);
 
-    const QString journalUg = context.geraCodigoAudesp
-                                  ? scopeCondition(BalanceteScope::Group, QStringLiteral("A.UG"))
-                                  : QStringLiteral("A.UG = :UG");
-    FbStatement journal(tr, QStringLiteral("SELECT FIRST 1 A.BALCO FROM CONDIA_TCE A WHERE A.BALCO STARTING "
-                                           "WITH :PREFIXO AND %1 GROUP BY A.BALCO HAVING "
-                                           "CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) - "
-                                           "CAST(SUM(A.CREDI) AS NUMERIC(14,2)) <> 0")
-                                .arg(journalUg));
-    if (context.geraCodigoAudesp)
-        journal.setValue(QStringLiteral("CODAUDESP"), generation::query::textOrNull(context.codAudesp));
+    const Sql journalUg =
+        context.geraCodigoAudesp ? scopeCondition(BalanceteScope::Group, "A.UG", context) : Sql("A.UG = :UG");
+    FbStatement journal(
+        tr, "SELECT FIRST 1 A.BALCO FROM CONDIA_TCE A WHERE A.BALCO STARTING WITH :PREFIXO AND " + journalUg +
+                " GROUP BY A.BALCO HAVING CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) - "
+                "CAST(SUM(A.CREDI) AS NUMERIC(14,2)) <> 0");
 
     FbResultSet rows = rowsSelect.open();
     while (rows.next()) {
@@ -99,9 +91,8 @@ bool zeroAtCents(const Decimal& value) {
 ContasMantidas14 ContasMantidas14::build(FbAttachment& db, const generation::RunContext& context) {
     ContasMantidas14 kept;
     FbTransaction tr = db.begin();
-    const QString exercise = generation::query::firstText(db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                                 .value_or(context.ano)
-                                 .left(4);
+    const QString exercise =
+        generation::query::firstText(db, "SELECT MEXER FROM CADCLI").value_or(context.ano).left(4);
     addStagedAccounts(tr, context, exercise, kept.m_accounts);
     addSyntheticWithJournalBalance(tr, context, kept.m_accounts);
     tr.commit();

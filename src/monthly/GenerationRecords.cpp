@@ -31,8 +31,7 @@ namespace {
 QStringList recordedEntities(FbTransaction& tr, const generation::RunContext& context) {
     if (!context.geraCodigoAudesp)
         return {context.entity()};
-    FbStatement select(tr,
-                       QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"));
+    FbStatement select(tr, "SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA");
     select.setValue(0, generation::query::textOrNull(context.codAudesp));
     FbResultSet rs = select.open();
     QStringList out;
@@ -51,11 +50,10 @@ bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& co
         UnitOfWork unit(db);
         FbTransaction& tr = unit.transaction();
         const QStringList entities = recordedEntities(tr, context);
-        FbStatement exists(
-            tr, QStringLiteral("SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "
-                               "AND EXERC = ? AND TIPO = ?"));
-        FbStatement insert(tr, QStringLiteral("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) "
-                                              "VALUES (?, ?, ?, ?)"));
+        FbStatement exists(tr, "SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "
+                               "AND EXERC = ? AND TIPO = ?");
+        FbStatement insert(tr, "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) "
+                               "VALUES (?, ?, ?, ?)");
         for (const DocumentKind kind : kinds) {
             for (const QString& entity : entities) {
                 for (FbStatement* st : {&exists, &insert}) {

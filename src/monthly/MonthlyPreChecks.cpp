@@ -30,44 +30,44 @@ struct Cadcli {
 
 // The opening's versions must be the ones the court's events need; a plain box explains what to do.
 struct OpeningQuery {
-    const char16_t* select;
+    Sql::Literal select;
 };
 constexpr OpeningQuery kOpenings[] = {
-    {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
-    {u"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
+    {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
+    {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
 };
 
 // The court codes every entity, budget unit and executing unit in use must have.
 struct CourtCodeCheck {
-    const char16_t* select;
+    Sql::Literal select;
     const char16_t* message;
 };
 constexpr CourtCodeCheck kCourtCodes[] = {
-    {u"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
-     u"tabempresa.empresa in "
-     u"(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  "
-     u"tabempresa.codaudesp "
-     u"is null",
+    {"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
+     "tabempresa.empresa in "
+     "(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  "
+     "tabempresa.codaudesp "
+     "is null",
      u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      u"\"Configurações "
      u"Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
-    {u"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
-     u"PODER||ORGAO "
-     u"FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
-     u"TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
+    {"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
+     "PODER||ORGAO "
+     "FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
+     "TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
      u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
      u"existentes!"},
-    {u"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
-     u"DESDIS "
-     u"WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
+    {"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
+     "DESDIS "
+     "WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
      u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
      u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
 };
 
 Cadcli readCadcli(FbAttachment& db) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI"));
+    FbStatement st(tr, "SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI");
     FbResultSet rs = st.open();
     Cadcli out;
     if (rs.next()) {
@@ -100,17 +100,15 @@ bool MonthlyRun::preChecks() {
 
     c.geraCodigoAudesp = cadcli.adpTipoBalanc == u"G";
     if (c.geraCodigoAudesp) {
-        c.campoEntidadeAudesp = QStringLiteral(" TABEMPRESA.CODAUDESP ");
-        c.codAudesp =
-            generation::query::firstText(
-                m_db, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? "), {c.entity()})
-                .value_or(QString());
+        c.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
+        c.codAudesp = generation::query::firstText(
+                          m_db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ? ", c.entity()))
+                          .value_or(QString());
     }
     try {
-        c.carregaXmlAtivo =
-            generation::query::firstText(m_db, QStringLiteral("SELECT CARREGA_XML FROM CADCLI"))
-                .value_or(QString())
-                .trimmed() == u"S";
+        c.carregaXmlAtivo = generation::query::firstText(m_db, "SELECT CARREGA_XML FROM CADCLI")
+                                .value_or(QString())
+                                .trimmed() == u"S";
     } catch (const DbError&) {
         c.carregaXmlAtivo = false; // an older database without the column
     }
@@ -122,9 +120,7 @@ bool MonthlyRun::preChecks() {
     ui.keepResponsive();
 
     try {
-        c.ano = generation::query::firstText(m_db, QStringLiteral("SELECT MEXER FROM CADCLI"))
-                    .value_or(QString())
-                    .left(4);
+        c.ano = generation::query::firstText(m_db, "SELECT MEXER FROM CADCLI").value_or(QString()).left(4);
     } catch (const std::exception& e) {
         m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
         return refuse(errorText(e));
@@ -160,7 +156,7 @@ bool MonthlyRun::preChecks() {
 
 bool MonthlyRun::courtCodesComplete() {
     for (const CourtCodeCheck& check : kCourtCodes)
-        if (generation::query::hasRow(m_db, QString::fromUtf16(check.select)))
+        if (generation::query::hasRow(m_db, check.select))
             return refuse(QString::fromUtf16(check.message));
     return true;
 }
@@ -202,15 +198,15 @@ bool MonthlyRun::outputFolderReady() {
 
 bool MonthlyRun::decemberClosed() {
     return generation::query::hasRow(
-        m_db, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?"),
-        {QDate(m_context.ano.toInt(), 12, 31)});
+        m_db, Sql("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?",
+                  QDate(m_context.ano.toInt(), 12, 31)));
 }
 
 bool MonthlyRun::januaryOpeningCurrent() {
     UserInteraction& ui = m_log.ui();
     for (const OpeningQuery& opening : kOpenings) {
         FbTransaction tr = m_db.begin();
-        FbStatement st(tr, QString::fromUtf16(opening.select));
+        FbStatement st(tr, opening.select);
         FbResultSet rs = st.open();
         if (!rs.next()) {
             plainMessage(
@@ -241,15 +237,16 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement del(
-        tr, c.geraCodigoAudesp
-                ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
-                                 "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                 "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ")
-                : QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? "));
-    del.set(0, QDate(c.ano.toInt(), 12, 31));
-    del.setValue(1, generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity()));
-    del.execute();
+    const QDate closing(c.ano.toInt(), 12, 31);
+    const FbValue entity = generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity());
+    FbStatement(tr, c.geraCodigoAudesp
+                        ? Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
+                              "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                              "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ",
+                              closing, entity)
+                        : Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? ",
+                              closing, entity))
+        .execute();
     generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();
 }

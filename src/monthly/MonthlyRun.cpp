@@ -95,18 +95,15 @@ void MonthlyRun::registers() {
     const generation::RunContext& c = m_context;
     if (c.geraCodigoAudesp)
         generation::query::execute(
-            m_db,
-            QStringLiteral(
-                "DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
-                "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) "),
-            {c.mm(), c.ano, generation::query::textOrNull(c.codAudesp)});
+            m_db, Sql("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
+                      "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                      "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) ",
+                      c.mm(), c.ano, generation::query::textOrNull(c.codAudesp)));
     else
         generation::query::execute(
-            m_db,
-            QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
-                           "AND TIPO = 'CADASTRO' "),
-            {c.entity(), c.mm(), c.ano});
+            m_db, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                      "AND TIPO = 'CADASTRO' ",
+                      c.entity(), c.mm(), c.ano));
     runStep(MonthlyStep::Cadastros, DocumentKind::Cadastro);
     if (resendMarksExist() &&
         m_log.ui().askYesNo(
@@ -125,10 +122,9 @@ void MonthlyRun::registers() {
 bool MonthlyRun::resendMarksExist() {
     const QString month = QString::number(m_context.month());
     for (const char16_t* table : kResendTables)
-        if (generation::query::hasRow(
-                m_db,
-                QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE REENVIO = ?").arg(QString::fromUtf16(table)),
-                {month}))
+        if (generation::query::hasRow(m_db, "SELECT FIRST 1 1 FROM " +
+                                                Sql::identifier(QString::fromUtf16(table)) +
+                                                Sql(" WHERE REENVIO = ?", month)))
             return true;
     return false;
 }

@@ -46,14 +46,13 @@ bool gateClosed(generation::MonthlyEnv& env) {
 
 void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
     const generation::RunContext& c = env.context;
-    QString entities = QStringLiteral(
+    Sql entities =
         "SELECT EMPRESA, NOME, TIPO, GERA_AUDESP FROM TABEMPRESA WHERE TIPO <> 1 AND EMPRESA NOT IN "
-        "(SELECT EMPRESA FROM CADCLI) AND (DATA_EXT IS NULL OR DATA_EXT >= :ULTIMO_DIA)");
+        "(SELECT EMPRESA FROM CADCLI) AND (DATA_EXT IS NULL OR DATA_EXT >= :ULTIMO_DIA)";
     if (c.geraCodigoAudesp)
-        entities += check.codeRequired
-                        ? QStringLiteral(" AND ((CODAUDESP <> :CODAUDESP) OR (CODAUDESP IS NULL))")
-                        : QStringLiteral(" AND CODAUDESP <> :CODAUDESP");
-    entities += QStringLiteral(" ORDER BY EMPRESA");
+        entities += check.codeRequired ? Sql(" AND ((CODAUDESP <> :CODAUDESP) OR (CODAUDESP IS NULL))")
+                                       : Sql(" AND CODAUDESP <> :CODAUDESP");
+    entities += " ORDER BY EMPRESA";
 
     QStringList lines;
     {
@@ -62,8 +61,8 @@ void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
         select.setValue(QStringLiteral("ULTIMO_DIA"), asDate(c.lastDay()));
         if (c.geraCodigoAudesp)
             select.setValue(QStringLiteral("CODAUDESP"), generation::query::textOrNull(c.codAudesp));
-        FbStatement record(tr, QStringLiteral("SELECT FIRST 1 1 FROM DESCRITOR WHERE EXERC = ? AND MES = ? "
-                                              "AND ENTIDADE_DURV = ? AND TIPO = ?"));
+        FbStatement record(tr, "SELECT FIRST 1 1 FROM DESCRITOR WHERE EXERC = ? AND MES = ? "
+                               "AND ENTIDADE_DURV = ? AND TIPO = ?");
         record.set(0, c.ano);
         record.set(1, c.mm());
         record.set(3, check.kind);
@@ -87,17 +86,15 @@ void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped
     const generation::RunContext& c = env.context;
     if (grouped && c.geraCodigoAudesp)
         generation::query::execute(
-            env.db,
-            QStringLiteral("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
-                           "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                           "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)"),
-            {c.mm(), c.ano, kind, generation::query::textOrNull(c.codAudesp)});
+            env.db, Sql("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
+                        "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                        "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)",
+                        c.mm(), c.ano, kind, generation::query::textOrNull(c.codAudesp)));
     else
         generation::query::execute(
-            env.db,
-            QStringLiteral("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
-                           "AND TIPO = ?"),
-            {c.entity(), c.mm(), c.ano, kind});
+            env.db, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                        "AND TIPO = ?",
+                        c.entity(), c.mm(), c.ano, kind));
 }
 
 generation::StepResult
@@ -117,13 +114,10 @@ PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
 generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls) {
     const generation::RunContext& c = env.context;
     const QString consideraAnoAnterior =
-        generation::query::firstText(env.db, QStringLiteral("SELECT CONSIDERA_ANOANT FROM CADCLI"))
-            .value_or(QString());
+        generation::query::firstText(env.db, "SELECT CONSIDERA_ANOANT FROM CADCLI").value_or(QString());
     const bool previousClosingSent = generation::query::hasRow(
-        env.db,
-        QStringLiteral(
-            "SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND MES = '14'"),
-        {QString::number(c.ano.toInt() - 1), c.entity()});
+        env.db, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND MES = '14'",
+                    QString::number(c.ano.toInt() - 1), c.entity()));
     if (previousClosingSent) {
         if (c.pacoteConjunto())
             checkJointRecords(env, kJointContaCorrente);

@@ -20,13 +20,12 @@ using AccountOfEntity = std::pair<QString, QString>; // account, company code
 
 // The accounts whose journal balance before the final closing is zero, per entity, in order.
 std::vector<AccountOfEntity> zeroBalanceAccounts(FbTransaction& tr, const QString& entity) {
-    QString sql = QStringLiteral(
-        "SELECT A.BALCO, A.UG FROM CONDIA_TCE A WHERE A.IE < 34 AND EXTRACT(YEAR FROM A.DATAE) = "
-        "(SELECT CADCLI.MEXER FROM CADCLI)");
+    Sql sql = "SELECT A.BALCO, A.UG FROM CONDIA_TCE A WHERE A.IE < 34 AND EXTRACT(YEAR FROM A.DATAE) = "
+              "(SELECT CADCLI.MEXER FROM CADCLI)";
     if (!entity.isEmpty())
-        sql += QStringLiteral(" AND A.UG = :ENTIDADE");
-    sql += QStringLiteral(" GROUP BY 1, 2 HAVING (CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) - "
-                          "CAST(SUM(A.CREDI) AS NUMERIC(14,2))) = 0 ORDER BY 1, 2");
+        sql += " AND A.UG = :ENTIDADE";
+    sql += " GROUP BY 1, 2 HAVING (CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) - "
+           "CAST(SUM(A.CREDI) AS NUMERIC(14,2))) = 0 ORDER BY 1, 2";
     FbStatement select(tr, sql);
     if (!entity.isEmpty())
         select.setValue(QStringLiteral("ENTIDADE"), entity);
@@ -40,11 +39,10 @@ std::vector<AccountOfEntity> zeroBalanceAccounts(FbTransaction& tr, const QStrin
 // The (account, entity) pairs of a staging table's period-13 detail with a balance.
 QSet<AccountOfEntity> detailWithBalance(FbTransaction& tr, const char* table,
                                         const generation::RunContext& context) {
-    QString sql = QStringLiteral("SELECT A.CONTACONTABIL, A.ENTIDADE_DURV FROM %1 A WHERE A.MES = 13 AND "
-                                 "A.EXERC = :EXERC AND A.SALDOFINAL <> 0")
-                      .arg(QLatin1String(table));
+    Sql sql = "SELECT A.CONTACONTABIL, A.ENTIDADE_DURV FROM " + Sql::identifier(QLatin1String(table)) +
+              " A WHERE A.MES = 13 AND A.EXERC = :EXERC AND A.SALDOFINAL <> 0";
     if (!context.entity().isEmpty())
-        sql += QStringLiteral(" AND A.ENTIDADE_DURV = :ENTIDADE");
+        sql += " AND A.ENTIDADE_DURV = :ENTIDADE";
     FbStatement select(tr, sql);
     select.setValue(QStringLiteral("EXERC"), context.ano);
     if (!context.entity().isEmpty())

@@ -26,7 +26,7 @@ struct Installation {
 };
 
 Installation readInstallation(FbTransaction& tr) {
-    FbStatement st(tr, QStringLiteral("SELECT FIRST 1 EST, ADP_TIPOBALANC, EMPRESA, MEXER FROM CADCLI"));
+    FbStatement st(tr, "SELECT FIRST 1 EST, ADP_TIPOBALANC, EMPRESA, MEXER FROM CADCLI");
     FbResultSet rs = st.open();
     if (!rs.next())
         throw DbError(QStringLiteral("CADCLI has no row"), {}, 0, st.sql());
@@ -39,7 +39,7 @@ Installation readInstallation(FbTransaction& tr) {
 }
 
 std::vector<EntityCode> readEntities(FbTransaction& tr) {
-    FbStatement st(tr, QStringLiteral("SELECT EMPRESA, CODAUDESP FROM TABEMPRESA"));
+    FbStatement st(tr, "SELECT EMPRESA, CODAUDESP FROM TABEMPRESA");
     FbResultSet rs = st.open();
     std::vector<EntityCode> entities;
     while (rs.next())
@@ -48,8 +48,8 @@ std::vector<EntityCode> readEntities(FbTransaction& tr) {
 }
 
 Chart readChart(FbTransaction& tr) {
-    FbStatement st(tr, QStringLiteral("SELECT BALCO, TIPO, N1, N2, N3, N4, N5, N6, IDENTIFICADOR_SUP_FINAN "
-                                      "FROM CONPLA_TCE"));
+    FbStatement st(tr, "SELECT BALCO, TIPO, N1, N2, N3, N4, N5, N6, IDENTIFICADOR_SUP_FINAN "
+                       "FROM CONPLA_TCE");
     FbResultSet rs = st.open();
     Chart chart;
     while (rs.next()) {
@@ -65,11 +65,11 @@ Chart readChart(FbTransaction& tr) {
 }
 
 // ":ug0, :ug1, ..." for the scope's entities; their values are bound by bindMembers.
-QString memberList(const Scope& scope) {
-    QStringList names;
+Sql memberList(const Scope& scope) {
+    Sql names;
     for (size_t i = 0; i < scope.members.size(); ++i)
-        names << QStringLiteral(":ug%1").arg(i);
-    return names.join(QStringLiteral(", "));
+        names += (i == 0 ? Sql(":") : Sql(", :")) + Sql::identifier(QStringLiteral("ug%1").arg(i));
+    return names;
 }
 
 void bindMembers(FbStatement& st, const Scope& scope) {
@@ -78,8 +78,8 @@ void bindMembers(FbStatement& st, const Scope& scope) {
 }
 
 std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope) {
-    FbStatement st(tr, QStringLiteral("SELECT MAX(DATAE) FROM CONDIA_TCE WHERE IE = 34 AND UG IN (") +
-                           memberList(scope) + QStringLiteral(")"));
+    FbStatement st(tr,
+                   "SELECT MAX(DATAE) FROM CONDIA_TCE WHERE IE = 34 AND UG IN (" + memberList(scope) + ")");
     bindMembers(st, scope);
     FbResultSet rs = st.open();
     if (!rs.next() || rs.isNull(0))
@@ -92,20 +92,16 @@ std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope) {
 // the movement is the difference. The entries are read by the same plan as a plain aggregate up to
 // the last date.
 void sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, Accumulator& sums) {
-    const QString opening = b.splitsByType() ? QStringLiteral("B.IE <= :openingLastType")
-                                             : QStringLiteral("B.DATAE < :openingBefore");
+    const Sql opening = b.splitsByType() ? Sql("B.IE <= :openingLastType") : Sql("B.DATAE < :openingBefore");
     // The engine tests every entry against this: the shorter, the better.
-    const QString selected =
-        b.movementTypesInOpening()
-            ? QStringLiteral("B.IE <= :openingLastType")
-            : QStringLiteral("(B.IE <= :openingLastType OR (B.DATAE >= :movementFirst AND "
-                             "B.IE BETWEEN :movementFirstType AND :movementLastType))");
-    FbStatement st(tr,
-                   QStringLiteral("SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), "
-                                  "SUM(CASE WHEN %1 THEN B.DEBIT END), SUM(CASE WHEN %1 THEN B.CREDI END) "
-                                  "FROM CONDIA_TCE B WHERE B.UG IN (%2) AND B.DATAE <= :lastDate AND %3 "
-                                  "GROUP BY B.BALCO, B.ISF")
-                       .arg(opening, memberList(scope), selected));
+    const Sql selected = b.movementTypesInOpening()
+                             ? Sql("B.IE <= :openingLastType")
+                             : Sql("(B.IE <= :openingLastType OR (B.DATAE >= :movementFirst AND "
+                                   "B.IE BETWEEN :movementFirstType AND :movementLastType))");
+    FbStatement st(tr, "SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
+                           " THEN B.DEBIT END), SUM(CASE WHEN " + opening +
+                           " THEN B.CREDI END) FROM CONDIA_TCE B WHERE B.UG IN (" + memberList(scope) +
+                           ") AND B.DATAE <= :lastDate AND " + selected + " GROUP BY B.BALCO, B.ISF");
     bindMembers(st, scope);
     st.set(QStringLiteral("lastDate"), b.lastDate());
     st.set(QStringLiteral("openingLastType"), b.openingLastType);
@@ -132,9 +128,9 @@ std::optional<Money> nullableAmount(const FbResultSet& rs, int index) {
 }
 
 std::vector<StoredRow> readStoredRows(FbTransaction& tr, int mes, const Scope& scope) {
-    FbStatement st(tr, QStringLiteral("SELECT UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
-                                      "FROM CONPLA_TCE_MES WHERE MES = :mes AND UG IN (") +
-                           memberList(scope) + QStringLiteral(")"));
+    FbStatement st(tr, "SELECT UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
+                       "FROM CONPLA_TCE_MES WHERE MES = :mes AND UG IN (" +
+                           memberList(scope) + ")");
     st.set(QStringLiteral("mes"), mes);
     bindMembers(st, scope);
     FbResultSet rs = st.open();
@@ -174,26 +170,26 @@ constexpr int RowsPerBlock = 16;
 // A statement inserting `count` rows of the month: parameter 0 is the month, then each row's UG,
 // BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI and SALDO_FINAL. The parameters take the columns' own
 // types, so values convert as they would in a plain insert.
-QString insertBlock(int count) {
+Sql insertBlock(int count) {
     static const std::array<QLatin1String, 7> Columns{
         QLatin1String("UG"),         QLatin1String("BALCO"),
         QLatin1String("ISF"),        QLatin1String("SALDO_INICIAL"),
         QLatin1String("DEBIT"),      QLatin1String("CREDI"),
         QLatin1String("SALDO_FINAL")};
-    QString params = QStringLiteral("MES TYPE OF COLUMN CONPLA_TCE_MES.MES = ?");
-    QString body;
+    Sql params = "MES TYPE OF COLUMN CONPLA_TCE_MES.MES = ?";
+    Sql body;
     for (int r = 0; r < count; ++r) {
-        QString values = QStringLiteral(":MES");
+        Sql values = ":MES";
         for (const QLatin1String column : Columns) {
-            params += QStringLiteral(", %1_%2 TYPE OF COLUMN CONPLA_TCE_MES.%1 = ?").arg(column).arg(r);
-            values += QStringLiteral(", :%1_%2").arg(column).arg(r);
+            const Sql name = Sql::identifier(QStringLiteral("%1_%2").arg(column).arg(r));
+            params += ", " + name + " TYPE OF COLUMN CONPLA_TCE_MES." + Sql::identifier(column) + " = ?";
+            values += ", :" + name;
         }
-        body +=
-            QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, "
-                           "SALDO_FINAL) VALUES (%1);\n")
-                .arg(values);
+        body += "INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL) "
+                "VALUES (" +
+                values + ");\n";
     }
-    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END").arg(params, body);
+    return "EXECUTE BLOCK (" + params + ") AS BEGIN\n" + body + "END";
 }
 
 // Full blocks of rows, then one shorter block for the rest.
@@ -219,9 +215,8 @@ void insertRows(FbTransaction& tr, int mes, const std::vector<TrialBalanceRow>& 
 void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vector<TrialBalanceRow>& rows) {
     const MonthWrites writes = planMonthWrites(readStoredRows(tr, mes, scope), rows);
     if (!writes.deletions.empty()) {
-        FbStatement del(tr,
-                        QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ? AND BALCO = ? "
-                                       "AND ISF IS NOT DISTINCT FROM ?"));
+        FbStatement del(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ? AND BALCO = ? "
+                            "AND ISF IS NOT DISTINCT FROM ?");
         del.set(0, mes);
         for (const RowKey& key : writes.deletions) {
             del.set(1, key.ug);
@@ -234,10 +229,9 @@ void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vect
         }
     }
     if (!writes.updates.empty()) {
-        FbStatement update(tr,
-                           QStringLiteral("UPDATE CONPLA_TCE_MES SET BALCO = ?, ISF = ?, SALDO_INICIAL = ?, "
-                                          "DEBIT = ?, CREDI = ?, SALDO_FINAL = ? WHERE MES = ? AND UG = ? "
-                                          "AND BALCO = ? AND ISF = ?"));
+        FbStatement update(tr, "UPDATE CONPLA_TCE_MES SET BALCO = ?, ISF = ?, SALDO_INICIAL = ?, "
+                               "DEBIT = ?, CREDI = ?, SALDO_FINAL = ? WHERE MES = ? AND UG = ? "
+                               "AND BALCO = ? AND ISF = ?");
         update.set(6, mes);
         for (const TrialBalanceRow& row : writes.updates) {
             bindValues(update, 0, row);

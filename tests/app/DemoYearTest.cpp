@@ -106,7 +106,7 @@ public:
     // The rows `table` holds for `month`, each as its columns but the database's key CODIGO, sorted.
     QStringList monthRows(const QString& table, int month) {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("SELECT * FROM %1 WHERE CAST(MES AS INTEGER) = ?").arg(table));
+        FbStatement st(tr, "SELECT * FROM " + Sql::identifier(table) + " WHERE CAST(MES AS INTEGER) = ?");
         st.set(0, month);
         FbResultSet rs = st.open();
         QStringList out;

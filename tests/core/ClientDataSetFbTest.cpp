@@ -1,6 +1,5 @@
 #include "core/data/ClientDataSetFb.h"
 #include "core/data/ClientDataSet.h"
-#include "core/data/DataSetError.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -24,7 +23,7 @@ protected:
         RowBuilder(db, "CONPLA_TCE").set("BALCO", "112").set("TITCO", "Bancos").insert();
     }
 
-    void open(ClientDataSet& ds, FbTransaction& tr, const QString& sql) {
+    void open(ClientDataSet& ds, FbTransaction& tr, const Sql& sql) {
         FbStatement select(tr, sql);
         openQuery(ds, select);
     }
@@ -114,5 +113,5 @@ TEST_F(DataSetOnDatabase, UpdatesAndDeletesFindTheRowByItsReadValues) {
     EXPECT_EQ(ds.applyUpdates(writer3, 0), 1);
     EXPECT_TRUE(message.contains(QString::fromUtf8("não encontrado"))) << message.toStdString();
     tr3.rollback();
-    EXPECT_THROW(FbRowWriter(tr3, "CONPLA_TCE; DROP TABLE X"), DataSetError);
+    EXPECT_THROW(FbRowWriter(tr3, "CONPLA_TCE; DROP TABLE X"), DbError);
 }

@@ -31,7 +31,7 @@ struct DataModuleFixture {
     }
 
     // The rows of a select, each as its columns joined by "|" (NULL as "NULL").
-    static QStringList rows(FbAttachment& db, const QString& sql) {
+    static QStringList rows(FbAttachment& db, const Sql& sql) {
         FbTransaction tr = db.begin();
         FbStatement select(tr, sql);
         FbResultSet rs = select.open();
@@ -44,7 +44,7 @@ struct DataModuleFixture {
         }
         return out;
     }
-    QStringList rows(const QString& sql) { return rows(year, sql); }
+    QStringList rows(const Sql& sql) { return rows(year, sql); }
 
     SuiteFixture suite;
     FbAttachment year;

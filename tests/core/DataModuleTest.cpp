@@ -172,14 +172,14 @@ protected:
     void SetUp() override { suite.createYearDatabase(); }
 
     static void addVersion(FbTransaction& tr, int n) {
-        FbStatement st(tr, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (?)"));
+        FbStatement st(tr, "INSERT INTO VERSAO (NROSCRIPT) VALUES (?)");
         st.set(0, n);
         st.execute();
     }
     int versions() {
         FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
         FbTransaction tr = other.begin();
-        FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM VERSAO"));
+        FbStatement st(tr, "SELECT COUNT(*) FROM VERSAO");
         FbResultSet rs = st.open();
         rs.next();
         return rs.asInt(0);

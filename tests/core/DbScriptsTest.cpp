@@ -23,10 +23,10 @@ TEST(SqlScript, SplitsAtTheCurrentTerminatorOutsideQuotesAndComments) {
                                           "DROP TABLE A;");
     const QStringList got = splitSqlScript(script);
     const QStringList want = {
-        QStringLiteral("CREATE TABLE A (X VARCHAR(5) DEFAULT ';')"),
-        QStringLiteral("INSERT INTO A VALUES ('a''b;')"),
-        QStringLiteral("CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = ';'; END"),
-        QStringLiteral("DROP TABLE A"),
+        "CREATE TABLE A (X VARCHAR(5) DEFAULT ';')",
+        "INSERT INTO A VALUES ('a''b;')",
+        "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = ';'; END",
+        "DROP TABLE A",
     };
     EXPECT_EQ(got, want);
 }
@@ -54,7 +54,7 @@ TEST(SuiteDatabases, ScriptsBuildTheDatabasesAndTheirTriggersWork) {
         .insert();
 
     FbTransaction tr = year.begin();
-    FbStatement log(tr, QStringLiteral("SELECT SEQ, DATA FROM PCASP_LOG ORDER BY SEQ"));
+    FbStatement log(tr, "SELECT SEQ, DATA FROM PCASP_LOG ORDER BY SEQ");
     FbResultSet rs = log.open();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asInt("SEQ"), 1);
@@ -62,7 +62,7 @@ TEST(SuiteDatabases, ScriptsBuildTheDatabasesAndTheirTriggersWork) {
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asInt("SEQ"), 2);
 
-    FbStatement catec(tr, QStringLiteral("SELECT CATEC FROM TABCATEC"));
+    FbStatement catec(tr, "SELECT CATEC FROM TABCATEC");
     FbResultSet c = catec.open();
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.asString(0), QStringLiteral("3.1.90.11.00"));

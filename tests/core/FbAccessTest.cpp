@@ -24,20 +24,18 @@ protected:
         params.charset = charset();
         FbAttachment::createDatabase(params);
         db.open(params);
-        db.executeImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, "
-                                           "VALOR NUMERIC(15,2), TAXA NUMERIC(9,4),"
-                                           " NOME VARCHAR(60), SIGLA CHAR(4), DATA DATE, HORA TIME, MOMENTO "
-                                           "TIMESTAMP, OBS BLOB SUB_TYPE TEXT,"
-                                           " REAL_ DOUBLE PRECISION)"));
+        db.executeImmediate("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, "
+                            "VALOR NUMERIC(15,2), TAXA NUMERIC(9,4),"
+                            " NOME VARCHAR(60), SIGLA CHAR(4), DATA DATE, HORA TIME, MOMENTO "
+                            "TIMESTAMP, OBS BLOB SUB_TYPE TEXT,"
+                            " REAL_ DOUBLE PRECISION)");
     }
     virtual QString charset() const { return {}; }
 
     void insert(int id, const FbValue& column, const QString& name) {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("INSERT INTO T (ID, %1) VALUES (?, ?)").arg(name));
-        st.set(0, id);
-        st.setValue(1, column);
-        st.execute();
+        FbStatement(tr, "INSERT INTO T (ID, " + Sql::identifier(name) + Sql(") VALUES (?, ?)", id, column))
+            .execute();
         tr.commit();
     }
 
@@ -52,7 +50,7 @@ TEST_F(FbAccessTest, AmountsRoundTripExactlyThroughNumericColumns) {
     for (const Decimal& amount : cases) {
         insert(++id, amount, QStringLiteral("VALOR"));
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("SELECT VALOR, VALOR * 2 AS DOBRO FROM T WHERE ID = ?"));
+        FbStatement st(tr, "SELECT VALOR, VALOR * 2 AS DOBRO FROM T WHERE ID = ?");
         st.set(0, id);
         FbResultSet rs = st.open();
         ASSERT_TRUE(rs.next());
@@ -64,7 +62,7 @@ TEST_F(FbAccessTest, AmountsRoundTripExactlyThroughNumericColumns) {
     // A value of finer scale than the column is rounded by the engine, not truncated.
     insert(99, dec("10.005"), QStringLiteral("VALOR"));
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT VALOR FROM T WHERE ID = 99"));
+    FbStatement st(tr, "SELECT VALOR FROM T WHERE ID = 99");
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asDecimal(0), dec("10.01"));
@@ -83,7 +81,7 @@ TEST_F(FbAccessTest, ReusedStatementFollowsTheValuesOfEachRow) {
     };
     {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("INSERT INTO T (ID, NOME, VALOR) VALUES (?, ?, ?)"));
+        FbStatement st(tr, "INSERT INTO T (ID, NOME, VALOR) VALUES (?, ?, ?)");
         int id = 0;
         for (const auto& row : rows) {
             st.set(0, ++id);
@@ -94,7 +92,7 @@ TEST_F(FbAccessTest, ReusedStatementFollowsTheValuesOfEachRow) {
         tr.commit();
     }
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT NOME, VALOR FROM T ORDER BY ID"));
+    FbStatement st(tr, "SELECT NOME, VALOR FROM T ORDER BY ID");
     FbResultSet rs = st.open();
     const char* nomes[] = {"a", nullptr, "", "bb", "ccc"};
     const char* valores[] = {"1.50", "-2.25", "0.00", "7.00", "0.00"};
@@ -113,7 +111,7 @@ TEST_F(FbAccessTest, TextWithQuotesAndAccentsTravelsOnlyAsParameters) {
     const QString text = QStringLiteral("D'Ávila: ação -- /* não é comentário */ ?");
     insert(1, text, QStringLiteral("NOME"));
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT NOME, SIGLA FROM T WHERE NOME = :nome AND ID = :id"));
+    FbStatement st(tr, "SELECT NOME, SIGLA FROM T WHERE NOME = :nome AND ID = :id");
     st.set(QStringLiteral("NOME"), text);
     st.set(QStringLiteral("id"), 1);
     FbResultSet rs = st.open();
@@ -128,9 +126,8 @@ TEST_F(FbAccessTest, NullsReadAsZeroEmptyOrInvalidAndEveryTypeRoundTrips) {
     const QTime time(23, 59, 58, 120);
     {
         FbTransaction tr = db.begin();
-        FbStatement st(
-            tr, QStringLiteral("INSERT INTO T (ID, BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_) "
-                               "VALUES (:id, :big, :taxa, :sigla, :data, :hora, :momento, :obs, :real)"));
+        FbStatement st(tr, "INSERT INTO T (ID, BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_) "
+                           "VALUES (:id, :big, :taxa, :sigla, :data, :hora, :momento, :obs, :real)");
         st.set(QStringLiteral("id"), 1);
         st.set(QStringLiteral("big"), 9000000000000000000LL);
         st.set(QStringLiteral("taxa"), dec("-1.2345"));
@@ -148,8 +145,7 @@ TEST_F(FbAccessTest, NullsReadAsZeroEmptyOrInvalidAndEveryTypeRoundTrips) {
         tr.commit();
     }
     FbTransaction tr = db.begin();
-    FbStatement st(
-        tr, QStringLiteral("SELECT BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_ FROM T ORDER BY ID"));
+    FbStatement st(tr, "SELECT BIG, TAXA, SIGLA, DATA, HORA, MOMENTO, OBS, REAL_ FROM T ORDER BY ID");
     FbResultSet rs = st.open();
     ASSERT_EQ(rs.columnCount(), 8);
     EXPECT_EQ(rs.column(0).type, FbType::Integer);
@@ -189,14 +185,14 @@ TEST_F(FbAccessTest, NullsReadAsZeroEmptyOrInvalidAndEveryTypeRoundTrips) {
 TEST_F(FbAccessTest, ExceptionInsideGuardedTransactionLeavesNoRow) {
     try {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("INSERT INTO T (ID) VALUES (?)"));
+        FbStatement st(tr, "INSERT INTO T (ID) VALUES (?)");
         st.set(0, 7);
         st.execute();
         throw std::runtime_error("interrupted");
     } catch (const std::runtime_error&) {
     }
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM T"));
+    FbStatement st(tr, "SELECT COUNT(*) FROM T");
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asInt(0), 0);
@@ -205,11 +201,11 @@ TEST_F(FbAccessTest, ExceptionInsideGuardedTransactionLeavesNoRow) {
 TEST_F(FbAccessTest, CommittedRowIsSeenFromSecondAttachmentAndTwoTransactionsCoexist) {
     FbAttachment other(params);
     FbTransaction reader = other.begin();
-    FbStatement count(reader, QStringLiteral("SELECT COUNT(*) FROM T"));
+    FbStatement count(reader, "SELECT COUNT(*) FROM T");
 
     FbTransaction writer = db.begin();
     FbTransaction second = db.begin(); // a second transaction on the same attachment
-    FbStatement insertRow(writer, QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    FbStatement insertRow(writer, "INSERT INTO T (ID) VALUES (1)");
     insertRow.execute();
     {
         FbResultSet rs = count.open();
@@ -238,13 +234,13 @@ TEST_F(FbAccessTest, EngineErrorsCarryMessageCodesSqlCodeAndStatement) {
     }
     FbTransaction tr = db.begin();
     try {
-        FbStatement st(tr, QStringLiteral("SELECT NAO_EXISTE FROM T"));
+        FbStatement st(tr, "SELECT NAO_EXISTE FROM T");
         FAIL() << "unknown column accepted";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("NAO_EXISTE")));
         EXPECT_EQ(e.sqlCode(), -206);
     }
-    FbStatement st(tr, QStringLiteral("SELECT ID FROM T"));
+    FbStatement st(tr, "SELECT ID FROM T");
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_THROW(rs.asInt(QStringLiteral("NOPE")), DbError);
@@ -254,11 +250,11 @@ TEST_F(FbAccessTest, EngineErrorsCarryMessageCodesSqlCodeAndStatement) {
 
 TEST(FbNamedParams, NamesOutsideQuotesAndCommentsBecomePlaceholders) {
     std::vector<QString> names;
-    EXPECT_EQ(translateNamedParams(
-                  QStringLiteral("SELECT ':a', \":b\" FROM T -- :c\nWHERE X = :x AND Y = ? /* :d */"), names),
-              QStringLiteral("SELECT ':a', \":b\" FROM T -- :c\nWHERE X = ? AND Y = ? /* :d */"));
+    EXPECT_EQ(
+        translateNamedParams("SELECT ':a', \":b\" FROM T -- :c\nWHERE X = :x AND Y = ? /* :d */", names),
+        "SELECT ':a', \":b\" FROM T -- :c\nWHERE X = ? AND Y = ? /* :d */");
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("x"), QString()}));
-    const QString block = QStringLiteral("EXECUTE BLOCK AS DECLARE V INT; BEGIN V = :V; END");
+    const QString block = "EXECUTE BLOCK AS DECLARE V INT; BEGIN V = :V; END";
     EXPECT_EQ(translateNamedParams(block, names), block);
 }
 
@@ -269,7 +265,7 @@ TEST_F(FbNoneCharsetTest, TextIsStoredAsWindows1252Bytes) {
     const QString text = QStringLiteral("Conceição d'Oeste – €");
     insert(1, text, QStringLiteral("NOME"));
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT NOME, OCTET_LENGTH(NOME) AS BYTES FROM T WHERE NOME = ?"));
+    FbStatement st(tr, "SELECT NOME, OCTET_LENGTH(NOME) AS BYTES FROM T WHERE NOME = ?");
     st.set(0, text);
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
@@ -287,7 +283,7 @@ TEST_P(FbCharsetTest, TextRoundTrips) {
     insert(1, text, QStringLiteral("NOME"));
     insert(2, QStringLiteral("ç"), QStringLiteral("SIGLA"));
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT NOME, SIGLA FROM T ORDER BY ID"));
+    FbStatement st(tr, "SELECT NOME, SIGLA FROM T ORDER BY ID");
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asString("NOME"), text);

@@ -35,8 +35,7 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
     const Decimal amount = *Decimal::parse(std::string_view("1234567890123.45"));
     {
         UnitOfWork tx = dm.unitOfWork();
-        FbStatement st(tx.transaction(),
-                       QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO, SALDO) VALUES (?, ?, ?)"));
+        FbStatement st(tx.transaction(), "INSERT INTO CONPLA_TCE (BALCO, TITCO, SALDO) VALUES (?, ?, ?)");
         st.set(0, "111110000");
         st.set(1, QStringLiteral("Caixa d'água e ação"));
         st.set(2, amount);
@@ -46,9 +45,8 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
 
     FbAttachment other(db.params());
     FbTransaction tr = other.begin();
-    FbStatement st(
-        tr, QStringLiteral("SELECT C.TITCO, C.SALDO, A.MON$REMOTE_PROTOCOL AS PROTOCOLO FROM CONPLA_TCE C, "
-                           "MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    FbStatement st(tr, "SELECT C.TITCO, C.SALDO, A.MON$REMOTE_PROTOCOL AS PROTOCOLO FROM CONPLA_TCE C, "
+                       "MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     FbResultSet rs = st.open();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asString("TITCO"), QStringLiteral("Caixa d'água e ação"));

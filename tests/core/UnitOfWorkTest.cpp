@@ -37,15 +37,14 @@ protected:
         }
     }
     static void insert(UnitOfWork& unit, int code) {
-        FbStatement st(unit.transaction(),
-                       QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'Direta')"));
+        FbStatement st(unit.transaction(), "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'Direta')");
         st.set(0, code);
         st.execute();
     }
     // Entities 1 and 2 only, nothing staged.
     void startCase() {
         FbTransaction tr = year.begin();
-        FbStatement(tr, QStringLiteral("DELETE FROM TABEMPRESA WHERE EMPRESA > 2")).execute();
+        FbStatement(tr, "DELETE FROM TABEMPRESA WHERE EMPRESA > 2").execute();
         tr.commit();
         dm.CdsTabela.close();
         dm.CdsTabela.open();

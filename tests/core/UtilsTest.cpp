@@ -140,47 +140,6 @@ TEST(Utils, CampoAnoPpa) {
         EXPECT_EQ(CAMPO_ANO_PPA("CAMPO", {year, {}, 2014}), "ANO" + QString::number(year - 2013));
 }
 
-TEST(Utils, FiltroChecklistBindsTheItems) {
-    const std::vector<CheckItem> items{{"FM", true}, {"XX", false}, {"FO", true}};
-    const SqlCondition two = MONTA_FILTRO_CHECKLIST(items, "TIPO");
-    EXPECT_EQ(two.sql, "(  TIPO = ? or   TIPO = ?)");
-    EXPECT_EQ(two.values, QVariantList({"FM", "FO"}));
-    const SqlCondition null = MONTA_FILTRO_CHECKLIST({{"", true}, {"FM", false}}, "TIPO");
-    EXPECT_EQ(null.sql, "(  TIPO IS NULL)");
-    EXPECT_TRUE(null.values.isEmpty());
-    EXPECT_TRUE(MONTA_FILTRO_CHECKLIST({{"FM", false}}, "TIPO").isEmpty());
-    std::vector<CheckItem> many;
-    for (int i = 0; i < 20; ++i)
-        many.push_back({QString::number(i), true});
-    EXPECT_EQ(MONTA_FILTRO_CHECKLIST(many, "TIPO").values.size(), 15);
-}
-
-TEST(Utils, FiltroLikePalavrasBindsThePatterns) {
-    const SqlCondition words = FILTRO_LIKE_PALAVRAS("NOME", " casa ;azul");
-    EXPECT_EQ(words.sql, " (Upper(NOME) like ?) AND  (Upper(NOME) like ?)");
-    EXPECT_EQ(words.values, QVariantList({"CASA%", "%AZUL%"}));
-    const SqlCondition empty = FILTRO_LIKE_PALAVRAS("NOME", "");
-    EXPECT_EQ(empty.sql, " (Upper(NOME) like ?)");
-    EXPECT_EQ(empty.values, QVariantList({"%"}));
-    // The last piece keeps its blanks; an apostrophe stays in the bound value, never in the text.
-    const SqlCondition quoted = FILTRO_LIKE_PALAVRAS("NOME", "d'ávila; x ");
-    EXPECT_EQ(quoted.values, QVariantList({u"D'áVILA%"_qs, "% X %"}));
-    EXPECT_FALSE(quoted.sql.contains('\''));
-}
-
-TEST(Utils, ConditionsJoinWithTheirValuesInOrder) {
-    const SqlCondition joined = joinAnd({FILTRO_LIKE_PALAVRAS("DESCON.CONTA", "12"),
-                                         {},
-                                         {"DESCON.BANCO = ?", {"001"}},
-                                         {"DESCON.DATA_ENCERRA IS NULL", {}},
-                                         MONTA_FILTRO_CHECKLIST({{"C", true}}, "DESCON.TIPO")});
-    EXPECT_EQ(joined.sql,
-              " (Upper(DESCON.CONTA) like ?) AND DESCON.BANCO = ? AND DESCON.DATA_ENCERRA IS NULL AND "
-              "(  DESCON.TIPO = ?)");
-    EXPECT_EQ(joined.values, QVariantList({"12%", "001", "C"}));
-    EXPECT_TRUE(joinAnd({{}, {}}).isEmpty());
-}
-
 TEST(Utils, DiretorioExisteCreatesOnRequest) {
     test::TempDir dir;
     const QString nested = dir.file("a/b/c");

@@ -117,14 +117,14 @@ public:
               {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}}, ug);
     }
 
-    void exec(const QString& sql) {
+    void exec(const Sql& sql) {
         FbTransaction tr = db.begin();
         FbStatement(tr, sql).execute();
         tr.commit();
     }
 
     // The rows of a select, each row's columns joined by "|", NULL as "<null>".
-    QStringList rows(const QString& sql) {
+    QStringList rows(const Sql& sql) {
         FbTransaction tr = db.begin();
         FbStatement st(tr, sql);
         FbResultSet rs = st.open();

@@ -6,10 +6,13 @@ using namespace audesp::currentaccounts::test;
 
 namespace {
 
-const QString kStaged = QStringLiteral(
-    "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, CODIGOAPLICACAO, CONTACONTABIL, "
-    "SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, NATFINAL "
-    "FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '%1' ORDER BY CODIGO");
+Sql staged(const char* mes) {
+    return Sql(
+        "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, FONTERECURSOS, CODIGOAPLICACAO, CONTACONTABIL, "
+        "SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, NATFINAL "
+        "FROM ADP_CCR_DISPONIBILIDADE WHERE MES = ? ORDER BY CODIGO",
+        QString::fromLatin1(mes));
+}
 
 class Disponibilidade : public CurrentAccountDb {
 public:
@@ -23,11 +26,11 @@ public:
 
 TEST_F(Disponibilidade, JanuaryOpensFromTheFirstDayAndFebruaryStagesOneRowAndOneItem) {
     EXPECT_EQ(run(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
-    EXPECT_EQ(rows(kStaged.arg("01")),
+    EXPECT_EQ(rows(staged("01")),
               QStringList{"1|5|01|2016|01|110000|111110100|1000.00|D|0.00|200.00|1200.00|D"});
 
     EXPECT_EQ(run(2), generation::StepResult::Written) << log.errors().join('\n').toStdString();
-    EXPECT_EQ(rows(kStaged.arg("02")),
+    EXPECT_EQ(rows(staged("02")),
               QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D"});
     const QByteArray xml = written();
     EXPECT_EQ(values(xml, "FonteRecursos"), QStringList{"01"});
@@ -43,8 +46,8 @@ TEST_F(Disponibilidade, RerunningAMonthReplacesItsRows) {
     run(1);
     run(2);
     run(2);
-    EXPECT_EQ(rows(kStaged.arg("02")).size(), 1);
-    EXPECT_EQ(rows(kStaged.arg("01")).size(), 1);
+    EXPECT_EQ(rows(staged("02")).size(), 1);
+    EXPECT_EQ(rows(staged("01")).size(), 1);
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
 }
 
@@ -69,7 +72,7 @@ TEST_F(Disponibilidade, AMonthWithoutEntriesIsSkippedAndTheNewestStagedMonthIsCo
     caixa(QDate(2016, 4, 5), 4, 1000, 0);
     for (int month = 1; month <= 4; ++month)
         run(month);
-    EXPECT_EQ(rows(kStaged.arg("03")), QStringList{});
+    EXPECT_EQ(rows(staged("03")), QStringList{});
     // April opens with February's final balance (1150.00), not January's (1200.00).
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows("SELECT SALDOINICIAL, SALDOFINAL FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '04'"),
@@ -92,8 +95,8 @@ TEST_F(Disponibilidade, TheContinuitySwitch) {
         SCOPED_TRACE(c.month);
         SCOPED_TRACE(c.consideraAnoAnt);
         exec("DELETE FROM ADP_CCR_DISPONIBILIDADE");
-        exec(QStringLiteral("UPDATE CADCLI SET CONSIDERA_ANOANT = '%1', SEMXML = %2")
-                 .arg(c.consideraAnoAnt, c.semxml ? QStringLiteral("'S'") : QStringLiteral("NULL")));
+        exec(Sql("UPDATE CADCLI SET CONSIDERA_ANOANT = ?, SEMXML = ?", QString::fromUtf8(c.consideraAnoAnt),
+                 c.semxml ? FbValue(QStringLiteral("S")) : FbValue()));
         run(c.month);
         bool reported = false;
         for (const QString& line : log.errors())
@@ -104,14 +107,14 @@ TEST_F(Disponibilidade, TheContinuitySwitch) {
 
 TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
     run(1);
-    const QStringList before = rows(kStaged.arg("01"));
+    const QStringList before = rows(staged("01"));
     caixa(QDate(2016, 1, 25), 4, 700, 0);
     db.executeImmediate("CREATE EXCEPTION GRAVACAO_RECUSADA 'gravacao recusada'");
     db.executeImmediate(
         "CREATE TRIGGER RECUSA FOR ADP_CCR_DISPONIBILIDADE ACTIVE BEFORE INSERT POSITION 5 AS "
         "BEGIN EXCEPTION GRAVACAO_RECUSADA; END");
     EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
-    EXPECT_EQ(rows(kStaged.arg("01")), before);
+    EXPECT_EQ(rows(staged("01")), before);
     ASSERT_FALSE(log.errors().isEmpty());
     EXPECT_EQ(log.errors().first(),
               "DISPONIBILIDADE(1): ERRO AO GRAVAR A TABELA DE DISPONIBILIDADE (ADP_CCR_DISPONIBILIDADE)!");
@@ -126,7 +129,7 @@ TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument)
     EXPECT_TRUE(
         logged("(1)DISPONIBILIDADEFINANCEIRA - ERRO: CAMPO \"VINGRUPO\" DO DIÁRIO NÃO É NUMÉRICO: XX"))
         << log.errors().join('\n').toStdString();
-    EXPECT_EQ(rows(kStaged.arg("01")).size(), 2);
+    EXPECT_EQ(rows(staged("01")).size(), 2);
     EXPECT_EQ(QString::fromLatin1(written()).count("<DisponibilidadeFinanceira>"), 2);
 }
 

@@ -133,7 +133,7 @@ public:
     }
 
     // Runs `kind` for the month of `s` into a fresh document and returns its table's rows.
-    QStringList stage(const KindDescription& kind, RunState s, const QString& columns) {
+    QStringList stage(const KindDescription& kind, RunState s, const Sql& columns) {
         xml::TXMLDocument doc;
         auto root = doc.Create<TXMLDetalheMovimentoMensal_t>(kDetalheMovimentoMensal,
                                                              "AUDESP_CONTASCORRENTES_2016_A");
@@ -145,14 +145,14 @@ public:
         GeneratorEnv env{run, s, chart, codes};
         gerar(kind, env);
         document = QString::fromLatin1(writer.documentBytes(doc, QString()));
-        return rows(QStringLiteral("SELECT %1 FROM %2 WHERE MES = '%3' ORDER BY CODIGO")
-                        .arg(columns, QString::fromUtf8(kind.table), s.mm));
+        return rows("SELECT " + columns + " FROM " + Sql::identifier(QString::fromUtf8(kind.table)) +
+                    Sql(" WHERE MES = ? ORDER BY CODIGO", s.mm));
     }
     QStringList stage(bool chains) {
-        return stage(chainedKind(chains), month(3), QStringLiteral("TIPO, NUMERO, SALDOINICIAL"));
+        return stage(chainedKind(chains), month(3), "TIPO, NUMERO, SALDOINICIAL");
     }
     QStringList schedule(RunState s) {
-        return stage(scheduleKind(), s, QStringLiteral("FONTERECURSOS, CODIGOAPLICACAO, SALDOFINAL"));
+        return stage(scheduleKind(), s, "FONTERECURSOS, CODIGOAPLICACAO, SALDOFINAL");
     }
     void scheduleEntry(QDate date, std::int64_t debitCents, const char* fongrupo, const char* vingrupo) {
         entry(date, 4, kKindAccounts.at(7), debitCents, 0,

@@ -21,7 +21,7 @@ TEST_F(ExpenseKinds, TheExpenseClassOfTheAppropriationFollowsTheJournalConversio
     kindEntry(7, QDate(2016, 3, 6), 20000, 0, {{"CDCATEC", "3.3.90.39.01"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.conversao);
-        exec(QStringLiteral("UPDATE CADCLI SET CONVERSAO_DIARIO = '%1'").arg(c.conversao));
+        exec(Sql("UPDATE CADCLI SET CONVERSAO_DIARIO = ?", QString::fromUtf8(c.conversao)));
         EXPECT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         EXPECT_EQ(rows("SELECT CLASSIFICACAO FROM ADP_CCR_DOTACAOORC ORDER BY CODIGO"), c.classes);
         EXPECT_EQ(values(written(), "ClassificacaoEconomicaDespesa"), c.classes);

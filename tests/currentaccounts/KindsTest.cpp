@@ -96,14 +96,15 @@ TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.left(40).toStdString() + c.switches);
         exec("DELETE FROM CONDIA_TCE");
-        exec(QStringLiteral("DELETE FROM %1").arg(c.table));
-        exec(QStringLiteral("UPDATE CADCLI SET VINC_AUDESP = '%1', VINC_PREVRECORC_AUDESP = '%1'")
-                 .arg(c.switches));
+        const Sql table = Sql::identifier(QString::fromUtf8(c.table));
+        exec("DELETE FROM " + table);
+        const QString switches = QString::fromUtf8(c.switches);
+        exec(Sql("UPDATE CADCLI SET VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?", switches, switches));
         const Detail same{{"MES", "5"}, {"DATA_XML", c.kind == 8 ? "2016-02-15" : "2016-03-10"}};
         kindEntry(c.kind, QDate(2016, 2, 10), 9000, 0, same);
         kindEntry(c.kind, QDate(2016, 3, 10), 1000, 0, same);
         run(2);
-        exec(QStringLiteral("UPDATE %1 SET SALDOFINAL = 100 WHERE MES = '02'").arg(c.table));
+        exec("UPDATE " + table + " SET SALDOFINAL = 100 WHERE MES = '02'");
         run(3);
         EXPECT_EQ(linesStartingWith(c.line.left(c.line.indexOf(": ") + 2)), QStringList{c.line})
             << log.errors().join('\n').toStdString();
@@ -245,11 +246,12 @@ public:
     }
     // A row of `table` for `mm` as an earlier run left it.
     void stageEarlier(const char* table, const char* mm) {
-        exec(QStringLiteral(
-                 "INSERT INTO %1 (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, CONTACONTABIL, "
-                 "SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, NATFINAL) "
-                 "VALUES (0, 1, 5, '%2', '2016', '811110100', 0, 'D', 0, 1, 1, 'D')")
-                 .arg(table, mm));
+        exec("INSERT INTO " + Sql::identifier(QString::fromUtf8(table)) +
+             Sql(" (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, CONTACONTABIL, SALDOINICIAL, "
+                 "NATINICIAL, "
+                 "MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, NATFINAL) "
+                 "VALUES (0, 1, 5, ?, '2016', '811110100', 0, 'D', 0, 1, 1, 'D')",
+                 QString::fromUtf8(mm)));
     }
     QStringList sections() const {
         QStringList out;

@@ -2,6 +2,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Sql.h"
 #include "core/text/Decimal.h"
 #include "core/text/SystemError.h"
 #include "currentaccounts/Driver.h"
@@ -190,11 +191,11 @@ public:
     }
     int count(const char* table) {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        FbStatement st(tr, "SELECT COUNT(*) FROM " + Sql::identifier(QLatin1String(table)));
         FbResultSet rs = st.open();
         return rs.next() ? rs.asInt(0) : -1;
     }
-    void exec(const QString& sql) {
+    void exec(const Sql& sql) {
         FbTransaction tr = db.begin();
         FbStatement(tr, sql).execute();
         tr.commit();
@@ -268,10 +269,10 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
     for (const Document& document : kDocuments) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(document.name) + ", " + c.name);
-            exec(QStringLiteral("DELETE FROM PCASP_LOG"));
-            exec(QStringLiteral("DELETE FROM DESCRITOR"));
-            exec(QStringLiteral("ALTER TRIGGER PCASP_LOG_RECUSA ") +
-                 (c.logRefused ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+            exec("DELETE FROM PCASP_LOG");
+            exec("DELETE FROM DESCRITOR");
+            exec(c.logRefused ? Sql("ALTER TRIGGER PCASP_LOG_RECUSA ACTIVE")
+                              : Sql("ALTER TRIGGER PCASP_LOG_RECUSA INACTIVE"));
             put(document.fileName, c.existing);
             put(document.olderName, "mais antigo");
 

@@ -13,9 +13,9 @@ namespace {
 class JournalLocks : public MonthlyDb {
 protected:
     void setLock(int empresa, const char* date) {
-        exec(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = %1 WHERE EMPRESA = %2")
-                 .arg(date ? QStringLiteral("'%1'").arg(date) : QStringLiteral("NULL"))
-                 .arg(empresa));
+        exec(Sql("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
+                 date ? FbValue(QDate::fromString(QString::fromLatin1(date), "dd.MM.yyyy")) : FbValue(),
+                 empresa));
     }
     QStringList lockMessages() const {
         QStringList out;

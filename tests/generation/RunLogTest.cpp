@@ -146,7 +146,7 @@ TEST_F(RunLogServices, SqlOpensTheSectionAndCountsItsRows) {
     addEntity(2, "CAMARA", 2, 6, "S");
     ClientDataSet rows("QrGeral");
     ASSERT_TRUE(
-        sql(env, rows, "Entidades", "SELECT * FROM TABEMPRESA WHERE EMPRESA >= ?", {std::int32_t(1)}));
+        sql(env, rows, "Entidades", Sql("SELECT * FROM TABEMPRESA WHERE EMPRESA >= ?", std::int32_t(1))));
     EXPECT_EQ(rows.recordCount(), 2);
     ASSERT_EQ(log.rows().size(), 1u);
     EXPECT_EQ(log.rows()[0].records, "2");

@@ -148,8 +148,8 @@ TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage)
 TEST_F(Document, RowRefusedByTheDatabaseIsToldAndNoDocumentIsWritten) {
     addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
     addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");
-    db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_REFUSED CHECK "
-                                       "(BALCO <> '211110100')"));
+    db.executeImmediate("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_REFUSED CHECK "
+                        "(BALCO <> '211110100')");
     BalanceteComputation real(db, ui);
     generation::MonthlyEnv env{context, log, db};
     EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::NotWritten);

@@ -114,11 +114,10 @@ public:
 
     void stage(const char* table, const char* conta, int mes, const char* entidade,
                const char* saldoFinal = "0") {
-        exec(QStringLiteral("INSERT INTO %1 (CONTACONTABIL, MES, EXERC, ENTIDADE_DURV, SALDOFINAL) "
-                            "VALUES ('%2', %3, '2016', '%4', %5)")
-                 .arg(QLatin1String(table), QLatin1String(conta))
-                 .arg(mes)
-                 .arg(QLatin1String(entidade), QLatin1String(saldoFinal)));
+        exec("INSERT INTO " + Sql::identifier(QLatin1String(table)) +
+             Sql(" (CONTACONTABIL, MES, EXERC, ENTIDADE_DURV, SALDOFINAL) VALUES (?, ?, '2016', ?, ?)",
+                 QString::fromLatin1(conta), mes, QString::fromLatin1(entidade),
+                 *Decimal::parse(std::string_view(saldoFinal))));
     }
 
     // The document of the context's month, as the run's ContaContabil step would write it.

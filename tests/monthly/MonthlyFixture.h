@@ -52,14 +52,14 @@ public:
         row.insert();
     }
 
-    void exec(const QString& sql) {
+    void exec(const Sql& sql) {
         FbTransaction tr = db.begin();
         FbStatement(tr, sql).execute();
         tr.commit();
     }
 
     // The rows of a one-column select, as text.
-    QStringList column(const QString& sql) {
+    QStringList column(const Sql& sql) {
         FbTransaction tr = db.begin();
         FbStatement st(tr, sql);
         FbResultSet rs = st.open();
@@ -70,8 +70,7 @@ public:
     }
 
     QString entityLock(int empresa) {
-        return column(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = %1").arg(empresa))
-            .value(0);
+        return column(Sql("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?", empresa)).value(0);
     }
 
     SuiteFixture suite{"2016"};

@@ -69,11 +69,9 @@ public:
     }
 
     void addClosingEntry(int codigo, const char* date, int ug = 1) {
-        exec(QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
-                            "VALUES (%1, %2, %2, 33, '%3', '111', 1, 0)")
-                 .arg(codigo)
-                 .arg(ug)
-                 .arg(date));
+        exec(Sql("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+                 "VALUES (?, ?, ?, 33, ?, '111', 1, 0)",
+                 codigo, ug, ug, QString::fromLatin1(date)));
     }
     void addOpening(const char* kind, int eventVersion, const char* exeVersion) {
         RowBuilder(db, "PCASP_LOG")

@@ -48,9 +48,8 @@ public:
         return steps.run(MonthlyStep::ContaContabil, env);
     }
     void addRecord(const char* entity, const char* mes = "03", const char* tipo = "CONTABIL") {
-        exec(QStringLiteral(
-                 "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('%1', '%2', '2016', '%3')")
-                 .arg(QLatin1String(entity), QLatin1String(mes), QLatin1String(tipo)));
+        exec(Sql("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, '2016', ?)",
+                 QString::fromLatin1(entity), QString::fromLatin1(mes), QString::fromLatin1(tipo)));
     }
     MonthlyDocuments steps;
 };

@@ -119,9 +119,9 @@ public:
         return PREPARA_CONTA_CORRENTE(env, calls);
     }
     void record(const char* entity, const char* mes, const char* exerc, const char* tipo) {
-        exec(QStringLiteral(
-                 "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('%1', '%2', '%3', '%4')")
-                 .arg(QLatin1String(entity), QLatin1String(mes), QLatin1String(exerc), QLatin1String(tipo)));
+        exec(Sql("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, ?, ?)",
+                 QString::fromLatin1(entity), QString::fromLatin1(mes), QString::fromLatin1(exerc),
+                 QString::fromLatin1(tipo)));
     }
     ContaCorrenteCalls calls;
     int loaderCalls = 0;

@@ -5,7 +5,7 @@ namespace audesp::test {
 GenerationLog::GenerationLog(FbAttachment& db, QString usuario)
     : m_connection([&db]() -> FbAttachment& { return db; }),
       m_CdsLogPcasp(QStringLiteral("CdsLogPcasp"), m_connection), m_usuario(std::move(usuario)) {
-    m_CdsLogPcasp.setCommandText(QStringLiteral("SELECT * FROM PCASP_LOG WHERE SEQ = -1"));
+    m_CdsLogPcasp.setCommandText("SELECT * FROM PCASP_LOG WHERE SEQ = -1");
 }
 
 std::function<std::optional<QString>(const QString&, const QString&)> GenerationLog::routine() {

@@ -61,18 +61,15 @@ RowBuilder& RowBuilder::set(const QString& column, FbValue value) {
 }
 
 void RowBuilder::insert() {
-    QStringList columns, marks;
+    Sql columns, marks;
     for (const auto& [column, value] : m_values) {
-        columns << column;
-        marks << QStringLiteral("?");
+        const Sql separator = columns.isEmpty() ? Sql() : Sql(", ");
+        columns += separator + Sql::identifier(column);
+        marks += separator + Sql("?", value);
     }
     FbTransaction tr = m_db.begin();
-    FbStatement st(tr,
-                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(m_table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (std::size_t i = 0; i < m_values.size(); ++i)
-        st.setValue(static_cast<int>(i), m_values[i].second);
-    st.execute();
+    FbStatement(tr, "INSERT INTO " + Sql::identifier(m_table) + " (" + columns + ") VALUES (" + marks + ")")
+        .execute();
     tr.commit();
 }
 

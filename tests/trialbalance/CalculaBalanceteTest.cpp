@@ -26,14 +26,13 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-void exec(FbTransaction& tr, const char* sql) {
-    FbStatement(tr, QString::fromLatin1(sql)).execute();
+void exec(FbTransaction& tr, const Sql& sql) {
+    FbStatement(tr, sql).execute();
 }
 
 void insertRow(FbTransaction& tr, const TrialBalanceRow& r) {
-    FbStatement st(tr,
-                   QStringLiteral("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
-                                  "CREDI, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    FbStatement st(tr, "INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
+                       "CREDI, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     st.set(0, r.mes);
     st.set(1, r.ug);
     st.set(2, r.balco);
@@ -51,17 +50,15 @@ void fillCaseDatabase(FbAttachment& db) {
     FbTransaction tr = db.begin();
     exec(tr, "INSERT INTO CADCLI (EMPRESA, EST, MEXER, ADP_TIPOBALANC) VALUES (1, 'SP', '2016', 'I')");
     for (const EntityCode& e : cases::entities()) {
-        FbStatement st(tr,
-                       QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (?, ?, ?)"));
+        FbStatement st(tr, "INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (?, ?, ?)");
         st.set(0, e.empresa);
         st.set(1, e.empresa == 1 ? 1 : 2);
         st.set(2, e.codaudesp.toInt());
         st.execute();
     }
     for (const cases::ChartLine& line : cases::chartLines()) {
-        FbStatement st(tr,
-                       QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TIPO, IDENTIFICADOR_SUP_FINAN, N1, N2, "
-                                      "N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        FbStatement st(tr, "INSERT INTO CONPLA_TCE (BALCO, TIPO, IDENTIFICADOR_SUP_FINAN, N1, N2, "
+                           "N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         st.set(0, line.balco);
         st.set(1, QString(QChar::fromLatin1(line.tipo)));
         st.set(2, line.isfDefault);
@@ -75,9 +72,8 @@ void fillCaseDatabase(FbAttachment& db) {
         st.execute();
     }
     int codigo = 0;
-    FbStatement st(tr,
-                   QStringLiteral("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    FbStatement st(tr, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const JournalEntry& e : cases::journal()) {
         st.set(0, ++codigo);
         st.set(1, e.ug);
@@ -119,18 +115,17 @@ protected:
 
     void setGrouping(const char* adpTipoBalanc) {
         FbTransaction tr = db.begin();
-        FbStatement st(tr, QStringLiteral("UPDATE CADCLI SET ADP_TIPOBALANC = ?"));
+        FbStatement st(tr, "UPDATE CADCLI SET ADP_TIPOBALANC = ?");
         st.set(0, adpTipoBalanc);
         st.execute();
         tr.commit();
     }
 
-    std::vector<TrialBalanceRow> rows(const char* where) {
+    std::vector<TrialBalanceRow> rows(const Sql& where) {
         FbTransaction tr = db.begin();
-        FbStatement st(tr,
-                       QStringLiteral("SELECT MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
-                                      "FROM CONPLA_TCE_MES WHERE ") +
-                           QString::fromLatin1(where) + QStringLiteral(" ORDER BY MES, UG, BALCO, ISF"));
+        FbStatement st(tr, "SELECT MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
+                           "FROM CONPLA_TCE_MES WHERE " +
+                               where + " ORDER BY MES, UG, BALCO, ISF");
         FbResultSet rs = st.open();
         std::vector<TrialBalanceRow> result;
         while (rs.next())
@@ -145,7 +140,7 @@ protected:
 };
 
 std::size_t countRows(FbTransaction& tr) {
-    FbStatement st(tr, QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = 1"));
+    FbStatement st(tr, "SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = 1");
     FbResultSet rs = st.open();
     rs.next();
     return static_cast<std::size_t>(rs.asInt64(0));
@@ -183,7 +178,7 @@ TEST_F(CalculaBalanceteTest, CaseTable) {
         seedEarlierRows(c.month);
         const auto before = allRows();
         const Outcome outcome = CALCULA_BALANCETE(db, c.month, 0, QString::number(c.entity));
-        const std::string month = "MES = " + std::to_string(c.month);
+        const Sql month("MES = ?", c.month);
         if (c.refusedMonth) {
             EXPECT_EQ(outcome.refusal, noClosingEntryMessage(*c.refusedMonth));
             EXPECT_THAT(allRows(), ElementsAreArray(before));
@@ -192,7 +187,7 @@ TEST_F(CalculaBalanceteTest, CaseTable) {
         ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->toStdString();
         const auto expected = cases::expectedRows(c);
         EXPECT_EQ(outcome.rows, expected.size());
-        EXPECT_THAT(rows((month + " AND BALCO <> 'EARLIER'").c_str()), UnorderedElementsAreArray(expected));
+        EXPECT_THAT(rows(month + " AND BALCO <> 'EARLIER'"), UnorderedElementsAreArray(expected));
         // The scope's earlier rows are gone (in group mode those of every member), the others stay.
         const bool group = std::string(c.adpTipoBalanc) == "G" && c.entity != 3;
         std::vector<int> untouched;
@@ -200,7 +195,7 @@ TEST_F(CalculaBalanceteTest, CaseTable) {
             if (group ? ug == 3 : ug != c.entity)
                 untouched.push_back(ug);
         std::vector<int> earlier;
-        for (const auto& r : rows((month + " AND BALCO = 'EARLIER'").c_str()))
+        for (const auto& r : rows(month + " AND BALCO = 'EARLIER'"))
             earlier.push_back(r.ug);
         EXPECT_THAT(earlier, ElementsAreArray(untouched));
 
@@ -233,8 +228,7 @@ TEST_F(CalculaBalanceteTest, ChartWithoutN1LeavesRowsUntouched) {
 // The transaction that last wrote each row of the month, by account and indicator.
 std::map<std::pair<QString, QString>, std::int64_t> writers(FbAttachment& db, int mes) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr,
-                   QStringLiteral("SELECT BALCO, ISF, RDB$RECORD_VERSION FROM CONPLA_TCE_MES WHERE MES = ?"));
+    FbStatement st(tr, "SELECT BALCO, ISF, RDB$RECORD_VERSION FROM CONPLA_TCE_MES WHERE MES = ?");
     st.set(0, mes);
     FbResultSet rs = st.open();
     std::map<std::pair<QString, QString>, std::int64_t> result;
@@ -302,8 +296,8 @@ TEST_F(CalculaBalanceteTest, FailureWhileWritingKeepsThePreviousRows) {
     ASSERT_GT(before.size(), 6u);
     // The account missing from the chart is the one row to insert, written after the deletion of
     // the stale row and the updates of the changed ones.
-    db.executeImmediate(QStringLiteral("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_INJECTED CHECK "
-                                       "(BALCO <> '999999999')"));
+    db.executeImmediate("ALTER TABLE CONPLA_TCE_MES ADD CONSTRAINT CK_INJECTED CHECK "
+                        "(BALCO <> '999999999')");
     EXPECT_THROW(CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1")), RowRefused);
     EXPECT_THAT(allRows(), ElementsAreArray(before));
 }

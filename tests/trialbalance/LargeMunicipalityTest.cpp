@@ -76,8 +76,8 @@ TEST(LargeMunicipality, JournalBalancesPerEntityAndPhase) {
 
 std::vector<trialbalance::TrialBalanceRow> storedMonth(FbAttachment& db, int mes) {
     FbTransaction tr = db.begin();
-    FbStatement st(tr, QStringLiteral("SELECT MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
-                                      "FROM CONPLA_TCE_MES WHERE MES = ?"));
+    FbStatement st(tr, "SELECT MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL "
+                       "FROM CONPLA_TCE_MES WHERE MES = ?");
     st.set(0, mes);
     FbResultSet rs = st.open();
     std::vector<trialbalance::TrialBalanceRow> rows;
@@ -142,7 +142,7 @@ TEST(LargeMunicipality, DatabaseComputationMatchesTheJournalInMemory) {
 
     // Every tenth entry moves to another account; the month is recomputed over its stored rows.
     FbTransaction tr = db.begin();
-    FbStatement move(tr, QStringLiteral("UPDATE CONDIA_TCE SET BALCO = ? WHERE CODIGO = ?"));
+    FbStatement move(tr, "UPDATE CONDIA_TCE SET BALCO = ? WHERE CODIGO = ?");
     for (std::size_t i = 0; i < journal.size(); i += 10) {
         journal[i].balco = journal[(i * 7 + 3) % journal.size()].balco;
         move.set(0, journal[i].balco);

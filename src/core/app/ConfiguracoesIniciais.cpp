@@ -17,8 +17,7 @@ QString proximoGeraAudesp(const QString& geraAudesp) {
 void gravaGeraAudesp(SqlDataSet& qrAtualiza, int empresa, const QString& value) {
     qrAtualiza.close();
     qrAtualiza.clearParams();
-    qrAtualiza.setCommandText(
-        QStringLiteral("UPDATE TABEMPRESA SET GERA_AUDESP = :valor WHERE EMPRESA = :empresa"));
+    qrAtualiza.setCommandText("UPDATE TABEMPRESA SET GERA_AUDESP = :valor WHERE EMPRESA = :empresa");
     qrAtualiza.setParam(QStringLiteral("valor"), value);
     qrAtualiza.setParam(QStringLiteral("empresa"), std::int32_t{empresa});
     qrAtualiza.execute();

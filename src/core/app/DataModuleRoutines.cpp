@@ -9,7 +9,7 @@
 namespace audesp {
 namespace {
 
-const QString kCorrelationSql = QStringLiteral("select * from correlacao where uf = :uf and ano = :ano");
+const Sql kCorrelationSql = "select * from correlacao where uf = :uf and ano = :ano";
 const QString kNotFound = QStringLiteral("NAO_ECONTRADO");
 
 // A log row that could not be written is dropped, so that a later call does not write it late.
@@ -115,8 +115,7 @@ QString CAMPO_ANO_PPA(SqlDataSet& cdsLdo, const QString& item) {
     const auto readLaw = [&cdsLdo](const char* modulo) {
         cdsLdo.close();
         cdsLdo.clearParams();
-        cdsLdo.setCommandText(
-            QStringLiteral("SELECT * FROM PPA_CADASTRO WHERE TIPO_LANC = 'NV' AND MODULO = :modulo"));
+        cdsLdo.setCommandText("SELECT * FROM PPA_CADASTRO WHERE TIPO_LANC = 'NV' AND MODULO = :modulo");
         cdsLdo.setParam(QStringLiteral("modulo"), QString::fromLatin1(modulo));
         cdsLdo.open();
         cdsLdo.first();

@@ -7,15 +7,11 @@
 #include "core/db/FbStatement.h"
 
 namespace audesp {
-namespace {
-const QString kColumns = QStringLiteral(
-    "PREF_AUDESP, VINC_AUDESP, VINC_PREVRECORC_AUDESP, VINC_CRODES_AUDESP, ADP_TIPOBALANC, INDICADOR_AUDESP");
-}
-
 ParametrosAudesp ParametrosAudesp::load(TDM& dm) {
     ParametrosAudesp p;
     FbTransaction tx = dm.Conexao.attachment().begin();
-    FbStatement select(tx, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CADCLI"));
+    FbStatement select(tx, "SELECT PREF_AUDESP, VINC_AUDESP, VINC_PREVRECORC_AUDESP, VINC_CRODES_AUDESP, "
+                           "ADP_TIPOBALANC, INDICADOR_AUDESP FROM CADCLI");
     FbResultSet row = select.open();
     if (row.next()) {
         if (!row.isNull(0))
@@ -34,10 +30,9 @@ ParametrosAudesp ParametrosAudesp::load(TDM& dm) {
 bool ParametrosAudesp::save(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup) const {
     UnitOfWork unit = dm.unitOfWork();
     try {
-        FbStatement update(
-            unit.transaction(),
-            QStringLiteral("UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
-                           "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?"));
+        FbStatement update(unit.transaction(),
+                           "UPDATE CADCLI SET PREF_AUDESP = ?, VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, "
+                           "VINC_CRODES_AUDESP = ?, ADP_TIPOBALANC = ?, INDICADOR_AUDESP = ?");
         if (PREF_AUDESP)
             update.set(0, *PREF_AUDESP);
         const QString* flags[] = {&VINC_AUDESP, &VINC_PREVRECORC_AUDESP, &VINC_CRODES_AUDESP, &ADP_TIPOBALANC,

@@ -13,7 +13,10 @@ namespace {
 const QString kPlanFile = QStringLiteral("PLANO_AUDESP.XML");
 
 // The court code datasets list only what the year's data uses.
-const char* const kUsedByEntity = "EXISTS (SELECT 1 FROM %1 X WHERE X.EMPRESA = TABEMPRESA.EMPRESA)";
+Sql usedByEntity(const char* table) {
+    return "EXISTS (SELECT 1 FROM " + Sql::identifier(QString::fromLatin1(table)) +
+           " X WHERE X.EMPRESA = TABEMPRESA.EMPRESA)";
+}
 
 // TRATA_ERRO_BANCO only informs: its boxes go to the data module's message sink.
 class SinkInteraction : public UserInteraction {
@@ -46,16 +49,15 @@ void setAll(std::vector<FieldDef>& fields, std::initializer_list<const char*> na
 
 } // namespace
 
-QString cdsEntidadeSql() {
-    QStringList used;
+Sql cdsEntidadeSql() {
+    Sql used;
     for (const char* table : {"DESORC", "DESDIS", "DESCON", "PPA_ACOES"})
-        used << QString::fromLatin1(kUsedByEntity).arg(QLatin1String(table));
-    return QStringLiteral("SELECT * FROM TABEMPRESA WHERE %1 ORDER BY EMPRESA")
-        .arg(used.join(QStringLiteral(" OR ")));
+        used += used.isEmpty() ? usedByEntity(table) : " OR " + usedByEntity(table);
+    return "SELECT * FROM TABEMPRESA WHERE " + used + " ORDER BY EMPRESA";
 }
 
-QString cdsUoSql() {
-    return QStringLiteral(
+Sql cdsUoSql() {
+    return Sql(
         "SELECT TABORGAO.PODER||TABORGAO.ORGAO "
         "UO,TABORGAO.NOME,TABORGAO.CODAUDESP,TABORGAO.PODER,TABORGAO.ORGAO "
         "FROM TABORGAO WHERE "
@@ -68,17 +70,14 @@ QString cdsUoSql() {
         "ORDER BY TABORGAO.PODER, TABORGAO.ORGAO");
 }
 
-QString cdsUeSql() {
-    const QString sameUnit = QStringLiteral(
-        "X.PODER = TABUNIDADE.PODER AND X.ORGAO = TABUNIDADE.ORGAO AND X.UNIDADE = TABUNIDADE.UNIDADE");
-    return QStringLiteral("SELECT * FROM TABUNIDADE WHERE "
-                          "EXISTS (SELECT 1 FROM DESORC X WHERE %1) OR "
-                          "EXISTS (SELECT 1 FROM DESDIS X WHERE %1 AND X.EXTRA = 'N') OR "
-                          "EXISTS (SELECT 1 FROM PPA_ACOES X WHERE %1) OR "
-                          "EXISTS (SELECT 1 FROM CONDIA_TCE X WHERE X.CODLO = TABUNIDADE.CODLO "
-                          "AND X.CODLO NOT STARTING WITH '99') "
-                          "ORDER BY PODER, ORGAO, UNIDADE")
-        .arg(sameUnit);
+Sql cdsUeSql() {
+    const Sql sameUnit =
+        "X.PODER = TABUNIDADE.PODER AND X.ORGAO = TABUNIDADE.ORGAO AND X.UNIDADE = TABUNIDADE.UNIDADE";
+    return "SELECT * FROM TABUNIDADE WHERE EXISTS (SELECT 1 FROM DESORC X WHERE " + sameUnit +
+           ") OR EXISTS (SELECT 1 FROM DESDIS X WHERE " + sameUnit +
+           " AND X.EXTRA = 'N') OR EXISTS (SELECT 1 FROM PPA_ACOES X WHERE " + sameUnit +
+           ") OR EXISTS (SELECT 1 FROM CONDIA_TCE X WHERE X.CODLO = TABUNIDADE.CODLO "
+           "AND X.CODLO NOT STARTING WITH '99') ORDER BY PODER, ORGAO, UNIDADE";
 }
 
 SharedDataSets::SharedDataSets(const DataModuleConnections& connections, MessageSink messages,
@@ -143,8 +142,8 @@ void SharedDataSets::wireReferenceDataSets() {
     const auto database = [this](const UpdateError& e) { return databaseError(e); };
     const auto dropInsert = [](ClientDataSet& ds) { ds.cancel(); };
 
-    QrCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
-    CdsCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
+    QrCliente.setCommandText("SELECT * FROM CADCLI");
+    CdsCliente.setCommandText("SELECT * FROM CADCLI");
     CdsCliente.setReconcileHandler(database);
 
     for (SqlDataSet* ds : {&CdsEntidade, &CDS_UO, &CDS_UE}) {
@@ -164,13 +163,12 @@ void SharedDataSets::wireReferenceDataSets() {
         });
     CDS_UO.setAfterPost([this](ClientDataSet&) { CDS_UOAfterPost(); });
 
-    CdsConpla_Tce.setCommandText(QStringLiteral("SELECT * FROM CONPLA_TCE"));
+    CdsConpla_Tce.setCommandText("SELECT * FROM CONPLA_TCE");
     CdsConpla_Tce.setReconcileHandler(database);
     CdsConpla_Tce.setAfterOpen([this](ClientDataSet&) { CdsConpla_TceAfterOpen(); });
 
-    CdsCatec.setCommandText(
-        QStringLiteral("SELECT CATEGORIA,GRUPO,MODALIDADE,ELEMENTO,DESDOBRO,CATEC,NOME FROM  "
-                       "TABCATEC ORDER BY CATEGORIA,GRUPO,MODALIDADE,ELEMENTO,DESDOBRO"));
+    CdsCatec.setCommandText("SELECT CATEGORIA,GRUPO,MODALIDADE,ELEMENTO,DESDOBRO,CATEC,NOME FROM  "
+                            "TABCATEC ORDER BY CATEGORIA,GRUPO,MODALIDADE,ELEMENTO,DESDOBRO");
     // Rows are keyed by the classification's parts; only the name is changed, and CATEC is the
     // table's own.
     CdsCatec.setFieldSetup([](std::vector<FieldDef>& f) {
@@ -179,10 +177,10 @@ void SharedDataSets::wireReferenceDataSets() {
         setAll(f, {"CATEC"}, false, false, false);
     });
     CdsCatec.setReconcileHandler(database);
-    CdsElemento.setCommandText(QStringLiteral("SELECT ELEMENTO,NOME FROM  TABELEMENTO ORDER BY ELEMENTO"));
+    CdsElemento.setCommandText("SELECT ELEMENTO,NOME FROM  TABELEMENTO ORDER BY ELEMENTO");
     CdsElemento.setReconcileHandler(database);
 
-    CdsEnt.setCommandText(QStringLiteral("SELECT * FROM tabempresa WHERE empresa = :cod"));
+    CdsEnt.setCommandText("SELECT * FROM tabempresa WHERE empresa = :cod");
     CdsEnt.setReconcileHandler(database);
 }
 
@@ -199,7 +197,7 @@ void SharedDataSets::wireWorkDataSets() {
     QrAux.setBeforeClose(clearIndex);
     CdsTabAnt.setBeforeClose(clearIndex);
     CdsCorrelacao.setAfterClose(clearIndex);
-    CdsLogPcasp.setCommandText(QStringLiteral("SELECT * FROM PCASP_LOG WHERE SEQ = -1"));
+    CdsLogPcasp.setCommandText("SELECT * FROM PCASP_LOG WHERE SEQ = -1");
 }
 
 void SharedDataSets::CDS_UOAfterPost() {
@@ -211,11 +209,10 @@ void SharedDataSets::CDS_UOAfterPost() {
     if (CDS_UO.applyUpdates(0) != 0)
         return; // the unit keeps its pending edit; its executing unit is left alone
     CDS_UO.connection().run([&](FbTransaction& tr) {
-        FbStatement update(
-            tr, hasCode ? QStringLiteral("UPDATE TABUNIDADE SET CODAUDESP=0 WHERE PODER=:PODER AND "
-                                         "ORGAO=:ORGAO AND UNIDADE='00'")
-                        : QStringLiteral("UPDATE TABUNIDADE SET CODAUDESP= NULL WHERE PODER=:PODER "
-                                         "AND ORGAO=:ORGAO AND UNIDADE='00'"));
+        FbStatement update(tr, hasCode ? Sql("UPDATE TABUNIDADE SET CODAUDESP=0 WHERE PODER=:PODER AND "
+                                             "ORGAO=:ORGAO AND UNIDADE='00'")
+                                       : Sql("UPDATE TABUNIDADE SET CODAUDESP= NULL WHERE PODER=:PODER "
+                                             "AND ORGAO=:ORGAO AND UNIDADE='00'"));
         update.set(QStringLiteral("PODER"), poder);
         update.set(QStringLiteral("ORGAO"), orgao);
         update.execute();

@@ -108,8 +108,8 @@ private:
 };
 
 // The select lists of the court-code datasets.
-QString cdsEntidadeSql();
-QString cdsUoSql();
-QString cdsUeSql();
+Sql cdsEntidadeSql();
+Sql cdsUoSql();
+Sql cdsUeSql();
 
 } // namespace audesp

@@ -18,7 +18,7 @@ namespace audesp {
 namespace {
 
 // Runs a one-row query and returns its first column as an integer.
-int firstInteger(FbAttachment& db, const QString& sql) {
+int firstInteger(FbAttachment& db, const Sql& sql) {
     FbTransaction tx = db.begin();
     FbStatement statement(tx, sql);
     FbResultSet rows = statement.open();
@@ -31,8 +31,7 @@ int firstInteger(FbAttachment& db, const QString& sql) {
 } // namespace
 
 bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
-    const int script =
-        firstInteger(m_dm.Conexao.attachment(), QStringLiteral("SELECT NROSCRIPT FROM VERSAO"));
+    const int script = firstInteger(m_dm.Conexao.attachment(), "SELECT NROSCRIPT FROM VERSAO");
     if (const auto message = mensagemVersaoScript(script)) {
         if (showMessages)
             m_ui.information(*message);
@@ -41,8 +40,7 @@ bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
     try {
         m_dm.ConexaoPCASP.close();
         m_dm.ConexaoPCASP.open();
-        const int version =
-            firstInteger(m_dm.ConexaoPCASP.attachment(), QStringLiteral("select NROVERSAO from versao"));
+        const int version = firstInteger(m_dm.ConexaoPCASP.attachment(), "select NROVERSAO from versao");
         m_dm.ConexaoPCASP.close();
         if (const auto message = mensagemVersaoPcasp(version)) {
             if (showMessages)
@@ -68,8 +66,7 @@ bool StartupService::startChecksPass(TfrmAppException& errors) {
 FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& word,
                                       const QString& executable) {
     m_dm.NOME_USUARIO = nomeUsuario(parameter2, word);
-    m_dm.VERSAO_PCASP =
-        firstInteger(m_dm.ConexaoPCASP.attachment(), QStringLiteral("SELECT NROVERSAO FROM VERSAO "));
+    m_dm.VERSAO_PCASP = firstInteger(m_dm.ConexaoPCASP.attachment(), "SELECT NROVERSAO FROM VERSAO ");
     m_dm.ConexaoPCASP.close();
 
     FrameTexts texts;
@@ -82,7 +79,7 @@ FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& 
 
     FbAttachment& db = m_dm.Conexao.attachment();
     FbTransaction tx = db.begin();
-    FbStatement client(tx, QStringLiteral("SELECT CLNT1, MEXER FROM CADCLI"));
+    FbStatement client(tx, "SELECT CLNT1, MEXER FROM CADCLI");
     FbResultSet row = client.open();
     if (row.next()) {
         texts.cliente = row.asString(QStringLiteral("CLNT1"));
@@ -95,7 +92,7 @@ FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& 
 
     // An empty court chart is filled from the table-definition folder's PLANO_AUDESP.XML by the
     // chart dataset's opening.
-    if (firstInteger(db, QStringLiteral("SELECT COUNT(BALCO) QUANTOS FROM CONPLA_TCE")) == 0) {
+    if (firstInteger(db, "SELECT COUNT(BALCO) QUANTOS FROM CONPLA_TCE") == 0) {
         m_dm.CdsConpla_Tce.close();
         m_dm.CdsConpla_Tce.open();
         m_dm.CdsConpla_Tce.close();
@@ -109,7 +106,7 @@ void StartupService::FormShow() {
     int cicloGravado = 0;
     {
         FbTransaction tx = db.begin();
-        FbStatement client(tx, QStringLiteral("SELECT CGC, MEXER, CICLO_PPA FROM CADCLI"));
+        FbStatement client(tx, "SELECT CGC, MEXER, CICLO_PPA FROM CADCLI");
         FbResultSet row = client.open();
         if (row.next()) {
             m_dm.CNPJ_CLIENTE = row.asString(QStringLiteral("CGC"));
@@ -125,14 +122,10 @@ void StartupService::FormShow() {
     try {
         UnitOfWork unit = m_dm.unitOfWork();
         FbTransaction& tx = unit.transaction();
-        for (const char* sql :
-             {"UPDATE TABEMPRESA SET CODAUDESP = NULL", "UPDATE TABORGAO SET CODAUDESP = NULL",
-              "UPDATE TABUNIDADE SET CODAUDESP = NULL", "UPDATE CADCLI SET CICLO_PPA = ?"}) {
-            FbStatement statement(tx, QString::fromLatin1(sql));
-            if (statement.paramCount() > 0)
-                statement.set(0, ciclo);
-            statement.execute();
-        }
+        for (const Sql& sql :
+             {Sql("UPDATE TABEMPRESA SET CODAUDESP = NULL"), Sql("UPDATE TABORGAO SET CODAUDESP = NULL"),
+              Sql("UPDATE TABUNIDADE SET CODAUDESP = NULL"), Sql("UPDATE CADCLI SET CICLO_PPA = ?", ciclo)})
+            FbStatement(tx, sql).execute();
         if (unit.finish())
             m_ui.information(
                 QStringLiteral("Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"));

@@ -9,8 +9,7 @@ namespace audesp {
 QString YearDatabaseLookup::contasParameter(const QString& parametro) {
     FbAttachment db(m_params());
     FbTransaction tr = db.begin();
-    FbStatement select(
-        tr, QStringLiteral("SELECT VALOR FROM CONFIG_DURV WHERE MODULO = 'CONTAS' AND PARAMETRO = ?"));
+    FbStatement select(tr, "SELECT VALOR FROM CONFIG_DURV WHERE MODULO = 'CONTAS' AND PARAMETRO = ?");
     select.set(0, parametro);
     FbResultSet rows = select.open();
     return rows.next() ? rows.asString(0).trimmed() : QString();
@@ -19,7 +18,7 @@ QString YearDatabaseLookup::contasParameter(const QString& parametro) {
 ErroBancoLookup::DatabaseBlock YearDatabaseLookup::databaseBlock() {
     FbAttachment db(m_params());
     FbTransaction tr = db.begin();
-    FbStatement select(tr, QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+    FbStatement select(tr, "SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI");
     FbResultSet rows = select.open();
     DatabaseBlock block;
     if (rows.next()) {

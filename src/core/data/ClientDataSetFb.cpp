@@ -3,10 +3,10 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/DataSetError.h"
 #include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
-
-#include <QRegularExpression>
+#include "core/db/FbTransaction.h"
 
 namespace audesp {
 namespace {
@@ -76,13 +76,6 @@ FbValue toFb(const FieldValue& value) {
         value);
 }
 
-const QString& identifier(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!plain.match(name).hasMatch())
-        throw DataSetError(QStringLiteral("'%1' is not a plain table or column name").arg(name));
-    return name;
-}
-
 } // namespace
 
 DataSetPacket readResultSet(FbResultSet& rows) {
@@ -109,73 +102,80 @@ void openQuery(ClientDataSet& dataSet, FbStatement& select) {
     fillFromResultSet(dataSet, rows);
 }
 
-FbRowWriter::FbRowWriter(FbTransaction& transaction, QString table)
-    : m_transaction(transaction), m_table(identifier(table)) {}
+void openQuery(ClientDataSet& dataSet, FbAttachment& db, const Sql& select) {
+    FbTransaction transaction = db.begin();
+    FbStatement statement(transaction, select);
+    dataSet.close();
+    openQuery(dataSet, statement);
+    transaction.commit();
+}
+
+FbRowWriter::FbRowWriter(FbTransaction& transaction, const QString& table)
+    : m_transaction(transaction), m_table(Sql::identifier(table)) {}
 
 FbRowWriter::~FbRowWriter() = default;
 
-FbStatement& FbRowWriter::statement(const QString& sql) {
-    auto& slot = m_statements[sql];
+FbStatement& FbRowWriter::statement(const Sql& sql) {
+    auto& slot = m_statements[sql.text()];
     if (!slot)
         slot = std::make_unique<FbStatement>(m_transaction, sql);
+    else
+        slot->bindValues(sql.values());
     return *slot;
 }
 
 void FbRowWriter::write(const RowChange& change) {
     const auto& fields = change.fields;
-    std::vector<FbValue> params;
-    QStringList assigned;
-    QString sql;
+    const auto join = [](const std::vector<Sql>& pieces, const Sql& separator) {
+        Sql joined;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            joined += i == 0 ? pieces[i] : separator + pieces[i];
+        return joined;
+    };
+    Sql sql;
 
     if (change.kind == UpdateKind::Insert) {
+        std::vector<Sql> columns;
+        std::vector<Sql> values;
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i].inUpdate && !isNull(change.values[i])) {
-                assigned << identifier(fields[i].name);
-                params.push_back(toFb(change.values[i]));
+                columns.push_back(Sql::identifier(fields[i].name));
+                values.push_back(Sql("?", toFb(change.values[i])));
             }
-        sql = assigned.isEmpty()
-                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(m_table, assigned.join(QLatin1Char(',')),
-                             QStringList(assigned.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        sql = columns.empty() ? "INSERT INTO " + m_table + " DEFAULT VALUES"
+                              : "INSERT INTO " + m_table + " (" + join(columns, ",") + ") VALUES (" +
+                                    join(values, ",") + ")";
     } else {
+        std::vector<Sql> assigned;
         if (change.kind == UpdateKind::Modify) {
             for (std::size_t i = 0; i < fields.size(); ++i)
-                if (fields[i].inUpdate && change.changed(static_cast<int>(i))) {
-                    assigned << identifier(fields[i].name) + QStringLiteral("=?");
-                    params.push_back(toFb(change.values[i]));
-                }
-            if (assigned.isEmpty())
+                if (fields[i].inUpdate && change.changed(static_cast<int>(i)))
+                    assigned.push_back(Sql::identifier(fields[i].name) + Sql("=?", toFb(change.values[i])));
+            if (assigned.empty())
                 return; // only columns that are never written changed
         }
-        QStringList where;
+        std::vector<Sql> where;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (!fields[i].inWhere)
                 continue;
-            if (isNull(change.original[i])) {
-                where << identifier(fields[i].name) + QStringLiteral(" IS NULL");
-            } else {
-                where << identifier(fields[i].name) + QStringLiteral("=?");
-                params.push_back(toFb(change.original[i]));
-            }
+            if (isNull(change.original[i]))
+                where.push_back(Sql::identifier(fields[i].name) + " IS NULL");
+            else
+                where.push_back(Sql::identifier(fields[i].name) + Sql("=?", toFb(change.original[i])));
         }
-        if (where.isEmpty())
-            throw DataSetError(QStringLiteral("No field identifies the rows of %1").arg(m_table));
-        sql =
-            change.kind == UpdateKind::Modify
-                ? QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(m_table, assigned.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")))
-                : QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
+        if (where.empty())
+            throw DataSetError(QStringLiteral("No field identifies the rows of %1").arg(m_table.text()));
+        sql = change.kind == UpdateKind::Modify
+                  ? "UPDATE " + m_table + " SET " + join(assigned, ",") + " WHERE " + join(where, " AND ")
+                  : "DELETE FROM " + m_table + " WHERE " + join(where, " AND ");
     }
 
     FbStatement& st = statement(sql);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        st.setValue(static_cast<int>(i), params[i]);
     const std::uint64_t rows = st.execute();
     if (change.kind != UpdateKind::Insert && rows != 1)
         throw DbError(rows == 0 ? QStringLiteral("Registro não encontrado ou alterado por outro usuário")
-                                : QStringLiteral("Mais de um registro alterado em %1").arg(m_table),
-                      {}, 0, sql);
+                                : QStringLiteral("Mais de um registro alterado em %1").arg(m_table.text()),
+                      {}, 0, sql.text());
 }
 
 } // namespace audesp

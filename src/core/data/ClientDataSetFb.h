@@ -2,6 +2,7 @@
 
 #include "core/data/DataSetXml.h"
 #include "core/data/RowWriter.h"
+#include "core/db/Sql.h"
 
 #include <QString>
 
@@ -11,6 +12,7 @@
 namespace audesp {
 
 class ClientDataSet;
+class FbAttachment;
 class FbResultSet;
 class FbStatement;
 class FbTransaction;
@@ -23,6 +25,9 @@ DataSetPacket readResultSet(FbResultSet& rows);
 void fillFromResultSet(ClientDataSet& dataSet, FbResultSet& rows);
 // The same for a prepared statement whose parameters the caller has bound.
 void openQuery(ClientDataSet& dataSet, FbStatement& select);
+// The same for `select` with its values bound, run in a read transaction of its own (what
+// `dataSet` held is replaced).
+void openQuery(ClientDataSet& dataSet, FbAttachment& db, const Sql& select);
 
 // Writes the pending changes of a dataset to one table of the database, inside the caller's
 // transaction (it never commits). Inserts name the fields that have a value; updates set the
@@ -32,15 +37,16 @@ void openQuery(ClientDataSet& dataSet, FbStatement& select);
 // parameters. Statements are prepared once per shape and reused for every row.
 class FbRowWriter : public RowWriter {
 public:
-    FbRowWriter(FbTransaction& transaction, QString table);
+    // Throws DbError when `table` is no plain identifier.
+    FbRowWriter(FbTransaction& transaction, const QString& table);
     ~FbRowWriter() override;
     void write(const RowChange& change) override;
 
 private:
-    FbStatement& statement(const QString& sql);
+    FbStatement& statement(const Sql& sql);
 
     FbTransaction& m_transaction;
-    QString m_table;
+    Sql m_table;
     std::map<QString, std::unique_ptr<FbStatement>> m_statements;
 };
 

@@ -28,16 +28,12 @@ FbTransaction* SqlConnection::activeTransaction() {
 SqlDataSet::SqlDataSet(QString name, SqlConnection& connection)
     : ClientDataSet(std::move(name)), m_connection(connection) {}
 
-void SqlDataSet::setCommandText(QString sql) {
-    m_sql = std::move(sql);
-}
-
 QString SqlDataSet::updateTable() const {
     if (!m_updateTable.isEmpty())
         return m_updateTable;
     static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z][A-Za-z0-9_$]*)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = from.match(m_sql);
+    const QRegularExpressionMatch match = from.match(m_sql.text());
     if (!match.hasMatch())
         throw DataSetError(QStringLiteral("%1: no table to write the changes to").arg(name()));
     return match.captured(1).toUpper();

@@ -4,6 +4,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
 #include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 
 #include <QString>
 
@@ -44,8 +45,8 @@ private:
 // A client dataset over a provider on a connection: the caller closes it, sets its statement
 // text (and parameters), opens it and reads it by field name; or executes the statement. Its
 // pending changes go back to the table of its statement (the first table after FROM, unless set)
-// through the connection. Statement texts come from the program; outside values travel only as
-// bound parameters (":name").
+// through the connection. Outside values travel only as bound parameters: the statement's own
+// values and named ones (":name").
 class SqlDataSet : public ClientDataSet {
 public:
     // Adjusts the field definitions read from the select before the rows are loaded (which
@@ -55,8 +56,8 @@ public:
     SqlDataSet(QString name, SqlConnection& connection);
 
     SqlConnection& connection() { return m_connection; }
-    void setCommandText(QString sql);
-    const QString& commandText() const { return m_sql; }
+    void setCommandText(Sql sql) { m_sql = std::move(sql); }
+    const Sql& commandText() const { return m_sql; }
     void setParam(const QString& name, FbValue value) { m_params[name] = std::move(value); }
     void clearParams() { m_params.clear(); }
     void setUpdateTable(QString table) { m_updateTable = std::move(table); }
@@ -76,7 +77,7 @@ public:
 
 private:
     SqlConnection& m_connection;
-    QString m_sql;
+    Sql m_sql;
     std::map<QString, FbValue> m_params;
     QString m_updateTable;
     FieldSetup m_fieldSetup;

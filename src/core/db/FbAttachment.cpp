@@ -2,6 +2,7 @@
 
 #include "core/db/FbApi.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Sql.h"
 
 #include <ibase.h>
 
@@ -137,7 +138,13 @@ FbTransaction FbAttachment::begin() {
     return FbTransaction(this, tr);
 }
 
-void FbAttachment::executeImmediate(FbTransaction& transaction, const QString& sql) {
+void FbAttachment::executeImmediate(FbTransaction& transaction, const Sql& sql) {
+    if (!sql.values().empty())
+        throw DbError(QStringLiteral("A statement run at once takes no values"), {}, 0, sql.text());
+    executeText(transaction, sql.text());
+}
+
+void FbAttachment::executeText(FbTransaction& transaction, const QString& sql) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"), {}, 0, sql);
     const QByteArray text = encodeSql(sql);
@@ -148,7 +155,7 @@ void FbAttachment::executeImmediate(FbTransaction& transaction, const QString& s
     });
 }
 
-void FbAttachment::executeImmediate(const QString& sql) {
+void FbAttachment::executeImmediate(const Sql& sql) {
     FbTransaction tr = begin();
     executeImmediate(tr, sql);
     tr.commit();

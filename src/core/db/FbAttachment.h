@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <QByteArray>
+#include <QString>
 
 namespace Firebird {
 class IAttachment;
@@ -11,6 +10,7 @@ class IAttachment;
 namespace audesp {
 
 class FbTransaction;
+class Sql;
 
 // Where and as whom to attach. `database` is a local file path (the embedded engine opens it in
 // this process) or "host:path" / "host/port:path" (a Firebird server). The embedded engine
@@ -47,10 +47,11 @@ public:
     // A new read-committed transaction that waits on locks. Several may run at once.
     FbTransaction begin();
 
-    // Runs one statement without parameters (DDL, SET GENERATOR, ...) in `transaction`.
-    void executeImmediate(FbTransaction& transaction, const QString& sql);
+    // Runs one statement without parameters (DDL, SET GENERATOR, ...) in `transaction`; throws
+    // DbError when `sql` carries values.
+    void executeImmediate(FbTransaction& transaction, const Sql& sql);
     // The same in a transaction of its own, committed at once.
-    void executeImmediate(const QString& sql);
+    void executeImmediate(const Sql& sql);
 
     // Whether text travels as Windows-1252 (NONE and WIN1252 attachments) rather than UTF-8.
     bool textIsCp1252() const;
@@ -59,6 +60,9 @@ public:
     QByteArray encodeSql(const QString& sql) const;
 
 private:
+    // The program's own script files are the one source of statement text that is no literal.
+    friend void runScript(FbAttachment& db, const QString& path);
+    void executeText(FbTransaction& transaction, const QString& sql);
     void release() noexcept;
 
     FbConnectParams m_params;

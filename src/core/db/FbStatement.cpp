@@ -100,8 +100,9 @@ QString translateNamedParams(const QString& sql, std::vector<QString>& names) {
     return out;
 }
 
-FbStatement::FbStatement(FbTransaction& transaction, const QString& sql)
-    : m_transaction(transaction), m_sql(sql) {
+FbStatement::FbStatement(FbTransaction& transaction, const Sql& statement)
+    : m_transaction(transaction), m_sql(statement.text()) {
+    const QString& sql = m_sql;
     if (!transaction.isActive() || !transaction.attachment() || !transaction.attachment()->isOpen())
         throw DbError(QStringLiteral("No active transaction for the statement"), {}, 0, sql);
     const QString text = translateNamedParams(sql, m_names);
@@ -115,6 +116,7 @@ FbStatement::FbStatement(FbTransaction& transaction, const QString& sql)
         m_values.assign(m_described->getCount(status.get()), FbValue{});
     });
     m_names.resize(m_values.size());
+    bindValues(statement.values());
 }
 
 FbStatement::~FbStatement() {
@@ -163,6 +165,15 @@ void FbStatement::setValue(const QString& name, const FbValue& value) {
 void FbStatement::clear() {
     for (FbValue& v : m_values)
         v = std::monostate{};
+}
+
+void FbStatement::bindValues(const std::vector<FbValue>& values) {
+    auto value = values.begin();
+    for (std::size_t i = 0; i < m_names.size() && value != values.end(); ++i)
+        if (m_names[i].isEmpty())
+            m_values[i] = *value++;
+    if (value != values.end())
+        throw DbError(QStringLiteral("%1 values for fewer placeholders").arg(values.size()), {}, 0, m_sql);
 }
 
 // The message that carries the bound values: each parameter typed after its value (the engine

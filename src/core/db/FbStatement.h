@@ -2,6 +2,7 @@
 
 #include "core/db/FbResultSet.h"
 #include "core/db/FbValue.h"
+#include "core/db/Sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,12 +21,13 @@ class FbTransaction;
 
 // A prepared statement in one transaction. Values reach the engine only as bound parameters:
 // positional "?" (index from 0) or named ":name" (every occurrence of the name takes the same
-// value; a name inside quotes or comments is left alone). Bound values stay until changed or
-// clear(), so one statement serves every row of a bulk write. The transaction must outlive it.
-// Errors throw DbError naming the statement. Not copyable.
+// value; a name inside quotes or comments is left alone). The values the Sql carries fill its
+// "?" in order; named ones are set by name. Bound values stay until changed or clear(), so one
+// statement serves every row of a bulk write. The transaction must outlive it. Errors throw
+// DbError naming the statement. Not copyable.
 class FbStatement {
 public:
-    FbStatement(FbTransaction& transaction, const QString& sql);
+    FbStatement(FbTransaction& transaction, const Sql& sql);
     ~FbStatement();
     FbStatement(const FbStatement&) = delete;
     FbStatement& operator=(const FbStatement&) = delete;
@@ -58,6 +60,9 @@ public:
     void set(const QString& name, const char* value) { setValue(name, QString::fromUtf8(value)); }
     // All parameters back to NULL.
     void clear();
+    // `values` into the "?" placeholders in order (named ones are left alone); throws DbError
+    // when there are more values than placeholders.
+    void bindValues(const std::vector<FbValue>& values);
 
     // Runs a select and returns its rows.
     FbResultSet open();

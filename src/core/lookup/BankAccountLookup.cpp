@@ -1,6 +1,7 @@
 #include "core/lookup/BankAccountLookup.h"
 
 #include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -14,7 +15,7 @@ bool filled(const QString& text) {
     return !text.trimmed().isEmpty();
 }
 
-const QString Select = QStringLiteral("SELECT * FROM DESCON ");
+const Sql Select = "SELECT * FROM DESCON ";
 
 } // namespace
 
@@ -44,7 +45,7 @@ const std::vector<LookupColumn>& BankAccountLookup::columns() {
 
 std::vector<QString> BankAccountLookup::accountTypes() {
     FbTransaction transaction = m_db.begin();
-    FbStatement select(transaction, QStringLiteral("SELECT DISTINCT TIPO FROM DESCON"));
+    FbStatement select(transaction, "SELECT DISTINCT TIPO FROM DESCON");
     FbResultSet rows = select.open();
     std::vector<QString> types;
     while (rows.next())
@@ -54,41 +55,36 @@ std::vector<QString> BankAccountLookup::accountTypes() {
     return types;
 }
 
-SqlCondition BankAccountLookup::statement(const BankAccountFilters& f) {
+Sql BankAccountLookup::statement(const BankAccountFilters& f) {
     using Situacao = BankAccountFilters::Situacao;
-    std::vector<SqlCondition> conditions;
+    std::vector<Sql> conditions;
     // The text filters in the order the statement lists them.
     struct WordRule {
         QString BankAccountFilters::*input;
-        const char* column;
+        Sql column;
     };
     for (const WordRule& rule : {WordRule{&BankAccountFilters::empresa, "DESCON.EMPRESA"},
                                  WordRule{&BankAccountFilters::conta, "DESCON.CONTA"},
                                  WordRule{&BankAccountFilters::contac, "DESCON.CONTAC"},
                                  WordRule{&BankAccountFilters::recur, "DESCON.RECUR"}})
         if (filled(f.*rule.input))
-            conditions.push_back(likeWords(QString::fromLatin1(rule.column), f.*rule.input));
+            conditions.push_back(FILTRO_LIKE_PALAVRAS(rule.column, f.*rule.input));
     if (filled(f.banco))
-        conditions.push_back(equalsText(QStringLiteral("DESCON.BANCO"), f.banco));
-    conditions.push_back(MONTA_FILTRO_CHECKLIST(f.tipos, QStringLiteral("DESCON.TIPO")));
+        conditions.push_back(equalsText("DESCON.BANCO", f.banco));
+    conditions.push_back(MONTA_FILTRO_CHECKLIST(f.tipos, "DESCON.TIPO"));
     if (filled(f.vingrupo))
-        conditions.push_back(maskedStartsWith(QStringLiteral("DESCON.VINGRUPO"), f.vingrupo));
+        conditions.push_back(maskedStartsWith("DESCON.VINGRUPO", f.vingrupo));
     if (filled(f.vincodigo))
-        conditions.push_back(maskedStartsWith(QStringLiteral("DESCON.VINCODIGO"), f.vincodigo));
+        conditions.push_back(maskedStartsWith("DESCON.VINCODIGO", f.vincodigo));
     if (filled(f.balco))
-        conditions.push_back(startsWith(QStringLiteral("DESCON.BALCO"), f.balco));
+        conditions.push_back(startsWith("DESCON.BALCO", f.balco));
     if (f.situacao == Situacao::Abertas)
-        conditions.push_back({QStringLiteral("DESCON.DATA_ENCERRA IS NULL"), {}});
+        conditions.push_back("DESCON.DATA_ENCERRA IS NULL");
     else if (f.situacao == Situacao::Encerradas)
-        conditions.push_back({QStringLiteral("DESCON.DATA_ENCERRA IS NOT NULL"), {}});
+        conditions.push_back("DESCON.DATA_ENCERRA IS NOT NULL");
 
-    SqlCondition select{Select, {}};
-    const SqlCondition where = joinAnd(conditions);
-    if (!where.isEmpty()) {
-        select.sql += QStringLiteral(" WHERE ") + where.sql;
-        select.values = where.values;
-    }
-    return select;
+    const Sql where = joinAnd(conditions);
+    return where.isEmpty() ? Select : Select + " WHERE " + where;
 }
 
 void BankAccountLookup::openAll() {
@@ -97,10 +93,10 @@ void BankAccountLookup::openAll() {
 }
 
 void BankAccountLookup::search(const BankAccountFilters& filters) {
-    const SqlCondition select = statement(filters);
+    const Sql select = statement(filters);
     m_dataSet.clearIndexDefs();
     m_dataSet.setIndexFieldNames({});
-    openLookup(m_db, m_dataSet, select);
+    openQuery(m_dataSet, m_db, select);
     m_dataSet.addIndex({QStringLiteral("INDICE"), {QStringLiteral("RECUR")}});
     m_dataSet.setIndexName(QStringLiteral("INDICE"));
     m_dataSet.first();
@@ -111,17 +107,14 @@ bool BankAccountLookup::entityExists(const QString& empresa) {
 }
 
 std::optional<QString> BankAccountLookup::checkGroup(const QString& vingrupo) {
-    SqlCondition select = startsWith(QStringLiteral("VINGRUPO"), vingrupo);
-    select.sql = QStringLiteral("select * FROM VINGRUPO WHERE ") + select.sql;
-    if (hasRows(m_db, select))
+    if (hasRows(m_db, "select * FROM VINGRUPO WHERE " + startsWith("VINGRUPO", vingrupo)))
         return std::nullopt;
     return QStringLiteral("Não existem vinculos iniciando com ") + vingrupo;
 }
 
 std::optional<QString> BankAccountLookup::checkLink(const QString& vingrupo, const QString& vincodigo) {
-    const SqlCondition where = joinAnd({startsWith(QStringLiteral("VINGRUPO"), vingrupo),
-                                        startsWith(QStringLiteral("VINCODIGO"), vincodigo)});
-    if (hasRows(m_db, {QStringLiteral("select * FROM VINCODIGO WHERE ") + where.sql, where.values}))
+    const Sql where = joinAnd({startsWith("VINGRUPO", vingrupo), startsWith("VINCODIGO", vincodigo)});
+    if (hasRows(m_db, "select * FROM VINCODIGO WHERE " + where))
         return std::nullopt;
     return QStringLiteral("Não existem vinculos iniciando com grupo \"") + vingrupo +
            QStringLiteral("\" and subgrupo iniciando com \"") + vincodigo + QLatin1Char('"');

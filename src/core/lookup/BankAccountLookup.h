@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/data/ClientDataSet.h"
+#include "core/db/SqlFilters.h"
 #include "core/lookup/ListLookup.h"
 #include "core/text/FormatSettings.h"
-#include "core/text/Utils.h"
 
 #include <QString>
 
@@ -45,7 +45,7 @@ public:
     // All accounts, as the dialog opens.
     void openAll();
     // The statement of a search: "SELECT * FROM DESCON " with the filled filters' conditions.
-    static SqlCondition statement(const BankAccountFilters& filters);
+    static Sql statement(const BankAccountFilters& filters);
     // Runs the search; the rows come sorted by RECUR (index "INDICE").
     void search(const BankAccountFilters& filters);
 

@@ -1,11 +1,13 @@
 #include "core/lookup/CommitmentLookup.h"
 
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/lookup/LookupSql.h"
 #include "core/text/ConversionError.h"
+#include "core/text/Utils.h"
 
 #include <algorithm>
 
@@ -13,7 +15,7 @@ namespace audesp {
 
 namespace {
 
-const QString Join = QStringLiteral(
+const Sql Join = Sql(
     " DESPES INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
     "LEFT JOIN DESPESAD ON DESPES.PKEMP=DESPESAD.PKEMP ");
 
@@ -30,7 +32,7 @@ enum class Kind {
 
 struct Rule {
     Kind kind;
-    const char* column;
+    Sql column;
     QString CommitmentFilters::*input;
     // The text, trimmed, that an untouched masked edit holds: no condition.
     const char* emptyMask = nullptr;
@@ -60,8 +62,8 @@ const Rule Rules[] = {
     {Kind::Text, "DESPES.TPEM", &CommitmentFilters::tpem},
 };
 
-SqlCondition apply(const Rule& rule, const QString& typed, const FormatSettings& settings) {
-    const QString column = QString::fromLatin1(rule.column);
+Sql apply(const Rule& rule, const QString& typed, const FormatSettings& settings) {
+    const Sql& column = rule.column;
     const QString text = rule.asTyped ? typed : typed.trimmed();
     switch (rule.kind) {
     case Kind::Number:
@@ -73,7 +75,7 @@ SqlCondition apply(const Rule& rule, const QString& typed, const FormatSettings&
     case Kind::Masked:
         return maskedStartsWith(column, text);
     case Kind::Words:
-        return likeWords(column, text);
+        return FILTRO_LIKE_PALAVRAS(column, text);
     case Kind::ContainsUpper:
         return likePattern(column, QLatin1Char('%') + escapeLike(upperAscii(text)) + QLatin1Char('%'));
     case Kind::Date:
@@ -82,30 +84,31 @@ SqlCondition apply(const Rule& rule, const QString& typed, const FormatSettings&
     return {};
 }
 
-SqlCondition payment(const CommitmentFilters& f) {
+Sql payment(const CommitmentFilters& f) {
     // Both boxes or neither: every commitment.
     if (f.pagos == f.aPagar)
         return {};
     if (f.pagos)
-        return {QStringLiteral("DESPES.VAPAG<>0"), {}};
-    return {QStringLiteral("DESPES.VADEM-(DESPES.VAPAG+DESPES.ANULA)>0 AND DESPES.VADEM>0"), {}};
+        return "DESPES.VAPAG<>0";
+    return "DESPES.VADEM-(DESPES.VAPAG+DESPES.ANULA)>0 AND DESPES.VADEM>0";
 }
 
-SqlCondition kinds(const CommitmentFilters& f) {
-    QStringList terms;
+Sql kinds(const CommitmentFilters& f) {
+    Sql terms;
+    const auto add = [&terms](const Sql& term) { terms += terms.isEmpty() ? term : " OR " + term; };
     if (f.orcamentaria)
-        terms << QStringLiteral("DESDIS.EXTRA='N' ");
+        add("DESDIS.EXTRA='N' ");
     if (f.restos)
-        terms << QStringLiteral("(DESDIS.BALCO LIKE '3211%' AND DESDIS.EXTRA='S' )");
+        add("(DESDIS.BALCO LIKE '3211%' AND DESDIS.EXTRA='S' )");
     if (f.extras)
-        terms << QStringLiteral("(DESDIS.BALCO NOT LIKE '3211%' AND DESDIS.EXTRA='S' )");
+        add("(DESDIS.BALCO NOT LIKE '3211%' AND DESDIS.EXTRA='S' )");
     if (terms.isEmpty())
         return {};
-    return {QStringLiteral("  (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'), {}};
+    return "  (" + terms + ")";
 }
 
-QString whereOf(const SqlCondition& conditions) {
-    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.sql;
+Sql whereOf(const Sql& conditions) {
+    return conditions.isEmpty() ? Sql() : " WHERE " + conditions;
 }
 
 } // namespace
@@ -145,7 +148,7 @@ const std::vector<LookupColumn>& CommitmentLookup::columns() {
 std::vector<QString> CommitmentLookup::commitmentTypes() {
     static const QStringList Lc101{"PE", "DJ", "CE", "ID", "DV", "MO", "AA", "IC", "IF", "IN"};
     FbTransaction transaction = m_db.begin();
-    FbStatement select(transaction, QStringLiteral("SELECT DISTINCT TIPO FROM DESPES"));
+    FbStatement select(transaction, "SELECT DISTINCT TIPO FROM DESPES");
     FbResultSet rows = select.open();
     std::vector<QString> types;
     while (rows.next()) {
@@ -169,9 +172,9 @@ QString CommitmentLookup::completeOrderNumber(const QString& text, const QString
     return text;
 }
 
-SqlCondition CommitmentLookup::conditions(const CommitmentFilters& f) const {
-    std::vector<SqlCondition> list;
-    list.push_back(MONTA_FILTRO_CHECKLIST(f.tipos, QStringLiteral("DESPES.TIPO")));
+Sql CommitmentLookup::conditions(const CommitmentFilters& f) const {
+    std::vector<Sql> list;
+    list.push_back(MONTA_FILTRO_CHECKLIST(f.tipos, "DESPES.TIPO"));
     for (const Rule& rule : Rules) {
         const QString& typed = f.*rule.input;
         const QString trimmed = typed.trimmed();
@@ -184,31 +187,28 @@ SqlCondition CommitmentLookup::conditions(const CommitmentFilters& f) const {
     return joinAnd(list);
 }
 
-QString CommitmentLookup::rowsStatement(const QString& where) {
-    return QStringLiteral(
-               "SELECT "
-               "DESPES.LICIT,DESPES.NEMPG,DESPES.TPEM,DESPES.PROC,DESPES.FICHA,DESPES.DATAE,DESFOR.NOME,"
-               "DESPES.VADEM,DESPES.ANULA, DESPES.DTPAG, "
-               "DESPES.VAPAG,DESDIS.CODLO,DESDIS.CFPRO,DESPES.CATEC,ORDCRE,"
-               "DESPES.DESCO, DESPES.PKEMP,DESDIS.BALCO,DESDIS.EXTRA,DESPES.SUBEM,DESPES.CODIF,DESPES.NUMPED,"
-               "DESPES.REFORCO,DESPESAD.PKEMP PRESTOU_CONTA,DESDIS.EMPRESA,DESPES.VINGRUPO,DESPES.VINCODIGO, "
-               "UPPER(CAST(SUBSTRING(DESPES.PRODU FROM 1 FOR 255) AS VARCHAR(255))) AS HISTORICO  FROM ") +
-           Join + where + QStringLiteral(" ORDER BY DESPES.NEMPG");
+Sql CommitmentLookup::rowsStatement(const Sql& where) {
+    return "SELECT "
+           "DESPES.LICIT,DESPES.NEMPG,DESPES.TPEM,DESPES.PROC,DESPES.FICHA,DESPES.DATAE,DESFOR.NOME,"
+           "DESPES.VADEM,DESPES.ANULA, DESPES.DTPAG, "
+           "DESPES.VAPAG,DESDIS.CODLO,DESDIS.CFPRO,DESPES.CATEC,ORDCRE,"
+           "DESPES.DESCO, DESPES.PKEMP,DESDIS.BALCO,DESDIS.EXTRA,DESPES.SUBEM,DESPES.CODIF,DESPES.NUMPED,"
+           "DESPES.REFORCO,DESPESAD.PKEMP PRESTOU_CONTA,DESDIS.EMPRESA,DESPES.VINGRUPO,DESPES.VINCODIGO, "
+           "UPPER(CAST(SUBSTRING(DESPES.PRODU FROM 1 FOR 255) AS VARCHAR(255))) AS HISTORICO  FROM " +
+           Join + where + " ORDER BY DESPES.NEMPG";
 }
 
-QString CommitmentLookup::totalsStatement(const QString& where) {
-    return QStringLiteral(
-               "select COUNT(NEMPG) AS QUANT,SUM(DESPES.VADEM) AS VADEM,SUM(DESPES.VAPAG) AS VAPAG from ") +
-           Join + where;
+Sql CommitmentLookup::totalsStatement(const Sql& where) {
+    return "select COUNT(NEMPG) AS QUANT,SUM(DESPES.VADEM) AS VADEM,SUM(DESPES.VAPAG) AS VAPAG from " + Join +
+           where;
 }
 
 void CommitmentLookup::search(CommitmentFilters& f) {
     m_rows.clearFilter();
     f.numped = completeOrderNumber(f.numped, m_exercicio);
-    const SqlCondition where = conditions(f);
-    const QString whereText = whereOf(where);
-    openLookup(m_db, m_rows, {rowsStatement(whereText), where.values});
-    openLookup(m_db, m_totals, {totalsStatement(whereText), where.values});
+    const Sql where = whereOf(conditions(f));
+    openQuery(m_rows, m_db, rowsStatement(where));
+    openQuery(m_totals, m_db, totalsStatement(where));
     for (QString CommitmentFilters::*consumed :
          {&CommitmentFilters::nempg, &CommitmentFilters::proc, &CommitmentFilters::datae,
           &CommitmentFilters::ficha, &CommitmentFilters::cfpro, &CommitmentFilters::catec,
@@ -232,9 +232,7 @@ bool CommitmentLookup::entityExists(const QString& empresa) {
 }
 
 bool CommitmentLookup::groupExists(const QString& vingrupo) {
-    SqlCondition select = startsWith(QStringLiteral("vingrupo"), vingrupo);
-    select.sql = QStringLiteral("select vingruponome from vingrupo where ") + select.sql;
-    return hasRows(m_db, select);
+    return hasRows(m_db, "select vingruponome from vingrupo where " + startsWith("vingrupo", vingrupo));
 }
 
 QString CommitmentLookup::linkCode(const QString& text) {
@@ -245,10 +243,8 @@ QString CommitmentLookup::linkCode(const QString& text) {
 }
 
 bool CommitmentLookup::linkExists(const QString& vingrupo, const QString& vincodigo) {
-    const SqlCondition where = joinAnd({startsWith(QStringLiteral("vingrupo"), vingrupo),
-                                        startsWith(QStringLiteral("vincodigo"), vincodigo)});
-    return hasRows(m_db,
-                   {QStringLiteral("select vincodigonome from vincodigo where ") + where.sql, where.values});
+    const Sql where = joinAnd({startsWith("vingrupo", vingrupo), startsWith("vincodigo", vincodigo)});
+    return hasRows(m_db, "select vincodigonome from vincodigo where " + where);
 }
 
 CommitmentMark CommitmentLookup::mark(const Record& row) {

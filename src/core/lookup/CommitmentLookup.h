@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/data/ClientDataSet.h"
+#include "core/db/SqlFilters.h"
 #include "core/lookup/ListLookup.h"
 #include "core/text/Decimal.h"
 #include "core/text/FormatSettings.h"
-#include "core/text/Utils.h"
 
 #include <QString>
 
@@ -76,9 +76,9 @@ public:
     // Throws ConversionError when the first five characters are no number.
     static QString completeOrderNumber(const QString& text, const QString& exercicio);
     // The conditions of the filled filters joined by " AND " (empty when none is given).
-    SqlCondition conditions(const CommitmentFilters& filters) const;
-    static QString rowsStatement(const QString& where);
-    static QString totalsStatement(const QString& where);
+    Sql conditions(const CommitmentFilters& filters) const;
+    static Sql rowsStatement(const Sql& where);
+    static Sql totalsStatement(const Sql& where);
 
     // Completes the order number, lists the rows and their totals, then empties the filters the
     // search consumes (number, process, date, sheet, functional, category, name, location).

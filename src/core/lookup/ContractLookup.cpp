@@ -1,5 +1,6 @@
 #include "core/lookup/ContractLookup.h"
 
+#include "core/data/ClientDataSetFb.h"
 #include "core/lookup/LookupSql.h"
 
 namespace audesp {
@@ -7,32 +8,31 @@ namespace audesp {
 ContractLookup::ContractLookup(FbAttachment& db, FormatSettings settings)
     : m_db(db), m_settings(std::move(settings)) {}
 
-SqlCondition ContractLookup::statement(const ContractFilters& f) const {
-    SqlCondition select{QStringLiteral("Select CODIGO, DTASSI, DTPUBL, OBJETO, VALCON from CONTRATOS "), {}};
-    const auto append = [&select](const SqlCondition& condition) {
-        select.sql += select.sql.contains(QStringLiteral("Where")) ? QStringLiteral("  and ")
-                                                                   : QStringLiteral("Where ");
-        select.sql += condition.sql;
-        select.values += condition.values;
+Sql ContractLookup::statement(const ContractFilters& f) const {
+    Sql select = "Select CODIGO, DTASSI, DTPUBL, OBJETO, VALCON from CONTRATOS ";
+    bool where = false;
+    const auto append = [&](const Sql& condition) {
+        select += (where ? "  and " : "Where ") + condition;
+        where = true;
     };
     const QString codigo = f.codigo.trimmed();
     if (!codigo.isEmpty() && codigo != u"/")
-        append({QStringLiteral("CODIGO =?"), {f.codigo}});
+        append(Sql("CODIGO =?", f.codigo));
     if (!dateEditEmpty(f.dtAssi))
-        append({QStringLiteral("DTASSI =?"), {dateOf(f.dtAssi, m_settings)}});
+        append(Sql("DTASSI =?", dateOf(f.dtAssi, m_settings)));
     if (!dateEditEmpty(f.dtPubl))
-        append({QStringLiteral("DTPUBL =?"), {dateOf(f.dtPubl, m_settings)}});
+        append(Sql("DTPUBL =?", dateOf(f.dtPubl, m_settings)));
     if (!f.objeto.trimmed().isEmpty()) {
         const bool contains = f.objeto.startsWith(QLatin1Char(';'));
         const QString text = contains ? f.objeto.mid(1) : f.objeto;
-        append(likePattern(QStringLiteral("OBJETO"), (contains ? QStringLiteral("%") : QString()) +
-                                                         escapeLike(text) + QLatin1Char('%')));
+        append(likePattern("OBJETO", (contains ? QStringLiteral("%") : QString()) + escapeLike(text) +
+                                         QLatin1Char('%')));
     }
     return select;
 }
 
 int ContractLookup::search(const ContractFilters& filters) {
-    openLookup(m_db, m_dataSet, statement(filters));
+    openQuery(m_dataSet, m_db, statement(filters));
     return m_dataSet.recordCount();
 }
 

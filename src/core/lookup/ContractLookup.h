@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/data/ClientDataSet.h"
+#include "core/db/Sql.h"
 #include "core/text/FormatSettings.h"
-#include "core/text/Utils.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
     // The statement: "Select CODIGO, DTASSI, DTPUBL, OBJETO, VALCON from CONTRATOS " with a
     // condition per filled filter, the first after "Where ", the others after "  and ". The object
     // matches objects that start with the text, or contain it when the text begins with ";".
-    SqlCondition statement(const ContractFilters& filters) const;
+    Sql statement(const ContractFilters& filters) const;
     // Runs the search and returns the number of rows found.
     int search(const ContractFilters& filters);
 

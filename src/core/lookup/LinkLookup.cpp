@@ -1,6 +1,6 @@
 #include "core/lookup/LinkLookup.h"
 
-#include "core/lookup/LookupSql.h"
+#include "core/data/ClientDataSetFb.h"
 
 namespace audesp {
 
@@ -9,11 +9,9 @@ LinkLookup::LinkLookup(FbAttachment& db) : m_db(db) {}
 std::vector<LinkGroupNode> LinkLookup::CARREGA() {
     m_dataSet.close();
     m_dataSet.clearIndexDefs();
-    openLookup(m_db, m_dataSet,
-               {QStringLiteral(
-                    "SELECT VINCODIGO.*,VINGRUPO.VINGRUPONOME FROM VINCODIGO LEFT JOIN VINGRUPO ON "
-                    "VINGRUPO.VINGRUPO=VINCODIGO.VINGRUPO ORDER BY VINCODIGO.VINGRUPO,VINCODIGO.VINCODIGO"),
-                {}});
+    openQuery(m_dataSet, m_db,
+              "SELECT VINCODIGO.*,VINGRUPO.VINGRUPONOME FROM VINCODIGO LEFT JOIN VINGRUPO ON "
+              "VINGRUPO.VINGRUPO=VINCODIGO.VINGRUPO ORDER BY VINCODIGO.VINGRUPO,VINCODIGO.VINCODIGO");
     m_dataSet.addIndex({QStringLiteral("INDICE"), {QStringLiteral("VINGRUPO"), QStringLiteral("VINCODIGO")}});
     m_dataSet.setIndexName(QStringLiteral("INDICE"));
     std::vector<LinkGroupNode> tree;

@@ -1,6 +1,6 @@
 #include "core/lookup/ListLookup.h"
 
-#include "core/lookup/LookupSql.h"
+#include "core/data/ClientDataSetFb.h"
 
 namespace audesp {
 
@@ -8,7 +8,7 @@ const ListLookupDef& entityLookupDef() {
     static const ListLookupDef def{
         QStringLiteral("Pesquisa de Entidades"),
         QStringLiteral("cdsLocEmpresa"),
-        QStringLiteral("select EMPRESA, NOME from TABEMPRESA order by NOME"),
+        "select EMPRESA, NOME from TABEMPRESA order by NOME",
         {{QStringLiteral("EMPRESA"), QStringLiteral("Entidade"), {}},
          {QStringLiteral("NOME"), QString::fromUtf8("Descrição"), {}}},
         {},
@@ -32,8 +32,8 @@ const ListLookupDef& agreementLookupDef() {
     static const ListLookupDef def{
         QString::fromUtf8("Pesquisa de Convênios (Auxilios, Subvenções e Contribuições)"),
         QStringLiteral("query1"),
-        QStringLiteral("SELECT CADCONV.*, DESFOR.NOME AS NOMEFOR FROM CADCONV "
-                       "LEFT JOIN DESFOR ON DESFOR.CODIF = CADCONV.CODIF"),
+        "SELECT CADCONV.*, DESFOR.NOME AS NOMEFOR FROM CADCONV "
+        "LEFT JOIN DESFOR ON DESFOR.CODIF = CADCONV.CODIF",
         {{QStringLiteral("EMPRESA"), {}, {}},
          {QStringLiteral("CONVENIO"), QStringLiteral("COD. CONVENIO"), {}},
          {QStringLiteral("NUMCONV"), QStringLiteral("NUMERO CONV"), {}},
@@ -71,9 +71,8 @@ const ListLookupDef& agreementAmendmentLookupDef() {
     static const ListLookupDef def{
         QString::fromUtf8("Pesquisa de Aditamentos de Convênios (Auxilios, Subvenções e Contribuições)"),
         QStringLiteral("query1"),
-        QStringLiteral(
-            "SELECT CONVENIO, DTLAN, CAST(SUBSTRING(DESCRICAO FROM 1 FOR 60) AS VARCHAR(60)) AS DESCRICAO, "
-            "VALOR, REENVIO FROM CADCONVADITAMENTO ORDER BY CONVENIO"),
+        "SELECT CONVENIO, DTLAN, CAST(SUBSTRING(DESCRICAO FROM 1 FOR 60) AS VARCHAR(60)) AS DESCRICAO, "
+        "VALOR, REENVIO FROM CADCONVADITAMENTO ORDER BY CONVENIO",
         {{QStringLiteral("CONVENIO"), {}, {}},
          {QStringLiteral("DTLAN"), {}, {}},
          {QStringLiteral("DESCRICAO"), {}, {}},
@@ -87,9 +86,9 @@ const ListLookupDef& contractAmendmentLookupDef() {
     static const ListLookupDef def{
         QStringLiteral("Pesquisa de Aditamentos de Contrato"),
         QStringLiteral("query1"),
-        QStringLiteral("SELECT CONTRATO, DTLAN, TERMO, DATAENCERRAMENTO, VALOR, "
-                       "CAST(SUBSTRING(DESCRICAO FROM 1 FOR 60) AS VARCHAR(60)) AS DESCRICAO, REENVIO "
-                       "FROM CONTRATOSADITAMENTO ORDER BY CONTRATO"),
+        "SELECT CONTRATO, DTLAN, TERMO, DATAENCERRAMENTO, VALOR, "
+        "CAST(SUBSTRING(DESCRICAO FROM 1 FOR 60) AS VARCHAR(60)) AS DESCRICAO, REENVIO "
+        "FROM CONTRATOSADITAMENTO ORDER BY CONTRATO",
         {{QStringLiteral("CONTRATO"), {}, {}},
          {QStringLiteral("DTLAN"), {}, {}},
          {QStringLiteral("TERMO"), {}, {}},
@@ -126,12 +125,12 @@ void addCalculatedFields(ClientDataSet& dataSet, const std::vector<CalculatedFie
 }
 
 ListLookup::ListLookup(FbAttachment& db, const ListLookupDef& def)
-    : m_db(db), m_def(def), m_select{def.statement, {}}, m_dataSet(def.dataSetName) {}
+    : m_db(db), m_def(def), m_select(def.statement), m_dataSet(def.dataSetName) {}
 
 void ListLookup::open() {
     if (m_dataSet.active())
         return;
-    openLookup(m_db, m_dataSet, m_select);
+    openQuery(m_dataSet, m_db, m_select);
     addCalculatedFields(m_dataSet, m_def.calculated);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/ClientDataSet.h"
-#include "core/text/Utils.h"
+#include "core/db/Sql.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ struct CalculatedField {
 struct ListLookupDef {
     QString caption;
     QString dataSetName;
-    QString statement;
+    Sql statement;
     std::vector<LookupColumn> columns;
     std::vector<CalculatedField> calculated;
     QString okText = QStringLiteral("&Ok");
@@ -62,8 +62,8 @@ public:
     ClientDataSet& dataSet() { return m_dataSet; }
 
     // Replaces the statement (a caller narrowing the list); the dataset is left as it is.
-    void setStatement(SqlCondition select) { m_select = std::move(select); }
-    const SqlCondition& statement() const { return m_select; }
+    void setStatement(Sql select) { m_select = std::move(select); }
+    const Sql& statement() const { return m_select; }
     // Opens the dataset on the statement when it is closed (a dataset the caller opened keeps
     // its rows).
     void open();
@@ -73,7 +73,7 @@ public:
 private:
     FbAttachment& m_db;
     const ListLookupDef& m_def;
-    SqlCondition m_select;
+    Sql m_select;
     ClientDataSet m_dataSet;
 };
 

@@ -1,83 +1,23 @@
 #include "core/lookup/LookupSql.h"
 
-#include "core/data/ClientDataSet.h"
-#include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/ConversionError.h"
+#include "core/text/Utils.h"
 
 namespace audesp {
-namespace {
 
-const QChar Escape = QLatin1Char('\\');
-
-FbValue toFbValue(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-        return std::int32_t(value.toInt());
-    case QMetaType::LongLong:
-        return std::int64_t(value.toLongLong());
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QString:
-        return value.toString();
-    default:
-        if (value.isNull())
-            return std::monostate{};
-        return value.toString();
-    }
-}
-
-void bind(FbStatement& statement, const SqlCondition& select) {
-    for (qsizetype i = 0; i < select.values.size(); ++i)
-        statement.setValue(static_cast<int>(i), toFbValue(select.values[i]));
-}
-
-} // namespace
-
-QString escapeLike(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == Escape || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += Escape;
-        out += c;
-    }
-    return out;
-}
-
-SqlCondition likePattern(const QString& expression, const QString& pattern) {
-    return {expression + QStringLiteral(" LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'"), {pattern}};
-}
-
-SqlCondition startsWith(const QString& expression, const QString& text) {
+Sql startsWith(const Sql& expression, const QString& text) {
     return likePattern(expression, escapeLike(text) + QLatin1Char('%'));
 }
 
-SqlCondition maskedStartsWith(const QString& expression, const QString& text) {
+Sql maskedStartsWith(const Sql& expression, const QString& text) {
     return likePattern(expression, TROCA_BRANCO_SUBLINHADO(escapeLike(text)) + QLatin1Char('%'));
 }
 
-SqlCondition likeWords(const QString& field, const QString& words) {
-    QStringList pieces = words.split(QLatin1Char(';'));
-    // The last piece keeps its blanks, as the shared word filter does.
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        pieces[i] = pieces[i].trimmed();
-    std::vector<SqlCondition> terms;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString piece = escapeLike(upperAscii(pieces[i]));
-        SqlCondition term =
-            likePattern(QStringLiteral("Upper(") + field + QLatin1Char(')'),
-                        i == 0 ? piece + QLatin1Char('%') : QLatin1Char('%') + piece + QLatin1Char('%'));
-        term.sql = QStringLiteral(" (") + term.sql + QLatin1Char(')');
-        terms.push_back(term);
-    }
-    return joinAnd(terms);
-}
-
-SqlCondition equalsText(const QString& expression, const QString& text) {
-    return {expression + QStringLiteral(" = ?"), {text}};
+Sql equalsText(const Sql& expression, const QString& text) {
+    return expression + Sql(" = ?", text);
 }
 
 qint64 wholeNumber(const QString& text) {
@@ -88,12 +28,12 @@ qint64 wholeNumber(const QString& text) {
     return number;
 }
 
-SqlCondition equalsNumber(const QString& expression, const QString& text) {
-    return {expression + QStringLiteral(" = ?"), {wholeNumber(text)}};
+Sql equalsNumber(const Sql& expression, const QString& text) {
+    return expression + Sql(" = ?", std::int64_t(wholeNumber(text)));
 }
 
-SqlCondition equalsDate(const QString& expression, const QDate& date) {
-    return {expression + QStringLiteral(" = ?"), {date}};
+Sql equalsDate(const Sql& expression, const QDate& date) {
+    return expression + Sql(" = ?", date);
 }
 
 QDate dateOf(const QString& text, const FormatSettings& settings) {
@@ -109,19 +49,9 @@ bool dateEditEmpty(const QString& text) {
     return t.isEmpty() || t == u"//";
 }
 
-void openLookup(FbAttachment& db, ClientDataSet& dataSet, const SqlCondition& select) {
+bool hasRows(FbAttachment& db, const Sql& select) {
     FbTransaction transaction = db.begin();
-    FbStatement statement(transaction, select.sql);
-    bind(statement, select);
-    dataSet.close();
-    openQuery(dataSet, statement);
-    transaction.commit();
-}
-
-bool hasRows(FbAttachment& db, const SqlCondition& select) {
-    FbTransaction transaction = db.begin();
-    FbStatement statement(transaction, select.sql);
-    bind(statement, select);
+    FbStatement statement(transaction, select);
     FbResultSet rows = statement.open();
     const bool found = rows.next();
     rows.close();
@@ -131,7 +61,7 @@ bool hasRows(FbAttachment& db, const SqlCondition& select) {
 
 bool entityExists(FbAttachment& db, const QString& empresa) {
     return hasRows(db,
-                   {QStringLiteral("select nome from TABEMPRESA where empresa = ?"), {wholeNumber(empresa)}});
+                   Sql("select nome from TABEMPRESA where empresa = ?", std::int64_t(wholeNumber(empresa))));
 }
 
 } // namespace audesp

@@ -1,43 +1,31 @@
 #pragma once
 
-#include "core/text/Utils.h"
+#include "core/db/Sql.h"
+#include "core/db/SqlFilters.h"
+#include "core/text/FormatSettings.h"
 
 #include <QDate>
 #include <QString>
 
 namespace audesp {
 
-class ClientDataSet;
 class FbAttachment;
 
-// The pieces the lookup dialogs build their statements from. The statement text only ever holds
-// our own fixed fragments; what the user typed travels as a bound value. In every LIKE the user's
-// own "%" and "_" match themselves (they are escaped with "\"); the wildcards are the ones the
-// dialog adds, and the blanks of masked codes, which stand for any one character.
-
-// `text` with "\", "%" and "_" escaped for a LIKE ... ESCAPE '\' pattern.
-QString escapeLike(const QString& text);
-
-// `expression` LIKE the bound `pattern` (already escaped, wildcards placed). The pattern is cast
-// to a long text so it may be longer than the column it is matched against.
-SqlCondition likePattern(const QString& expression, const QString& pattern);
+// The pieces the lookup dialogs build their statements from, beside those of SqlFilters.h. What
+// the user typed travels as a bound value; besides the dialog's own wildcards, the blanks of
+// masked codes stand for any one character.
 
 // `expression` starts with `text`.
-SqlCondition startsWith(const QString& expression, const QString& text);
+Sql startsWith(const Sql& expression, const QString& text);
 // `expression` starts with `text`, each blank of it matching any one character.
-SqlCondition maskedStartsWith(const QString& expression, const QString& text);
-
-// The word search: words separated by ";", the first must start the value and the others appear
-// anywhere in it, without regard to the case of a to z (as FILTRO_LIKE_PALAVRAS, with the
-// user's "%" and "_" taken literally).
-SqlCondition likeWords(const QString& field, const QString& words);
+Sql maskedStartsWith(const Sql& expression, const QString& text);
 
 // `expression` = `text` (as typed).
-SqlCondition equalsText(const QString& expression, const QString& text);
+Sql equalsText(const Sql& expression, const QString& text);
 // `expression` = the whole number `text` (trimmed); throws ConversionError naming `what` when the
 // text is no whole number.
-SqlCondition equalsNumber(const QString& expression, const QString& text);
-SqlCondition equalsDate(const QString& expression, const QDate& date);
+Sql equalsNumber(const Sql& expression, const QString& text);
+Sql equalsDate(const Sql& expression, const QDate& date);
 
 // The whole number of `text` (trimmed), or ConversionError.
 qint64 wholeNumber(const QString& text);
@@ -46,11 +34,8 @@ QDate dateOf(const QString& text, const FormatSettings& settings = {});
 // Whether a masked date edit is empty: nothing but blanks and its two "/".
 bool dateEditEmpty(const QString& text);
 
-// Runs a select with its bound values in a read-only moment of its own and opens `dataSet` on
-// its rows (replacing what it held). Throws DbError.
-void openLookup(FbAttachment& db, ClientDataSet& dataSet, const SqlCondition& select);
-// Whether the select returns at least one row.
-bool hasRows(FbAttachment& db, const SqlCondition& select);
+// Whether the select, run in a transaction of its own, returns at least one row. Throws DbError.
+bool hasRows(FbAttachment& db, const Sql& select);
 // Whether `empresa` is the code of an entity of TABEMPRESA; ConversionError when it is no number.
 bool entityExists(FbAttachment& db, const QString& empresa);
 

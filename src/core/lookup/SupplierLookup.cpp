@@ -1,8 +1,10 @@
 #include "core/lookup/SupplierLookup.h"
 
+#include "core/data/ClientDataSetFb.h"
 #include "core/lookup/LookupSql.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
+#include "core/text/Utils.h"
 
 namespace audesp {
 
@@ -24,38 +26,34 @@ const std::vector<LookupColumn>& SupplierLookup::columns() {
     return list;
 }
 
-SqlCondition SupplierLookup::statement(Option option, Match match, const QString& text) {
-    SqlCondition where;
+Sql SupplierLookup::statement(Option option, Match match, const QString& text) {
+    Sql where;
     if (!text.trimmed().isEmpty()) {
         const QString prefix = match == Match::Contem ? QStringLiteral("%") : QString();
         switch (option) {
         case Option::Codigo:
             // The code as typed, without wildcards.
-            where = likePattern(QStringLiteral("CAST(CODIF AS VARCHAR(11))"), escapeLike(text));
+            where = likePattern("CAST(CODIF AS VARCHAR(11))", escapeLike(text));
             break;
         case Option::RazaoSocial:
-            where = likePattern(QStringLiteral("UPPER(NOME)"),
-                                prefix + escapeLike(upperAscii(text)) + QLatin1Char('%'));
+            where = likePattern("UPPER(NOME)", prefix + escapeLike(upperAscii(text)) + QLatin1Char('%'));
             break;
         case Option::NomeFantasia:
-            where = likePattern(QStringLiteral("UPPER(NOM_FANT)"),
-                                prefix + escapeLike(upperAscii(text)) + QLatin1Char('%'));
+            where = likePattern("UPPER(NOM_FANT)", prefix + escapeLike(upperAscii(text)) + QLatin1Char('%'));
             break;
         case Option::CnpjCpf:
-            where = likePattern(QStringLiteral("INSMF"), prefix + escapeLike(text) + QLatin1Char('%'));
+            where = likePattern("INSMF", prefix + escapeLike(text) + QLatin1Char('%'));
             break;
         }
-        where.sql = QStringLiteral("WHERE ") + where.sql;
+        where = "WHERE " + where;
     }
-    return {QStringLiteral(
-                "select Codif as Codigo, nome as Nome, nom_fant as nome_fantasia, cepci as Cidade, INSMF "
-                "from Desfor ") +
-                where.sql + QStringLiteral(" order by Nome ascending"),
-            where.values};
+    return "select Codif as Codigo, nome as Nome, nom_fant as nome_fantasia, cepci as Cidade, INSMF "
+           "from Desfor " +
+           where + " order by Nome ascending";
 }
 
 void SupplierLookup::search(Option option, Match match, const QString& text) {
-    openLookup(m_db, m_dataSet, statement(option, match, text));
+    openQuery(m_dataSet, m_db, statement(option, match, text));
 }
 
 SupplierLookup::Option SupplierLookup::readOption(const QString& path) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/data/ClientDataSet.h"
+#include "core/db/Sql.h"
 #include "core/lookup/ListLookup.h"
-#include "core/text/Utils.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ public:
     static const std::vector<LookupColumn>& columns();
 
     // The statement of a search: every supplier by name when the text is blank.
-    static SqlCondition statement(Option option, Match match, const QString& text);
+    static Sql statement(Option option, Match match, const QString& text);
     void search(Option option, Match match, const QString& text);
 
     // The last option, from key OPC of section FrmPesqFornecedor of the ini file at `path`:

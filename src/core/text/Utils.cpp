@@ -51,59 +51,6 @@ QString TROCA_BRANCO_SUBLINHADO(const QString& text) {
     return out;
 }
 
-SqlCondition joinAnd(const std::vector<SqlCondition>& conditions) {
-    SqlCondition joined;
-    for (const SqlCondition& condition : conditions) {
-        if (condition.isEmpty())
-            continue;
-        if (!joined.isEmpty())
-            joined.sql += QStringLiteral(" AND ");
-        joined.sql += condition.sql;
-        joined.values += condition.values;
-    }
-    return joined;
-}
-
-SqlCondition MONTA_FILTRO_CHECKLIST(const std::vector<CheckItem>& items, const QString& field) {
-    constexpr int kMaxTerms = 15;
-    SqlCondition condition;
-    int terms = 0;
-    for (const CheckItem& item : items) {
-        if (!item.checked)
-            continue;
-        if (terms == kMaxTerms)
-            break;
-        if (terms > 0)
-            condition.sql += QStringLiteral(" or ");
-        if (item.text.isEmpty()) {
-            condition.sql += QStringLiteral("  ") + field + QStringLiteral(" IS NULL");
-        } else {
-            condition.sql += QStringLiteral("  ") + field + QStringLiteral(" = ?");
-            condition.values.append(item.text);
-        }
-        ++terms;
-    }
-    if (terms > 0)
-        condition.sql = QLatin1Char('(') + condition.sql + QLatin1Char(')');
-    return condition;
-}
-
-SqlCondition FILTRO_LIKE_PALAVRAS(const QString& field, const QString& words) {
-    QStringList pieces = words.split(QLatin1Char(';'));
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        pieces[i] = pieces[i].trimmed();
-    SqlCondition condition;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString piece = upperAscii(pieces[i]);
-        if (i > 0)
-            condition.sql += QStringLiteral(" AND ");
-        condition.sql += QStringLiteral(" (Upper(") + field + QStringLiteral(") like ?)");
-        condition.values.append(i == 0 ? piece + QLatin1Char('%')
-                                       : QLatin1Char('%') + piece + QLatin1Char('%'));
-    }
-    return condition;
-}
-
 QString CAMPO_ANO_PPA(const QString& item, const PpaLaws& laws) {
     const int ldoYear = laws.ldoStartYear.value_or(1900);
     if (item == u"EXERC")

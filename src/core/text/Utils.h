@@ -4,14 +4,11 @@
 #include "core/text/FormatSettings.h"
 
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 
 #include <optional>
-#include <vector>
 
 // The plain routines every part of the program shares: text and number conversions, dates, the
-// program version, folders and the pieces of the lookup dialogs' search conditions.
+// program version and folders.
 namespace audesp {
 
 // An amount as the user reads it: "#,0.00;-#,0.00" with the separators exchanged, «1.234,50».
@@ -33,34 +30,6 @@ AdjustedCode AJUSTA_CODIGO_264_265(const QString& code);
 
 // Every blank becomes "_" (the single-character wildcard of LIKE, for masked codes).
 QString TROCA_BRANCO_SUBLINHADO(const QString& text);
-
-// A piece of a WHERE clause with "?" placeholders and the values to bind to them, in order.
-// The user's text only ever travels in `values`.
-struct SqlCondition {
-    QString sql;
-    QVariantList values;
-    bool isEmpty() const { return sql.isEmpty(); }
-};
-
-// The non-empty conditions joined by " AND " in their order, their values likewise; the search
-// dialogs put the result after " WHERE " when it is not empty.
-SqlCondition joinAnd(const std::vector<SqlCondition>& conditions);
-
-// One item of a check list: its text and whether it is checked.
-struct CheckItem {
-    QString text;
-    bool checked = false;
-};
-
-// The checked items as alternatives on `field`: «(  TIPO = ? or   TIPO IS NULL)» binding "FM"
-// for the items "FM" and "" checked; empty when nothing is checked. At most the first 15
-// checked items count. `field` is the program's own column name, never user input.
-SqlCondition MONTA_FILTRO_CHECKLIST(const std::vector<CheckItem>& items, const QString& field);
-
-// A case-insensitive word search on `field`: the words are separated by ";", the first must
-// start the value and the others appear anywhere in it:
-// « (Upper(NOME) like ?) AND  (Upper(NOME) like ?)» binding "CASA%" and "%AZUL%".
-SqlCondition FILTRO_LIKE_PALAVRAS(const QString& field, const QString& words);
 
 // The planning laws that tell which year of the current PPA the current LDO stands in.
 struct PpaLaws {

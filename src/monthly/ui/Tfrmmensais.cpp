@@ -342,10 +342,8 @@ std::optional<EntityRow> Tfrmmensais::lookUpEntity() {
     if (m_services.pickEntity)
         return m_services.pickEntity(this);
     TFrmPesquisaEmpresa lookup(LookupEnvironment{m_services.db, m_services.ui, {}, m_ano, nullptr}, this);
-    lookup.lookup().setStatement(
-        {QStringLiteral("SELECT * FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
-                        "(SELECT CADCLI.EMPRESA FROM CADCLI))"),
-         {}});
+    lookup.lookup().setStatement("SELECT * FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
+                                 "(SELECT CADCLI.EMPRESA FROM CADCLI))");
     lookup.lookup().open();
     if (lookup.exec() != QDialog::Accepted || lookup.cdsLocEmpresa().isEmpty())
         return std::nullopt;

@@ -60,7 +60,7 @@ TEST_F(BankAccounts, EachFilterFindsItsAccountsSortedByResource) {
     for (const Case& c : cases) {
         lookup.search(c.filters);
         EXPECT_EQ(column(lookup.cdsLocDescon(), "RECUR"), c.recur) << c.name;
-        EXPECT_FALSE(BankAccountLookup::statement(c.filters).sql.contains('%')) << c.name;
+        EXPECT_FALSE(BankAccountLookup::statement(c.filters).text().contains('%')) << c.name;
     }
 }
 
@@ -69,11 +69,12 @@ TEST_F(BankAccounts, StatementListsTheConditionsInOrderWithTheirValues) {
     f.banco = "001";
     f.vingrupo = "1 1";
     f.situacao = Situacao::Abertas;
-    const SqlCondition select = BankAccountLookup::statement(f);
-    EXPECT_EQ(select.sql, "SELECT * FROM DESCON  WHERE DESCON.BANCO = ? AND DESCON.VINGRUPO LIKE CAST(? AS "
-                          "VARCHAR(1000)) ESCAPE '\\' AND DESCON.DATA_ENCERRA IS NULL");
-    EXPECT_EQ(select.values, QVariantList({"001", "1_1%"}));
-    EXPECT_EQ(BankAccountLookup::statement({}).sql, "SELECT * FROM DESCON ");
+    const Sql select = BankAccountLookup::statement(f);
+    EXPECT_EQ(select.text(),
+              "SELECT * FROM DESCON  WHERE DESCON.BANCO = ? AND DESCON.VINGRUPO LIKE CAST(? AS "
+              "VARCHAR(1000)) ESCAPE '\\' AND DESCON.DATA_ENCERRA IS NULL");
+    EXPECT_EQ(select.values(), std::vector<FbValue>({"001", "1_1%"}));
+    EXPECT_EQ(BankAccountLookup::statement({}).text(), "SELECT * FROM DESCON ");
 }
 
 TEST_F(BankAccounts, OkOnAClosedAccountAsksWithItsClosingDate) {

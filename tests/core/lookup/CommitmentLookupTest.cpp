@@ -93,10 +93,10 @@ TEST_F(Commitments, TotalsOfEverythingAreExact) {
 
 TEST_F(Commitments, KindsAndPaymentAreFixedFragments) {
     CommitmentLookup lookup(db(), "2016");
-    EXPECT_EQ(lookup.conditions(with([](auto& f) { f.orcamentaria = f.restos = true; })).sql,
+    EXPECT_EQ(lookup.conditions(with([](auto& f) { f.orcamentaria = f.restos = true; })).text(),
               "  (DESDIS.EXTRA='N'  OR (DESDIS.BALCO LIKE '3211%' AND DESDIS.EXTRA='S' ))");
     EXPECT_TRUE(lookup.conditions(with([](auto& f) { f.pagos = f.aPagar = true; })).isEmpty());
-    EXPECT_EQ(lookup.conditions(with([](auto& f) { f.aPagar = true; })).sql,
+    EXPECT_EQ(lookup.conditions(with([](auto& f) { f.aPagar = true; })).text(),
               "DESPES.VADEM-(DESPES.VAPAG+DESPES.ANULA)>0 AND DESPES.VADEM>0");
 }
 

@@ -20,8 +20,8 @@ TEST_F(ListLookups, EntityLookupListsByNameUnlessTheCallerNarrowedIt) {
     // The monthly windows list only the entities that generate documents; a dataset the caller
     // opened keeps its rows when the dialog opens it again.
     ListLookup narrowed(db(), entityLookupDef());
-    narrowed.setStatement(
-        {"select EMPRESA, NOME from TABEMPRESA where GERA_AUDESP = ? order by EMPRESA", {"S"}});
+    narrowed.setStatement(Sql("select EMPRESA, NOME from TABEMPRESA where GERA_AUDESP = ? order by EMPRESA",
+                              QStringLiteral("S")));
     narrowed.open();
     narrowed.dataSet().last();
     narrowed.open();

@@ -9,22 +9,22 @@ using namespace audesp;
 
 TEST(LookupSql, UserWildcardsAreEscapedAndOnlyOurOwnStayWild) {
     EXPECT_EQ(escapeLike(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
-    const SqlCondition masked = maskedStartsWith(QStringLiteral("DESCON.VINGRUPO"), QStringLiteral("1 1"));
-    EXPECT_EQ(masked.values, QVariantList({QStringLiteral("1_1%")}));
-    EXPECT_EQ(masked.sql, QStringLiteral("DESCON.VINGRUPO LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'"));
-    EXPECT_EQ(maskedStartsWith(QStringLiteral("X"), QStringLiteral("1_ ")).values,
-              QVariantList({QStringLiteral("1\\__%")}));
-    const SqlCondition words = likeWords(QStringLiteral("NOME"), QStringLiteral(" casa ;d'água 50%"));
-    EXPECT_EQ(words.values, QVariantList({QStringLiteral("CASA%"), QString::fromUtf8("%D'áGUA 50\\%%")}));
-    EXPECT_FALSE(words.sql.contains(QStringLiteral("D'")));
+    const Sql masked = maskedStartsWith("DESCON.VINGRUPO", QStringLiteral("1 1"));
+    EXPECT_EQ(masked.values(), std::vector<FbValue>({QStringLiteral("1_1%")}));
+    EXPECT_EQ(masked.text(), QStringLiteral("DESCON.VINGRUPO LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'"));
+    EXPECT_EQ(maskedStartsWith("X", QStringLiteral("1_ ")).values(),
+              std::vector<FbValue>({QStringLiteral("1\\__%")}));
+    const Sql words = FILTRO_LIKE_PALAVRAS("NOME", QStringLiteral(" casa ;d'água 50%"));
+    EXPECT_EQ(words.values(),
+              std::vector<FbValue>({QStringLiteral("CASA%"), QString::fromUtf8("%D'áGUA 50\\%%")}));
+    EXPECT_FALSE(words.text().contains(QStringLiteral("D'")));
 }
 
 TEST(LookupSql, NumbersAndDatesAreCheckedBeforeTheyAreBound) {
-    EXPECT_EQ(equalsNumber(QStringLiteral("DESPES.NEMPG"), QStringLiteral(" 12 ")).values,
-              QVariantList({qint64(12)}));
+    EXPECT_EQ(equalsNumber("DESPES.NEMPG", QStringLiteral(" 12 ")).values(),
+              std::vector<FbValue>({std::int64_t(12)}));
     for (const char* bad : {"-", "1'2", "abc", "1 2"})
-        EXPECT_THROW(equalsNumber(QStringLiteral("DESPES.NEMPG"), QString::fromLatin1(bad)), ConversionError)
-            << bad;
+        EXPECT_THROW(equalsNumber("DESPES.NEMPG", QString::fromLatin1(bad)), ConversionError) << bad;
     EXPECT_EQ(dateOf(QStringLiteral("05/03/2016")), QDate(2016, 3, 5));
     EXPECT_THROW(dateOf(QStringLiteral("31/02/2016")), ConversionError);
     EXPECT_TRUE(dateEditEmpty(QStringLiteral("  /  /    ")));

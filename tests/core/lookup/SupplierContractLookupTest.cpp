@@ -45,9 +45,9 @@ TEST_F(Suppliers, EachOptionSearchesItsColumnOrderedByName) {
         lookup.search(c.option, c.match, c.text);
         EXPECT_EQ(column(lookup.Query1(), "CODIGO"), c.codes) << static_cast<int>(c.option) << " " << c.text;
     }
-    const SqlCondition contains = SupplierLookup::statement(Option::RazaoSocial, Match::Contem, "silva");
-    EXPECT_EQ(contains.values, QVariantList({"%SILVA%"}));
-    EXPECT_TRUE(contains.sql.endsWith(" order by Nome ascending"));
+    const Sql contains = SupplierLookup::statement(Option::RazaoSocial, Match::Contem, "silva");
+    EXPECT_EQ(contains.values(), std::vector<FbValue>({"%SILVA%"}));
+    EXPECT_TRUE(contains.text().endsWith(" order by Nome ascending"));
 }
 
 TEST_F(Suppliers, TheLastOptionComesBackFromFornecIni) {
@@ -96,10 +96,10 @@ TEST_F(Contracts, FiltersNarrowTheContracts) {
 
 TEST_F(Contracts, TwoDatesAreJoinedAfterWhere) {
     ContractLookup lookup(db());
-    const SqlCondition select = lookup.statement({"    /  ", "05/03/2016", "10/03/2016", ""});
-    EXPECT_EQ(select.sql,
+    const Sql select = lookup.statement({"    /  ", "05/03/2016", "10/03/2016", ""});
+    EXPECT_EQ(select.text(),
               "Select CODIGO, DTASSI, DTPUBL, OBJETO, VALCON from CONTRATOS Where DTASSI =?  and DTPUBL =?");
-    EXPECT_EQ(select.values, QVariantList({QDate(2016, 3, 5), QDate(2016, 3, 10)}));
+    EXPECT_EQ(select.values(), std::vector<FbValue>({QDate(2016, 3, 5), QDate(2016, 3, 10)}));
     EXPECT_THROW(lookup.statement({"    /  ", "31/02/2016", "  /  /    ", ""}), ConversionError);
 }
 

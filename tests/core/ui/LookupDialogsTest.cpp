@@ -95,7 +95,7 @@ TEST_F(LookupDialogs, EntityLookupReturnsTheChosenEntityAndCancelReturnsNothing)
 
     TFrmPesquisaEmpresa narrowed(env());
     narrowed.lookup().setStatement(
-        {"select EMPRESA, NOME from TABEMPRESA where EMPRESA <> ? order by NOME", {1}});
+        Sql("select EMPRESA, NOME from TABEMPRESA where EMPRESA <> ? order by NOME", 1));
     narrowed.lookup().open();
     const int cancelled = runModal(narrowed, [&] {
         EXPECT_EQ(narrowed.grid()->model()->rowCount(), 2);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/db/FbValue.h"
+
+#include <QString>
+
+#include <concepts>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace audesp {
+
+// A statement, or a piece of one, with the values its "?" placeholders take, in order. The text
+// can only be written from string literals and from names that Sql::identifier() has checked,
+// so nothing from outside the program ever becomes statement text: outside values travel in
+// values() and reach the engine bound. Pieces join with + and +=, their values following their
+// text.
+class Sql {
+public:
+    // SQL text fixed at compile time, for tables of constants (constexpr rows cannot hold a
+    // QString); made only from a string literal.
+    class Literal {
+    public:
+        template <std::size_t N> consteval Literal(const char (&literal)[N]) : m_text(literal) {}
+        const char* text() const { return m_text; }
+
+    private:
+        const char* m_text;
+    };
+
+    Sql() = default;
+    // Implicit, so that statements read as the literals they are.
+    template <std::size_t N> Sql(const char (&literal)[N]) : m_text(QString::fromUtf8(literal)) {}
+    Sql(Literal literal) : m_text(QString::fromUtf8(literal.text())) {}
+    // A piece with its "?" and the values they take, in order: Sql(" AND UG = ? ", entity). Each
+    // value is named (no "{}"), so a forgotten value cannot slip in as a NULL.
+    template <std::size_t N, typename... Values>
+    requires(sizeof...(Values) > 0 && (std::constructible_from<FbValue, Values> && ...))
+        Sql(const char (&literal)[N], Values&&... values)
+        : m_text(QString::fromUtf8(literal)), m_values{FbValue(std::forward<Values>(values))...} {}
+
+    // A table, column or alias name made at run time; throws DbError unless `name` is a plain
+    // identifier (a letter, then letters, digits, "_" or "$").
+    static Sql identifier(const QString& name);
+
+    Sql& operator+=(const Sql& other);
+    friend Sql operator+(Sql a, const Sql& b) { return a += b; }
+
+    const QString& text() const { return m_text; }
+    const std::vector<FbValue>& values() const { return m_values; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+
+    friend bool operator==(const Sql&, const Sql&) = default;
+
+private:
+    QString m_text;
+    std::vector<FbValue> m_values;
+};
+
+// The non-empty pieces joined by " AND " in their order, their values likewise; empty when
+// every piece is.
+Sql joinAnd(const std::vector<Sql>& pieces);
+
+} // namespace audesp
