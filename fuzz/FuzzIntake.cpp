@@ -1,10 +1,10 @@
 // The intake of another entity's file under libFuzzer: the preparation in memory, the safe parse
-// and the validation against stand-ins for the court's schemas, for each file type.
+// and the validation against the schema package the program lays out, for each file type.
+#include "bindings/SchemaPackage.h"
 #include "core/xml/SafeXml.h"
 #include "core/xml/SchemaValidator.h"
 #include "incorporation/FilePreparation.h"
 #include "incorporation/SchemaChoice.h"
-#include "support/StandInSchemas.h"
 
 #include <QTemporaryDir>
 
@@ -23,7 +23,7 @@ constexpr TipoArquivo kTipos[] = {TipoArquivo::CadastrosContabeis, TipoArquivo::
 // The schemas are laid out and compiled once; each input only validates.
 struct Schemas {
     Schemas() {
-        test::layOutStandInSchemas(folder.path(), nomes);
+        xml::writeSchemaPackage(folder.path(), QStringLiteral("2014"));
         for (TipoArquivo tipo : kTipos)
             for (const char* root : {"R", "R_13", "R_14"})
                 validator.prepare(path(tipo, QString::fromLatin1(root)));

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Lays out the demo installation in the folder given: the program folder with Durv.ini and
 # AUDESP.INI, the suite's databases built with the embedded engine from db/ and filled with the
-# demo municipality of db/demo/, and other entities' documents to load (entidades/). The databases are rebuilt on every call, so they always
-# match the scripts; the ini files are kept once made. With --large after the folder, the year
-# database also gets a large municipality's chart (about 6,000 accounts) and journal (1,000,000
-# rows in the year).
+# demo municipality of db/demo/, other entities' documents to load (entidades/), and the
+# collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
+# databases and the package are rebuilt on every call, so they always match the sources; the ini
+# files are kept once made. With --large after the folder, the year database also gets a large
+# municipality's chart (about 6,000 accounts, beside the demo's own) and journal (1,000,000 rows in
+# the year, or the number given after --large). The generator is built here unless
+# AUDESP_MAKE_LARGE names one already built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -14,10 +17,19 @@ if [ ! -f "$demo/program/Durv.ini" ]; then
     printf '[DURV]\r\nano=%s\r\nAno=%s\r\nCaminho_Base_Dados=%s/DURV_8/\r\n' "$year" "$year" "$demo" \
         > "$demo/program/Durv.ini"
 fi
+xsd="$demo/coletor/cfg/Parametros/xsd"
 if [ ! -f "$demo/program/AUDESP.INI" ]; then
-    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
-        "$year" "$demo" "$year" "$demo" > "$demo/program/AUDESP.INI"
+    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\nXSDOFICIAL=%s\r\n' \
+        "$year" "$demo" "$year" "$demo" "$xsd" > "$demo/program/AUDESP.INI"
+elif ! grep -qi '^XSDOFICIAL=' "$demo/program/AUDESP.INI"; then
+    # An installation made before the demo had a schema package gets its key in section PATH.
+    awk -v key="XSDOFICIAL=$xsd" '
+        { print }
+        toupper($0) ~ /^\[PATH\]\r?$/ { printf "%s\r\n", key; done = 1 }
+        END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
+    mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
 fi
+AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
 
 # Documents of other entities for the loader ("Carrega XML Entidades" in the monthly window).
 mkdir -p "$demo/entidades"
@@ -50,7 +62,11 @@ make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
 # empty chart from it at start.
 iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"
 if [ "${2:-}" = "--large" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
-    cmake --build "$root/build" --target make_large_municipality >/dev/null
-    "$root/build/bench/make_large_municipality" "$demo/DURV_8/ARQ$year/DURV$year.FDB"
+    generator="${AUDESP_MAKE_LARGE:-}"
+    if [ -z "$generator" ]; then
+        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
+        cmake --build "$root/build" --target make_large_municipality >/dev/null
+        generator="$root/build/bench/make_large_municipality"
+    fi
+    "$generator" "$demo/DURV_8/ARQ$year/DURV$year.FDB" ${3:+"$3"}
 fi

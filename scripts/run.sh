@@ -4,7 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only the program: the demo needs nothing else of the build.
+"$root/scripts/build.sh" audesp
 demo="${AUDESP_DEMO_DIR:-$root/build/demo}"
 "$root/scripts/make-demo.sh" "$demo"
 export AUDESP_HOME="$demo/program"

@@ -14,35 +14,59 @@ lib="$(dirname "$(dirname "$engine")")"
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# Whether process $1 holds the listening socket of port $2. Another test run on the machine may
+# take a port between our look and our server's start; our server then runs without listening,
+# and a connection to the port would reach the other run's server and its password.
+listens_as() {
+    local hex inode
+    hex="$(printf '%04X' "$2")"
+    for inode in $(awk -v p=":$hex" '$4 == "0A" && substr($2, length($2) - 4) == p { print $10 }' \
+        /proc/net/tcp /proc/net/tcp6 2>/dev/null); do
+        [ -n "$(find "/proc/$1/fd" -lname "socket:\[$inode\]" 2>/dev/null)" ] && return 0
+    done
+    return 1
+}
+
 "$(dirname "$0")/stop-fb-server.sh" "$dir"
 rm -rf "$dir"
 mkdir -p "$dir/lock"
 for f in plugins intl firebird.msg plugins.conf; do ln -s "$lib/$f" "$dir/$f"; done
 touch "$dir/databases.conf"
 
-port="${AUDESP_TEST_FB_PORT:-3055}"
-if [ -z "${AUDESP_TEST_FB_PORT:-}" ]; then
-    while listening "$port"; do port=$((port + 1)); done
-fi
-cat > "$dir/firebird.conf" <<CONF
+fixed="${AUDESP_TEST_FB_PORT:-}"
+port="${fixed:-3055}"
+export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock"
+for attempt in $(seq 1 20); do
+    if [ -z "$fixed" ]; then
+        while listening "$port"; do port=$((port + 1)); done
+    fi
+    cat > "$dir/firebird.conf" <<CONF
 RemoteBindAddress = 127.0.0.1
 RemoteServicePort = $port
 SecurityDatabase = $dir/security3.fdb
 CONF
-
-export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock"
-# The password goes through standard input, never the command line.
-printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" \
-    "$dir/security3.fdb" "$AUDESP_TEST_FB_PASSWORD" | isql-fb -q -bail -user SYSDBA >/dev/null
-
-setsid "$server" -p "$port" -e "$dir" -el "$dir/lock" >"$dir/server.log" 2>&1 </dev/null &
-echo $! > "$dir/server.pid"
-for _ in $(seq 1 100); do
-    if listening "$port"; then
-        echo "localhost/$port"
-        exit 0
+    if [ ! -f "$dir/security3.fdb" ]; then
+        # The password goes through standard input, never the command line.
+        printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" \
+            "$dir/security3.fdb" "$AUDESP_TEST_FB_PASSWORD" | isql-fb -q -bail -user SYSDBA >/dev/null
     fi
-    sleep 0.1
+
+    # The port comes from firebird.conf: a port on the command line makes the server bind every
+    # interface, whatever RemoteBindAddress says.
+    setsid "$server" -e "$dir" -el "$dir/lock" >"$dir/server.log" 2>&1 </dev/null &
+    pid=$!
+    echo "$pid" > "$dir/server.pid"
+    for _ in $(seq 1 100); do
+        if listens_as "$pid" "$port"; then
+            echo "localhost/$port"
+            exit 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    "$(dirname "$0")/stop-fb-server.sh" "$dir"
+    [ -z "$fixed" ] || break
+    port=$((port + 1))
 done
-echo "the Firebird server did not start; see $dir/server.log" >&2
+echo "the Firebird server did not start on a port of its own; see $dir/server.log" >&2
 exit 1

@@ -1,8 +1,11 @@
 #include "WriteLargeMunicipality.h"
 
 #include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+
+#include <QSet>
 
 #include <memory>
 
@@ -10,11 +13,38 @@ namespace audesp::bench {
 
 namespace {
 
+// The accounts the chart has already: a demo's own slice of the court's chart, kept as it stands.
+QSet<QString> accountsPresent(FbAttachment& db) {
+    QSet<QString> present;
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, "SELECT BALCO FROM CONPLA_TCE");
+    FbResultSet rows = st.open();
+    while (rows.next())
+        present.insert(rows.asString(0).trimmed());
+    rows.close();
+    tr.commit();
+    return present;
+}
+
+// The highest journal code in use, so that the generated entries follow a demo's own.
+int lastJournalCode(FbAttachment& db) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, "SELECT MAX(CODIGO) FROM CONDIA_TCE");
+    FbResultSet rows = st.open();
+    const int last = rows.next() && !rows.isNull(0) ? rows.asInt(0) : 0;
+    rows.close();
+    tr.commit();
+    return last;
+}
+
 void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
+    const QSet<QString> present = accountsPresent(db);
     FbTransaction tr = db.begin();
     FbStatement st(tr, "INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, IDENTIFICADOR_SUP_FINAN, "
                        "N1, N2, N3, N4, N5, N6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const ChartRow& row : chart) {
+        if (present.contains(row.account.balco))
+            continue;
         st.set(0, row.account.balco);
         st.set(1, row.titco);
         st.set(2, QString(row.dc));
@@ -57,13 +87,14 @@ void writeInstallation(FbAttachment& db, const Scale& scale) {
 void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit) {
     const std::vector<ChartRow> chartRows = chart();
     writeChart(db, chartRows);
+    const int firstCode = lastJournalCode(db);
     const Sql insert = "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
                        "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     FbTransaction tr = db.begin();
     auto st = std::make_unique<FbStatement>(tr, insert);
     int pending = 0;
     journal(scale, chartRows, [&](const JournalRow& r) {
-        st->set(0, r.codigo);
+        st->set(0, firstCode + r.codigo);
         st->set(1, r.ug);
         st->set(2, r.ug);
         st->set(3, r.ie);

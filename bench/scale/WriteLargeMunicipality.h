@@ -12,8 +12,9 @@ namespace audesp::bench {
 // database that has none.
 void writeInstallation(FbAttachment& db, const Scale& scale);
 
-// The chart and the year's journal, into a year database built from db/durv_ano.sql whose chart
-// and journal are empty. One prepared insert per table, committed every `rowsPerCommit` rows.
+// The chart and the year's journal, into a year database built from db/durv_ano.sql. Accounts the
+// chart has already (a demo's) are kept as they stand, and the journal's codes follow the highest
+// one in use. One prepared insert per table, committed every `rowsPerCommit` rows.
 void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit = 250'000);
 
 } // namespace audesp::bench

@@ -18,12 +18,10 @@
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "planning/ui/Tfrminicial.h"
+#include "xmlviewer/ui/TFormXmlEdit.h"
 
-#include <QDesktopServices>
-#include <QDialog>
 #include <QFileInfo>
-#include <QUrl>
-#include <QVBoxLayout>
 
 #include <csignal>
 
@@ -31,20 +29,124 @@ using namespace audesp;
 
 namespace {
 
+// What every subsystem is wired with: the program's user, error handler and data module, the one
+// writer of the court documents and the data module's generation log. All of it lives until the
+// event loop ends.
+struct Program {
+    AudespApplication& app;
+    QtUserInteraction& ui;
+    TDM& dm;
+    const xml::CourtDocumentWriter& courtWriter;
+    generation::GravaLogPcasp gravaLogPcasp;
+};
+
 WorkWindowFactory placeholder(const char* objectName, const char* caption) {
     return [=](WorkWindowHost&) {
         return makePlaceholderWindow(QString::fromLatin1(objectName), QString::fromUtf8(caption));
     };
 }
 
-void showViewerPlaceholder(QWidget* parent) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("FormXmlEdit"));
-    dialog.setWindowTitle(QStringLiteral("Editor de Xml"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(makePlaceholderWindow(QStringLiteral("FormXmlEdit"), QStringLiteral("Editor de Xml")));
-    dialog.resize(640, 480);
-    dialog.exec();
+// The application core: the settings window.
+WorkWindowFactory settingsWindow(const Program& program) {
+    return [&dm = program.dm, &ui = program.ui](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
+}
+
+// The monthly documents this build writes: the trial balance by accounting account (computed
+// before it is written) and period 13's closing-balance check. The others write nothing yet.
+void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteComputation& computation,
+                          const Program& program) {
+    monthly::addContaContabilStep(steps, computation, program.courtWriter,
+                                  [&dm = program.dm, gravaLogPcasp = program.gravaLogPcasp] {
+                                      return monthly::ContasContabeisSettings{
+                                          .anoLayout = dm.ANO_LAYOUT,
+                                          .today = QDate::currentDate(),
+                                          .gravaLogPcasp = gravaLogPcasp,
+                                      };
+                                  });
+    monthly::addSaldoEncerramento13Step(steps);
+}
+
+// The current-account detail. Loading other entities' documents is not part of this build: after
+// the warning nothing is written, as when the user closes the loader.
+void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& program) {
+    TDM& dm = program.dm;
+    const xml::CourtDocumentWriter& writer = program.courtWriter;
+    const auto contasCorrentes = [&dm, &writer,
+                                  gravaLogPcasp = program.gravaLogPcasp](generation::MonthlyEnv& env) {
+        currentaccounts::DriverServices services(writer);
+        services.pcasp = &dm.ConexaoPCASP.attachment();
+        services.gravaLogPcasp = gravaLogPcasp;
+        return currentaccounts::contasCorrentes(env, services);
+    };
+    const auto afterwards = [&dm] {
+        dm.ConexaoPCASP.close();
+        dm.CdsLocDespesa.close();
+        dm.CdsLocReceita.close();
+    };
+    monthly::addContaCorrenteStep(steps, monthly::ContaCorrenteCalls{
+                                             .carregaXmlAnterior = {},
+                                             .contasCorrentes = contasCorrentes,
+                                             .afterwards = afterwards,
+                                         });
+}
+
+// The loader of other entities' documents. `validator` keeps the schemas it compiled for the
+// program's life: a second file of the same kind validates at once.
+std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator, const Program& program) {
+    return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
+        FbAttachment& db = dm.Conexao.attachment();
+        incorporation::TFrmCarregaXML window(
+            incorporation::CarregaXmlServices{
+                .ui = ui,
+                .validator = validator,
+                .settings = incorporation::IntakeSettings::fromInstallation(dm.NOMES_XSD,
+                                                                            dm.ANO_EXERCICIO.toInt(), false),
+                .codigoAudesp =
+                    [&db](const QString& empresa) { return generation::RETORNA_ENTIDADE(db, empresa); },
+                .nomeEntidade =
+                    [&db](const QString& empresa) { return incorporation::nomeEntidade(db, empresa); },
+            },
+            parent);
+        window.exec();
+    };
+}
+
+// The monthly accounting documents: the steps this build writes, in the window that runs them,
+// which also opens the loader of other entities' documents. `steps` outlives every window the
+// factory makes.
+WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<void(QWidget*)> loader,
+                                const Program& program) {
+    return [&steps, loader = std::move(loader), &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+        return monthly::makeMonthlyWindow(monthly::MonthlyWindowServices{
+            .db = dm.Conexao.attachment(),
+            .cnpj = dm.CNPJ_CLIENTE,
+            .ui = ui,
+            .host = host,
+            .steps = steps,
+            .carregaXmlEntidades = loader,
+        });
+    };
+}
+
+// The planning documents, in the window that runs them. `steps` outlives every window the factory
+// makes.
+WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Program& program) {
+    return [&steps, &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+        return planning::makePlanningWindow(planning::PlanningWindowServices{
+            .db = dm.Conexao.attachment(),
+            .cnpj = dm.CNPJ_CLIENTE,
+            .ui = ui,
+            .host = host,
+            .generators = steps,
+        });
+    };
+}
+
+// The XML viewer. It validates with the loader's validator: a schema compiled by either serves both.
+std::function<void(QWidget*)> xmlViewer(xml::SchemaValidator& validator, const Program& program) {
+    return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
+        xmlviewer::showXmlViewer(dm, ui, validator, parent);
+    };
 }
 
 void startCollector(UserInteraction& ui, const TDM& dm) {
@@ -54,6 +156,20 @@ void startCollector(UserInteraction& ui, const TDM& dm) {
         return;
     }
     startProgram(launcher, {}, QFileInfo(launcher).absolutePath());
+}
+
+// The court's collector of the production environment.
+std::function<void()> collectorStarter(const Program& program) {
+    return [&app = program.app, &ui = program.ui, &dm = program.dm] {
+        guarded(app.errorHandler(), [&] { startCollector(ui, dm); });
+    };
+}
+
+// One of the court's web pages, by its path on the court's host.
+std::function<void()> courtPage(const char* path, const Program& program) {
+    return [path, &program] {
+        ABRE_PAGINA(paginaTribunal(programFolder(), QLatin1String(path)), program.ui, &program.app);
+    };
 }
 
 } // namespace
@@ -78,70 +194,35 @@ int main(int argc, char* argv[]) {
     std::signal(SIGINT, SIG_DFL);
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
 
-    WorkWindows windows;
-    windows.settings = [&](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
-    windows.planning = placeholder("frminicial", "Peças do Planejamento");
-    // The monthly documents written by this build; the steps of the others write nothing yet.
     xml::DataModuleRecentDocuments recentDocuments(dm);
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
+    const Program program{
+        .app = app,
+        .ui = ui,
+        .dm = dm,
+        .courtWriter = courtWriter,
+        .gravaLogPcasp = [&dm](const QString& ref,
+                               const QString& tipo) { return dm.GRAVA_LOG_PCASP(ref, tipo); },
+    };
+
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
-    const generation::GravaLogPcasp gravaLogPcasp = [&dm](const QString& ref, const QString& tipo) {
-        return dm.GRAVA_LOG_PCASP(ref, tipo);
-    };
-    monthly::addContaContabilStep(monthlySteps, balanceteComputation, courtWriter, [&dm, gravaLogPcasp] {
-        return monthly::ContasContabeisSettings{
-            .anoLayout = dm.ANO_LAYOUT, .today = QDate::currentDate(), .gravaLogPcasp = gravaLogPcasp};
-    });
-    monthly::addSaldoEncerramento13Step(monthlySteps);
-    monthly::addContaCorrenteStep(monthlySteps,
-                                  {// Loading other entities' documents is not part of this build: after the
-                                   // warning nothing is written, as when the user closes the loader.
-                                   {},
-                                   [&](generation::MonthlyEnv& env) {
-                                       currentaccounts::DriverServices services(courtWriter);
-                                       services.pcasp = &dm.ConexaoPCASP.attachment();
-                                       services.gravaLogPcasp = gravaLogPcasp;
-                                       return currentaccounts::contasCorrentes(env, services);
-                                   },
-                                   [&dm] {
-                                       dm.ConexaoPCASP.close();
-                                       dm.CdsLocDespesa.close();
-                                       dm.CdsLocReceita.close();
-                                   }});
-    // Compiled schemas are kept for the program's life: a second file of the same kind validates at once.
+    wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
+    wireCurrentAccounts(monthlySteps, program);
     xml::SchemaValidator schemaValidator;
-    const auto carregaXmlEntidades = [&](QWidget* parent) {
-        using namespace incorporation;
-        TFrmCarregaXML window(
-            {ui, schemaValidator,
-             IntakeSettings::fromInstallation(dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(), false),
-             [&dm](const QString& empresa) {
-                 return generation::RETORNA_ENTIDADE(dm.Conexao.attachment(), empresa);
-             },
-             [&dm](const QString& empresa) { return nomeEntidade(dm.Conexao.attachment(), empresa); }},
-            parent);
-        window.exec();
-    };
-    windows.monthly = [&](WorkWindowHost& host) {
-        return monthly::makeMonthlyWindow({dm.Conexao.attachment(),
-                                           dm.CNPJ_CLIENTE,
-                                           ui,
-                                           host,
-                                           monthlySteps,
-                                           {},
-                                           {},
-                                           {},
-                                           carregaXmlEntidades});
-    };
-    windows.annual = placeholder("FrmAnual", "Contas Anuais");
-    windows.showViewer = showViewerPlaceholder;
-    windows.startCollector = [&] { guarded(app.errorHandler(), [&] { startCollector(ui, dm); }); };
-    windows.openProductionSite = [] {
-        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaLoginProducao))));
-    };
-    windows.openDocumentation = [] {
-        QDesktopServices::openUrl(QUrl(paginaTribunal(programFolder(), QLatin1String(kPaginaDocumentacao))));
+    // The planning generators of this build: none yet, so a run checks, clears its logs and writes
+    // nothing; each document adds its step here.
+    planning::PlanningDocuments planningSteps;
+
+    WorkWindows windows{
+        .settings = settingsWindow(program),
+        .planning = planningWindow(planningSteps, program),
+        .monthly = monthlyWindow(monthlySteps, entityDocumentLoader(schemaValidator, program), program),
+        .annual = placeholder("FrmAnual", "Contas Anuais"),
+        .showViewer = xmlViewer(schemaValidator, program),
+        .startCollector = collectorStarter(program),
+        .openProductionSite = courtPage(kPaginaLoginProducao, program),
+        .openDocumentation = courtPage(kPaginaDocumentacao, program),
     };
 
     TFrmPrincipalAudesp frame(std::move(windows));

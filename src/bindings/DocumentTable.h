@@ -89,8 +89,8 @@ written by hand per element.
    integer or decimal read from an absent or empty element, a child reached as the wrong class,
    an undeclared prefix, an element out of order when checked, item out of range.
 
-6. Tests of a generator link audesp_bindings_testsupport and check the written bytes with
-   audesp::xml::test::schemaErrors(bytes, kDocument, suffix): the structural schema emitted
+6. Tests of a generator check the written bytes (StructuralSchema.h) with
+   audesp::xml::schemaErrors(bytes, kDocument, suffix): the structural schema emitted
    from these tables checks order, namespaces, value kinds and occurs (so give the occurs the
    court's schema gives).
 */

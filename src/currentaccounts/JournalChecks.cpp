@@ -16,7 +16,7 @@ namespace audesp::currentaccounts::steps {
 
 namespace {
 
-// The kind's accounts carry "(<number>)" in their specification.
+// A kind's accounts carry "(<number>)" in the chart's ESPECIFIC column.
 Sql kindMarker(const KindDescription& kind) {
     return Sql("?", QStringLiteral("%(%1)%").arg(kind.number));
 }

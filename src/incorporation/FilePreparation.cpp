@@ -92,25 +92,6 @@ qsizetype rootStart(const QByteArray& text) {
     return -1;
 }
 
-// The '>' that closes the start tag beginning at `start`, quoted attribute values skipped.
-qsizetype tagEnd(const QByteArray& text, qsizetype start) {
-    char quote = 0;
-    for (qsizetype i = start + 1; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        } else if (c == '<') {
-            return -1;
-        }
-    }
-    return -1;
-}
-
 bool isNameEnd(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
 }
@@ -157,7 +138,7 @@ bool ALTERA_TOPO_XML(QByteArray& text, int year) {
         if (text.mid(start + 1, length) != row.root || start + 1 + length >= text.size() ||
             !isNameEnd(text.at(start + 1 + length)))
             continue;
-        const qsizetype end = tagEnd(text, start);
+        const qsizetype end = xml::startTagEnd(text, start);
         if (end < 0)
             return false;
         const bool selfClosing = text.at(end - 1) == '/';

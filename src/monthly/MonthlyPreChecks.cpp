@@ -8,8 +8,8 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/settings/AudespIni.h"
-#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
+#include "generation/CourtCodes.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
@@ -37,34 +37,6 @@ constexpr OpeningQuery kOpenings[] = {
     {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
 };
 
-// The court codes every entity, budget unit and executing unit in use must have.
-struct CourtCodeCheck {
-    Sql::Literal select;
-    const char16_t* message;
-};
-constexpr CourtCodeCheck kCourtCodes[] = {
-    {"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
-     "tabempresa.empresa in "
-     "(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  "
-     "tabempresa.codaudesp "
-     "is null",
-     u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações "
-     u"Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
-    {"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
-     "PODER||ORGAO "
-     "FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
-     "TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
-     u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
-     u"existentes!"},
-    {"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
-     "DESDIS "
-     "WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
-     u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
-};
-
 Cadcli readCadcli(FbAttachment& db) {
     FbTransaction tr = db.begin();
     FbStatement st(tr, "SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI");
@@ -78,6 +50,16 @@ Cadcli readCadcli(FbAttachment& db) {
     rs.close();
     tr.commit();
     return out;
+}
+
+// The closing entries that belong to the run: its entity's, or with the court's codes, those of
+// every entity under the run's court code.
+Sql ownClosingEntries(const generation::RunContext& c) {
+    const FbValue entity = generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity());
+    return c.geraCodigoAudesp ? Sql("EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE "
+                                    "TABEMPRESA.EMPRESA = CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ",
+                                    entity)
+                              : Sql("UG = ? ", entity);
 }
 
 void plainMessage(UserInteraction& ui, const QString& text) {
@@ -119,12 +101,10 @@ bool MonthlyRun::preChecks() {
     m_log.showTab(generation::LogTab::Files);
     ui.keepResponsive();
 
-    try {
-        c.ano = generation::query::firstText(m_db, "SELECT MEXER FROM CADCLI").value_or(QString()).left(4);
-    } catch (const std::exception& e) {
-        m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
-        return refuse(errorText(e));
-    }
+    const std::optional<QString> year = generation::exerciseYear(m_db, m_log);
+    if (!year)
+        return false;
+    c.ano = *year;
 
     if (!courtCodesComplete() || !settingsComplete(cadcli.empresa))
         return false;
@@ -155,9 +135,12 @@ bool MonthlyRun::preChecks() {
 }
 
 bool MonthlyRun::courtCodesComplete() {
-    for (const CourtCodeCheck& check : kCourtCodes)
-        if (generation::query::hasRow(m_db, check.select))
-            return refuse(QString::fromUtf16(check.message));
+    if (const auto refusal = generation::courtCodeRefusal(
+            m_db,
+            QStringLiteral("Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na "
+                           "opção \"Configurações Iniciais\" e informe o codigo Audesp de cada uma das "
+                           "entidades existentes!")))
+        return refuse(*refusal);
     return true;
 }
 
@@ -196,10 +179,14 @@ bool MonthlyRun::outputFolderReady() {
     return true;
 }
 
+// Only the run's own entity closing its year lets December go: another entity's closing says
+// nothing of this one's books.
 bool MonthlyRun::decemberClosed() {
+    const generation::RunContext& c = m_context;
     return generation::query::hasRow(
-        m_db, Sql("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ?",
-                  QDate(m_context.ano.toInt(), 12, 31)));
+        m_db, Sql("SELECT FIRST 1 CODIGO FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE = ? AND ",
+                  QDate(c.ano.toInt(), 12, 31)) +
+                  ownClosingEntries(c));
 }
 
 bool MonthlyRun::januaryOpeningCurrent() {
@@ -237,15 +224,9 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
     FbTransaction tr = m_db.begin();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    const QDate closing(c.ano.toInt(), 12, 31);
-    const FbValue entity = generation::query::textOrNull(c.geraCodigoAudesp ? c.codAudesp : c.entity());
-    FbStatement(tr, c.geraCodigoAudesp
-                        ? Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND EXISTS "
-                              "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                              "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = ?) ",
-                              closing, entity)
-                        : Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND UG = ? ",
-                              closing, entity))
+    FbStatement(tr, Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ",
+                        QDate(c.ano.toInt(), 12, 31)) +
+                        ownClosingEntries(c))
         .execute();
     generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();

@@ -149,6 +149,7 @@ RunOutcome MonthlyRun::finish() {
         ui.warning(QStringLiteral("Operação cancelada pelo usuário!"));
         return RunOutcome::Cancelled;
     }
+    m_log.completeRun();
     if (m_log.hasErrors() || m_problems) {
         ui.warning(QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
         m_log.showTab(generation::LogTab::Errors);

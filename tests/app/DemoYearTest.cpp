@@ -1,6 +1,8 @@
 #include "bindings/BalanceteContabil.h"
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
+#include "bindings/SchemaPackage.h"
+#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -15,11 +17,12 @@
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
-#include "support/StructuralSchema.h"
 #include "support/SuiteFixture.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -73,14 +76,11 @@ public:
     void SetUp() override {
         suite.createYearDatabase();
         db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
-        const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
-        test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
-        for (const QString& companion :
-             demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
-            test::runScript(db, demo.filePath(companion));
+        test::loadDemoYear(db);
+        xml::writeSchemaPackage(schemas.path(), QStringLiteral("2016"));
         suite.createTcePcasp();
         pcasp.open(test::SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
-        test::runScript(pcasp, demo.filePath(QStringLiteral("tce_pcasp.sql")));
+        test::runScript(pcasp, test::scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
         output = suite.dataFolder() + QStringLiteral("xml/");
         ASSERT_TRUE(QDir().mkpath(output));
         QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
@@ -122,7 +122,19 @@ public:
         return out;
     }
 
+    // The problems of a document against the demo's schema package, in the schema its own location
+    // names.
+    QStringList packageErrors(const QByteArray& document) const {
+        static const QRegularExpression location(
+            QStringLiteral("schemaLocation=\"[^ \"]+ \\.\\./([^\"]+)\""));
+        const QRegularExpressionMatch match = location.match(QString::fromLatin1(document));
+        if (!match.hasMatch())
+            return {QStringLiteral("no schema location")};
+        return xml::schemaFileErrors(document, schemas.file(match.captured(1)));
+    }
+
     test::SuiteFixture suite{"2016"};
+    const test::TempDir schemas;
     FbAttachment db;
     FbAttachment pcasp; // the court's revenue codes and expense classes
     test::ScriptedInteraction ui;
@@ -162,9 +174,11 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
             SCOPED_TRACE(document.name);
             QFile file(output + document.file(month));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-            EXPECT_EQ(xml::test::schemaErrors(file.readAll(), document.root,
-                                              month > 12 ? QStringLiteral("_%1").arg(month) : QString()),
+            const QByteArray bytes = file.readAll();
+            EXPECT_EQ(xml::schemaErrors(bytes, document.root,
+                                        month > 12 ? QStringLiteral("_%1").arg(month) : QString()),
                       QStringList());
+            EXPECT_EQ(packageErrors(bytes), QStringList());
         }
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";

@@ -2,7 +2,7 @@
 
 #include "bindings/BalanceteContabil.h"
 #include "bindings/CourtNamespace.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(BalanceteContabil, MonthMatchesTheExpectedDocumentAndItsSchema) {
 
     const QByteArray written = writtenBytes(doc);
     expectGolden(written, QStringLiteral("balancete.xml"));
-    EXPECT_EQ(test::schemaErrors(written, kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kBalanceteContabilGeral), QStringList());
 
     auto linhas = root.MovimentoMensal();
     ASSERT_EQ(linhas.Count(), 3);
@@ -101,7 +101,7 @@ TEST(BalanceteContabil, ClosingPeriodsRenameTheRootOnlyAndUseTheirSchemas) {
         EXPECT_TRUE(written.endsWith(QStringLiteral("</%1>\r\n").arg(QLatin1String(c.root)).toLatin1()));
         EXPECT_EQ(elementNamesAt(written, 1),
                   (QStringList{QStringLiteral("Descritor"), QStringLiteral("MovimentoMensal")}));
-        EXPECT_EQ(test::schemaErrors(written, kBalanceteContabilGeral, suffix), QStringList());
+        EXPECT_EQ(xml::schemaErrors(written, kBalanceteContabilGeral, suffix), QStringList());
     }
 }
 
@@ -112,7 +112,7 @@ TEST(BalanceteContabil, DocumentWithoutLinesHoldsTheHeaderAlone) {
     fillHeader(root, 1);
     const QByteArray written = writtenBytes(doc);
     EXPECT_EQ(elementNamesAt(written, 1), QStringList{QStringLiteral("Descritor")});
-    EXPECT_EQ(test::schemaErrors(written, kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kBalanceteContabilGeral), QStringList());
 }
 
 } // namespace

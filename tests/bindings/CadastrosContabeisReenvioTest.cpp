@@ -1,7 +1,7 @@
 #include "MonthlyGolden.h"
 
 #include "bindings/CadastrosContabeisReenvio.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST(CadastrosContabeisReenvio, RegistersMatchTheExpectedDocumentAndItsSchema) {
 
     const QByteArray written = writtenBytes(doc);
     expectGolden(written, QStringLiteral("cadastros_reenvio.xml"));
-    EXPECT_EQ(test::schemaErrors(written, kCadastrosContabeis), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kCadastrosContabeis), QStringList());
 
     // A kind's getter reaches its first register.
     EXPECT_EQ(lista.CodigoAplicacao().OperacaoCadastro(), QStringLiteral("INCLUSAO"));
@@ -161,7 +161,7 @@ TEST(CadastrosContabeisReenvio, HeaderAloneIsAValidDocument) {
     createWithHeader(doc);
     const QByteArray written = writtenBytes(doc);
     EXPECT_EQ(elementNamesAt(written, 1), QStringList{QStringLiteral("Descritor")});
-    EXPECT_EQ(test::schemaErrors(written, kCadastrosContabeis), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kCadastrosContabeis), QStringList());
 }
 
 TEST(CadastrosContabeisReenvio, CreditorAccountsAreGenericPrefixedItems) {
@@ -188,7 +188,7 @@ TEST(CadastrosContabeisReenvio, CreditorAccountsAreGenericPrefixedItems) {
         written.contains("<Telefone>\r\n        <gen:DDD>11</gen:DDD>\r\n        <gen:Numero>55550000"));
     EXPECT_TRUE(written.contains("<ContaCorrente>\r\n        <gen:Banco>001</gen:Banco>\r\n        "
                                  "<gen:Agencia>0001</gen:Agencia>\r\n        <gen:ContaCorrente>102"));
-    EXPECT_EQ(test::schemaErrors(written, kCadastrosContabeis), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kCadastrosContabeis), QStringList());
 }
 
 } // namespace

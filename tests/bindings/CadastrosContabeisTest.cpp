@@ -1,7 +1,7 @@
 #include "MonthlyGolden.h"
 
 #include "bindings/CadastrosContabeis.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +169,7 @@ TEST(CadastrosContabeis2014, EveryKindOfRegisterMatchesTheExpectedDocumentAndIts
 
     const QByteArray written = writtenBytes(doc);
     expectGolden(written, QStringLiteral("cadastros_2014.xml"));
-    EXPECT_EQ(test::schemaErrors(written, kCadastrosContabeis), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kCadastrosContabeis), QStringList());
 
     // Items added by tag belong to their kind's collection, typed; the act's kind reads back whole.
     ASSERT_EQ(lista.ConvenioInicial().Count(), 1);
@@ -183,7 +183,7 @@ TEST(CadastrosContabeis2014, HeaderAloneIsAValidMonth) {
     createWithHeader(doc);
     const QByteArray written = writtenBytes(doc);
     EXPECT_EQ(elementNamesAt(written, 1), QStringList{QStringLiteral("Descritor")});
-    EXPECT_EQ(test::schemaErrors(written, kCadastrosContabeis), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kCadastrosContabeis), QStringList());
 }
 
 // The kinds follow the schema's order: a generation that adds contracts before the amendments of
@@ -210,7 +210,7 @@ TEST(CadastrosContabeis2014, RegistersOutOfTheSchemasOrderAreRejected) {
         lista = createWithHeader(unchecked).ListaCadastros();
         for (auto add : c.adds)
             add(lista);
-        EXPECT_FALSE(test::schemaErrors(writtenBytes(unchecked), kCadastrosContabeis).isEmpty());
+        EXPECT_FALSE(xml::schemaErrors(writtenBytes(unchecked), kCadastrosContabeis).isEmpty());
     }
 }
 
@@ -250,7 +250,7 @@ TEST(CadastrosContabeis2014, CreditorAccountsAndTelephoneStandWithoutPrefix) {
     EXPECT_TRUE(written.contains(
         "<ContaCorrente>\r\n        <Banco>001</Banco>\r\n        <Agencia>0001</Agencia>\r\n"
         "        <ContaCorrente>222</ContaCorrente>"));
-    EXPECT_EQ(test::schemaErrors(written, kCadastrosContabeis), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kCadastrosContabeis), QStringList());
 }
 
 } // namespace

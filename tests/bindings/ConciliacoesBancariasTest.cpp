@@ -1,7 +1,7 @@
 #include "MonthlyGolden.h"
 
 #include "bindings/ConciliacoesBancarias.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(ConciliacoesBancarias, MonthMatchesTheExpectedDocumentAndItsSchema) {
 
     const QByteArray written = writtenBytes(doc);
     expectGolden(written, QStringLiteral("conciliacoes.xml"));
-    EXPECT_EQ(test::schemaErrors(written, kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kConciliacoesBancarias), QStringList());
 
     // The items of one kind are that kind's collection only; empty kinds write nothing.
     EXPECT_EQ(primeira.ValoresDebBancoNaoContab().Count(), 2);
@@ -82,7 +82,7 @@ TEST(ConciliacoesBancarias, NegativeDeclarationHoldsOnlyTheHeaderAndTheDeclarati
               (QStringList{QStringLiteral("Descritor"), QStringLiteral("DeclaracaoNegativa")}));
     EXPECT_TRUE(written.contains("  <DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>\r\n"));
     EXPECT_EQ(root.Conciliacao().Count(), 0);
-    EXPECT_EQ(test::schemaErrors(written, kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, kConciliacoesBancarias), QStringList());
 }
 
 TEST(ConciliacoesBancarias, ReconciliationLackingItsBankAccountIsRejected) {
@@ -91,7 +91,7 @@ TEST(ConciliacoesBancarias, ReconciliationLackingItsBankAccountIsRejected) {
     auto conciliacao = root.Conciliacao().Add();
     conciliacao.setSaldoBanco(Decimal(0));
     conciliacao.setSaldoContabil(Decimal(0));
-    EXPECT_FALSE(test::schemaErrors(writtenBytes(doc), kConciliacoesBancarias).isEmpty());
+    EXPECT_FALSE(xml::schemaErrors(writtenBytes(doc), kConciliacoesBancarias).isEmpty());
 }
 
 } // namespace

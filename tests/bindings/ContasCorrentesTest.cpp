@@ -2,8 +2,8 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
+#include "bindings/StructuralSchema.h"
 #include "support/PrintQt.h"
-#include "support/StructuralSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -307,7 +307,7 @@ TEST(ContasCorrentes, OneItemOfEveryKindConformsInEveryPeriod) {
         for (const KindFill& kind : kKinds)
             kind.fill(lista);
         const QByteArray bytes = written(doc, s);
-        EXPECT_EQ(test::schemaErrors(bytes, kDetalheMovimentoMensal, s), QStringList());
+        EXPECT_EQ(xml::schemaErrors(bytes, kDetalheMovimentoMensal, s), QStringList());
         EXPECT_EQ(itemNames(bytes), kindTags(month == 14 ? s : QString()));
     }
 }
@@ -348,9 +348,9 @@ TEST(ContasCorrentes, ClosingPeriodsRenameTheRootTheListAndTheItemsOnly) {
     }
 
     // A month's schema does not accept the names of the final closing, nor the reverse.
-    EXPECT_FALSE(test::schemaErrors(written(doc, QStringLiteral("_14")), kDetalheMovimentoMensal).isEmpty());
+    EXPECT_FALSE(xml::schemaErrors(written(doc, QStringLiteral("_14")), kDetalheMovimentoMensal).isEmpty());
     EXPECT_FALSE(
-        test::schemaErrors(written(doc, {}), kDetalheMovimentoMensal, QStringLiteral("_14")).isEmpty());
+        xml::schemaErrors(written(doc, {}), kDetalheMovimentoMensal, QStringLiteral("_14")).isEmpty());
 }
 
 // A kind with no rows leaves no element; each kind alone conforms.
@@ -361,7 +361,7 @@ TEST(ContasCorrentes, OnlyTheKindsWithItemsAreWritten) {
         kind.fill(frame(doc, 5, QStringLiteral("AUDESP_CONTASCORRENTES_2014_A")));
         const QByteArray bytes = written(doc, {});
         EXPECT_EQ(itemNames(bytes), QStringList{QString::fromLatin1(kind.tag)});
-        EXPECT_EQ(test::schemaErrors(bytes, kDetalheMovimentoMensal), QStringList());
+        EXPECT_EQ(xml::schemaErrors(bytes, kDetalheMovimentoMensal), QStringList());
     }
     for (const char* suffix : {"", "_14"}) {
         SCOPED_TRACE(suffix);
@@ -369,7 +369,7 @@ TEST(ContasCorrentes, OnlyTheKindsWithItemsAreWritten) {
         frame(doc, 14, QStringLiteral("AUDESP_CONTASCORRENTES_14_2014_A"));
         const QByteArray bytes = written(doc, QString::fromLatin1(suffix));
         EXPECT_TRUE(bytes.contains("<ContasCorrentes" + QByteArray(suffix) + "/>")) << bytes.constData();
-        EXPECT_EQ(test::schemaErrors(bytes, kDetalheMovimentoMensal, QString::fromLatin1(suffix)),
+        EXPECT_EQ(xml::schemaErrors(bytes, kDetalheMovimentoMensal, QString::fromLatin1(suffix)),
                   QStringList());
     }
 }
@@ -384,7 +384,7 @@ TEST(ContasCorrentes, CreditorIsExactlyOneIdentificationWithItsNumberInTheGeneri
         fillFecho(item);
     }
     const QByteArray bytes = written(doc, {});
-    EXPECT_EQ(test::schemaErrors(bytes, kDetalheMovimentoMensal), QStringList());
+    EXPECT_EQ(xml::schemaErrors(bytes, kDetalheMovimentoMensal), QStringList());
     EXPECT_TRUE(
         bytes.contains("<Credor>\r\n        <gen:CPF Tipo=\"02\">\r\n          "
                        "<gen:Numero>12345678909</gen:Numero>\r\n        </gen:CPF>\r\n      </Credor>"))
@@ -402,7 +402,7 @@ TEST(ContasCorrentes, CreditorIsExactlyOneIdentificationWithItsNumberInTheGeneri
     fillCredor(twice.Credor(), 0);
     fillCredor(twice.Credor(), 1);
     fillFecho(twice);
-    EXPECT_FALSE(test::schemaErrors(written(doc, {}), kDetalheMovimentoMensal).isEmpty());
+    EXPECT_FALSE(xml::schemaErrors(written(doc, {}), kDetalheMovimentoMensal).isEmpty());
 }
 
 // A document of a few kinds as the court receives it for the final closing, written out by hand.
@@ -414,7 +414,7 @@ TEST(ContasCorrentes, FinalClosingDocumentMatchesTheHandWrittenFile) {
             if (kind.number == number)
                 kind.fill(lista);
     const QByteArray bytes = written(doc, QStringLiteral("_14"));
-    EXPECT_EQ(test::schemaErrors(bytes, kDetalheMovimentoMensal, QStringLiteral("_14")), QStringList());
+    EXPECT_EQ(xml::schemaErrors(bytes, kDetalheMovimentoMensal, QStringLiteral("_14")), QStringList());
 
     xml::test::expectGoldenFile(bytes, QStringLiteral("contascorrentes_14.xml"));
 }

@@ -2,7 +2,7 @@
 #include "PlanningFill.h"
 
 #include "bindings/DocumentWriter.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST(PlanningDocuments, WriteExactlyTheirGoldenDocumentsWhichConform) {
         SCOPED_TRACE(c.file);
         const QByteArray bytes = written(c);
         xml::test::expectGoldenFile(bytes, QStringLiteral("planning/") + QLatin1String(c.file));
-        EXPECT_EQ(xml::test::schemaErrors(bytes, *c.document), QStringList());
+        EXPECT_EQ(xml::schemaErrors(bytes, *c.document), QStringList());
     }
 }
 

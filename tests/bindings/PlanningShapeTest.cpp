@@ -2,7 +2,7 @@
 
 #include "bindings/CourtNamespace.h"
 #include "bindings/DocumentWriter.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +21,8 @@ QString written(TXMLDocument& doc) {
 }
 
 QStringList errors(TXMLDocument& doc) {
-    return xml::test::schemaErrors(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(doc, {}),
-                                   *doc.description());
+    return xml::schemaErrors(CourtDocumentWriter(QStringLiteral("1"), nullptr).documentBytes(doc, {}),
+                             *doc.description());
 }
 
 // Documents at the edges of their tables: what is there, what is not, and that they conform.

@@ -1,10 +1,12 @@
 #include "ToyDocument.h"
 
 #include "bindings/DocumentWriter.h"
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 #include "support/TempDir.h"
 
 #include <QUrl>
+
+#include <libxml/parser.h>
 
 #include <gtest/gtest.h>
 
@@ -51,10 +53,10 @@ TEST(StructuralSchema, WrittenDocumentConformsWithAndWithoutPeriodSuffix) {
     for (const char* suffix : {"", "_13", "_14"}) {
         SCOPED_TRACE(suffix);
         const QString s = QString::fromLatin1(suffix);
-        EXPECT_EQ(xml::test::schemaErrors(writtenBytes(doc, s), kMovimento, s), QStringList());
+        EXPECT_EQ(xml::schemaErrors(writtenBytes(doc, s), kMovimento, s), QStringList());
     }
     // The names of the final closing are not those of a month.
-    EXPECT_FALSE(xml::test::schemaErrors(writtenBytes(doc, QStringLiteral("_14")), kMovimento).isEmpty());
+    EXPECT_FALSE(xml::schemaErrors(writtenBytes(doc, QStringLiteral("_14")), kMovimento).isEmpty());
 }
 
 TEST(StructuralSchema, PrefixedRootDocumentConforms) {
@@ -62,7 +64,7 @@ TEST(StructuralSchema, PrefixedRootDocumentConforms) {
     auto root = doc.Create<TXMLMovimento_t>(kPrefixedMovimento, QStringLiteral("X"));
     fillHeader(root);
     fillBody(root);
-    EXPECT_EQ(xml::test::schemaErrors(writtenBytes(doc), kPrefixedMovimento), QStringList());
+    EXPECT_EQ(xml::schemaErrors(writtenBytes(doc), kPrefixedMovimento), QStringList());
 }
 
 TEST(StructuralSchema, RejectsDocumentsThatLeaveTheirTables) {
@@ -73,14 +75,14 @@ TEST(StructuralSchema, RejectsDocumentsThatLeaveTheirTables) {
         auto root = doc.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("X"));
         fillBody(root);
         fillHeader(root);
-        EXPECT_FALSE(xml::test::schemaErrors(writtenBytes(doc), kMovimento).isEmpty());
+        EXPECT_FALSE(xml::schemaErrors(writtenBytes(doc), kMovimento).isEmpty());
     }
     {
         SCOPED_TRACE("required element missing");
         TXMLDocument doc;
         auto root = doc.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("X"));
         root.Descritor().setAnoExercicio(QStringLiteral("2014"));
-        EXPECT_FALSE(xml::test::schemaErrors(writtenBytes(doc), kMovimento).isEmpty());
+        EXPECT_FALSE(xml::schemaErrors(writtenBytes(doc), kMovimento).isEmpty());
     }
     {
         SCOPED_TRACE("two choices");
@@ -90,11 +92,11 @@ TEST(StructuralSchema, RejectsDocumentsThatLeaveTheirTables) {
         auto credor = root.Valores().Add().Credor();
         credor.CNPJ().setNumero(QStringLiteral("1"));
         credor.CPF().setNumero(QStringLiteral("2"));
-        EXPECT_FALSE(xml::test::schemaErrors(writtenBytes(doc), kMovimento).isEmpty());
+        EXPECT_FALSE(xml::schemaErrors(writtenBytes(doc), kMovimento).isEmpty());
     }
     {
         SCOPED_TRACE("integer given as text");
-        EXPECT_FALSE(xml::test::schemaErrors(
+        EXPECT_FALSE(xml::schemaErrors(
                          "<?xml version=\"1.0\"?>\n<DetalheMovimentoMensal xmlns=\"http://www.tce.sp.gov.br/"
                          "audesp/xml/dadoscontabeis\" xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/"
                          "generico\"><Descritor><gen:AnoExercicio>2014</gen:AnoExercicio><gen:Entidade>"
@@ -119,7 +121,31 @@ TEST(StructuralSchema, ParsingLoadsNoExternalEntity) {
         "\">]>\n<DetalheMovimentoMensal xmlns=\"http://www.tce.sp.gov.br/audesp/xml/"
         "dadoscontabeis\" xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">&e;"
         "</DetalheMovimentoMensal>";
-    EXPECT_FALSE(xml::test::schemaErrors(hostile, kMovimento).isEmpty());
+    EXPECT_FALSE(xml::schemaErrors(hostile, kMovimento).isEmpty());
+}
+
+int g_loaderCalls = 0;
+xmlParserInputPtr countingLoader(const char*, const char*, xmlParserCtxtPtr) {
+    ++g_loaderCalls;
+    return nullptr;
+}
+
+// The process's loader of external resources is another's: schema compilation puts its own in
+// place only for as long as it compiles, and gives the other back.
+TEST(StructuralSchema, GivesTheProcessItsOwnLoaderBack) {
+    const xmlExternalEntityLoader before = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(countingLoader);
+    g_loaderCalls = 0;
+    TXMLDocument doc;
+    auto root = doc.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("X"));
+    fillHeader(root);
+    fillBody(root);
+    const QStringList errors = xml::schemaErrors(writtenBytes(doc), kMovimento);
+    const xmlExternalEntityLoader after = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(before);
+    EXPECT_EQ(errors, QStringList()); // the imports were read by the compilation's own loader
+    EXPECT_EQ(g_loaderCalls, 0);
+    EXPECT_EQ(after, &countingLoader);
 }
 
 // Two classes of one content may stand for the same element of another namespace; two contents
@@ -160,8 +186,8 @@ TEST(StructuralSchema, AlikeContentsShareAnElementOfAnotherNamespace) {
     auto b = root.B().CNPJ();
     b.setTipo(QStringLiteral("2"));
     b.setNumero(QStringLiteral("192"));
-    EXPECT_EQ(xml::test::schemaErrors(writtenBytes(doc), shapes::kAlike), QStringList());
-    EXPECT_THROW(xml::test::structuralSchemas(shapes::kUnlike), std::logic_error);
+    EXPECT_EQ(xml::schemaErrors(writtenBytes(doc), shapes::kAlike), QStringList());
+    EXPECT_THROW(xml::structuralSchemas(shapes::kUnlike), std::logic_error);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/settings/AudespIni.h"
+#include "core/text/ConversionError.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(PathSettings, OtherYearsStayAndAnEmptyFolderIsReplacedNextTime) {
 TEST(PathSettings, NonNumericItemIsAConversionError) {
     test::TempDir dir;
     dir.write("AUDESP.INI", "[12345678000190]\r\nSIAFI_ITEM=x\r\n");
-    EXPECT_THROW(PathSettings::load(dir.file("AUDESP.INI"), kCnpj, "2016", "d/"), std::invalid_argument);
+    EXPECT_THROW(PathSettings::load(dir.file("AUDESP.INI"), kCnpj, "2016", "d/"), ConversionError);
 }
 
 TEST(Caminho, ReadsTheProgramFoldersFileWithoutCreatingIt) {

@@ -2,10 +2,8 @@
 
 #include "core/app/DataModule.h"
 #include "core/db/FbAttachment.h"
-#include "core/db/FbResultSet.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
 
+#include "support/DbRows.h"
 #include "support/SuiteFixture.h"
 
 #include <QStringList>
@@ -24,27 +22,9 @@ struct DataModuleFixture {
         pcasp.open(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
     }
 
-    static QString withoutTrailingBlanks(QString text) {
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        return text;
-    }
-
-    // The rows of a select, each as its columns joined by "|" (NULL as "NULL").
-    static QStringList rows(FbAttachment& db, const Sql& sql) {
-        FbTransaction tr = db.begin();
-        FbStatement select(tr, sql);
-        FbResultSet rs = select.open();
-        QStringList out;
-        while (rs.next()) {
-            QStringList columns;
-            for (int i = 0; i < rs.columnCount(); ++i)
-                columns << (rs.isNull(i) ? QStringLiteral("NULL") : withoutTrailingBlanks(rs.asString(i)));
-            out << columns.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    QStringList rows(const Sql& sql) { return rows(year, sql); }
+    // The rows of a select on the year database, each as its columns joined by "|" (NULL as
+    // "NULL", CHAR padding trimmed).
+    QStringList rows(const Sql& sql) { return test::rows(year, sql, {QStringLiteral("NULL"), true}); }
 
     SuiteFixture suite;
     FbAttachment year;

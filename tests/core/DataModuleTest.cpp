@@ -2,12 +2,16 @@
 #include "core/db/DbError.h"
 #include "core/db/FbStatement.h"
 #include "core/db/SuiteDatabases.h"
+#include "core/settings/SuiteFolders.h"
+#include "support/DbRows.h"
 #include "support/SuiteFixture.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -85,21 +89,68 @@ TEST_F(DataModuleTest, CreationSetsTheAccountLevelsAndTheProgramFormats) {
     EXPECT_EQ(dateToText(QDate(2016, 2, 29), dm.formatSettings), "29/02/2016");
 }
 
-TEST_F(DataModuleTest, MissingYearDatabaseTellsTheUserAndEndsTheProgram) {
-    suite.createTcePcasp(); // only the year database is missing
+// Another program whose embedded engine holds a database file open, as a second copy of this
+// program on the same folder does.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& database) {
+        m_isql.start(QStringLiteral("isql-fb"),
+                     {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
+        m_isql.write("SELECT 'ABERTA' FROM RDB$DATABASE;\n");
+        QByteArray seen;
+        while (!seen.contains("ABERTA") && m_isql.waitForReadyRead(30000))
+            seen += m_isql.readAllStandardOutput();
+        EXPECT_TRUE(seen.contains("ABERTA")) << m_isql.readAllStandardError().toStdString();
+    }
+    ~OtherProgram() {
+        m_isql.closeWriteChannel();
+        m_isql.waitForFinished(30000);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+private:
+    QProcess m_isql;
+};
+
+TEST_F(DataModuleTest, AYearDatabaseThatCannotOpenIsToldWithWhyAndWhereAndEndsTheProgram) {
+    suite.createTcePcasp(); // only the year database is in question
     const QByteArray withoutAno =
         QStringLiteral("[DURV]\r\nCaminho_Base_Dados=%1\r\n").arg(suite.suiteFolder()).toUtf8();
-    for (const bool anoMissing : {false, true}) {
-        SCOPED_TRACE(anoMissing ? "Durv.ini without ano" : "no DURV2016.FDB");
-        if (anoMissing)
+    enum class Arrange { NoFile, NoAno, HeldByAnotherProgram };
+    const struct {
+        const char* name;
+        Arrange arrange;
+        const char* told;
+        const char* file;
+    } cases[] = {
+        {"no DURV2016.FDB", Arrange::NoFile,
+         "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r", "DURV2016.FDB"},
+        {"Durv.ini without ano", Arrange::NoAno,
+         "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r", "DURV.FDB"},
+        {"a second copy of the program", Arrange::HeldByAnotherProgram,
+         "Base de Dados do sistema em uso por outro programa !!! O Sistema será finalizado.\r",
+         "DURV2016.FDB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<OtherProgram> other;
+        if (c.arrange == Arrange::NoAno)
             suite.writeDurvIni(withoutAno);
+        if (c.arrange == Arrange::HeldByAnotherProgram) {
+            suite.writeDurvIni(QStringLiteral("[DURV]\r\nano=2016\r\nCaminho_Base_Dados=%1\r\n")
+                                   .arg(suite.suiteFolder())
+                                   .toUtf8());
+            suite.createYearDatabase();
+            other.emplace(suite.yearDatabasePath());
+        }
         messages.clear();
         EXPECT_THROW(dm.Conexao.open(), TerminationRequested);
         EXPECT_FALSE(dm.Conexao.connected());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, kTitle);
-        EXPECT_EQ(messages[0].text,
-                  QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        const QString expected = QString::fromUtf8(c.told) + RETORNA_DIRETORIO(QStringLiteral("B")) + c.file;
+        EXPECT_TRUE(messages[0].text.startsWith(expected)) << messages[0].text.toStdString();
         EXPECT_EQ(messages[0].icon, MessageIcon::Error);
     }
 }
@@ -178,11 +229,7 @@ protected:
     }
     int versions() {
         FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
-        FbTransaction tr = other.begin();
-        FbStatement st(tr, "SELECT COUNT(*) FROM VERSAO");
-        FbResultSet rs = st.open();
-        rs.next();
-        return rs.asInt(0);
+        return rows(other, "SELECT COUNT(*) FROM VERSAO").value(0).toInt();
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "support/TempDir.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using namespace audesp;
@@ -30,6 +32,16 @@ const QByteArray PlatformChart =
     "ATIVO=\"TRUE\"/>"
     "<ROW CONTA=\"311200000\" DESCR=\"Obriga\xE7\xF5\x65s Patronais \x96 \x80\"/>"
     "</ROWDATA></DATAPACKET>";
+
+// UTF-16 text with its byte-order mark, as Windows tools save it.
+QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QByteArray utf16LittleEndian(const char* text) {
+    return utf16(QString::fromUtf8(text), QStringEncoder::Utf16LE);
+}
 
 } // namespace
 
@@ -86,6 +98,14 @@ TEST(DataSetXml, DeclaredEncodingIsHonoured) {
     QByteArray latin = utf8;
     latin.replace("UTF-8", "ISO-8859-1").replace("Educa\xC3\xA7\xC3\xA3o", "\x80 Educa\xE7\xE3o");
     EXPECT_EQ(toText(readDataSetXml(latin, "x.xml").rows[0][0]), QString::fromUtf8("€ Educação"));
+
+    // UTF-16 of either byte order, told by its byte-order mark.
+    const QString text = QString::fromUtf8(utf8).replace("UTF-8", "UTF-16");
+    for (const auto encoding : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        const DataSetPacket wide = readDataSetXml(utf16(text, encoding), "x.xml");
+        ASSERT_EQ(wide.rows.size(), 1u);
+        EXPECT_EQ(toText(wide.rows[0][0]), QString::fromUtf8("Educação"));
+    }
 }
 
 TEST(DataSetXml, SavedChangeLogReadsAsTheRowsAfterTheChanges) {
@@ -126,6 +146,16 @@ TEST(DataSetXml, BadFilesGiveAClearMessage) {
         {"bad value", "<DATAPACKET>" + fields + "<ROWDATA><ROW N=\"doze\"/></ROWDATA></DATAPACKET>",
          "valor \"doze\" inválido no campo N"},
         {"entities", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaa\">]><DATAPACKET/>", "DOCTYPE"},
+        {"entities in UTF-16",
+         utf16LittleEndian("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaa\">]><DATAPACKET/>"),
+         "DOCTYPE"},
+        // Too large for any amount: told like any other bad value, with its line.
+        {"forty digits",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"VALOR\" fieldtype=\"fixed\" DECIMALS=\"2\" "
+         "WIDTH=\"15\"/></FIELDS></METADATA>\n<ROWDATA><ROW "
+         "VALOR=\"1234567890123456789012345678901234567890\"/>"
+         "</ROWDATA></DATAPACKET>",
+         "(linha 2): valor \"1234567890123456789012345678901234567890\" inválido no campo VALOR"},
     };
     for (const Case& c : cases) {
         try {

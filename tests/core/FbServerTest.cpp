@@ -1,8 +1,13 @@
 #include "core/app/DataModule.h"
+#include "core/app/ErrorTranslation.h"
 #include "core/db/DbError.h"
 #include "core/db/FbStatement.h"
 #include "core/db/SuiteDatabases.h"
+#include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,20 @@ using namespace audesp;
 using namespace audesp::test;
 
 namespace {
+
+// The suite's databases as `server` ("localhost/port") serves them, logged in to as SYSDBA with the
+// password in AUDESP_TEST_FB_PASSWORD, for the object's life.
+struct ServedBy {
+    ServedBy(const SuiteFixture& suite, const QString& server) {
+        suite.writeDurvIni(
+            QStringLiteral(
+                "[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
+                .arg(server, suite.suiteFolder())
+                .toUtf8());
+    }
+    ScopedEnv user{"ISC_USER", QStringLiteral("SYSDBA")};
+    ScopedEnv password{"ISC_PASSWORD", qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD")};
+};
 
 // The data module against a Firebird server on loopback, started by scripts/test.sh, which names
 // it in AUDESP_TEST_FB_SERVER ("localhost/port") and sets SYSDBA's password in
@@ -22,12 +41,7 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
 
     SuiteFixture suite(QStringLiteral("2016"));
     suite.createYearDatabase(); // built with the embedded engine, then served by the server
-    suite.writeDurvIni(
-        QStringLiteral("[DURV]\r\nano=2016\r\nServidor=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n")
-            .arg(server, suite.suiteFolder())
-            .toUtf8());
-    ScopedEnv user("ISC_USER", QStringLiteral("SYSDBA"));
-    ScopedEnv password("ISC_PASSWORD", qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD"));
+    const ServedBy served(suite, server);
 
     TDM dm;
     FbAttachment& db = dm.Conexao.attachment();
@@ -61,6 +75,82 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
     } catch (const DbError& e) {
         EXPECT_TRUE(e.hasCode(335544472)) << e.message().toStdString(); // isc_login
     }
+}
+
+// A Firebird server of the test's own in `folder`, started by the script the test command uses;
+// stopping it drops every connection to it.
+class PrivateServer {
+public:
+    explicit PrivateServer(QString folder) : m_folder(std::move(folder)) {}
+    ~PrivateServer() { stop(); }
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+
+    // "localhost/port"; empty when the server did not start (the reason is a test failure).
+    QString start(const QString& port = {}) {
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!port.isEmpty())
+            env.insert(QStringLiteral("AUDESP_TEST_FB_PORT"), port);
+        script.setProcessEnvironment(env);
+        script.start(QStringLiteral(AUDESP_SCRIPTS "/start-fb-server.sh"), {m_folder});
+        script.waitForFinished(300000); // a busy machine takes its time
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        m_name = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+        return m_name;
+    }
+    void stop() {
+        QProcess script;
+        script.start(QStringLiteral(AUDESP_SCRIPTS "/stop-fb-server.sh"), {m_folder});
+        script.waitForFinished(300000); // a busy machine takes its time
+    }
+    QString port() const { return m_name.section(QLatin1Char('/'), 1); }
+
+private:
+    QString m_folder;
+    QString m_name;
+};
+
+// The server goes away and comes back under an open connection: the next statement fails with
+// the client library's network error, which is told as a lost connection and reopens it.
+TEST(FbServer, ALostConnectionIsToldAndReopened) {
+    if (qEnvironmentVariable("AUDESP_TEST_FB_SERVER").isEmpty())
+        GTEST_SKIP() << "no Firebird server for the tests (scripts/test.sh starts one)";
+    TempDir serverFolder;
+    PrivateServer server(serverFolder.file(QStringLiteral("fb")));
+    const QString name = server.start();
+    ASSERT_FALSE(name.isEmpty());
+
+    SuiteFixture suite(QStringLiteral("2016"));
+    FbAttachment::createDatabase(SuiteFixture::params(suite.yearDatabasePath())); // the link is all it takes
+    const ServedBy served(suite, name);
+
+    ScriptedInteraction ui;
+    TDM dm(messageSink(ui));
+    const auto query = [&dm] {
+        FbTransaction tx = dm.Conexao.attachment().begin();
+        FbStatement st(tx, "SELECT COUNT(*) FROM RDB$DATABASE");
+        FbResultSet rs = st.open();
+        rs.next();
+        return rs.asInt(0);
+    };
+    ASSERT_EQ(query(), 1);
+
+    server.stop();
+    ASSERT_EQ(server.start(server.port()), name);
+    std::exception_ptr lost;
+    try {
+        query();
+        FAIL() << "the connection outlived its server";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+        lost = std::current_exception();
+    }
+    TfrmAppException(ui, &dm).AppException(lost);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(query(), 1);
 }
 
 } // namespace

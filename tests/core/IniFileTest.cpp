@@ -1,8 +1,17 @@
 #include "core/settings/IniFile.h"
+#include "core/settings/FileWrite.h"
 #include "core/text/Cp1252.h"
+#include "support/FileConditions.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace audesp;
 
@@ -65,6 +74,87 @@ TEST(IniFile, MissingFileSectionOrKeyReadsAsTheDefault) {
     EXPECT_EQ(IniFile::read(dir.file("x.ini"), "OTHER", "ano", "d"), "d");
     EXPECT_EQ(IniFile::read(dir.file("x.ini"), "durv", "ANO"), "2016");
     EXPECT_EQ(IniFile::read(dir.file("x.ini"), "durv", "Q"), "quoted");
+}
+
+// Every refused write leaves the file byte for byte as it was and says why.
+TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
+    enum class Condition { None, Unreadable, NearlyFullDisk };
+    const struct {
+        const char* name;
+        Condition condition;
+        QString value;
+        const char* told; // part of the message
+    } cases[] = {
+        // Read as empty and saved with one key, it would lose every other line.
+        {"unreadable", Condition::Unreadable, QStringLiteral("C:\\Novo\\"), "não pôde ser lido"},
+        // A line break would add lines of its own: here a login section.
+        {"line feed", Condition::None, QStringLiteral("C:\\x\n[FIREBIRD]\nSENHA=1"), "quebra de linha"},
+        {"carriage return", Condition::None, QStringLiteral("C:\\x\r"), "quebra de linha"},
+        // It would come back as "?", another folder.
+        {"outside Windows-1252", Condition::None, QStringLiteral("C:\\\u4E2D\u6587\\"),
+         "\"C:\\\u4E2D\u6587\\\""},
+        // The writing stops part way; the file written aside must not replace the old one.
+        {"short write", Condition::NearlyFullDisk, QStringLiteral("C:\\Novo\\"), "gravados"},
+    };
+    // The last line is longer than the writer's buffer and has no line end, so it goes out in a
+    // single write of its own that the file-size limit cuts short.
+    const QByteArray old = kAudesp + "LONGA=" + QByteArray(40000, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QString path = dir.file("AUDESP.INI");
+        dir.write("AUDESP.INI", old);
+        if (c.condition == Condition::Unreadable) {
+            ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0200), 0);
+        }
+        QString message;
+        try {
+            std::optional<test::PermissionBitsHold> bits;
+            std::optional<test::FileSizeLimit> limit;
+            if (c.condition == Condition::Unreadable)
+                bits.emplace();
+            if (c.condition == Condition::NearlyFullDisk)
+                limit.emplace(20000);
+            IniFile::write(path, "PATH", "FILEPRODUCAO2014", c.value);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            message = QString::fromStdString(e.what());
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.told))) << message.toStdString();
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        chmod(QFile::encodeName(path).constData(), 0644);
+        EXPECT_EQ(dir.read("AUDESP.INI"), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"AUDESP.INI"});
+    }
+}
+
+// A program folder the users may not change can still hold an ini file they may: it is written
+// in place and stays theirs, with its mode.
+TEST(IniFile, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    test::TempDir dir;
+    const QString path = dir.file("AUDESP.INI");
+    dir.write("AUDESP.INI", kAudesp);
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_EQ(chmod(file.constData(), 0666), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file.constData(), 4321, 4321), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(file.constData(), &before), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    {
+        test::PermissionBitsHold bits;
+        IniFile::write(path, "12345678000190", "SIAFI_ITEM", "7");
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    QByteArray expected = kAudesp;
+    expected.replace("SIAFI_ITEM=12", "SIAFI_ITEM=7");
+    EXPECT_EQ(dir.read("AUDESP.INI"), expected);
+    struct stat after {};
+    ASSERT_EQ(stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
 TEST(IniFile, FileNamesMatchWithoutRegardToCase) {

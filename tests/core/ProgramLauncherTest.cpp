@@ -4,6 +4,11 @@
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace audesp;
@@ -55,6 +60,42 @@ TEST(StartProgram, TakesAPathNotAShellLine) {
     // A shell line would run; a program path of that name does not exist.
     EXPECT_FALSE(startProgram("/bin/true ok", {}));
     EXPECT_FALSE(startProgram("/no/such/program", {"ok"}));
+}
+
+// Without a desktop browser the court's page is still reachable: the box gives its address.
+TEST(AbrePagina, TheAddressIsShownWhenNoBrowserOpensIt) {
+    static int argc = 1;
+    static char name[] = "core_launcher_tests";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString url = QStringLiteral("https://www.tce.sp.gov.br/sgu-web/inicioTelaLogin.do");
+    const struct {
+        const char* opener;
+        bool told;
+    } cases[] = {
+        {"/nonexistent/xdg-open", true}, // no opener installed
+        {"false", true},                 // the opener found no browser
+        {"true", false},                 // a browser took the page
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        ScriptedInteraction ui;
+        QObject window;
+        if (QProcess* opener = ABRE_PAGINA(url, ui, &window, QString::fromUtf8(c.opener))) {
+            QEventLoop loop;
+            QObject::connect(opener, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!c.told) {
+            EXPECT_TRUE(ui.messages().empty());
+            continue;
+        }
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].title, u"Atenção"_qs);
+        EXPECT_EQ(ui.messages()[0].text,
+                  u"Não foi possível abrir o navegador. Acesse o endereço:\r"_qs + url);
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "core/data/RecentFiles.h"
 #include "core/data/ClientDataSet.h"
 
+#include "core/data/DataSetError.h"
+
+#include "support/FileConditions.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -52,4 +55,25 @@ TEST(XmlRecentes, WritesTheListOfTheDataFolder) {
     const QStringList written = rows(suite.path() + "DURV_8/ARQ2014/ARQAUDESPRECENTE.XML");
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(written[0].startsWith("/saida/LOA.XML "));
+}
+
+// A list past the writer's buffer goes out in one write; on a nearly full disk that write stops
+// part way, and the list written aside must not replace the whole one.
+TEST(XmlRecentes, ShortWriteLeavesTheWholeListBehind) {
+    TempDir dir;
+    const QString list = dir.file("ARQAUDESPRECENTE.XML");
+    ClientDataSet cdsRecente("cdsRecente");
+    const QDateTime at(QDate(2016, 3, 10), QTime(9, 0));
+    for (int i = 0; i < 300; ++i)
+        recordRecentFile(cdsRecente, list,
+                         QStringLiteral("/srv/audesp/xml/2016/BALANCETE-ISOLADO-%1.xml").arg(i), at);
+    const QByteArray whole = dir.read("ARQAUDESPRECENTE.XML");
+    ASSERT_GT(whole.size(), 20000);
+    {
+        test::FileSizeLimit nearlyFull(16 * 1024);
+        EXPECT_THROW(recordRecentFile(cdsRecente, list, "/srv/audesp/xml/2016/NOVO.xml", at),
+                     DataSetFileError);
+    }
+    EXPECT_EQ(dir.read("ARQAUDESPRECENTE.XML"), whole);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ARQAUDESPRECENTE.XML"});
 }

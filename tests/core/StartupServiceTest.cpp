@@ -1,6 +1,7 @@
 #include "core/app/StartupService.h"
 #include "core/app/DataModule.h"
 #include "core/db/FbStatement.h"
+#include "support/DbRows.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -188,11 +189,7 @@ TEST_F(StartupServiceTest, FormCreateFillsAnEmptyChartFromTheTableDefinitions) {
     StartupService startup(*dm, ui);
     startup.FormCreate("", "MZACTH", "");
     FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
-    FbTransaction tx = year.begin();
-    FbStatement count(tx, "SELECT COUNT(*) FROM CONPLA_TCE");
-    FbResultSet row = count.open();
-    ASSERT_TRUE(row.next());
-    EXPECT_EQ(row.asInt(0), 2);
+    EXPECT_EQ(rows(year, "SELECT COUNT(*) FROM CONPLA_TCE"), QStringList{"2"});
 }
 
 TEST_F(StartupServiceTest, ChangedPpaCycleClearsEveryCourtCodeOnce) {
@@ -214,6 +211,64 @@ TEST_F(StartupServiceTest, SameCycleChangesNothingAlsoPastTheKnownCycles) {
     startup.FormShow();
     EXPECT_EQ(codesAndCycle(), std::make_pair(4, 5));
     EXPECT_TRUE(ui.messages().empty());
+}
+
+// The user is told of whatever stops the reset, and the error still reaches the global handler.
+TEST_F(StartupServiceTest, AnyErrorOfTheCycleResetIsToldThenRaisedAgain) {
+    // A box that cannot be shown: an error that is no database error.
+    class BoxFails : public ScriptedInteraction {
+    public:
+        void showMessage(MessageIcon icon, const QString& title, const QString& text) override {
+            if (icon == MessageIcon::Information)
+                throw std::runtime_error("a janela não pôde ser mostrada");
+            ScriptedInteraction::showMessage(icon, title, text);
+        }
+    };
+    const struct {
+        const char* name;
+        bool refusingTrigger;
+        const char* told;
+    } cases[] = {
+        {"database", true, "Ocorreu o seguinte erro: "},
+        {"other", false, "Ocorreu o seguinte erro: a janela não pôde ser mostrada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SuiteFixture fresh("2016");
+        fresh.createAll();
+        if (c.refusingTrigger) {
+            FbAttachment year(SuiteFixture::params(fresh.yearDatabasePath()));
+            for (const Sql& ddl : {Sql("CREATE EXCEPTION E_RECUSA 'alteração recusada'"),
+                                   Sql("CREATE TRIGGER T_RECUSA FOR TABORGAO BEFORE UPDATE AS BEGIN "
+                                       "EXCEPTION E_RECUSA; END")}) {
+                FbTransaction tx = year.begin();
+                FbStatement(tx, ddl).execute();
+                tx.commit();
+            }
+        }
+        {
+            FbAttachment year(SuiteFixture::params(fresh.yearDatabasePath()));
+            RowBuilder(year, "CADCLI")
+                .set("EMPRESA", 1)
+                .set("CGC", "1")
+                .set("MEXER", "2014")
+                .set("CICLO_PPA", 2)
+                .insert();
+            RowBuilder(year, "TABORGAO").set("PODER", "01").set("ORGAO", "02").set("CODAUDESP", 7).insert();
+        }
+        BoxFails boxes;
+        TDM module(messageSink(boxes));
+        StartupService startup(module, boxes);
+        EXPECT_ANY_THROW(startup.FormShow());
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(boxes.messages()[0].icon, MessageIcon::Error);
+        EXPECT_EQ(boxes.messages()[0].title, "Atenção");
+        EXPECT_TRUE(boxes.messages()[0].text.startsWith(QString::fromUtf8(c.told)))
+            << boxes.messages()[0].text.toStdString();
+        if (c.refusingTrigger) {
+            EXPECT_TRUE(boxes.messages()[0].text.contains(u"alteração recusada"_qs));
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/data/UnitOfWork.h"
 
 #include "DataModuleFixture.h"
+#include "core/db/FbStatement.h"
 #include "support/PrintQt.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,7 @@ protected:
     }
     // Entities 1 and 2 only, nothing staged.
     void startCase() {
-        FbTransaction tr = year.begin();
-        FbStatement(tr, "DELETE FROM TABEMPRESA WHERE EMPRESA > 2").execute();
-        tr.commit();
+        exec(year, "DELETE FROM TABEMPRESA WHERE EMPRESA > 2");
         dm.CdsTabela.close();
         dm.CdsTabela.open();
     }

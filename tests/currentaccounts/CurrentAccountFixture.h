@@ -2,17 +2,16 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
+#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
 #include "currentaccounts/Driver.h"
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "support/DbRows.h"
 #include "support/GenerationLog.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
-#include "support/StructuralSchema.h"
 #include "support/SuiteFixture.h"
 
 #include <QFile>
@@ -117,26 +116,9 @@ public:
               {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}}, ug);
     }
 
-    void exec(const Sql& sql) {
-        FbTransaction tr = db.begin();
-        FbStatement(tr, sql).execute();
-        tr.commit();
-    }
-
+    void exec(const Sql& sql) { audesp::test::exec(db, sql); }
     // The rows of a select, each row's columns joined by "|", NULL as "<null>".
-    QStringList rows(const Sql& sql) {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, sql);
-        FbResultSet rs = st.open();
-        QStringList out;
-        while (rs.next()) {
-            QStringList cols;
-            for (int n = 0; n < rs.columnCount(); ++n)
-                cols << (rs.isNull(n) ? QStringLiteral("<null>") : rs.asString(n));
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const Sql& sql) { return audesp::test::rows(db, sql); }
 
     generation::MonthlyChoices choices(int month, generation::Package package = generation::Package::Isolado,
                                        QString entity = QStringLiteral("1")) {

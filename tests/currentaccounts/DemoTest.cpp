@@ -40,7 +40,7 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithEveryKind) {
         SCOPED_TRACE(month);
         EXPECT_EQ(run(month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
-        EXPECT_EQ(audesp::xml::test::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
+        EXPECT_EQ(audesp::xml::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
                   QStringList{});
         march = xml;
     }

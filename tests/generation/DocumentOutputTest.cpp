@@ -1,8 +1,5 @@
 #include "bindings/DocumentWriter.h"
 #include "core/db/FbAttachment.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
-#include "core/db/Sql.h"
 #include "core/text/Decimal.h"
 #include "core/text/SystemError.h"
 #include "currentaccounts/Driver.h"
@@ -11,6 +8,7 @@
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 
+#include "support/DbRows.h"
 #include "support/GenerationLog.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -189,17 +187,7 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    int count(const char* table) {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, "SELECT COUNT(*) FROM " + Sql::identifier(QLatin1String(table)));
-        FbResultSet rs = st.open();
-        return rs.next() ? rs.asInt(0) : -1;
-    }
-    void exec(const Sql& sql) {
-        FbTransaction tr = db.begin();
-        FbStatement(tr, sql).execute();
-        tr.commit();
-    }
+    void exec(const Sql& sql) { test::exec(db, sql); }
 
     // One monthly run of March for `document`, through `writer`.
     monthly::RunOutcome run(const Document& document, const xml::CourtDocumentWriter& writer,
@@ -301,8 +289,9 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
                 EXPECT_EQ(bytes(document.olderName), "mais antigo");
             }
             const bool recorded = c.outcome == monthly::RunOutcome::Recorded;
-            EXPECT_EQ(count("PCASP_LOG"), recorded ? 1 : 0);
-            EXPECT_EQ(count("DESCRITOR"), recorded ? 1 : 0);
+            const QStringList records{recorded ? QStringLiteral("1") : QStringLiteral("0")};
+            EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM PCASP_LOG"), records);
+            EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM DESCRITOR"), records);
             for (const QString& line : c.errorLines)
                 EXPECT_TRUE(log.errors().contains(line)) << log.errors().join('\n').toStdString();
             if (c.fullDisk) {

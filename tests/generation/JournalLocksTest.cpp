@@ -1,5 +1,8 @@
 #include "generation/JournalLocks.h"
 
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "monthly/MonthlyFixture.h"
 
 #include <optional>

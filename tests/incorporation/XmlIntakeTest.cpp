@@ -2,10 +2,10 @@
 
 #include "incorporation/CargaXml.h"
 
+#include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
 #include "support/CountingEntityLoader.h"
 #include "support/ScriptedInteraction.h"
-#include "support/StandInSchemas.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -75,10 +75,10 @@ NomesXsd nomes(int year) {
     return buildNomesXsd(QString::number(year), anoLayout(QString::number(year)));
 }
 
-// A program folder with AUDESP.INI pointing at a schema folder of stand-ins, and a user.
+// A program folder with AUDESP.INI pointing at the schema package the program lays out, and a user.
 struct Installation {
     explicit Installation(int schemaYear = 2014, bool withIni = true) {
-        test::layOutStandInSchemas(xsd(), nomes(schemaYear));
+        xml::writeSchemaPackage(xsd(), QString::number(schemaYear));
         if (withIni)
             dir.write(QStringLiteral("AUDESP.INI"), "[PATH]\r\nXSDOFICIAL=" + xsd().toUtf8() + "\r\n");
     }
@@ -164,14 +164,14 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
     const auto moveImportOutside = [](const Installation& inst) {
         const QString folder = inst.xsd() + QStringLiteral("/cadcontabeis/");
         QDir().mkpath(inst.dir.file(QStringLiteral("outside")));
-        ASSERT_TRUE(
-            QFile::rename(folder + QStringLiteral("AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD"),
-                          inst.dir.file(QStringLiteral("outside/AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD"))));
+        ASSERT_TRUE(QFile::rename(
+            folder + QStringLiteral("AUDESP_CADASTROSCONTABEIS_2014_A_GENERICO.XSD"),
+            inst.dir.file(QStringLiteral("outside/AUDESP_CADASTROSCONTABEIS_2014_A_GENERICO.XSD"))));
         QFile main(folder + QStringLiteral("AUDESP_CADASTROSCONTABEIS_2014_A.XSD"));
         ASSERT_TRUE(main.open(QIODevice::ReadWrite));
         QByteArray text = main.readAll();
-        text.replace("schemaLocation=\"AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD\"",
-                     "schemaLocation=\"../../outside/AUDESP_CADASTROSCONTABEIS_2014_A_1.XSD\"");
+        text.replace("schemaLocation=\"AUDESP_CADASTROSCONTABEIS_2014_A_GENERICO.XSD\"",
+                     "schemaLocation=\"../../outside/AUDESP_CADASTROSCONTABEIS_2014_A_GENERICO.XSD\"");
         main.resize(0);
         main.write(text);
     };

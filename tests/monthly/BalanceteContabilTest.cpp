@@ -1,9 +1,9 @@
 #include "BalanceteFixture.h"
 
 #include "bindings/BalanceteContabil.h"
+#include "bindings/StructuralSchema.h"
 #include "monthly/BalanceteComputation.h"
 #include "support/PrintQt.h"
-#include "support/StructuralSchema.h"
 #include "trialbalance/Messages.h"
 
 #include <QXmlStreamReader>
@@ -94,7 +94,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     EXPECT_EQ(written, expected.readAll()) << "the document differs from tests/monthly/golden/"
                                               "balancete_isolado_marco.xml, a hand-written file: check the "
                                               "difference before changing either";
-    EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
 
     ASSERT_EQ(log.rows().size(), 2u);
     EXPECT_EQ(log.rows()[0].description, "Descritor");
@@ -195,8 +195,8 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
             reader.attributes().value("xsi:schemaLocation").endsWith(QString::fromLatin1(c.schema) + ".XSD"));
         EXPECT_EQ(texts(written, "gen:TipoDocumento"), QStringList{c.tipo});
         EXPECT_EQ(texts(written, "gen:MesExercicio"), QStringList{QString::number(c.month)});
-        EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral,
-                                          QStringLiteral("_%1").arg(c.month)),
+        EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral,
+                                    QStringLiteral("_%1").arg(c.month)),
                   QStringList());
     }
 }

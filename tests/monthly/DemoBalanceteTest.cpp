@@ -1,18 +1,21 @@
 #include "bindings/BalanceteContabil.h"
 #include "bindings/DocumentWriter.h"
+#include "bindings/SchemaPackage.h"
 #include "generation/RunLog.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 
+#include "bindings/StructuralSchema.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
-#include "support/StructuralSchema.h"
 #include "support/SuiteFixture.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -35,11 +38,7 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     suite.createYearDatabase();
     FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
     // The demo rows (chart included) as the demo installation loads them.
-    const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
-    test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
-    for (const QString& companion :
-         demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
-        test::runScript(db, demo.filePath(companion));
+    test::loadDemoYear(db);
     const QString output = suite.dataFolder() + QStringLiteral("xml/");
     ASSERT_TRUE(QDir().mkpath(output));
     QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
@@ -70,10 +69,25 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     QFile file(output + balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    EXPECT_EQ(xml::test::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
     EXPECT_EQ(written.count("<MovimentoMensal>"), 24);
     EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
     EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));
+
+    // The demo installation's schema package, found where the document's own schema location
+    // points, takes the document and refuses it without its entity.
+    const test::TempDir package;
+    xml::writeSchemaPackage(package.path(), QStringLiteral("2016"));
+    const QRegularExpressionMatch location =
+        QRegularExpression(QStringLiteral("schemaLocation=\"[^ \"]+ \\.\\./([^\"]+)\""))
+            .match(QString::fromLatin1(written));
+    ASSERT_TRUE(location.hasMatch());
+    EXPECT_EQ(location.captured(1), QStringLiteral("dadoscontabeis/AUDESP_CONTASCONTABEIS_2016_A.XSD"));
+    const QString schema = package.file(location.captured(1));
+    EXPECT_EQ(xml::schemaFileErrors(written, schema), QStringList());
+    QByteArray broken = written;
+    broken.replace("<gen:Entidade>12345</gen:Entidade>", "");
+    EXPECT_FALSE(xml::schemaFileErrors(broken, schema).isEmpty());
 }
 
 } // namespace
@@ -87,11 +101,7 @@ TEST(Demo, TrialBalanceComputesFromTheJournal) {
     test::SuiteFixture suite(QStringLiteral("2016"));
     suite.createYearDatabase();
     FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
-    const QDir demo(test::scriptFolder() + QStringLiteral("/demo"));
-    test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
-    for (const QString& companion :
-         demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
-        test::runScript(db, demo.filePath(companion));
+    test::loadDemoYear(db);
     const auto outcome = trialbalance::CALCULA_BALANCETE(db, 2, 0, QStringLiteral("1"));
     EXPECT_FALSE(outcome.refusal.has_value()) << outcome.refusal.value_or(QString()).toStdString();
     EXPECT_GT(outcome.rows, 0u);

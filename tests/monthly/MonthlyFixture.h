@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/db/FbAttachment.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
 #include "generation/RunLog.h"
 
+#include "support/DbRows.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
@@ -52,22 +51,9 @@ public:
         row.insert();
     }
 
-    void exec(const Sql& sql) {
-        FbTransaction tr = db.begin();
-        FbStatement(tr, sql).execute();
-        tr.commit();
-    }
-
+    void exec(const Sql& sql) { audesp::test::exec(db, sql); }
     // The rows of a one-column select, as text.
-    QStringList column(const Sql& sql) {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, sql);
-        FbResultSet rs = st.open();
-        QStringList out;
-        while (rs.next())
-            out << (rs.isNull(0) ? QStringLiteral("<null>") : rs.asString(0));
-        return out;
-    }
+    QStringList column(const Sql& sql) { return audesp::test::rows(db, sql); }
 
     QString entityLock(int empresa) {
         return column(Sql("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?", empresa)).value(0);

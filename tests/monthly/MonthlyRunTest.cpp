@@ -169,6 +169,13 @@ const RefusalCase kRefusals[] = {
     {"DecemberNotClosed", [](Run& t) { t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2"); },
      choose(generation::Package::Isolado, 12, {generation::Item::Cadastros}),
      "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
+    {"DecemberClosedOnlyByAnotherEntity",
+     [](Run& t) {
+         t.exec("DELETE FROM CONDIA_TCE WHERE CODIGO = 2");
+         t.addClosingEntry(4, "31.12.2016", 2);
+     },
+     choose(generation::Package::Isolado, 12, {generation::Item::Cadastros}),
+     "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
 };
 
 class Refusal : public Run, public ::testing::WithParamInterface<RefusalCase> {};
@@ -296,6 +303,7 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
                               generation::Item::Conciliacao})),
               RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CONCILIA", "1/03/2016/CONTABIL", "1/03/2016/CORRENTE"}));
+    EXPECT_EQ(log.runDone(), log.runTotal()); // the whole bar, though fewer sections ran than planned
     EXPECT_EQ(ui.texts(),
               (QStringList{"Arquivos gerados com sucesso!",
                            "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até "

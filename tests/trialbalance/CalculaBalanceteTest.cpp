@@ -7,6 +7,7 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "support/DbRows.h"
 #include "support/SuiteFixture.h"
 #include "support/TempDir.h"
 #include "trialbalance/CalculaBalancete.h"
@@ -26,9 +27,7 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-void exec(FbTransaction& tr, const Sql& sql) {
-    FbStatement(tr, sql).execute();
-}
+using test::exec;
 
 void insertRow(FbTransaction& tr, const TrialBalanceRow& r) {
     FbStatement st(tr, "INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "

@@ -61,6 +61,24 @@ QString readAno(const QString& fallback) {
                          fallback);
 }
 
+// Why the program cannot go on without its year database, and where it looked.
+QString yearDatabaseUnavailable(const DatabaseProbe& probe) {
+    const QString end = QStringLiteral(" !!! O Sistema será finalizado.\r") + probe.database;
+    switch (probe.result) {
+    case DatabaseProbe::Result::NotFound:
+        return QStringLiteral("Base de Dados do sistema não encontrada") + end;
+    case DatabaseProbe::Result::InUse:
+        return QStringLiteral("Base de Dados do sistema em uso por outro programa") + end +
+               QStringLiteral("\rVários usuários trabalham na mesma base através do servidor Firebird "
+                              "(chave Servidor do Durv.ini).");
+    case DatabaseProbe::Result::Opened:
+    case DatabaseProbe::Result::Failed:
+        break;
+    }
+    return QStringLiteral("Base de Dados do sistema não pôde ser aberta") + end + QLatin1Char('\r') +
+           probe.reason;
+}
+
 } // namespace
 
 QString anoLayout(const QString& anoExercicio) {
@@ -160,9 +178,9 @@ void TDM::reconnect() {
 void TDM::ConexaoBeforeConnect(FbConnectParams& params) {
     ANO_EXERCICIO = readAno({});
     const QString file = QStringLiteral("DURV") + ANO_EXERCICIO + QStringLiteral(".FDB");
-    if (!TESTA_CONEXAO_BASE(file, QStringLiteral("D"))) {
-        const QString text =
-            QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    const DatabaseProbe probe = probeSuiteDatabase(file, QStringLiteral("D"));
+    if (probe.result != DatabaseProbe::Result::Opened) {
+        const QString text = yearDatabaseUnavailable(probe);
         tell({kTitle, text, MessageIcon::Error});
         throw TerminationRequested(text.toStdString());
     }

@@ -232,6 +232,9 @@ ErrorDescription describeError(std::exception_ptr error) {
         return {.errorClass = ErrorClass::DataSet, .message = errorText(e)};
     } catch (const ConversionError& e) {
         return {.errorClass = ErrorClass::Conversion, .message = errorText(e)};
+    } catch (const DbError& e) {
+        return {.errorClass = e.connectionLost() ? ErrorClass::ConnectionLost : ErrorClass::Other,
+                .message = errorText(e)};
     } catch (const std::exception& e) {
         return {.errorClass = ErrorClass::Other, .message = errorText(e)};
     } catch (...) {
@@ -245,6 +248,8 @@ std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& mes
             .text = u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
                     u"permitida! O seguinte Erro Ocorreu:"_qs +
                     message};
+    if (errorClass == ErrorClass::ConnectionLost)
+        return ErrorBox{.text = connectionLost(message), .reconnect = true};
     const QString upper = upperAscii(message);
     for (const Rule& rule : kRules) {
         if (rule.errorClass != errorClass || !matches(rule, message, upper))

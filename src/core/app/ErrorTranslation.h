@@ -21,9 +21,10 @@ public:
 
 // How the translation tells errors apart before it looks at their text.
 enum class ErrorClass {
-    DataSet,    // DataSetError and FieldNotFound of the dataset layer
-    Conversion, // ConversionError
-    Other,      // DbError, any other exception
+    DataSet,        // DataSetError and FieldNotFound of the dataset layer
+    Conversion,     // ConversionError
+    ConnectionLost, // DbError of a link to the server that went while in use
+    Other,          // DbError, any other exception
 };
 
 // A field a dataset lacks, as FieldNotFound names it.

@@ -22,9 +22,11 @@ struct ParametrosAudesp {
 
     // Reads the row; an empty table gives empty values.
     static ParametrosAudesp load(TDM& dm);
-    // Writes the row in the shared transaction on the year database. A database error is
-    // explained by TRATA_ERRO_BANCO and rolls everything back: false, nothing of CADCLI changed.
-    bool save(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup) const;
+    // Writes the columns that differ from `stored` (what load() gave) in one unit of work on the
+    // year database, and nothing when none does: a value the window cannot show, and so cannot
+    // have changed, stays as it is. A database error is explained by TRATA_ERRO_BANCO and rolls
+    // everything back: false, nothing of CADCLI changed.
+    bool save(TDM& dm, UserInteraction& ui, ErroBancoLookup* lookup, const ParametrosAudesp& stored) const;
 };
 
 } // namespace audesp

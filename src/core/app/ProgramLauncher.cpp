@@ -23,4 +23,27 @@ void ABRE_PROGRAMA(const QString& fileName, const QString& /*windowClass*/, User
         ui.error(u"Não foi possível executar o arquivo "_qs + path + u"!"_qs, QStringLiteral("ATENÇÃO"));
 }
 
+QProcess* ABRE_PAGINA(const QString& url, UserInteraction& ui, QObject* context, const QString& opener) {
+    const auto tell = [&ui, url] {
+        ui.information(u"Não foi possível abrir o navegador. Acesse o endereço:\r"_qs + url);
+    };
+    auto* process = new QProcess;
+    QObject::connect(process, &QProcess::finished, context, [tell](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            tell();
+    });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->setProgram(opener);
+    process->setArguments({url});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        tell();
+        return nullptr;
+    }
+    return process;
+}
+
 } // namespace audesp

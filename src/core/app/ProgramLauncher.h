@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class QObject;
+class QProcess;
+
 namespace audesp {
 
 // Starts `program` detached from this one, with `arguments` handed over one by one (never
@@ -25,5 +28,12 @@ void ABRE_PROGRAMA(
     const ProgramStarter& start = [](const QString& program, const QStringList& arguments) {
         return startProgram(program, arguments);
     });
+
+// Opens `url` in the desktop's web browser through `opener` (a program that takes the address as
+// its argument). When no browser can be reached (the opener cannot start, or ends reporting a
+// failure) the user is shown the address in a box instead, while `context` lives. The opener
+// runs on; the returned process, deleted once it ends, is null when it could not start.
+QProcess* ABRE_PAGINA(const QString& url, UserInteraction& ui, QObject* context,
+                      const QString& opener = QStringLiteral("xdg-open"));
 
 } // namespace audesp

@@ -4,7 +4,6 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/app/Startup.h"
 #include "core/app/UserInteraction.h"
-#include "core/db/DbError.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/settings/AudespIni.h"
@@ -131,8 +130,10 @@ void StartupService::FormShow() {
                 QStringLiteral("Devido a mudança de PPA efetue novamente a Classificação Orçamentária!!!"));
         else
             m_ui.error(QStringLiteral("Erro ao analisar a Classificação Orçamentária"));
-    } catch (const DbError& e) {
-        m_ui.error(QStringLiteral("Ocorreu o seguinte erro: ") + e.message());
+    } catch (...) {
+        // Whatever stopped the reset, the user hears of it here and the global handler after.
+        m_ui.error(QStringLiteral("Ocorreu o seguinte erro: ") +
+                   describeError(std::current_exception()).message);
         throw;
     }
 }

@@ -2,9 +2,9 @@
 
 #include "core/data/DataSetError.h"
 #include "core/data/DataSetXml.h"
+#include "core/settings/FileWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace audesp {
 
@@ -23,11 +23,11 @@ void ClientDataSet::saveToFile(const QString& path) const {
     for (const auto& row : m_rows)
         if (row->state != RowState::Deleted)
             rows.push_back(&row->values);
-    // Written aside and renamed, so a failed write never leaves half a file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeDataSetXml(m_defs, rows)) < 0 || !file.commit())
-        throw DataSetFileError(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    try {
+        replaceFile(path, writeDataSetXml(m_defs, rows));
+    } catch (const FileWriteError& e) {
+        throw DataSetFileError(QString::fromStdString(e.what()));
+    }
 }
 
 } // namespace audesp

@@ -8,6 +8,10 @@
 #include <libxml/tree.h>
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <optional>
+#include <stdexcept>
 
 namespace audesp {
 namespace {
@@ -140,10 +144,14 @@ private:
             value = std::int64_t{text.trimmed().toLongLong(&ok)};
             break;
         case FieldType::Decimal:
-            if (auto d = Decimal::parse(text.trimmed()))
-                value = *d;
-            else
-                value = toDecimal(text); // exponent notation of floating columns
+            try {
+                if (auto d = Decimal::parse(text.trimmed()))
+                    value = *d;
+                else
+                    value = toDecimal(text); // exponent notation of floating columns
+            } catch (const std::overflow_error&) {
+                ok = false; // larger than any amount the system keeps
+            }
             break;
         case FieldType::Text:
         case FieldType::Memo:
@@ -209,6 +217,15 @@ private:
 
     QString m_source;
 };
+
+// UTF-16 text with its byte-order mark, as some Windows tools save a dataset; empty otherwise.
+std::optional<QString> fromUtf16WithMark(const QByteArray& bytes) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (!little && !bytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    return QString(decoder.decode(bytes.mid(2)));
+}
 
 // Whether the bytes are Windows-1252: no encoding declared (the platform writes none) or one
 // of the 8-bit Western encodings, which Windows reads as Windows-1252 too.
@@ -298,12 +315,14 @@ QString valueXml(const FieldDef& def, const FieldValue& value) {
 
 DataSetPacket readDataSetXml(const QByteArray& bytes, const QString& source) {
     Reader reader(source);
-    // Windows-1252 is decoded here, and the parser told to read UTF-8 whatever is declared.
-    const bool cp1252 = isCp1252(bytes);
-    const QByteArray input = cp1252 ? fromCp1252(bytes).toUtf8() : bytes;
+    // Windows-1252 and UTF-16 are decoded here, and the parser told to read UTF-8 whatever is
+    // declared.
+    const std::optional<QString> utf16 = fromUtf16WithMark(bytes);
+    const bool decoded = utf16 || isCp1252(bytes);
+    const QByteArray input = utf16 ? utf16->toUtf8() : decoded ? fromCp1252(bytes).toUtf8() : bytes;
     xml::XmlDocPtr doc;
     try {
-        doc = xml::parseXmlTree(input, cp1252 ? "UTF-8" : nullptr);
+        doc = xml::parseXmlTree(input, decoded ? "UTF-8" : nullptr);
     } catch (const xml::XmlRefused& refused) {
         const xml::XmlProblem& problem = refused.problem();
         if (problem.reason == QString::fromUtf8(xml::kDoctypeRefused))

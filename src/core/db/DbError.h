@@ -27,6 +27,23 @@ public:
                 return true;
         return false;
     }
+    // The link to a server went while in use (read or write failed, the server shut the
+    // attachment or went away): told by the client library's codes, whatever its text says.
+    bool connectionLost() const {
+        constexpr std::intptr_t lost[] = {
+            335544721, // isc_network_error
+            335544726, // isc_net_read_err
+            335544727, // isc_net_write_err
+            335544648, // isc_conn_lost
+            335544741, // isc_lost_db_connection
+            335544856, // isc_att_shutdown
+            335544971, // isc_net_server_shutdown
+        };
+        for (const auto code : lost)
+            if (hasCode(code))
+                return true;
+        return false;
+    }
     int sqlCode() const { return m_sqlCode; }
     const QString& statement() const { return m_statement; }
 

@@ -6,6 +6,8 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
 
+#include <QFileInfo>
+
 namespace audesp {
 namespace {
 
@@ -60,18 +62,36 @@ FbConnectParams connectParams(const QString& database, LoginKind kind, const QSt
     return p;
 }
 
-bool TESTA_CONEXAO_BASE(const QString& fileName, const QString& kind) {
+DatabaseProbe probeSuiteDatabase(const QString& fileName, const QString& kind) {
     QString baseKind = kind;
     const qsizetype d = baseKind.indexOf(QLatin1Char('D'), 0, Qt::CaseInsensitive);
     if (d >= 0)
         baseKind[d] = QLatin1Char('B');
+    DatabaseProbe probe;
+    probe.database = RETORNA_DIRETORIO(baseKind) + fileName;
     try {
-        FbAttachment probe(connectParams(RETORNA_DIRETORIO(baseKind) + fileName, LoginKind::Suite));
-        probe.close();
-        return true;
-    } catch (const std::exception&) {
-        return false; // whatever the reason (no file, no server, no client library)
+        FbAttachment attachment(connectParams(probe.database, LoginKind::Suite));
+        attachment.close();
+        probe.result = DatabaseProbe::Result::Opened;
+    } catch (const DbError& e) {
+        probe.reason = e.message();
+        constexpr std::intptr_t alreadyOpened = 335545107; // isc_already_opened
+        constexpr std::intptr_t cannotOpen = 335544734;    // isc_io_open_err
+        const bool local = isLocalDatabase(probe.database);
+        if (e.hasCode(alreadyOpened))
+            probe.result = DatabaseProbe::Result::InUse;
+        else if (local ? !QFileInfo::exists(probe.database) : e.hasCode(cannotOpen))
+            probe.result = DatabaseProbe::Result::NotFound;
+        else
+            probe.result = DatabaseProbe::Result::Failed;
+    } catch (const std::exception& e) {
+        probe.reason = QString::fromUtf8(e.what()); // no client library, for one
     }
+    return probe;
+}
+
+bool TESTA_CONEXAO_BASE(const QString& fileName, const QString& kind) {
+    return probeSuiteDatabase(fileName, kind).result == DatabaseProbe::Result::Opened;
 }
 
 } // namespace audesp

@@ -31,9 +31,25 @@ bool isLocalDatabase(const QString& database);
 // file is opened as SYSDBA, which the embedded engine grants without a password.
 FbConnectParams connectParams(const QString& database, LoginKind kind, const QString& charset = {});
 
-// Whether the suite's database `fileName` in the folder of `kind` ("D" the year's data folder,
-// "TD" the table-definition folder) can be opened: a short-lived connection with the data
-// module's settings, opened and closed. Any failure is false; its reason is not reported.
+// What trying to open one of the suite's databases found.
+struct DatabaseProbe {
+    enum class Result {
+        Opened,
+        NotFound, // no such file
+        InUse,    // the file is held by another program's embedded engine
+        Failed,   // anything else: `reason` says what
+    };
+    Result result = Result::Failed;
+    QString database; // the path, or "host:path", that was tried
+    QString reason;   // the engine's message when it did not open
+};
+
+// Opens the suite's database `fileName` in the folder of `kind` ("D" the year's data folder, "TD"
+// the table-definition folder) with a short-lived connection with the data module's settings,
+// and closes it again.
+DatabaseProbe probeSuiteDatabase(const QString& fileName, const QString& kind);
+
+// Whether probeSuiteDatabase() opened the database.
 bool TESTA_CONEXAO_BASE(const QString& fileName, const QString& kind);
 
 } // namespace audesp

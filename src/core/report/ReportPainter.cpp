@@ -94,12 +94,24 @@ void paintPage(QPainter& painter, const Page& page) {
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         }
-        case PageItem::Kind::Text:
+        case PageItem::Kind::Text: {
+            // The glyphs of the font the layout measured with, scaled to the device: a line takes
+            // the width it was given at any resolution, where the device's own rounded metrics
+            // could run it past the column (and the sheet) at some.
+            const QRectF r = toDevice(item.rect);
+            const double em = emInMillimetres(item.style) / MeasureEm;
+            const double fx = em * sx;
+            const double fy = em * sy;
+            painter.save();
+            painter.translate(r.topLeft());
+            painter.scale(fx, fy);
             painter.setPen(Qt::black);
-            painter.setFont(reportFont(item.style));
-            painter.drawText(toDevice(item.rect),
+            painter.setFont(measuringFont(item.style));
+            painter.drawText(QRectF(0, 0, r.width() / fx, r.height() / fy),
                              alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+            painter.restore();
             break;
+        }
         }
     }
     painter.restore();

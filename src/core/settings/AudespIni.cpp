@@ -2,10 +2,9 @@
 
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
+#include "core/text/ConversionError.h"
 
 #include <QFileInfo>
-
-#include <stdexcept>
 
 namespace audesp {
 namespace {
@@ -40,7 +39,7 @@ PathSettings PathSettings::load(const QString& iniPath, const QString& cnpj, con
         bool ok = false;
         s.siafiItem = item.toInt(&ok);
         if (!ok)
-            throw std::invalid_argument("'" + item.toStdString() + "' is not a valid integer value");
+            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(item));
     }
     if (s.dir.isEmpty()) {
         s.dir = defaultDir;

@@ -25,8 +25,9 @@ struct PathSettings {
     int siafiItem = -1;   // index in the municipality list, -1 when typed or none
 
     // Reads the keys; a missing file gives empty values. When the output folder is empty it becomes
-    // `defaultDir` and is written at once (creating the file). Throws std::invalid_argument when
-    // SIAFI_ITEM is not a whole number, std::runtime_error when the file cannot be written.
+    // `defaultDir` and is written at once (creating the file). Throws ConversionError when
+    // SIAFI_ITEM is not a whole number, IniFileError or FileWriteError when the file cannot be
+    // written.
     static PathSettings load(const QString& iniPath, const QString& cnpj, const QString& year,
                              const QString& defaultDir);
     // Writes the five keys; a non-empty output folder gets its closing separator first.

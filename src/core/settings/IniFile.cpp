@@ -1,11 +1,11 @@
 #include "core/settings/IniFile.h"
 
+#include "core/settings/FileWrite.h"
 #include "core/text/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -50,13 +50,33 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A text the file can hold as it stands: one line, every character in Windows-1252.
+void checkWritable(const QString& path, const QString& what, const QString& text) {
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        throw IniFileError(
+            QStringLiteral("%1 contém uma quebra de linha e não pode ser gravado em %2.").arg(what, path));
+    if (!fitsCp1252(text))
+        throw IniFileError(
+            QStringLiteral("%1 \"%2\" contém caracteres que o arquivo %3 não aceita; nada foi gravado.")
+                .arg(what, text, path));
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadable = file.errorString();
+        return;
+    }
     const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_unreadable = file.errorString();
+        return;
+    }
+    m_read = all;
     qsizetype start = 0;
     while (start < all.size()) {
         const qsizetype nl = all.indexOf('\n', start);
@@ -137,6 +157,9 @@ QByteArray IniFile::lineEnd() const {
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    checkWritable(m_path, QStringLiteral("O nome da seção"), section);
+    checkWritable(m_path, QStringLiteral("O nome da chave"), key);
+    checkWritable(m_path, QStringLiteral("O valor da chave ") + key, value);
     const QByteArray end = lineEnd();
     int header = findSection(section);
     if (header < 0) {
@@ -164,17 +187,14 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 }
 
 void IniFile::save() const {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    for (const Line& l : m_lines) {
-        file.write(l.bytes);
-        file.write(l.end);
-    }
-    if (!file.commit())
-        throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+    if (m_unreadable)
+        throw IniFileError(
+            QStringLiteral("O arquivo %1 existe, mas não pôde ser lido (%2); nada foi gravado nele.")
+                .arg(m_path, *m_unreadable));
+    QByteArray bytes;
+    for (const Line& l : m_lines)
+        bytes += l.bytes + l.end;
+    replaceOrOverwriteFile(m_path, bytes, m_read);
 }
 
 QString IniFile::read(const QString& path, const QString& section, const QString& key,

@@ -4,9 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace audesp {
+
+// An ini file that cannot be written, or a value it cannot hold; the message says which and why.
+class IniFileError : public std::runtime_error {
+public:
+    explicit IniFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
 
 // An ini file with the semantics of the Windows profile routines the suite's files were made
 // with: section and key names compared without regard to case, values raw (backslashes, commas
@@ -15,7 +23,8 @@ namespace audesp {
 // other modules of the suite also keep stays as it was.
 class IniFile {
 public:
-    // Reads `path`; a missing or unreadable file reads as empty.
+    // Reads `path`. A missing file reads as empty; so does one that exists but cannot be read,
+    // which save() then refuses to write over.
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -25,11 +34,14 @@ public:
     bool hasSection(const QString& section) const;
     QStringList sections() const;
 
-    // Changes the document in memory; save() writes it.
+    // Changes the document in memory; save() writes it. A name or value with a line break (it
+    // would add lines of its own) or with a character Windows-1252 lacks (it would come back
+    // changed) throws IniFileError and changes nothing.
     void setValue(const QString& section, const QString& key, const QString& value);
 
-    // Writes through a temporary file renamed over the target; throws std::runtime_error with
-    // the path when that fails.
+    // Writes through a temporary file renamed over the target; a file whose folder takes no new
+    // files is written over in place. Throws IniFileError when the file existed but could not be
+    // read (it is left untouched) and FileWriteError when the writing fails (the old file stays).
     void save() const;
 
     // One read of one key, as every caller that must see the file's current state does.
@@ -52,6 +64,8 @@ private:
 
     QString m_path;
     std::vector<Line> m_lines;
+    QByteArray m_read;                   // the file as read
+    std::optional<QString> m_unreadable; // why an existing file could not be read
 };
 
 // The path of the file or folder `name` inside `folder`, matched without regard to case when the

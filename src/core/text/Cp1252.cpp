@@ -96,4 +96,11 @@ QByteArray toCp1252(const QString& text) {
     });
 }
 
+bool fitsCp1252(const QString& text) {
+    if (isAscii(text))
+        return true;
+    // The only '?' a faithful conversion gives are the text's own.
+    return toCp1252(text).count('?') == text.count(QLatin1Char('?'));
+}
+
 } // namespace audesp

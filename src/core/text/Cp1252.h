@@ -14,4 +14,8 @@ QString fromCp1252(const QByteArray& bytes);
 // Characters outside Windows-1252 become '?', as Windows' own conversion does.
 QByteArray toCp1252(const QString& text);
 
+// Whether every character of `text` has a Windows-1252 byte (the C1 controls count, as they
+// stand for the undefined bytes), so that toCp1252 loses nothing.
+bool fitsCp1252(const QString& text);
+
 } // namespace audesp

@@ -10,11 +10,9 @@
 namespace audesp {
 
 ListLookupDialog::ListLookupDialog(const LookupEnvironment& env, const ListLookupDef& def, QWidget* parent)
-    : QDialog(parent), m_env(env), m_lookup(env.db, def) {
+    : QDialog(parent), m_env(env), m_lookup(env.db, def),
+      m_table(this, m_lookup.dataSet(), def.columns, env.settings, def.darkTitles) {
     setWindowTitle(def.caption);
-    m_grid = new LookupGrid(this);
-    m_model = new LookupTableModel(m_lookup.dataSet(), def.columns, env.settings, {}, this);
-    m_grid->setLookupModel(m_model, def.darkTitles);
     m_ok = new QPushButton(def.okText, this);
     m_ok->setObjectName(QStringLiteral("BtnOk"));
     m_ok->setDefault(true);
@@ -23,32 +21,29 @@ ListLookupDialog::ListLookupDialog(const LookupEnvironment& env, const ListLooku
 
     auto* buttons = new QHBoxLayout;
     if (def.navigation)
-        buttons->addLayout(navigationButtons(m_grid, this));
+        buttons->addLayout(navigationButtons(grid(), this));
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid);
+    layout->addWidget(grid());
     layout->addLayout(buttons);
     resize(640, 400);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &LookupGrid::chosen, this, &QDialog::accept);
+    connect(grid(), &LookupGrid::chosen, this, &QDialog::accept);
 }
 
 ListLookupDialog::~ListLookupDialog() {
-    // The grid and its model go before the dataset they watch.
-    delete m_grid;
-    delete m_model;
     m_lookup.dataSet().close();
 }
 
 void ListLookupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     guardedLookup(m_env, [this] { m_lookup.open(); });
-    m_grid->followDataSet();
-    m_grid->setFocus();
+    grid()->followDataSet();
+    grid()->setFocus();
 }
 
 } // namespace audesp

@@ -2,15 +2,13 @@
 
 #include "core/lookup/ListLookup.h"
 #include "core/lookup/LookupEnvironment.h"
+#include "core/ui/LookupGrid.h"
 
 #include <QDialog>
 
 class QPushButton;
 
 namespace audesp {
-
-class LookupGrid;
-class LookupTableModel;
 
 // A lookup that lists the rows of one statement in a grid, with OK and Cancel and, for most, the
 // four picture buttons. The caller creates it, may give its dataset another statement and open
@@ -23,7 +21,7 @@ public:
 
     ListLookup& lookup() { return m_lookup; }
     ClientDataSet& dataSet() { return m_lookup.dataSet(); }
-    LookupGrid* grid() const { return m_grid; }
+    LookupGrid* grid() const { return m_table.grid(); }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
@@ -34,8 +32,7 @@ protected:
 private:
     LookupEnvironment m_env;
     ListLookup m_lookup;
-    LookupTableModel* m_model = nullptr;
-    LookupGrid* m_grid = nullptr;
+    LookupTable m_table;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

@@ -172,4 +172,16 @@ void LookupGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+LookupTable::LookupTable(QWidget* parent, ClientDataSet& dataSet, std::vector<LookupColumn> columns,
+                         const FormatSettings& settings, bool darkTitles, LookupRowStyler styler)
+    : m_grid(new LookupGrid(parent)),
+      m_model(new LookupTableModel(dataSet, std::move(columns), settings, std::move(styler), parent)) {
+    m_grid->setLookupModel(m_model, darkTitles);
+}
+
+LookupTable::~LookupTable() {
+    delete m_grid;
+    delete m_model;
+}
+
 } // namespace audesp

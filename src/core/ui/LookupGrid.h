@@ -83,6 +83,25 @@ private:
     LookupTableModel* m_model = nullptr;
 };
 
+// A lookup dialog's grid with its model over one of the dialog's datasets. Held as a member
+// declared after the lookup that owns the dataset, it frees the grid and the model before the
+// dataset they watch goes, whatever the order in which the dialog frees its children.
+class LookupTable {
+public:
+    // `darkTitles` as for LookupGrid::setLookupModel.
+    LookupTable(QWidget* parent, ClientDataSet& dataSet, std::vector<LookupColumn> columns,
+                const FormatSettings& settings, bool darkTitles, LookupRowStyler styler = {});
+    ~LookupTable();
+    LookupTable(const LookupTable&) = delete;
+    LookupTable& operator=(const LookupTable&) = delete;
+
+    LookupGrid* grid() const { return m_grid; }
+
+private:
+    LookupGrid* m_grid;
+    LookupTableModel* m_model;
+};
+
 // The selection colours of the lookups on any item view.
 void applyLookupSelectionColours(QWidget* view);
 

@@ -149,12 +149,14 @@ QButtonGroup* TFrmParametrosAudesp::group(const QString& column) const {
 }
 
 void TFrmParametrosAudesp::load() {
-    display(ParametrosAudesp::load(m_dm));
+    m_stored = ParametrosAudesp::load(m_dm);
+    display(m_stored);
     setEditing(false);
 }
 
 void TFrmParametrosAudesp::display(const ParametrosAudesp& p) {
     PREF_AUDESP->setText(p.PREF_AUDESP ? QString::number(*p.PREF_AUDESP) : QString());
+    m_shownCode = PREF_AUDESP->text();
     ParametrosAudesp copy = p;
     for (const FlagGroup& g : m_groups) {
         const qsizetype index = g.values.indexOf(*flagOf(copy, g.column));
@@ -168,16 +170,18 @@ void TFrmParametrosAudesp::display(const ParametrosAudesp& p) {
     }
 }
 
+// What the user set over what is stored: a control left as shown keeps the stored value, also one
+// the window could not show (a flag no choice holds, a code longer than the edit).
 ParametrosAudesp TFrmParametrosAudesp::collect() const {
-    ParametrosAudesp p;
-    bool ok = false;
-    const int code = PREF_AUDESP->text().trimmed().toInt(&ok);
-    if (ok)
-        p.PREF_AUDESP = code;
-    for (const FlagGroup& g : m_groups) {
-        const int checked = g.buttons->checkedId();
-        *flagOf(p, g.column) = checked >= 0 ? g.values.at(checked) : QString();
+    ParametrosAudesp p = m_stored;
+    if (PREF_AUDESP->text() != m_shownCode) {
+        bool ok = false;
+        const int code = PREF_AUDESP->text().trimmed().toInt(&ok);
+        p.PREF_AUDESP = ok ? std::optional<int>(code) : std::nullopt;
     }
+    for (const FlagGroup& g : m_groups)
+        if (const int checked = g.buttons->checkedId(); checked >= 0)
+            *flagOf(p, g.column) = g.values.at(checked);
     return p;
 }
 
@@ -193,8 +197,11 @@ void TFrmParametrosAudesp::setEditing(bool editing) {
 }
 
 void TFrmParametrosAudesp::confirm() {
-    if (collect().save(m_dm, m_ui, m_lookup))
-        setEditing(false);
+    const ParametrosAudesp wanted = collect();
+    if (!wanted.save(m_dm, m_ui, m_lookup, m_stored))
+        return;
+    m_stored = wanted;
+    setEditing(false);
 }
 
 void TFrmParametrosAudesp::reject() {

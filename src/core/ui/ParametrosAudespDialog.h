@@ -50,6 +50,8 @@ private:
     UserInteraction& m_ui;
     ErroBancoLookup* m_lookup;
     std::vector<FlagGroup> m_groups;
+    ParametrosAudesp m_stored; // the row as last read or written
+    QString m_shownCode;       // the code as the edit showed it then
     bool m_editing = false;
 };
 

@@ -18,7 +18,8 @@
 namespace audesp {
 
 TFrmPesqFornecedor::TFrmPesqFornecedor(const LookupEnvironment& env, QWidget* parent, QString iniPath)
-    : QDialog(parent), m_env(env), m_lookup(env.db), m_iniPath(std::move(iniPath)) {
+    : QDialog(parent), m_env(env), m_lookup(env.db), m_iniPath(std::move(iniPath)),
+      m_table(this, m_lookup.Query1(), SupplierLookup::columns(), env.settings, false) {
     setWindowTitle(QStringLiteral("Pesquisa Fornecedor"));
     auto* optionBox = new QGroupBox(QStringLiteral("Opções de Pesquisa"), this);
     optionBox->setObjectName(QStringLiteral("RadioGroup1"));
@@ -51,10 +52,6 @@ TFrmPesqFornecedor::TFrmPesqFornecedor(const LookupEnvironment& env, QWidget* pa
     m_pesquisar = new QPushButton(QStringLiteral("&Pesquisar"), this);
     m_pesquisar->setObjectName(QStringLiteral("BitBtn3"));
 
-    m_grid = new LookupGrid(this);
-    m_model = new LookupTableModel(m_lookup.Query1(), SupplierLookup::columns(), env.settings, {}, this);
-    m_grid->setLookupModel(m_model, false);
-
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_cancel = new QPushButton(QStringLiteral("&Cancela"), this);
     for (QPushButton* b : {m_pesquisar, m_ok, m_cancel})
@@ -71,14 +68,14 @@ TFrmPesqFornecedor::TFrmPesqFornecedor(const LookupEnvironment& env, QWidget* pa
     searchRow->addWidget(m_text, 1);
     searchRow->addWidget(m_pesquisar);
     auto* bottom = new QHBoxLayout;
-    bottom->addLayout(navigationButtons(m_grid, this));
+    bottom->addLayout(navigationButtons(grid(), this));
     bottom->addStretch();
     bottom->addWidget(m_ok);
     bottom->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(searchRow);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(grid(), 1);
     layout->addLayout(bottom);
     layout->addWidget(statusBar);
     setFixedSize(760, 480);
@@ -88,13 +85,11 @@ TFrmPesqFornecedor::TFrmPesqFornecedor(const LookupEnvironment& env, QWidget* pa
     connect(m_pesquisar, &QPushButton::clicked, this, &TFrmPesqFornecedor::pesquisar);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &LookupGrid::chosen, this, &QDialog::accept);
-    connect(m_grid, &LookupGrid::recordMoved, this, &TFrmPesqFornecedor::showPosition);
+    connect(grid(), &LookupGrid::chosen, this, &QDialog::accept);
+    connect(grid(), &LookupGrid::recordMoved, this, &TFrmPesqFornecedor::showPosition);
 }
 
 TFrmPesqFornecedor::~TFrmPesqFornecedor() {
-    delete m_grid;
-    delete m_model;
     guardedLookup(m_env, [this] { SupplierLookup::writeOption(m_iniPath, option()); });
 }
 
@@ -137,7 +132,7 @@ void TFrmPesqFornecedor::pesquisar() {
         m_lookup.search(option(), static_cast<SupplierLookup::Match>(qMax(0, m_matches->checkedId())),
                         m_text->text());
     });
-    m_grid->setFocus();
+    grid()->setFocus();
     showPosition();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/lookup/LookupEnvironment.h"
 #include "core/lookup/SupplierLookup.h"
+#include "core/ui/LookupGrid.h"
 
 #include <QDialog>
 
@@ -14,9 +15,6 @@ class QRadioButton;
 
 namespace audesp {
 
-class LookupGrid;
-class LookupTableModel;
-
 // "Pesquisa Fornecedor": suppliers by code, name, trade name or document. The option chosen is
 // kept in Fornec.ini for the next time. After OK the caller reads Codigo of Query1.
 class TFrmPesqFornecedor : public QDialog {
@@ -28,7 +26,7 @@ public:
     ~TFrmPesqFornecedor() override;
 
     ClientDataSet& Query1() { return m_lookup.Query1(); }
-    LookupGrid* grid() const { return m_grid; }
+    LookupGrid* grid() const { return m_table.grid(); }
     QLineEdit* MaskEdit1() const { return m_text; }
     QGroupBox* RadioGroup2() const { return m_matchBox; }
     QPushButton* BitBtn3() const { return m_pesquisar; }
@@ -53,8 +51,7 @@ private:
     LookupEnvironment m_env;
     SupplierLookup m_lookup;
     QString m_iniPath;
-    LookupTableModel* m_model = nullptr;
-    LookupGrid* m_grid = nullptr;
+    LookupTable m_table;
     QButtonGroup* m_options = nullptr;
     QButtonGroup* m_matches = nullptr;
     QGroupBox* m_matchBox = nullptr;

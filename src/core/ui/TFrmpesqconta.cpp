@@ -2,10 +2,8 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
-#include "core/ui/ListLookupDialog.h"
-#include "core/ui/LookupGrid.h"
+#include "core/ui/LookupFilters.h"
 #include "core/ui/LookupWidgets.h"
-#include "core/ui/TFrmPesquisaVinculo.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -48,13 +46,10 @@ LookupRowStyle closedInRed(const Record& r) {
 } // namespace
 
 TFrmpesqconta::TFrmpesqconta(const LookupEnvironment& env, QWidget* parent)
-    : QDialog(parent), m_env(env), m_lookup(env.db, env.settings) {
+    : QDialog(parent), m_env(env), m_lookup(env.db, env.settings),
+      m_table(this, m_lookup.cdsLocDescon(), BankAccountLookup::columns(), env.settings, true, closedInRed) {
     setWindowTitle(QStringLiteral("Pesquisa de contas"));
-    m_grid = new LookupGrid(this);
-    m_grid->setObjectName(QStringLiteral("gridpesquisa"));
-    m_model = new LookupTableModel(m_lookup.cdsLocDescon(), BankAccountLookup::columns(), env.settings,
-                                   closedInRed, this);
-    m_grid->setLookupModel(m_model, true);
+    gridpesquisa()->setObjectName(QStringLiteral("gridpesquisa"));
 
     auto* legend = new QHBoxLayout;
     auto* closed = new QLabel(QStringLiteral("Contas Encerradas"), this);
@@ -74,7 +69,7 @@ TFrmpesqconta::TFrmpesqconta(const LookupEnvironment& env, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildSearchPanel());
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(gridpesquisa(), 1);
     layout->addLayout(legend);
     resize(900, 600);
 
@@ -82,23 +77,14 @@ TFrmpesqconta::TFrmpesqconta(const LookupEnvironment& env, QWidget* parent)
         b->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &TFrmpesqconta::confirmar);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &LookupGrid::chosen, this, &TFrmpesqconta::confirmar);
+    connect(gridpesquisa(), &LookupGrid::chosen, this, &TFrmpesqconta::confirmar);
     connect(m_procurar, &QPushButton::clicked, this, &TFrmpesqconta::procurar);
     connect(m_ens, &QListWidget::itemChanged, this, &TFrmpesqconta::procurar);
 
-    guardedLookup(m_env, [this] {
-        const QSignalBlocker quiet(m_ens);
-        for (const QString& tipo : m_lookup.accountTypes()) {
-            auto* item = new QListWidgetItem(tipo, m_ens);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    });
+    guardedLookup(m_env, [this] { fillCheckList(m_ens, m_lookup.accountTypes()); });
 }
 
 TFrmpesqconta::~TFrmpesqconta() {
-    delete m_grid;
-    delete m_model;
     m_lookup.cdsLocDescon().close();
 }
 
@@ -126,14 +112,10 @@ QWidget* TFrmpesqconta::buildSearchPanel() {
     m_ens->setMaximumHeight(90);
     m_procurar = new QPushButton(QStringLiteral("&Procurar"), panel);
 
-    auto* entityButton = new QToolButton(panel);
-    entityButton->setText(QStringLiteral("..."));
-    entityButton->setToolTip(QStringLiteral("Consulta tabela de Entidades Contabeis"));
-    connect(entityButton, &QToolButton::clicked, this, &TFrmpesqconta::chooseEntity);
-    auto* linkButton = new QToolButton(panel);
-    linkButton->setText(QStringLiteral("..."));
-    linkButton->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
-    connect(linkButton, &QToolButton::clicked, this, &TFrmpesqconta::chooseLink);
+    QToolButton* entityButton = lookupButton(panel, QStringLiteral("Consulta tabela de Entidades Contabeis"),
+                                             [this] { chooseEntity(m_env, this, m_empresa); });
+    QToolButton* linkButton =
+        lookupButton(panel, QStringLiteral("Consulta tabela de Vinculos"), [this] { chooseLink(); });
 
     auto* entityRow = new QHBoxLayout;
     entityRow->addWidget(m_empresa);
@@ -211,7 +193,8 @@ bool TFrmpesqconta::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut && focusLeftByUser(event)) {
         if (watched == m_empresa)
-            leftEntity();
+            leaveEntityFilter(m_env, this, m_empresa,
+                              [this](const QString& empresa) { return m_lookup.entityExists(empresa); });
         else if (watched == m_vingrupo)
             leftGroup();
         else if (watched == m_vincodigo)
@@ -227,8 +210,7 @@ BankAccountFilters TFrmpesqconta::filters() const {
     f.contac = m_contac->text();
     f.recur = m_recur->text();
     f.banco = m_banco->text();
-    for (int i = 0; i < m_ens->count(); ++i)
-        f.tipos.push_back({m_ens->item(i)->text(), m_ens->item(i)->checkState() == Qt::Checked});
+    f.tipos = checkItems(m_ens);
     f.vingrupo = m_vingrupo->text();
     f.vincodigo = m_vincodigo->text();
     f.balco = m_balco->text();
@@ -240,20 +222,12 @@ BankAccountFilters TFrmpesqconta::filters() const {
 
 void TFrmpesqconta::procurar() {
     guardedLookup(m_env, [this] { m_lookup.search(filters()); });
-    m_grid->setFocus();
+    gridpesquisa()->setFocus();
 }
 
 void TFrmpesqconta::confirmar() {
     if (m_lookup.confirmChoice(m_env.ui))
         accept();
-}
-
-void TFrmpesqconta::leftEntity() {
-    if (m_empresa->text().trimmed().isEmpty())
-        return;
-    bool known = true;
-    if (guardedLookup(m_env, [&] { known = m_lookup.entityExists(m_empresa->text()); }) && !known)
-        chooseEntity();
 }
 
 void TFrmpesqconta::leftGroup() {
@@ -278,21 +252,14 @@ void TFrmpesqconta::leftLink() {
     chooseLink();
 }
 
-void TFrmpesqconta::chooseEntity() {
-    TFrmPesquisaEmpresa lookup(m_env, this);
-    if (lookup.exec() == QDialog::Accepted && !lookup.cdsLocEmpresa().isEmpty())
-        m_empresa->setText(lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString());
-}
-
 void TFrmpesqconta::chooseLink() {
-    TFrmPesquisaVinculo lookup(m_env, this);
-    if (lookup.exec() != QDialog::Accepted || lookup.cdsLocVinculo().isEmpty())
+    const std::optional<ChosenLink> link = audesp::chooseLink(m_env, this);
+    if (!link)
         return;
-    ClientDataSet& links = lookup.cdsLocVinculo();
-    m_vingrupo->setText(links.fieldByName(QStringLiteral("VINGRUPO")).asString());
-    m_vincodigo->setText(links.fieldByName(QStringLiteral("VINCODIGO")).asString());
-    m_lgrupo->setText(links.fieldByName(QStringLiteral("VINGRUPONOME")).asString());
-    m_lcodigo->setText(links.fieldByName(QStringLiteral("VINCODIGONOME")).asString());
+    m_vingrupo->setText(link->group);
+    m_vincodigo->setText(link->code);
+    m_lgrupo->setText(link->groupName);
+    m_lcodigo->setText(link->codeName);
 }
 
 } // namespace audesp

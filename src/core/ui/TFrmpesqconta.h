@@ -2,6 +2,7 @@
 
 #include "core/lookup/BankAccountLookup.h"
 #include "core/lookup/LookupEnvironment.h"
+#include "core/ui/LookupGrid.h"
 
 #include <QDialog>
 
@@ -13,9 +14,6 @@ class QRadioButton;
 
 namespace audesp {
 
-class LookupGrid;
-class LookupTableModel;
-
 // "Pesquisa de contas": the bank accounts searched by several filters, closed accounts in red.
 // After OK the caller reads CONTA of cdsLocDescon.
 class TFrmpesqconta : public QDialog {
@@ -25,7 +23,7 @@ public:
     ~TFrmpesqconta() override;
 
     ClientDataSet& cdsLocDescon() { return m_lookup.cdsLocDescon(); }
-    LookupGrid* gridpesquisa() const { return m_grid; }
+    LookupGrid* gridpesquisa() const { return m_table.grid(); }
     QLineEdit* edempresa() const { return m_empresa; }
     QLineEdit* EDITCONTA() const { return m_conta; }
     QLineEdit* editcontac() const { return m_contac; }
@@ -53,16 +51,13 @@ protected:
 private:
     QWidget* buildSearchPanel();
     BankAccountFilters filters() const;
-    void leftEntity();
     void leftGroup();
     void leftLink();
-    void chooseEntity();
     void chooseLink();
 
     LookupEnvironment m_env;
     BankAccountLookup m_lookup;
-    LookupTableModel* m_model = nullptr;
-    LookupGrid* m_grid = nullptr;
+    LookupTable m_table;
     QLineEdit* m_empresa = nullptr;
     QLineEdit* m_conta = nullptr;
     QLineEdit* m_contac = nullptr;

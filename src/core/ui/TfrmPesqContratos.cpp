@@ -16,7 +16,8 @@
 namespace audesp {
 
 TfrmPesqContratos::TfrmPesqContratos(const LookupEnvironment& env, QWidget* parent)
-    : QDialog(parent), m_env(env), m_lookup(env.db, env.settings) {
+    : QDialog(parent), m_env(env), m_lookup(env.db, env.settings),
+      m_table(this, m_lookup.cdsContratos(), {}, env.settings, true) {
     setWindowTitle(QStringLiteral("Localizar Contratos"));
     auto* filters = new QGroupBox(this);
     m_codigo = maskedEdit(filters, QStringLiteral("edtCodigo"), QStringLiteral("9999/99"));
@@ -39,9 +40,6 @@ TfrmPesqContratos::TfrmPesqContratos(const LookupEnvironment& env, QWidget* pare
 
     m_count = new QLabel(QStringLiteral("Registros Encontratos: 0"), this);
     m_count->setObjectName(QStringLiteral("lblCount"));
-    m_grid = new LookupGrid(this);
-    m_model = new LookupTableModel(m_lookup.cdsContratos(), {}, env.settings, {}, this);
-    m_grid->setLookupModel(m_model, true);
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("btnOk"));
     m_cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -57,7 +55,7 @@ TfrmPesqContratos::TfrmPesqContratos(const LookupEnvironment& env, QWidget* pare
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(grid(), 1);
     layout->addLayout(buttons);
     resize(720, 480);
 
@@ -66,12 +64,7 @@ TfrmPesqContratos::TfrmPesqContratos(const LookupEnvironment& env, QWidget* pare
     connect(m_procurar, &QPushButton::clicked, this, &TfrmPesqContratos::procurar);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &LookupGrid::chosen, this, &QDialog::accept);
-}
-
-TfrmPesqContratos::~TfrmPesqContratos() {
-    delete m_grid;
-    delete m_model;
+    connect(grid(), &LookupGrid::chosen, this, &QDialog::accept);
 }
 
 bool TfrmPesqContratos::eventFilter(QObject* watched, QEvent* event) {
@@ -89,7 +82,7 @@ void TfrmPesqContratos::procurar() {
     m_count->setText(ContractLookup::countText(count));
     if (count > 0) {
         m_ok->setDefault(true);
-        m_grid->setFocus();
+        grid()->setFocus();
     }
 }
 

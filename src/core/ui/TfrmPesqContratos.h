@@ -2,6 +2,7 @@
 
 #include "core/lookup/ContractLookup.h"
 #include "core/lookup/LookupEnvironment.h"
+#include "core/ui/LookupGrid.h"
 
 #include <QDialog>
 
@@ -12,8 +13,6 @@ class QPushButton;
 namespace audesp {
 
 class DateField;
-class LookupGrid;
-class LookupTableModel;
 
 // "Localizar Contratos": contracts by number, dates and object. After OK the caller reads CODIGO
 // of cdsContratos.
@@ -21,10 +20,9 @@ class TfrmPesqContratos : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPesqContratos(const LookupEnvironment& env, QWidget* parent = nullptr);
-    ~TfrmPesqContratos() override;
 
     ClientDataSet& cdsContratos() { return m_lookup.cdsContratos(); }
-    LookupGrid* grid() const { return m_grid; }
+    LookupGrid* grid() const { return m_table.grid(); }
     QLineEdit* edtCodigo() const { return m_codigo; }
     DateField* edtDtAss() const { return m_dtAss; }
     DateField* edtDtPub() const { return m_dtPub; }
@@ -42,8 +40,7 @@ protected:
 private:
     LookupEnvironment m_env;
     ContractLookup m_lookup;
-    LookupTableModel* m_model = nullptr;
-    LookupGrid* m_grid = nullptr;
+    LookupTable m_table;
     QLineEdit* m_codigo = nullptr;
     DateField* m_dtAss = nullptr;
     DateField* m_dtPub = nullptr;

@@ -3,10 +3,8 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/ui/DateField.h"
-#include "core/ui/ListLookupDialog.h"
-#include "core/ui/LookupGrid.h"
+#include "core/ui/LookupFilters.h"
 #include "core/ui/LookupWidgets.h"
-#include "core/ui/TFrmPesquisaVinculo.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -84,12 +82,9 @@ LookupRowStyle markedRow(const Record& record) {
 } // namespace
 
 TfrmlocalizaEmpenho::TfrmlocalizaEmpenho(const LookupEnvironment& env, QWidget* parent)
-    : QDialog(parent), m_env(env), m_lookup(env.db, env.exercicio, env.settings) {
+    : QDialog(parent), m_env(env), m_lookup(env.db, env.exercicio, env.settings),
+      m_table(this, m_lookup.QUERY1(), CommitmentLookup::columns(), env.settings, true, markedRow) {
     setWindowTitle(QStringLiteral("Localizar..."));
-    m_grid = new LookupGrid(this);
-    m_model =
-        new LookupTableModel(m_lookup.QUERY1(), CommitmentLookup::columns(), env.settings, markedRow, this);
-    m_grid->setLookupModel(m_model, true);
     m_historico = new QPlainTextEdit(this);
     m_historico->setReadOnly(true);
     m_historico->setMaximumHeight(60);
@@ -109,39 +104,28 @@ TfrmlocalizaEmpenho::TfrmlocalizaEmpenho(const LookupEnvironment& env, QWidget* 
     bottom->addWidget(new QLabel(QStringLiteral("Valor Pago:"), this));
     bottom->addWidget(m_vapag);
     bottom->addStretch();
-    bottom->addLayout(navigationButtons(m_grid, this));
+    bottom->addLayout(navigationButtons(grid(), this));
     bottom->addWidget(m_ok);
     bottom->addWidget(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildFilters());
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(grid(), 1);
     layout->addWidget(m_historico);
     layout->addLayout(bottom);
     resize(1000, 700);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &LookupGrid::chosen, this, &QDialog::accept);
-    connect(m_grid, &LookupGrid::recordMoved, this, [this] {
+    connect(grid(), &LookupGrid::chosen, this, &QDialog::accept);
+    connect(grid(), &LookupGrid::recordMoved, this, [this] {
         ClientDataSet& rows = m_lookup.QUERY1();
         m_historico->setPlainText(rows.active() && !rows.isEmpty()
                                       ? rows.fieldByName(QStringLiteral("HISTORICO")).asString()
                                       : QString());
     });
 
-    guardedLookup(m_env, [this] {
-        for (const QString& tipo : m_lookup.commitmentTypes()) {
-            auto* item = new QListWidgetItem(tipo, m_tipos);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    });
-}
-
-TfrmlocalizaEmpenho::~TfrmlocalizaEmpenho() {
-    delete m_grid;
-    delete m_model;
+    guardedLookup(m_env, [this] { fillCheckList(m_tipos, m_lookup.commitmentTypes()); });
 }
 
 QWidget* TfrmlocalizaEmpenho::buildFilters() {
@@ -178,16 +162,12 @@ QWidget* TfrmlocalizaEmpenho::buildFilters() {
             auto* row = new QHBoxLayout(box);
             row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(edit);
-            auto* button = new QToolButton(box);
-            button->setText(QStringLiteral("..."));
-            if (def.field == &F::empresa) {
-                button->setToolTip(QStringLiteral("Consulta tabela da Receita"));
-                connect(button, &QToolButton::clicked, this, &TfrmlocalizaEmpenho::chooseEntity);
-            } else {
-                button->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
-                connect(button, &QToolButton::clicked, this, &TfrmlocalizaEmpenho::chooseLink);
-            }
-            row->addWidget(button);
+            if (def.field == &F::empresa)
+                row->addWidget(lookupButton(box, QStringLiteral("Consulta tabela da Receita"),
+                                            [this, edit] { chooseEntity(m_env, this, edit); }));
+            else
+                row->addWidget(lookupButton(box, QStringLiteral("Consulta tabela de Vinculos"),
+                                            [this] { chooseLink(); }));
             shown = box;
         }
         place(QString::fromUtf8(def.label), shown);
@@ -237,8 +217,7 @@ CommitmentFilters TfrmlocalizaEmpenho::filters() const {
     for (const FilterEdit& e : m_edits)
         f.*e.field = e.edit->inputMask().isEmpty() ? e.edit->text() : maskedText(e.edit);
     f.datae = m_data->text();
-    for (int i = 0; i < m_tipos->count(); ++i)
-        f.tipos.push_back({m_tipos->item(i)->text(), m_tipos->item(i)->checkState() == Qt::Checked});
+    f.tipos = checkItems(m_tipos);
     f.orcamentaria = m_orc->isChecked();
     f.extras = m_extra->isChecked();
     f.restos = m_restos->isChecked();
@@ -264,7 +243,7 @@ void TfrmlocalizaEmpenho::procurar() {
         return;
     writeBack(f);
     showTotals();
-    m_grid->setFocus();
+    grid()->setFocus();
 }
 
 void TfrmlocalizaEmpenho::showTotals() {
@@ -303,22 +282,14 @@ bool TfrmlocalizaEmpenho::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::FocusOut && focusLeftByUser(e)) {
         if (watched == filterEdit(&F::empresa))
-            leftEntity();
+            leaveEntityFilter(m_env, this, filterEdit(&F::empresa),
+                              [this](const QString& empresa) { return m_lookup.entityExists(empresa); });
         else if (watched == filterEdit(&F::vingrupo))
             leftGroup();
         else if (watched == filterEdit(&F::vincodigo))
             leftLink();
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void TfrmlocalizaEmpenho::leftEntity() {
-    QLineEdit* edit = filterEdit(&F::empresa);
-    if (edit->text().trimmed().isEmpty())
-        return;
-    bool known = true;
-    if (guardedLookup(m_env, [&] { known = m_lookup.entityExists(edit->text()); }) && !known)
-        chooseEntity();
 }
 
 void TfrmlocalizaEmpenho::leftGroup() {
@@ -348,21 +319,12 @@ void TfrmlocalizaEmpenho::leftLink() {
     }
 }
 
-void TfrmlocalizaEmpenho::chooseEntity() {
-    TFrmPesquisaEmpresa lookup(m_env, this);
-    if (lookup.exec() == QDialog::Accepted && !lookup.cdsLocEmpresa().isEmpty())
-        filterEdit(&F::empresa)
-            ->setText(lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString());
-}
-
 void TfrmlocalizaEmpenho::chooseLink() {
-    TFrmPesquisaVinculo lookup(m_env, this);
-    if (lookup.exec() != QDialog::Accepted || lookup.cdsLocVinculo().isEmpty())
+    const std::optional<ChosenLink> link = audesp::chooseLink(m_env, this);
+    if (!link)
         return;
-    filterEdit(&F::vingrupo)
-        ->setText(lookup.cdsLocVinculo().fieldByName(QStringLiteral("VINGRUPO")).asString());
-    filterEdit(&F::vincodigo)
-        ->setText(lookup.cdsLocVinculo().fieldByName(QStringLiteral("VINCODIGO")).asString());
+    filterEdit(&F::vingrupo)->setText(link->group);
+    filterEdit(&F::vincodigo)->setText(link->code);
 }
 
 } // namespace audesp

@@ -2,6 +2,7 @@
 
 #include "core/lookup/CommitmentLookup.h"
 #include "core/lookup/LookupEnvironment.h"
+#include "core/ui/LookupGrid.h"
 
 #include <QDialog>
 
@@ -17,8 +18,6 @@ class QPushButton;
 namespace audesp {
 
 class DateField;
-class LookupGrid;
-class LookupTableModel;
 
 // "Localizar...": commitments found by any combination of filters, marked by kind, counted and
 // summed. After OK the caller reads PKEMP of QUERY1.
@@ -26,10 +25,9 @@ class TfrmlocalizaEmpenho : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmlocalizaEmpenho(const LookupEnvironment& env, QWidget* parent = nullptr);
-    ~TfrmlocalizaEmpenho() override;
 
     ClientDataSet& QUERY1() { return m_lookup.QUERY1(); }
-    LookupGrid* grid() const { return m_grid; }
+    LookupGrid* grid() const { return m_table.grid(); }
     // The text edit of a filter, by the field it fills (nullptr for the date).
     QLineEdit* filterEdit(QString CommitmentFilters::*field) const;
     DateField* edData() const { return m_data; }
@@ -61,16 +59,13 @@ private:
     CommitmentFilters filters() const;
     void writeBack(const CommitmentFilters& filters);
     void showTotals();
-    void leftEntity();
     void leftGroup();
     void leftLink();
-    void chooseEntity();
     void chooseLink();
 
     LookupEnvironment m_env;
     CommitmentLookup m_lookup;
-    LookupTableModel* m_model = nullptr;
-    LookupGrid* m_grid = nullptr;
+    LookupTable m_table;
     std::vector<FilterEdit> m_edits;
     DateField* m_data = nullptr;
     QListWidget* m_tipos = nullptr;

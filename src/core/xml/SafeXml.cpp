@@ -101,12 +101,12 @@ TextEncoding encodingOf(const QByteArray& text) {
     return TextEncoding::Utf8;
 }
 
-QString decodeAs(const QByteArray& bytes, TextEncoding encoding) {
+QString decodeAs(QByteArrayView bytes, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Latin1:
         return QString::fromLatin1(bytes);
     case TextEncoding::Cp1252:
-        return fromCp1252(bytes);
+        return fromCp1252(bytes.toByteArray());
     case TextEncoding::Utf8:
         break;
     }
@@ -259,6 +259,29 @@ QString decodeXmlText(const QByteArray& text, qint64 maxBytes) {
         while (end > 0 && (static_cast<unsigned char>(text.at(end)) & 0xC0) == 0x80)
             --end;
     return decodeAs(text.left(end), encoding);
+}
+
+std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text) {
+    return [encoding = encodingOf(text)](QByteArrayView piece) { return decodeAs(piece, encoding); };
+}
+
+qsizetype startTagEnd(const QByteArray& text, qsizetype start) {
+    const char* data = text.constData();
+    char quote = 0;
+    for (qsizetype i = start + 1; i < text.size(); ++i) {
+        const char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        } else if (c == '<') {
+            return -1;
+        }
+    }
+    return -1;
 }
 
 std::optional<XmlProblem> findDoctype(const QByteArray& text) {

@@ -101,6 +101,14 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes);
 // before a character they would split, or all of it for -1.
 QString decodeXmlText(const QByteArray& text, qint64 maxBytes = -1);
 
+// Decodes pieces of `text` as the whole text declares, without looking at its declaration again:
+// for reading a large file a line at a time.
+std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text);
+
+// The '>' that closes the start tag beginning at `start`, quoted attribute values skipped; -1
+// when a '<' or the end of the text comes first.
+qsizetype startTagEnd(const QByteArray& text, qsizetype start);
+
 // Where the text declares a document type, wherever that is; nullopt when it does not.
 std::optional<XmlProblem> findDoctype(const QByteArray& text);
 

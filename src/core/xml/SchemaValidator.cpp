@@ -1,6 +1,7 @@
 #include "core/xml/SchemaValidator.h"
 
 #include <libxml/parserInternals.h>
+#include <libxml/schemasInternals.h>
 #include <libxml/xmlIO.h>
 
 #include <QFileInfo>
@@ -130,6 +131,12 @@ ValidationResult SchemaValidator::validate(const QString& xsdPath, const QByteAr
     options.progress = progress;
     const StreamResult read = readXmlStream(text, options);
     return {read.problem, read.cancelled};
+}
+
+QString SchemaValidator::targetNamespace(const QString& xsdPath) {
+    const std::shared_ptr<xmlSchema> schema = compiled(xsdPath);
+    return schema->targetNamespace ? QString::fromUtf8(reinterpret_cast<const char*>(schema->targetNamespace))
+                                   : QString();
 }
 
 QString invalidFileMessage(const XmlProblem& problem) {

@@ -50,6 +50,10 @@ public:
     ValidationResult validate(const QString& xsdPath, const QByteArray& text,
                               const std::function<bool(qint64, qint64)>& progress = {});
 
+    // The namespace the schema declares its elements in; empty for none. Throws
+    // SchemaCompileError.
+    QString targetNamespace(const QString& xsdPath);
+
     // Compiles the schema ahead of the first validation. Throws SchemaCompileError.
     void prepare(const QString& xsdPath) { compiled(xsdPath); }
 

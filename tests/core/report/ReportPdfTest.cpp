@@ -1,13 +1,17 @@
 #include "core/report/ErrorLogReport.h"
 #include "core/report/ReportPainter.h"
 #include "core/report/ViewerReports.h"
+#include "support/PdfText.h"
 #include "support/TempDir.h"
 
 #include "ReportSamples.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -40,20 +44,6 @@ private:
 
 class ReportPdfTest : public ::testing::Test {
 protected:
-    // The PDF's text as pdftotext reads it.
-    QString pdfText(const QString& path) const {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (tool.isEmpty()) {
-            ADD_FAILURE() << "pdftotext is missing: run scripts/install-deps.sh (poppler-utils)";
-            return {};
-        }
-        QProcess p;
-        p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     static int pdfPageCount(const QByteArray& pdf) {
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
         return static_cast<int>(QString::fromLatin1(pdf).count(page));
@@ -68,7 +58,7 @@ protected:
         EXPECT_EQ(pdfPageCount(bytes), static_cast<int>(laid.pages.size()));
         if (pages)
             *pages = static_cast<int>(laid.pages.size());
-        return pdfText(path);
+        return audesp::test::pdfText(path);
     }
 
     audesp::test::TempDir dir;
@@ -162,6 +152,44 @@ TEST_F(ReportPdfTest, APageRendersOnAnImage) {
 TEST_F(ReportPdfTest, AnUnwritablePathThrows) {
     const LaidOutReport laid = layOut(errorLogReport({}), context);
     EXPECT_THROW(writePdf(laid, dir.file(QStringLiteral("no/such/folder/x.pdf"))), std::runtime_error);
+}
+
+// A long line of the error log wraps within its column and stays there on every device: the
+// glyph widths a device rounds its own way once ran such a line past the sheet's edge when
+// printed at screen resolution ("...Mês de Referenc").
+TEST_F(ReportPdfTest, LongErrorLogLinesStayInsideTheirColumnAtEveryResolution) {
+    const QString line =
+        QStringLiteral("CONTA-CORRENTE: Arquivo XML da Entidade 2-CAMARA MUNICIPAL DE VEREADORES "
+                       "DA ESTANCIA TURISTICA não foi carregado para o Mês de Referencia");
+    const LaidOutReport laid = layOut(errorLogReport({line}, QStringLiteral("MARÇO/2016")), context);
+    const auto first =
+        std::find_if(laid.pages[0].items.begin(), laid.pages[0].items.end(),
+                     [](const PageItem& item) { return item.text.startsWith(u"CONTA-CORRENTE"); });
+    ASSERT_NE(first, laid.pages[0].items.end());
+    ASSERT_TRUE(first->text.endsWith(u" para o")) << "the line wraps: " << first->text.toStdString();
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing: run scripts/install-deps.sh (poppler-utils)";
+    for (const int dpi : {72, 96, 150, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        const QString path = dir.file(QStringLiteral("wrap%1.pdf").arg(dpi));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(dpi);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter painter(&writer);
+            paintPage(painter, laid.pages[0]);
+        }
+        QProcess p;
+        p.start(tool, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        // The right edge, in millimetres, of the word that ends the first part of the line.
+        static const QRegularExpression lastWord(
+            QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>para</word>\\s*<word[^>]*"
+                           "xMax=\"([0-9.]+)\"[^>]*>o</word>"));
+        const auto match = lastWord.match(QString::fromUtf8(p.readAllStandardOutput()));
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_LE(match.captured(2).toDouble() * 25.4 / 72, first->rect.right() + 0.2);
+    }
 }
 
 } // namespace

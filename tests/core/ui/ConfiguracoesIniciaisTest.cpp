@@ -2,12 +2,14 @@
 #include "core/db/FbStatement.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
+#include "support/DbRows.h"
 #include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -90,6 +92,20 @@ TEST_F(Settings, ATypedMunicipalityIsKeptAsTyped) {
     EXPECT_EQ(IniFile::read(ini(), "46123456000190", "SIAFI_CODIGO"), "MINHA CIDADE                 1234");
 }
 
+TEST_F(Settings, AMunicipalityIndexThatIsNoNumberShowsTheConversionBox) {
+    {
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[46123456000190]\r\nDIR2016=/srv/xml/\r\nSIAFI_ITEM=abc\r\n");
+    }
+    Tfrmpath window(*dm, ui);
+    window.show();
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().front().text,
+              u"Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! "
+              u"O seguinte Erro Ocorreu:'abc' is not a valid integer value"_qs);
+}
+
 TEST_F(Settings, EntityPopupTogglesIsolatedGenerationExceptForTheMainEntity) {
     Tfrmpath window(*dm, ui);
     window.show();
@@ -115,11 +131,7 @@ TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
     QAbstractItemModel* model = window.gridEntidade->model();
     ASSERT_TRUE(model->setData(model->index(1, 2), 555));
     FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
-    FbTransaction tx = db.begin();
-    FbStatement s(tx, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2");
-    FbResultSet r = s.open();
-    ASSERT_TRUE(r.next());
-    EXPECT_EQ(r.asInt(0), 555);
+    EXPECT_EQ(rows(db, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2"), QStringList{"555"});
 
     // A code that is no number is explained as any error of the window, and nothing changes.
     EXPECT_FALSE(model->setData(model->index(1, 2), "abc"));

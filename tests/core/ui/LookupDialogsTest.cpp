@@ -8,6 +8,7 @@
 #include "core/ui/TfrmPesqContratos.h"
 #include "core/ui/TfrmlocalizaEmpenho.h"
 
+#include "support/GuiApplication.h"
 #include "support/LookupFixture.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -40,11 +41,7 @@ namespace {
 class LookupDialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "core_ui_lookup_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        audesp::test::ensureGuiApplication();
         s_db = std::make_unique<LookupDatabase>();
     }
     static void TearDownTestSuite() { s_db.reset(); }

@@ -33,19 +33,30 @@ protected:
         dm.emplace(messageSink(ui));
     }
 
+    // Changes with every write of the row, even of the values it already holds.
+    QString rowVersion() {
+        FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
+        FbTransaction tx = db.begin();
+        FbStatement s(tx, "SELECT RDB$RECORD_VERSION FROM CADCLI");
+        FbResultSet r = s.open();
+        r.next();
+        return r.asString(0);
+    }
+
     SuiteFixture suite{"2016"};
     ScriptedInteraction ui;
     std::optional<TDM> dm;
 };
 
 TEST_F(Parametros, SavedValuesAreReadBackAndUnknownFlagsShowNoChoice) {
-    ParametrosAudesp p = ParametrosAudesp::load(*dm);
+    const ParametrosAudesp stored = ParametrosAudesp::load(*dm);
+    ParametrosAudesp p = stored;
     EXPECT_EQ(p.PREF_AUDESP, 1);
     EXPECT_EQ(p.ADP_TIPOBALANC, "X");
     p.PREF_AUDESP = 12;
     p.ADP_TIPOBALANC = "G";
     p.INDICADOR_AUDESP = "C";
-    EXPECT_TRUE(p.save(*dm, ui, nullptr));
+    EXPECT_TRUE(p.save(*dm, ui, nullptr, stored));
     const ParametrosAudesp again = ParametrosAudesp::load(*dm);
     EXPECT_EQ(again.PREF_AUDESP, 12);
     EXPECT_EQ(again.ADP_TIPOBALANC, "G");
@@ -54,10 +65,11 @@ TEST_F(Parametros, SavedValuesAreReadBackAndUnknownFlagsShowNoChoice) {
 }
 
 TEST_F(Parametros, ADatabaseErrorIsExplainedAndChangesNothing) {
-    ParametrosAudesp p = ParametrosAudesp::load(*dm);
+    const ParametrosAudesp stored = ParametrosAudesp::load(*dm);
+    ParametrosAudesp p = stored;
     p.PREF_AUDESP = 5;
     p.VINC_AUDESP = "TOO LONG"; // CHAR(1): the engine refuses it
-    EXPECT_FALSE(p.save(*dm, ui, nullptr));
+    EXPECT_FALSE(p.save(*dm, ui, nullptr, stored));
     EXPECT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(UnitOfWork::active(dm->Conexao.attachment()), nullptr);
     EXPECT_EQ(ParametrosAudesp::load(*dm).PREF_AUDESP, 1);
@@ -92,6 +104,26 @@ TEST_F(Parametros, WindowModes) {
     EXPECT_EQ(window.PREF_AUDESP->text(), "7");
     window.btnFechar->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The window writes what the user changed and nothing else: a value it cannot show stays.
+TEST_F(Parametros, ConfirmingWritesOnlyWhatTheUserChanged) {
+    TFrmParametrosAudesp window(*dm, ui, nullptr);
+    window.btnAlterar->click();
+    window.PREF_AUDESP->setText("7");
+    window.btnConfirmar->click();
+    ASSERT_FALSE(window.editing());
+    const ParametrosAudesp stored = ParametrosAudesp::load(*dm);
+    EXPECT_EQ(stored.PREF_AUDESP, 7);
+    EXPECT_EQ(stored.ADP_TIPOBALANC, "X");
+    EXPECT_EQ(stored.VINC_AUDESP, "S");
+
+    const QString version = rowVersion();
+    window.btnAlterar->click();
+    window.btnConfirmar->click();
+    EXPECT_FALSE(window.editing());
+    EXPECT_EQ(rowVersion(), version);
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 } // namespace

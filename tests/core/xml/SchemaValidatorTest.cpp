@@ -1,6 +1,6 @@
 #include "core/xml/SchemaValidator.h"
 
-#include "support/StandInSchemas.h"
+#include "bindings/SchemaPackage.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -25,10 +25,7 @@ QByteArray golden(const QString& relativePath) {
 
 class SchemaValidatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        audesp::test::layOutStandInSchemas(m_dir.path(),
-                                           buildNomesXsd(QStringLiteral("2014"), QStringLiteral("2014")));
-    }
+    void SetUp() override { writeSchemaPackage(m_dir.path(), QStringLiteral("2014")); }
     QString schema(const QString& relativePath) const { return m_dir.file(relativePath); }
 
     audesp::test::TempDir m_dir;

@@ -2,9 +2,10 @@
 #include "generation/RunServices.h"
 
 #include "core/ui/ListLookupDialog.h"
-#include "core/ui/WorkWindowHost.h"
+#include "support/RecordingHost.h"
 
 #include "../MonthlyFixture.h"
+#include "support/GuiApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,18 +27,7 @@ using namespace audesp::monthly::test;
 
 namespace {
 
-class Host : public WorkWindowHost {
-public:
-    void setRunActive(bool active) override {
-        m_active = active;
-        changes.push_back(active);
-    }
-    bool isRunActive() const override { return m_active; }
-    std::vector<bool> changes;
-
-private:
-    bool m_active = false;
-};
+using Host = audesp::test::RecordingHost;
 
 // Writes nothing; the trial balance adds its section row and, when told, a problem line; the
 // button bar is checked while the document is "written".
@@ -70,13 +60,7 @@ private:
 
 class MonthlyWindow : public MonthlyDb {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "monthly_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { audesp::test::ensureGuiApplication(); }
     void SetUp() override {
         MonthlyDb::SetUp();
         exec("UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL', ENDERE = 'RUA A, 1'");

@@ -1,4 +1,4 @@
-#include "support/StructuralSchema.h"
+#include "bindings/StructuralSchema.h"
 
 #include "bindings/CourtNamespace.h"
 
@@ -17,7 +17,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace audesp::xml::test {
+namespace audesp::xml {
 
 namespace {
 
@@ -35,6 +35,15 @@ QString prefixOf(const char* tag) {
 QString localOf(const char* tag) {
     const char* colon = std::strchr(tag, ':');
     return QString::fromUtf8(colon ? colon + 1 : tag);
+}
+
+// The court area of a namespace, upper-cased for a file name ("GENERICO"); a namespace outside
+// the court's base is named by its position.
+QString areaOf(const QString& uri, int position) {
+    const QString base = URI_BASE_AUDESP();
+    if (uri.startsWith(base) && uri.size() > base.size())
+        return uri.mid(base.size()).toUpper();
+    return QString::number(position);
 }
 
 // Builds the schemas by walking the tables from the root, giving every element the namespace the
@@ -57,7 +66,11 @@ public:
         globalElement(rootNs, document.root, rootNs);
     }
 
-    QList<SchemaFile> files() const {
+    QList<SchemaFile> files(const QString& baseName) const {
+        QStringList names;
+        for (int i = 0; i < m_order.size(); ++i)
+            names << (i == 0 ? baseName : baseName + QLatin1Char('_') + areaOf(m_order.at(i), i)) +
+                         QStringLiteral(".XSD");
         QList<SchemaFile> out;
         for (int i = 0; i < m_order.size(); ++i) {
             const Schema& s = m_schemas.at(m_order.at(i));
@@ -69,12 +82,10 @@ public:
             text += QStringLiteral(" elementFormDefault=\"qualified\">\n");
             for (int j = 0; j < m_order.size(); ++j)
                 if (j != i)
-                    text +=
-                        QStringLiteral("  <xs:import namespace=\"%1\" schemaLocation=\"schema%2.xsd\"/>\n")
-                            .arg(m_order.at(j))
-                            .arg(j);
+                    text += QStringLiteral("  <xs:import namespace=\"%1\" schemaLocation=\"%2\"/>\n")
+                                .arg(m_order.at(j), names.at(j));
             text += s.body + QStringLiteral("</xs:schema>\n");
-            out.append({QStringLiteral("schema%1.xsd").arg(i), m_order.at(i), text.toUtf8()});
+            out.append({names.at(i), m_order.at(i), text.toUtf8()});
         }
         return out;
     }
@@ -245,33 +256,59 @@ void collectError(void* errors, XmlErrorArg error) {
         QStringLiteral("line %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed()));
 }
 
+// libxml2's loader of external resources is one for the whole process: it is replaced only while
+// a schema compiles (schema imports are local files; nothing is ever fetched) and then given back,
+// so that the loader of whoever else parses XML in this process stays theirs. One thread.
+class SchemaCompilationLoader {
+public:
+    SchemaCompilationLoader() : m_saved(xmlGetExternalEntityLoader()) {
+        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+    }
+    ~SchemaCompilationLoader() { xmlSetExternalEntityLoader(m_saved); }
+    SchemaCompilationLoader(const SchemaCompilationLoader&) = delete;
+    SchemaCompilationLoader& operator=(const SchemaCompilationLoader&) = delete;
+
+private:
+    xmlExternalEntityLoader m_saved;
+};
+
+using SchemaPtr = std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)>;
+
+SchemaPtr compileSchema(const QString& schemaPath, QStringList& errors) {
+    const QByteArray path = QFile::encodeName(schemaPath);
+    const SchemaCompilationLoader loader;
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
+        xmlSchemaNewParserCtxt(path.constData()), &xmlSchemaFreeParserCtxt);
+    xmlSchemaSetParserStructuredErrors(parser.get(), collectError, &errors);
+    return SchemaPtr(xmlSchemaParse(parser.get()), &xmlSchemaFree);
+}
+
 } // namespace
 
-QList<SchemaFile> structuralSchemas(const DocumentDecl& document, const QString& periodSuffix) {
-    return Emitter(document, periodSuffix).files();
+QList<SchemaFile> structuralSchemas(const DocumentDecl& document, const QString& periodSuffix,
+                                    const QString& baseName) {
+    return Emitter(document, periodSuffix).files(baseName);
 }
 
 QStringList schemaErrors(const QByteArray& documentBytes, const DocumentDecl& document,
                          const QString& periodSuffix) {
-    // Schema imports are local files; nothing is ever fetched.
-    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
     QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("cannot create a folder for the schemas");
-    for (const SchemaFile& schema : structuralSchemas(document, periodSuffix)) {
+    const QList<SchemaFile> schemas = structuralSchemas(document, periodSuffix);
+    for (const SchemaFile& schema : schemas) {
         QFile out(QDir(folder.path()).filePath(schema.fileName));
         if (!out.open(QIODevice::WriteOnly) || out.write(schema.text) != schema.text.size())
             throw std::runtime_error("cannot write the schemas");
     }
+    return schemaFileErrors(documentBytes, QDir(folder.path()).filePath(schemas.first().fileName));
+}
 
+QStringList schemaFileErrors(const QByteArray& documentBytes, const QString& schemaPath) {
     QStringList errors;
-    const QByteArray mainPath = QDir(folder.path()).filePath(QStringLiteral("schema0.xsd")).toUtf8();
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
-        xmlSchemaNewParserCtxt(mainPath.constData()), &xmlSchemaFreeParserCtxt);
-    xmlSchemaSetParserStructuredErrors(parser.get(), collectError, &errors);
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(parser.get()), &xmlSchemaFree);
+    const SchemaPtr schema = compileSchema(schemaPath, errors);
     if (!schema) {
-        errors.prepend(QStringLiteral("the structural schema does not compile"));
+        errors.prepend(QStringLiteral("the schema %1 does not compile").arg(schemaPath));
         return errors;
     }
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
@@ -288,4 +325,4 @@ QStringList schemaErrors(const QByteArray& documentBytes, const DocumentDecl& do
     return errors;
 }
 
-} // namespace audesp::xml::test
+} // namespace audesp::xml

@@ -1,0 +1,152 @@
+// The viewer's schema validation of a ~100 MB trial balance against xmllint's streaming validation
+// of the same file and schema, each timed as a whole process; prints the median of the runs'
+// ratios (target at most 1.1), then the open pass's time and its peak memory above the idle
+// process (goal: at most twice the file's size).
+// Usage: bench_viewer [data folder]        the benchmark; the file and schemas are generated
+//                                          into the folder on first use
+//        bench_viewer --validate FILE XSD  one validation, as the viewer does it
+//        bench_viewer --open FILE          one open pass; prints the peak memory it added
+
+#include "bindings/SchemaPackage.h"
+#include "core/app/DataModule.h"
+#include "core/xml/SchemaValidator.h"
+#include "xmlviewer/XmlIndex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace audesp;
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr qint64 TargetBytes = qint64(100) << 20;
+
+// Kilobytes of the process's resident peak so far.
+qint64 peakKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+double runSeconds(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     process.readAllStandardOutput().constData());
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The month's trial balance with its accounts repeated until the file reaches the target size.
+void writeLargeTrialBalance(const QString& golden, const QString& path) {
+    QFile in(golden);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing " + golden.toStdString());
+    const QByteArray text = in.readAll();
+    const qsizetype first = text.indexOf("  <MovimentoMensal>");
+    const qsizetype end = text.lastIndexOf("</BalanceteContabilGeral>");
+    const QByteArray head = text.left(first);
+    const QByteArray records = text.mid(first, end - first);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    out.write(head);
+    for (qint64 written = head.size(); written < TargetBytes; written += records.size())
+        out.write(records);
+    out.write("</BalanceteContabilGeral>\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--validate")) {
+        // The viewer validates the file it has open: mapped, never read into memory.
+        xml::SchemaValidator validator;
+        QFile mapped(args.value(2));
+        if (!mapped.open(QIODevice::ReadOnly))
+            return 2;
+        const uchar* bytes = mapped.map(0, mapped.size());
+        const xml::ValidationResult result = validator.validate(
+            args.value(3), QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), mapped.size()));
+        if (!result.valid())
+            std::printf("%s\n",
+                        qPrintable(result.problem ? xml::invalidFileMessage(*result.problem) : QString()));
+        return result.valid() ? 0 : 1;
+    }
+    if (args.value(1) == QLatin1String("--open")) {
+        const qint64 idle = peakKb();
+        WorkProgress progress;
+        const auto start = std::chrono::steady_clock::now();
+        const auto index = xmlviewer::XmlIndex::open(args.value(2), progress);
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%.3f %lld %zu\n", elapsed, peakKb() - idle, index ? index->elements().size() : 0);
+        return index && !index->problem() ? 0 : 1;
+    }
+
+    const QString folder = args.size() > 1 ? args.value(1) : QStringLiteral("build/bench-data");
+    const QString file = QDir(folder).filePath(QStringLiteral("balancete-100mb.xml"));
+    const NomesXsd nomes = buildNomesXsd(QStringLiteral("2014"), QStringLiteral("2014"));
+    const QString schemas = QDir(folder).filePath(QStringLiteral("viewer-xsd"));
+    const QString xsd = schemas + QStringLiteral("/dadoscontabeis/") + nomes[Xsd::XSD_CONTASCONTABEIS] +
+                        QStringLiteral(".XSD");
+    if (!QFileInfo::exists(file) || !QFileInfo::exists(xsd)) {
+        QDir().mkpath(folder);
+        std::printf("Generating %s...\n", qPrintable(file));
+        xml::writeSchemaPackage(schemas, QStringLiteral("2014"));
+        writeLargeTrialBalance(QStringLiteral(AUDESP_GOLDEN_DIR "/monthly/balancete.xml"), file);
+    }
+    const double megabytes = double(QFileInfo(file).size()) / (1 << 20);
+    std::printf("File: %s (%.1f MB)\n", qPrintable(file), megabytes);
+
+    const QString self = app.applicationFilePath();
+    std::vector<double> ratios;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (int run = 0; run < Runs; ++run) {
+        ours.push_back(runSeconds(self, {QStringLiteral("--validate"), file, xsd}));
+        theirs.push_back(
+            runSeconds(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"),
+                                                   QStringLiteral("--schema"), xsd, file}));
+        ratios.push_back(ours.back() / theirs.back());
+    }
+    std::printf(
+        "Validation: program %.2f s, xmllint --stream %.2f s (medians); median ratio %.2f (target <= 1.10)\n",
+        median(ours), median(theirs), median(ratios));
+
+    QProcess open;
+    open.start(self, {QStringLiteral("--open"), file});
+    open.waitForFinished(-1);
+    const QList<QByteArray> fields = open.readAllStandardOutput().trimmed().split(' ');
+    const double peakMb = fields.value(1).toDouble() / 1024;
+    std::printf(
+        "Open pass: %.2f s, %s elements, peak memory above idle %.1f MB = %.2f x the file (goal <= 2)\n",
+        fields.value(0).toDouble(), fields.value(2).constData(), peakMb, peakMb / megabytes);
+    return median(ratios) <= 1.1 ? 0 : 1;
+}

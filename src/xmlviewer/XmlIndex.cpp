@@ -1,0 +1,242 @@
+#include "xmlviewer/XmlIndex.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+
+namespace audesp::xmlviewer {
+namespace {
+
+constexpr qint64 kChunk = qint64(1) << 20;
+// A line is decoded up to this many bytes: a file written on one line still paints at once.
+constexpr qint64 kLineBytes = qint64(1) << 20;
+constexpr int kValueChars = 200;
+
+bool isNameEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+}
+
+} // namespace
+
+std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& progress) {
+    std::unique_ptr<XmlIndex> index(new XmlIndex);
+    index->m_path = path;
+    index->m_file = std::make_unique<QFile>(path);
+    if (!index->m_file->open(QIODevice::ReadOnly))
+        throw xml::XmlReadError(path, index->m_file->errorString());
+    const qint64 size = index->m_file->size();
+    if (size > 0) {
+        uchar* mapped = index->m_file->map(0, size);
+        if (!mapped)
+            throw xml::XmlReadError(path, index->m_file->errorString());
+        // Shares the mapping; only a text in Windows-1252 that does not say so is copied.
+        index->m_text = xml::parserText(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size));
+    }
+    index->m_decode = xml::pieceDecoder(index->m_text);
+    progress.total = 2 * index->m_text.size();
+    if (!index->indexText(progress))
+        return nullptr;
+
+    xml::StreamOptions options;
+    bool rootSeen = false;
+    options.onElement = [&index, &rootSeen](const QString&, const QString& namespaceUri) {
+        if (!rootSeen)
+            index->m_rootNamespace = namespaceUri;
+        rootSeen = true;
+        return true;
+    };
+    const qint64 indexed = index->m_text.size();
+    options.progress = [&progress, indexed](qint64 done, qint64) {
+        progress.done = indexed + done;
+        return !progress.cancelRequested;
+    };
+    const xml::StreamResult read = xml::readXmlStream(index->m_text, options);
+    if (read.cancelled)
+        return nullptr;
+    index->m_problem = read.problem;
+    if (size == 0)
+        index->m_problem = xml::XmlProblem{1, 1, QStringLiteral("Document is empty"), {}};
+    return index;
+}
+
+bool XmlIndex::indexText(WorkProgress& progress) {
+    const char* data = m_text.constData();
+    const qint64 n = m_text.size();
+
+    m_lineStarts.push_back(0);
+    for (qint64 chunk = 0; chunk < n; chunk += kChunk) {
+        const qint64 end = std::min(n, chunk + kChunk);
+        for (qint64 at = chunk; at < end;) {
+            const void* found = std::memchr(data + at, '\n', size_t(end - at));
+            if (!found)
+                break;
+            const qint64 p = static_cast<const char*>(found) - data;
+            m_longestLine = std::max(m_longestLine, p - m_lineStarts.back());
+            m_lineStarts.push_back(p + 1);
+            at = p + 1;
+        }
+        progress.done = end / 2;
+        if (progress.cancelRequested)
+            return false;
+    }
+    m_longestLine = std::max(m_longestLine, n - m_lineStarts.back());
+
+    // Markup is told apart only as far as a well-formed file needs; the parser judges the rest.
+    struct Open {
+        qint32 index;
+        qint32 lastChild;
+    };
+    std::vector<Open> open;
+    qint32 lastTop = -1;
+    qint64 nextCheck = kChunk;
+    const auto skipPast = [&](qint64 from, const char* end) {
+        const qsizetype at = m_text.indexOf(end, from);
+        return at < 0 ? n : qint64(at + qsizetype(std::strlen(end)));
+    };
+    for (qint64 at = 0; at < n;) {
+        const void* found = std::memchr(data + at, '<', size_t(n - at));
+        if (!found)
+            break;
+        const qint64 p = static_cast<const char*>(found) - data;
+        if (p >= nextCheck) {
+            progress.done = n / 2 + p / 2;
+            if (progress.cancelRequested)
+                return false;
+            nextCheck = p + kChunk;
+        }
+        const auto startsWith = [&](const char* s) {
+            const qint64 len = qint64(std::strlen(s));
+            return p + len <= n && std::memcmp(data + p, s, size_t(len)) == 0;
+        };
+        if (startsWith("<!--")) {
+            at = skipPast(p, "-->");
+        } else if (startsWith("<![CDATA[")) {
+            at = skipPast(p, "]]>");
+        } else if (startsWith("<?")) {
+            at = skipPast(p, "?>");
+        } else if (startsWith("<!")) {
+            at = skipPast(p, ">");
+        } else if (startsWith("</")) {
+            if (!open.empty())
+                open.pop_back();
+            at = skipPast(p, ">");
+        } else {
+            const auto me = qint32(m_elements.size());
+            m_elements.push_back({p, open.empty() ? -1 : open.back().index, -1});
+            qint32& previous = open.empty() ? lastTop : open.back().lastChild;
+            if (previous >= 0)
+                m_elements[size_t(previous)].nextSibling = me;
+            previous = me;
+            const qint64 end = xml::startTagEnd(m_text, p);
+            // A start tag cut short by another '<' (not well formed) counts as empty.
+            if (end < 0) {
+                at = p + 1;
+                continue;
+            }
+            if (data[end - 1] != '/')
+                open.push_back({me, -1});
+            at = end + 1;
+        }
+    }
+    progress.done = n;
+    return !progress.cancelRequested;
+}
+
+qint64 XmlIndex::startTagEnd(qint64 offset) const {
+    const qint64 end = xml::startTagEnd(m_text, offset);
+    return end < 0 ? m_text.size() : end;
+}
+
+QString XmlIndex::line(int line) const {
+    if (line < 0 || line >= lineCount())
+        return {};
+    const qint64 start = m_lineStarts[size_t(line)];
+    qint64 end = line + 1 < lineCount() ? m_lineStarts[size_t(line) + 1] - 1 : m_text.size();
+    if (end > start && m_text.at(end - 1) == '\r')
+        --end;
+    end = std::min(end, start + kLineBytes);
+    return m_decode(QByteArrayView(m_text.constData() + start, end - start));
+}
+
+int XmlIndex::lineOf(qint64 offset) const {
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    return int(after - m_lineStarts.begin()) - 1;
+}
+
+bool XmlIndex::hasChildren(qint32 element) const {
+    const auto next = size_t(element) + 1;
+    return next < m_elements.size() && m_elements[next].parent == element;
+}
+
+QString XmlIndex::name(qint32 element) const {
+    const qint64 start = m_elements[size_t(element)].offset + 1;
+    qint64 end = start;
+    while (end < m_text.size() && !isNameEnd(m_text.at(end)))
+        ++end;
+    return m_decode(QByteArrayView(m_text.constData() + start, end - start));
+}
+
+QString XmlIndex::value(qint32 element) const {
+    if (hasChildren(element))
+        return {};
+    const qint64 tagEnd = startTagEnd(m_elements[size_t(element)].offset);
+    if (tagEnd >= m_text.size() || m_text.at(tagEnd - 1) == '/')
+        return {};
+    const qint64 start = tagEnd + 1;
+    // Enough bytes for the characters shown, in any encoding.
+    const qint64 limit = std::min(m_text.size(), start + 4 * kValueChars + 4);
+    qint64 end = start;
+    while (end < limit && m_text.at(end) != '<')
+        ++end;
+    QString text = m_decode(QByteArrayView(m_text.constData() + start, end - start)).simplified();
+    text.remove(QChar::ReplacementCharacter);
+    return text.left(kValueChars);
+}
+
+QString XmlIndex::schemaReference() const {
+    if (m_elements.empty())
+        return {};
+    const qint64 start = m_elements.front().offset;
+    const QString tag = m_decode(QByteArrayView(m_text.constData() + start, startTagEnd(start) - start));
+    static const QRegularExpression xsiPrefix(
+        QStringLiteral("xmlns:([\\w.-]+)\\s*=\\s*[\"']http://www\\.w3\\.org/2001/XMLSchema-instance[\"']"));
+    const auto prefix = xsiPrefix.match(tag);
+    if (!prefix.hasMatch())
+        return {};
+    const auto attribute = [&](const QString& localName) -> std::optional<QString> {
+        const QRegularExpression pattern(QStringLiteral("(?:^|\\s)%1:%2\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')")
+                                             .arg(QRegularExpression::escape(prefix.captured(1)), localName));
+        const auto match = pattern.match(tag);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).isNull() ? match.captured(2) : match.captured(1);
+    };
+    if (const auto location = attribute(QStringLiteral("schemaLocation"))) {
+        const QString value = location->trimmed();
+        const qsizetype space = value.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        return space < 0 ? value : value.mid(space).trimmed();
+    }
+    return attribute(QStringLiteral("noNamespaceSchemaLocation")).value_or(QString()).trimmed();
+}
+
+std::optional<WordHit> findWord(const XmlIndex& index, const QString& word, int fromLine,
+                                WorkProgress* progress) {
+    if (word.isEmpty())
+        return std::nullopt;
+    if (progress)
+        progress->total = index.lineCount();
+    for (int line = std::max(0, fromLine); line < index.lineCount(); ++line) {
+        if (progress && line % 4096 == 0) {
+            progress->done = line;
+            if (progress->cancelRequested)
+                return std::nullopt;
+        }
+        const qsizetype at = index.line(line).indexOf(word, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            return WordHit{line, int(at) + 1};
+    }
+    return std::nullopt;
+}
+
+} // namespace audesp::xmlviewer

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/app/UserInteraction.h"
+#include "core/xml/SafeXml.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// An XML file opened for reading, however large: mapped into memory, never copied into widgets,
+// indexed in one pass by line and by element so that a view reads only what it shows.
+namespace audesp::xmlviewer {
+
+class XmlIndex {
+public:
+    struct Element {
+        qint64 offset;      // of its '<'
+        qint32 parent;      // -1 for a top-level element
+        qint32 nextSibling; // -1 for the last child
+    };
+
+    // Maps and indexes `path`, then reads it through the hardened parser for its well-formedness
+    // status. Returns null when the user cancelled through `progress`. Throws xml::XmlReadError
+    // when the file cannot be opened or mapped.
+    static std::unique_ptr<XmlIndex> open(const QString& path, WorkProgress& progress);
+
+    const QString& path() const { return m_path; }
+    qint64 size() const { return m_text.size(); }
+
+    int lineCount() const { return int(m_lineStarts.size()); }
+    // Line `line` (from 0) decoded as the file declares, without its line break.
+    QString line(int line) const;
+    // The longest line's length in bytes, for the view's width.
+    qint64 longestLine() const { return m_longestLine; }
+    // The line (from 0) holding byte `offset`.
+    int lineOf(qint64 offset) const;
+
+    const std::vector<Element>& elements() const { return m_elements; }
+    bool hasChildren(qint32 element) const;
+    // The element's qualified name, read from its start tag.
+    QString name(qint32 element) const;
+    // The text before its first child or end tag, trimmed and shortened to 200 characters;
+    // empty for an element with children.
+    QString value(qint32 element) const;
+
+    // The first well-formedness problem; none for a well-formed file.
+    const std::optional<xml::XmlProblem>& problem() const { return m_problem; }
+    // The root element's namespace as the parser resolved it.
+    const QString& rootNamespace() const { return m_rootNamespace; }
+    // The root's xsi:schemaLocation from its first white space on, left-trimmed, else its
+    // xsi:noNamespaceSchemaLocation; empty when it has neither.
+    QString schemaReference() const;
+
+    // The text as the parser reads it (the mapped file, or its UTF-8 form when it was written in
+    // Windows-1252 without saying so).
+    const QByteArray& text() const { return m_text; }
+
+private:
+    XmlIndex() = default;
+    bool indexText(WorkProgress& progress);
+    qint64 startTagEnd(qint64 offset) const;
+
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_text;
+    std::function<QString(QByteArrayView)> m_decode;
+    std::vector<qint64> m_lineStarts;
+    qint64 m_longestLine = 0;
+    std::vector<Element> m_elements;
+    std::optional<xml::XmlProblem> m_problem;
+    QString m_rootNamespace;
+};
+
+// The first line at or after `fromLine` (from 0) that holds `word`, case ignored, and the word's
+// column there (from 1); nullopt when no line does or when cancelled through `progress`.
+struct WordHit {
+    int line;
+    int column;
+    bool operator==(const WordHit&) const = default;
+};
+std::optional<WordHit> findWord(const XmlIndex& index, const QString& word, int fromLine,
+                                WorkProgress* progress = nullptr);
+
+} // namespace audesp::xmlviewer

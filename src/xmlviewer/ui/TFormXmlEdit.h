@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/xml/SchemaValidator.h"
+#include "xmlviewer/Validation.h"
+#include "xmlviewer/XmlIndex.h"
+#include "xmlviewer/XmlTreeModel.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeView;
+
+namespace audesp {
+class ClientDataSet;
+class TDM;
+} // namespace audesp
+
+namespace audesp::xmlviewer {
+
+class XmlTextView;
+
+// What the viewer needs from the program. The references outlive the window.
+struct ViewerServices {
+    UserInteraction& ui;
+    xml::SchemaValidator& validator;
+    ViewerSettings settings;
+    ClientDataSet& cdsRecente;
+    QString recentList;   // the recent-files list of the data folder
+    QString outputFolder; // where the file dialog starts: the documents' output folder
+};
+
+// "Editor de Xml": opens an XML file of any size read-only, shows its text with the caret's place
+// and the parse status, searches a word, shows its element tree, validates it against the
+// collector's schema and starts the comparison tools.
+class TFormXmlEdit : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormXmlEdit(ViewerServices services, QWidget* parent = nullptr);
+    ~TFormXmlEdit() override;
+
+    QComboBox* EditXmlFile = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BTNCONSULTA = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BtnCompara = nullptr;
+    QPushButton* RzBitBtn1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    XmlTextView* MemoXml = nullptr;
+    QLabel* xmlBar[3] = {};
+    QLabel* lblArquivo = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QTreeView* XmlTree = nullptr;
+
+    void FormShow();
+    void BitBtn1Click();
+    // The load action; false when nothing new was shown (refused or cancelled).
+    bool btnLoadClick();
+    void LOCALIZA_PALAVRA(const QString& word);
+    // Selects one character at LINHA (from 0), COLUNA (from 1).
+    void Find(int LINHA, int COLUNA);
+    void BitBtn2Click();
+    void TabVerEnter();
+
+    // The file shown, null before the first load.
+    const XmlIndex* document() const { return m_document.get(); }
+    XmlTreeModel& treeModel() { return m_tree; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Opens `fileName` on a worker; the file shown stays when the user cancels.
+    bool open(const QString& fileName);
+    void showStatus();
+    // The file named in EditXmlFile, loaded unless it is the one shown.
+    bool makeCurrent();
+
+    ViewerServices m_services;
+    std::unique_ptr<XmlIndex> m_document;
+    XmlTreeModel m_tree;
+    bool m_shown = false;
+};
+
+// The viewer over the program's installation and data module, shown modally.
+void showXmlViewer(TDM& dm, UserInteraction& ui, xml::SchemaValidator& validator, QWidget* parent);
+
+} // namespace audesp::xmlviewer

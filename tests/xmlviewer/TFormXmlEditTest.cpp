@@ -1,0 +1,171 @@
+#include "xmlviewer/ui/TFormXmlEdit.h"
+
+#include "bindings/SchemaPackage.h"
+#include "core/data/ClientDataSet.h"
+#include "core/ui/QtUserInteraction.h"
+#include "core/ui/TFrmAguarde.h"
+#include "support/GuiApplication.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TempDir.h"
+#include "xmlviewer/ui/XmlTextView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::xmlviewer;
+
+namespace {
+
+const NomesXsd kNomes = buildNomesXsd(QStringLiteral("2014"), QStringLiteral("2014"));
+
+class Viewer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        dir.write(name, bytes);
+        return dir.file(name);
+    }
+    bool load(TFormXmlEdit& window, const QString& path) {
+        window.EditXmlFile->setEditText(path);
+        return window.btnLoadClick();
+    }
+    ViewerServices services(UserInteraction& user) {
+        return {user,
+                validator,
+                {dir.path(), QStringLiteral("2014"), kNomes},
+                cds,
+                dir.file(QStringLiteral("recentes.xml")),
+                dir.path()};
+    }
+
+    test::TempDir dir;
+    test::ScriptedInteraction ui;
+    xml::SchemaValidator validator;
+    ClientDataSet cds;
+};
+
+TEST_F(Viewer, StatusBarShowsTheParseOfAFileBrokenOnLine12) {
+    TFormXmlEdit window(services(ui));
+    QByteArray text = "<raiz>\n";
+    for (int line = 2; line <= 11; ++line)
+        text += "<a>x</a>\n";
+    text += "<a>quebrado</b>\n</raiz>\n";
+    ASSERT_TRUE(load(window, write(QStringLiteral("broken.xml"), text)));
+    EXPECT_TRUE(window.xmlBar[1]->text().startsWith(QStringLiteral("Error in: 12.")));
+    EXPECT_TRUE(window.xmlBar[2]->text().startsWith(QStringLiteral("<a>quebrado</b>: ")));
+    EXPECT_EQ(window.xmlBar[0]->text(), QStringLiteral("Pos: 1.1"));
+
+    ASSERT_TRUE(load(window, write(QStringLiteral("good.xml"), "<raiz>\n<a/>\n</raiz>\n")));
+    EXPECT_EQ(window.xmlBar[1]->text(), QStringLiteral("OK"));
+    EXPECT_EQ(window.xmlBar[2]->text(), QString());
+}
+
+TEST_F(Viewer, SearchFindsOneHitPerLineAfterTheCaretThenStartsOver) {
+    for (const QByteArray& breakText : {QByteArray("\n"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(breakText.size());
+        test::ScriptedInteraction user;
+        TFormXmlEdit window(services(user));
+        const QByteArrayList lines = {
+            "<doc>", "<a>conta</a>", "<b/>", "<c/>", "<d>x</d><e>Conta</e><f>CONTA</f>", "</doc>"};
+        ASSERT_TRUE(load(window, write(QStringLiteral("busca.xml"), lines.join(breakText))));
+        window.MemoXml->select(4, 0);
+        window.LOCALIZA_PALAVRA(QStringLiteral("conta"));
+        EXPECT_EQ(user.texts().value(0), QStringLiteral("Fim da busca!"));
+        EXPECT_EQ(window.MemoXml->caretLine(), 1);
+        // The next search starts at the third line: the hit on the second is passed over.
+        window.LOCALIZA_PALAVRA(QStringLiteral("conta"));
+        EXPECT_EQ(window.MemoXml->caretLine(), 4);
+        EXPECT_EQ(window.MemoXml->caretColumn(), 11);
+        EXPECT_EQ(window.MemoXml->selectionLength(), 1);
+        EXPECT_EQ(window.xmlBar[0]->text(), QStringLiteral("Pos: 5.12"));
+        window.LOCALIZA_PALAVRA(QStringLiteral("conta"));
+        EXPECT_EQ(user.texts().size(), 2);
+    }
+}
+
+TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
+    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
+    write(QStringLiteral("AUDESP.INI"),
+          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    QFile golden(QStringLiteral(AUDESP_GOLDEN_DIR "/monthly/balancete.xml"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    QByteArray document = golden.readAll();
+    document.replace("<NatInicial>C</NatInicial>", "<NatInicial>C</NatInicial><Sobra/>");
+    const int line = int(document.left(document.indexOf("<Sobra/>")).count('\n'));
+    TFormXmlEdit window(services(ui));
+    window.EditXmlFile->setEditText(write(QStringLiteral("bal.xml"), document));
+    window.BitBtn2Click();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral("Arquivo inválido! \rLINHA:%1\r").arg(line + 1)));
+    EXPECT_EQ(window.MemoXml->caretLine(), line);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+}
+
+TEST_F(Viewer, TreePageNeedsAFile) {
+    TFormXmlEdit window(services(ui));
+    window.EditXmlFile->setEditText(dir.file(QStringLiteral("falta.xml")));
+    window.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Nenhum arquivo para exibir!")});
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+
+    window.EditXmlFile->setEditText(write(QStringLiteral("a.xml"), "<a><b>1</b></a>"));
+    window.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(window.lblArquivo->text(), dir.file(QStringLiteral("a.xml")));
+    EXPECT_EQ(window.treeModel().rowsMade(), 2);
+}
+
+TEST_F(Viewer, MissingComparisonTool) {
+    const test::ScopedEnv home("AUDESP_HOME", dir.path());
+    TFormXmlEdit window(services(ui));
+    window.BtnCompara->click();
+    window.RzBitBtn1->click();
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[0].text,
+              QStringLiteral("O arquivo %1vetrisko.exe não foi encontrado!").arg(dir.path()));
+    EXPECT_EQ(ui.messages()[1].text,
+              QStringLiteral("O arquivo %1VetriskoPar.exe não foi encontrado!").arg(dir.path()));
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
+}
+
+TEST_F(Viewer, QueuedCancelDuringAnOpenKeepsTheEarlierFile) {
+    QtUserInteraction qtUi;
+    TFormXmlEdit window(services(qtUi));
+    const QString first = write(QStringLiteral("first.xml"), "<a/>");
+    ASSERT_TRUE(load(window, first));
+
+    QByteArray big = "<raiz>\n";
+    const QByteArray item = "  <item><conta>111110100</conta><valor>12.50</valor></item>\n";
+    while (big.size() < (48 << 20))
+        big += item;
+    big += "</raiz>\n";
+    const QString second = write(QStringLiteral("big.xml"), big);
+    big.clear();
+    // The click waits in the queue until the open lets the window's events run.
+    bool clicked = false;
+    QTimer::singleShot(0, [&clicked] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* aguarde = qobject_cast<TFrmAguarde*>(top);
+                aguarde && aguarde->cancelar()->isVisible()) {
+                aguarde->cancelar()->click();
+                clicked = true;
+            }
+    });
+    EXPECT_FALSE(load(window, second));
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(window.document());
+    EXPECT_EQ(window.document()->path(), first);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "xmlviewer/ViewerFiles.h"
+#include "xmlviewer/XmlIndex.h"
+#include "xmlviewer/XmlTreeModel.h"
+
+#include "core/data/ClientDataSet.h"
+#include "core/data/RecentFiles.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::xmlviewer;
+
+namespace {
+
+std::unique_ptr<XmlIndex> opened(const QString& path) {
+    WorkProgress progress;
+    return XmlIndex::open(path, progress);
+}
+
+TEST(ViewerFiles, RecentListShowsTheSixNewestFilesThatStillExist) {
+    test::TempDir dir;
+    const QString list = dir.file(QStringLiteral("ARQAUDESPRECENTE.XML"));
+    ClientDataSet cds;
+    const QDateTime start(QDate(2014, 3, 1), QTime(8, 0));
+    // Recorded out of order: the list is ordered by time, not by arrival.
+    for (const int n : {3, 0, 7, 1, 6, 2, 5, 4}) {
+        const QString file = dir.file(QStringLiteral("doc%1.xml").arg(n));
+        dir.write(QStringLiteral("doc%1.xml").arg(n), "<a/>");
+        recordRecentFile(cds, list, file, start.addSecs(60 * n));
+    }
+    QFile::remove(dir.file(QStringLiteral("doc6.xml")));
+    QFile::remove(dir.file(QStringLiteral("doc2.xml")));
+    QStringList expected;
+    for (const int n : {7, 5, 4, 3, 1, 0})
+        expected << dir.file(QStringLiteral("doc%1.xml").arg(n));
+    EXPECT_EQ(recentFiles(cds, list), expected);
+
+    // A missing or unreadable list offers nothing.
+    EXPECT_TRUE(recentFiles(cds, dir.file(QStringLiteral("none.xml"))).isEmpty());
+    dir.write(QStringLiteral("broken.xml"), "not a list");
+    EXPECT_TRUE(recentFiles(cds, dir.file(QStringLiteral("broken.xml"))).isEmpty());
+}
+
+TEST(ViewerFiles, LoadMessages) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.xml"), "<a/>");
+    const struct {
+        QString name;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {QString(), QStringLiteral("Especifique o arquivo a ser aberto!")},
+        {QStringLiteral("  "), QStringLiteral("Especifique o arquivo a ser aberto!")},
+        {dir.file(QStringLiteral("b.xml")),
+         QStringLiteral("O Arquivo \"%1\" não existe ou não foi encontrado no "
+                        "caminho especificado!")
+             .arg(dir.file(QStringLiteral("b.xml")))},
+        {dir.path(),
+         QStringLiteral("O Arquivo \"%1\" não existe ou não foi encontrado no caminho especificado!")
+             .arg(dir.path())},
+        {dir.file(QStringLiteral("a.xml")), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loadRefusal(c.name), c.refusal) << c.name.toStdString();
+}
+
+TEST(XmlIndex, StatusOfAFileBrokenOnLine12) {
+    test::TempDir dir;
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<raiz>\r\n";
+    for (int line = 3; line <= 11; ++line)
+        text += "  <item>valor " + QByteArray::number(line) + "</item>\r\n";
+    text += "  <item>descri\xe7\xe3o</itm>\r\n</raiz>\r\n";
+    dir.write(QStringLiteral("broken.xml"), text);
+    const auto index = opened(dir.file(QStringLiteral("broken.xml")));
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(index->problem());
+    EXPECT_EQ(index->problem()->line, 12);
+    EXPECT_GT(index->problem()->column, 1);
+    EXPECT_EQ(index->problem()->lineText, QStringLiteral("<item>descrição</itm>"));
+    EXPECT_EQ(index->line(11), QStringLiteral("  <item>descrição</itm>"));
+    EXPECT_EQ(index->lineCount(), 14); // the last line break opens an empty line
+
+    dir.write(QStringLiteral("good.xml"), text.replace("</itm>", "</item>"));
+    const auto good = opened(dir.file(QStringLiteral("good.xml")));
+    ASSERT_TRUE(good);
+    EXPECT_FALSE(good->problem());
+    EXPECT_EQ(good->elements().size(), 11u);
+}
+
+TEST(XmlIndex, CancelledOpenGivesNothing) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.xml"), "<a><b/></a>");
+    WorkProgress progress;
+    progress.cancelRequested = true;
+    EXPECT_FALSE(XmlIndex::open(dir.file(QStringLiteral("a.xml")), progress));
+}
+
+TEST(XmlIndex, WordSearch) {
+    test::TempDir dir;
+    const QByteArray lines[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<doc>",        "  <a>Conta</a><b>conta</b>",
+        "  <c>Descri\xc3\xa7\xc3\xa3o</c>",           "  <d>fim</d>", "</doc>",
+    };
+    dir.write(QStringLiteral("lf.xml"), QByteArrayList(std::begin(lines), std::end(lines)).join("\n"));
+    dir.write(QStringLiteral("crlf.xml"), QByteArrayList(std::begin(lines), std::end(lines)).join("\r\n"));
+    const struct {
+        const char* word;
+        int from;
+        std::optional<WordHit> hit;
+    } cases[] = {
+        {"CONTA", 0, WordHit{2, 6}},     // the first of two hits on a line
+        {"conta", 3, std::nullopt},      // a hit above the caret only
+        {"DESCRIÇÃO", 0, WordHit{3, 6}}, // accented, in the other case
+        {"<doc>", 1, WordHit{1, 1}},     // from the line given
+        {"inexistente", 0, std::nullopt},
+    };
+    for (const QString& name : {QStringLiteral("lf.xml"), QStringLiteral("crlf.xml")}) {
+        const auto index = opened(dir.file(name));
+        ASSERT_TRUE(index);
+        EXPECT_FALSE(index->problem());
+        for (const auto& c : cases)
+            EXPECT_EQ(findWord(*index, QString::fromUtf8(c.word), c.from), c.hit)
+                << name.toStdString() << " " << c.word;
+        EXPECT_EQ(index->line(3), QStringLiteral("  <c>Descrição</c>"));
+    }
+}
+
+TEST(XmlTreeModel, RowsAreMadeOnlyForExpandedNodes) {
+    test::TempDir dir;
+    QByteArray text = "<?xml version=\"1.0\"?>\n<!-- <nao/> -->\n<raiz xmlns=\"urn:x\">\n";
+    const int items = 120000;
+    text.reserve(items * 60);
+    for (int i = 0; i < items; ++i)
+        text += "  <item n=\"" + QByteArray::number(i) + "\"><![CDATA[<x>]]><valor>" + QByteArray::number(i) +
+                "</valor><vazio/></item>\n";
+    text += "</raiz>\n";
+    ASSERT_GT(text.size(), 5 << 20);
+    dir.write(QStringLiteral("big.xml"), text);
+    const auto index = opened(dir.file(QStringLiteral("big.xml")));
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(index->problem());
+    EXPECT_EQ(index->rootNamespace(), QStringLiteral("urn:x"));
+
+    XmlTreeModel model;
+    model.setIndex(index.get());
+    EXPECT_EQ(model.rowsMade(), 0);
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    ASSERT_EQ(model.rowCount(), 1);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(model.data(root, Qt::DisplayRole), QStringLiteral("raiz"));
+    EXPECT_TRUE(model.hasChildren(root));
+    EXPECT_EQ(model.rowCount(root), 0);
+
+    model.fetchMore(root);
+    EXPECT_EQ(model.rowCount(root), XmlTreeModel::kBatch);
+    EXPECT_EQ(model.rowsMade(), 1 + XmlTreeModel::kBatch);
+    const QModelIndex item = model.index(XmlTreeModel::kBatch - 1, 0, root);
+    EXPECT_EQ(model.parent(item), root);
+    model.fetchMore(item);
+    ASSERT_EQ(model.rowCount(item), 2);
+    EXPECT_EQ(model.data(model.index(0, 0, item), Qt::DisplayRole), QStringLiteral("valor"));
+    EXPECT_EQ(model.data(model.index(0, 1, item), Qt::DisplayRole),
+              QString::number(XmlTreeModel::kBatch - 1));
+    EXPECT_EQ(model.data(model.index(1, 1, item), Qt::DisplayRole), QString());
+    EXPECT_FALSE(model.hasChildren(model.index(1, 0, item)));
+    EXPECT_EQ(model.parent(model.index(1, 0, item)), item);
+    EXPECT_EQ(model.rowsMade(), 1 + XmlTreeModel::kBatch + 2);
+
+    while (model.canFetchMore(root))
+        model.fetchMore(root);
+    EXPECT_EQ(model.rowCount(root), items);
+}
+
+} // namespace
