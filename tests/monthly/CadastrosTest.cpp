@@ -1,10 +1,10 @@
 #include "CadastrosFixture.h"
 
 #include "bindings/CadastrosContabeis.h"
+#include "bindings/StructuralSchema.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
 #include "support/PrintQt.h"
-#include "support/StructuralSchema.h"
 
 using namespace audesp;
 using namespace audesp::monthly;
@@ -104,8 +104,7 @@ TEST_F(Document, MarchInXmlModeMatchesTheHandCheckedDocument) {
     EXPECT_EQ(bytes, expected.readAll()) << "the document differs from tests/monthly/golden/"
                                             "cadastros_isolado_marco.xml; when the change is intended, rerun "
                                             "with AUDESP_UPDATE_GOLDEN=1 and review the diff";
-    EXPECT_EQ(xml::test::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis),
-              QStringList());
+    EXPECT_EQ(xml::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis), QStringList());
 
     QStringList tags;
     for (const Register& r : registers(bytes))
