@@ -1,4 +1,5 @@
 #include "bindings/BalanceteContabil.h"
+#include "bindings/CadastrosContabeis.h"
 #include "bindings/ConciliacoesBancarias.h"
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
@@ -10,6 +11,8 @@
 #include "currentaccounts/Driver.h"
 #include "generation/RunLog.h"
 #include "monthly/BalanceteComputation.h"
+#include "monthly/Cadastros.h"
+#include "monthly/CadastrosRules.h"
 #include "monthly/Conciliacao.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
@@ -49,6 +52,12 @@ struct DemoDocument {
 };
 
 const DemoDocument kDocuments[] = {
+    {"accounting registers", generation::Item::Cadastros, [](int month) { return month <= 13; },
+     [](int month) {
+         return monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), month,
+                                           false);
+     },
+     xml::cadastroscontabeis2014::kCadastrosContabeis},
     {"trial balance by accounting account", generation::Item::ContaContabil, [](int) { return true; },
      [](int month) {
          return monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), month);
@@ -87,6 +96,9 @@ public:
         db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
         test::loadDemoYear(db);
         xml::writeSchemaPackage(schemas.path(), QStringLiteral("2016"));
+        suite.createTcePcasp();
+        pcasp.open(test::SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+        test::runScript(pcasp, test::scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
         output = suite.dataFolder() + QStringLiteral("xml/");
         ASSERT_TRUE(QDir().mkpath(output));
         QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
@@ -95,6 +107,9 @@ public:
                    "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n")
                       .toUtf8());
 
+        monthly::addCadastrosSteps(steps, writer, [] {
+            return monthly::CadastrosSettings{QStringLiteral("2016"), QDate(2017, 1, 10)};
+        });
         monthly::addContaContabilStep(steps, computation, writer, [] {
             return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2017, 1, 10), {}};
         });
@@ -102,6 +117,7 @@ public:
         monthly::addContaCorrenteStep(steps, {{},
                                               [this](generation::MonthlyEnv& env) {
                                                   currentaccounts::DriverServices services(writer);
+                                                  services.pcasp = &pcasp;
                                                   services.today = QDate(2017, 1, 10);
                                                   return currentaccounts::contasCorrentes(env, services);
                                               },
@@ -147,6 +163,7 @@ public:
     test::SuiteFixture suite{"2016"};
     const test::TempDir schemas;
     FbAttachment db;
+    FbAttachment pcasp; // the court's revenue codes and expense classes
     test::ScriptedInteraction ui;
     generation::RunLog log{ui};
     QString output;
@@ -196,6 +213,14 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     // The bank accounts chosen for March reconcile and go out sent.
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
               (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
+
+    // March brings the FUNDEB code and its bank account into the books, and a new supplier.
+    QFile march(output +
+                monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), 3, false));
+    ASSERT_TRUE(march.open(QIODevice::ReadOnly));
+    const QByteArray registers = march.readAll();
+    for (const char* tag : {"<CodigoAplicacao>", "<DomicilioBancario>", "<CredorFornecedorDevedor>"})
+        EXPECT_TRUE(registers.contains(tag)) << tag;
 }
 
 } // namespace
