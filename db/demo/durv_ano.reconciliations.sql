@@ -1,6 +1,7 @@
 -- The city hall's bank reconciliations: its two current accounts, open since 2015, with their
--- movements of the first quarter (the FUNDEB's share moved on 28 March), chosen for March ('S') and reconciling at the end of March in
--- the stand-in rows of the suite's reconciliation procedures.
+-- movements of the first quarter (the FUNDEB's share moved in on 28 March), chosen for March ('S')
+-- and reconciling at the end of March in the stand-in rows of the suite's reconciliation
+-- procedures.
 UPDATE DESCON SET DTLAN = '2015-01-02', NOME_COMPLETO = 'BANCO DO BRASIL - MOVIMENTO GERAL',
     BALCO_TCE = '111110200', SALDOBANCO = 6150.00 WHERE CODIGO = 1;
 UPDATE DESCON SET DTLAN = '2015-01-02', NOME_COMPLETO = 'CAIXA ECONOMICA FEDERAL - FUNDEB',
