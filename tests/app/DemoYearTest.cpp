@@ -13,6 +13,8 @@
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/StagingTables.h"
+#include "xmlviewer/Validation.h"
+#include "xmlviewer/XmlTreeModel.h"
 
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -77,13 +79,15 @@ public:
         suite.createYearDatabase();
         db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
         test::loadDemoYear(db);
-        xml::writeSchemaPackage(schemas.path(), QStringLiteral("2016"));
+        xml::writeSchemaPackage(schemas(), QStringLiteral("2016"));
         output = suite.dataFolder() + QStringLiteral("xml/");
         ASSERT_TRUE(QDir().mkpath(output));
         QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[" + kCnpj + "]\r\nDIR2016=" + output +
-                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n")
+                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\n"
+                   "FILEPRODUCAO2016=" +
+                   collector.path() + "\r\n")
                       .toUtf8());
 
         monthly::addContaContabilStep(steps, computation, writer, [] {
@@ -126,11 +130,44 @@ public:
         const QRegularExpressionMatch match = location.match(QString::fromLatin1(document));
         if (!match.hasMatch())
             return {QStringLiteral("no schema location")};
-        return xml::schemaFileErrors(document, schemas.file(match.captured(1)));
+        return xml::schemaFileErrors(document, schemas() + QLatin1Char('/') + match.captured(1));
+    }
+
+    // The collector's schema package, where scripts/make-demo.sh lays it out.
+    QString schemas() const { return collector.file(QStringLiteral("cfg/Parametros/xsd")); }
+
+    // What a user of the viewer sees of a written document: it opens well formed, its tree shows
+    // the root's children, and "Validar" finds the collector's schema of its kind and says it is
+    // valid.
+    void expectViewerOpensAndValidates(const QString& path) {
+        test::ScriptedInteraction viewerUser;
+        WorkProgress progress;
+        const auto index = xmlviewer::XmlIndex::open(path, progress);
+        ASSERT_TRUE(index);
+        EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
+        xmlviewer::XmlTreeModel tree;
+        tree.setIndex(index.get());
+        tree.fetchMore({});
+        ASSERT_EQ(tree.rowCount(), 1);
+        const QModelIndex root = tree.index(0, 0);
+        tree.fetchMore(root);
+        EXPECT_GE(tree.rowCount(root), 2);
+        EXPECT_EQ(tree.index(0, 0, root).data().toString(), QStringLiteral("Descritor"));
+
+        const xmlviewer::ViewerSettings settings{
+            suite.programFolder(), QStringLiteral("2016"),
+            buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"))};
+        const QString folder = xmlviewer::RETORNA_CAMINHO_AUDESP(settings, viewerUser);
+        EXPECT_EQ(folder, collector.path());
+        const xmlviewer::ValidationOutcome outcome =
+            xmlviewer::validateOpenFile(*index, folder, settings, validator, viewerUser);
+        EXPECT_EQ(outcome.result, xmlviewer::Validated::Valid);
+        EXPECT_EQ(viewerUser.texts(), QStringList{QStringLiteral("Arquivo validado!")});
     }
 
     test::SuiteFixture suite{"2016"};
-    const test::TempDir schemas;
+    const test::TempDir collector;
+    xml::SchemaValidator validator;
     FbAttachment db;
     test::ScriptedInteraction ui;
     generation::RunLog log{ui};
@@ -174,6 +211,7 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
                                         month > 12 ? QStringLiteral("_%1").arg(month) : QString()),
                       QStringList());
             EXPECT_EQ(packageErrors(bytes), QStringList());
+            expectViewerOpensAndValidates(file.fileName());
         }
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";
