@@ -13,6 +13,7 @@
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/StagingTables.h"
+#include "xmlviewer/DataReport.h"
 #include "xmlviewer/Validation.h"
 #include "xmlviewer/XmlTreeModel.h"
 
@@ -163,6 +164,24 @@ public:
             xmlviewer::validateOpenFile(*index, folder, settings, validator, viewerUser);
         EXPECT_EQ(outcome.result, xmlviewer::Validated::Valid);
         EXPECT_EQ(viewerUser.texts(), QStringList{QStringLiteral("Arquivo validado!")});
+
+        // "Visualizar dados": a row per item of a current-account document (grouped by tag), a row
+        // per account with a final balance of a trial balance.
+        const bool correntes =
+            xmlviewer::reportKindOf(index->schemaReference()) == xmlviewer::ReportKind::ContasCorrentes;
+        if (correntes)
+            viewerUser.press(1);
+        const auto report =
+            xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), viewerUser);
+        ASSERT_TRUE(report) << viewerUser.texts().join(QLatin1Char('|')).toStdString();
+        static const QRegularExpression finalBalance(QStringLiteral("<SaldoFinal>([^<]*)</SaldoFinal>"));
+        qsizetype expected = 0;
+        for (const auto& match : finalBalance.globalMatch(QString::fromLatin1(index->text())))
+            if (correntes || Decimal::parse(match.captured(1)).value_or(0) != 0)
+                ++expected;
+        EXPECT_EQ(qsizetype(report->data.rows.size()), expected);
+        EXPECT_EQ(report->definition.title,
+                  correntes ? QStringLiteral("CONTAS CORRENTES") : QStringLiteral("CONTAS CONTÁBEIS"));
     }
 
     test::SuiteFixture suite{"2016"};

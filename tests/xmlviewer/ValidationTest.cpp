@@ -1,5 +1,6 @@
 #include "xmlviewer/Validation.h"
 
+#include "GoldenDocument.h"
 #include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
 #include "support/CountingEntityLoader.h"
@@ -13,16 +14,10 @@
 
 using namespace audesp;
 using namespace audesp::xmlviewer;
+using audesp::test::golden;
 using audesp::test::ScriptedInteraction;
 
 namespace {
-
-QByteArray golden(const char* relativePath) {
-    QFile file(QStringLiteral(AUDESP_GOLDEN_DIR "/") + QLatin1String(relativePath));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("missing ") + relativePath);
-    return file.readAll();
-}
 
 const NomesXsd kNomes = buildNomesXsd(QStringLiteral("2014"), QStringLiteral("2014"));
 
