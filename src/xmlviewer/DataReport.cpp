@@ -43,9 +43,10 @@ constexpr std::array<const char*, 7> kRecordParents = {
     "CONTASCORRENTES", "CONTASCORRENTES_14", "LISTACADASTROS", "MOVIMENTOMENSAL",
     "PPAINICIAL",      "LDOINICIAL",         "LOAINICIAL"};
 
-bool isRecordParent(const QString& upperName) {
-    return std::any_of(kRecordParents.begin(), kRecordParents.end(),
-                       [&](const char* name) { return upperName == QLatin1String(name); });
+bool isRecordParent(const QString& name) {
+    return std::any_of(kRecordParents.begin(), kRecordParents.end(), [&](const char* parent) {
+        return name.compare(QLatin1String(parent), Qt::CaseInsensitive) == 0;
+    });
 }
 
 // Widths of the row's text fields.
@@ -76,37 +77,44 @@ struct Values {
     Read debito;
     Read saldoFinal;
 
-    // Texts grow only as far as their field shows.
+    // A blank and `text`; texts grow only as far as their field shows.
     static void append(QString& field, const QString& text, int width) {
-        if (field.size() < width)
-            field += text.left(width - field.size());
+        if (field.size() >= width)
+            return;
+        field += QLatin1Char(' ');
+        field += QStringView(text).left(width - field.size());
     }
 
     // One element: a text element by its name and value, any other with both empty; then its
     // attributes, each in square brackets, after one blank.
     void take(const QString& name, const Read& value, const QString& attributes) {
-        const QString upper = name.toUpper();
-        if (upper == QLatin1String("CONTACONTABIL"))
+        const auto is = [&name](const char* upper) {
+            return name.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
+        };
+        if (name.isEmpty()) {
+            append(corrente, {}, kCorrenteWidth);
+            append(campos, {}, kCamposWidth);
+        } else if (is("CONTACONTABIL"))
             conta = value;
-        else if (upper == QLatin1String("NATINICIAL"))
+        else if (is("NATINICIAL"))
             natInicial = value.text;
-        else if (upper == QLatin1String("NATFINAL"))
+        else if (is("NATFINAL"))
             natFinal = value.text;
-        else if (upper == QLatin1String("SALDOINICIAL"))
+        else if (is("SALDOINICIAL"))
             saldoInicial = value;
-        else if (upper == QLatin1String("MOVIMENTOCREDITO"))
+        else if (is("MOVIMENTOCREDITO"))
             credito = value;
-        else if (upper == QLatin1String("MOVIMENTODEBITO"))
+        else if (is("MOVIMENTODEBITO"))
             debito = value;
-        else if (upper == QLatin1String("SALDOFINAL"))
+        else if (is("SALDOFINAL"))
             saldoFinal = value;
         else {
-            append(corrente, QLatin1Char(' ') + value.text, kCorrenteWidth);
-            append(campos, QLatin1Char(' ') + name, kCamposWidth);
-            if (upper == QLatin1String("ENTIDADE") || upper == QLatin1String("ENTIDADECTB"))
+            append(corrente, value.text, kCorrenteWidth);
+            append(campos, name, kCamposWidth);
+            if (is("ENTIDADE") || is("ENTIDADECTB"))
                 entidade = value;
         }
-        append(corrente, QLatin1Char(' ') + attributes, kCorrenteWidth);
+        append(corrente, attributes, kCorrenteWidth);
     }
 };
 
@@ -203,7 +211,7 @@ private:
     void holdsElements(size_t at) {
         Open& element = m_open[at];
         element.holdsElements = true;
-        if (at > 0 && isRecordParent(m_open[at - 1].name.toUpper())) {
+        if (at > 0 && isRecordParent(m_open[at - 1].name)) {
             element.record = true;
             Values values;
             if (m_contasContabeis) {

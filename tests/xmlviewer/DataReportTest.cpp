@@ -3,6 +3,7 @@
 #include "core/report/ReportLayout.h"
 
 #include "GoldenDocument.h"
+#include "support/CountingEntityLoader.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
@@ -258,13 +259,30 @@ TEST(DataReportWalk, CancelledWalkGivesNothing) {
     EXPECT_EQ(whole.done, whole.total);
 }
 
-TEST(DataReportWalk, MalformedDocumentIsRefusedWithItsLine) {
-    try {
-        LE_NO_XML("<LOAInicial>\n<a>\n<b></a>\n</LOAInicial>", false);
-        FAIL() << "no refusal";
-    } catch (const xml::XmlRefused& e) {
-        EXPECT_EQ(e.problem().line, 3);
+TEST(DataReportWalk, MalformedOrDoctypeDocumentIsRefusedWithItsLine) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("secret.txt"), "segredo");
+    const test::CountingEntityLoader loader;
+    const struct {
+        QByteArray document;
+        int line;
+    } cases[] = {
+        {"<LOAInicial>\n<a>\n<b></a>\n</LOAInicial>", 3},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE LOAInicial [<!ENTITY s SYSTEM \"" +
+             dir.file(QStringLiteral("secret.txt")).toUtf8() +
+             "\">]>\n<LOAInicial><a><b>&s;</b></a></LOAInicial>",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            LE_NO_XML(c.document, false);
+            ADD_FAILURE() << "no refusal";
+        } catch (const xml::XmlRefused& e) {
+            EXPECT_EQ(e.problem().line, c.line);
+        }
     }
+    EXPECT_EQ(loader.requests(), 0);
 }
 
 } // namespace
