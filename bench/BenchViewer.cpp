@@ -6,10 +6,13 @@
 //                                          into the folder on first use
 //        bench_viewer --validate FILE XSD  one validation, as the viewer does it
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
+//        bench_viewer --walk FILE          the data report's walk of a trial balance; prints the
+//                                          peak memory it added and the rows' count
 
 #include "bindings/SchemaPackage.h"
 #include "core/app/DataModule.h"
 #include "core/xml/SchemaValidator.h"
+#include "xmlviewer/DataReport.h"
 #include "xmlviewer/XmlIndex.h"
 
 #include <QCoreApplication>
@@ -99,6 +102,22 @@ int main(int argc, char* argv[]) {
                         qPrintable(result.problem ? xml::invalidFileMessage(*result.problem) : QString()));
         return result.valid() ? 0 : 1;
     }
+    if (args.value(1) == QLatin1String("--walk")) {
+        const qint64 idle = peakKb();
+        QFile mapped(args.value(2));
+        if (!mapped.open(QIODevice::ReadOnly))
+            return 2;
+        const uchar* bytes = mapped.map(0, mapped.size());
+        const QByteArray text =
+            xml::parserText(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), mapped.size()));
+        WorkProgress progress;
+        const auto start = std::chrono::steady_clock::now();
+        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress);
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%.3f %lld %zu\n", elapsed, peakKb() - idle, rows ? rows->size() : 0);
+        return rows && progress.done == progress.total ? 0 : 1;
+    }
     if (args.value(1) == QLatin1String("--open")) {
         const qint64 idle = peakKb();
         WorkProgress progress;
@@ -148,5 +167,13 @@ int main(int argc, char* argv[]) {
     std::printf(
         "Open pass: %.2f s, %s elements, peak memory above idle %.1f MB = %.2f x the file (goal <= 2)\n",
         fields.value(0).toDouble(), fields.value(2).constData(), peakMb, peakMb / megabytes);
+
+    QProcess walk;
+    walk.start(self, {QStringLiteral("--walk"), file});
+    walk.waitForFinished(-1);
+    const QList<QByteArray> walked = walk.readAllStandardOutput().trimmed().split(' ');
+    const double walkMb = walked.value(1).toDouble() / 1024;
+    std::printf("Data report walk: %.2f s, %s rows, peak memory above idle %.1f MB = %.2f x the file\n",
+                walked.value(0).toDouble(), walked.value(2).constData(), walkMb, walkMb / megabytes);
     return median(ratios) <= 1.1 ? 0 : 1;
 }

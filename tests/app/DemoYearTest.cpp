@@ -18,6 +18,9 @@
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/StagingTables.h"
+#include "xmlviewer/DataReport.h"
+#include "xmlviewer/Validation.h"
+#include "xmlviewer/XmlTreeModel.h"
 
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -95,7 +98,7 @@ public:
         suite.createYearDatabase();
         db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
         test::loadDemoYear(db);
-        xml::writeSchemaPackage(schemas.path(), QStringLiteral("2016"));
+        xml::writeSchemaPackage(schemas(), QStringLiteral("2016"));
         suite.createTcePcasp();
         pcasp.open(test::SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
         test::runScript(pcasp, test::scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
@@ -104,7 +107,9 @@ public:
         QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[" + kCnpj + "]\r\nDIR2016=" + output +
-                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n")
+                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\n"
+                   "FILEPRODUCAO2016=" +
+                   collector.path() + "\r\n")
                       .toUtf8());
 
         monthly::addCadastrosSteps(steps, writer, [] {
@@ -157,11 +162,62 @@ public:
         const QRegularExpressionMatch match = location.match(QString::fromLatin1(document));
         if (!match.hasMatch())
             return {QStringLiteral("no schema location")};
-        return xml::schemaFileErrors(document, schemas.file(match.captured(1)));
+        return xml::schemaFileErrors(document, schemas() + QLatin1Char('/') + match.captured(1));
+    }
+
+    // The collector's schema package, where scripts/make-demo.sh lays it out.
+    QString schemas() const { return collector.file(QStringLiteral("cfg/Parametros/xsd")); }
+
+    // What a user of the viewer sees of a written document: it opens well formed, its tree shows
+    // the root's children, and "Validar" finds the collector's schema of its kind and says it is
+    // valid.
+    void expectViewerOpensAndValidates(const QString& path) {
+        test::ScriptedInteraction viewerUser;
+        WorkProgress progress;
+        const auto index = xmlviewer::XmlIndex::open(path, progress);
+        ASSERT_TRUE(index);
+        EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
+        xmlviewer::XmlTreeModel tree;
+        tree.setIndex(index.get());
+        tree.fetchMore({});
+        ASSERT_EQ(tree.rowCount(), 1);
+        const QModelIndex root = tree.index(0, 0);
+        tree.fetchMore(root);
+        EXPECT_GE(tree.rowCount(root), 2);
+        EXPECT_EQ(tree.index(0, 0, root).data().toString(), QStringLiteral("Descritor"));
+
+        const xmlviewer::ViewerSettings settings{
+            suite.programFolder(), QStringLiteral("2016"),
+            buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"))};
+        const QString folder = xmlviewer::RETORNA_CAMINHO_AUDESP(settings, viewerUser);
+        EXPECT_EQ(folder, collector.path());
+        const xmlviewer::ValidationOutcome outcome =
+            xmlviewer::validateOpenFile(*index, folder, settings, validator, viewerUser);
+        EXPECT_EQ(outcome.result, xmlviewer::Validated::Valid);
+        EXPECT_EQ(viewerUser.texts(), QStringList{QStringLiteral("Arquivo validado!")});
+
+        // "Visualizar dados": a row per item of a current-account document (grouped by tag), a row
+        // per account with a final balance of a trial balance.
+        const bool correntes =
+            xmlviewer::reportKindOf(index->schemaReference()) == xmlviewer::ReportKind::ContasCorrentes;
+        if (correntes)
+            viewerUser.press(1);
+        const auto report =
+            xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), viewerUser);
+        ASSERT_TRUE(report) << viewerUser.texts().join(QLatin1Char('|')).toStdString();
+        static const QRegularExpression finalBalance(QStringLiteral("<SaldoFinal>([^<]*)</SaldoFinal>"));
+        qsizetype expected = 0;
+        for (const auto& match : finalBalance.globalMatch(QString::fromLatin1(index->text())))
+            if (correntes || Decimal::parse(match.captured(1)).value_or(0) != 0)
+                ++expected;
+        EXPECT_EQ(qsizetype(report->data.rows.size()), expected);
+        EXPECT_EQ(report->definition.title,
+                  correntes ? QStringLiteral("CONTAS CORRENTES") : QStringLiteral("CONTAS CONTÁBEIS"));
     }
 
     test::SuiteFixture suite{"2016"};
-    const test::TempDir schemas;
+    const test::TempDir collector;
+    xml::SchemaValidator validator;
     FbAttachment db;
     FbAttachment pcasp; // the court's revenue codes and expense classes
     test::ScriptedInteraction ui;
@@ -206,6 +262,7 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
                                         month > 12 ? QStringLiteral("_%1").arg(month) : QString()),
                       QStringList());
             EXPECT_EQ(packageErrors(bytes), QStringList());
+            expectViewerOpensAndValidates(file.fileName());
         }
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";

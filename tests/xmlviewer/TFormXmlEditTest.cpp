@@ -1,10 +1,13 @@
 #include "xmlviewer/ui/TFormXmlEdit.h"
 
+#include "GoldenDocument.h"
 #include "bindings/SchemaPackage.h"
 #include "core/data/ClientDataSet.h"
+#include "core/report/ReportPainter.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
 #include "support/GuiApplication.h"
+#include "support/PdfText.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 #include "xmlviewer/ui/XmlTextView.h"
@@ -21,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace audesp;
 using namespace audesp::xmlviewer;
+using audesp::test::golden;
 
 namespace {
 
@@ -46,8 +52,18 @@ protected:
                 {dir.path(), QStringLiteral("2014"), kNomes},
                 cds,
                 dir.file(QStringLiteral("recentes.xml")),
-                dir.path()};
+                dir.path(),
+                [] {
+                    return report::ClientData{QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+                                              QStringLiteral("46.123.456/0001-90"),
+                                              QStringLiteral("RUA DAS FLORES, 100")};
+                },
+                [this](const report::Report& report, const report::ReportContext& context, QWidget*) {
+                    previewed.push_back({report, context});
+                }};
     }
+
+    std::vector<std::pair<report::Report, report::ReportContext>> previewed;
 
     test::TempDir dir;
     test::ScriptedInteraction ui;
@@ -166,6 +182,111 @@ TEST_F(Viewer, QueuedCancelDuringAnOpenKeepsTheEarlierFile) {
     EXPECT_TRUE(clicked);
     ASSERT_TRUE(window.document());
     EXPECT_EQ(window.document()->path(), first);
+}
+
+TEST_F(Viewer, DataReportNeedsAWellFormedFile) {
+    TFormXmlEdit window(services(ui));
+    ui.choose(QString());
+    window.BitBtn3Click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Informe qual xml você deseja visualizar!")});
+
+    window.EditXmlFile->setEditText(
+        write(QStringLiteral("quebrado.xml"), "<LOAInicial>\n<a></b>\n</LOAInicial>"));
+    window.BitBtn3Click();
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts()[1].startsWith(QStringLiteral("Arquivo inválido! \rLINHA:2\r")));
+    EXPECT_TRUE(previewed.empty());
+}
+
+// Each layout from a small document, saved as PDF and read back as the user would read it.
+TEST_F(Viewer, DataReportOfEachKindPrints) {
+    // A current-account document with one debit item of 150.00 and one credit item.
+    QByteArray correntes = golden("contascorrentes_14.xml");
+    correntes.replace("<SaldoInicial>1234.50</SaldoInicial>", "<SaldoInicial>150.00</SaldoInicial>");
+    const struct {
+        const char* file;
+        QByteArray document;
+        int press; // the grouping button of a current-account document
+        const char* title;
+        QStringList expected;
+    } cases[] = {
+        {"cadastros.xml",
+         golden("monthly/cadastros_2014.xml"),
+         -1,
+         "CADASTROS CONTÁBEIS",
+         {"CodigoAplicacao"}},
+        {"cc_conta.xml",
+         correntes,
+         0,
+         "CONTAS CORRENTES",
+         {"Obs: Estão nesse XML", "não teve movimento no periodo", "TOTAL DO MOVIMENTO DO PERIODO",
+          "(150.00)"}},
+        {"cc_tag.xml",
+         correntes,
+         1,
+         "CONTAS CORRENTES",
+         {"Obs: Estão nesse XML", "CredorFornecedor_14", "(150.00)", "(*)"}},
+        {"balancete.xml",
+         golden("monthly/balancete.xml"),
+         -1,
+         "CONTAS CONTÁBEIS",
+         {"111110100", "521110000", "(50,000.00)", "22.50"}},
+        {"AUDESP_PPA_INICIAL_2014.xml",
+         golden("planning/ppa_inicial.xml"),
+         -1,
+         "PLANEJAMENTO PPA INICIAL",
+         {"Descritor"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TFormXmlEdit window(services(ui));
+        const QString path = write(QString::fromLatin1(c.file), c.document);
+        window.EditXmlFile->setEditText(path);
+        if (c.press >= 0)
+            ui.press(c.press);
+        const size_t before = previewed.size();
+        window.BitBtn3Click();
+        ASSERT_EQ(previewed.size(), before + 1) << ui.texts().join(QLatin1Char('|')).toStdString();
+        const auto& [shown, context] = previewed.back();
+        EXPECT_EQ(context.fileName, path);
+        const QString pdf = dir.file(QString::fromLatin1(c.file) + QStringLiteral(".pdf"));
+        report::writePdf(report::layOut(shown, context), pdf, shown.definition.title);
+        const QString text = test::pdfText(pdf);
+        for (const QString& want : QStringList{QString::fromUtf8(c.title), "PREFEITURA MUNICIPAL DE TESTE",
+                                               "46.123.456/0001-90", "RUA DAS FLORES, 100", path} +
+                                       c.expected)
+            EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n--- in ---\n" << text.toStdString();
+    }
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The totals of a fields block in RELATORIO_TAG: the sums of the block's rows.
+TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
+    const QByteArray item =
+        "<Fonte%1><Fonte>%1</Fonte><ContaContabil>1</ContaContabil><MovimentoContabil>"
+        "<SaldoInicial>%2</SaldoInicial><NatInicial>%3</NatInicial>"
+        "<MovimentoCredito>1.00</MovimentoCredito><MovimentoDebito>2.00</MovimentoDebito>"
+        "<SaldoFinal>0.25</SaldoFinal><NatFinal>C</NatFinal></MovimentoContabil></Fonte%1>\n";
+    QByteArray document = "<DetalheMovimentoMensal xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xsi:schemaLocation=\"urn:x ../dadoscontabeis/AUDESP_CONTASCORRENTES_2014_A.XSD\">"
+                          "<ContasCorrentes>\n";
+    for (const auto& [tag, saldo, nature] :
+         {std::tuple{"A", "150.00", "D"}, std::tuple{"A", "30.00", "C"}, std::tuple{"B", "7.00", "C"}})
+        document += QString::fromLatin1(item)
+                        .arg(QLatin1String(tag), QLatin1String(saldo), QLatin1String(nature))
+                        .toLatin1();
+    document += "</ContasCorrentes></DetalheMovimentoMensal>\n";
+    TFormXmlEdit window(services(ui));
+    window.EditXmlFile->setEditText(write(QStringLiteral("cc.xml"), document));
+    ui.press(1);
+    window.BitBtn3Click();
+    ASSERT_EQ(previewed.size(), 1u);
+    const QString pdf = dir.file(QStringLiteral("cc.pdf"));
+    report::writePdf(report::layOut(previewed[0].first, previewed[0].second), pdf);
+    const QString text = test::pdfText(pdf);
+    // Block A: opening balances −150 + 30, debits 4.00, credits 2.00, final 0.50; block B alone.
+    for (const char* want : {"(120.00)", "4.00", "2.00", "0.50", "7.00"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << "\n--- in ---\n" << text.toStdString();
 }
 
 } // namespace

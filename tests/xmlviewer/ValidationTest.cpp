@@ -1,5 +1,6 @@
 #include "xmlviewer/Validation.h"
 
+#include "GoldenDocument.h"
 #include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
 #include "support/CountingEntityLoader.h"
@@ -13,16 +14,10 @@
 
 using namespace audesp;
 using namespace audesp::xmlviewer;
+using audesp::test::golden;
 using audesp::test::ScriptedInteraction;
 
 namespace {
-
-QByteArray golden(const char* relativePath) {
-    QFile file(QStringLiteral(AUDESP_GOLDEN_DIR "/") + QLatin1String(relativePath));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("missing ") + relativePath);
-    return file.readAll();
-}
 
 const NomesXsd kNomes = buildNomesXsd(QStringLiteral("2014"), QStringLiteral("2014"));
 
@@ -56,12 +51,27 @@ struct Installation {
     std::unique_ptr<XmlIndex> index;
 };
 
+// The trial balance of period 13 as the writer gives it: only the root and the schema change.
+QByteArray balanceteOfPeriod13() {
+    QByteArray document = golden("monthly/balancete.xml");
+    document.replace("BalanceteContabilGeral", "BalanceteContabilGeral_13")
+        .replace("AUDESP_CONTASCONTABEIS_2014_A", "AUDESP_CONTASCONTABEIS_13_2014_A")
+        .replace("<gen:MesExercicio>3<", "<gen:MesExercicio>13<");
+    return document;
+}
+
 TEST(ViewerValidation, DocumentsWrittenThroughTheBindingsValidate) {
-    for (const char* document :
-         {"monthly/cadastros_2014.xml", "monthly/balancete.xml", "contascorrentes_14.xml"}) {
-        SCOPED_TRACE(document);
+    const std::pair<const char*, QByteArray> documents[] = {
+        {"registers", golden("monthly/cadastros_2014.xml")},
+        {"trial balance of a month", golden("monthly/balancete.xml")},
+        {"trial balance of period 13", balanceteOfPeriod13()},
+        {"current accounts of period 14", golden("contascorrentes_14.xml")},
+        {"balance sheets", golden("planning/balancos.xml")},
+    };
+    for (const auto& [name, document] : documents) {
+        SCOPED_TRACE(name);
         Installation inst;
-        const ValidationOutcome outcome = inst.validate(golden(document));
+        const ValidationOutcome outcome = inst.validate(document);
         EXPECT_EQ(outcome.result, Validated::Valid);
         EXPECT_EQ(inst.ui.texts(), QStringList{QStringLiteral("Arquivo validado!")});
         EXPECT_EQ(inst.ui.waits(), QStringList{QStringLiteral("Validando...")});

@@ -165,20 +165,74 @@ void onTreeDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     static_cast<ReadState*>(ctxt->_private)->recordHere(QString::fromUtf8(kDoctypeRefused));
 }
 
-void onElementStart(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
-                    const xmlChar**, int, int, const xmlChar**) {
-    auto* state = static_cast<ReadState*>(data);
-    if (!state->options->onElement)
-        return;
-    // No exception may cross the parser's C frames.
+QString qualified(const xmlChar* prefix, const xmlChar* localName) {
+    return prefix ? fromXml(prefix) + QLatin1Char(':') + fromXml(localName) : fromXml(localName);
+}
+
+// Runs a caller's handler; false when the read is to stop. No exception may cross the parser's C
+// frames: it is kept and rethrown once libxml2 is out of the way.
+template <typename Handler> void callHandler(ReadState* state, Handler&& handler) {
     try {
-        if (state->options->onElement(fromXml(localName), fromXml(uri)))
+        if (handler())
             return;
     } catch (...) {
         state->failure = std::current_exception();
     }
     state->stopped = true;
     xmlStopParser(state->ctxt);
+}
+
+StartTag startTag(ReadState* state, const xmlChar* localName, const xmlChar* prefix, int nbNamespaces,
+                  const xmlChar** namespaces, int nbAttributes, const xmlChar** attributes) {
+    StartTag tag;
+    tag.name = qualified(prefix, localName);
+    for (int i = 0; i < nbNamespaces; ++i) {
+        const xmlChar* nsPrefix = namespaces[2 * i];
+        tag.attributes.emplace_back(nsPrefix ? QStringLiteral("xmlns:") + fromXml(nsPrefix)
+                                             : QStringLiteral("xmlns"),
+                                    fromXml(namespaces[2 * i + 1]));
+    }
+    // Five pointers an attribute: local name, prefix, URI, value start and end.
+    for (int i = 0; i < nbAttributes; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        const auto* start = reinterpret_cast<const char*>(a[3]);
+        tag.attributes.emplace_back(qualified(a[1], a[0]),
+                                    QString::fromUtf8(start, reinterpret_cast<const char*>(a[4]) - start));
+    }
+    tag.line = state->ctxt && state->ctxt->input ? state->ctxt->input->line : 0;
+    return tag;
+}
+
+void onElementStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                    int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int,
+                    const xmlChar** attributes) {
+    auto* state = static_cast<ReadState*>(data);
+    const StreamOptions& options = *state->options;
+    if (options.onElement)
+        callHandler(state, [&] { return options.onElement(fromXml(localName), fromXml(uri)); });
+    if (options.onStartTag && !state->stopped)
+        callHandler(state, [&] {
+            return options.onStartTag(
+                startTag(state, localName, prefix, nbNamespaces, namespaces, nbAttributes, attributes));
+        });
+}
+
+void onCharacters(void* data, const xmlChar* text, int length) {
+    auto* state = static_cast<ReadState*>(data);
+    if (state->options->onText && !state->stopped)
+        callHandler(state, [&] {
+            state->options->onText(QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+            return true;
+        });
+}
+
+void onElementEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* state = static_cast<ReadState*>(data);
+    if (state->options->onEndTag && !state->stopped)
+        callHandler(state, [&] {
+            state->options->onEndTag();
+            return true;
+        });
 }
 
 void ignoreGenericError(void*, const char*, ...) {}
@@ -370,6 +424,12 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = onElementStart;
+    if (options.onText) {
+        sax.characters = onCharacters;
+        sax.cdataBlock = onCharacters;
+    }
+    if (options.onEndTag)
+        sax.endElementNs = onElementEnd;
     sax.internalSubset = onStreamDoctype;
     sax.serror = onParserError;
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // The one way XML from outside the program reaches libxml2. Other entities' documents and the
 // files a user opens are hostile input: the parser never touches the network, never loads a DTD,
@@ -125,6 +127,14 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 // text's own). Throws XmlRefused on the first error, a document type included.
 XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding = nullptr);
 
+// A start tag as written: its qualified name, then its namespace declarations and attributes in
+// order ("xmlns:gen", "Tipo"), each with its value, and the line it ends on.
+struct StartTag {
+    QString name;
+    std::vector<std::pair<QString, QString>> attributes;
+    int line = 0;
+};
+
 // A streaming read that builds no tree: memory stays flat whatever the document's size.
 struct StreamOptions {
     // Validates against this compiled schema when set.
@@ -132,6 +142,12 @@ struct StreamOptions {
     // Called at each element start with its local name and namespace; false ends the read early,
     // which is no problem.
     std::function<bool(const QString& localName, const QString& namespaceUri)> onElement;
+    // Called at each start tag with what it holds as written; false ends the read early. With
+    // onText and onEndTag, enough to walk a document of any size one element at a time.
+    std::function<bool(const StartTag& tag)> onStartTag;
+    // Character data (CDATA included) as the parser hands it over, possibly in several pieces.
+    std::function<void(QStringView text)> onText;
+    std::function<void()> onEndTag;
     // Called between chunks with the bytes read so far and the total; false cancels.
     std::function<bool(qint64 done, qint64 total)> progress;
 };

@@ -4,6 +4,9 @@
 #include "core/app/ProgramLauncher.h"
 #include "core/settings/AudespIni.h"
 #include "core/settings/SuiteFolders.h"
+#include "core/ui/ReportPreview.h"
+#include "generation/Queries.h"
+#include "xmlviewer/DataReport.h"
 #include "xmlviewer/ViewerFiles.h"
 #include "xmlviewer/ui/XmlTextView.h"
 
@@ -71,8 +74,6 @@ TFormXmlEdit::TFormXmlEdit(ViewerServices services, QWidget* parent)
                      QStringLiteral("Valida Arquivo XML conforme o \"Schema\""), this);
     BitBtn3 = button(QStringLiteral("BitBtn3"), QStringLiteral("Visualizar dados"),
                      QStringLiteral("Visualiza os Dados do XML"), this);
-    // The data report is not part of this build.
-    BitBtn3->setEnabled(false);
     BtnCompara = button(QStringLiteral("BtnCompara"), QStringLiteral("Analisador de Saldos"),
                         QStringLiteral("Analisador de Saldos"), this);
     RzBitBtn1 = button(QStringLiteral("RzBitBtn1"), QStringLiteral("Comparar 2 XMLs"),
@@ -129,6 +130,7 @@ TFormXmlEdit::TFormXmlEdit(ViewerServices services, QWidget* parent)
         xmlBar[0]->setText(QStringLiteral("Pos: %1.%2").arg(line + 1).arg(column + 1));
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BtnCompara, &QPushButton::clicked, this, [this] {
         ABRE_PROGRAMA(QStringLiteral("vetrisko.exe"), QStringLiteral("TfrmVetrisko"), m_services.ui);
     });
@@ -267,6 +269,35 @@ void TFormXmlEdit::BitBtn2Click() {
     }
 }
 
+void TFormXmlEdit::BitBtn3Click() {
+    if (!QFileInfo(EditXmlFile->currentText()).isFile()) {
+        m_services.ui.warning(QStringLiteral("Informe qual xml você deseja visualizar!"));
+        BitBtn1Click();
+        return;
+    }
+    // Asked here as for a validation; the report needs no schema.
+    RETORNA_CAMINHO_AUDESP(m_services.settings, m_services.ui);
+    if (!makeCurrent())
+        return;
+    if (const auto& problem = m_document->problem()) {
+        m_services.ui.warning(xml::invalidFileMessage(*problem));
+        return;
+    }
+    const QString fileName = m_document->path();
+    const auto report =
+        buildDataReport(fileName, m_document->text(), m_document->schemaReference(), m_services.ui);
+    if (!report)
+        return;
+    report::ReportContext context;
+    if (m_services.client)
+        context.client = m_services.client();
+    context.fileName = fileName;
+    if (m_services.preview)
+        m_services.preview(*report, context, this);
+    else
+        ui::previewReport(*report, context, this);
+}
+
 void TFormXmlEdit::TabVerEnter() {
     lblArquivo->setText(EditXmlFile->currentText());
     // The tree shows the file as it is now on disk.
@@ -284,7 +315,12 @@ void showXmlViewer(TDM& dm, UserInteraction& ui, xml::SchemaValidator& validator
                          {DIRETORIO_INI(QStringLiteral("AUDESP.INI")), dm.ANO_EXERCICIO, dm.NOMES_XSD},
                          dm.cdsRecente,
                          RETORNA_DIRETORIO(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML"),
-                         CAMINHO(dm.CNPJ_CLIENTE, QStringLiteral("DIR") + dm.ANO_EXERCICIO)},
+                         CAMINHO(dm.CNPJ_CLIENTE, QStringLiteral("DIR") + dm.ANO_EXERCICIO),
+                         [&dm]() -> report::ClientData {
+                             const auto client = generation::query::readClient(dm.Conexao.attachment());
+                             return {client.name, client.cnpj, client.address};
+                         },
+                         {}},
                         parent);
     viewer.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/report/ViewerReports.h"
 #include "core/xml/SchemaValidator.h"
 #include "xmlviewer/Validation.h"
 #include "xmlviewer/XmlIndex.h"
@@ -7,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -33,11 +35,15 @@ struct ViewerServices {
     ClientDataSet& cdsRecente;
     QString recentList;   // the recent-files list of the data folder
     QString outputFolder; // where the file dialog starts: the documents' output folder
+    // The client row that heads the data report's pages.
+    std::function<report::ClientData()> client;
+    // Shows a data report; the print preview when empty.
+    std::function<void(const report::Report&, const report::ReportContext&, QWidget*)> preview;
 };
 
 // "Editor de Xml": opens an XML file of any size read-only, shows its text with the caret's place
 // and the parse status, searches a word, shows its element tree, validates it against the
-// collector's schema and starts the comparison tools.
+// collector's schema, prints its data and starts the comparison tools.
 class TFormXmlEdit : public QDialog {
     Q_OBJECT
 public:
@@ -67,6 +73,8 @@ public:
     // Selects one character at LINHA (from 0), COLUNA (from 1).
     void Find(int LINHA, int COLUNA);
     void BitBtn2Click();
+    // "Visualizar dados".
+    void BitBtn3Click();
     void TabVerEnter();
 
     // The file shown, null before the first load.

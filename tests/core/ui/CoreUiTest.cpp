@@ -205,4 +205,26 @@ TEST_F(CoreUi, QuestionsKeepTheirDefaultAndLineBreaks) {
     EXPECT_EQ(seenDefault, QMessageBox::Yes);
 }
 
+TEST_F(CoreUi, AChoiceGivesTheButtonPressedInOrder) {
+    QtUserInteraction ui;
+    QStringList seen;
+    QString seenTitle;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenTitle = box->windowTitle();
+        for (QAbstractButton* b : box->buttons())
+            seen << b->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QLatin1String("&TAG"))
+                b->click();
+    });
+    EXPECT_EQ(ui.askChoice(MessageIcon::Information, QStringLiteral("AUDESP"), QStringLiteral("Agrupar?"),
+                           {QStringLiteral("&CONTA"), QStringLiteral("&TAG"), QStringLiteral("&Cancelar")}),
+              1);
+    EXPECT_EQ(seenTitle, QStringLiteral("AUDESP"));
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"&CONTA", "&Cancelar", "&TAG"}));
+}
+
 } // namespace

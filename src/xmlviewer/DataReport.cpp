@@ -1,0 +1,365 @@
+#include "xmlviewer/DataReport.h"
+
+#include "core/xml/SchemaValidator.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace audesp::xmlviewer {
+
+using report::QrbRow;
+using report::ViewerReport;
+
+namespace {
+
+const struct {
+    const char* contains;
+    ReportKind kind;
+} kReportKinds[] = {
+    {"CADASTROSCONTABEIS", ReportKind::Cadastros},
+    {"CONTASCORRENTES", ReportKind::ContasCorrentes},
+    {"CONTASCONTABEIS", ReportKind::ContasContabeis},
+    {"PPA_INICIAL", ReportKind::Planejamento},
+    {"LDO_INICIAL", ReportKind::Planejamento},
+    {"LOA_INICIAL", ReportKind::Planejamento},
+    {"PPA_MES", ReportKind::Planejamento},
+    {"LDO_MES", ReportKind::Planejamento},
+    {"LOA_MES", ReportKind::Planejamento},
+};
+
+const struct {
+    const char* contains;
+    const char* type;
+} kPlanningTypes[] = {
+    {"PPA_INICIAL", "PPA INICIAL"}, {"LDO_INICIAL", "LDO INICIAL"}, {"LOA_INICIAL", "LOA INICIAL"},
+    {"PPA_MES", "PPA ATUAL"},       {"LDO_MES", "LDO ATUAL"},       {"LOA_MES", "LOA ATUAL"},
+};
+
+// The lists whose elements are records. A period-14 current-account document holds its items
+// under ContasCorrentes_14.
+constexpr std::array<const char*, 7> kRecordParents = {
+    "CONTASCORRENTES", "CONTASCORRENTES_14", "LISTACADASTROS", "MOVIMENTOMENSAL",
+    "PPAINICIAL",      "LDOINICIAL",         "LOAINICIAL"};
+
+bool isRecordParent(const QString& name) {
+    return std::any_of(kRecordParents.begin(), kRecordParents.end(), [&](const char* parent) {
+        return name.compare(QLatin1String(parent), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Widths of the row's text fields.
+constexpr int kTagWidth = 80;
+constexpr int kCamposWidth = 200;
+constexpr int kContaWidth = 20;
+constexpr int kCorrenteWidth = 200;
+// A text element's value is kept up to this many characters: more than any field shows.
+constexpr qsizetype kValueChars = 4096;
+
+// A value read from the document, with where it stood for the message when it is not a number.
+struct Read {
+    QString text;
+    QString element;
+    int line = 0;
+};
+
+// What one record gives: the row values of the walk.
+struct Values {
+    QString corrente;
+    QString campos;
+    QString natInicial;
+    QString natFinal;
+    Read conta;
+    Read entidade;
+    Read saldoInicial;
+    Read credito;
+    Read debito;
+    Read saldoFinal;
+
+    // A blank and `text`; texts grow only as far as their field shows.
+    static void append(QString& field, const QString& text, int width) {
+        if (field.size() >= width)
+            return;
+        field += QLatin1Char(' ');
+        field += QStringView(text).left(width - field.size());
+    }
+
+    // One element: a text element by its name and value, any other with both empty; then its
+    // attributes, each in square brackets, after one blank.
+    void take(const QString& name, const Read& value, const QString& attributes) {
+        const auto is = [&name](const char* upper) {
+            return name.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
+        };
+        if (name.isEmpty()) {
+            append(corrente, {}, kCorrenteWidth);
+            append(campos, {}, kCamposWidth);
+        } else if (is("CONTACONTABIL"))
+            conta = value;
+        else if (is("NATINICIAL"))
+            natInicial = value.text;
+        else if (is("NATFINAL"))
+            natFinal = value.text;
+        else if (is("SALDOINICIAL"))
+            saldoInicial = value;
+        else if (is("MOVIMENTOCREDITO"))
+            credito = value;
+        else if (is("MOVIMENTODEBITO"))
+            debito = value;
+        else if (is("SALDOFINAL"))
+            saldoFinal = value;
+        else {
+            append(corrente, value.text, kCorrenteWidth);
+            append(campos, name, kCamposWidth);
+            if (is("ENTIDADE") || is("ENTIDADECTB"))
+                entidade = value;
+        }
+        append(corrente, attributes, kCorrenteWidth);
+    }
+};
+
+std::optional<Money> amount(const Read& read) {
+    if (read.text.isEmpty())
+        return std::nullopt;
+    const auto value = Decimal::parse(read.text);
+    if (!value)
+        throw QrbValueError(read.element, read.line, read.text);
+    return *value;
+}
+
+// A balance is a debit unless its nature says credit: debits print negative.
+std::optional<Money> balance(const Read& read, const QString& nature) {
+    const auto value = amount(read);
+    return value && nature != QLatin1String("C") ? std::optional<Money>(-*value) : value;
+}
+
+QrbRow rowOf(const QString& tag, const Values& v) {
+    QrbRow row;
+    row.TAG = tag.left(kTagWidth);
+    row.CAMPOS = v.campos;
+    row.CONTA = v.conta.text.left(kContaWidth);
+    if (!v.entidade.text.isEmpty()) {
+        bool ok = false;
+        row.ENTIDADE = v.entidade.text.trimmed().toInt(&ok);
+        if (!ok)
+            throw QrbValueError(v.entidade.element, v.entidade.line, v.entidade.text);
+    }
+    row.CORRENTE = v.corrente;
+    row.NATINICIAL = v.natInicial.left(1);
+    row.SALDOINICIAL = balance(v.saldoInicial, row.NATINICIAL);
+    row.CREDI = amount(v.credito);
+    row.DEBIT = amount(v.debito);
+    row.NATFINAL = v.natFinal.left(1);
+    row.SALDOATUAL = balance(v.saldoFinal, row.NATFINAL);
+    return row;
+}
+
+QString attributeText(const std::vector<std::pair<QString, QString>>& attributes) {
+    QString out;
+    for (const auto& [name, value] : attributes)
+        out += QStringLiteral(" [%1 = \"%2\"]").arg(name, value);
+    return out;
+}
+
+// The walk's state between the parser's events: the open elements and the records being read.
+class Walk {
+public:
+    Walk(bool contasContabeis, std::vector<QrbRow>& rows)
+        : m_contasContabeis(contasContabeis), m_rows(rows) {}
+
+    void start(const xml::StartTag& tag) {
+        if (!m_open.empty() && !m_open.back().holdsElements)
+            holdsElements(m_open.size() - 1);
+        m_open.push_back({tag.name, attributeText(tag.attributes), tag.line, {}, false, false});
+    }
+
+    void text(QStringView piece) {
+        Open& top = m_open.back();
+        if (!top.holdsElements && top.text.size() < kValueChars)
+            top.text += piece.left(kValueChars - top.text.size());
+    }
+
+    void end() {
+        Open top = std::move(m_open.back());
+        m_open.pop_back();
+        if (!top.holdsElements)
+            for (Record& record : m_records)
+                record.values.take(top.name, {top.text, top.name, top.line}, top.attributes);
+        if (top.record) {
+            Record record = std::move(m_records.back());
+            m_records.pop_back();
+            m_rows[record.slot] = rowOf(top.name, record.values);
+            m_carried = record.values;
+        }
+    }
+
+private:
+    struct Open {
+        QString name;
+        QString attributes;
+        int line = 0;
+        QString text;
+        bool holdsElements = false;
+        bool record = false;
+    };
+    struct Record {
+        Values values;
+        size_t slot; // its row, kept in the document's order among nested records
+    };
+
+    // The element at `at` turns out to hold elements: a record when its parent is a list.
+    void holdsElements(size_t at) {
+        Open& element = m_open[at];
+        element.holdsElements = true;
+        if (at > 0 && isRecordParent(m_open[at - 1].name)) {
+            element.record = true;
+            Values values;
+            if (m_contasContabeis) {
+                values.conta = m_carried.conta;
+                values.entidade = m_carried.entidade;
+            }
+            m_records.push_back({std::move(values), m_rows.size()});
+            m_rows.emplace_back();
+        }
+        for (Record& record : m_records)
+            record.values.take({}, {}, element.attributes);
+    }
+
+    bool m_contasContabeis;
+    std::vector<QrbRow>& m_rows;
+    std::vector<Open> m_open;
+    std::vector<Record> m_records;
+    Values m_carried;
+};
+
+} // namespace
+
+std::optional<ReportKind> reportKindOf(const QString& schemaReference) {
+    const QString upper = schemaReference.toUpper();
+    for (const auto& row : kReportKinds)
+        if (upper.contains(QLatin1String(row.contains)))
+            return row.kind;
+    return std::nullopt;
+}
+
+QString planningTypeOf(const QString& fileName) {
+    const QString upper = QFileInfo(fileName).fileName().toUpper();
+    QString type;
+    for (const auto& row : kPlanningTypes)
+        if (upper.contains(QLatin1String(row.contains)))
+            type = QString::fromLatin1(row.type);
+    return type;
+}
+
+QrbValueError::QrbValueError(QString element, int line, QString text)
+    : std::runtime_error("not a number: " + element.toStdString()), m_element(std::move(element)),
+      m_line(line), m_text(std::move(text)) {}
+
+QString QrbValueError::message() const {
+    return QStringLiteral("O valor \"%1\" do elemento %2 (LINHA:%3) não é um número!")
+        .arg(m_text.left(60), m_element)
+        .arg(m_line);
+}
+
+std::optional<std::vector<QrbRow>> LE_NO_XML(const QByteArray& text, bool contasContabeis,
+                                             WorkProgress* progress) {
+    std::vector<QrbRow> rows;
+    Walk walk(contasContabeis, rows);
+    xml::StreamOptions options;
+    options.onStartTag = [&walk](const xml::StartTag& tag) {
+        walk.start(tag);
+        return true;
+    };
+    options.onText = [&walk](QStringView piece) { walk.text(piece); };
+    options.onEndTag = [&walk] { walk.end(); };
+    if (progress)
+        options.progress = [progress](qint64 done, qint64 total) {
+            progress->done = done;
+            progress->total = total;
+            return !progress->cancelRequested;
+        };
+    const xml::StreamResult read = xml::readXmlStream(text, options);
+    if (read.cancelled)
+        return std::nullopt;
+    if (read.problem)
+        throw xml::XmlRefused(*read.problem);
+    return rows;
+}
+
+void orderRows(std::vector<QrbRow>& rows, const std::vector<QrbKey>& keys) {
+    std::stable_sort(rows.begin(), rows.end(), [&keys](const QrbRow& a, const QrbRow& b) {
+        for (const QrbKey key : keys)
+            if (const int c = QString::compare(a.*key, b.*key); c != 0)
+                return c < 0;
+        return false;
+    });
+}
+
+std::optional<report::Report> buildDataReport(const QString& fileName, const QByteArray& text,
+                                              const QString& schemaReference, UserInteraction& ui) {
+    if (!QFileInfo(fileName).isFile()) {
+        ui.warning(QStringLiteral("Arquivo não encontrado ") + fileName + QLatin1Char('!'));
+        return std::nullopt;
+    }
+    const auto kind = reportKindOf(schemaReference);
+    if (!kind) {
+        ui.warning(QStringLiteral("O arquivo ") + fileName + QStringLiteral(" não é do tipo esperado!"));
+        return std::nullopt;
+    }
+    ViewerReport layout = ViewerReport::CADASTROS;
+    std::vector<QrbKey> order;
+    QString planningType;
+    switch (*kind) {
+    case ReportKind::Cadastros:
+        order = {&QrbRow::TAG, &QrbRow::CAMPOS, &QrbRow::CORRENTE};
+        break;
+    case ReportKind::ContasCorrentes: {
+        const int pressed = ui.askChoice(
+            MessageIcon::Information, QStringLiteral("AUDESP"),
+            QStringLiteral("Agrupar relatório por...\r"
+                           "CONTA - Agrupa as informações das contas correntes por CONTA do Plano!\r"
+                           "TAG - Agrupa as informações das contas correntes por TIPO de Conta Corrente!"),
+            {QStringLiteral("&CONTA"), QStringLiteral("&TAG"), QStringLiteral("&Cancelar")});
+        if (pressed == 0) {
+            layout = ViewerReport::RELATORIO_CONTA;
+            order = {&QrbRow::CONTA};
+        } else if (pressed == 1) {
+            layout = ViewerReport::RELATORIO_TAG;
+            order = {&QrbRow::TAG, &QrbRow::CAMPOS, &QrbRow::CORRENTE};
+        } else {
+            return std::nullopt;
+        }
+        break;
+    }
+    case ReportKind::ContasContabeis:
+        layout = ViewerReport::CONTA_CONTABIL;
+        order = {&QrbRow::CONTA};
+        break;
+    case ReportKind::Planejamento:
+        layout = ViewerReport::PLANEJAMENTO;
+        order = {&QrbRow::TAG, &QrbRow::CORRENTE};
+        planningType = planningTypeOf(fileName);
+        break;
+    }
+
+    std::optional<std::vector<QrbRow>> rows;
+    try {
+        ui.runWork(QStringLiteral("Montando relatório..."), [&](WorkProgress& progress) {
+            rows = LE_NO_XML(text, *kind == ReportKind::ContasContabeis, &progress);
+        });
+    } catch (const xml::XmlRefused& e) {
+        ui.warning(xml::invalidFileMessage(e.problem()));
+        return std::nullopt;
+    } catch (const QrbValueError& e) {
+        ui.warning(e.message());
+        return std::nullopt;
+    }
+    if (!rows)
+        return std::nullopt;
+    if (*kind == ReportKind::ContasContabeis)
+        std::erase_if(*rows, [](const QrbRow& row) { return !row.SALDOATUAL || row.SALDOATUAL->isZero(); });
+    orderRows(*rows, order);
+    return report::viewerReport(layout, *rows, planningType);
+}
+
+} // namespace audesp::xmlviewer

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/app/UserInteraction.h"
+#include "core/report/ViewerReports.h"
+#include "core/xml/SafeXml.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// "Visualizar dados": the rows of a court document for the viewer's printed layouts.
+namespace audesp::xmlviewer {
+
+// The kinds of document the data report lists, by their schema reference.
+enum class ReportKind { Cadastros, ContasCorrentes, ContasContabeis, Planejamento };
+
+// The first kind whose mark the upper-cased reference contains; nullopt for any other document.
+std::optional<ReportKind> reportKindOf(const QString& schemaReference);
+// The planning document's type for the title ("PPA INICIAL", "LDO ATUAL", ...) from the file's
+// name, the last matching mark winning; empty when none matches.
+QString planningTypeOf(const QString& fileName);
+
+// An amount or entity code that is not a number.
+class QrbValueError : public std::runtime_error {
+public:
+    QrbValueError(QString element, int line, QString text);
+    // What the user is told: the element, its line and its text.
+    QString message() const;
+
+private:
+    QString m_element;
+    int m_line;
+    QString m_text;
+};
+
+// The walk of `text` (as the viewer holds it): one row per record, in the document's order; a
+// record is an element holding elements whose parent is one of the documents' lists. The
+// document is read one element at a time under the intake rules, so memory holds the rows, never
+// the tree. In a trial balance (`contasContabeis`) the account and entity carry over from record
+// to record. Nullopt when cancelled through `progress`. Throws xml::XmlRefused when the text is
+// not well formed and QrbValueError on an amount that is not a number.
+std::optional<std::vector<report::QrbRow>> LE_NO_XML(const QByteArray& text, bool contasContabeis,
+                                                     WorkProgress* progress = nullptr);
+
+// Text fields of a row to order by, outermost first.
+using QrbKey = QString report::QrbRow::*;
+// Orders by the keys as text (empty first); rows equal in every key keep their order.
+void orderRows(std::vector<report::QrbRow>& rows, const std::vector<QrbKey>& keys);
+
+// Steps of "Visualizar dados" once the document is open and well formed: the layout by the kind
+// of `schemaReference` (asking how to group a current-account document), the rows walked on a
+// worker behind "Montando relatório...", ordered and filtered as the layout prints them. Nullopt
+// when nothing is to print: the user was told why, or cancelled.
+std::optional<report::Report> buildDataReport(const QString& fileName, const QByteArray& text,
+                                              const QString& schemaReference, UserInteraction& ui);
+
+} // namespace audesp::xmlviewer

@@ -1,0 +1,288 @@
+#include "xmlviewer/DataReport.h"
+
+#include "core/report/ReportLayout.h"
+
+#include "GoldenDocument.h"
+#include "support/CountingEntityLoader.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::xmlviewer;
+using audesp::report::QrbRow;
+using audesp::test::golden;
+using audesp::test::ScriptedInteraction;
+
+namespace {
+
+std::vector<QrbRow> walk(const QByteArray& text, bool contasContabeis = false) {
+    return LE_NO_XML(text, contasContabeis).value();
+}
+
+// A current-account item with the movement of `natInicial` 150.00 and `natFinal` 148.50.
+QByteArray currentAccountItem(const char* natInicial, const char* natFinal) {
+    return QByteArray("<DetalheMovimentoMensal><ContasCorrentes>\n"
+                      "<Item a=\"x\" b=\"y\"><Fonte>01</Fonte><ContaContabil>111</ContaContabil>"
+                      "<MovimentoContabil><SaldoInicial>150.00</SaldoInicial><NatInicial>") +
+           natInicial +
+           "</NatInicial><MovimentoCredito>1.5</MovimentoCredito><MovimentoDebito>0</MovimentoDebito>"
+           "<SaldoFinal>148.50</SaldoFinal><NatFinal>" +
+           natFinal + "</NatFinal></MovimentoContabil></Item>\n</ContasCorrentes></DetalheMovimentoMensal>";
+}
+
+TEST(DataReportRows, BalancesAreDebitsUnlessTheirNatureIsCredit) {
+    const struct {
+        const char* natInicial;
+        const char* natFinal;
+        qint64 saldoInicialCents;
+        qint64 saldoAtualCents;
+    } cases[] = {{"D", "C", -15000, 14850}, {"C", "D", 15000, -14850}, {"", "x", -15000, -14850}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.natInicial);
+        const auto rows = walk(currentAccountItem(c.natInicial, c.natFinal));
+        ASSERT_EQ(rows.size(), 1u);
+        const QrbRow& row = rows[0];
+        EXPECT_EQ(row.TAG, QStringLiteral("Item"));
+        EXPECT_EQ(row.CONTA, QStringLiteral("111"));
+        EXPECT_EQ(row.NATINICIAL, QLatin1String(c.natInicial));
+        EXPECT_EQ(row.SALDOINICIAL, Money::fromCents(c.saldoInicialCents));
+        EXPECT_EQ(row.SALDOATUAL, Money::fromCents(c.saldoAtualCents));
+        // Credits and debits are taken as they stand.
+        EXPECT_EQ(row.CREDI, Money::fromCents(150));
+        EXPECT_EQ(row.DEBIT, Money::fromCents(0));
+        EXPECT_FALSE(row.MES);
+        EXPECT_FALSE(row.ENTIDADE);
+    }
+}
+
+TEST(DataReportRows, FieldsAndValuesEachAfterABlankAttributesInBrackets) {
+    const auto rows = walk(currentAccountItem("D", "D"));
+    ASSERT_EQ(rows.size(), 1u);
+    // The record itself: an empty value, then its two attributes after one blank; Fonte's value
+    // and a lone blank for its missing attributes; the movement's elements set their own fields.
+    EXPECT_TRUE(rows[0].CORRENTE.startsWith(QStringLiteral("   [a = \"x\"] [b = \"y\"] 01  ")))
+        << rows[0].CORRENTE.toStdString();
+    EXPECT_EQ(rows[0].CAMPOS, QStringLiteral("  Fonte "));
+
+    QByteArray longValue(250, 'v');
+    const auto cut = walk("<LOAInicial><Conteudo><Texto>" + longValue +
+                          "</Texto><Outro>o</Outro></Conteudo>"
+                          "<Tag>" +
+                          QByteArray(90, 't') + "</Tag></LOAInicial>");
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].CORRENTE.size(), 200);
+    EXPECT_EQ(cut[0].CORRENTE, QStringLiteral("   ") + QString(197, QLatin1Char('v')));
+}
+
+TEST(DataReportRows, RecordsOfEachDocumentKind) {
+    {
+        SCOPED_TRACE("current accounts of period 14: one row per item");
+        const QByteArray document = golden("contascorrentes_14.xml");
+        const auto rows = walk(document);
+        const qsizetype items = document.count("<MovimentoContabil>");
+        ASSERT_GT(items, 1);
+        EXPECT_EQ(qsizetype(rows.size()), items);
+        EXPECT_EQ(rows[0].TAG, QStringLiteral("CredorFornecedor_14"));
+        EXPECT_EQ(rows[0].ENTIDADE, 1);
+        EXPECT_EQ(rows[0].CONTA, QStringLiteral("821110101"));
+        EXPECT_TRUE(rows[0].CORRENTE.contains(QStringLiteral("[Tipo = \"04\"]")));
+        EXPECT_TRUE(rows[0].CAMPOS.contains(QStringLiteral("gen:Numero")));
+    }
+    {
+        SCOPED_TRACE("initial PPA: its Descritor is a record");
+        const auto rows = walk(golden("planning/ppa_inicial.xml"));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].TAG, QStringLiteral("Descritor"));
+        EXPECT_TRUE(rows[0].CAMPOS.contains(QStringLiteral("gen:AnoExercicio")));
+    }
+    {
+        SCOPED_TRACE("registers");
+        const auto rows = walk(golden("monthly/cadastros_2014.xml"));
+        ASSERT_FALSE(rows.empty());
+        for (const QrbRow& row : rows)
+            EXPECT_NE(row.TAG, QStringLiteral("Descritor"));
+    }
+}
+
+// Rows of the golden trial balance: each code record, then its movement with the code's account
+// and entity; the entity carries over only in a trial balance.
+TEST(DataReportRows, TrialBalanceCarriesAccountAndEntityToTheMovement) {
+    const QByteArray document = golden("monthly/balancete.xml");
+    const auto rows = walk(document, true);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].TAG, QStringLiteral("CodigoContabil"));
+    EXPECT_FALSE(rows[0].SALDOATUAL);
+    EXPECT_EQ(rows[1].TAG, QStringLiteral("MovimentoContabil"));
+    EXPECT_EQ(rows[1].CONTA, QStringLiteral("111110100"));
+    EXPECT_EQ(rows[1].ENTIDADE, 0);
+    EXPECT_EQ(rows[1].SALDOATUAL, Money::fromCents(2250));
+    EXPECT_EQ(rows[3].ENTIDADE, 123);
+    EXPECT_EQ(rows[5].CONTA, QStringLiteral("521110000"));
+    EXPECT_EQ(rows[5].SALDOATUAL, Money::fromCents(-5000000));
+
+    const auto alone = walk(document, false);
+    EXPECT_EQ(alone[1].CONTA, QString());
+    EXPECT_FALSE(alone[1].ENTIDADE);
+}
+
+TEST(DataReportRows, OrderIsByTextKeysKeepingTheDocumentsOrderOnTies) {
+    const auto row = [](const char* tag, const char* corrente) {
+        QrbRow r;
+        r.TAG = QString::fromLatin1(tag);
+        r.CORRENTE = QString::fromLatin1(corrente);
+        return r;
+    };
+    std::vector<QrbRow> rows{row("B", "2"), row("A", "1"), row("", "9"),
+                             row("B", "1"), row("A", "1"), row("B", "2")};
+    rows[4].CONTA = QStringLiteral("second");
+    rows[5].CONTA = QStringLiteral("last");
+    orderRows(rows, {&QrbRow::TAG, &QrbRow::CORRENTE});
+    QStringList order;
+    for (const QrbRow& r : rows)
+        order << r.TAG + r.CORRENTE + r.CONTA;
+    EXPECT_EQ(order, QStringList({"9", "A1", "A1second", "B1", "B2", "B2last"}));
+}
+
+class DataReportChoice : public ::testing::Test {
+protected:
+    std::optional<report::Report> build(const QString& name, const QByteArray& text) {
+        dir.write(name, text);
+        return buildDataReport(dir.file(name), text, reference(text), ui);
+    }
+    static QString reference(const QByteArray& text) {
+        const qsizetype at = text.indexOf("schemaLocation=\"");
+        if (at < 0)
+            return {};
+        const qsizetype start = text.indexOf(' ', at) + 1;
+        return QString::fromLatin1(text.mid(start, text.indexOf('"', start) - start));
+    }
+    static QStringList column(const report::Report& report, const char* field) {
+        const qsizetype at = report.data.fields.indexOf(QLatin1String(field));
+        QStringList values;
+        for (const auto& row : report.data.rows)
+            values << report::displayText(row[size_t(at)], {});
+        return values;
+    }
+
+    test::TempDir dir;
+    ScriptedInteraction ui;
+};
+
+TEST_F(DataReportChoice, LayoutByTheSchemaReference) {
+    QByteArray ppa = golden("planning/ppa_inicial.xml");
+    {
+        SCOPED_TRACE("updated PPA");
+        EXPECT_FALSE(build(QStringLiteral("ppa.xml"), golden("planning/ppa_atualizado.xml")));
+        EXPECT_EQ(
+            ui.texts().value(0),
+            QStringLiteral("O arquivo %1 não é do tipo esperado!").arg(dir.file(QStringLiteral("ppa.xml"))));
+    }
+    {
+        SCOPED_TRACE("monthly PPA");
+        ppa.replace("AUDESP_PPA_INICIAL_", "AUDESP_PPA_MES_");
+        const auto report = build(QStringLiteral("AUDESP_PPA_INICIAL_PPA_MES_04.xml"), ppa);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->definition.title, QStringLiteral("PLANEJAMENTO PPA ATUAL"));
+        EXPECT_EQ(ui.waits().value(0), QStringLiteral("Montando relatório..."));
+    }
+    {
+        SCOPED_TRACE("current accounts: grouped as the user chooses, or nothing");
+        const QByteArray document = golden("contascorrentes_14.xml");
+        ui.press(2);
+        EXPECT_FALSE(build(QStringLiteral("cc.xml"), document));
+        ASSERT_EQ(ui.choicesAsked().size(), 1u);
+        const auto& asked = ui.choicesAsked()[0];
+        EXPECT_EQ(asked.title, QStringLiteral("AUDESP"));
+        EXPECT_EQ(asked.icon, MessageIcon::Information);
+        EXPECT_EQ(asked.buttons, QStringList({"&CONTA", "&TAG", "&Cancelar"}));
+        EXPECT_EQ(asked.text.split(QLatin1Char('\r')).value(0), QStringLiteral("Agrupar relatório por..."));
+        EXPECT_EQ(ui.waits().size(), 1); // the walk did not run
+
+        ui.press(0);
+        auto report = build(QStringLiteral("cc.xml"), document);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->definition.groups.front().field, QStringLiteral("CONTA"));
+        QStringList contas = column(*report, "CONTA");
+        EXPECT_TRUE(std::is_sorted(contas.begin(), contas.end()));
+
+        ui.press(1);
+        report = build(QStringLiteral("cc.xml"), document);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->definition.groups.front().field, QStringLiteral("TAG"));
+        const QStringList tags = column(*report, "TAG");
+        EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+    }
+    {
+        SCOPED_TRACE("trial balance: only final balances that are neither zero nor empty");
+        QByteArray document = golden("monthly/balancete.xml");
+        document.replace("<SaldoFinal>22.50</SaldoFinal>", "<SaldoFinal>0.00</SaldoFinal>");
+        const auto report = build(QStringLiteral("bal.xml"), document);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(column(*report, "CONTA"), QStringList({"111110100", "521110000"}));
+        EXPECT_EQ(column(*report, "ENTIDADE"), QStringList({"123", "123"}));
+        EXPECT_EQ(column(*report, "SALDOATUAL"), QStringList({"2.50", "-50000.00"}));
+    }
+}
+
+TEST_F(DataReportChoice, AnAmountThatIsNotANumberPrintsNothing) {
+    QByteArray document = golden("monthly/balancete.xml");
+    document.replace("<MovimentoCredito>10.00</MovimentoCredito>",
+                     "<MovimentoCredito>10,00</MovimentoCredito>");
+    const int line = int(document.left(document.indexOf("10,00")).count('\n')) + 1;
+    EXPECT_FALSE(build(QStringLiteral("bal.xml"), document));
+    EXPECT_EQ(ui.texts(),
+              QStringList{
+                  QStringLiteral("O valor \"10,00\" do elemento MovimentoCredito (LINHA:%1) não é um número!")
+                      .arg(line)});
+}
+
+TEST(DataReportWalk, CancelledWalkGivesNothing) {
+    QByteArray big = "<BalanceteContabilGeral><MovimentoMensal>\n";
+    const QByteArray item = "<CodigoContabil><ContaContabil>111</ContaContabil></CodigoContabil>\n";
+    while (big.size() < (3 << 20))
+        big += item;
+    big += "</MovimentoMensal></BalanceteContabilGeral>\n";
+    WorkProgress progress;
+    progress.cancelRequested = true;
+    EXPECT_FALSE(LE_NO_XML(big, true, &progress));
+    EXPECT_GT(progress.done, 0);
+    EXPECT_LT(progress.done, progress.total);
+
+    WorkProgress whole;
+    const auto rows = LE_NO_XML(big, true, &whole);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(qsizetype(rows->size()), big.count("<CodigoContabil>"));
+    EXPECT_EQ(whole.done, whole.total);
+}
+
+TEST(DataReportWalk, MalformedOrDoctypeDocumentIsRefusedWithItsLine) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("secret.txt"), "segredo");
+    const test::CountingEntityLoader loader;
+    const struct {
+        QByteArray document;
+        int line;
+    } cases[] = {
+        {"<LOAInicial>\n<a>\n<b></a>\n</LOAInicial>", 3},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE LOAInicial [<!ENTITY s SYSTEM \"" +
+             dir.file(QStringLiteral("secret.txt")).toUtf8() +
+             "\">]>\n<LOAInicial><a><b>&s;</b></a></LOAInicial>",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            LE_NO_XML(c.document, false);
+            ADD_FAILURE() << "no refusal";
+        } catch (const xml::XmlRefused& e) {
+            EXPECT_EQ(e.problem().line, c.line);
+        }
+    }
+    EXPECT_EQ(loader.requests(), 0);
+}
+
+} // namespace
