@@ -9,6 +9,8 @@ ScriptedInteraction::~ScriptedInteraction() {
         ADD_FAILURE() << m_answers.size() << " scripted answer(s) never asked for";
     if (!m_choices.empty())
         ADD_FAILURE() << m_choices.size() << " scripted file choice(s) never asked for";
+    if (!m_presses.empty())
+        ADD_FAILURE() << m_presses.size() << " scripted button press(es) never asked for";
 }
 
 QStringList ScriptedInteraction::texts() const {
@@ -31,6 +33,20 @@ bool ScriptedInteraction::askYesNo(const QString& title, const QString& text, bo
     const bool yes = m_answers.front();
     m_answers.pop_front();
     return yes;
+}
+
+int ScriptedInteraction::askChoice(MessageIcon icon, const QString& title, const QString& text,
+                                   const QStringList& buttons) {
+    m_choicesAsked.push_back({icon, title, text, buttons});
+    if (m_presses.empty()) {
+        ADD_FAILURE() << "unexpected choice: " << text.toStdString();
+        return -1;
+    }
+    const int index = m_presses.front();
+    m_presses.pop_front();
+    if (index >= int(buttons.size()))
+        ADD_FAILURE() << "no button " << index << " in: " << buttons.join(QLatin1Char('|')).toStdString();
+    return index;
 }
 
 QString ScriptedInteraction::nextChoice(const QString& title) {

@@ -29,17 +29,28 @@ public:
     ~ScriptedInteraction() override;
 
     void answer(bool yes) { m_answers.push_back(yes); }
+    // The next choice among named buttons presses button `index` (-1: the box is closed).
+    void press(int index) { m_presses.push_back(index); }
     // The next file or folder choice returns `path` ("" for a cancelled dialog).
     void choose(const QString& path) { m_choices.push_back(path); }
 
     const std::vector<Message>& messages() const { return m_messages; }
     const std::vector<Question>& questions() const { return m_questions; }
+    struct Choice {
+        MessageIcon icon;
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+    const std::vector<Choice>& choicesAsked() const { return m_choicesAsked; }
     int responsiveCalls() const { return m_responsiveCalls; }
     // The texts of the messages, in order, for compact assertions.
     QStringList texts() const;
 
     void showMessage(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool defaultYes) override;
+    int askChoice(MessageIcon icon, const QString& title, const QString& text,
+                  const QStringList& buttons) override;
     QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            const QString& filter) override;
@@ -59,6 +70,8 @@ private:
     std::vector<Message> m_messages;
     std::vector<Question> m_questions;
     std::deque<bool> m_answers;
+    std::vector<Choice> m_choicesAsked;
+    std::deque<int> m_presses;
     std::deque<QString> m_choices;
     int m_responsiveCalls = 0;
     QStringList m_waits;

@@ -27,6 +27,7 @@ public:
             m_sink({title, text, icon});
     }
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    int askChoice(MessageIcon, const QString&, const QString&, const QStringList&) override { return -1; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }

@@ -3,6 +3,7 @@
 #include "core/app/UserMessage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -36,6 +37,10 @@ public:
     virtual void showMessage(MessageIcon icon, const QString& title, const QString& text) = 0;
     // A yes/no question; `defaultYes` tells which button Enter presses. True for yes.
     virtual bool askYesNo(const QString& title, const QString& text, bool defaultYes) = 0;
+    // A question answered by one of `buttons`, captions as shown ("&" before the access key).
+    // The index of the button pressed; -1 when the box was closed without one.
+    virtual int askChoice(MessageIcon icon, const QString& title, const QString& text,
+                          const QStringList& buttons) = 0;
     // File and folder choice; an empty text when the user cancels. `filter` as "XML (*.xml)".
     virtual QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath,

@@ -6,9 +6,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <vector>
 
 namespace audesp {
 
@@ -19,11 +22,18 @@ QString QtUserInteraction::displayText(const QString& text) {
     return out;
 }
 
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+    return icon == MessageIcon::Error     ? QMessageBox::Critical
+           : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                          : QMessageBox::Information;
+}
+
+} // namespace
+
 void QtUserInteraction::showMessage(MessageIcon icon, const QString& title, const QString& text) {
-    const QMessageBox::Icon qtIcon = icon == MessageIcon::Error     ? QMessageBox::Critical
-                                     : icon == MessageIcon::Warning ? QMessageBox::Warning
-                                                                    : QMessageBox::Information;
-    QMessageBox box(qtIcon, title, displayText(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -34,6 +44,21 @@ bool QtUserInteraction::askYesNo(const QString& title, const QString& text, bool
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtUserInteraction::askChoice(MessageIcon icon, const QString& title, const QString& text,
+                                 const QStringList& buttons) {
+    QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::NoButton, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> pressable;
+    for (const QString& caption : buttons) {
+        QPushButton* button = box.addButton(caption, QMessageBox::ActionRole);
+        button->setCursor(Qt::PointingHandCursor);
+        pressable.push_back(button);
+    }
+    box.exec();
+    const auto pressed = std::find(pressable.begin(), pressable.end(), box.clickedButton());
+    return pressed == pressable.end() ? -1 : int(pressed - pressable.begin());
 }
 
 QString QtUserInteraction::chooseOpenFile(const QString& title, const QString& folder,

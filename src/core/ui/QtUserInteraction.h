@@ -15,6 +15,8 @@ public:
 
     void showMessage(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool defaultYes) override;
+    int askChoice(MessageIcon icon, const QString& title, const QString& text,
+                  const QStringList& buttons) override;
     QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            const QString& filter) override;
