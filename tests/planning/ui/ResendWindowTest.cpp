@@ -130,8 +130,8 @@ TEST_F(ResendWindow, EnterInTheSearchTextSearchesOnlyForProgramsAndActions) {
     whenShown<TFrmPesqProjativ>([](TFrmPesqProjativ& lookup) {
         EXPECT_EQ(lookup.windowTitle(), "Ações");
         lookup.descriptionOption()->setChecked(true);
-        QTest::keyClicks(lookup.edtPesquisa(), "d'água");
-        EXPECT_EQ(lookup.edtPesquisa()->text(), "D'ÁGUA");
+        QTest::keyClicks(lookup.edtPesquisa(), "obras d'");
+        EXPECT_EQ(lookup.edtPesquisa()->text(), "OBRAS D'");
         QTest::keyClick(lookup.edtPesquisa(), Qt::Key_Return);
         EXPECT_EQ(lookup.grid()->model()->rowCount(), 1);
         lookup.btnCancelar()->click();
