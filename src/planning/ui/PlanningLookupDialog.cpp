@@ -1,6 +1,7 @@
 #include "planning/ui/PlanningLookupDialog.h"
 
 #include "core/ui/LookupWidgets.h"
+#include "planning/ui/DialogParts.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -19,10 +20,7 @@ PlanningLookupDialog::PlanningLookupDialog(const LookupEnvironment& env, const P
     : QDialog(parent), m_env(env), m_def(def), m_lookup(env.db, def.list),
       m_table(this, m_lookup.dataSet(), def.list.columns, env.settings, def.list.darkTitles) {
     setWindowTitle(def.list.caption);
-    auto* heading = new QLabel(def.heading, this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    QLabel* heading = headingLabel(def.heading, this);
 
     auto* options = new QGroupBox(this);
     m_key = new QRadioButton(def.keyOption, options);
@@ -46,29 +44,20 @@ PlanningLookupDialog::PlanningLookupDialog(const LookupEnvironment& env, const P
     searchRow->addWidget(m_text, 1);
     searchRow->addWidget(m_search);
 
-    m_ok = new QPushButton(QStringLiteral("&Confirmar"), this);
-    m_ok->setObjectName(QStringLiteral("btnConfirmar"));
-    m_cancel = new QPushButton(QStringLiteral("Cancela&r"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
     // Enter is the grid's and, for programs and actions, the search text's; no button takes it.
-    for (QPushButton* b : {m_search, m_ok, m_cancel})
-        b->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    m_search->setAutoDefault(false);
+    const ConfirmButtons buttons = confirmButtons(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(options);
     layout->addWidget(grid(), 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(640, 440);
 
     m_text->installEventFilter(this);
     connect(m_search, &QPushButton::clicked, this, &PlanningLookupDialog::localizar);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid(), &LookupGrid::chosen, this, &QDialog::accept);
 }
 

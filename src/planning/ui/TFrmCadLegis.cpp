@@ -3,6 +3,7 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/lookup/LookupSql.h"
 #include "core/ui/LookupGrid.h"
+#include "planning/ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -168,10 +169,7 @@ void LegislationGrid::commitEditing() {
 TFrmCadLegis::TFrmCadLegis(const LookupEnvironment& env, QWidget* parent)
     : QDialog(parent), m_env(env), m_editor(env.db, env.ui) {
     setWindowTitle(QStringLiteral("Acerto de Legislação"));
-    auto* heading = new QLabel(QStringLiteral("Pesquisa Legislação"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    QLabel* heading = headingLabel(QStringLiteral("Pesquisa Legislação"), this);
 
     m_model = new LegislationModel(m_editor, env, this);
     m_grid = new LegislationGrid(this);
@@ -202,26 +200,16 @@ TFrmCadLegis::TFrmCadLegis(const LookupEnvironment& env, QWidget* parent)
     }
     navigatorRow->addStretch();
 
-    m_ok = new QPushButton(QStringLiteral("&Confirmar"), this);
-    m_ok->setObjectName(QStringLiteral("btnConfirmar"));
-    m_cancel = new QPushButton(QStringLiteral("Cancela&r"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {m_ok, m_cancel})
-        b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    const ConfirmButtons buttons = confirmButtons(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addLayout(navigatorRow);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(820, 460);
-
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFrmCadLegis::~TFrmCadLegis() {

@@ -1,6 +1,7 @@
 #include "planning/ui/TFrmCadPlanej.h"
 
 #include "core/app/ErrorTranslation.h"
+#include "planning/ui/DialogParts.h"
 #include "planning/ui/PlanningLookupDialog.h"
 #include "planning/ui/TFrmCadLegis.h"
 
@@ -34,10 +35,7 @@ TFrmCadPlanej::TFrmCadPlanej(const LookupEnvironment& env, QWidget* parent)
       m_table(this, m_selection.cdsQuery(), {}, env.settings, true) {
     setObjectName(QStringLiteral("FrmCadPlanej"));
     setWindowTitle(QStringLiteral("Acerto do Cadastro de Planejamento"));
-    auto* heading = new QLabel(QStringLiteral("Relacionar Cadastros para Acerto"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    QLabel* heading = headingLabel(QStringLiteral("Relacionar Cadastros para Acerto"), this);
 
     COMBOTIPO = new QComboBox(this);
     COMBOTIPO->setObjectName(QStringLiteral("COMBOTIPO"));
