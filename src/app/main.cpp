@@ -20,6 +20,7 @@
 #include "monthly/Conciliacao.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "planning/ui/TFrmCadPlanej.h"
 #include "planning/ui/Tfrminicial.h"
 #include "xmlviewer/ui/TFormXmlEdit.h"
 
@@ -139,16 +140,24 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
     };
 }
 
-// The planning documents, in the window that runs them. `steps` outlives every window the factory
-// makes.
+// The planning documents, in the window that runs them, which also opens the re-send selection. `steps`
+// outlives every window the factory makes.
 WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Program& program) {
-    return [&steps, &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+    return [&steps, &dm = program.dm, &ui = program.ui, &app = program.app](WorkWindowHost& host) {
         return planning::makePlanningWindow(planning::PlanningWindowServices{
             .db = dm.Conexao.attachment(),
             .cnpj = dm.CNPJ_CLIENTE,
             .ui = ui,
             .host = host,
             .generators = steps,
+            .openResendSelection =
+                [&dm, &ui, &app](QWidget* parent) {
+                    planning::TFrmCadPlanej window(
+                        LookupEnvironment{
+                            dm.Conexao.attachment(), ui, {}, dm.ANO_EXERCICIO, &app.errorHandler()},
+                        parent);
+                    window.exec();
+                },
         });
     };
 }

@@ -1,4 +1,6 @@
+#include "planning/PlanningLookups.h"
 #include "planning/PlanningRun.h"
+#include "planning/ResendSelection.h"
 
 #include "support/SqlScript.h"
 
@@ -78,6 +80,25 @@ TEST_F(DemoPlan, TheBudgetStandsInThePlanAndThePlanInTheBudget) {
     EXPECT_EQ(column("SELECT NUMERO FROM LEGIS_AUDESP WHERE REENVIO = 'S' UNION ALL "
                      "SELECT PROGRAMA FROM TABPROGRAMA WHERE REENVIO = 'S'"),
               (QStringList{"3.310", "0002"}));
+}
+
+TEST_F(DemoPlan, TheResendSelectionListsTheMarkedLawAndProgramAndOffersTheOthers) {
+    ResendSelection selection(db, ui);
+    const auto listed = [&selection] {
+        QStringList keys;
+        for (int row = 0; row < selection.cdsQuery().recordCount(); ++row)
+            keys << selection.cdsQuery().recordAt(row).field(0).asString().trimmed();
+        return keys;
+    };
+    const std::pair<int, QStringList> marked[] = {{0, {"0002"}}, {1, {}}, {2, {"3.310"}}, {3, {}}};
+    for (const auto& [type, keys] : marked) {
+        selection.setType(type);
+        EXPECT_EQ(listed(), keys) << type;
+    }
+    // Every program, action and indicator of the plan can be picked.
+    for (const PlanningSearchDef* def : {&programSearchDef(), &actionSearchDef(), &indicatorSearchDef()})
+        EXPECT_EQ(column(searchStatement(*def, SearchOption::Key, {})).size(), 4)
+            << def->heading.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "planning/LegislationEditor.h"
+
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbTransaction.h"
+
+namespace audesp::planning {
+
+LegislationEditor::LegislationEditor(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {
+    // A refused row is undone in memory: the list shows what the database holds.
+    m_rows.setReconcileHandler([](const UpdateError&) { return ReconcileAction::Cancel; });
+}
+
+const QStringList& LegislationEditor::types() {
+    static const QStringList choices{QStringLiteral("03 - LEI"), QStringLiteral("06 - DECRETO")};
+    return choices;
+}
+
+void LegislationEditor::open() {
+    m_rows.close();
+    openQuery(m_rows, m_db, "select * from legis_audesp order by ano, numero");
+    m_rows.setIndexFieldNames(QStringLiteral("ANO;NUMERO"));
+}
+
+bool LegislationEditor::editing() const {
+    return m_rows.state() == ClientDataSet::State::Edit || m_rows.state() == ClientDataSet::State::Insert;
+}
+
+QString LegislationEditor::failedCheck() {
+    const auto blank = [this](const char* field) {
+        return m_rows.fieldByName(QString::fromLatin1(field)).asString().trimmed().isEmpty();
+    };
+    const auto noDate = [this](const char* field) {
+        return !m_rows.fieldByName(QString::fromLatin1(field)).asDate().isValid();
+    };
+    if (blank("TIPO"))
+        return QStringLiteral("Tipo da Legislação deve ser informado!!!");
+    if (blank("NUMERO"))
+        return QStringLiteral("Número da Legislação deve ser informado!!!");
+    if (blank("ANO"))
+        return QStringLiteral("Ano da Legislação deve ser informado!!!");
+    if (m_rows.fieldByName(QStringLiteral("ANO")).asString().trimmed().size() != 4)
+        return QStringLiteral("Ano da Legislação digitado inválido!!!");
+    if (noDate("DTPUBL"))
+        return QStringLiteral("Data de Publicação deve ser informado!!!");
+    if (noDate("DTVIGE"))
+        return QStringLiteral("Data de Vigência deve ser informado!!!");
+    if (blank("DESCRICAO"))
+        return QStringLiteral("Descrição deve ser informado!!!");
+    return {};
+}
+
+bool LegislationEditor::post() {
+    if (!editing())
+        return true;
+    if (const QString message = failedCheck(); !message.isEmpty()) {
+        m_ui.information(message);
+        return false;
+    }
+    m_rows.post();
+    return apply();
+}
+
+bool LegislationEditor::deleteCurrent() {
+    if (editing() && m_rows.state() == ClientDataSet::State::Insert) {
+        // A row not yet posted only goes away.
+        m_rows.cancel();
+        return true;
+    }
+    m_rows.cancel();
+    if (m_rows.isEmpty() || !m_ui.confirm(QStringLiteral("Confirma a exclusão do registro?")))
+        return false;
+    m_rows.deleteRecord();
+    return apply();
+}
+
+bool LegislationEditor::apply() {
+    if (m_rows.changeCount() == 0)
+        return true;
+    FbTransaction transaction = m_db.begin();
+    int failed = 0;
+    {
+        FbRowWriter writer(transaction, QStringLiteral("LEGIS_AUDESP"));
+        failed = m_rows.applyUpdates(writer, -1);
+    }
+    if (failed == 0) {
+        transaction.commit();
+        return true;
+    }
+    transaction.rollback();
+    m_ui.error(QStringLiteral("Erro ao Gravar!!!"));
+    return false;
+}
+
+} // namespace audesp::planning

@@ -1,0 +1,177 @@
+#include "planning/ui/TFrmCadPlanej.h"
+
+#include "core/app/ErrorTranslation.h"
+#include "planning/ui/DialogParts.h"
+#include "planning/ui/PlanningLookupDialog.h"
+#include "planning/ui/TFrmCadLegis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace audesp::planning {
+
+namespace {
+
+// The lookup of each type, in the order of resendTypes(), with the dataset the key is read from.
+std::optional<std::vector<FbValue>> pickWith(PlanningLookupDialog& dialog, const ResendType& type) {
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return keyValues(dialog.dataSet(), type.tableKey);
+}
+
+} // namespace
+
+TFrmCadPlanej::TFrmCadPlanej(const LookupEnvironment& env, QWidget* parent)
+    : QDialog(parent), m_env(env), m_selection(env.db, env.ui),
+      m_table(this, m_selection.cdsQuery(), {}, env.settings, true) {
+    setObjectName(QStringLiteral("FrmCadPlanej"));
+    setWindowTitle(QStringLiteral("Acerto do Cadastro de Planejamento"));
+    QLabel* heading = headingLabel(QStringLiteral("Relacionar Cadastros para Acerto"), this);
+
+    COMBOTIPO = new QComboBox(this);
+    COMBOTIPO->setObjectName(QStringLiteral("COMBOTIPO"));
+    for (const ResendType& type : resendTypes())
+        COMBOTIPO->addItem(QString::fromUtf8(type.item));
+    COMBOTIPO->setCurrentIndex(-1);
+    COMBOTIPO->installEventFilter(this);
+    auto* statusLabel = new QLabel(QStringLiteral("Status do Envio"), this);
+    cbTipo = new QComboBox(this);
+    cbTipo->setObjectName(QStringLiteral("cbTipo"));
+    cbTipo->addItems({statusText(ResendStatus::Inclusao), statusText(ResendStatus::Alteracao)});
+    // Marks made here are inclusions: the status stays hidden.
+    statusLabel->hide();
+    cbTipo->hide();
+    CkAdiciona = new QCheckBox(QStringLiteral("Adicionar todos os Registros do Tipo de Cadastro"), this);
+    CkAdiciona->setObjectName(QStringLiteral("CkAdiciona"));
+    RzBitBtn3 = new QPushButton(QStringLiteral("Adicionar"), this);
+    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
+    RzBitBtn1 = new QPushButton(QStringLiteral("Remover"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("Fechar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {RzBitBtn3, RzBitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+
+    auto* choices = new QGridLayout;
+    choices->addWidget(new QLabel(QStringLiteral("Selecione o Tipo de Cadastro"), this), 0, 0);
+    choices->addWidget(COMBOTIPO, 1, 0);
+    choices->addWidget(statusLabel, 0, 1);
+    choices->addWidget(cbTipo, 1, 1);
+    choices->addWidget(CkAdiciona, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(RzBitBtn3);
+    buttons->addWidget(RzBitBtn1);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn2);
+
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFrameShape(QFrame::StyledPanel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(choices);
+    layout->addLayout(buttons);
+    layout->addWidget(new QLabel(QStringLiteral("Inserir abaixo os Registros que deseja Reenviar"), this));
+    layout->addWidget(wwDBGrid1(), 1);
+    layout->addWidget(StatusBar1);
+    resize(720, 480);
+
+    connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this] { COMBOTIPOChange(); });
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFrmCadPlanej::RzBitBtn3Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TFrmCadPlanej::RzBitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFrmCadPlanej::~TFrmCadPlanej() {
+    m_selection.cdsQuery().close();
+}
+
+bool TFrmCadPlanej::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == COMBOTIPO && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmCadPlanej::showList() {
+    StatusBar1->setText(m_selection.statusBar());
+    wwDBGrid1()->followDataSet();
+}
+
+void TFrmCadPlanej::COMBOTIPOChange() {
+    guardedLookup(m_env, [this] { m_selection.setType(COMBOTIPO->currentIndex()); });
+    cbTipo->setCurrentIndex(static_cast<int>(m_selection.status()));
+    showList();
+}
+
+std::optional<std::vector<FbValue>> TFrmCadPlanej::pick(const ResendType& type) {
+    const auto& types = resendTypes();
+    const std::size_t position = static_cast<std::size_t>(&type - types.data());
+    switch (position) {
+    case 0: {
+        TFrmPesqPrograma dialog(m_env, this);
+        return pickWith(dialog, type);
+    }
+    case 1: {
+        TFrmPesqProjativ dialog(m_env, this);
+        return pickWith(dialog, type);
+    }
+    case 2: {
+        TFrmCadLegis dialog(m_env, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return keyValues(dialog.cdslegis(), type.tableKey);
+    }
+    default: {
+        TFrmPesMetas dialog(m_env, this);
+        return pickWith(dialog, type);
+    }
+    }
+}
+
+void TFrmCadPlanej::RzBitBtn3Click() {
+    m_selection.setStatus(static_cast<ResendStatus>(std::max(0, cbTipo->currentIndex())));
+    bool typeChosen = true;
+    guardedLookup(m_env, [this, &typeChosen] {
+        typeChosen =
+            m_selection.add(CkAdiciona->isChecked(), [this](const ResendType& type) { return pick(type); });
+    });
+    if (!typeChosen) {
+        COMBOTIPO->setFocus();
+        return;
+    }
+    showList();
+    RzBitBtn3->setFocus();
+}
+
+void TFrmCadPlanej::RzBitBtn1Click() {
+    bool typeChosen = true;
+    guardedLookup(m_env, [this, &typeChosen] { typeChosen = m_selection.remove(); });
+    if (!typeChosen) {
+        COMBOTIPO->setFocus();
+        return;
+    }
+    showList();
+}
+
+} // namespace audesp::planning

@@ -1,0 +1,157 @@
+#include "planning/ui/PlanningLookupDialog.h"
+#include "planning/ui/TFrmCadLegis.h"
+#include "planning/ui/TFrmCadPlanej.h"
+
+#include "support/GuiApplication.h"
+#include "support/PrintQt.h"
+
+#include "../ResendFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace audesp;
+using namespace audesp::planning;
+using namespace audesp::planning::test;
+
+namespace {
+
+class ResendWindow : public ResendDb {
+protected:
+    static void SetUpTestSuite() { audesp::test::ensureGuiApplication(); }
+
+    LookupEnvironment env() { return {db, ui, {}, QStringLiteral("2016")}; }
+
+    // Runs `act` once the next modal dialog is up, on that dialog.
+    template <typename Dialog> void whenShown(std::function<void(Dialog&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the expected dialog is not up";
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            QCoreApplication::processEvents();
+            act(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                dialog->reject();
+            }
+        });
+    }
+};
+
+TEST_F(ResendWindow, AProgramPickedInItsLookupIsMarkedListedAndRemoved) {
+    TFrmCadPlanej window(env());
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Acerto do Cadastro de Planejamento");
+    EXPECT_EQ(window.COMBOTIPO->currentIndex(), -1);
+    EXPECT_FALSE(window.cbTipo->isVisible());
+
+    window.COMBOTIPO->setCurrentIndex(0);
+    EXPECT_EQ(window.StatusBar1->text(), "Nenhum Registro Selecionado pra Reenvio");
+    whenShown<TFrmPesqPrograma>([](TFrmPesqPrograma& lookup) {
+        EXPECT_EQ(lookup.windowTitle(), "Programas");
+        EXPECT_EQ(lookup.grid()->model()->rowCount(), 2);
+        QTest::keyClicks(lookup.edtPesquisa(), "0002");
+        QTest::keyClick(lookup.edtPesquisa(), Qt::Key_Return);
+        EXPECT_EQ(lookup.grid()->model()->rowCount(), 1);
+        EXPECT_TRUE(lookup.grid()->hasFocus());
+        QTest::keyClick(lookup.grid(), Qt::Key_Return);
+    });
+    window.RzBitBtn3->click();
+    EXPECT_EQ(programMarks(), QStringList({"0001|-|-", "0002|S|I", "0009|-|-"}));
+    EXPECT_EQ(window.wwDBGrid1()->model()->rowCount(), 1);
+    EXPECT_EQ(window.StatusBar1->text(), "1 Registro Selecionado para Reenvio");
+
+    ui.press(static_cast<int>(RemoveChoice::Selection));
+    window.RzBitBtn1->click();
+    EXPECT_EQ(programMarks(), QStringList({"0001|-|-", "0002|-|-", "0009|-|-"}));
+    EXPECT_EQ(window.StatusBar1->text(), "Nenhum Registro Selecionado pra Reenvio");
+}
+
+TEST_F(ResendWindow, TheLawMarkedIsTheEditorsRowAfterItsPendingEditWasSaved) {
+    TFrmCadPlanej window(env());
+    window.show();
+    window.COMBOTIPO->setCurrentIndex(2);
+    whenShown<TFrmCadLegis>([this](TFrmCadLegis& editor) {
+        EXPECT_EQ(editor.windowTitle(), "Acerto de Legislação");
+        LegislationModel* model = editor.model();
+        ASSERT_EQ(model->rowCount(), 2); // by year: the decree of 2015 first
+        editor.grid()->setCurrentIndex(model->index(1, 0));
+        ASSERT_TRUE(model->setData(model->index(1, 2), QStringLiteral("201")));
+        ASSERT_TRUE(model->setData(model->index(1, 5), QStringLiteral("LEI ALTERADA")));
+        EXPECT_EQ(model->index(1, 5).data().toString(), "LEI ALTERADA");
+        // A failed check keeps the editor open with the row in edit.
+        editor.btnConfirmar()->click();
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(ui.texts(), QStringList({"Ano da Legislação digitado inválido!!!"}));
+        ASSERT_TRUE(model->setData(model->index(1, 2), QStringLiteral("2016")));
+        editor.btnConfirmar()->click();
+    });
+    window.RzBitBtn3->click();
+    EXPECT_EQ(rows("SELECT NUMERO, DESCRICAO, REENVIO, TIPOREENVIO FROM LEGIS_AUDESP ORDER BY NUMERO"),
+              QStringList({"3.310|LEI ALTERADA|S|I", "45'A|DECRETO|-|-"}));
+    EXPECT_EQ(window.StatusBar1->text(), "1 Registro Selecionado para Reenvio");
+}
+
+TEST_F(ResendWindow, TheEditorInsertsARowThroughItsGridAndNavigator) {
+    TFrmCadLegis editor(env());
+    editor.show();
+    LegislationModel* model = editor.model();
+    ASSERT_EQ(model->rowCount(), 2);
+    editor.navigate(TFrmCadLegis::Insert);
+    ASSERT_EQ(model->rowCount(), 3);
+    // The type's pick list opens on the new row with its first choice.
+    editor.grid()->commitEditing();
+    EXPECT_EQ(model->index(2, 0).data().toString(), "03 - LEI");
+    const QStringList values{"06 - DECRETO", "77", "2016", "01/09/2016", "02/09/2016", "NOVO DECRETO"};
+    for (int column = 0; column < values.size(); ++column)
+        ASSERT_TRUE(model->setData(model->index(2, column), values[column])) << column;
+    editor.navigate(TFrmCadLegis::Post);
+    EXPECT_EQ(
+        rows("SELECT TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO FROM LEGIS_AUDESP WHERE NUMERO = '77'"),
+        QStringList({"06 - DECRETO|77|2016|2016-09-01|2016-09-02|NOVO DECRETO"}));
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ResendWindow, EnterInTheSearchTextSearchesOnlyForProgramsAndActions) {
+    TFrmPesqProjativ actions(env());
+    whenShown<TFrmPesqProjativ>([](TFrmPesqProjativ& lookup) {
+        EXPECT_EQ(lookup.windowTitle(), "Ações");
+        lookup.descriptionOption()->setChecked(true);
+        QTest::keyClicks(lookup.edtPesquisa(), "obras d'");
+        EXPECT_EQ(lookup.edtPesquisa()->text(), "OBRAS D'");
+        QTest::keyClick(lookup.edtPesquisa(), Qt::Key_Return);
+        EXPECT_EQ(lookup.grid()->model()->rowCount(), 1);
+        lookup.btnCancelar()->click();
+    });
+    EXPECT_EQ(actions.exec(), QDialog::Rejected);
+
+    TFrmPesMetas indicators(env());
+    whenShown<TFrmPesMetas>([](TFrmPesMetas& lookup) {
+        EXPECT_EQ(lookup.grid()->model()->headerData(1, Qt::Horizontal).toString(), "META");
+        lookup.descriptionOption()->setChecked(true);
+        QTest::keyClicks(lookup.edtPesquisa(), "90%");
+        QTest::keyClick(lookup.edtPesquisa(), Qt::Key_Return);
+        EXPECT_EQ(lookup.grid()->model()->rowCount(), 2) << "Enter does not search here";
+        EXPECT_TRUE(lookup.isVisible()) << "nor confirm";
+        lookup.btnLocalizar()->click();
+        EXPECT_EQ(lookup.grid()->model()->rowCount(), 1);
+        lookup.btnConfirmar()->click();
+    });
+    EXPECT_EQ(indicators.exec(), QDialog::Accepted);
+    EXPECT_EQ(indicators.cdsmeta().fieldByName("CODMETA").asInteger(), 2);
+}
+
+} // namespace
