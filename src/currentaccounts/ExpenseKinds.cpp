@@ -375,16 +375,14 @@ constexpr auto kReforcoStaged = AUDESP_CC_EVENTO_STAGED(
     "(10)REFORÇOEMPENHO - ERRO: ", "(10)REFORÇOEMPENHO - ERRO: ", "DATAEMISSAOREFORCO");
 constexpr auto kAnulacaoStaged = AUDESP_CC_EVENTO_STAGED(
     "(11)ANULAÇÃOEMPENHO - ERRO: ", "(11)ANULAÇÃOEMPENHO - ERRO: ", "DATAEMISSAOANULACAO");
-constexpr ItemElement kReforcoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataEmissaoReforco", "DATAEMISSAOREFORCO"},
-};
-constexpr ItemElement kAnulacaoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataEmissaoAnulacao", "DATAEMISSAOANULACAO"},
-};
+// The item of an event of a commitment: its budget entity, the commitment and the event's date.
+constexpr std::array<ItemElement, 3> eventoElements(const char* dateTag, const char* dateColumn) {
+    return {ItemElement{"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
+            ItemElement{"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
+            ItemElement{dateTag, dateColumn}};
+}
+constexpr auto kReforcoElements = eventoElements("DataEmissaoReforco", "DATAEMISSAOREFORCO");
+constexpr auto kAnulacaoElements = eventoElements("DataEmissaoAnulacao", "DATAEMISSAOANULACAO");
 
 #define AUDESP_CC_EVENTO_GROUP(DATE_COLUMN)                                                                  \
     "ORGÃO: {ORGAO}, UO: {UO}, UE: {UE}, EMPENHO: {NUMEROEMPENHO}, ANO EMPENHO: {ANOEMPENHO}, DATA: "       \
@@ -440,8 +438,8 @@ constexpr ItemElement kCrodesElements[] = {
                      "{FONTERECURSOS}, "
 #define AUDESP_CC_CRODES_DIFFERENCE                                                                          \
     AUDESP_CC_CRODES                                                                                         \
-        "SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO DIÁRIO ({SALDOINICIAL}) PARA "            \
-        "O CRONOGRAMA >= GRUPO DESPESA: {GRUPODESPESA}, FONTE DE RECURSO: {FONTERECURSOS}, "
+    "SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO DIÁRIO ({SALDOINICIAL}) PARA "                \
+    "O CRONOGRAMA >= GRUPO DESPESA: {GRUPODESPESA}, FONTE DE RECURSO: {FONTERECURSOS}, "
 #define AUDESP_CC_CRODES_DIFFERENCE_TAIL                                                                     \
     "MÊS DE REF.: {MESCRODES}, CONTA CONTABIL: {CONTACONTABIL}, ENTIDADE DURV: {ENTIDADE_DURV}!"
 #define AUDESP_CC_CRODES_INVERTED_TAIL                                                                       \
@@ -451,26 +449,10 @@ constexpr ItemElement kCrodesElements[] = {
 
 // Rows by commitment year, then number.
 constexpr const char* kRestosOrder[] = {"ANO_DOC", "NDOC"};
-constexpr ItemElement kVencimentoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataVencimento", "DATAVENCIMENTO"},
-};
-constexpr ItemElement kInscricaoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataInscricao", "DATAINSCRICAO"},
-};
-constexpr ItemElement kPagamentoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataPagamento", "DATAPAGAMENTO"},
-};
-constexpr ItemElement kCancelamentoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataCancelamento", "DATACANCELAMENTO"},
-};
+constexpr auto kVencimentoElements = eventoElements("DataVencimento", "DATAVENCIMENTO");
+constexpr auto kInscricaoElements = eventoElements("DataInscricao", "DATAINSCRICAO");
+constexpr auto kPagamentoElements = eventoElements("DataPagamento", "DATAPAGAMENTO");
+constexpr auto kCancelamentoElements = eventoElements("DataCancelamento", "DATACANCELAMENTO");
 
 #define AUDESP_CC_VENCIMENTO_PREFIX "(14)VENCIMENTOEMPENHO - ERRO: "
 constexpr auto kVencimentoRequired =
