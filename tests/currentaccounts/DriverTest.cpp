@@ -36,11 +36,13 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     QStringList sections;
     for (const auto& row : log.rows())
         sections << row.description;
-    EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
-                                     "(3)Credor/Fornecedor", "(4)IdentificadorReceitas",
-                                     "(5)ReceitaArrecadar", "(6)PrevisãoReceitaOrçamentária",
-                                     "(7)DotaçãoOrçamentária", "(8)AlteraçãoDotaçãoOrçamentária",
-                                     "(9)EmissãoEmpenho", "(10)ReforçoEmpenho", "(11)AnulaçãoEmpenho"}));
+    EXPECT_EQ(sections,
+              (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
+                           "(3)Credor/Fornecedor", "(4)IdentificadorReceitas", "(5)ReceitaArrecadar",
+                           "(6)PrevisãoReceitaOrçamentária", "(7)DotaçãoOrçamentária",
+                           "(8)AlteraçãoDotaçãoOrçamentária", "(9)EmissãoEmpenho", "(10)ReforçoEmpenho",
+                           "(11)AnulaçãoEmpenho", "(12)CronogramaDesembolsoMensal", "(14)VencimentoEmpenho",
+                           "(15)InscricaoRPNaoProcessado", "(16)PagamentoEmpenho", "(17)CancelamentoRP"}));
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 

@@ -385,4 +385,40 @@ TEST_F(CancelAt, TheAnnulmentsQuestionComesBeforeTheClosingsZeroDetailCheck) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_ANULACAOEMPENHO WHERE MES = '13'"), QStringList{"1"});
 }
 
+TEST_F(CancelAt, ACancelInsideTheScheduleAndPayableKindsKeepsTheMonthsRows) {
+    const struct {
+        int kind;
+        std::size_t part;
+        const char* table;
+        const char* section;
+    } cases[] = {
+        {12, 3, "ADP_CCR_CRODES", "(12)CronogramaDesembolsoMensal"},
+        {14, 3, "ADP_CCR_VENCIMENTOEMPENHO", "(14)VencimentoEmpenho"},
+        {15, 3, "ADP_CCR_RPNPROCESSADO", "(15)InscricaoRPNaoProcessado"},
+        {16, 4, "ADP_CCR_PAGEMPENHO", "(16)PagamentoEmpenho"},
+        {17, 4, "ADP_CCR_CANCELRP", "(17)CancelamentoRP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        stageEarlier(c.table, "03");
+        kindEntry(c.kind, QDate(2016, 3, 10), 10000, 0);
+        generation::RunContext ctx = context(choices(3));
+        ctx.choices.parts = {};
+        ctx.choices.parts[c.part - 1] = true;
+        const QString section = QString::fromUtf8(c.section);
+        const auto connection = QObject::connect(&log, &generation::RunLog::rowAdded, [&](int row) {
+            if (log.rows()[static_cast<std::size_t>(row)].description == section)
+                log.requestCancel();
+        });
+        ui.answer(true);
+        EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
+        EXPECT_EQ(sections().back(), section);
+        EXPECT_EQ(rows("SELECT CONTACONTABIL FROM " + Sql::identifier(QString::fromUtf8(c.table)) +
+                       " WHERE MES = '03'"),
+                  QStringList{"811110100"});
+        QObject::disconnect(connection);
+        log.clearCancel();
+    }
+}
+
 } // namespace
