@@ -410,8 +410,9 @@ TEST_F(CancelAt, ACancelInsideTheScheduleAndPayableKindsKeepsTheMonthsRows) {
             if (log.rows()[static_cast<std::size_t>(row)].description == section)
                 log.requestCancel();
         });
-        ui.answer(true);
         EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
+        // The flag ends the row loop without a question.
+        EXPECT_TRUE(ui.questions().empty());
         EXPECT_EQ(sections().back(), section);
         EXPECT_EQ(rows("SELECT CONTACONTABIL FROM " + Sql::identifier(QString::fromUtf8(c.table)) +
                        " WHERE MES = '03'"),
