@@ -1,13 +1,17 @@
 #include "currentaccounts/KindRows.h"
 
 #include "bindings/ContasCorrentes.h"
+#include "core/app/UserInteraction.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/SharedChecks.h"
+#include "generation/MonthlyEnv.h"
+#include "generation/RunEnv.h"
 
 #include <array>
 
-// Kinds (7) to (11): the budget appropriation and its changes by the full budget classification,
-// and the commitments issued, reinforced and annulled.
+// Kinds (7) to (17): the budget appropriation and its changes by the full budget classification,
+// the commitments issued, reinforced and annulled, the disbursement schedule, and the commitments'
+// due dates, unprocessed payables, payments and cancellations.
 namespace audesp::currentaccounts {
 
 namespace {
@@ -346,34 +350,39 @@ constexpr JournalColumn kEventoJournal[] = {
     {"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)", "UE", "; UE: "},
 };
 constexpr const char* kEventoOrder[] = {"NDOC"};
-constexpr RequiredColumn kEventoRequired[] = {
-    {"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
-    {"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)", "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
-    {"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)", "**Campo Unidade Executora (UE) não pode ser vazio"},
-    {"CONDIA_TCE.DATA_XML", "**Campo Data de Emissão (DATA_XML) não pode ser vazio"},
-    {"CONDIA_TCE.NDOC", "**Campo Número do Empenho (NDOC) não pode ser vazio"},
-    {"CONDIA_TCE.ANO_DOC", "**Campo Ano do Empenho (ANO_DOC) não pode ser vazio"},
-};
-// The commitment and the date of its event, each blank one told with the kind's `prefix`.
-#define AUDESP_CC_EVENTO_STAGED(PREFIX, DATE_COLUMN)                                                         \
-    join(AUDESP_CC_UNIDADES(PREFIX),                                                                         \
-         std::array{                                                                                         \
-             staged("NUMEROEMPENHO", "NDOC", Conversion::NotBlank, AUDESP_CC_VAZIO(PREFIX, "NDOC")),         \
-             staged("ANOEMPENHO", "ANO_DOC", Conversion::NotBlank, AUDESP_CC_VAZIO(PREFIX, "ANO_DOC")),      \
-             staged(DATE_COLUMN, "DATA_XML", Conversion::IsoDate, AUDESP_CC_VAZIO(PREFIX, "DATA_XML"))})
-constexpr auto kReforcoStaged = AUDESP_CC_EVENTO_STAGED("(10)REFORÇOEMPENHO - ERRO: ", "DATAEMISSAOREFORCO");
-constexpr auto kAnulacaoStaged =
-    AUDESP_CC_EVENTO_STAGED("(11)ANULAÇÃOEMPENHO - ERRO: ", "DATAEMISSAOANULACAO");
-constexpr ItemElement kReforcoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataEmissaoReforco", "DATAEMISSAOREFORCO"},
-};
-constexpr ItemElement kAnulacaoElements[] = {
-    {"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-    {"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-    {"DataEmissaoAnulacao", "DATAEMISSAOANULACAO"},
-};
+// The commitment of an event, its units and the event's date named by `dateLine`.
+constexpr std::array<RequiredColumn, 6> eventoRequired(const char* dateLine) {
+    return {RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
+            RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
+                           "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
+            RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
+                           "**Campo Unidade Executora (UE) não pode ser vazio"},
+            RequiredColumn{"CONDIA_TCE.DATA_XML", dateLine},
+            RequiredColumn{"CONDIA_TCE.NDOC", "**Campo Número do Empenho (NDOC) não pode ser vazio"},
+            RequiredColumn{"CONDIA_TCE.ANO_DOC", "**Campo Ano do Empenho (ANO_DOC) não pode ser vazio"}};
+}
+constexpr auto kEventoRequired = eventoRequired("**Campo Data de Emissão (DATA_XML) não pode ser vazio");
+// The commitment and the date of its event, each blank one told with the kind's `prefix` (the year
+// and the date with `LATE_PREFIX`, which one kind spells otherwise).
+#define AUDESP_CC_EVENTO_STAGED(PREFIX, LATE_PREFIX, DATE_COLUMN)                                            \
+    join(                                                                                                    \
+        AUDESP_CC_UNIDADES(PREFIX),                                                                          \
+        std::array{                                                                                          \
+            staged("NUMEROEMPENHO", "NDOC", Conversion::NotBlank, AUDESP_CC_VAZIO(PREFIX, "NDOC")),          \
+            staged("ANOEMPENHO", "ANO_DOC", Conversion::NotBlank, AUDESP_CC_VAZIO(LATE_PREFIX, "ANO_DOC")),  \
+            staged(DATE_COLUMN, "DATA_XML", Conversion::IsoDate, AUDESP_CC_VAZIO(LATE_PREFIX, "DATA_XML"))})
+constexpr auto kReforcoStaged = AUDESP_CC_EVENTO_STAGED(
+    "(10)REFORÇOEMPENHO - ERRO: ", "(10)REFORÇOEMPENHO - ERRO: ", "DATAEMISSAOREFORCO");
+constexpr auto kAnulacaoStaged = AUDESP_CC_EVENTO_STAGED(
+    "(11)ANULAÇÃOEMPENHO - ERRO: ", "(11)ANULAÇÃOEMPENHO - ERRO: ", "DATAEMISSAOANULACAO");
+// The item of an event of a commitment: its budget entity, the commitment and the event's date.
+constexpr std::array<ItemElement, 3> eventoElements(const char* dateTag, const char* dateColumn) {
+    return {ItemElement{"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
+            ItemElement{"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
+            ItemElement{dateTag, dateColumn}};
+}
+constexpr auto kReforcoElements = eventoElements("DataEmissaoReforco", "DATAEMISSAOREFORCO");
+constexpr auto kAnulacaoElements = eventoElements("DataEmissaoAnulacao", "DATAEMISSAOANULACAO");
 
 #define AUDESP_CC_EVENTO_GROUP(DATE_COLUMN)                                                                  \
     "ORGÃO: {ORGAO}, UO: {UO}, UE: {UE}, EMPENHO: {NUMEROEMPENHO}, ANO EMPENHO: {ANOEMPENHO}, DATA: "       \
@@ -381,6 +390,127 @@ constexpr ItemElement kAnulacaoElements[] = {
 #define AUDESP_CC_EVENTO_ZERO_LINE                                                                            \
     "CONTA CORRENTE: UG: {UG}; CONTA CONTÁBIL: {BALCO}; EMPENHO: {NDOC}; ANO: {ANO_DOC}; ORGÃO.: {ORGAO}; " \
     "UO: {UO}; UE: {UE}; DATA: {DATA_XML} == SALDO: {SALDO}"
+
+// ---- (12) CronogramaDesembolsoMensal: by expense group, source, application code and month ----
+
+// In the order of the zero-detail line; the journal's MES is the schedule month.
+constexpr JournalColumn kCrodesJournal[] = {
+    {"CONDIA_TCE.FONGRUPO", "FONGRUPO", "; FONTE: "},
+    {"COALESCE(CONDIA_TCE.VINGRUPO, '000')", "VINGRUPO", "; VINCULO: ", true, When::WithApplicationCode},
+    {"COALESCE(CONDIA_TCE.VINCODIGO, '000')", "VINCODIGO", ".", true, When::WithApplicationCode},
+    {"CONDIA_TCE.GRUPO_DES", "GRUPO_DES", "; GRUPO DES.: "},
+    {"CONDIA_TCE.MES", "MESCRODES", "; MÊS: "},
+};
+constexpr const char* kCrodesOrder[] = {"BALCO",    "VINGRUPO",  "VINCODIGO",
+                                        "FONGRUPO", "GRUPO_DES", "MESCRODES"};
+constexpr RequiredColumn kCrodesRequired[] = {
+    {"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
+    {"CONDIA_TCE.VINGRUPO", "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio",
+     When::WithApplicationCode, true},
+    {"CONDIA_TCE.VINCODIGO", "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio",
+     When::WithApplicationCode, true},
+    {"CONDIA_TCE.GRUPO_DES", "**Campo Grupo da Despesa (GRUPO_DES) não pode ser vazio"},
+    {"CONDIA_TCE.MES", "**Campo Mês de Referência (MES) não pode ser vazio"},
+};
+#define AUDESP_CC_CRODES_PREFIX "(12)CRONOGRAMADESEMBOLSOMENSAL - ERRO: "
+constexpr StagedColumn kCrodesStaged[] = {
+    staged("GRUPODESPESA", "GRUPO_DES", Conversion::Integer,
+           AUDESP_CC_VAZIO(AUDESP_CC_CRODES_PREFIX, "GRUPO_DES")),
+    staged("FONTERECURSOS", "FONGRUPO", Conversion::PadTwo,
+           AUDESP_CC_VAZIO(AUDESP_CC_CRODES_PREFIX, "FONGRUPO")),
+    {.column = "CODIGOAPLICACAO",
+     .source = "VINGRUPO",
+     .conversion = Conversion::OptionalApplicationCode,
+     .secondSource = "VINCODIGO",
+     .when = When::WithApplicationCode},
+    staged("MESCRODES", "MESCRODES", Conversion::Integer, AUDESP_CC_VAZIO(AUDESP_CC_CRODES_PREFIX, "MES")),
+};
+constexpr ItemElement kCrodesElements[] = {
+    {"Entidade", "ENTIDADE_AUDESP", ElementKind::Integer},
+    {"GrupoDespesa", "GRUPODESPESA", ElementKind::Integer},
+    {"FonteRecursos", "FONTERECURSOS"},
+    {"CodigoAplicacao", "CODIGOAPLICACAO", ElementKind::ApplicationCode},
+    {"Mes", "MESCRODES", ElementKind::Integer},
+};
+#define AUDESP_CC_CRODES "CRONOGRAMADESEMBOLSOMENSAL(12): "
+#define AUDESP_CC_CRODES_HEAD                                                                                \
+    AUDESP_CC_CRODES "CRONOGRAMA >={CONTACONTABIL} GRUPO DESPESA: {GRUPODESPESA}, FONTE DE RECURSO: "        \
+                     "{FONTERECURSOS}, "
+#define AUDESP_CC_CRODES_DIFFERENCE                                                                          \
+    AUDESP_CC_CRODES                                                                                         \
+    "SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO DIÁRIO ({SALDOINICIAL}) PARA "                \
+    "O CRONOGRAMA >= GRUPO DESPESA: {GRUPODESPESA}, FONTE DE RECURSO: {FONTERECURSOS}, "
+#define AUDESP_CC_CRODES_DIFFERENCE_TAIL                                                                     \
+    "MÊS DE REF.: {MESCRODES}, CONTA CONTABIL: {CONTACONTABIL}, ENTIDADE DURV: {ENTIDADE_DURV}!"
+#define AUDESP_CC_CRODES_INVERTED_TAIL                                                                       \
+    "MÊS DE REF.: {MESCRODES} COM SALDO FINAL DE {SALDOFINAL} INVERTIDO EM RELAÇÃO A SUA NATUREZA!"
+
+// ---- (14) to (17): a commitment of an entity, its units and the date of its event ----
+
+// Rows by commitment year, then number.
+constexpr const char* kRestosOrder[] = {"ANO_DOC", "NDOC"};
+constexpr auto kVencimentoElements = eventoElements("DataVencimento", "DATAVENCIMENTO");
+constexpr auto kInscricaoElements = eventoElements("DataInscricao", "DATAINSCRICAO");
+constexpr auto kPagamentoElements = eventoElements("DataPagamento", "DATAPAGAMENTO");
+constexpr auto kCancelamentoElements = eventoElements("DataCancelamento", "DATACANCELAMENTO");
+
+#define AUDESP_CC_VENCIMENTO_PREFIX "(14)VENCIMENTOEMPENHO - ERRO: "
+constexpr auto kVencimentoRequired =
+    eventoRequired("**Campo Data de Vencimento (DATA_XML) não pode ser vazio");
+constexpr auto kVencimentoStaged =
+    AUDESP_CC_EVENTO_STAGED(AUDESP_CC_VENCIMENTO_PREFIX, AUDESP_CC_VENCIMENTO_PREFIX, "DATAVENCIMENTO");
+#define AUDESP_CC_VENCIMENTO "VENCIMENTOEMPENHO (14): "
+#define AUDESP_CC_VENCIMENTO_KEY "VENCIMENTO DO EMPENHO N.º {NUMEROEMPENHO}/{ANOEMPENHO}"
+#define AUDESP_CC_VENCIMENTO_UNITS " ORGÃO:{ORGAO} UO:{UO} UE:{UE} VENCIMENTO {DATAVENCIMENTO}"
+
+// An entry without its commitment cannot be told apart: it was typed into the journal's opening.
+// The box comes once per run, and each such row leaves its "NDOC" line.
+bool leaveOutManualOpening(RowContext& row) {
+    if (!row.journalText("NDOC").isEmpty())
+        return true;
+    if (row.rowsLeftOut == 0)
+        row.env.run.ui().warning(
+            QStringLiteral("Existem lançamentos de restos a pagar inscritos manualmente na "
+                           "abertura do diário, isso não é permitido! Verifique!"));
+    return false;
+}
+
+// A payable without its commitment number is passed over; its "NDOC" line tells it.
+bool leaveOutWithoutCommitment(RowContext& row) {
+    return !row.journalText("NDOC").isEmpty();
+}
+
+#define AUDESP_CC_RESTOS_DETAIL(BODY, DATE_LABEL, DATE_COLUMN)                                               \
+    "{NUMEROEMPENHO}/{ANOEMPENHO}" BODY "{ORGAO}, UO: {UO}, UE: {UE}" DATE_LABEL "{" DATE_COLUMN             \
+    "}, CONTA CONTABIL: {CONTACONTABIL}, ENTIDADE DURV: {ENTIDADE_DURV}"
+// The check and write lines of kinds (15) to (17), from the kind's card.
+#define AUDESP_CC_RESTOS_MESSAGES(PREFIX, OPENING, BODY, DATE_LABEL, DATE_COLUMN, TABLE_TEXT, TABLE)         \
+    KindMessages {                                                                                           \
+        .inverted = PREFIX OPENING AUDESP_CC_RESTOS_DETAIL(                                                  \
+            BODY, DATE_LABEL,                                                                                \
+            DATE_COLUMN) " COM SALDO FINAL DE {SALDOFINAL} INVERTIDO EM RELAÇÃO A SUA NATUREZA!",            \
+        .difference =                                                                                        \
+            PREFIX "SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO DIÁRIO ({SALDOINICIAL}) "      \
+                   "PARA O " OPENING                                                                         \
+                   AUDESP_CC_RESTOS_DETAIL(BODY, DATE_LABEL, DATE_COLUMN) "!",                               \
+        .notFound = PREFIX OPENING AUDESP_CC_RESTOS_DETAIL(                                                  \
+            BODY, DATE_LABEL,                                                                                \
+            DATE_COLUMN) " COM SALDO DE {SALDOINICIAL} E NÃO ENCONTRANDO NO XML ANTERIOR!",                  \
+        .writeError = PREFIX "ERRO AO GRAVAR A TABELA DE " TABLE_TEXT " (" TABLE ")!", .advice = "",         \
+        .zeroDetailLine = AUDESP_CC_EVENTO_ZERO_LINE,                                                        \
+    }
+
+constexpr auto kInscricaoRequired = eventoRequired("**Campo Data de Inscrição (DATA_XML) não pode ser vazio");
+constexpr auto kPagamentoRequired = eventoRequired("**Campo Data de Pagamento (DATA_XML) não pode ser vazio");
+constexpr auto kCancelamentoRequired =
+    eventoRequired("**Campo Data de Cancelamento (DATA_XML) não pode ser vazio");
+constexpr auto kInscricaoStaged = AUDESP_CC_EVENTO_STAGED(
+    "(15)INSCRICAORPNAOPROCESSADO - ERRO: ", "(15)INSCRICAORPNAOPROCESSADO - ERRO: ", "DATAINSCRICAO");
+constexpr auto kPagamentoStaged = AUDESP_CC_EVENTO_STAGED(
+    "(16)PAGAMENTOEMPENHO - ERRO: ", "(16)PAGAMENTOEMPENHO - ERRO: ", "DATAPAGAMENTO");
+// The year and date lines of (17) spell the kind "CANCELAMENTORR".
+constexpr auto kCancelamentoStaged =
+    AUDESP_CC_EVENTO_STAGED("(17)CANCELAMENTORP - ERRO: ", "(17)CANCELAMENTORR - ERRO: ", "DATACANCELAMENTO");
 
 } // namespace
 
@@ -575,6 +705,152 @@ const KindDescription kAnulacaoEmpenho = {
     .unitJoins = true,
     .chainsKey = true,
     .cancelAt = CancelAt::AfterCompleteness,
+};
+
+// The advice after an inversion names the routine menu whatever the period.
+const KindDescription kCronogramaDesembolso = {
+    .number = 12,
+    .itemTag = "CronogramaDesembolsoMensal",
+    .itemType = &TXMLCC_CronogramaDesembolsoMensal_t::typeDecl,
+    .table = "ADP_CCR_CRODES",
+    .logLabel = "(12)CronogramaDesembolsoMensal",
+    .errorTag = "ERRO TAG: (12)CRONOGAMADESEMBOLSOMENSAL",
+    .fieldPrefix = AUDESP_CC_CRODES_PREFIX,
+    .journal = kCrodesJournal,
+    .order = kCrodesOrder,
+    .accountLabel = "; CONTA CONTÁBIL: ",
+    .joins = "",
+    .required = kCrodesRequired,
+    .staged = kCrodesStaged,
+    .elements = kCrodesElements,
+    .messages =
+        {
+            .inverted =
+                AUDESP_CC_CRODES_HEAD "CÓD. APLICAÇÃO: {CODIGOAPLICACAO}, " AUDESP_CC_CRODES_INVERTED_TAIL,
+            .difference = AUDESP_CC_CRODES_DIFFERENCE "CODIGO DE APLICAÇÃO: {CODIGOAPLICACAO}, "
+                                                      "" AUDESP_CC_CRODES_DIFFERENCE_TAIL,
+            .notFound = AUDESP_CC_CRODES_HEAD "MÊS DE REF.: {MESCRODES} COM SALDO DE {SALDOINICIAL} E NÃO "
+                                              "ENCONTRANDO NO XML ANTERIOR!",
+            .writeError = AUDESP_CC_CRODES "ERRO AO GRAVAR A TABELA DE CRONOGRAMA DE DESEMBOLSO MENSAL "
+                                           "(ADP_CCR_CRODES)!",
+            .advice =
+                "ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E AJUSTE "
+                "DE SALDOS <CRONOGRAMA DE DESEMBOLSO>\" E EFETUE OS DEVIDOS ACERTOS",
+        },
+    .plainMessages =
+        {
+            .inverted = AUDESP_CC_CRODES_HEAD AUDESP_CC_CRODES_INVERTED_TAIL,
+            .difference = AUDESP_CC_CRODES_DIFFERENCE AUDESP_CC_CRODES_DIFFERENCE_TAIL,
+        },
+    .appSwitch = AppSwitch::VincCrodes,
+    .chainsKey = true,
+};
+
+const KindDescription kVencimentoEmpenho = {
+    .number = 14,
+    .itemTag = "VencimentoEmpenho",
+    .itemType = &TXMLCC_VencimentoEmpenho_t::typeDecl,
+    .table = "ADP_CCR_VENCIMENTOEMPENHO",
+    .logLabel = "(14)VencimentoEmpenho",
+    .errorTag = "ERRO TAG: (14)VENCIMENTOEMPENHO",
+    .fieldPrefix = AUDESP_CC_VENCIMENTO_PREFIX,
+    .journal = kEventoJournal,
+    .order = kRestosOrder,
+    .accountLabel = "; CONTA CONTÁBIL: ",
+    .joins = "",
+    .required = kVencimentoRequired,
+    .staged = kVencimentoStaged,
+    .elements = kVencimentoElements,
+    .messages =
+        {
+            .inverted = AUDESP_CC_VENCIMENTO AUDESP_CC_VENCIMENTO_KEY
+            " CONTA CONTÁBIL: {CONTACONTABIL}" AUDESP_CC_VENCIMENTO_UNITS
+            " COM SALDO FINAL DE {SALDOFINAL} INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
+            .difference =
+                AUDESP_CC_VENCIMENTO "SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO DIÁRIO "
+                                     "({SALDOINICIAL}) >= EMPENHO N.º {NUMEROEMPENHO}/{ANOEMPENHO} "
+                                     "VENCIMENTO {DATAVENCIMENTO}!",
+            .notFound = AUDESP_CC_VENCIMENTO AUDESP_CC_VENCIMENTO_KEY AUDESP_CC_VENCIMENTO_UNITS
+            " COM SALDO: {SALDOINICIAL} E NÃO ENCONTRANDO NO XML ANTERIOR!",
+            .writeError = AUDESP_CC_VENCIMENTO "ERRO AO GRAVAR A TABELA DE VENCIMENTO DE EMPENHO "
+                                               "(ADP_CCR_VENCIMENTOEMPENHO)!",
+            .advice =
+                "ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E AJUSTE "
+                "DE SALDOS <VENCIMENTO DE EMPENHO>\" E EFETUE OS DEVIDOS ACERTOS",
+            .zeroDetailLine = AUDESP_CC_EVENTO_ZERO_LINE,
+        },
+    .unitJoins = true,
+    .chainsKey = true,
+    .continuityNeedsOpening = true,
+    .stageHook = leaveOutManualOpening,
+};
+
+const KindDescription kInscricaoRPNaoProcessado = {
+    .number = 15,
+    .itemTag = "InscricaoRPNaoProcessado",
+    .itemType = &TXMLCC_InscricaoRPNaoProcessado_t::typeDecl,
+    .table = "ADP_CCR_RPNPROCESSADO",
+    .logLabel = "(15)InscricaoRPNaoProcessado",
+    .errorTag = "ERRO TAG: (15)INSCRICAORPNAOPROCESSADO",
+    .fieldPrefix = "(15)INSCRICAORPNAOPROCESSADO - ERRO: ",
+    .journal = kEventoJournal,
+    .order = kRestosOrder,
+    .accountLabel = "; CONTA CONTÁBIL: ",
+    .joins = "",
+    .required = kInscricaoRequired,
+    .staged = kInscricaoStaged,
+    .elements = kInscricaoElements,
+    .messages =
+        AUDESP_CC_RESTOS_MESSAGES("INSCRICAORPNAOPROCESSADO(15): ", "EMPENHO DE RESTOS >= NUMERO: ",
+                                  ", ORGAO: ", ", DATA DE INSCRIÇÃO: ", "DATAINSCRICAO",
+                                  "INSCRIÇÃO DE RESTOS À PAGAR NÃO PROCESSADOS", "ADP_CCR_RPNPROCESSADO"),
+    .unitJoins = true,
+    .chainsKey = true,
+    .stageHook = leaveOutWithoutCommitment,
+};
+
+const KindDescription kPagamentoEmpenho = {
+    .number = 16,
+    .itemTag = "PagamentoEmpenho",
+    .itemType = &TXMLCC_PagamentoEmpenho_t::typeDecl,
+    .table = "ADP_CCR_PAGEMPENHO",
+    .logLabel = "(16)PagamentoEmpenho",
+    .errorTag = "ERRO TAG: (16)PAGAMENTOEMPENHO",
+    .fieldPrefix = "(16)PAGAMENTOEMPENHO - ERRO: ",
+    .journal = kEventoJournal,
+    .order = kRestosOrder,
+    .accountLabel = "; CONTA CONTÁBIL: ",
+    .joins = "",
+    .required = kPagamentoRequired,
+    .staged = kPagamentoStaged,
+    .elements = kPagamentoElements,
+    .messages = AUDESP_CC_RESTOS_MESSAGES("PAGAMENTOEMPENHO(16): ", "EMPENHO >= NUMERO: ", ", ORGÃO: ",
+                                          ", DATA DE PAGAMENTO: ", "DATAPAGAMENTO", "PAGAMENTO DE EMPENHO",
+                                          "ADP_CCR_PAGEMPENHO"),
+    .unitJoins = true,
+    .chainsKey = true,
+};
+
+const KindDescription kCancelamentoRP = {
+    .number = 17,
+    .itemTag = "CancelamentoRP",
+    .itemType = &TXMLCC_CancelamentoRP_t::typeDecl,
+    .table = "ADP_CCR_CANCELRP",
+    .logLabel = "(17)CancelamentoRP",
+    .errorTag = "ERRO TAG: (17)CANCELAMENTORP",
+    .fieldPrefix = "(17)CANCELAMENTORP - ERRO: ",
+    .journal = kEventoJournal,
+    .order = kRestosOrder,
+    .accountLabel = "; CONTA CONTÁBIL: ",
+    .joins = "",
+    .required = kCancelamentoRequired,
+    .staged = kCancelamentoStaged,
+    .elements = kCancelamentoElements,
+    .messages = AUDESP_CC_RESTOS_MESSAGES("CANCELAMENTORP(17): ", "EMPENHO >= NUMERO: ", ", ORGÃO: ",
+                                          ", DATA DE CANCELAMENTO: ", "DATACANCELAMENTO",
+                                          "CANCELAMENTO DE RESTOS À PAGAR", "ADP_CCR_CANCELRP"),
+    .unitJoins = true,
+    .chainsKey = true,
 };
 
 } // namespace audesp::currentaccounts

@@ -125,6 +125,7 @@ private:
     bool m_comErro = false;
     bool m_invertido = false;
     int m_logRow = -1;
+    int m_rowsLeftOut = 0;
     QString m_chaveAnterior;
     QHash<QString, Sums> m_opening;
     std::vector<std::pair<QString, QString>> m_earlierPeriods; // (EXERC, MES), newest first
@@ -304,12 +305,15 @@ void KindRun::stageRow(const Record& r) {
     row.text.insert(QStringLiteral("ENTIDADE_AUDESP"), QString::number(row.entidadeAudesp));
     row.text.insert(QStringLiteral("MES"), m_s.mm);
     row.text.insert(QStringLiteral("EXERC"), m_s.exercicio);
-    RowContext context{m_env, m_kind, r, row.text, m_comErro};
+    RowContext context{m_env, m_kind, r, row.text, m_comErro, m_rowsLeftOut};
     stageColumns(context);
     const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
     row.text.insert(QStringLiteral("CONTACONTABIL"), balco);
-    if (m_kind.stageHook && !m_kind.stageHook(context))
+    // A row left out keeps the previous key, as if it had not been read.
+    if (m_kind.stageHook && !m_kind.stageHook(context)) {
+        ++m_rowsLeftOut;
         return;
+    }
 
     Decimal saldoAnterior, credito, debito;
     const QString chaveAtual = journalKey(r);

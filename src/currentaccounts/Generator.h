@@ -47,6 +47,7 @@ struct RowContext {
     Record journal;                  // the period row: UG, the detail aliases, BALCO, CREDI, DEBIT
     QHash<QString, QString>& staged; // the staged columns as text
     bool& comErro;                   // COM_ERRO of the kind
+    const int& rowsLeftOut;          // the rows the stageHook has left out so far in this run
 
     QString journalText(const char* alias) const;
     // A line of the error log.

@@ -72,8 +72,10 @@ goes into a hook.
      when only a row with an opening balance is looked up in the earlier periods.
    - hooks, each for what is truly the kind's own: beforeChecks (before the completeness
      check), stageHook (per row after the staged columns, before the opening look-up; false
-     leaves the row out), rowHook (per staged row after the continuity check) and afterPurge
-     (after the write, before the items).
+     leaves the row out, keeping the previous key, and RowContext::rowsLeftOut counts the rows
+     it left out before, so a box is shown once per run; a row left out must have logged its
+     line, through a staged column's blank line or the hook), rowHook (per staged row after
+     the continuity check) and afterPurge (after the write, before the items).
 
 3. Add the kind to kKinds in its calling order; the driver runs the kinds of each ticked group.
 

@@ -20,6 +20,11 @@ extern const KindDescription kAlteracaoDotacao;          // (8)
 extern const KindDescription kEmissaoEmpenho;            // (9)
 extern const KindDescription kReforcoEmpenho;            // (10)
 extern const KindDescription kAnulacaoEmpenho;           // (11)
+extern const KindDescription kCronogramaDesembolso;      // (12)
+extern const KindDescription kVencimentoEmpenho;         // (14)
+extern const KindDescription kInscricaoRPNaoProcessado;  // (15)
+extern const KindDescription kPagamentoEmpenho;          // (16)
+extern const KindDescription kCancelamentoRP;            // (17)
 
 namespace detail {
 

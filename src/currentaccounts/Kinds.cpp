@@ -20,6 +20,11 @@ const KindDescription* const kKinds[] = {
     &kEmissaoEmpenho,
     &kReforcoEmpenho,
     &kAnulacaoEmpenho,
+    &kCronogramaDesembolso,
+    &kVencimentoEmpenho,
+    &kInscricaoRPNaoProcessado,
+    &kPagamentoEmpenho,
+    &kCancelamentoRP,
 };
 
 } // namespace

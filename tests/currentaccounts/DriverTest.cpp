@@ -36,11 +36,13 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     QStringList sections;
     for (const auto& row : log.rows())
         sections << row.description;
-    EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
-                                     "(3)Credor/Fornecedor", "(4)IdentificadorReceitas",
-                                     "(5)ReceitaArrecadar", "(6)PrevisãoReceitaOrçamentária",
-                                     "(7)DotaçãoOrçamentária", "(8)AlteraçãoDotaçãoOrçamentária",
-                                     "(9)EmissãoEmpenho", "(10)ReforçoEmpenho", "(11)AnulaçãoEmpenho"}));
+    EXPECT_EQ(sections,
+              (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
+                           "(3)Credor/Fornecedor", "(4)IdentificadorReceitas", "(5)ReceitaArrecadar",
+                           "(6)PrevisãoReceitaOrçamentária", "(7)DotaçãoOrçamentária",
+                           "(8)AlteraçãoDotaçãoOrçamentária", "(9)EmissãoEmpenho", "(10)ReforçoEmpenho",
+                           "(11)AnulaçãoEmpenho", "(12)CronogramaDesembolsoMensal", "(14)VencimentoEmpenho",
+                           "(15)InscricaoRPNaoProcessado", "(16)PagamentoEmpenho", "(17)CancelamentoRP"}));
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 
@@ -192,18 +194,33 @@ TEST_F(Driver, OnePartWritesItsOwnFile) {
         QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte1"));
 }
 
-TEST_F(Driver, APartWithoutTheFirstGroupRunsNoneOfItsKinds) {
+TEST_F(Driver, APartWithoutTheFirstGroupRunsOnlyItsOwnKindsInOrder) {
     journal();
-    generation::RunContext ctx = context(choices(3));
-    ctx.choices.parts = {false, false, true, false, false, false, false};
-    ASSERT_EQ(run(ctx), generation::StepResult::Written);
-    EXPECT_TRUE(
-        QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte3"));
-    QStringList sections;
-    for (const auto& row : log.rows())
-        sections << row.description;
-    EXPECT_EQ(sections, (QStringList{"Descritor", "(10)ReforçoEmpenho", "(11)AnulaçãoEmpenho"}));
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
+    const struct {
+        std::size_t part;
+        QStringList sections;
+    } cases[] = {
+        {3,
+         {"Descritor", "(10)ReforçoEmpenho", "(11)AnulaçãoEmpenho", "(12)CronogramaDesembolsoMensal",
+          "(14)VencimentoEmpenho", "(15)InscricaoRPNaoProcessado"}},
+        {4, {"Descritor", "(16)PagamentoEmpenho", "(17)CancelamentoRP"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        log.clear();
+        generation::RunContext ctx = context(choices(3));
+        ctx.choices.parts = {};
+        ctx.choices.parts[c.part - 1] = true;
+        ASSERT_EQ(run(ctx), generation::StepResult::Written);
+        EXPECT_TRUE(QFile::exists(ctx.diretorioXml +
+                                  "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte" +
+                                  QString::number(c.part)));
+        QStringList sections;
+        for (const auto& row : log.rows())
+            sections << row.description;
+        EXPECT_EQ(sections, c.sections);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
+    }
 }
 
 TEST_F(Driver, OlderNamesOfTheMonthsFileAreDeleted) {

@@ -10,8 +10,9 @@ namespace audesp::currentaccounts::test {
 
 // An account of each kind from (4) on, all of debit nature.
 inline const std::map<int, const char*> kKindAccounts = {
-    {4, "411120100"}, {5, "112110100"}, {6, "112110200"},  {7, "811110100"},
-    {8, "811120100"}, {9, "811130100"}, {10, "811140100"}, {11, "811150100"},
+    {4, "411120100"},  {5, "112110100"},  {6, "112110200"},  {7, "811110100"},  {8, "811120100"},
+    {9, "811130100"},  {10, "811140100"}, {11, "811150100"}, {12, "811160100"}, {14, "811170100"},
+    {15, "811180100"}, {16, "811190100"}, {17, "811200100"},
 };
 
 // The city hall of CurrentAccountDb with an account of each kind from (4) on, the court's revenue
@@ -23,7 +24,7 @@ public:
         CurrentAccountDb::SetUp();
         for (const auto& [kind, balco] : kKindAccounts)
             account(balco, "D", QStringLiteral("(%1)").arg(kind).toUtf8().constData());
-        exec("UPDATE CADCLI SET VINC_AUDESP = 'S', VINC_PREVRECORC_AUDESP = 'S'");
+        exec("UPDATE CADCLI SET VINC_AUDESP = 'S', VINC_PREVRECORC_AUDESP = 'S', VINC_CRODES_AUDESP = 'S'");
         RowBuilder(db, "FONGRUPO").set("FONGRUPO", "12").set("NOME", "OUTRAS").insert();
         RowBuilder(db, "TABORGAO").set("PODER", "02").set("ORGAO", "01").set("CODAUDESP", 21).insert();
         RowBuilder(db, "TABUNIDADE")
@@ -105,6 +106,10 @@ public:
               << std::pair{QStringLiteral("LICIT"), std::optional<QString>("6")}
               << std::pair{QStringLiteral("FORN_TIPO"), std::optional<QString>("1")}
               << std::pair{QStringLiteral("FORN_IDENT"), std::optional<QString>("12345678000190")};
+            break;
+        case 12:
+            fonte();
+            d << std::pair{QStringLiteral("GRUPO_DES"), std::optional<QString>("3")};
             break;
         default:
             d << std::pair{QStringLiteral("CODLO"), std::optional<QString>("020101")};

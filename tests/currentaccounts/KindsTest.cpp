@@ -8,14 +8,14 @@ using namespace audesp::currentaccounts::test;
 
 namespace {
 
-// What kinds (4) to (11) share: continuity, the final closing and their cancel questions.
+// What kinds (4) to (17) share: continuity, the final closing and their cancel questions.
 using Kinds = KindsDb;
 
 TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
     const struct {
         int kind;
         const char* table;
-        const char* switches; // CADCLI's VINC_AUDESP and VINC_PREVRECORC_AUDESP
+        const char* switches; // CADCLI's VINC_AUDESP, VINC_PREVRECORC_AUDESP and VINC_CRODES_AUDESP
         QString line;
     } cases[] = {
         {4, "ADP_CCR_IDENTRECEITA", "S",
@@ -92,6 +92,31 @@ TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
          "ORGÃO: 5, UO: 21, UE: 2101, EMPENHO: 7, ANO EMPENHO: 2016, DATA: 2016-03-10, CONTA CONTABIL: "
          "811150100, "
          "ENTIDADE DURV: 1!"},
+        {12, "ADP_CCR_CRODES", "S",
+         "CRONOGRAMADESEMBOLSOMENSAL(12): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO "
+         "(90.00) "
+         "PARA O CRONOGRAMA >= GRUPO DESPESA: 3, FONTE DE RECURSO: 01, CODIGO DE APLICAÇÃO: 110000, MÊS DE "
+         "REF.: 5, CONTA CONTABIL: 811160100, ENTIDADE DURV: 1!"},
+        {12, "ADP_CCR_CRODES", "N",
+         "CRONOGRAMADESEMBOLSOMENSAL(12): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO "
+         "(90.00) "
+         "PARA O CRONOGRAMA >= GRUPO DESPESA: 3, FONTE DE RECURSO: 01, MÊS DE REF.: 5, CONTA CONTABIL: "
+         "811160100, ENTIDADE DURV: 1!"},
+        {14, "ADP_CCR_VENCIMENTOEMPENHO", "S",
+         "VENCIMENTOEMPENHO (14): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) >= "
+         "EMPENHO N.º 7/2016 VENCIMENTO 2016-03-10!"},
+        {15, "ADP_CCR_RPNPROCESSADO", "S",
+         "INSCRICAORPNAOPROCESSADO(15): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) "
+         "PARA O EMPENHO DE RESTOS >= NUMERO: 7/2016, ORGAO: 5, UO: 21, UE: 2101, DATA DE INSCRIÇÃO: "
+         "2016-03-10, CONTA CONTABIL: 811180100, ENTIDADE DURV: 1!"},
+        {16, "ADP_CCR_PAGEMPENHO", "S",
+         "PAGAMENTOEMPENHO(16): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA O "
+         "EMPENHO >= NUMERO: 7/2016, ORGÃO: 5, UO: 21, UE: 2101, DATA DE PAGAMENTO: 2016-03-10, CONTA "
+         "CONTABIL: 811190100, ENTIDADE DURV: 1!"},
+        {17, "ADP_CCR_CANCELRP", "S",
+         "CANCELAMENTORP(17): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA O "
+         "EMPENHO >= NUMERO: 7/2016, ORGÃO: 5, UO: 21, UE: 2101, DATA DE CANCELAMENTO: 2016-03-10, CONTA "
+         "CONTABIL: 811200100, ENTIDADE DURV: 1!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.left(40).toStdString() + c.switches);
@@ -99,7 +124,8 @@ TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
         const Sql table = Sql::identifier(QString::fromUtf8(c.table));
         exec("DELETE FROM " + table);
         const QString switches = QString::fromUtf8(c.switches);
-        exec(Sql("UPDATE CADCLI SET VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?", switches, switches));
+        exec(Sql("UPDATE CADCLI SET VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?, VINC_CRODES_AUDESP = ?",
+                 switches, switches, switches));
         const Detail same{{"MES", "5"}, {"DATA_XML", c.kind == 8 ? "2016-02-15" : "2016-03-10"}};
         kindEntry(c.kind, QDate(2016, 2, 10), 9000, 0, same);
         kindEntry(c.kind, QDate(2016, 3, 10), 1000, 0, same);
@@ -208,6 +234,56 @@ TEST_F(Kinds, TheFinalClosingNamesTheItemsAndListsDetailsLeftInZeroBalanceAccoun
           "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811150100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
           "2101; "
           "DATA: 10/03/2016 == SALDO: -100.00"}},
+        {12,
+         "CronogramaDesembolsoMensal_14",
+         "ERRO TAG: (12)CRONOGAMADESEMBOLSOMENSAL ",
+         {{"GRUPO_DES", "4"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811160100; FONTE: 01; VINCULO: 110.000; GRUPO DES.: 3; "
+          "MÊS: 3 "
+          "== SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811160100; FONTE: 01; VINCULO: 110.000; GRUPO DES.: 4; "
+          "MÊS: 3 "
+          "== SALDO: -100.00"}},
+        {14,
+         "VencimentoEmpenho_14",
+         "ERRO TAG: (14)VENCIMENTOEMPENHO ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811170100; EMPENHO: 7; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811170100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: -100.00"}},
+        {15,
+         "InscricaoRPNaoProcessado_14",
+         "ERRO TAG: (15)INSCRICAORPNAOPROCESSADO ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811180100; EMPENHO: 7; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811180100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: -100.00"}},
+        {16,
+         "PagamentoEmpenho_14",
+         "ERRO TAG: (16)PAGAMENTOEMPENHO ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811190100; EMPENHO: 7; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811190100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: -100.00"}},
+        {17,
+         "CancelamentoRP_14",
+         "ERRO TAG: (17)CANCELAMENTORP ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811200100; EMPENHO: 7; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811200100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: -100.00"}},
     };
     for (const auto& c : cases) {
         kindEntry(c.kind, QDate(2016, 3, 5), 10000, 0);
@@ -307,6 +383,43 @@ TEST_F(CancelAt, TheAnnulmentsQuestionComesBeforeTheClosingsZeroDetailCheck) {
     EXPECT_FALSE(logged("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
     EXPECT_EQ(sections(), (QStringList{"Descritor", "(10)ReforçoEmpenho"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_ANULACAOEMPENHO WHERE MES = '13'"), QStringList{"1"});
+}
+
+TEST_F(CancelAt, ACancelInsideTheScheduleAndPayableKindsKeepsTheMonthsRows) {
+    const struct {
+        int kind;
+        std::size_t part;
+        const char* table;
+        const char* section;
+    } cases[] = {
+        {12, 3, "ADP_CCR_CRODES", "(12)CronogramaDesembolsoMensal"},
+        {14, 3, "ADP_CCR_VENCIMENTOEMPENHO", "(14)VencimentoEmpenho"},
+        {15, 3, "ADP_CCR_RPNPROCESSADO", "(15)InscricaoRPNaoProcessado"},
+        {16, 4, "ADP_CCR_PAGEMPENHO", "(16)PagamentoEmpenho"},
+        {17, 4, "ADP_CCR_CANCELRP", "(17)CancelamentoRP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        stageEarlier(c.table, "03");
+        kindEntry(c.kind, QDate(2016, 3, 10), 10000, 0);
+        generation::RunContext ctx = context(choices(3));
+        ctx.choices.parts = {};
+        ctx.choices.parts[c.part - 1] = true;
+        const QString section = QString::fromUtf8(c.section);
+        const auto connection = QObject::connect(&log, &generation::RunLog::rowAdded, [&](int row) {
+            if (log.rows()[static_cast<std::size_t>(row)].description == section)
+                log.requestCancel();
+        });
+        EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
+        // The flag ends the row loop without a question.
+        EXPECT_TRUE(ui.questions().empty());
+        EXPECT_EQ(sections().back(), section);
+        EXPECT_EQ(rows("SELECT CONTACONTABIL FROM " + Sql::identifier(QString::fromUtf8(c.table)) +
+                       " WHERE MES = '03'"),
+                  QStringList{"811110100"});
+        QObject::disconnect(connection);
+        log.clearCancel();
+    }
 }
 
 } // namespace
