@@ -81,6 +81,10 @@ int IncorporationRun::exercicio() const {
     return m_modo == ModoCarga::ExercicioAnterior ? mexer - 1 : mexer;
 }
 
+int IncorporationRun::empresaPrincipal() const {
+    return cadcli("EMPRESA").toInt();
+}
+
 Sql IncorporationRun::entityLookup() const {
     return Sql(m_modo == ModoCarga::ExercicioAnterior ? kEntidadesAnterior : kEntidadesNormal) +
            Sql(" ORDER BY NOME");
@@ -181,18 +185,9 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
         return {};
     }
     const QString caminho = choices.caminho.trimmed();
-    if (caminho.isEmpty()) {
-        ui.warning(QStringLiteral("Informe o Arquivo XML de ") + tipoItem + QStringLiteral("!!!"));
-        return {false, CampoCarga::Arquivo, false};
-    }
-    if (!m_services.validaXml(caminho, tipo)) {
-        ui.warning(QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!"));
-        return {};
-    }
-    if (!QFileInfo(caminho).isFile()) {
-        ui.warning(QStringLiteral("Arquivo não encontrado ") + caminho + QStringLiteral("!"));
-        return {false, CampoCarga::Nenhum, true};
-    }
+    const ConferenciaCarga arquivo = confereArquivo(ui, m_services.validaXml, tipo, caminho);
+    if (!arquivo.aceita)
+        return {false, arquivo.foco, false};
     if (!ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem + QStringLiteral(" do mês de ") + mesItem +
                     QStringLiteral(" pertencente a entidade ") + nome +
                     QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +

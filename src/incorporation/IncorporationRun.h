@@ -73,6 +73,8 @@ public:
     // The exercise the mode loads, checks, shows and deletes: CADCLI.MEXER, the one before in the
     // previous-exercise mode.
     int exercicio() const;
+    // CADCLI.EMPRESA: the main entity.
+    int empresaPrincipal() const;
     // StatusXML: which months ("01" to "14") the entity has a marker row of for the file type.
     std::array<bool, 14> StatusXML(TipoArquivo tipo, const QString& entidade) const;
     // The name of `empresa` when it is in the mode's entity list; nullopt otherwise.
