@@ -18,6 +18,7 @@
 #include "monthly/BalanceteComputation.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "planning/ui/Tfrminicial.h"
 #include "xmlviewer/ui/TFormXmlEdit.h"
 
 #include <QFileInfo>
@@ -137,6 +138,20 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
     };
 }
 
+// The planning documents, in the window that runs them. `steps` outlives every window the factory
+// makes.
+WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Program& program) {
+    return [&steps, &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+        return planning::makePlanningWindow(planning::PlanningWindowServices{
+            .db = dm.Conexao.attachment(),
+            .cnpj = dm.CNPJ_CLIENTE,
+            .ui = ui,
+            .host = host,
+            .generators = steps,
+        });
+    };
+}
+
 // The XML viewer. It validates with the loader's validator: a schema compiled by either serves both.
 std::function<void(QWidget*)> xmlViewer(xml::SchemaValidator& validator, const Program& program) {
     return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
@@ -205,11 +220,15 @@ int main(int argc, char* argv[]) {
     wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
     xml::SchemaValidator schemaValidator;
     wireCurrentAccounts(monthlySteps, schemaValidator, program);
+    // The planning generators of this build: none yet, so a run checks, clears its logs and writes
+    // nothing; each document adds its step here.
+    planning::PlanningDocuments planningSteps;
 
     WorkWindows windows{
         .settings = settingsWindow(program),
-        .planning = placeholder("frminicial", "Peças do Planejamento"),
-        .monthly = monthlyWindow(monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program), program),
+        .planning = planningWindow(planningSteps, program),
+        .monthly = monthlyWindow(
+            monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program), program),
         .annual = placeholder("FrmAnual", "Contas Anuais"),
         .showViewer = xmlViewer(schemaValidator, program),
         .startCollector = collectorStarter(program),

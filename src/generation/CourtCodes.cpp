@@ -1,6 +1,7 @@
 #include "generation/CourtCodes.h"
 
 #include "core/text/ConversionError.h"
+#include "generation/Queries.h"
 #include "generation/RunLog.h"
 
 #include <algorithm>
@@ -42,7 +43,36 @@ constexpr QStringView kBanks =
     u"650 - 652 - 653 - 654 - 655 - 707 - 719 - 721 - 724 - 734 - 735 - 738 - 739 - 740 - 741 - 743 - "
     u"744 - 745 - 746 - 747 - 748 - 749 - 751 - 752 - 753 - 755 - 756 - 757";
 
+// The registers in use without their court code, and the refusal of each kind of unit.
+struct Uncoded {
+    Sql::Literal select;
+    const char16_t* message; // the window's own for the entities
+};
+constexpr Uncoded kUncoded[] = {
+    {"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
+     "tabempresa.empresa in (select empresa from desdis) or  tabempresa.empresa in (select empresa from "
+     "descon)) and  tabempresa.codaudesp is null",
+     nullptr},
+    {"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
+     "PODER||ORGAO FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE "
+     "EXTRA='N')) AND TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
+     u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
+     u"existentes!"},
+    {"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
+     "DESDIS WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
+     u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
+};
+
 } // namespace
+
+std::optional<QString> courtCodeRefusal(FbAttachment& db, const QString& entityMessage) {
+    for (const Uncoded& check : kUncoded)
+        if (query::hasRow(db, check.select))
+            return check.message ? QString::fromUtf16(check.message) : entityMessage;
+    return std::nullopt;
+}
 
 bool VERIFICA_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& onde) {
     if (contains(kGroups, wholeNumber(x)))

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <optional>
+
+namespace audesp {
+class FbAttachment;
+}
+
 namespace audesp::generation {
 
 class RunLog;
@@ -21,5 +27,11 @@ bool VERIFICA_DESDOBRO_CODIGO_APLICACAO(RunLog& log, const QString& x, const QSt
 // Whether `e` is one of the court's bank codes, compared as whole codes; an empty code becomes
 // "001" in the caller's variable first.
 bool VALIDA_BANCO(QString& e);
+
+// The refusal of a run whose budget uses a register without its court code: the entities, budget
+// units and executing units of the budget, the appropriations or the bank accounts, checked in
+// that order; nothing when every one has its code. The entities' refusal is each window's own
+// wording, `entityMessage`; the units' are the same in every window.
+std::optional<QString> courtCodeRefusal(FbAttachment& db, const QString& entityMessage);
 
 } // namespace audesp::generation

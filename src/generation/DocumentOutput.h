@@ -116,8 +116,9 @@ template <class D> void DocumentOutput::fillDescritor(D d, const DescritorValues
         d.setCicloOrcamento(v.cicloOrcamento);
     if constexpr (requires { d.setAnoInicioPPA(QString()); })
         d.setAnoInicioPPA(v.anoInicioPPA);
+    // A month kept as text (the updated planning documents) has two digits: "04".
     if constexpr (requires { d.setMesExercicio(QString()); })
-        d.setMesExercicio(QString::number(v.mesExercicio.value()));
+        d.setMesExercicio(QStringLiteral("%1").arg(v.mesExercicio.value(), 2, 10, QLatin1Char('0')));
     else if constexpr (requires { d.setMesExercicio(0); })
         d.setMesExercicio(v.mesExercicio.value());
     if constexpr (requires { d.setAnoReferencia(0); })

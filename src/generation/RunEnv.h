@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace audesp {
 class FbAttachment;
 class UserInteraction;
@@ -13,6 +15,13 @@ namespace audesp::generation {
 
 class RunLog;
 
+// The end of a document, and of the run, that the user cancelled: raised where a writer tests the
+// cancel request, caught by the run, never shown as an error.
+class RunCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "run cancelled"; }
+};
+
 // What every document writer is handed for one run, whatever window started it: the database,
 // the run's log (with its cancel request) and the user. The references live as long as the run.
 struct RunEnv {
@@ -21,6 +30,8 @@ struct RunEnv {
 
     UserInteraction& ui() const;
     bool cancelRequested() const;
+    // Throws RunCancelled when the user asked to cancel.
+    void stopIfCancelled() const;
 
     // The unit of work for the run's writes that must hold together on `db`: it joins the unit
     // already open there, else begins one.

@@ -41,7 +41,7 @@ void RunLog::completeRun() {
 }
 
 int RunLog::Insere(const QString& descricao) {
-    m_rows.push_back({m_currentDocument, QString::number(m_sectionTotal), descricao, LogImage::Filling});
+    m_rows.push_back({m_currentDocument, QString::number(m_sectionTotal), descricao, m_newRowImage});
     m_sectionDone = 0;
     m_current = static_cast<int>(m_rows.size()) - 1;
     emit rowAdded(m_current);

@@ -12,12 +12,14 @@ class UserInteraction;
 
 namespace audesp::generation {
 
-// The state images of the file log, by their index in the legend.
+// The state images of the file log, by their index in the legend (each window words its own
+// legend: the monthly window's first reads "Dados incorretos no arquivo XML", the planning
+// window's "Problemas ao Criar o Arquivo XML").
 enum class LogImage {
-    Incorrect = 0,        // "Dados incorretos no arquivo XML"
+    Incorrect = 0,        // a problem in the section
     Generated = 1,        // "Arquivo Gerado com Sucesso"
     Filling = 2,          // "Arquivo sendo Preenchido"
-    RetrievalProblem = 3, // "Problemas ao Recuperar os Dados": legend only
+    RetrievalProblem = 3, // "Problemas ao Recuperar os Dados"
 };
 
 // The two tabs of the window's log pages.
@@ -31,7 +33,7 @@ struct FileLogRow {
     LogImage image = LogImage::Filling;
 };
 
-// What a monthly run shows while it runs: the file log (one row per section, with its state
+// What a generation run shows while it runs: the file log (one row per section, with its state
 // image), the error log, the two progress counts, the name of the document being written and the
 // cancel request. The window mirrors it through the signals; tests read it directly. Window thread
 // only. The error log decides the run's end: any line in it and nothing is recorded.
@@ -60,8 +62,11 @@ public:
     void completeRun();
 
     // Insere: a new row for a section (the current document, the section's record count, the
-    // description) in state "being filled"; it becomes the current row. Returns its index.
+    // description) in the window's first state (see setNewRowImage); it becomes the current row.
+    // Returns its index.
     int Insere(const QString& descricao);
+    // The state a new row starts in: "being filled" unless the window says otherwise.
+    void setNewRowImage(LogImage image) { m_newRowImage = image; }
     // The current row (`i`); -1 before the first row.
     int current() const { return m_current; }
     void setImage(int row, LogImage image);
@@ -107,6 +112,7 @@ private:
     QString m_currentDocument;
     QString m_reference;
     int m_current = -1;
+    LogImage m_newRowImage = LogImage::Filling;
     int m_sectionTotal = 0;
     int m_sectionDone = 0;
     int m_runTotal = 0;

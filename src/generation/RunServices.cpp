@@ -8,6 +8,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/ErrorText.h"
+#include "generation/Queries.h"
 #include "generation/RunLog.h"
 
 namespace audesp::generation {
@@ -18,6 +19,11 @@ UserInteraction& RunEnv::ui() const {
 
 bool RunEnv::cancelRequested() const {
     return log.cancelRequested();
+}
+
+void RunEnv::stopIfCancelled() const {
+    if (log.cancelRequested())
+        throw RunCancelled();
 }
 
 bool RunEnv::finish(UnitOfWork& unit, const QString& failureLine) const {
@@ -120,6 +126,16 @@ void reportError(RunEnv& env, const std::exception& error) {
     const QString message = errorText(error);
     env.log.addError(QStringLiteral("ERRO: ") + message);
     env.ui().warning(message);
+}
+
+std::optional<QString> exerciseYear(FbAttachment& db, RunLog& log) {
+    try {
+        return query::firstText(db, "SELECT MEXER FROM CADCLI").value_or(QString()).left(4);
+    } catch (const std::exception& error) {
+        RunEnv env{db, log};
+        reportError(env, error);
+        return std::nullopt;
+    }
 }
 
 } // namespace audesp::generation

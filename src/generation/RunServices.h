@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace audesp {
@@ -40,6 +41,10 @@ void VER_ERRO(RunEnv& env, const FieldNotFound& e);
 // The one report of an error that ended a document's work: a missing field through VER_ERRO, any
 // other error as "ERRO: " + its text in the error log and a warning box with the text.
 void reportError(RunEnv& env, const std::exception& error);
+
+// The exercise year, the first four characters of CADCLI.MEXER ("" without a client row). An error
+// reading it is reported as reportError does and gives nothing: the run stops there.
+std::optional<QString> exerciseYear(FbAttachment& db, RunLog& log);
 
 // Runs a document's work, catching what the layers below throw (DbError, FieldNotFound,
 // ConversionError, DataSetError, DocumentWriteError, ...) here, once, and reporting it through

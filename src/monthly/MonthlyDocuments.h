@@ -1,9 +1,7 @@
 #pragma once
 
+#include "generation/StepTable.h"
 #include "monthly/DocumentSteps.h"
-
-#include <array>
-#include <functional>
 
 namespace audesp::monthly {
 
@@ -11,12 +9,15 @@ namespace audesp::monthly {
 // writes nothing. Later documents add theirs with set().
 class MonthlyDocuments : public MonthlyDocumentSteps {
 public:
-    using Step = std::function<generation::StepResult(generation::MonthlyEnv&)>;
-    void set(MonthlyStep step, Step writer);
-    generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) override;
+    using Steps = generation::StepTable<MonthlyStep, 6, generation::MonthlyEnv&>;
+    using Step = Steps::Writer;
+    void set(MonthlyStep step, Step writer) { m_steps.set(step, std::move(writer)); }
+    generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) override {
+        return m_steps.run(step, env);
+    }
 
 private:
-    std::array<Step, 6> m_steps; // by MonthlyStep
+    Steps m_steps;
 };
 
 } // namespace audesp::monthly

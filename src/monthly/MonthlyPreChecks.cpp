@@ -8,8 +8,8 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/settings/AudespIni.h"
-#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
+#include "generation/CourtCodes.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
@@ -35,34 +35,6 @@ struct OpeningQuery {
 constexpr OpeningQuery kOpenings[] = {
     {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE '%INICIAL%' ORDER BY SEQ DESC "},
     {"SELECT FIRST 1 * FROM PCASP_LOG WHERE REF = '00' AND TIPO_LANC LIKE 'ORCAMENTO' ORDER BY SEQ DESC "},
-};
-
-// The court codes every entity, budget unit and executing unit in use must have.
-struct CourtCodeCheck {
-    Sql::Literal select;
-    const char16_t* message;
-};
-constexpr CourtCodeCheck kCourtCodes[] = {
-    {"select * from tabempresa where (tabempresa.empresa in (select empresa from desorc) or  "
-     "tabempresa.empresa in "
-     "(select empresa from desdis) or  tabempresa.empresa in (select empresa from descon)) and  "
-     "tabempresa.codaudesp "
-     "is null",
-     u"Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações "
-     u"Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!"},
-    {"SELECT PODER||ORGAO UO,NOME,CODAUDESP,PODER,ORGAO FROM TABORGAO WHERE (PODER||ORGAO IN (SELECT "
-     "PODER||ORGAO "
-     "FROM DESORC) OR        PODER||ORGAO IN (SELECT PODER||ORGAO FROM DESDIS WHERE EXTRA='N')) AND "
-     "TABORGAO.CODAUDESP IS NULL ORDER BY PODER,ORGAO",
-     u"Existem Unidades Orçamentárias sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Orçamentárias "
-     u"existentes!"},
-    {"SELECT * FROM TABUNIDADE WHERE (CODLO IN (SELECT CODLO FROM DESORC) OR CODLO IN (SELECT CODLO FROM "
-     "DESDIS "
-     "WHERE EXTRA='N')) AND TABUNIDADE.CODAUDESP IS NULL ORDER BY PODER,ORGAO,UNIDADE",
-     u"Existem Unidades Executoras sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-     u"\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das Unidades Executoras existentes!"},
 };
 
 Cadcli readCadcli(FbAttachment& db) {
@@ -129,12 +101,10 @@ bool MonthlyRun::preChecks() {
     m_log.showTab(generation::LogTab::Files);
     ui.keepResponsive();
 
-    try {
-        c.ano = generation::query::firstText(m_db, "SELECT MEXER FROM CADCLI").value_or(QString()).left(4);
-    } catch (const std::exception& e) {
-        m_log.addError(QStringLiteral("ERRO: ") + errorText(e));
-        return refuse(errorText(e));
-    }
+    const std::optional<QString> year = generation::exerciseYear(m_db, m_log);
+    if (!year)
+        return false;
+    c.ano = *year;
 
     if (!courtCodesComplete() || !settingsComplete(cadcli.empresa))
         return false;
@@ -165,9 +135,12 @@ bool MonthlyRun::preChecks() {
 }
 
 bool MonthlyRun::courtCodesComplete() {
-    for (const CourtCodeCheck& check : kCourtCodes)
-        if (generation::query::hasRow(m_db, check.select))
-            return refuse(QString::fromUtf16(check.message));
+    if (const auto refusal = generation::courtCodeRefusal(
+            m_db,
+            QStringLiteral("Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na "
+                           "opção \"Configurações Iniciais\" e informe o codigo Audesp de cada uma das "
+                           "entidades existentes!")))
+        return refuse(*refusal);
     return true;
 }
 

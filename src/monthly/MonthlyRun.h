@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/RunContext.h"
+#include "generation/RunObserver.h"
 #include "monthly/DocumentSteps.h"
 
 #include <QString>
@@ -31,13 +32,8 @@ enum class RunOutcome {
 };
 
 // What the window does around the run proper: the elapsed-time timer, the frame's work-window
-// buttons and the start button. runEnded is called however the run proper ends, errors included.
-class RunObserver {
-public:
-    virtual ~RunObserver() = default;
-    virtual void runStarted() {}
-    virtual void runEnded() {}
-};
+// buttons and the start button.
+using RunObserver = generation::RunObserver;
 
 // The monthly generation run (btngerarClick) apart from its window: the pre-checks in their order,
 // the documents in their fixed order through `steps`, cancel, the end report and, on success, the

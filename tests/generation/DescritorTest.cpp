@@ -56,6 +56,7 @@ TEST(Descritor, EveryDocumentsHeaderTakesTheValuesItHas) {
         std::function<void(generation::DocumentOutput&, const generation::DescritorValues&)> create;
         QStringList extra;
     } documents[] = {
+        // A month is a number in the monthly documents and two digits of text in the planning ones.
         {"trial balance",
          creating<contascontabeis::TXMLBalanceteContabilGeral_t>(contascontabeis::kBalanceteContabilGeral),
          {"gen:MesExercicio=3"}},
@@ -85,15 +86,15 @@ TEST(Descritor, EveryDocumentsHeaderTakesTheValuesItHas) {
          {"gen:AnoInicioPPA=2014"}},
         {"updated PPA",
          creating<ppaatualizado::TXMLPPAAtualizado_t>(ppaatualizado::kPPAAtualizado),
-         {"gen:AnoInicioPPA=2014", "gen:MesExercicio=3"}},
+         {"gen:AnoInicioPPA=2014", "gen:MesExercicio=03"}},
         {"initial LDO", creating<ldoinicial::TXMLLDOInicial_t>(ldoinicial::kLDOInicial), {}},
         {"updated LDO",
          creating<ldoatualizada::TXMLLDOAtualizada_t>(ldoatualizada::kLDOAtualizada),
-         {"gen:MesExercicio=3"}},
+         {"gen:MesExercicio=03"}},
         {"initial LOA", creating<loainicial::TXMLLOAInicial_t>(loainicial::kLOAInicial), {}},
         {"updated LOA",
          creating<loaatualizada::TXMLLOAAtualizada_t>(loaatualizada::kLOAAtualizada),
-         {"gen:MesExercicio=3"}},
+         {"gen:MesExercicio=03"}},
     };
     const generation::DescritorValues values{.anoExercicio = QStringLiteral("2016"),
                                              .entidade = 5,

@@ -1,5 +1,6 @@
 #include "core/ui/PlaceholderWindow.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,6 +15,15 @@ QWidget* makePlaceholderWindow(const QString& objectName, const QString& caption
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     return window;
+}
+
+void showPlaceholderDialog(QWidget* parent, const QString& objectName, const QString& caption) {
+    QDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(makePlaceholderWindow(objectName, caption));
+    dialog.exec();
 }
 
 } // namespace audesp

@@ -2,21 +2,17 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
-#include "core/report/ErrorLogReport.h"
 #include "core/settings/AudespIni.h"
 #include "core/ui/ListLookupDialog.h"
 #include "core/ui/PlaceholderWindow.h"
-#include "core/ui/ReportPreview.h"
 #include "core/ui/WorkWindowHost.h"
 #include "generation/Queries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,27 +33,24 @@ namespace audesp::monthly {
 namespace {
 
 // The legend of the file log's state images, by image index.
-constexpr const char16_t* kLegend[] = {u"Dados incorretos no arquivo XML", u"Arquivo Gerado com Sucesso",
-                                       u"Arquivo sendo Preenchido", u"Problemas ao Recuperar os Dados"};
+const std::array<QString, 4> kLegend = {
+    QStringLiteral("Dados incorretos no arquivo XML"), QStringLiteral("Arquivo Gerado com Sucesso"),
+    QStringLiteral("Arquivo sendo Preenchido"), QStringLiteral("Problemas ao Recuperar os Dados")};
 
-QIcon stateImage(generation::LogImage image) {
+generation::ui::StateImages stateImages() {
     static const QColor colours[] = {Qt::red, Qt::darkGreen, QColor(230, 180, 0), Qt::gray};
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colours[static_cast<int>(image)]);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 12, 12);
-    return QIcon(pixmap);
-}
-
-void showPlaceholder(QWidget* parent, const QString& objectName, const QString& caption) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(makePlaceholderWindow(objectName, caption));
-    dialog.exec();
+    generation::ui::StateImages images;
+    for (std::size_t n = 0; n < images.size(); ++n) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colours[n]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(2, 2, 12, 12);
+        images[n] = QIcon(pixmap);
+    }
+    return images;
 }
 
 } // namespace
@@ -68,12 +61,8 @@ Tfrmmensais::Tfrmmensais(MonthlyWindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("frmmensais"));
     setWindowTitle(QStringLiteral("Movimentos Contábeis"));
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QLabel(QStringLiteral("Gerar Arquivos XML - Movimentos Contabeis"));
-    QFont font = top->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 4);
-    top->setFont(font);
-    layout->addWidget(top);
+    layout->addWidget(
+        generation::ui::makeHeading(QStringLiteral("Gerar Arquivos XML - Movimentos Contabeis")));
     auto* body = new QHBoxLayout;
     body->addWidget(buildChoices());
     body->addWidget(buildLogs(), 1);
@@ -193,36 +182,18 @@ QWidget* Tfrmmensais::buildChoices() {
         if (m_services.carregaXmlEntidades)
             m_services.carregaXmlEntidades(this);
         else
-            showPlaceholder(this, QStringLiteral("FrmCarregaXML"),
-                            QStringLiteral("Carregar XML das Entidades"));
+            showPlaceholderDialog(this, QStringLiteral("FrmCarregaXML"),
+                                  QStringLiteral("Carregar XML das Entidades"));
     });
     return box;
 }
 
 QWidget* Tfrmmensais::buildLogs() {
-    RzPageControl1 = new QTabWidget;
-    RzPageControl1->setTabPosition(QTabWidget::South);
-    lstArqs = new QTreeWidget;
-    lstArqs->setRootIsDecorated(false);
-    lstArqs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstArqs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstArqs->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Regs."), QStringLiteral("Descrição")});
-    lstArqs->setColumnWidth(0, 320);
-    lstArqs->setColumnWidth(2, 210);
-    RzPageControl1->addTab(lstArqs, QStringLiteral("Log Arquivos"));
-
-    auto* errors = new QWidget;
-    auto* layout = new QVBoxLayout(errors);
-    auto* header = new QHBoxLayout;
-    header->addWidget(new QLabel(QStringLiteral("Erros encontrados")), 1);
-    BitBtn1 = new QPushButton(QStringLiteral("Imprimir Erros"));
-    header->addWidget(BitBtn1);
-    layout->addLayout(header);
-    Memo1 = new QPlainTextEdit;
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(Memo1);
-    RzPageControl1->addTab(errors, QStringLiteral("Log Erros"));
+    RzPageControl1 =
+        new generation::ui::RunLogPages(m_log, stateImages(), 210, QStringLiteral("Erros encontrados"));
+    lstArqs = RzPageControl1->lstArqs;
+    Memo1 = RzPageControl1->Memo1;
+    BitBtn1 = RzPageControl1->BitBtn1;
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrmmensais::BitBtn1Click);
     return RzPageControl1;
 }
@@ -247,39 +218,14 @@ QWidget* Tfrmmensais::buildStatus() {
                        &Tfrmmensais::Criarxmlparcialmente1Click);
         menu.exec(evfim->mapToGlobal(at));
     });
-    auto* legend = new QVBoxLayout;
-    for (int n = 0; n < 4; ++n) {
-        auto* row = new QHBoxLayout;
-        auto* icon = new QLabel;
-        icon->setPixmap(stateImage(static_cast<generation::LogImage>(n)).pixmap(16, 16));
-        row->addWidget(icon);
-        row->addWidget(new QLabel(QString::fromUtf16(kLegend[n])), 1);
-        legend->addLayout(row);
-    }
-    layout->addLayout(legend, 0, 3, 3, 1);
+    layout->addWidget(generation::ui::makeStateLegend(stateImages(), kLegend), 0, 3, 3, 1);
     DIR = new QLabel;
     layout->addWidget(DIR, 3, 0, 1, 4);
     return status;
 }
 
 void Tfrmmensais::connectLog() {
-    connect(&m_log, &generation::RunLog::cleared, this, [this] {
-        lstArqs->clear();
-        Memo1->clear();
-    });
-    connect(&m_log, &generation::RunLog::rowAdded, this, [this](int row) {
-        const generation::FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
-        auto* item = new QTreeWidgetItem(lstArqs, {r.name, r.records, r.description});
-        item->setIcon(0, stateImage(r.image));
-        lstArqs->scrollToItem(item);
-    });
-    connect(&m_log, &generation::RunLog::rowChanged, this, [this](int row) {
-        if (QTreeWidgetItem* item = lstArqs->topLevelItem(row))
-            item->setIcon(0, stateImage(m_log.rows()[static_cast<std::size_t>(row)].image));
-    });
-    connect(&m_log, &generation::RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::tabRequested, RzPageControl1, &QTabWidget::setCurrentIndex);
     connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
         Progtotal->setRange(0, std::max(1, m_log.runTotal()));
         Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
@@ -369,14 +315,15 @@ void Tfrmmensais::openDialog(MonthlyDialog dialog) {
     }
     switch (dialog) {
     case MonthlyDialog::ResendMarking:
-        showPlaceholder(this, QStringLiteral("frmReenvio"), QStringLiteral("Reenvio de Cadastros"));
+        showPlaceholderDialog(this, QStringLiteral("frmReenvio"), QStringLiteral("Reenvio de Cadastros"));
         break;
     case MonthlyDialog::ResendEntity:
-        showPlaceholder(this, QStringLiteral("FrmReenvioEntidade"),
-                        QStringLiteral("Reenvio de Cadastros da Entidade"));
+        showPlaceholderDialog(this, QStringLiteral("FrmReenvioEntidade"),
+                              QStringLiteral("Reenvio de Cadastros da Entidade"));
         break;
     case MonthlyDialog::Reconciliation:
-        showPlaceholder(this, QStringLiteral("FrmContaConciliacao"), QStringLiteral("Conciliação Bancária"));
+        showPlaceholderDialog(this, QStringLiteral("FrmContaConciliacao"),
+                              QStringLiteral("Conciliação Bancária"));
         break;
     }
 }
@@ -437,16 +384,8 @@ void Tfrmmensais::runEnded() {
 
 void Tfrmmensais::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        const generation::query::ClientRow client = generation::query::readClient(m_services.db);
-        report::ReportContext context;
-        context.client = {client.name, client.cnpj, client.address};
-        const QStringList lines =
-            Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(QLatin1Char('\n'));
-        const report::Report report = report::errorLogReport(lines, m_log.reference());
-        if (m_services.preview)
-            m_services.preview(report, context, this);
-        else
-            ui::previewReport(report, context, this);
+        generation::ui::printErrorLog(m_services.db, RzPageControl1->errorLines(), m_log.reference(),
+                                      m_services.preview, this);
     });
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "generation/RunLog.h"
+#include "generation/ui/RunLogPages.h"
 #include "monthly/ChoiceRules.h"
 #include "monthly/MonthlyRun.h"
-
-#include "core/report/ReportDefinition.h"
 
 #include <QTime>
 #include <QWidget>
@@ -22,7 +21,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -57,8 +55,7 @@ struct MonthlyWindowServices {
     // The entity lookup; empty: TFrmPesquisaEmpresa over the generating entities.
     std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity{};
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
-    std::function<void(const report::Report& report, const report::ReportContext& context, QWidget* parent)>
-        preview{};
+    generation::ui::ReportPreview preview{};
     // Opens the loader of other entities' documents modally; empty: a placeholder that names it.
     std::function<void(QWidget* parent)> carregaXmlEntidades{};
 };
@@ -92,7 +89,7 @@ public:
     QPushButton* btnCarregaXml = nullptr; // "Carrega XML Entidades"
     QPushButton* btngerar = nullptr;
     QPushButton* BtnCancelar = nullptr;
-    QTabWidget* RzPageControl1 = nullptr;
+    generation::ui::RunLogPages* RzPageControl1 = nullptr;
     QTreeWidget* lstArqs = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BitBtn1 = nullptr;

@@ -1,6 +1,7 @@
 #include "core/report/ErrorLogReport.h"
 #include "core/report/ReportPainter.h"
 #include "core/report/ViewerReports.h"
+#include "support/PdfText.h"
 #include "support/TempDir.h"
 
 #include "ReportSamples.h"
@@ -43,20 +44,6 @@ private:
 
 class ReportPdfTest : public ::testing::Test {
 protected:
-    // The PDF's text as pdftotext reads it.
-    QString pdfText(const QString& path) const {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (tool.isEmpty()) {
-            ADD_FAILURE() << "pdftotext is missing: run scripts/install-deps.sh (poppler-utils)";
-            return {};
-        }
-        QProcess p;
-        p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     static int pdfPageCount(const QByteArray& pdf) {
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
         return static_cast<int>(QString::fromLatin1(pdf).count(page));
@@ -71,7 +58,7 @@ protected:
         EXPECT_EQ(pdfPageCount(bytes), static_cast<int>(laid.pages.size()));
         if (pages)
             *pages = static_cast<int>(laid.pages.size());
-        return pdfText(path);
+        return audesp::test::pdfText(path);
     }
 
     audesp::test::TempDir dir;

@@ -2,7 +2,7 @@
 #include "generation/RunServices.h"
 
 #include "core/ui/ListLookupDialog.h"
-#include "core/ui/WorkWindowHost.h"
+#include "support/RecordingHost.h"
 
 #include "../MonthlyFixture.h"
 #include "support/GuiApplication.h"
@@ -27,18 +27,7 @@ using namespace audesp::monthly::test;
 
 namespace {
 
-class Host : public WorkWindowHost {
-public:
-    void setRunActive(bool active) override {
-        m_active = active;
-        changes.push_back(active);
-    }
-    bool isRunActive() const override { return m_active; }
-    std::vector<bool> changes;
-
-private:
-    bool m_active = false;
-};
+using Host = audesp::test::RecordingHost;
 
 // Writes nothing; the trial balance adds its section row and, when told, a problem line; the
 // button bar is checked while the document is "written".

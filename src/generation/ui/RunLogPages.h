@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/report/ReportDefinition.h"
+#include "generation/RunLog.h"
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace audesp {
+class FbAttachment;
+}
+
+namespace audesp::generation::ui {
+
+// The pictures of the file log's four states, by LogImage.
+using StateImages = std::array<QIcon, 4>;
+
+// The two log pages of a generation window, mirroring its run log: "Log Arquivos", the file log
+// lstArqs (one row per section, with its state picture, scrolled to the newest), and "Log Erros",
+// the read-only error log Memo1 with the button BitBtn1 "Imprimir Erros" (the window connects it).
+// The log asks for a page through tabRequested. Window thread.
+class RunLogPages : public QTabWidget {
+    Q_OBJECT
+public:
+    // `descriptionWidth` is the width of the column "Descrição"; `errorsHeading`, when given, stands
+    // beside the print button.
+    RunLogPages(RunLog& log, StateImages images, int descriptionWidth, const QString& errorsHeading = {},
+                QWidget* parent = nullptr);
+
+    QTreeWidget* lstArqs = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+    // The lines of the error log as shown.
+    QStringList errorLines() const;
+
+private:
+    RunLog& m_log;
+    StateImages m_images;
+};
+
+// The heading at the top of a generation window, in large bold letters.
+QLabel* makeHeading(const QString& text);
+
+// The legend of the state pictures: each picture beside its caption, one a line, by LogImage.
+QWidget* makeStateLegend(const StateImages& images, const std::array<QString, 4>& captions);
+
+// Shows a report in a print preview; the windows' default is Qt's (print or PDF).
+using ReportPreview =
+    std::function<void(const report::Report& report, const report::ReportContext& context, QWidget* parent)>;
+
+// "Imprimir Erros": the error log's lines under the client's header (CADCLI) and the title of the
+// error report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
+void printErrorLog(FbAttachment& db, const QStringList& lines, const QString& reference,
+                   const ReportPreview& preview, QWidget* parent);
+
+} // namespace audesp::generation::ui
