@@ -68,8 +68,8 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
 
 // The loader of other entities' documents in the mode `modo`. `validator` keeps the schemas it
 // compiled for the program's life: a second file of the same kind validates at once.
-std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator, incorporation::ModoCarga modo,
-                                                   const Program& program) {
+std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator,
+                                                   incorporation::ModoCarga modo, const Program& program) {
     return [&validator, modo, &dm = program.dm, &ui = program.ui](QWidget* parent) {
         incorporation::TFrmCarregaXML window(
             incorporation::CarregaXmlServices{
@@ -77,7 +77,8 @@ std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validat
                 .ui = ui,
                 .validator = validator,
                 .settings = incorporation::IntakeSettings::fromInstallation(
-                    dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(), modo == incorporation::ModoCarga::ExercicioAnterior),
+                    dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(),
+                    modo == incorporation::ModoCarga::ExercicioAnterior),
                 .loaders = incorporation::recordLoaders(),
                 .modo = modo,
                 .afterRun =
@@ -111,14 +112,13 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, xml::SchemaValidator&
         dm.CdsLocReceita.close();
     };
     auto anterior = entityDocumentLoader(validator, incorporation::ModoCarga::ExercicioAnterior, program);
-    monthly::addContaCorrenteStep(steps, monthly::ContaCorrenteCalls{
-                                             .carregaXmlAnterior =
-                                                 [anterior = std::move(anterior)] {
-                                                     anterior(QApplication::activeWindow());
-                                                 },
-                                             .contasCorrentes = contasCorrentes,
-                                             .afterwards = afterwards,
-                                         });
+    monthly::addContaCorrenteStep(
+        steps, monthly::ContaCorrenteCalls{
+                   .carregaXmlAnterior =
+                       [anterior = std::move(anterior)] { anterior(QApplication::activeWindow()); },
+                   .contasCorrentes = contasCorrentes,
+                   .afterwards = afterwards,
+               });
 }
 
 // The monthly accounting documents: the steps this build writes, in the window that runs them,
@@ -228,7 +228,8 @@ int main(int argc, char* argv[]) {
         .settings = settingsWindow(program),
         .planning = planningWindow(planningSteps, program),
         .monthly = monthlyWindow(
-            monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program), program),
+            monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program),
+            program),
         .annual = placeholder("FrmAnual", "Contas Anuais"),
         .showViewer = xmlViewer(schemaValidator, program),
         .startCollector = collectorStarter(program),

@@ -50,7 +50,8 @@ QString namespaceOf(const xmlNode* element) {
 
 ReverseBinder::ReverseBinder(const DocumentDecl& document) : m_document(&document) {
     for (const NamespaceDecl& ns : document.namespaces)
-        m_uris.emplace_back(QString::fromUtf8(ns.prefix), comparable(courtNamespace(QString::fromUtf8(ns.area))));
+        m_uris.emplace_back(QString::fromUtf8(ns.prefix),
+                            comparable(courtNamespace(QString::fromUtf8(ns.area))));
 }
 
 QString ReverseBinder::uriOfPrefix(const QString& prefix) const {

@@ -1,6 +1,5 @@
 #include "incorporation/CargaXml.h"
 
-
 #include <QFileInfo>
 
 namespace audesp::incorporation {
@@ -27,9 +26,10 @@ QStringList itensMes() {
             QStringLiteral("14º ENCERRAMENTO FINAL")};
 }
 
-ConferenciaCarga confereArquivo(UserInteraction& ui,
-                                const std::function<bool(const QString& caminho, TipoArquivo tipo)>& validaXml,
-                                TipoArquivo tipo, const QString& caminho) {
+ConferenciaCarga
+confereArquivo(UserInteraction& ui,
+               const std::function<bool(const QString& caminho, TipoArquivo tipo)>& validaXml,
+               TipoArquivo tipo, const QString& caminho) {
     const QString arquivo = caminho.trimmed();
     if (arquivo.isEmpty()) {
         ui.warning(QStringLiteral("Informe o Arquivo XML de ") + itensTipoArquivo().at(int(tipo)) +

@@ -26,8 +26,9 @@ struct ConferenciaCarga {
 
 // The include mode's checks of the file, in order: a file named, the file valid against the
 // court's schema of `tipo` (`validaXml`), the file still there. Every refusal has told the user why.
-ConferenciaCarga confereArquivo(UserInteraction& ui,
-                                const std::function<bool(const QString& caminho, TipoArquivo tipo)>& validaXml,
-                                TipoArquivo tipo, const QString& caminho);
+ConferenciaCarga
+confereArquivo(UserInteraction& ui,
+               const std::function<bool(const QString& caminho, TipoArquivo tipo)>& validaXml,
+               TipoArquivo tipo, const QString& caminho);
 
 } // namespace audesp::incorporation

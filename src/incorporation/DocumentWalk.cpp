@@ -37,7 +37,8 @@ QString fromXml(const xmlChar* text) {
 
 // Sets `column` to `value`, in place of what the loader gave it.
 void put(StagedRow& row, const QString& column, FbValue value) {
-    std::erase_if(row.columns, [&column](const auto& c) { return c.first.compare(column, Qt::CaseInsensitive) == 0; });
+    std::erase_if(row.columns,
+                  [&column](const auto& c) { return c.first.compare(column, Qt::CaseInsensitive) == 0; });
     row.set(column, std::move(value));
 }
 
@@ -59,8 +60,9 @@ DatabaseTarget::~DatabaseTarget() = default;
 
 std::optional<int> DatabaseTarget::empresaDoCodigo(int codigo) {
     // Entities sharing a court code: the lowest company code answers for it.
-    FbStatement st(m_unit.transaction(),
-                   Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA", std::int32_t(codigo)));
+    FbStatement st(
+        m_unit.transaction(),
+        Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA", std::int32_t(codigo)));
     FbResultSet rs = st.open();
     std::optional<int> empresa;
     if (rs.next())
@@ -132,9 +134,11 @@ std::optional<QString> DocumentWalk::checkHeader(const Header& header) {
     status("Verificando Ano Exercício...", true);
     m_outcome.exerc = header.ano.value_or(QString()).trimmed();
     if (m_outcome.exerc != esperado)
-        return QStringLiteral("Arquivo XML não é referente ao Exercício de ") + esperado + QStringLiteral("!!!");
+        return QStringLiteral("Arquivo XML não é referente ao Exercício de ") + esperado +
+               QStringLiteral("!!!");
     m_context.exerc = m_outcome.exerc;
-    m_context.conjunto = header.tipoDocumento.value_or(QString()).toUpper().contains(QLatin1String("CONJUNTO"));
+    m_context.conjunto =
+        header.tipoDocumento.value_or(QString()).toUpper().contains(QLatin1String("CONJUNTO"));
 
     status("Verificando Entidade...", true);
     const QString naoEncontrada = QStringLiteral("Código da Entidade do Audesp não Encontrada!!!");
@@ -323,4 +327,4 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
     }
 }
 
-}  // namespace audesp::incorporation
+} // namespace audesp::incorporation

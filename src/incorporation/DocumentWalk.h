@@ -24,13 +24,13 @@ namespace audesp::incorporation {
 // The choices the document is checked against.
 struct WalkChoices {
     TipoArquivo tipo = TipoArquivo::CadastrosContabeis;
-    int mes = 0;              // 1 to 14
-    QString entidade;         // the company code chosen
-    int entidadeAudesp = 0;   // its court code (ENTIDADE_AUDESP_PADRAO)
-    int anoEsperado = 0;      // CADCLI.MEXER, minus 1 in the previous-exercise mode
+    int mes = 0;            // 1 to 14
+    QString entidade;       // the company code chosen
+    int entidadeAudesp = 0; // its court code (ENTIDADE_AUDESP_PADRAO)
+    int anoEsperado = 0;    // CADCLI.MEXER, minus 1 in the previous-exercise mode
     bool exercicioAnterior = false;
-    QString est;              // CADCLI.EST
-    QString anoAtual;         // CADCLI.MEXER
+    QString est;      // CADCLI.EST
+    QString anoAtual; // CADCLI.MEXER
 };
 
 struct WalkOutcome {

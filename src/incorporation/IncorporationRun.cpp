@@ -16,7 +16,8 @@ namespace {
 // The entities each mode loads for: in the previous-exercise mode the main entity and those whose
 // documents this system generates, otherwise every entity but the main one.
 const Sql::Literal kEntidadesAnterior =
-    "SELECT EMPRESA, NOME, INCORPORADO FROM TABEMPRESA WHERE ((TIPO = 1 AND EMPRESA IN (SELECT CADCLI.EMPRESA "
+    "SELECT EMPRESA, NOME, INCORPORADO FROM TABEMPRESA WHERE ((TIPO = 1 AND EMPRESA IN (SELECT "
+    "CADCLI.EMPRESA "
     "FROM CADCLI)) OR (GERA_AUDESP = 'S') OR (EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)))";
 const Sql::Literal kEntidadesNormal =
     "SELECT EMPRESA, NOME, INCORPORADO FROM TABEMPRESA WHERE TIPO <> 1 AND TIPO IS NOT NULL";
@@ -73,7 +74,8 @@ IncorporationRun::IncorporationRun(IncorporationServices services, ModoCarga mod
 
 QString IncorporationRun::cadcli(const char* column) const {
     const QString name = QString::fromUtf8(column);
-    return firstText(m_services.db, Sql("SELECT ") + Sql::identifier(name) + Sql(" FROM CADCLI")).value_or(QString());
+    return firstText(m_services.db, Sql("SELECT ") + Sql::identifier(name) + Sql(" FROM CADCLI"))
+        .value_or(QString());
 }
 
 int IncorporationRun::exercicio() const {
@@ -104,9 +106,10 @@ std::optional<QString> IncorporationRun::nomeEntidade(const QString& empresa) co
 std::array<bool, 14> IncorporationRun::StatusXML(TipoArquivo tipo, const QString& entidade) const {
     std::array<bool, 14> loaded{};
     FbTransaction tr = m_services.db.begin();
-    FbStatement st(tr, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND TIPO = ?",
-                           QString::number(exercicio()), entidade.trimmed(),
-                           QString::fromUtf8(fileType(tipo).descritorTipo.text())));
+    FbStatement st(
+        tr, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND TIPO = ?",
+                QString::number(exercicio()), entidade.trimmed(),
+                QString::fromUtf8(fileType(tipo).descritorTipo.text())));
     FbResultSet rs = st.open();
     while (rs.next()) {
         const int mes = rs.asString(0).trimmed().toInt();
@@ -142,7 +145,8 @@ CargaResult IncorporationRun::BtnOkClick(const CargaChoices& choices) {
             .value_or(QString())
             .toInt();
     if (entidadeAudesp == 0) {
-        ui.warning(QStringLiteral("Informe o Código do Audesp para a Entidade ") + digitado + QStringLiteral(" !!!"));
+        ui.warning(QStringLiteral("Informe o Código do Audesp para a Entidade ") + digitado +
+                   QStringLiteral(" !!!"));
         return {false, CampoCarga::Entidade, false};
     }
     if (choices.operacao == Operacao::Exclusao)
@@ -150,11 +154,13 @@ CargaResult IncorporationRun::BtnOkClick(const CargaChoices& choices) {
     return include(choices, entidade, *nome, entidadeAudesp);
 }
 
-CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString& entidade, const QString& nome) {
+CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString& entidade,
+                                      const QString& nome) {
     UserInteraction& ui = m_services.ui;
-    if (!ui.confirm(QStringLiteral("Deseja realmente excluir os registros de ") + itensTipoArquivo().at(choices.tipo) +
-                    QStringLiteral(" referente ao mês de ") + itensMes().at(choices.mes) +
-                    QStringLiteral(" pertencente a entidade ") + nome + QStringLiteral("?")))
+    if (!ui.confirm(QStringLiteral("Deseja realmente excluir os registros de ") +
+                    itensTipoArquivo().at(choices.tipo) + QStringLiteral(" referente ao mês de ") +
+                    itensMes().at(choices.mes) + QStringLiteral(" pertencente a entidade ") + nome +
+                    QStringLiteral("?")))
         return {};
     const AfterRun afterRun(m_services.afterRun);
     UnitOfWork unit(m_services.db);
@@ -174,8 +180,8 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
     return {true, CampoCarga::Nenhum, true};
 }
 
-CargaResult IncorporationRun::include(const CargaChoices& choices, const QString& entidade, const QString& nome,
-                                      int entidadeAudesp) {
+CargaResult IncorporationRun::include(const CargaChoices& choices, const QString& entidade,
+                                      const QString& nome, int entidadeAudesp) {
     UserInteraction& ui = m_services.ui;
     const auto tipo = static_cast<TipoArquivo>(choices.tipo);
     const QString tipoItem = itensTipoArquivo().at(choices.tipo);
@@ -188,8 +194,8 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
     const ConferenciaCarga arquivo = confereArquivo(ui, m_services.validaXml, tipo, caminho);
     if (!arquivo.aceita)
         return {false, arquivo.foco, false};
-    if (!ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem + QStringLiteral(" do mês de ") + mesItem +
-                    QStringLiteral(" pertencente a entidade ") + nome +
+    if (!ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem + QStringLiteral(" do mês de ") +
+                    mesItem + QStringLiteral(" pertencente a entidade ") + nome +
                     QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +
                     QStringLiteral("Deseja realmente continuar?")))
         return {};
@@ -224,13 +230,13 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
     const QString descritorTipo = QString::fromUtf8(fileType(tipo).descritorTipo.text());
     const QString mes = doisDigitos(choices.mes + 1);
     FbStatement(unit.transaction(),
-                Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? AND TIPO = ?", entidade,
-                    mes, outcome.exerc, descritorTipo))
+                Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? AND TIPO = ?",
+                    entidade, mes, outcome.exerc, descritorTipo))
         .execute();
     try {
         FbStatement(unit.transaction(),
-                    Sql("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, ?, ?)", entidade, mes,
-                        outcome.exerc, descritorTipo))
+                    Sql("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, ?, ?)",
+                        entidade, mes, outcome.exerc, descritorTipo))
             .execute();
     } catch (const DbError& refused) {
         ++errors;

@@ -55,9 +55,9 @@ struct IncorporationServices {
 
 // How a confirmation ended.
 struct CargaResult {
-    bool committed = false;                // the window goes back to idle
+    bool committed = false;               // the window goes back to idle
     CampoCarga foco = CampoCarga::Nenhum; // where a refused choice is
-    bool reachedDatabase = false;          // the loaded-months panel is hidden
+    bool reachedDatabase = false;         // the loaded-months panel is hidden
 };
 
 class IncorporationRun {

@@ -58,7 +58,8 @@ constexpr RecordKind kCurrentAccounts[] = {
     {&L::OrgaoRecebedorRow, "ADP_CCR_ORGAORECEBEDOR", "Orgão Recebedor..."},
     {&L::TransferenciaPrevidenciariaRow, "ADP_CCR_TRANSFPREVIDENC", "Transf. Previdênciaria..."},
     {&L::CronogramaTransferenciasFinanceirasRow, "ADP_CCR_CROTRANFIN", "Cron. Transf. Financeira..."},
-    {&L::CronogramaTransferenciasPrevidenciariasRow, "ADP_CCR_CROTRANPREV", "Cron. Transf. Previdênciaria..."},
+    {&L::CronogramaTransferenciasPrevidenciariasRow, "ADP_CCR_CROTRANPREV",
+     "Cron. Transf. Previdênciaria..."},
     {&L::ArrecadacaoDiariaRow, "ADP_CCR_ARRECADACAODIARIA", "Arrecadação Diária..."},
     {&L::ConcessaoConveniosRow, "ADP_CCR_CONCESSAOCONVENIO", "Concessão Convênios..."},
     {&L::RecebimentoConveniosRow, "ADP_CCR_RECEBCONVENIO", "Recebimento Convênios..."},
@@ -73,15 +74,16 @@ const FileType kFileTypes[] = {
      &cad::TXMLCadastrosContabeis_t::DescritorRow, &cad::TXMLDescritor_t_gen::AnoExercicioRow, nullptr,
      &cad::TXMLDescritor_t_gen::TipoDocumentoRow, &cad::TXMLDescritor_t_gen::EntidadeRow,
      &cad::TXMLCadastrosContabeis_t::ListaCadastrosRow, kRegisters},
-    {TipoArquivo::ContasContabeis, &bcg::kBalanceteContabilGeral, "CONTABIL", "Meses Carregados (Conta-Contábil)",
-     &bcg::TXMLBalanceteContabilGeral_t::DescritorRow, &bcg::TXMLDescritorContabil_t::AnoExercicioRow,
-     &bcg::TXMLDescritorContabil_t::MesExercicioRow, &bcg::TXMLDescritorContabil_t::TipoDocumentoRow,
-     &bcg::TXMLDescritorContabil_t::EntidadeRow, nullptr, kTrialBalance},
-    {TipoArquivo::ContasCorrentes, &ccr::kDetalheMovimentoMensal, "CORRENTE", "Meses Carregados (Conta-Corrente)",
-     &ccr::TXMLDetalheMovimentoMensal_t::DescritorRow, &ccr::TXMLDescritor_t_gen::AnoExercicioRow,
-     &ccr::TXMLDescritorContabil_t_gen::MesExercicioRow, &ccr::TXMLDescritor_t_gen::TipoDocumentoRow,
-     &ccr::TXMLDescritor_t_gen::EntidadeRow, &ccr::TXMLDetalheMovimentoMensal_t::ContasCorrentesRow,
-     kCurrentAccounts},
+    {TipoArquivo::ContasContabeis, &bcg::kBalanceteContabilGeral, "CONTABIL",
+     "Meses Carregados (Conta-Contábil)", &bcg::TXMLBalanceteContabilGeral_t::DescritorRow,
+     &bcg::TXMLDescritorContabil_t::AnoExercicioRow, &bcg::TXMLDescritorContabil_t::MesExercicioRow,
+     &bcg::TXMLDescritorContabil_t::TipoDocumentoRow, &bcg::TXMLDescritorContabil_t::EntidadeRow, nullptr,
+     kTrialBalance},
+    {TipoArquivo::ContasCorrentes, &ccr::kDetalheMovimentoMensal, "CORRENTE",
+     "Meses Carregados (Conta-Corrente)", &ccr::TXMLDetalheMovimentoMensal_t::DescritorRow,
+     &ccr::TXMLDescritor_t_gen::AnoExercicioRow, &ccr::TXMLDescritorContabil_t_gen::MesExercicioRow,
+     &ccr::TXMLDescritor_t_gen::TipoDocumentoRow, &ccr::TXMLDescritor_t_gen::EntidadeRow,
+     &ccr::TXMLDetalheMovimentoMensal_t::ContasCorrentesRow, kCurrentAccounts},
 };
 
 void run(FbTransaction& tr, const Sql& sql) {
@@ -117,11 +119,13 @@ void APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope) {
             const Sql table = Sql(kind.table);
             run(tr, Sql("DELETE FROM ") + table +
                         Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ?", entidade, mes, ano));
-            run(tr, Sql("DELETE FROM ") + table + Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC IS NULL", entidade, mes));
+            run(tr, Sql("DELETE FROM ") + table +
+                        Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC IS NULL", entidade, mes));
         }
         break;
     case TipoArquivo::ContasContabeis:
-        run(tr, Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = ?", entidade, std::int32_t(scope.mes)));
+        run(tr,
+            Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = ?", entidade, std::int32_t(scope.mes)));
         if (scope.ano > 2013)
             run(tr, Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = -888", entidade));
         break;

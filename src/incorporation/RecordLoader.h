@@ -19,12 +19,12 @@ namespace audesp::incorporation {
 // What a loader is told of the document and the run.
 struct RecordContext {
     TipoArquivo tipo = TipoArquivo::CadastrosContabeis;
-    QString exerc;              // the document's exercise year
-    bool conjunto = false;      // a joint document
-    int entidadeAudesp = 0;     // the court code the header gave
-    int entidadeDurv = 0;       // the company code the rows are stamped with
-    QString est;                // CADCLI.EST
-    QString anoAtual;           // CADCLI.MEXER
+    QString exerc;          // the document's exercise year
+    bool conjunto = false;  // a joint document
+    int entidadeAudesp = 0; // the court code the header gave
+    int entidadeDurv = 0;   // the company code the rows are stamped with
+    QString est;            // CADCLI.EST
+    QString anoAtual;       // CADCLI.MEXER
     bool exercicioAnterior = false;
 };
 

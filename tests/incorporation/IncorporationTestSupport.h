@@ -41,8 +41,9 @@ struct Doc {
                          leaf("DataCriacaoXML", QStringLiteral("2016-04-05"));
         if (mes)
             header += leaf("MesExercicio", *mes);
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 xmlns=\"%2%3\" xmlns:%4=\"%2generico\">\n"
-                              "<Descritor>\n%5</Descritor>\n%6</%1>\n")
+        return QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 xmlns=\"%2%3\" xmlns:%4=\"%2generico\">\n"
+                   "<Descritor>\n%5</Descritor>\n%6</%1>\n")
             .arg(root, kBase, area, gen, header, body)
             .toUtf8();
     }
@@ -61,8 +62,9 @@ inline Doc registers(const QString& records) {
 }
 
 inline QString disponibilidade(int entidade, const QString& conta, const QString& suffix = {}) {
-    return QStringLiteral("<DisponibilidadeFinanceira%3><Entidade>%1</Entidade><FonteRecursos>1</FonteRecursos>"
-                          "<ContaContabil>%2</ContaContabil></DisponibilidadeFinanceira%3>\n")
+    return QStringLiteral(
+               "<DisponibilidadeFinanceira%3><Entidade>%1</Entidade><FonteRecursos>1</FonteRecursos>"
+               "<ContaContabil>%2</ContaContabil></DisponibilidadeFinanceira%3>\n")
         .arg(entidade)
         .arg(conta, suffix);
 }
@@ -77,12 +79,14 @@ inline Doc currentAccounts(const QString& items, const QString& mes = QStringLit
     return d;
 }
 
-inline QString movimento(int entidade, const QString& conta, const QString& saldoFinal, const QString& natFinal) {
-    return QStringLiteral("<MovimentoMensal><CodigoContabil><ContaContabil>%2</ContaContabil><EntidadeCtb>%1"
-                          "</EntidadeCtb></CodigoContabil><MovimentoContabil><SaldoInicial>0.00</SaldoInicial>"
-                          "<NatInicial>C</NatInicial><MovimentoCredito>5.00</MovimentoCredito><MovimentoDebito>"
-                          "7.00</MovimentoDebito><SaldoFinal>%3</SaldoFinal><NatFinal>%4</NatFinal>"
-                          "</MovimentoContabil></MovimentoMensal>\n")
+inline QString movimento(int entidade, const QString& conta, const QString& saldoFinal,
+                         const QString& natFinal) {
+    return QStringLiteral(
+               "<MovimentoMensal><CodigoContabil><ContaContabil>%2</ContaContabil><EntidadeCtb>%1"
+               "</EntidadeCtb></CodigoContabil><MovimentoContabil><SaldoInicial>0.00</SaldoInicial>"
+               "<NatInicial>C</NatInicial><MovimentoCredito>5.00</MovimentoCredito><MovimentoDebito>"
+               "7.00</MovimentoDebito><SaldoFinal>%3</SaldoFinal><NatFinal>%4</NatFinal>"
+               "</MovimentoContabil></MovimentoMensal>\n")
         .arg(entidade)
         .arg(conta, saldoFinal, natFinal);
 }
@@ -124,22 +128,22 @@ inline RecordLoaders testLoaders() {
             return row;
         });
     namespace bcg = xml::contascontabeis;
-    loaders.add(&bcg::TXMLBalanceteContabilGeral_t::MovimentoMensalRow,
-                [](const xml::BoundElement& record, const RecordContext&) {
-                    StagedRow row;
-                    const xml::BoundElement conta = record.child(bcg::TXMLMovimentoMensal_t::CodigoContabilRow());
-                    const xml::BoundElement mov = record.child(bcg::TXMLMovimentoMensal_t::MovimentoContabilRow());
-                    row.entidadeAudesp = leaf(conta, "EntidadeCtb").toInt();
-                    row.set(QStringLiteral("BALCO"), leaf(conta, "ContaContabil"));
-                    const auto amount = [&mov](const char* tag) { return *Decimal::parse(leaf(mov, tag)); };
-                    row.set(QStringLiteral("SALDO_INICIAL"), amount("SaldoInicial"));
-                    row.set(QStringLiteral("CREDI"), amount("MovimentoCredito"));
-                    row.set(QStringLiteral("DEBIT"), amount("MovimentoDebito"));
-                    row.set(QStringLiteral("SALDO_FINAL"), amount("SaldoFinal"));
-                    row.natInicial = leaf(mov, "NatInicial");
-                    row.natFinal = leaf(mov, "NatFinal");
-                    return row;
-                });
+    loaders.add(&bcg::TXMLBalanceteContabilGeral_t::MovimentoMensalRow, [](const xml::BoundElement& record,
+                                                                           const RecordContext&) {
+        StagedRow row;
+        const xml::BoundElement conta = record.child(bcg::TXMLMovimentoMensal_t::CodigoContabilRow());
+        const xml::BoundElement mov = record.child(bcg::TXMLMovimentoMensal_t::MovimentoContabilRow());
+        row.entidadeAudesp = leaf(conta, "EntidadeCtb").toInt();
+        row.set(QStringLiteral("BALCO"), leaf(conta, "ContaContabil"));
+        const auto amount = [&mov](const char* tag) { return *Decimal::parse(leaf(mov, tag)); };
+        row.set(QStringLiteral("SALDO_INICIAL"), amount("SaldoInicial"));
+        row.set(QStringLiteral("CREDI"), amount("MovimentoCredito"));
+        row.set(QStringLiteral("DEBIT"), amount("MovimentoDebito"));
+        row.set(QStringLiteral("SALDO_FINAL"), amount("SaldoFinal"));
+        row.natInicial = leaf(mov, "NatInicial");
+        row.natFinal = leaf(mov, "NatFinal");
+        return row;
+    });
     return loaders;
 }
 

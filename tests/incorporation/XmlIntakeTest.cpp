@@ -473,9 +473,16 @@ TEST(CargaXml, ConfirmationValidatesTheFile) {
         QStringList texts; // each message's start, in order
         ConferenciaCarga expected;
     } cases[] = {
-        {"no file", TipoArquivo::ContasCorrentes, " ", {"Informe o Arquivo XML de CONTAS CORRENTES!!!"},
+        {"no file",
+         TipoArquivo::ContasCorrentes,
+         " ",
+         {"Informe o Arquivo XML de CONTAS CORRENTES!!!"},
          {false, CampoCarga::Arquivo}},
-        {"missing file", TipoArquivo::ContasCorrentes, missing, {"Arquivo Xml não Encontrado!", cancelled}, {}},
+        {"missing file",
+         TipoArquivo::ContasCorrentes,
+         missing,
+         {"Arquivo Xml não Encontrado!", cancelled},
+         {}},
         {"invalid file", TipoArquivo::ContasContabeis, invalid, {"Arquivo inválido! ", cancelled}, {}},
         {"valid file", TipoArquivo::ContasCorrentes, valid, {}, {true, CampoCarga::Nenhum}},
     };
@@ -484,8 +491,8 @@ TEST(CargaXml, ConfirmationValidatesTheFile) {
         ScriptedInteraction ui;
         XmlIntake intake(ui, inst.validator, inst.settings());
         const ConferenciaCarga got = confereArquivo(
-            ui, [&intake](const QString& path, TipoArquivo tipo) { return intake.Valida_xml(path, tipo); }, c.tipo,
-            c.caminho);
+            ui, [&intake](const QString& path, TipoArquivo tipo) { return intake.Valida_xml(path, tipo); },
+            c.tipo, c.caminho);
         EXPECT_EQ(got.aceita, c.expected.aceita);
         EXPECT_EQ(got.foco, c.expected.foco);
         const QStringList texts = ui.texts();

@@ -122,9 +122,9 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
 }
 
 void TFrmCarregaXML::setChoicesEnabled(bool enabled, bool file) {
-    for (QWidget* w : {static_cast<QWidget*>(ArqRef), static_cast<QWidget*>(MesRef),
-                       static_cast<QWidget*>(EdtEntidade), static_cast<QWidget*>(LocEmpresa),
-                       static_cast<QWidget*>(BtnOk)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ArqRef), static_cast<QWidget*>(MesRef), static_cast<QWidget*>(EdtEntidade),
+          static_cast<QWidget*>(LocEmpresa), static_cast<QWidget*>(BtnOk)})
         w->setEnabled(enabled);
     EdtLocal->setEnabled(file);
     btnlocal->setEnabled(file);
@@ -170,8 +170,9 @@ void TFrmCarregaXML::LocEmpresaClick() {
         lookup.lookup().setStatement(m_run.entityLookup());
         lookup.lookup().open();
         if (lookup.exec() == QDialog::Accepted && !lookup.cdsLocEmpresa().isEmpty())
-            picked = std::pair(lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString().trimmed(),
-                               lookup.cdsLocEmpresa().fieldByName(QStringLiteral("NOME")).asString().trimmed());
+            picked =
+                std::pair(lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString().trimmed(),
+                          lookup.cdsLocEmpresa().fieldByName(QStringLiteral("NOME")).asString().trimmed());
     });
     if (picked) {
         EdtEntidade->setText(picked->first);
@@ -196,8 +197,8 @@ void TFrmCarregaXML::EdtEntidadeExit() {
         return;
     if (nome) {
         if (outraEntidade)
-            m_services.ui.warning(
-                QStringLiteral("É necessário carregar somente as entidades que prestam contas por esta instituição!"));
+            m_services.ui.warning(QStringLiteral(
+                "É necessário carregar somente as entidades que prestam contas por esta instituição!"));
         LblEntidade->setText(*nome);
     } else {
         LblEntidade->clear();
@@ -242,8 +243,8 @@ void TFrmCarregaXML::btnlocalClick() {
 }
 
 void TFrmCarregaXML::BtnOkClick() {
-    const CargaChoices choices{m_operacao, ArqRef->currentIndex(), MesRef->currentIndex(), EdtEntidade->text(),
-                               EdtLocal->text()};
+    const CargaChoices choices{m_operacao, ArqRef->currentIndex(), MesRef->currentIndex(),
+                               EdtEntidade->text(), EdtLocal->text()};
     CargaResult result;
     // An error of the run has rolled it back whole; the user is told through the translation.
     if (!guarded(m_services.ui, [&] { result = m_run.BtnOkClick(choices); }))

@@ -29,8 +29,8 @@ struct CarregaXmlServices {
     const RecordLoaders& loaders;
     ModoCarga modo = ModoCarga::Normal;
     // The entity lookup over `statement` (EMPRESA, NOME); empty: TFrmPesquisaEmpresa.
-    std::function<std::optional<std::pair<QString, QString>>(QWidget* parent, const Sql& statement)> pickEntity =
-        {};
+    std::function<std::optional<std::pair<QString, QString>>(QWidget* parent, const Sql& statement)>
+        pickEntity = {};
     // After a run that reached the database: the court chart's dataset and connections let go.
     std::function<void()> afterRun = {};
 };

@@ -31,8 +31,18 @@ protected:
         suite.createYearDatabase();
         db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
         RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("MEXER", "2016").set("EST", "SP").insert();
-        RowBuilder(db, "TABEMPRESA").set("EMPRESA", 1).set("NOME", "PREFEITURA").set("TIPO", 1).set("CODAUDESP", 100).insert();
-        RowBuilder(db, "TABEMPRESA").set("EMPRESA", 2).set("NOME", "CAMARA").set("TIPO", 2).set("CODAUDESP", 200).insert();
+        RowBuilder(db, "TABEMPRESA")
+            .set("EMPRESA", 1)
+            .set("NOME", "PREFEITURA")
+            .set("TIPO", 1)
+            .set("CODAUDESP", 100)
+            .insert();
+        RowBuilder(db, "TABEMPRESA")
+            .set("EMPRESA", 2)
+            .set("NOME", "CAMARA")
+            .set("TIPO", 2)
+            .set("CODAUDESP", 200)
+            .insert();
         // The schema package the program lays out, where AUDESP.INI says it is.
         xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2016"));
         dir.write(QStringLiteral("AUDESP.INI"),
@@ -56,7 +66,8 @@ protected:
             .settings = settings(modo == ModoCarga::ExercicioAnterior),
             .loaders = loaders,
             .modo = modo,
-            .pickEntity = [](QWidget*, const Sql&) { return std::pair(QStringLiteral("2"), QStringLiteral("CAMARA")); },
+            .pickEntity = [](QWidget*,
+                             const Sql&) { return std::pair(QStringLiteral("2"), QStringLiteral("CAMARA")); },
         });
     }
 
@@ -166,11 +177,17 @@ TEST_F(LoaderWindow, ModesFixWhatTheyLoad) {
     EXPECT_EQ(anterior->MesRef->currentIndex(), 13);
     EXPECT_FALSE(anterior->MesRef->isEnabled());
     // The chamber is no entity that reports through this institution: warned, the choice stands.
-    RowBuilder(db, "TABEMPRESA").set("EMPRESA", 3).set("NOME", "AUTARQUIA").set("TIPO", 3).set("GERA_AUDESP", "S").insert();
+    RowBuilder(db, "TABEMPRESA")
+        .set("EMPRESA", 3)
+        .set("NOME", "AUTARQUIA")
+        .set("TIPO", 3)
+        .set("GERA_AUDESP", "S")
+        .insert();
     anterior->EdtEntidade->setText(QStringLiteral("3"));
     anterior->EdtEntidadeExit();
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral(
-                              "É necessário carregar somente as entidades que prestam contas por esta instituição!")});
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral(
+                  "É necessário carregar somente as entidades que prestam contas por esta instituição!")});
     EXPECT_EQ(anterior->LblEntidade->text(), QStringLiteral("AUTARQUIA"));
 
     auto cadastros = window(ModoCarga::SoCadastros);
