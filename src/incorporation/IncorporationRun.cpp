@@ -6,6 +6,7 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "generation/Queries.h"
 #include "incorporation/DocumentWalk.h"
 
 #include <QFileInfo>
@@ -22,15 +23,11 @@ const Sql::Literal kEntidadesAnterior =
 const Sql::Literal kEntidadesNormal =
     "SELECT EMPRESA, NOME, INCORPORADO FROM TABEMPRESA WHERE TIPO <> 1 AND TIPO IS NOT NULL";
 
+// The first column of the first row, trimmed; nothing when there is no row.
 std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.begin();
-    FbStatement st(tr, select);
-    FbResultSet rs = st.open();
-    std::optional<QString> value;
-    if (rs.next())
-        value = rs.isNull(0) ? QString() : rs.asString(0).trimmed();
-    rs.close();
-    tr.commit();
+    std::optional<QString> value = generation::query::firstText(db, select);
+    if (value)
+        value = value->trimmed();
     return value;
 }
 
