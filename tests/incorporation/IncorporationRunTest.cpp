@@ -307,6 +307,22 @@ TEST_F(LoadRun, RefusedRowLeavesEveryTableAsBefore) {
     EXPECT_EQ(UnitOfWork::active(db), nullptr);
 }
 
+// A marker row the database refuses is shown with its reason, and the file is rolled back whole.
+TEST_F(LoadRun, RefusedMarkerRollsTheFileBack) {
+    db.executeImmediate("CREATE EXCEPTION E_MARCADOR 'marcador recusado'");
+    db.executeImmediate("CREATE TRIGGER DESCRITOR_RECUSA FOR DESCRITOR ACTIVE BEFORE INSERT POSITION 0 AS "
+                        "BEGIN EXCEPTION E_MARCADOR; END");
+    const QStringList before = tables();
+    EXPECT_FALSE(
+        load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
+    EXPECT_EQ(tables(), before);
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r")));
+    EXPECT_TRUE(ui.texts()[0].contains(QStringLiteral("marcador recusado")));
+    EXPECT_TRUE(ui.texts()[0].endsWith(QStringLiteral("\r\rOperação Cancelada !!!")));
+    EXPECT_EQ(ui.texts()[1], QStringLiteral("Erro ao Gravar os Registros do XML!!!"));
+}
+
 // A throw mid-walk leaves no transaction behind: the next good run commits its own rows only.
 TEST_F(LoadRun, ThrowMidWalkLeavesNothingForTheNextRun) {
     const QStringList before = tables();
