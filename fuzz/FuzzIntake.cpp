@@ -1,8 +1,11 @@
 // The intake of another entity's file under libFuzzer: the preparation in memory, the safe parse
-// and the validation against the schema package the program lays out, for each file type.
+// and the validation against the schema package the program lays out, for each file type; then
+// the walk of the document as each file type, into loaders that read every bound element and a
+// target that only records, with no database.
 #include "bindings/SchemaPackage.h"
 #include "core/xml/SafeXml.h"
 #include "core/xml/SchemaValidator.h"
+#include "incorporation/DocumentWalk.h"
 #include "incorporation/FilePreparation.h"
 #include "incorporation/SchemaChoice.h"
 
@@ -41,6 +44,70 @@ struct Schemas {
 
 Schemas* g_schemas = nullptr;
 
+// A user who is never there: the walk only reports to it.
+struct NoUser : UserInteraction {
+    void showMessage(MessageIcon, const QString&, const QString&) override {}
+    bool askYesNo(const QString&, const QString&, bool defaultYes) override { return defaultYes; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void keepResponsive() override {}
+};
+
+struct Recording : WalkTarget {
+    std::optional<int> empresaDoCodigo(int codigo) override { return codigo; }
+    void apagaTabela(const DeletionScope&) override {}
+    std::optional<QString> insert(const RecordKind&, const StagedRow& row) override {
+        rows += row.columns.size();
+        return std::nullopt;
+    }
+    std::size_t rows = 0;
+};
+
+// Every bound element below `element`, its text included, as a loader would reach them.
+void readAll(const xml::BoundElement& element, StagedRow& row) {
+    for (const auto& [decl, child] : element.members()) {
+        row.set(QString::fromUtf8(decl->tag).section(QLatin1Char(':'), -1), child.text());
+        readAll(child, row);
+    }
+}
+
+const RecordLoaders& recordingLoaders() {
+    static const RecordLoaders loaders = [] {
+        RecordLoaders all;
+        for (TipoArquivo tipo : kTipos)
+            for (const RecordKind& kind : fileType(tipo).records)
+                all.add(kind.row, [](const xml::BoundElement& record, const RecordContext&) {
+                    StagedRow row;
+                    readAll(record, row);
+                    row.entidadeAudesp = record.text().size();
+                    return row;
+                });
+        return all;
+    }();
+    return loaders;
+}
+
+void walk(const QByteArray& text) {
+    NoUser user;
+    for (TipoArquivo tipo : kTipos) {
+        for (const char* ano : {"2016", "2015"}) {
+            Recording target;
+            WalkChoices choices;
+            choices.tipo = tipo;
+            choices.mes = 3;
+            choices.entidade = QStringLiteral("2");
+            choices.entidadeAudesp = 2;
+            choices.anoEsperado = QByteArray(ano).toInt();
+            DocumentWalk walk(target, user, recordingLoaders(), choices);
+            try {
+                walk.PERCORRE_XML(text);
+            } catch (const xml::XmlRefused&) {
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -74,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (TipoArquivo tipo : kTipos)
         g_schemas->validator.validate(g_schemas->path(tipo, root), text);
+    walk(text);
     return 0;
 }

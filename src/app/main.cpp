@@ -78,9 +78,37 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
     });
 }
 
-// The current-account detail. Loading other entities' documents is not part of this build: after
-// the warning nothing is written, as when the user closes the loader.
-void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& program) {
+// The loader of other entities' documents in the mode `modo`. `validator` keeps the schemas it
+// compiled for the program's life: a second file of the same kind validates at once.
+std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator,
+                                                   incorporation::ModoCarga modo, const Program& program) {
+    return [&validator, modo, &dm = program.dm, &ui = program.ui](QWidget* parent) {
+        incorporation::TFrmCarregaXML window(
+            incorporation::CarregaXmlServices{
+                .db = dm.Conexao.attachment(),
+                .ui = ui,
+                .validator = validator,
+                .settings = incorporation::IntakeSettings::fromInstallation(
+                    dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(),
+                    modo == incorporation::ModoCarga::ExercicioAnterior),
+                .loaders = incorporation::recordLoaders(),
+                .modo = modo,
+                .afterRun =
+                    [&dm] {
+                        dm.CdsPCasp.close();
+                        dm.ConexaoPCASP.close();
+                        dm.plano.close();
+                    },
+            },
+            parent);
+        window.exec();
+    };
+}
+
+// The current-account detail; without the previous exercise's final closing of the entity, the
+// loader opens in its previous-exercise mode and nothing is written.
+void wireCurrentAccounts(monthly::MonthlyDocuments& steps, xml::SchemaValidator& validator,
+                         const Program& program) {
     TDM& dm = program.dm;
     const xml::CourtDocumentWriter& writer = program.courtWriter;
     const auto contasCorrentes = [&dm, &writer,
@@ -95,32 +123,14 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, const Program& progra
         dm.CdsLocDespesa.close();
         dm.CdsLocReceita.close();
     };
-    monthly::addContaCorrenteStep(steps, monthly::ContaCorrenteCalls{
-                                             .carregaXmlAnterior = {},
-                                             .contasCorrentes = contasCorrentes,
-                                             .afterwards = afterwards,
-                                         });
-}
-
-// The loader of other entities' documents. `validator` keeps the schemas it compiled for the
-// program's life: a second file of the same kind validates at once.
-std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator, const Program& program) {
-    return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
-        FbAttachment& db = dm.Conexao.attachment();
-        incorporation::TFrmCarregaXML window(
-            incorporation::CarregaXmlServices{
-                .ui = ui,
-                .validator = validator,
-                .settings = incorporation::IntakeSettings::fromInstallation(dm.NOMES_XSD,
-                                                                            dm.ANO_EXERCICIO.toInt(), false),
-                .codigoAudesp =
-                    [&db](const QString& empresa) { return generation::RETORNA_ENTIDADE(db, empresa); },
-                .nomeEntidade =
-                    [&db](const QString& empresa) { return incorporation::nomeEntidade(db, empresa); },
-            },
-            parent);
-        window.exec();
-    };
+    auto anterior = entityDocumentLoader(validator, incorporation::ModoCarga::ExercicioAnterior, program);
+    monthly::addContaCorrenteStep(
+        steps, monthly::ContaCorrenteCalls{
+                   .carregaXmlAnterior =
+                       [anterior = std::move(anterior)] { anterior(QApplication::activeWindow()); },
+                   .contasCorrentes = contasCorrentes,
+                   .afterwards = afterwards,
+               });
 }
 
 // The monthly accounting documents: the steps this build writes, in the window that runs them,
@@ -228,8 +238,8 @@ int main(int argc, char* argv[]) {
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);
     monthly::MonthlyDocuments monthlySteps;
     wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
-    wireCurrentAccounts(monthlySteps, program);
     xml::SchemaValidator schemaValidator;
+    wireCurrentAccounts(monthlySteps, schemaValidator, program);
     // The planning generators of this build: none yet, so a run checks, clears its logs and writes
     // nothing; each document adds its step here.
     planning::PlanningDocuments planningSteps;
@@ -237,7 +247,9 @@ int main(int argc, char* argv[]) {
     WorkWindows windows{
         .settings = settingsWindow(program),
         .planning = planningWindow(planningSteps, program),
-        .monthly = monthlyWindow(monthlySteps, entityDocumentLoader(schemaValidator, program), program),
+        .monthly = monthlyWindow(
+            monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program),
+            program),
         .annual = placeholder("FrmAnual", "Contas Anuais"),
         .showViewer = xmlViewer(schemaValidator, program),
         .startCollector = collectorStarter(program),

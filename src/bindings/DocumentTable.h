@@ -82,7 +82,10 @@ written by hand per element.
    A generator that must declare namespaces itself uses GetDocBinding<Root>(decl), then
    DeclareNamespace and SetAttributeNS on the root.
 
-5. What every node offers besides its accessors: HasChild("tag") (never creates),
+5. Every row also gives a static handle, Class::NameRow() (TXMLCC_EmissaoEmpenho_t::TipoEmpenhoRow()):
+   the row a document read back is reached by (ReverseBinder.h).
+
+6. What every node offers besides its accessors: HasChild("tag") (never creates),
    AddChild<Class>("tag") (a new described child as the last one, typed; an item so made belongs
    to its tag's collection). Collections: Add(), Insert(position among the holder's child
    elements), AddInOrder() (at the item's place in the holder's sequence, for writers that fill
@@ -91,7 +94,7 @@ written by hand per element.
    integer or decimal read from an absent or empty element, a child reached as the wrong class,
    an undeclared prefix, an element out of order when checked, item out of range.
 
-6. Tests of a generator check the written bytes (StructuralSchema.h) with
+7. Tests of a generator check the written bytes (StructuralSchema.h) with
    audesp::xml::schemaErrors(bytes, kDocument, suffix): the structural schema emitted
    from these tables checks order, namespaces, value kinds and occurs (so give the occurs the
    court's schema gives).
@@ -126,7 +129,15 @@ written by hand per element.
 #define AUDESP_XML_ROW_(Name, Tag, Kind, Min, Max, ...)                                                      \
     AUDESP_XML_ROW_##Kind(Tag, Min, Max __VA_OPT__(, ) __VA_ARGS__),
 #define AUDESP_XML_ACCESSORS_(Name, Tag, Kind, Min, Max, ...)                                                \
-    AUDESP_XML_ACC_##Kind(Name, Tag __VA_OPT__(, ) __VA_ARGS__)
+    AUDESP_XML_ACC_##Kind(Name, Tag __VA_OPT__(, ) __VA_ARGS__) AUDESP_XML_ROW_HANDLE_(Name, Tag)
+
+// Name##Row(): the row itself, the handle by which a document read back is reached element by
+// element (ReverseBinder) without naming the element again.
+#define AUDESP_XML_ROW_HANDLE_(Name, Tag)                                                                    \
+    static const ::audesp::xml::ElementDecl& Name##Row() {                                                   \
+        static const ::audesp::xml::ElementDecl* const row = typeDecl().find(Tag);                           \
+        return *row;                                                                                         \
+    }
 
 #define AUDESP_XML_PLAIN_ROW_(Tag, Kind, Min, Max)                                                           \
     ::audesp::xml::ElementDecl {                                                                             \

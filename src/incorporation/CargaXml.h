@@ -1,14 +1,12 @@
 #pragma once
 
 #include "core/app/UserInteraction.h"
-#include "core/db/FbAttachment.h"
-#include "incorporation/XmlIntake.h"
+#include "incorporation/SchemaChoice.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // The loader window's choices and what its "&Confirmar" checks before a file of another entity is
 // taken.
@@ -18,13 +16,6 @@ namespace audesp::incorporation {
 QStringList itensTipoArquivo();
 QStringList itensMes();
 
-struct EscolhasCarga {
-    int tipo = -1; // TipoArquivo as the list's index; -1: none chosen
-    int mes = -1;  // the list's index (month code − 1); -1: none chosen
-    QString entidade;
-    QString caminho;
-};
-
 // Where the window puts the focus after a refusal.
 enum class CampoCarga { Nenhum, Tipo, Mes, Entidade, Arquivo };
 
@@ -33,14 +24,11 @@ struct ConferenciaCarga {
     CampoCarga foco = CampoCarga::Nenhum;
 };
 
-// The include mode's checks, in order: type, month and entity chosen, the entity's court code
-// (`codigoAudesp` gives 0 for none), a file named, the file valid against the court's schema,
-// the file still there. Every refusal has told the user why.
-ConferenciaCarga confereInclusao(UserInteraction& ui, XmlIntake& intake, const EscolhasCarga& escolhas,
-                                 const std::function<int(const QString&)>& codigoAudesp);
-
-// The name of entity `empresa` when it is one the window loads for (not the main entity); nullopt
-// for any other code.
-std::optional<QString> nomeEntidade(FbAttachment& db, const QString& empresa);
+// The include mode's checks of the file, in order: a file named, the file valid against the
+// court's schema of `tipo` (`validaXml`), the file still there. Every refusal has told the user why.
+ConferenciaCarga
+confereArquivo(UserInteraction& ui,
+               const std::function<bool(const QString& caminho, TipoArquivo tipo)>& validaXml,
+               TipoArquivo tipo, const QString& caminho);
 
 } // namespace audesp::incorporation

@@ -458,51 +458,41 @@ TEST(XmlIntake, MemoShowsTheStartOfALargeFileAndTheLoadKeepsAllOfIt) {
     EXPECT_EQ(intake.texto(), large);
 }
 
-// The loader's confirmation stops at the first missing choice, or at a file that does not pass.
-TEST(CargaXml, ConfirmationChecksTheChoicesThenValidatesTheFile) {
+// The loader's confirmation of a file: named, passing its validation and still there.
+TEST(CargaXml, ConfirmationValidatesTheFile) {
     Installation inst;
     const QString valid = inst.input(kCorrentes14, QStringLiteral("valido.xml"));
     const QString invalid =
         inst.input(inserted(kBalancete, 17, "  <Intruso>1</Intruso>"), QStringLiteral("x.xml"));
     const QString missing = inst.dir.file(QStringLiteral("sumiu.xml"));
-    const auto codigoAudesp = [](const QString& empresa) { return empresa == u"2" ? 6 : 0; };
     const QString cancelled = QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!");
-    const int correntes = int(TipoArquivo::ContasCorrentes);
     const struct {
         const char* name;
-        EscolhasCarga escolhas;
+        TipoArquivo tipo;
+        QString caminho;
         QStringList texts; // each message's start, in order
         ConferenciaCarga expected;
     } cases[] = {
-        {"no type", {-1, 13, "2", valid}, {"Informe o Tipo de Arquivo!!!"}, {false, CampoCarga::Tipo}},
-        {"no month",
-         {correntes, -1, "2", valid},
-         {"Informe o Mês de Referência!!!"},
-         {false, CampoCarga::Mes}},
-        {"no entity",
-         {correntes, 13, "  ", valid},
-         {"Informe a Entidade do DURV!!!"},
-         {false, CampoCarga::Entidade}},
-        {"entity without court code",
-         {correntes, 13, " 7 ", valid},
-         {"Informe o Código do Audesp para a Entidade 7 !!!"},
-         {false, CampoCarga::Entidade}},
         {"no file",
-         {correntes, 13, "2", " "},
+         TipoArquivo::ContasCorrentes,
+         " ",
          {"Informe o Arquivo XML de CONTAS CORRENTES!!!"},
          {false, CampoCarga::Arquivo}},
-        {"missing file", {correntes, 13, "2", missing}, {"Arquivo Xml não Encontrado!", cancelled}, {}},
-        {"invalid file",
-         {int(TipoArquivo::ContasContabeis), 2, "2", invalid},
-         {"Arquivo inválido! ", cancelled},
+        {"missing file",
+         TipoArquivo::ContasCorrentes,
+         missing,
+         {"Arquivo Xml não Encontrado!", cancelled},
          {}},
-        {"valid file", {correntes, 13, "2", valid}, {}, {true, CampoCarga::Nenhum}},
+        {"invalid file", TipoArquivo::ContasContabeis, invalid, {"Arquivo inválido! ", cancelled}, {}},
+        {"valid file", TipoArquivo::ContasCorrentes, valid, {}, {true, CampoCarga::Nenhum}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedInteraction ui;
         XmlIntake intake(ui, inst.validator, inst.settings());
-        const ConferenciaCarga got = confereInclusao(ui, intake, c.escolhas, codigoAudesp);
+        const ConferenciaCarga got = confereArquivo(
+            ui, [&intake](const QString& path, TipoArquivo tipo) { return intake.Valida_xml(path, tipo); },
+            c.tipo, c.caminho);
         EXPECT_EQ(got.aceita, c.expected.aceita);
         EXPECT_EQ(got.foco, c.expected.foco);
         const QStringList texts = ui.texts();

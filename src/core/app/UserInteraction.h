@@ -19,6 +19,8 @@ namespace audesp {
 class WaitIndicator {
 public:
     virtual ~WaitIndicator() = default;
+    // Replaces the message line while the step goes on.
+    virtual void setMessage(const QString& text) { (void)text; }
 };
 
 // What work running apart from the window thread shares with its wait window: how far it got and

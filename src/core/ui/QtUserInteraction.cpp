@@ -82,6 +82,7 @@ void QtUserInteraction::keepResponsive() {
 std::unique_ptr<WaitIndicator> QtUserInteraction::showWait(const QString& message) {
     struct Shown : WaitIndicator {
         Shown(QWidget* owner, const QString& text) : aguarde(owner, text) {}
+        void setMessage(const QString& text) override { aguarde.setMessage(text); }
         ScopedAguarde aguarde;
     };
     return std::make_unique<Shown>(m_parent, message);

@@ -1,15 +1,18 @@
 #include "incorporation/ui/TFrmCarregaXML.h"
 
+#include "core/app/ErrorTranslation.h"
+#include "core/ui/ListLookupDialog.h"
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,11 +20,23 @@ namespace audesp::incorporation {
 
 TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_intake(m_services.ui, m_services.validator, m_services.settings) {
+      m_intake(m_services.ui, m_services.validator, m_services.settings),
+      m_run(IncorporationServices{
+                .db = m_services.db,
+                .ui = m_services.ui,
+                .loaders = m_services.loaders,
+                .validaXml = [this](const QString& caminho,
+                                    TipoArquivo tipo) { return m_intake.Valida_xml(caminho, tipo); },
+                .texto = [this] { return m_intake.texto(); },
+                .afterRun = m_services.afterRun,
+            },
+            m_services.modo) {
     setObjectName(QStringLiteral("FrmCarregaXML"));
     setWindowTitle(QStringLiteral("Carregar XML das Entidades"));
     auto* layout = new QVBoxLayout(this);
-    auto* PnTitulo = new QLabel(QStringLiteral("   Carregar XML das Entidades (exceto Prefeitura)"));
+    PnTitulo = new QLabel(m_services.modo == ModoCarga::ExercicioAnterior
+                              ? QStringLiteral("   Carregar XML do exercício anterior")
+                              : QStringLiteral("   Carregar XML das Entidades (exceto Prefeitura)"));
     QFont bold = PnTitulo->font();
     bold.setBold(true);
     PnTitulo->setFont(bold);
@@ -35,11 +50,15 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
     form->addRow(QStringLiteral("Tipo de Arquivo"), ArqRef);
     form->addRow(QStringLiteral("Mês de Referência"), MesRef);
     EdtEntidade = new QLineEdit;
-    EdtEntidade->setValidator(new QIntValidator(0, 999999, EdtEntidade));
+    EdtEntidade->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), EdtEntidade));
     EdtEntidade->setMaximumWidth(90);
+    LocEmpresa = new QToolButton;
+    LocEmpresa->setText(QStringLiteral("..."));
     LblEntidade = new QLabel;
     auto* entidade = new QHBoxLayout;
     entidade->addWidget(EdtEntidade);
+    entidade->addWidget(LocEmpresa);
     entidade->addWidget(LblEntidade, 1);
     form->addRow(QStringLiteral("Entidade"), entidade);
     EdtLocal = new QLineEdit;
@@ -52,6 +71,20 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
     form->addRow(QStringLiteral("Arquivo XML"), local);
     layout->addLayout(form);
 
+    PMeses = new QWidget;
+    auto* meses = new QHBoxLayout(PMeses);
+    meses->setContentsMargins(0, 0, 0, 0);
+    LBL = new QLabel;
+    meses->addWidget(LBL);
+    for (std::size_t i = 0; i < Mes.size(); ++i) {
+        Mes[i] = new QLabel(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        Mes[i]->setObjectName(QStringLiteral("Mes%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        meses->addWidget(Mes[i]);
+    }
+    meses->addStretch(1);
+    PMeses->hide();
+    layout->addWidget(PMeses);
+
     MemoXml = new QPlainTextEdit;
     MemoXml->setReadOnly(true);
     MemoXml->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -59,46 +92,139 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
     layout->addWidget(MemoXml, 1);
 
     BtnIncluir = new QPushButton(QStringLiteral("&Inserir"));
+    BtnExcluir = new QPushButton(QStringLiteral("&Excluir"));
     BtnOk = new QPushButton(QStringLiteral("&Confirmar"));
-    BtnCancel = new QPushButton(QStringLiteral("Fecha&r"));
+    BtnCancel = new QPushButton(QStringLiteral("Cancela&r"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnIncluir);
+    buttons->addWidget(BtnExcluir);
     buttons->addStretch(1);
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
     layout->addLayout(buttons);
+    // The previous exercise's documents are only ever loaded.
+    BtnExcluir->setVisible(m_services.modo != ModoCarga::ExercicioAnterior);
 
     connect(BtnIncluir, &QPushButton::clicked, this, &TFrmCarregaXML::btnincluirClick);
+    connect(BtnExcluir, &QPushButton::clicked, this, &TFrmCarregaXML::BtnExcluirClick);
+    connect(LocEmpresa, &QToolButton::clicked, this, &TFrmCarregaXML::LocEmpresaClick);
     connect(EdtEntidade, &QLineEdit::editingFinished, this, &TFrmCarregaXML::EdtEntidadeExit);
+    connect(ArqRef, &QComboBox::currentIndexChanged, this, &TFrmCarregaXML::StatusXML);
+    connect(MesRef, &QComboBox::currentIndexChanged, this, &TFrmCarregaXML::StatusXML);
     connect(btnlocal, &QToolButton::clicked, this, &TFrmCarregaXML::btnlocalClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmCarregaXML::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmCarregaXML::BtnCancelClick);
 
     ArqRef->setCurrentIndex(-1);
     MesRef->setCurrentIndex(-1);
-    setChoicesEnabled(false);
+    setChoicesEnabled(false, false);
     resize(760, 560);
 }
 
-void TFrmCarregaXML::setChoicesEnabled(bool enabled) {
+void TFrmCarregaXML::setChoicesEnabled(bool enabled, bool file) {
     for (QWidget* w :
          {static_cast<QWidget*>(ArqRef), static_cast<QWidget*>(MesRef), static_cast<QWidget*>(EdtEntidade),
-          static_cast<QWidget*>(EdtLocal), static_cast<QWidget*>(btnlocal), static_cast<QWidget*>(BtnOk)})
+          static_cast<QWidget*>(LocEmpresa), static_cast<QWidget*>(BtnOk)})
         w->setEnabled(enabled);
+    EdtLocal->setEnabled(file);
+    btnlocal->setEnabled(file);
     BtnIncluir->setEnabled(!enabled);
-    BtnCancel->setText(enabled ? QStringLiteral("Cancela&r") : QStringLiteral("Fecha&r"));
+    BtnExcluir->setEnabled(!enabled);
 }
 
 void TFrmCarregaXML::btnincluirClick() {
-    setChoicesEnabled(true);
+    m_operacao = Operacao::Inclusao;
+    setChoicesEnabled(true, true);
+    BtnCancel->setText(QStringLiteral("Cancela&r"));
+    if (m_services.modo == ModoCarga::ExercicioAnterior) {
+        ArqRef->setCurrentIndex(int(TipoArquivo::ContasCorrentes));
+        ArqRef->setEnabled(false);
+        bool mexerLido = false;
+        guarded(m_services.ui, [&] { mexerLido = m_run.exercicio() + 1 >= 2010; });
+        if (mexerLido) {
+            MesRef->setCurrentIndex(13);
+            MesRef->setEnabled(false);
+        }
+    } else if (m_services.modo == ModoCarga::SoCadastros) {
+        ArqRef->setCurrentIndex(int(TipoArquivo::CadastrosContabeis));
+        ArqRef->setEnabled(false);
+    }
+    (ArqRef->isEnabled() ? static_cast<QWidget*>(ArqRef) : static_cast<QWidget*>(EdtEntidade))->setFocus();
+}
+
+void TFrmCarregaXML::BtnExcluirClick() {
+    m_operacao = Operacao::Exclusao;
+    setChoicesEnabled(true, false);
+    BtnCancel->setText(QStringLiteral("Cancela&r"));
     ArqRef->setFocus();
+}
+
+void TFrmCarregaXML::LocEmpresaClick() {
+    std::optional<std::pair<QString, QString>> picked;
+    guarded(m_services.ui, [&] {
+        if (m_services.pickEntity) {
+            picked = m_services.pickEntity(this, m_run.entityLookup());
+            return;
+        }
+        TFrmPesquisaEmpresa lookup(LookupEnvironment{m_services.db, m_services.ui}, this);
+        lookup.lookup().setStatement(m_run.entityLookup());
+        lookup.lookup().open();
+        if (lookup.exec() == QDialog::Accepted && !lookup.cdsLocEmpresa().isEmpty())
+            picked =
+                std::pair(lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString().trimmed(),
+                          lookup.cdsLocEmpresa().fieldByName(QStringLiteral("NOME")).asString().trimmed());
+    });
+    if (picked) {
+        EdtEntidade->setText(picked->first);
+        LblEntidade->setText(picked->second);
+        StatusXML();
+    }
+    if (EdtEntidade->isEnabled())
+        EdtEntidade->setFocus();
 }
 
 void TFrmCarregaXML::EdtEntidadeExit() {
     const QString empresa = EdtEntidade->text().trimmed();
     if (empresa.isEmpty())
         return;
-    LblEntidade->setText(m_services.nomeEntidade(empresa).value_or(QString()));
+    std::optional<QString> nome;
+    bool outraEntidade = false;
+    if (!guarded(m_services.ui, [&] {
+            nome = m_run.nomeEntidade(empresa);
+            outraEntidade = nome && m_services.modo == ModoCarga::ExercicioAnterior &&
+                            empresa.toInt() != m_run.empresaPrincipal();
+        }))
+        return;
+    if (nome) {
+        if (outraEntidade)
+            m_services.ui.warning(QStringLiteral(
+                "É necessário carregar somente as entidades que prestam contas por esta instituição!"));
+        LblEntidade->setText(*nome);
+    } else {
+        LblEntidade->clear();
+        LocEmpresaClick();
+    }
+    StatusXML();
+}
+
+void TFrmCarregaXML::StatusXML() {
+    const QString entidade = EdtEntidade->text().trimmed();
+    const int tipo = ArqRef->currentIndex();
+    if (tipo < 0 || MesRef->currentIndex() < 0 || entidade.isEmpty()) {
+        PMeses->hide();
+        return;
+    }
+    std::array<bool, 14> loaded{};
+    if (!guarded(m_services.ui, [&] { loaded = m_run.StatusXML(TipoArquivo(tipo), entidade); }))
+        return;
+    LBL->setText(QString::fromUtf8(fileType(TipoArquivo(tipo)).panelLabel));
+    for (std::size_t i = 0; i < Mes.size(); ++i) {
+        Mes[i]->setProperty("imagem", loaded[i] ? 2 : 1);
+        Mes[i]->setToolTip(loaded[i] ? QStringLiteral("Carregado") : QStringLiteral("Não carregado"));
+        Mes[i]->setStyleSheet(loaded[i] ? QStringLiteral("color: #1b7f2a; font-weight: bold")
+                                        : QStringLiteral("color: #a0a0a0"));
+    }
+    PMeses->show();
 }
 
 void TFrmCarregaXML::btnlocalClick() {
@@ -117,16 +243,13 @@ void TFrmCarregaXML::btnlocalClick() {
 }
 
 void TFrmCarregaXML::BtnOkClick() {
-    const EscolhasCarga escolhas{ArqRef->currentIndex(), MesRef->currentIndex(), EdtEntidade->text(),
-                                 EdtLocal->text()};
-    ConferenciaCarga conferencia;
-    try {
-        conferencia = confereInclusao(m_services.ui, m_intake, escolhas, m_services.codigoAudesp);
-    } catch (const xml::XmlReadError& e) {
-        m_services.ui.warning(QString::fromStdString(e.what()));
-        return;
-    }
-    switch (conferencia.foco) {
+    const CargaChoices choices{m_operacao, ArqRef->currentIndex(), MesRef->currentIndex(),
+                               EdtEntidade->text(), EdtLocal->text()};
+    CargaResult result;
+    // An error of the run has rolled it back whole; the user is told through the translation.
+    if (!guarded(m_services.ui, [&] { result = m_run.BtnOkClick(choices); }))
+        result.reachedDatabase = true;
+    switch (result.foco) {
     case CampoCarga::Tipo:
         ArqRef->setFocus();
         break;
@@ -142,6 +265,22 @@ void TFrmCarregaXML::BtnOkClick() {
     case CampoCarga::Nenhum:
         break;
     }
+    if (result.committed)
+        resetToIdle();
+    if (result.reachedDatabase)
+        PMeses->hide();
+}
+
+void TFrmCarregaXML::resetToIdle() {
+    setChoicesEnabled(false, false);
+    ArqRef->setCurrentIndex(-1);
+    MesRef->setCurrentIndex(-1);
+    LblEntidade->clear();
+    EdtEntidade->clear();
+    EdtLocal->clear();
+    MemoXml->clear();
+    BtnCancel->setText(QStringLiteral("Fecha&r"));
+    PMeses->hide();
 }
 
 void TFrmCarregaXML::BtnCancelClick() {
@@ -149,17 +288,12 @@ void TFrmCarregaXML::BtnCancelClick() {
 }
 
 void TFrmCarregaXML::reject() {
+    PMeses->hide();
     if (BtnIncluir->isEnabled()) {
         QDialog::reject();
         return;
     }
-    setChoicesEnabled(false);
-    ArqRef->setCurrentIndex(-1);
-    MesRef->setCurrentIndex(-1);
-    LblEntidade->clear();
-    EdtEntidade->clear();
-    EdtLocal->clear();
-    MemoXml->clear();
+    resetToIdle();
 }
 
 } // namespace audesp::incorporation

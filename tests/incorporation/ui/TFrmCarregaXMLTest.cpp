@@ -1,18 +1,25 @@
 #include "incorporation/ui/TFrmCarregaXML.h"
 
+#include "../IncorporationTestSupport.h"
+#include "bindings/SchemaPackage.h"
 #include "support/GuiApplication.h"
-#include "support/ScriptedInteraction.h"
+#include "support/PrintQt.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 using namespace audesp;
 using namespace audesp::incorporation;
+using namespace audesp::incorporation::testing;
+using audesp::test::RowBuilder;
 
 namespace {
 
@@ -20,14 +27,76 @@ class LoaderWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureGuiApplication(); }
 
+    void SetUp() override {
+        suite.createYearDatabase();
+        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("MEXER", "2016").set("EST", "SP").insert();
+        RowBuilder(db, "TABEMPRESA")
+            .set("EMPRESA", 1)
+            .set("NOME", "PREFEITURA")
+            .set("TIPO", 1)
+            .set("CODAUDESP", 100)
+            .insert();
+        RowBuilder(db, "TABEMPRESA")
+            .set("EMPRESA", 2)
+            .set("NOME", "CAMARA")
+            .set("TIPO", 2)
+            .set("CODAUDESP", 200)
+            .insert();
+        // The schema package the program lays out, where AUDESP.INI says it is.
+        xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2016"));
+        dir.write(QStringLiteral("AUDESP.INI"),
+                  "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
+    }
+
+    IntakeSettings settings(bool anterior) const {
+        IntakeSettings s;
+        s.iniFolder = dir.path();
+        s.nomesXsd = buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"));
+        s.exercicio = 2016;
+        s.exercicioAnterior = anterior;
+        return s;
+    }
+
+    std::unique_ptr<TFrmCarregaXML> window(ModoCarga modo) {
+        return std::make_unique<TFrmCarregaXML>(CarregaXmlServices{
+            .db = db,
+            .ui = ui,
+            .validator = validator,
+            .settings = settings(modo == ModoCarga::ExercicioAnterior),
+            .loaders = loaders,
+            .modo = modo,
+            .pickEntity = [](QWidget*,
+                             const Sql&) { return std::pair(QStringLiteral("2"), QStringLiteral("CAMARA")); },
+        });
+    }
+
+    // The glyphs of the months, "1" or "2" each.
+    static QString glyphs(const TFrmCarregaXML& w) {
+        QString out;
+        for (QLabel* mes : w.Mes)
+            out += QString::number(mes->property("imagem").toInt());
+        return out;
+    }
+
+    static void choose(TFrmCarregaXML& w, int tipo, int mes, const QString& entidade) {
+        w.ArqRef->setCurrentIndex(tipo);
+        w.MesRef->setCurrentIndex(mes);
+        w.EdtEntidade->setText(entidade);
+        w.EdtEntidadeExit();
+    }
+
+    test::SuiteFixture suite;
+    FbAttachment db;
     test::TempDir dir;
     test::ScriptedInteraction ui;
     xml::SchemaValidator validator;
-    TFrmCarregaXML window{{ui, validator, IntakeSettings{}, [](const QString&) { return 0; },
-                           [](const QString&) { return std::optional<QString>(); }}};
+    RecordLoaders loaders = testLoaders();
 };
 
 TEST_F(LoaderWindow, ChosenFileIsShownPreparedAndCancelResetsBeforeItCloses) {
+    auto w = window(ModoCarga::Normal);
+    TFrmCarregaXML& window = *w;
     int closed = 0;
     QObject::connect(&window, &QDialog::rejected, [&closed] { ++closed; });
     EXPECT_FALSE(window.BtnOk->isEnabled());
@@ -63,6 +132,102 @@ TEST_F(LoaderWindow, ChosenFileIsShownPreparedAndCancelResetsBeforeItCloses) {
     EXPECT_TRUE(window.BtnIncluir->isEnabled());
     window.BtnCancelClick();
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LoaderWindow, StatesFollowTheChosenOperation) {
+    auto w = window(ModoCarga::Normal);
+    int closed = 0;
+    QObject::connect(w.get(), &QDialog::rejected, [&closed] { ++closed; });
+    EXPECT_FALSE(w->BtnOk->isEnabled());
+    EXPECT_FALSE(w->ArqRef->isEnabled());
+    EXPECT_TRUE(w->BtnExcluir->isVisibleTo(w.get()));
+    EXPECT_EQ(w->PnTitulo->text(), QStringLiteral("   Carregar XML das Entidades (exceto Prefeitura)"));
+
+    w->btnincluirClick();
+    EXPECT_TRUE(w->BtnOk->isEnabled());
+    EXPECT_TRUE(w->btnlocal->isEnabled());
+    EXPECT_FALSE(w->BtnIncluir->isEnabled());
+    EXPECT_FALSE(w->BtnExcluir->isEnabled());
+    EXPECT_EQ(w->BtnCancel->text(), QStringLiteral("Cancela&r"));
+    // The entity edit takes digits only.
+    w->EdtEntidade->clear();
+    QTest::keyClicks(w->EdtEntidade, QStringLiteral("2a';"));
+    EXPECT_EQ(w->EdtEntidade->text(), QStringLiteral("2"));
+
+    w->BtnCancelClick();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(w->BtnCancel->text(), QStringLiteral("Fecha&r"));
+    EXPECT_TRUE(w->EdtEntidade->text().isEmpty());
+    w->BtnExcluirClick();
+    EXPECT_TRUE(w->ArqRef->isEnabled());
+    EXPECT_FALSE(w->btnlocal->isEnabled());
+    EXPECT_FALSE(w->EdtLocal->isEnabled());
+    w->BtnCancelClick();
+    w->BtnCancelClick();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LoaderWindow, ModesFixWhatTheyLoad) {
+    auto anterior = window(ModoCarga::ExercicioAnterior);
+    EXPECT_EQ(anterior->PnTitulo->text(), QStringLiteral("   Carregar XML do exercício anterior"));
+    EXPECT_FALSE(anterior->BtnExcluir->isVisibleTo(anterior.get()));
+    anterior->btnincluirClick();
+    EXPECT_EQ(anterior->ArqRef->currentIndex(), 2);
+    EXPECT_FALSE(anterior->ArqRef->isEnabled());
+    EXPECT_EQ(anterior->MesRef->currentIndex(), 13);
+    EXPECT_FALSE(anterior->MesRef->isEnabled());
+    // The chamber is no entity that reports through this institution: warned, the choice stands.
+    RowBuilder(db, "TABEMPRESA")
+        .set("EMPRESA", 3)
+        .set("NOME", "AUTARQUIA")
+        .set("TIPO", 3)
+        .set("GERA_AUDESP", "S")
+        .insert();
+    anterior->EdtEntidade->setText(QStringLiteral("3"));
+    anterior->EdtEntidadeExit();
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral(
+                  "É necessário carregar somente as entidades que prestam contas por esta instituição!")});
+    EXPECT_EQ(anterior->LblEntidade->text(), QStringLiteral("AUTARQUIA"));
+
+    auto cadastros = window(ModoCarga::SoCadastros);
+    cadastros->btnincluirClick();
+    EXPECT_EQ(cadastros->ArqRef->currentIndex(), 0);
+    EXPECT_FALSE(cadastros->ArqRef->isEnabled());
+    cadastros->BtnCancelClick();
+    cadastros->BtnExcluirClick();
+    EXPECT_TRUE(cadastros->ArqRef->isEnabled());
+}
+
+TEST_F(LoaderWindow, GlyphsFollowTheMarkersAfterALoadAndADelete) {
+    auto w = window(ModoCarga::Normal);
+    w->btnincluirClick();
+    choose(*w, 0, 2, QStringLiteral("2"));
+    EXPECT_TRUE(w->PMeses->isVisibleTo(w.get()));
+    EXPECT_EQ(w->LBL->text(), QStringLiteral("Meses Carregados (Cadastros)"));
+    EXPECT_EQ(glyphs(*w), QString(14, QLatin1Char('1')));
+
+    const QString path = dir.file(QStringLiteral("camara_marco.xml"));
+    dir.write(QStringLiteral("camara_marco.xml"), registers(codigoAplicacao(QStringLiteral("I"))).text());
+    ui.choose(path);
+    w->btnlocalClick();
+    EXPECT_FALSE(w->MemoXml->toPlainText().isEmpty());
+    ui.answer(true);
+    w->BtnOkClick();
+    ASSERT_EQ(ui.texts(), QStringList{QStringLiteral("Registros do XML Gravados com Sucesso!!!")});
+    EXPECT_FALSE(w->PMeses->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->BtnIncluir->isEnabled());
+    EXPECT_EQ(w->BtnCancel->text(), QStringLiteral("Fecha&r"));
+
+    w->BtnExcluirClick();
+    choose(*w, 0, 2, QStringLiteral("2"));
+    EXPECT_EQ(glyphs(*w), QStringLiteral("11211111111111"));
+    ui.answer(true);
+    w->BtnOkClick();
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Registros do Excluídos com Sucesso!!!"));
+    w->BtnExcluirClick();
+    choose(*w, 0, 2, QStringLiteral("2"));
+    EXPECT_EQ(glyphs(*w), QString(14, QLatin1Char('1')));
 }
 
 } // namespace

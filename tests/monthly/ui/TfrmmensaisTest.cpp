@@ -81,6 +81,10 @@ protected:
             ++lookups;
             return pick;
         };
+        services.carregaXmlEntidades = [this](QWidget* parent) {
+            EXPECT_EQ(parent, window.get());
+            ++loaderOpened;
+        };
         window = std::make_unique<Tfrmmensais>(std::move(services));
         window->show();
     }
@@ -100,9 +104,18 @@ protected:
     report::Report printed;
     report::ClientData printedFor;
     int lookups = 0;
+    int loaderOpened = 0;
     std::optional<EntityRow> pick;
     QString openFails; // the database error a dialog meets while it opens
 };
+
+// "Carrega XML Entidades" is there before anything is chosen and opens the loader.
+TEST_F(MonthlyWindow, EntityLoaderButtonOpensTheLoader) {
+    EXPECT_TRUE(window->btnCarregaXml->isVisible());
+    EXPECT_TRUE(window->btnCarregaXml->isEnabled());
+    window->btnCarregaXml->click();
+    EXPECT_EQ(loaderOpened, 1);
+}
 
 TEST_F(MonthlyWindow, OpensWithNothingChosen) {
     EXPECT_EQ(window->windowTitle(), "Movimentos Contábeis");

@@ -1,0 +1,330 @@
+#include "incorporation/DocumentWalk.h"
+
+#include "core/app/UserInteraction.h"
+#include "core/data/UnitOfWork.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/xml/SafeXml.h"
+
+#include <libxml/xmlreader.h>
+
+#include <memory>
+
+namespace audesp::incorporation {
+
+struct DocumentWalk::Header {
+    std::optional<QString> ano;
+    std::optional<QString> mes;
+    std::optional<QString> tipoDocumento;
+    std::optional<QString> entidade;
+};
+
+namespace {
+
+struct ReaderFree {
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
+};
+
+QString fromXml(const xmlChar* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+[[noreturn]] void refuse(xmlTextReader* reader, const QByteArray& text) {
+    const int line = xmlTextReaderGetParserLineNumber(reader);
+    throw xml::XmlRefused({line, xmlTextReaderGetParserColumnNumber(reader),
+                           QStringLiteral("o documento não pôde ser lido"), xml::lineText(text, line)});
+}
+
+// Sets `column` to `value`, in place of what the loader gave it.
+void put(StagedRow& row, const QString& column, FbValue value) {
+    std::erase_if(row.columns,
+                  [&column](const auto& c) { return c.first.compare(column, Qt::CaseInsensitive) == 0; });
+    row.set(column, std::move(value));
+}
+
+// A balance stored as debit minus credit: a credit balance turns negative.
+void signByNature(StagedRow& row, const QString& column, const QString& nature) {
+    if (nature.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
+        return;
+    for (auto& [name, value] : row.columns)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            if (auto* amount = std::get_if<Decimal>(&value); amount && !amount->isZero())
+                *amount = -*amount;
+}
+
+} // namespace
+
+DatabaseTarget::DatabaseTarget(UnitOfWork& unit) : m_unit(unit) {}
+
+DatabaseTarget::~DatabaseTarget() = default;
+
+std::optional<int> DatabaseTarget::empresaDoCodigo(int codigo) {
+    // Entities sharing a court code: the lowest company code answers for it.
+    FbStatement st(
+        m_unit.transaction(),
+        Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA", std::int32_t(codigo)));
+    FbResultSet rs = st.open();
+    std::optional<int> empresa;
+    if (rs.next())
+        empresa = rs.asInt(0);
+    rs.close();
+    return empresa;
+}
+
+void DatabaseTarget::apagaTabela(const DeletionScope& scope) {
+    APAGA_TABELA(m_unit.transaction(), scope);
+}
+
+std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const StagedRow& row) {
+    QString key = QString::fromUtf8(kind.table.text());
+    for (const auto& column : row.columns)
+        key += QLatin1Char('|') + column.first.toUpper();
+    std::unique_ptr<FbStatement>& statement = m_inserts[key];
+    if (!statement) {
+        Sql sql = Sql("INSERT INTO ") + Sql(kind.table) + Sql(" (");
+        Sql values(") VALUES (");
+        for (std::size_t i = 0; i < row.columns.size(); ++i) {
+            if (i > 0) {
+                sql += Sql(", ");
+                values += Sql(", ");
+            }
+            sql += Sql::identifier(row.columns[i].first);
+            values += Sql("?");
+        }
+        statement = std::make_unique<FbStatement>(m_unit.transaction(), sql + values + Sql(")"));
+    }
+    std::vector<FbValue> values;
+    values.reserve(row.columns.size());
+    for (const auto& column : row.columns)
+        values.push_back(column.second);
+    statement->bindValues(values);
+    try {
+        statement->execute();
+    } catch (const DbError& refused) {
+        m_unit.refuse(RefusedRow::of(QString::fromUtf8(kind.table.text()), UpdateKind::Insert, {}, refused));
+        return refused.message().trimmed();
+    }
+    return std::nullopt;
+}
+
+DocumentWalk::DocumentWalk(WalkTarget& target, UserInteraction& ui, const RecordLoaders& loaders,
+                           WalkChoices choices, WaitIndicator* wait)
+    : m_target(target), m_ui(ui), m_loaders(loaders), m_choices(std::move(choices)), m_wait(wait),
+      m_type(fileType(m_choices.tipo)) {}
+
+DocumentWalk::~DocumentWalk() = default;
+
+void DocumentWalk::status(const char* text, bool force) {
+    if (!text || !*text)
+        return;
+    const QString message = QString::fromUtf8(text);
+    const bool changed = message != m_status;
+    m_status = message;
+    // Repainting after every record would cost more than the records themselves.
+    if (!force && m_refreshed.isValid() && m_refreshed.elapsed() < 100)
+        return;
+    if (m_wait && (changed || force))
+        m_wait->setMessage(m_status);
+    m_ui.keepResponsive();
+    m_refreshed.restart();
+}
+
+std::optional<QString> DocumentWalk::checkHeader(const Header& header) {
+    const QString esperado = QString::number(m_choices.anoEsperado);
+    status("Verificando Ano Exercício...", true);
+    m_outcome.exerc = header.ano.value_or(QString()).trimmed();
+    if (m_outcome.exerc != esperado)
+        return QStringLiteral("Arquivo XML não é referente ao Exercício de ") + esperado +
+               QStringLiteral("!!!");
+    m_context.exerc = m_outcome.exerc;
+    m_context.conjunto =
+        header.tipoDocumento.value_or(QString()).toUpper().contains(QLatin1String("CONJUNTO"));
+
+    status("Verificando Entidade...", true);
+    const QString naoEncontrada = QStringLiteral("Código da Entidade do Audesp não Encontrada!!!");
+    if (!header.entidade)
+        return naoEncontrada;
+    const int entidade = m_choices.entidade.toInt();
+    if (m_context.conjunto) {
+        m_context.entidadeAudesp = m_choices.entidadeAudesp;
+        m_context.entidadeDurv = entidade;
+    } else {
+        bool numero = false;
+        const std::int32_t codigo = header.entidade->trimmed().toInt(&numero);
+        if (!numero)
+            return naoEncontrada;
+        const std::optional<int> dono = m_target.empresaDoCodigo(codigo);
+        if (!dono)
+            return naoEncontrada;
+        const int empresa = *dono;
+        if (empresa != entidade)
+            return QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!");
+        m_context.entidadeAudesp = codigo;
+        m_context.entidadeDurv = empresa;
+    }
+
+    if (m_type.mes) {
+        status("Verificando Mês...", true);
+        bool numero = false;
+        const int mes = header.mes.value_or(QString()).trimmed().toInt(&numero);
+        if (!numero || mes != m_choices.mes)
+            return QStringLiteral("Arquivo XML não é referente ao Mês Selecionado!!!");
+    }
+    return std::nullopt;
+}
+
+WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
+    m_outcome = {};
+    m_context = RecordContext{};
+    m_context.tipo = m_choices.tipo;
+    m_context.est = m_choices.est;
+    m_context.anoAtual = m_choices.anoAtual;
+    m_context.exercicioAnterior = m_choices.exercicioAnterior;
+    const auto stop = [this](const QString& failure) {
+        m_outcome.stopped = true;
+        m_outcome.failure = failure;
+        return m_outcome;
+    };
+
+    if (auto doctype = xml::findDoctype(text))
+        throw xml::XmlRefused(*doctype);
+    const xml::QuietXmlErrors quiet;
+    std::unique_ptr<xmlTextReader, ReaderFree> owner(
+        xmlReaderForMemory(text.constData(), int(text.size()), nullptr, nullptr, xml::kSafeParseOptions));
+    if (!owner)
+        throw std::bad_alloc();
+    xmlTextReader* reader = owner.get();
+
+    const xml::ReverseBinder binder(*m_type.document);
+    const xml::ElementDecl& descritorRow = m_type.descritor();
+    struct Frame {
+        const xml::TypeDecl* type;
+        QString uri;
+    };
+    std::vector<Frame> path;
+    bool headerRead = false;
+    // Reads the header (from the first Descritor only, by namespace), checks it and deletes the
+    // month's earlier data: a mismatch leaves nothing to roll back but the deletion's absence.
+    const auto readHeader = [&](xmlNode* descritor) -> std::optional<QString> {
+        headerRead = true;
+        Header header;
+        if (descritor) {
+            const xml::BoundElement bound(binder, descritor, &descritorRow.type());
+            header.ano = bound.text(m_type.ano());
+            header.tipoDocumento = bound.text(m_type.tipoDocumento());
+            header.entidade = bound.text(m_type.entidade());
+            if (m_type.mes)
+                header.mes = bound.text(m_type.mes());
+        }
+        if (auto failure = checkHeader(header))
+            return failure;
+        m_target.apagaTabela({m_choices.tipo, m_choices.entidade, m_choices.mes, m_choices.anoEsperado});
+        return std::nullopt;
+    };
+
+    int rc = xmlTextReaderRead(reader);
+    while (rc == 1) {
+        if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT) {
+            rc = xmlTextReaderRead(reader);
+            continue;
+        }
+        const std::size_t depth = std::size_t(xmlTextReaderDepth(reader));
+        const QString local = fromXml(xmlTextReaderConstLocalName(reader));
+        const QString uri = fromXml(xmlTextReaderConstNamespaceUri(reader));
+        if (depth == 0) {
+            status("Verificando Arquivo...", true);
+            if (!binder.isRoot(local, uri))
+                return stop(QStringLiteral("Arquivo XML não é referente ao Arquivo Selecionado!!!"));
+            path.assign(1, Frame{&binder.rootType(), uri});
+            rc = xmlTextReaderRead(reader);
+            continue;
+        }
+        path.resize(std::min(path.size(), depth));
+        if (path.size() < depth) { // below an element passed over
+            rc = xmlTextReaderNext(reader);
+            continue;
+        }
+        const Frame holder = path.back();
+        const xml::ElementDecl* row = binder.rowOf(*holder.type, holder.uri, local, uri);
+        if (!headerRead) {
+            xmlNode* descritor = nullptr;
+            if (depth == 1 && row == &descritorRow && !(descritor = xmlTextReaderExpand(reader)))
+                refuse(reader, text);
+            if (auto failure = readHeader(descritor))
+                return stop(*failure);
+            if (descritor) {
+                rc = xmlTextReaderNext(reader);
+                continue;
+            }
+        }
+        if (row) {
+            if (const RecordKind* kind = recordKind(m_type, *row)) {
+                xmlNode* record = xmlTextReaderExpand(reader);
+                if (!record)
+                    refuse(reader, text);
+                stage(*kind, xml::BoundElement(binder, record, &row->type()));
+                rc = xmlTextReaderNext(reader);
+                continue;
+            }
+            if (row->hasType() && row != &descritorRow && !xmlTextReaderIsEmptyElement(reader)) {
+                path.push_back(Frame{&row->type(), uri});
+                rc = xmlTextReaderRead(reader);
+                continue;
+            }
+        }
+        rc = xmlTextReaderNext(reader);
+    }
+    if (rc < 0)
+        refuse(reader, text);
+    if (path.empty())
+        return stop(QStringLiteral("Arquivo XML não é referente ao Arquivo Selecionado!!!"));
+    if (!headerRead)
+        if (auto failure = readHeader(nullptr))
+            return stop(*failure);
+    return m_outcome;
+}
+
+void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record) {
+    status(kind.waitText);
+    const RecordLoad* load = m_loaders.find(kind.row());
+    if (!load)
+        throw std::logic_error("a record kind without a loader");
+    StagedRow row = (*load)(record, m_context);
+    const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));
+    switch (m_choices.tipo) {
+    case TipoArquivo::CadastrosContabeis:
+        put(row, QStringLiteral("ENTIDADE_DURV"), std::int32_t(m_context.entidadeDurv));
+        put(row, QStringLiteral("ENTIDADE_AUDESP"), std::int32_t(m_context.entidadeAudesp));
+        put(row, QStringLiteral("MES"), mes);
+        put(row, QStringLiteral("EXERC"), m_context.exerc);
+        break;
+    case TipoArquivo::ContasContabeis:
+        // Only the chosen entity's lines: a joint trial balance carries every entity's.
+        if (!row.gravar || row.entidadeAudesp.value_or(m_context.entidadeAudesp) != m_choices.entidadeAudesp)
+            return;
+        put(row, QStringLiteral("UG"), std::int32_t(m_context.entidadeDurv));
+        put(row, QStringLiteral("MES"), std::int32_t(m_choices.mes));
+        signByNature(row, QStringLiteral("SALDO_INICIAL"), row.natInicial);
+        signByNature(row, QStringLiteral("SALDO_FINAL"), row.natFinal);
+        break;
+    case TipoArquivo::ContasCorrentes:
+        if (m_context.conjunto && row.entidadeAudesp != m_choices.entidadeAudesp)
+            return;
+        put(row, QStringLiteral("ENTIDADE_DURV"), std::int32_t(m_context.entidadeDurv));
+        if (row.entidadeAudesp)
+            put(row, QStringLiteral("ENTIDADE_AUDESP"), std::int32_t(*row.entidadeAudesp));
+        put(row, QStringLiteral("MES"), mes);
+        put(row, QStringLiteral("EXERC"), m_context.exerc);
+        break;
+    }
+    if (const std::optional<QString> refused = m_target.insert(kind, row)) {
+        ++m_outcome.errors;
+        if (m_outcome.firstRefusal.isEmpty())
+            m_outcome.firstRefusal =
+                QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), *refused);
+    } else {
+        ++m_outcome.written;
+    }
+}
+
+} // namespace audesp::incorporation

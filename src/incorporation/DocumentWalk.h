@@ -1,0 +1,106 @@
+#pragma once
+
+#include "incorporation/RecordLoader.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace audesp {
+class FbStatement;
+class UnitOfWork;
+class UserInteraction;
+class WaitIndicator;
+} // namespace audesp
+
+// PERCORRE_XML: the walk of another entity's document. It makes sure the document is of the file
+// type, exercise, month and entity chosen, deletes what was loaded before for them (APAGA_TABELA)
+// and stages every record through its loader, all in the run's unit of work.
+namespace audesp::incorporation {
+
+// The choices the document is checked against.
+struct WalkChoices {
+    TipoArquivo tipo = TipoArquivo::CadastrosContabeis;
+    int mes = 0;            // 1 to 14
+    QString entidade;       // the company code chosen
+    int entidadeAudesp = 0; // its court code (ENTIDADE_AUDESP_PADRAO)
+    int anoEsperado = 0;    // CADCLI.MEXER, minus 1 in the previous-exercise mode
+    bool exercicioAnterior = false;
+    QString est;      // CADCLI.EST
+    QString anoAtual; // CADCLI.MEXER
+};
+
+struct WalkOutcome {
+    // A check failed: the document is not the one chosen; `failure` says why. Nothing may stay.
+    bool stopped = false;
+    QString failure;
+    int errors = 0;       // rows the database refused (ERROR)
+    QString firstRefusal; // the first of them: document line, element and reason
+    QString exerc;        // the document's exercise
+    int written = 0;      // rows staged
+};
+
+// Where a walk's work goes: the run's unit of work, or a recording where there is no database.
+class WalkTarget {
+public:
+    virtual ~WalkTarget() = default;
+    // The lowest company code among the entities of court code `codigo`; nullopt when none has it.
+    virtual std::optional<int> empresaDoCodigo(int codigo) = 0;
+    // APAGA_TABELA.
+    virtual void apagaTabela(const DeletionScope& scope) = 0;
+    // Writes one staged row; the database's reason when it refuses the row.
+    virtual std::optional<QString> insert(const RecordKind& kind, const StagedRow& row) = 0;
+};
+
+// The walk's work in the run's unit of work: one prepared INSERT per table and column list.
+class DatabaseTarget : public WalkTarget {
+public:
+    explicit DatabaseTarget(UnitOfWork& unit);
+    ~DatabaseTarget() override;
+    DatabaseTarget(const DatabaseTarget&) = delete;
+    DatabaseTarget& operator=(const DatabaseTarget&) = delete;
+
+    std::optional<int> empresaDoCodigo(int codigo) override;
+    void apagaTabela(const DeletionScope& scope) override;
+    std::optional<QString> insert(const RecordKind& kind, const StagedRow& row) override;
+
+private:
+    UnitOfWork& m_unit;
+    std::map<QString, std::unique_ptr<FbStatement>> m_inserts; // by table and columns
+};
+
+class DocumentWalk {
+public:
+    // `target`, `ui` and `loaders` outlive the walk; `wait` may be null.
+    DocumentWalk(WalkTarget& target, UserInteraction& ui, const RecordLoaders& loaders, WalkChoices choices,
+                 WaitIndicator* wait = nullptr);
+    ~DocumentWalk();
+    DocumentWalk(const DocumentWalk&) = delete;
+    DocumentWalk& operator=(const DocumentWalk&) = delete;
+
+    // Walks `text` (prepared and validated). Throws what a loader or the target throws, and
+    // xml::XmlRefused for a text the parser refuses; the caller's unit then rolls back.
+    WalkOutcome PERCORRE_XML(const QByteArray& text);
+
+private:
+    struct Header;
+    std::optional<QString> checkHeader(const Header& header);
+    void stage(const RecordKind& kind, const xml::BoundElement& record);
+    void status(const char* text, bool force = false);
+
+    WalkTarget& m_target;
+    UserInteraction& m_ui;
+    const RecordLoaders& m_loaders;
+    WalkChoices m_choices;
+    WaitIndicator* m_wait;
+    const FileType& m_type;
+    RecordContext m_context;
+    WalkOutcome m_outcome;
+    QElapsedTimer m_refreshed;
+    QString m_status;
+};
+
+} // namespace audesp::incorporation

@@ -1,0 +1,261 @@
+#include "incorporation/IncorporationRun.h"
+
+#include "core/app/UserInteraction.h"
+#include "core/data/UnitOfWork.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "generation/Queries.h"
+#include "incorporation/DocumentWalk.h"
+
+#include <QFileInfo>
+
+namespace audesp::incorporation {
+namespace {
+
+// The entities each mode loads for: in the previous-exercise mode the main entity and those whose
+// documents this system generates, otherwise every entity but the main one.
+const Sql::Literal kEntidadesAnterior =
+    "SELECT EMPRESA, NOME, INCORPORADO FROM TABEMPRESA WHERE ((TIPO = 1 AND EMPRESA IN (SELECT "
+    "CADCLI.EMPRESA "
+    "FROM CADCLI)) OR (GERA_AUDESP = 'S') OR (EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI)))";
+const Sql::Literal kEntidadesNormal =
+    "SELECT EMPRESA, NOME, INCORPORADO FROM TABEMPRESA WHERE TIPO <> 1 AND TIPO IS NOT NULL";
+
+// The first column of the first row, trimmed; nothing when there is no row.
+std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
+    std::optional<QString> value = generation::query::firstText(db, select);
+    if (value)
+        value = value->trimmed();
+    return value;
+}
+
+QString doisDigitos(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// Runs the clean-up after a run that reached the database, however it ends.
+class AfterRun {
+public:
+    explicit AfterRun(const std::function<void()>& work) : m_work(work) {}
+    ~AfterRun() {
+        if (m_work)
+            m_work();
+    }
+    AfterRun(const AfterRun&) = delete;
+    AfterRun& operator=(const AfterRun&) = delete;
+
+private:
+    const std::function<void()>& m_work;
+};
+
+} // namespace
+
+bool caminhoDoMes(const QString& caminho, int mes) {
+    QString upper = caminho;
+    for (QChar& c : upper)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    upper.replace(QStringLiteral("Ç"), QStringLiteral("C")).replace(QStringLiteral("ç"), QStringLiteral("C"));
+    if (mes == 12)
+        return upper.contains(QLatin1String("ENCERRAMENTO"));
+    QString nome = itensMes().value(mes);
+    if (nome.isEmpty())
+        return false;
+    return upper.contains(nome.replace(QStringLiteral("Ç"), QStringLiteral("C")));
+}
+
+IncorporationRun::IncorporationRun(IncorporationServices services, ModoCarga modo)
+    : m_services(std::move(services)), m_modo(modo) {}
+
+QString IncorporationRun::cadcli(const char* column) const {
+    const QString name = QString::fromUtf8(column);
+    return firstText(m_services.db, Sql("SELECT ") + Sql::identifier(name) + Sql(" FROM CADCLI"))
+        .value_or(QString());
+}
+
+int IncorporationRun::exercicio() const {
+    const int mexer = cadcli("MEXER").toInt();
+    return m_modo == ModoCarga::ExercicioAnterior ? mexer - 1 : mexer;
+}
+
+int IncorporationRun::empresaPrincipal() const {
+    return cadcli("EMPRESA").toInt();
+}
+
+Sql IncorporationRun::entityLookup() const {
+    return Sql(m_modo == ModoCarga::ExercicioAnterior ? kEntidadesAnterior : kEntidadesNormal) +
+           Sql(" ORDER BY NOME");
+}
+
+std::optional<QString> IncorporationRun::nomeEntidade(const QString& empresa) const {
+    bool numero = false;
+    const std::int32_t codigo = empresa.trimmed().toInt(&numero);
+    if (!numero)
+        return std::nullopt;
+    const Sql select = Sql("SELECT NOME FROM (") +
+                       Sql(m_modo == ModoCarga::ExercicioAnterior ? kEntidadesAnterior : kEntidadesNormal) +
+                       Sql(") WHERE EMPRESA = ?", codigo);
+    return firstText(m_services.db, select);
+}
+
+std::array<bool, 14> IncorporationRun::StatusXML(TipoArquivo tipo, const QString& entidade) const {
+    std::array<bool, 14> loaded{};
+    FbTransaction tr = m_services.db.begin();
+    FbStatement st(
+        tr, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND TIPO = ?",
+                QString::number(exercicio()), entidade.trimmed(),
+                QString::fromUtf8(fileType(tipo).descritorTipo.text())));
+    FbResultSet rs = st.open();
+    while (rs.next()) {
+        const int mes = rs.asString(0).trimmed().toInt();
+        if (mes >= 1 && mes <= 14)
+            loaded[std::size_t(mes - 1)] = true;
+    }
+    rs.close();
+    tr.commit();
+    return loaded;
+}
+
+CargaResult IncorporationRun::BtnOkClick(const CargaChoices& choices) {
+    UserInteraction& ui = m_services.ui;
+    if (choices.tipo < 0 || choices.tipo >= itensTipoArquivo().size()) {
+        ui.warning(QStringLiteral("Informe o Tipo de Arquivo!!!"));
+        return {false, CampoCarga::Tipo, false};
+    }
+    if (choices.mes < 0 || choices.mes >= itensMes().size()) {
+        ui.warning(QStringLiteral("Informe o Mês de Referência!!!"));
+        return {false, CampoCarga::Mes, false};
+    }
+    // A code the mode does not load for (the main entity in the normal mode, whose computed
+    // months a deletion would wipe) is no choice at all.
+    const QString digitado = choices.entidade.trimmed();
+    const std::optional<QString> nome = digitado.isEmpty() ? std::nullopt : nomeEntidade(digitado);
+    if (!nome) {
+        ui.warning(QStringLiteral("Informe a Entidade do DURV!!!"));
+        return {false, CampoCarga::Entidade, false};
+    }
+    const QString entidade = QString::number(digitado.toInt());
+    const int entidadeAudesp =
+        firstText(m_services.db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", entidade.toInt()))
+            .value_or(QString())
+            .toInt();
+    if (entidadeAudesp == 0) {
+        ui.warning(QStringLiteral("Informe o Código do Audesp para a Entidade ") + digitado +
+                   QStringLiteral(" !!!"));
+        return {false, CampoCarga::Entidade, false};
+    }
+    if (choices.operacao == Operacao::Exclusao)
+        return delete_(choices, entidade, *nome);
+    return include(choices, entidade, *nome, entidadeAudesp);
+}
+
+CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString& entidade,
+                                      const QString& nome) {
+    UserInteraction& ui = m_services.ui;
+    if (!ui.confirm(QStringLiteral("Deseja realmente excluir os registros de ") +
+                    itensTipoArquivo().at(choices.tipo) + QStringLiteral(" referente ao mês de ") +
+                    itensMes().at(choices.mes) + QStringLiteral(" pertencente a entidade ") + nome +
+                    QStringLiteral("?")))
+        return {};
+    const AfterRun afterRun(m_services.afterRun);
+    UnitOfWork unit(m_services.db);
+    try {
+        APAGA_TABELA(unit.transaction(),
+                     {static_cast<TipoArquivo>(choices.tipo), entidade, choices.mes + 1, exercicio()});
+    } catch (const DbError&) {
+        unit.rollback();
+        ui.error(QStringLiteral("Erro ao Excluir os Registros!!!"));
+        return {false, CampoCarga::Nenhum, true};
+    }
+    if (!unit.finish()) {
+        ui.error(QStringLiteral("Erro ao Excluir os Registros!!!"));
+        return {false, CampoCarga::Nenhum, true};
+    }
+    ui.information(QStringLiteral("Registros do Excluídos com Sucesso!!!"));
+    return {true, CampoCarga::Nenhum, true};
+}
+
+CargaResult IncorporationRun::include(const CargaChoices& choices, const QString& entidade,
+                                      const QString& nome, int entidadeAudesp) {
+    UserInteraction& ui = m_services.ui;
+    const auto tipo = static_cast<TipoArquivo>(choices.tipo);
+    const QString tipoItem = itensTipoArquivo().at(choices.tipo);
+    const QString mesItem = itensMes().at(choices.mes);
+    if (!m_services.loaders.loads(tipo)) {
+        ui.warning(QStringLiteral("Carga deste tipo de arquivo ainda não disponível!"));
+        return {};
+    }
+    const QString caminho = choices.caminho.trimmed();
+    const ConferenciaCarga arquivo = confereArquivo(ui, m_services.validaXml, tipo, caminho);
+    if (!arquivo.aceita)
+        return {false, arquivo.foco, false};
+    if (!ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem + QStringLiteral(" do mês de ") +
+                    mesItem + QStringLiteral(" pertencente a entidade ") + nome +
+                    QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +
+                    QStringLiteral("Deseja realmente continuar?")))
+        return {};
+    if (tipo == TipoArquivo::CadastrosContabeis && !caminhoDoMes(caminho, choices.mes)) {
+        ui.warning(QStringLiteral("Arquivo XML não é referente ao Mês Selecionado!!!"));
+        return {false, CampoCarga::Mes, false};
+    }
+
+    const AfterRun afterRun(m_services.afterRun);
+    auto wait = ui.showWait(QStringLiteral("Carregando XML..."));
+    UnitOfWork unit(m_services.db);
+    const WalkChoices walkChoices{.tipo = tipo,
+                                  .mes = choices.mes + 1,
+                                  .entidade = entidade,
+                                  .entidadeAudesp = entidadeAudesp,
+                                  .anoEsperado = exercicio(),
+                                  .exercicioAnterior = m_modo == ModoCarga::ExercicioAnterior,
+                                  .est = cadcli("EST"),
+                                  .anoAtual = cadcli("MEXER")};
+    DatabaseTarget target(unit);
+    DocumentWalk walk(target, ui, m_services.loaders, walkChoices, wait.get());
+    const WalkOutcome outcome = walk.PERCORRE_XML(m_services.texto());
+    wait.reset();
+    if (outcome.stopped) {
+        ui.warning(outcome.failure);
+        unit.rollback();
+        return {false, CampoCarga::Nenhum, true};
+    }
+
+    // The marker row of the file, in place of the one an earlier load left.
+    int errors = outcome.errors;
+    const QString descritorTipo = QString::fromUtf8(fileType(tipo).descritorTipo.text());
+    const QString mes = doisDigitos(choices.mes + 1);
+    FbStatement(unit.transaction(),
+                Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? AND TIPO = ?",
+                    entidade, mes, outcome.exerc, descritorTipo))
+        .execute();
+    try {
+        FbStatement(unit.transaction(),
+                    Sql("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, ?, ?)",
+                        entidade, mes, outcome.exerc, descritorTipo))
+            .execute();
+    } catch (const DbError& refused) {
+        ++errors;
+        unit.refuse(RefusedRow::of(QStringLiteral("DESCRITOR"), UpdateKind::Insert, {}, refused));
+        ui.showMessage(MessageIcon::Warning, QString(),
+                       QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + refused.message() +
+                           QStringLiteral("\r\rOperação Cancelada !!!"));
+    }
+    bool committed = errors == 0;
+    if (committed)
+        committed = unit.finish();
+    else
+        unit.rollback();
+    if (!committed) {
+        QString message = QStringLiteral("Erro ao Gravar os Registros do XML!!!");
+        if (!outcome.firstRefusal.isEmpty())
+            message += QStringLiteral("\r") + outcome.firstRefusal;
+        ui.error(message);
+        return {false, CampoCarga::Nenhum, true};
+    }
+    ui.information(QStringLiteral("Registros do XML Gravados com Sucesso!!!"));
+    return {true, CampoCarga::Nenhum, true};
+}
+
+} // namespace audesp::incorporation

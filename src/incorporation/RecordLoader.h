@@ -1,0 +1,74 @@
+#pragma once
+
+#include "bindings/ReverseBinder.h"
+#include "core/db/FbValue.h"
+#include "incorporation/LoadTables.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The loaders of records: per record element of a file type, the routine that turns one bound
+// record into the column values of its staging row. The loaders name no element: they reach the
+// record's leaves by row handles (TXMLCC_EmissaoEmpenho_t::TipoEmpenhoRow()).
+namespace audesp::incorporation {
+
+// What a loader is told of the document and the run.
+struct RecordContext {
+    TipoArquivo tipo = TipoArquivo::CadastrosContabeis;
+    QString exerc;          // the document's exercise year
+    bool conjunto = false;  // a joint document
+    int entidadeAudesp = 0; // the court code the header gave
+    int entidadeDurv = 0;   // the company code the rows are stamped with
+    QString est;            // CADCLI.EST
+    QString anoAtual;       // CADCLI.MEXER
+    bool exercicioAnterior = false;
+};
+
+// One staging row as a loader gives it; the walk stamps the entity, month and exercise.
+struct StagedRow {
+    std::vector<std::pair<QString, FbValue>> columns; // column names are plain identifiers
+    // The court code of the record's own entity (a current-account item, a trial-balance line):
+    // in a joint document only the chosen entity's rows are written.
+    std::optional<qint32> entidadeAudesp;
+    // A trial-balance line is written only when all its values were read.
+    bool gravar = true;
+    // The nature letters of a trial-balance line's opening and closing balances ("D" or "C").
+    QString natInicial;
+    QString natFinal;
+
+    void set(const QString& column, FbValue value) { columns.emplace_back(column, std::move(value)); }
+};
+
+using RecordLoad = std::function<StagedRow(const xml::BoundElement& record, const RecordContext& context)>;
+
+// The registry of loaders, by record row. A file type can be loaded only when every record
+// element of it has a loader: a file is never taken in part.
+class RecordLoaders {
+public:
+    void add(RowHandle row, RecordLoad load) { m_rows.emplace_back(&row(), std::move(load)); }
+
+    const RecordLoad* find(const xml::ElementDecl& row) const {
+        for (const auto& [r, load] : m_rows)
+            if (r == &row)
+                return &load;
+        return nullptr;
+    }
+    bool loads(TipoArquivo tipo) const {
+        for (const RecordKind& kind : fileType(tipo).records)
+            if (!find(kind.row()))
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<std::pair<const xml::ElementDecl*, RecordLoad>> m_rows;
+};
+
+// The loaders this build has; the later loaders add their rows here.
+const RecordLoaders& recordLoaders();
+
+} // namespace audesp::incorporation

@@ -1,0 +1,505 @@
+#include "incorporation/IncorporationRun.h"
+
+#include "core/data/UnitOfWork.h"
+#include "incorporation/DocumentWalk.h"
+
+#include "IncorporationTestSupport.h"
+#include "support/PrintQt.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::incorporation;
+using namespace audesp::incorporation::testing;
+using audesp::test::RowBuilder;
+
+namespace {
+
+class LoadRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        suite.createYearDatabase();
+        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(db, "CADCLI").set("EMPRESA", 1).set("MEXER", "2016").set("EST", "SP").insert();
+        const struct {
+            int empresa;
+            const char* nome;
+            int tipo;
+            int codigo; // 0: none
+        } entidades[] = {{1, "PREFEITURA", 1, 100},
+                         {2, "CAMARA", 2, 200},
+                         {3, "FUNDO", 3, 300},
+                         {5, "SEM CODIGO", 3, 0},
+                         {6, "FUNDO B", 3, 300}};
+        for (const auto& e : entidades) {
+            RowBuilder row(db, "TABEMPRESA");
+            row.set("EMPRESA", e.empresa).set("NOME", e.nome).set("TIPO", e.tipo);
+            if (e.codigo)
+                row.set("CODAUDESP", e.codigo);
+            row.insert();
+        }
+        // What an earlier load left for the chamber's March.
+        for (const char* tipo : {"CADASTRO", "CONTABIL", "CORRENTE"})
+            RowBuilder(db, "DESCRITOR")
+                .set("ENTIDADE_DURV", "2")
+                .set("MES", "03")
+                .set("EXERC", "2016")
+                .set("TIPO", tipo)
+                .insert();
+        RowBuilder(db, "ADP_CAD_APLICACAO")
+            .set("CODIGO", 0)
+            .set("ENTIDADE_DURV", 2)
+            .set("MES", "03")
+            .set("EXERC", "2016")
+            .set("OPERACAO", "OLD")
+            .insert();
+        RowBuilder(db, "ADP_CCR_DISPONIBILIDADE")
+            .set("CODIGO", 0)
+            .set("ENTIDADE_DURV", 2)
+            .set("MES", "03")
+            .set("EXERC", "2016")
+            .set("CONTACONTABIL", "OLD")
+            .insert();
+        RowBuilder(db, "CONPLA_TCE_MES").set("MES", 3).set("UG", 2).set("BALCO", "OLD").insert();
+        RowBuilder(db, "CONPLA_TCE_MES").set("MES", -888).set("UG", 2).set("BALCO", "ANTERIOR").insert();
+    }
+
+    IncorporationRun run(ModoCarga modo = ModoCarga::Normal) {
+        return IncorporationRun(IncorporationServices{
+                                    .db = db,
+                                    .ui = ui,
+                                    .loaders = loaders,
+                                    .validaXml =
+                                        [this](const QString& path, TipoArquivo) {
+                                            validated = path;
+                                            return valid;
+                                        },
+                                    .texto = [this] { return text; },
+                                    .afterRun = [this] { ++afterRuns; },
+                                },
+                                modo);
+    }
+
+    // Writes `doc` as file `name` and confirms its load with the answer Yes.
+    CargaResult load(const Doc& doc, TipoArquivo tipo, const QString& entidade = QStringLiteral("2"),
+                     const QString& name = QStringLiteral("camara_MARCO.xml")) {
+        text = doc.text();
+        dir.write(name, text);
+        ui.answer(true);
+        return run().BtnOkClick({Operacao::Inclusao, int(tipo), 2, entidade, dir.file(name)});
+    }
+
+    QStringList tables() {
+        QStringList out;
+        out << test::rows(db, "SELECT ENTIDADE_DURV, MES, EXERC, TIPO FROM DESCRITOR ORDER BY 1, 2, 4");
+        out << test::rows(
+            db, "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, OPERACAO FROM ADP_CAD_APLICACAO "
+                "ORDER BY CODIGO");
+        out << test::rows(db, "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, CONTACONTABIL FROM "
+                              "ADP_CCR_DISPONIBILIDADE ORDER BY CODIGO");
+        out << test::rows(
+            db, "SELECT UG, MES, BALCO, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL FROM CONPLA_TCE_MES "
+                "ORDER BY MES, BALCO");
+        return out;
+    }
+
+    test::SuiteFixture suite;
+    FbAttachment db;
+    test::TempDir dir;
+    test::ScriptedInteraction ui;
+    RecordLoaders loaders = testLoaders();
+    bool valid = true;
+    QString validated;
+    QByteArray text;
+    int afterRuns = 0;
+};
+
+// Every refusal names what is wrong, in the window's words, and leaves the tables as they were:
+// the deletion made before a header mismatch is rolled back with it.
+TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
+    const auto regs = registers(codigoAplicacao(QStringLiteral("I")));
+    const auto otherPrefix = [&] {
+        Doc d = regs;
+        d.gen = QStringLiteral("g");
+        d.ano = QStringLiteral("2015");
+        return d;
+    }();
+    const auto with = [](Doc d, auto change) {
+        change(d);
+        return d;
+    };
+    const struct {
+        const char* name;
+        int tipo;
+        int mes;
+        const char* entidade;
+        const char* file; // "" for none
+        Doc doc;
+        bool valid;
+        bool asked;
+        QString message;
+        CampoCarga foco;
+    } cases[] = {
+        {"no type", -1, 2, "2", "x_MARCO.xml", regs, true, false, "Informe o Tipo de Arquivo!!!",
+         CampoCarga::Tipo},
+        {"no month", 0, -1, "2", "x_MARCO.xml", regs, true, false, "Informe o Mês de Referência!!!",
+         CampoCarga::Mes},
+        {"no entity", 0, 2, " ", "x_MARCO.xml", regs, true, false, "Informe a Entidade do DURV!!!",
+         CampoCarga::Entidade},
+        {"the main entity", 0, 2, "1", "x_MARCO.xml", regs, true, false, "Informe a Entidade do DURV!!!",
+         CampoCarga::Entidade},
+        {"unknown entity", 0, 2, "9", "x_MARCO.xml", regs, true, false, "Informe a Entidade do DURV!!!",
+         CampoCarga::Entidade},
+        {"no court code", 0, 2, "5", "x_MARCO.xml", regs, true, false,
+         "Informe o Código do Audesp para a Entidade 5 !!!", CampoCarga::Entidade},
+        {"no file", 0, 2, "2", "", regs, true, false, "Informe o Arquivo XML de CADASTROS CONTÁBEIS!!!",
+         CampoCarga::Arquivo},
+        {"invalid file", 0, 2, "2", "x_MARCO.xml", regs, false, false,
+         "Operação Cancelada!!!\rArquivo com Erros, verifique!!!", CampoCarga::Nenhum},
+        {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, true,
+         "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Mes},
+        {"trial balance chosen as current accounts", 2, 2, "2", "x.xml",
+         trialBalance(movimento(200, "1", "1.00", "D")), true, true,
+         "Arquivo XML não é referente ao Arquivo Selecionado!!!", CampoCarga::Nenhum},
+        {"root in another namespace", 0, 2, "2", "x_MARCO.xml",
+         with(regs, [](Doc& d) { d.area = QStringLiteral("dadoscontabeis"); }), true, true,
+         "Arquivo XML não é referente ao Arquivo Selecionado!!!", CampoCarga::Nenhum},
+        {"another year", 2, 2, "2", "x.xml",
+         with(currentAccounts({}), [](Doc& d) { d.ano = QStringLiteral("2015"); }), true, true,
+         "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
+        {"registers of another year", 0, 2, "2", "x_MARCO.xml",
+         with(regs, [](Doc& d) { d.ano = QStringLiteral("2017"); }), true, true,
+         "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
+        {"a year of five digits", 1, 2, "2", "x.xml",
+         with(trialBalance({}), [](Doc& d) { d.ano = QStringLiteral("02016"); }), true, true,
+         "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
+        {"another month", 2, 2, "2", "x.xml", currentAccounts({}, QStringLiteral("4")), true, true,
+         "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Nenhum},
+        {"no month leaf", 1, 2, "2", "x.xml", with(trialBalance({}), [](Doc& d) { d.mes.reset(); }), true,
+         true, "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Nenhum},
+        {"unknown court code", 0, 2, "2", "x_MARCO.xml",
+         with(regs, [](Doc& d) { d.entidade = QStringLiteral("999"); }), true, true,
+         "Código da Entidade do Audesp não Encontrada!!!", CampoCarga::Nenhum},
+        {"another entity's code", 0, 2, "2", "x_MARCO.xml",
+         with(regs, [](Doc& d) { d.entidade = QStringLiteral("100"); }), true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+        {"a shared court code answers for its lowest entity", 0, 2, "6", "x_MARCO.xml",
+         with(regs, [](Doc& d) { d.entidade = QStringLiteral("300"); }), true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+        {"gen bound to another prefix", 0, 2, "2", "x_MARCO.xml", otherPrefix, true, true,
+         "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
+    };
+    const QStringList before = tables();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedInteraction user;
+        if (c.asked)
+            user.answer(true);
+        valid = c.valid;
+        text = c.doc.text();
+        QString path;
+        if (*c.file) {
+            dir.write(QString::fromUtf8(c.file), text);
+            path = dir.file(QString::fromUtf8(c.file));
+        }
+        IncorporationRun r(
+            IncorporationServices{.db = db,
+                                  .ui = user,
+                                  .loaders = loaders,
+                                  .validaXml = [this](const QString&, TipoArquivo) { return valid; },
+                                  .texto = [this] { return text; }},
+            ModoCarga::Normal);
+        const CargaResult result =
+            r.BtnOkClick({Operacao::Inclusao, c.tipo, c.mes, QString::fromUtf8(c.entidade), path});
+        EXPECT_FALSE(result.committed);
+        EXPECT_EQ(result.foco, c.foco);
+        EXPECT_EQ(user.texts(), QStringList{c.message});
+        EXPECT_EQ(tables(), before);
+        EXPECT_EQ(UnitOfWork::active(db), nullptr);
+        if (c.asked) {
+            ASSERT_EQ(user.questions().size(), 1u);
+            EXPECT_FALSE(user.questions()[0].defaultYes);
+        }
+    }
+}
+
+TEST_F(LoadRun, RegistersPathNamesTheMonthWithOrWithoutCedilla) {
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/camara_marco.xml"), 2));
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/CAMARA MARÇO.XML"), 2));
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/camara março.xml"), 2));
+    EXPECT_FALSE(caminhoDoMes(QStringLiteral("/x/camara_marc.xml"), 2));
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/encerramento_parcial.xml"), 12));
+    EXPECT_FALSE(caminhoDoMes(QStringLiteral("/x/dezembro.xml"), 12));
+}
+
+TEST_F(LoadRun, AnsweringNoChangesNothing) {
+    const QStringList before = tables();
+    text = registers(codigoAplicacao(QStringLiteral("I"))).text();
+    dir.write(QStringLiteral("c_MARCO.xml"), text);
+    ui.answer(false);
+    EXPECT_FALSE(
+        run().BtnOkClick({Operacao::Inclusao, 0, 2, "2", dir.file(QStringLiteral("c_MARCO.xml"))}).committed);
+    ui.answer(false);
+    EXPECT_FALSE(run().BtnOkClick({Operacao::Exclusao, 0, 2, "2", {}}).committed);
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    ASSERT_EQ(ui.questions().size(), 2u);
+    EXPECT_EQ(ui.questions()[1].text,
+              QStringLiteral(
+                  "Deseja realmente excluir os registros de CADASTROS CONTÁBEIS referente ao mês de MARÇO "
+                  "pertencente a entidade CAMARA?"));
+    EXPECT_FALSE(ui.questions()[1].defaultYes);
+}
+
+TEST_F(LoadRun, TypeWithoutLoaderIsNotTaken) {
+    loaders = RecordLoaders{};
+    text = registers(codigoAplicacao(QStringLiteral("I"))).text();
+    const QStringList before = tables();
+    EXPECT_FALSE(
+        run().BtnOkClick({Operacao::Inclusao, 0, 2, "2", QStringLiteral("/nada_MARCO.xml")}).committed);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Carga deste tipo de arquivo ainda não disponível!")});
+    EXPECT_EQ(tables(), before);
+}
+
+TEST_F(LoadRun, RegistersReplaceTheMonthAndOneMarker) {
+    // A header leaf repeated in the body and an element no table describes are passed over.
+    const Doc doc =
+        registers(codigoAplicacao(QStringLiteral("I")) +
+                  QStringLiteral("<gen:Entidade>100</gen:Entidade><Desconhecido><CodigoAplicacao/>"
+                                 "</Desconhecido>") +
+                  codigoAplicacao(QStringLiteral("A")));
+    for (int time = 0; time < 2; ++time) {
+        const CargaResult result = load(doc, TipoArquivo::CadastrosContabeis);
+        EXPECT_TRUE(result.committed);
+    }
+    EXPECT_EQ(ui.texts(), QStringList(2, QStringLiteral("Registros do XML Gravados com Sucesso!!!")));
+    EXPECT_EQ(test::rows(db,
+                         "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, OPERACAO FROM ADP_CAD_APLICACAO "
+                         "ORDER BY OPERACAO"),
+              (QStringList{"2|200|03|2016|A", "2|200|03|2016|I"}));
+    EXPECT_EQ(
+        test::rows(
+            db,
+            "SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = '2' AND MES = '03' AND TIPO = 'CADASTRO'"),
+        QStringList{"1"});
+    EXPECT_EQ(test::rows(db, "SELECT COUNT(DISTINCT CODIGO) FROM ADP_CAD_APLICACAO"), QStringList{"2"});
+    EXPECT_EQ(afterRuns, 2);
+    EXPECT_EQ(validated, dir.file(QStringLiteral("camara_MARCO.xml")));
+}
+
+// A refused row rolls back the whole file, the deletion of the month's earlier rows included,
+// and the message names the row.
+TEST_F(LoadRun, RefusedRowLeavesEveryTableAsBefore) {
+    const QStringList before = tables();
+    const CargaResult result = load(registers(codigoAplicacao(QStringLiteral("I")) +
+                                              codigoAplicacao(QStringLiteral("OPERACAO LONGA DEMAIS"))),
+                                    TipoArquivo::CadastrosContabeis);
+    EXPECT_FALSE(result.committed);
+    EXPECT_EQ(tables(), before);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(ui.texts()[0].startsWith(
+        QStringLiteral("Erro ao Gravar os Registros do XML!!!\rLinha 12, CodigoAplicacao: ")))
+        << ui.texts()[0].toStdString();
+    EXPECT_EQ(UnitOfWork::active(db), nullptr);
+}
+
+// A marker row the database refuses is shown with its reason, and the file is rolled back whole.
+TEST_F(LoadRun, RefusedMarkerRollsTheFileBack) {
+    db.executeImmediate("CREATE EXCEPTION E_MARCADOR 'marcador recusado'");
+    db.executeImmediate("CREATE TRIGGER DESCRITOR_RECUSA FOR DESCRITOR ACTIVE BEFORE INSERT POSITION 0 AS "
+                        "BEGIN EXCEPTION E_MARCADOR; END");
+    const QStringList before = tables();
+    EXPECT_FALSE(
+        load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
+    EXPECT_EQ(tables(), before);
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r")));
+    EXPECT_TRUE(ui.texts()[0].contains(QStringLiteral("marcador recusado")));
+    EXPECT_TRUE(ui.texts()[0].endsWith(QStringLiteral("\r\rOperação Cancelada !!!")));
+    EXPECT_EQ(ui.texts()[1], QStringLiteral("Erro ao Gravar os Registros do XML!!!"));
+}
+
+// A throw mid-walk leaves no transaction behind: the next good run commits its own rows only.
+TEST_F(LoadRun, ThrowMidWalkLeavesNothingForTheNextRun) {
+    const QStringList before = tables();
+    EXPECT_THROW(
+        load(registers(codigoAplicacao(QStringLiteral("X")) + codigoAplicacao(QStringLiteral("THROW"))),
+             TipoArquivo::CadastrosContabeis),
+        std::runtime_error);
+    EXPECT_EQ(UnitOfWork::active(db), nullptr);
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(afterRuns, 1);
+    EXPECT_TRUE(
+        load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
+    EXPECT_EQ(test::rows(db, "SELECT OPERACAO FROM ADP_CAD_APLICACAO"), QStringList{"I"});
+}
+
+TEST_F(LoadRun, JointCurrentAccountsKeepTheChosenEntitysItems) {
+    Doc doc = currentAccounts(disponibilidade(200, QStringLiteral("111"), QStringLiteral("_14")) +
+                              disponibilidade(100, QStringLiteral("222")) +
+                              disponibilidade(200, QStringLiteral("333")));
+    doc.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO");
+    doc.entidade = QStringLiteral("100"); // the city hall sends the joint document
+    EXPECT_TRUE(load(doc, TipoArquivo::ContasCorrentes).committed);
+    EXPECT_EQ(test::rows(db, "SELECT ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, CONTACONTABIL FROM "
+                             "ADP_CCR_DISPONIBILIDADE ORDER BY CONTACONTABIL"),
+              (QStringList{"2|200|03|2016|111", "2|200|03|2016|333"}));
+}
+
+TEST_F(LoadRun, TrialBalanceStoresDebitMinusCreditOfTheChosenEntity) {
+    Doc doc =
+        trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1500.00"), QStringLiteral("C")) +
+                     movimento(200, QStringLiteral("2222"), QStringLiteral("0.00"), QStringLiteral("C")) +
+                     movimento(100, QStringLiteral("3333"), QStringLiteral("9.00"), QStringLiteral("D")));
+    doc.root = QStringLiteral("BalanceteContabilGeral_13");
+    EXPECT_TRUE(load(doc, TipoArquivo::ContasContabeis).committed);
+    EXPECT_EQ(
+        test::rows(db, "SELECT UG, MES, BALCO, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL FROM CONPLA_TCE_MES "
+                       "ORDER BY BALCO"),
+        (QStringList{"2|3|1111|0.0000|7.0000|5.0000|-1500.0000", "2|3|2222|0.0000|7.0000|5.0000|0.0000"}));
+}
+
+TEST_F(LoadRun, DeletionEmptiesTheMonthOfTheEntityAndType) {
+    for (const char* mes : {"03", "04"})
+        for (int entidade : {2, 3}) {
+            if (entidade != 2 || QLatin1String(mes) != QLatin1String("03"))
+                RowBuilder(db, "DESCRITOR")
+                    .set("ENTIDADE_DURV", QString::number(entidade))
+                    .set("MES", mes)
+                    .set("EXERC", "2016")
+                    .set("TIPO", "CADASTRO")
+                    .insert();
+            for (const RecordKind& kind : fileType(TipoArquivo::CadastrosContabeis).records)
+                for (const FbValue& exerc :
+                     {FbValue(QStringLiteral("2016")), FbValue(), FbValue(QStringLiteral("2015"))})
+                    RowBuilder(db, QString::fromUtf8(kind.table.text()))
+                        .set("CODIGO", 0)
+                        .set("ENTIDADE_DURV", entidade)
+                        .set("MES", mes)
+                        .set("EXERC", exerc)
+                        .insert();
+        }
+    ui.answer(true);
+    const CargaResult result = run().BtnOkClick({Operacao::Exclusao, 0, 2, "3", {}});
+    EXPECT_TRUE(result.committed);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Registros do Excluídos com Sucesso!!!")});
+    for (const RecordKind& kind : fileType(TipoArquivo::CadastrosContabeis).records) {
+        SCOPED_TRACE(kind.table.text());
+        EXPECT_EQ(test::rows(db, Sql("SELECT ENTIDADE_DURV, MES, EXERC FROM ") + Sql(kind.table) +
+                                     Sql(" WHERE ENTIDADE_DURV = 3 ORDER BY MES, EXERC")),
+                  (QStringList{"3|03|2015", "3|04|<null>", "3|04|2015", "3|04|2016"}));
+        EXPECT_EQ(
+            test::rows(db, Sql("SELECT COUNT(*) FROM ") + Sql(kind.table) + Sql(" WHERE ENTIDADE_DURV = 2")),
+            QStringList{kind.table.text() == std::string_view("ADP_CAD_APLICACAO") ? "7" : "6"});
+    }
+    EXPECT_EQ(
+        test::rows(db, "SELECT ENTIDADE_DURV, MES FROM DESCRITOR WHERE TIPO = 'CADASTRO' ORDER BY 1, 2"),
+        (QStringList{"2|03", "2|04", "3|04"}));
+}
+
+TEST_F(LoadRun, DeletionOfTrialBalanceAndCurrentAccounts) {
+    RowBuilder(db, "CONPLA_TCE_MES").set("MES", 4).set("UG", 2).set("BALCO", "ABRIL").insert();
+    for (const RecordKind& kind : fileType(TipoArquivo::ContasCorrentes).records)
+        for (const char* mes : {"03", "04"})
+            RowBuilder(db, QString::fromUtf8(kind.table.text()))
+                .set("CODIGO", 0)
+                .set("ENTIDADE_DURV", 2)
+                .set("MES", mes)
+                .set("EXERC", "2016")
+                .insert();
+    ui.answer(true);
+    ui.answer(true);
+    EXPECT_TRUE(run().BtnOkClick({Operacao::Exclusao, 1, 2, "2", {}}).committed);
+    EXPECT_TRUE(run().BtnOkClick({Operacao::Exclusao, 2, 2, "2", {}}).committed);
+    EXPECT_EQ(test::rows(db, "SELECT UG, MES, BALCO FROM CONPLA_TCE_MES"), QStringList{"2|4|ABRIL"});
+    for (const RecordKind& kind : fileType(TipoArquivo::ContasCorrentes).records)
+        EXPECT_EQ(test::rows(db, Sql("SELECT MES FROM ") + Sql(kind.table) + Sql(" WHERE ENTIDADE_DURV = 2")),
+                  QStringList{"04"})
+            << kind.table.text();
+    EXPECT_EQ(test::rows(db, "SELECT TIPO FROM DESCRITOR"), QStringList{"CADASTRO"});
+}
+
+TEST_F(LoadRun, PreviousExerciseChecksAndShowsTheYearBefore) {
+    RowBuilder(db, "DESCRITOR")
+        .set("ENTIDADE_DURV", "1")
+        .set("MES", "14")
+        .set("EXERC", "2015")
+        .set("TIPO", "CORRENTE")
+        .insert();
+    IncorporationRun anterior = run(ModoCarga::ExercicioAnterior);
+    EXPECT_EQ(anterior.exercicio(), 2015);
+    const auto months = anterior.StatusXML(TipoArquivo::ContasCorrentes, QStringLiteral("1"));
+    EXPECT_TRUE(months[13]);
+    EXPECT_EQ(std::count(months.begin(), months.end(), true), 1);
+    EXPECT_EQ(anterior.nomeEntidade(QStringLiteral("1")), QStringLiteral("PREFEITURA"));
+    EXPECT_EQ(run().nomeEntidade(QStringLiteral("1")), std::nullopt);
+
+    RowBuilder(db, "ADP_CCR_DISPONIBILIDADE")
+        .set("CODIGO", 0)
+        .set("ENTIDADE_DURV", 1)
+        .set("MES", "14")
+        .set("EXERC", "2015")
+        .set("CONTACONTABIL", "VELHA")
+        .insert();
+    Doc doc = currentAccounts(disponibilidade(100, QStringLiteral("NOVA"), QStringLiteral("_14")),
+                              QStringLiteral("14"));
+    doc.root = QStringLiteral("DetalheMovimentoMensal_14");
+    doc.ano = QStringLiteral("2015");
+    doc.entidade = QStringLiteral("100");
+    doc.body.replace(QStringLiteral("ContasCorrentes>"), QStringLiteral("ContasCorrentes_14>"));
+    text = doc.text();
+    dir.write(QStringLiteral("anterior.xml"), text);
+    ui.answer(true);
+    EXPECT_TRUE(
+        anterior.BtnOkClick({Operacao::Inclusao, 2, 13, "1", dir.file(QStringLiteral("anterior.xml"))})
+            .committed)
+        << ui.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(test::rows(db, "SELECT ENTIDADE_DURV, MES, EXERC, CONTACONTABIL FROM ADP_CCR_DISPONIBILIDADE "
+                             "WHERE EXERC = '2015'"),
+              QStringList{"1|14|2015|NOVA"});
+}
+
+// The walk reads no database: a recording target sees the deletion and the rows it would write.
+TEST(DocumentWalkWithoutDatabase, RecordsRowsInDocumentOrder) {
+    struct Recording : WalkTarget {
+        std::optional<int> empresaDoCodigo(int codigo) override {
+            return codigo == 200 ? std::optional(2) : std::nullopt;
+        }
+        void apagaTabela(const DeletionScope& scope) override { deleted.push_back(scope.mes); }
+        std::optional<QString> insert(const RecordKind& kind, const StagedRow& row) override {
+            QString line = QString::fromUtf8(kind.table.text());
+            for (const auto& [column, value] : row.columns)
+                if (const auto* text = std::get_if<QString>(&value))
+                    line += QLatin1Char(' ') + column + QLatin1Char('=') + *text;
+            rows << line;
+            return std::nullopt;
+        }
+        std::vector<int> deleted;
+        QStringList rows;
+    } target;
+    test::ScriptedInteraction ui;
+    const RecordLoaders loaders = testLoaders();
+    WalkChoices choices;
+    choices.tipo = TipoArquivo::ContasCorrentes;
+    choices.mes = 3;
+    choices.entidade = QStringLiteral("2");
+    choices.entidadeAudesp = 200;
+    choices.anoEsperado = 2016;
+    DocumentWalk walk(target, ui, loaders, choices);
+    const WalkOutcome outcome = walk.PERCORRE_XML(
+        currentAccounts(disponibilidade(200, QStringLiteral("1")) + disponibilidade(200, QStringLiteral("2")))
+            .text()
+            .replace("<ContasCorrentes>", "<contascorrentes>")
+            .replace("</ContasCorrentes>", "</contascorrentes>"));
+    EXPECT_FALSE(outcome.stopped) << outcome.failure.toStdString();
+    EXPECT_EQ(target.deleted, std::vector<int>{3});
+    EXPECT_EQ(target.rows, (QStringList{"ADP_CCR_DISPONIBILIDADE CONTACONTABIL=1 MES=03 EXERC=2016",
+                                        "ADP_CCR_DISPONIBILIDADE CONTACONTABIL=2 MES=03 EXERC=2016"}));
+    EXPECT_EQ(outcome.written, 2);
+}
+
+} // namespace
