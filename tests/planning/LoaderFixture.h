@@ -14,6 +14,12 @@
 
 namespace audesp::planning::test {
 
+// The data module's connections, all on the test's year database.
+inline DataModuleConnections connectionsOn(FbAttachment& db) {
+    const auto attach = [&db]() -> FbAttachment& { return db; };
+    return {attach, attach, attach, attach};
+}
+
 // An action's goals (META1..META4) and costs (ANO1..ANO4) of the plan's four years.
 struct Amounts {
     std::array<int, 4> metas{};
@@ -97,10 +103,7 @@ public:
     }
 
     generation::RunEnv env{db, log};
-    SharedDataSets dm{DataModuleConnections{
-                          [this]() -> FbAttachment& { return db; }, [this]() -> FbAttachment& { return db; },
-                          [this]() -> FbAttachment& { return db; }, [this]() -> FbAttachment& { return db; }},
-                      {}};
+    SharedDataSets dm{connectionsOn(db), {}};
 };
 
 } // namespace audesp::planning::test
