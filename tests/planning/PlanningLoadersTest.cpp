@@ -284,10 +284,13 @@ TEST_F(LawDates, TheLoasProgramsAndActions) {
     EXPECT_EQ(sumario("TOTALACAO"), "1055");
     EXPECT_EQ(sumario("QTDDADOSACAO"), "3");
 
-    // An LDO outside the plan names no goal column: the goals stay empty.
+    // An LDO outside the plan names no plan year: the goals and the LDO's costs stay empty.
     exec("UPDATE PPA_CADASTRO SET ANOINI = 2020 WHERE CODLEI = 2");
     CARREGA_DADOS_ACAO_LOA(data());
     EXPECT_EQ(rowsOf(dm.CdsDadosAcao, {"META1"}), (QStringList{"", "", ""}));
+    CARREGA_PROGRAMAS_LDO(data());
+    EXPECT_EQ(rowsOf(dm.CdsPrograma, {"PROGRAMA", "TOTALPROG"}), (QStringList{"0010|", "0020|"}));
+    EXPECT_EQ(sumario("TOTALPROGRAMA"), "0");
 }
 
 TEST_F(LawDates, ACancelStopsTheLoadersThatTestIt) {
