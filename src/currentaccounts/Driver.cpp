@@ -292,7 +292,7 @@ generation::StepResult Driver::generate() {
 
 // The kinds of each ticked group in their order; false when the run was cancelled.
 bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
-    GeneratorEnv env{m_env, m_s, chart};
+    GeneratorEnv env{m_env, m_s, chart, codes};
     const auto& parts = m_env.context.choices.parts;
     for (int part = 1; part <= generation::kPartCount; ++part) {
         if (!parts[static_cast<std::size_t>(part - 1)])

@@ -8,6 +8,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/ConversionError.h"
+#include "core/text/Utils.h"
 #include "currentaccounts/GeneratorSteps.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
@@ -28,6 +29,36 @@ QString RowContext::journalText(const char* alias) const {
 
 void RowContext::log(const QString& line) const {
     env.run.log.addError(line);
+}
+
+void KindContext::log(const QString& line) const {
+    env.run.log.addError(line);
+}
+
+bool inForm(When when, const KindDescription& kind, const RunState& state) {
+    const bool withCode = kind.appSwitch == AppSwitch::Vinc             ? state.comVinculo
+                          : kind.appSwitch == AppSwitch::VincCrodes     ? state.comVinculoCrodes
+                          : kind.appSwitch == AppSwitch::VincPrevrecorc ? state.comVinculoPrevrecorc
+                                                                        : false;
+    switch (when) {
+    case When::Always:
+        return true;
+    case When::WithApplicationCode:
+        return withCode;
+    case When::WithoutApplicationCode:
+        return !withCode;
+    case When::ConversionOn:
+        return state.conversaoDiario;
+    case When::ConversionOff:
+        return !state.conversaoDiario;
+    }
+    return true;
+}
+
+const char* message(const KindDescription& kind, const RunState& state, const char* KindMessages::*text) {
+    if (!inForm(When::WithApplicationCode, kind, state) && kind.plainMessages.*text)
+        return kind.plainMessages.*text;
+    return kind.messages.*text;
 }
 
 QString fillTemplate(const QString& tmpl, const QHash<QString, QString>& values) {
@@ -75,10 +106,14 @@ private:
     QString journalKey(const Record& r) const;
     QHash<QString, Sums> openingSums();
     void prepareContinuity();
+    bool asks(CancelAt at);
     void stageRow(const Record& r);
     void stageColumns(RowContext& row);
     void stageColumn(RowContext& row, const StagedColumn& c);
-    void checkContinuity(StagedRow& row);
+    void checkContinuity(StagedRow& row, const Record& r);
+    QString text(const char* KindMessages::*which) const {
+        return QString::fromUtf8(message(m_kind, m_s, which));
+    }
     void write();
     void endLogRow();
     int entidadeAudesp(const QString& ug);
@@ -102,13 +137,28 @@ Sql kindTable(const KindDescription& kind) {
     return Sql::identifier(QString::fromUtf8(kind.table));
 }
 
+// Where the kind asks "Cancelar?": false when the user confirms, and the kind ends there.
+bool KindRun::asks(CancelAt at) {
+    return m_kind.cancelAt != at || m_env.run.log.CONTINUA();
+}
+
 void KindRun::run() {
-    m_comErro = steps::checkCompleteness(m_kind, m_env);
+    if (!asks(CancelAt::First))
+        return;
+    KindContext kindContext{m_env, m_kind, m_comErro};
+    if (m_kind.beforeChecks)
+        m_kind.beforeChecks(kindContext);
+    if (steps::checkCompleteness(m_kind, m_env))
+        m_comErro = true;
+    if (!asks(CancelAt::AfterCompleteness))
+        return;
     if (m_s.verificaDetalhamento && !m_kind.noZeroDetailCheck && steps::checkZeroDetail(m_kind, m_env))
         m_comErro = true;
+    if (!asks(CancelAt::AfterBothChecks))
+        return;
 
     m_opening = openingSums();
-    if (!m_env.run.log.CONTINUA())
+    if (!asks(CancelAt::AfterOpeningSums))
         return;
     ClientDataSet period;
     const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + " GROUP BY " +
@@ -123,12 +173,14 @@ void KindRun::run() {
     for (int n = 0; n < period.recordCount(); ++n) {
         m_env.run.ui().keepResponsive();
         // A cancelled run writes no document: the month keeps its rows rather than a part of them.
-        if (CANCELA(m_env.run.log))
+        if (m_kind.loopAsks ? !m_env.run.log.CONTINUA() : CANCELA(m_env.run.log))
             return;
         stageRow(period.recordAt(n));
         m_env.run.log.stepSection();
     }
     write();
+    if (m_kind.afterPurge)
+        m_kind.afterPurge(kindContext);
     steps::emitItems(m_kind, m_env, m_comErro);
     endLogRow();
 }
@@ -141,7 +193,7 @@ Sql KindRun::sumsSelect() const {
 QString KindRun::journalKey(const Record& r) const {
     QStringList values{r.fieldByName(QStringLiteral("UG")).asString()};
     for (const auto& c : m_kind.journal)
-        if (c.locateKey)
+        if (c.locateKey && inForm(c.when, m_kind, m_s))
             values << r.fieldByName(QString::fromUtf8(c.alias)).asString();
     values << r.fieldByName(QStringLiteral("BALCO")).asString();
     return values.join(kKeySeparator);
@@ -173,13 +225,25 @@ Sql stagedColumns(const KindDescription& kind) {
     return columns;
 }
 
-QString continuityKey(const KindDescription& kind, const QString& exerc, const QString& mes,
-                      const std::function<QString(const QString&)>& value) {
+// A blank value and a missing one are the same key value.
+QString continuityKey(const KindDescription& kind, const RunState& state, const QString& exerc,
+                      const QString& mes, const std::function<QString(const QString&)>& value) {
     QStringList values{exerc, mes, value(QStringLiteral("CONTACONTABIL"))};
     for (const auto& c : kind.staged)
-        if (c.continuityKey)
+        if (c.continuityKey && inForm(c.when, kind, state))
             values << value(QString::fromUtf8(c.column));
     return values.join(kKeySeparator);
+}
+
+// The values a template may name: the period row's journal aliases, then the staged columns.
+QHash<QString, QString> templateValues(const Record& journal, const QHash<QString, QString>& staged) {
+    QHash<QString, QString> values;
+    for (std::size_t n = 0; n < journal.values().size(); ++n) {
+        const Field field = journal.field(static_cast<int>(n));
+        values.insert(field.name(), field.asString());
+    }
+    values.insert(staged);
+    return values;
 }
 
 // The staged periods of the entity before this one, newest first; 13 and 14 count as 31 December.
@@ -206,7 +270,7 @@ void KindRun::prepareContinuity() {
             continue;
         periods.insert({year, month}, {exerc, mes});
         const QString key = continuityKey(
-            m_kind, exerc, mes, [&](const QString& column) { return r.fieldByName(column).asString(); });
+            m_kind, m_s, exerc, mes, [&](const QString& column) { return r.fieldByName(column).asString(); });
         if (!m_earlierFinal.contains(key))
             m_earlierFinal.insert(key, r.fieldByName(QStringLiteral("SALDOFINAL")).asDecimal());
     }
@@ -244,6 +308,8 @@ void KindRun::stageRow(const Record& r) {
     stageColumns(context);
     const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
     row.text.insert(QStringLiteral("CONTACONTABIL"), balco);
+    if (m_kind.stageHook && !m_kind.stageHook(context))
+        return;
 
     Decimal saldoAnterior, credito, debito;
     const QString chaveAtual = journalKey(r);
@@ -273,12 +339,12 @@ void KindRun::stageRow(const Record& r) {
 
     if (m_env.chart.CONFERE_NATUREZA_CONTA(balco, row.text.value(QStringLiteral("NATFINAL")),
                                            row.saldoFinal)) {
-        logLine(fillTemplate(QString::fromUtf8(m_kind.messages.inverted), row.text));
+        logLine(fillTemplate(text(&KindMessages::inverted), templateValues(r, row.text)));
         m_invertido = true;
         m_comErro = true;
     }
-    if (m_s.verificasaldo)
-        checkContinuity(row);
+    if (m_s.verificasaldo && !(m_kind.continuityNeedsOpening && row.saldoInicial.isZero()))
+        checkContinuity(row, r);
     if (m_kind.rowHook)
         m_kind.rowHook(context);
     m_chaveAnterior = chaveAtual;
@@ -287,100 +353,153 @@ void KindRun::stageRow(const Record& r) {
 
 void KindRun::stageColumns(RowContext& row) {
     for (const StagedColumn& c : m_kind.staged)
-        stageColumn(row, c);
+        if (inForm(c.when, m_kind, m_s) && c.conversion != Conversion::Hook)
+            stageColumn(row, c);
 }
+
+namespace {
+
+// Whether a conversion sees a blank source itself: the application codes (both sources) and the
+// bank (blank is "001"). The others stage a blank source as its fill, or empty.
+bool handlesBlank(Conversion conversion) {
+    return conversion == Conversion::ApplicationCode || conversion == Conversion::OptionalApplicationCode ||
+           conversion == Conversion::Bank;
+}
+
+} // namespace
 
 void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     const QString column = QString::fromUtf8(c.column);
     const QString source = row.journalText(c.source);
     const QString prefix = QString::fromUtf8(m_kind.fieldPrefix);
-    const auto blankLine = [&] {
-        if (c.blankLogged)
-            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
-                    QStringLiteral("\" DO DIÁRIO NÃO PODE SER VAZIO"));
-    };
+    const auto values = [&] { return templateValues(row.journal, row.staged); };
     // A code that is no number is this row's problem, not the end of the document.
     const auto notNumberLine = [&](const char* name, const QString& value) {
         logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(name) +
                 QStringLiteral("\" DO DIÁRIO NÃO É NUMÉRICO: ") + value);
         m_comErro = true;
     };
-    QString value;
-    switch (c.conversion) {
-    case Conversion::AsRead:
-        value = source;
-        break;
-    case Conversion::NotBlank:
-        if (source.trimmed().isEmpty())
-            blankLine();
-        else
-            value = source;
-        break;
-    case Conversion::TwoDigits: {
-        if (source.trimmed().isEmpty()) {
-            blankLine();
-            break;
-        }
-        bool ok = false;
-        const int number = source.trimmed().toInt(&ok);
-        if (ok)
-            value = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-        else
-            notNumberLine(c.source, source);
-        break;
-    }
-    case Conversion::ApplicationCode: {
-        const QString detail = row.journalText(c.secondSource);
-        if ((source.trimmed() + detail.trimmed()).isEmpty()) {
-            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
-                    QStringLiteral("\" E/OU \"") + QString::fromUtf8(c.secondSource) +
-                    QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
-            m_comErro = true;
-            break;
-        }
+    const auto applicationCode = [&](const QString& group, const QString& detail) {
         try {
-            if (!generation::VERIFICA_CODIGO_APLICACAO(m_env.run.log, source, prefix))
+            if (!generation::VERIFICA_CODIGO_APLICACAO(m_env.run.log, group, prefix))
                 m_comErro = true;
-            if (!generation::VERIFICA_DESDOBRO_CODIGO_APLICACAO(m_env.run.log, source, detail, prefix))
+            if (!generation::VERIFICA_DESDOBRO_CODIGO_APLICACAO(m_env.run.log, group, detail, prefix))
                 m_comErro = true;
         } catch (const ConversionError&) {
-            notNumberLine(c.source, source);
+            notNumberLine(c.source, group);
         }
-        value = source == u"001" ? QStringLiteral("11000") : source + detail.trimmed();
-        break;
-    }
-    case Conversion::Bank: {
-        QString bank = source;
-        if (generation::VALIDA_BANCO(bank))
-            value = bank;
-        else
-            logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") +
-                    row.journalText(c.secondSource) + QStringLiteral(" BANCO INVÁLIDO->") + source);
-        break;
-    }
+        return group == u"001" ? QStringLiteral("11000") : group + detail.trimmed();
+    };
+    const bool blankHandled = c.conversion != Conversion::AsRead || c.blankLogged || c.blankLine || c.fill;
+    QString value;
+    if (source.trimmed().isEmpty() && blankHandled && !handlesBlank(c.conversion)) {
+        if (c.blankLine)
+            logLine(fillTemplate(QString::fromUtf8(c.blankLine), values()));
+        else if (c.blankLogged)
+            logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
+                    QStringLiteral("\" DO DIÁRIO NÃO PODE SER VAZIO"));
+        if ((c.blankLine || c.blankLogged) && c.blankMarksError)
+            m_comErro = true;
+        if (c.fill)
+            value = QString::fromUtf8(c.fill);
+    } else {
+        switch (c.conversion) {
+        case Conversion::AsRead:
+        case Conversion::NotBlank:
+        case Conversion::Hook:
+            value = source;
+            break;
+        case Conversion::Trimmed:
+            value = source.trimmed();
+            break;
+        case Conversion::TwoDigits:
+        case Conversion::Integer: {
+            bool ok = false;
+            const int number = source.trimmed().toInt(&ok);
+            if (!ok)
+                notNumberLine(c.source, source);
+            else if (c.conversion == Conversion::TwoDigits)
+                value = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+            else
+                value = QString::number(number);
+            break;
+        }
+        case Conversion::PadTwo:
+            value = ZEROS_ESQUERDA(2, source);
+            break;
+        case Conversion::IsoDate:
+            value = row.journal.fieldByName(QString::fromUtf8(c.source)).asDate().toString(Qt::ISODate);
+            break;
+        case Conversion::NoDots:
+            value = QString(source).remove(QLatin1Char('.'));
+            break;
+        case Conversion::ExpenseClass:
+            value = m_s.conversaoDiario ? QString(source).remove(QLatin1Char('.'))
+                                        : source.left(9).remove(QLatin1Char('.')) + QStringLiteral("00");
+            break;
+        case Conversion::ApplicationCode: {
+            const QString detail = row.journalText(c.secondSource);
+            if ((source.trimmed() + detail.trimmed()).isEmpty()) {
+                logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
+                        QStringLiteral("\" E/OU \"") + QString::fromUtf8(c.secondSource) +
+                        QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
+                m_comErro = true;
+                break;
+            }
+            value = applicationCode(source, detail);
+            break;
+        }
+        case Conversion::OptionalApplicationCode: {
+            const QString detail = row.journalText(c.secondSource);
+            const QString joined = source.trimmed() + detail.trimmed();
+            if (joined != u"999999" && joined != u"000000")
+                value = applicationCode(source, detail);
+            break;
+        }
+        case Conversion::Bank: {
+            QString bank = source;
+            if (generation::VALIDA_BANCO(bank))
+                value = bank;
+            else
+                logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") +
+                        row.journalText(c.secondSource) + QStringLiteral(" BANCO INVÁLIDO->") + source);
+            break;
+        }
+        }
     }
     row.staged.insert(column, value);
+    if (c.check != Check::None) {
+        auto& log = m_env.run.log;
+        const bool valid =
+            c.check == Check::RevenueCode
+                ? m_env.codes.DEVOLVE_CODRE(log, value)
+                : m_env.codes.DEVOLVE_CATEC(log, value, c.check == Check::AnalyticExpenseClass);
+        if (!valid) {
+            logLine(fillTemplate(QString::fromUtf8(c.checkLine), values()));
+            m_comErro = true;
+        }
+    }
 }
 
-void KindRun::checkContinuity(StagedRow& row) {
+void KindRun::checkContinuity(StagedRow& row, const Record& r) {
     bool found = false;
     for (const auto& [exerc, mes] : m_earlierPeriods) {
-        const QString key =
-            continuityKey(m_kind, exerc, mes, [&](const QString& column) { return row.text.value(column); });
+        const QString key = continuityKey(m_kind, m_s, exerc, mes,
+                                          [&](const QString& column) { return row.text.value(column); });
         const auto earlier = m_earlierFinal.constFind(key);
         if (earlier == m_earlierFinal.constEnd())
             continue;
         found = true;
         if (*earlier != row.saldoInicial) {
-            QHash<QString, QString> values = row.text;
+            QHash<QString, QString> values = templateValues(r, row.text);
             values.insert(QStringLiteral("ANTERIOR"), earlier->toString(2));
-            logLine(fillTemplate(QString::fromUtf8(m_kind.messages.difference), values));
+            logLine(fillTemplate(text(&KindMessages::difference), values));
             m_comErro = true;
         }
         break;
     }
     if (!found && !row.saldoInicial.isZero()) {
-        logLine(fillTemplate(QString::fromUtf8(m_kind.messages.notFound), row.text));
+        logLine(fillTemplate(text(&KindMessages::notFound), templateValues(r, row.text)));
         m_comErro = true;
     }
 }
@@ -407,7 +526,7 @@ void KindRun::write() {
         key.emplace_back(QStringLiteral("CONTACONTABIL"), row.text.value(QStringLiteral("CONTACONTABIL")));
         return key;
     };
-    const QString writeError = QString::fromUtf8(m_kind.messages.writeError);
+    const QString writeError = text(&KindMessages::writeError);
     try {
         UnitOfWork unit = m_env.run.unitOfWork();
         FbTransaction& tr = unit.transaction();
@@ -465,11 +584,11 @@ void KindRun::endLogRow() {
                            m_comErro ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     if (!m_invertido)
         return;
-    if (*m_kind.messages.advice) {
+    if (const QString advice = text(&KindMessages::advice); !advice.isEmpty()) {
         const QHash<QString, QString> values{
             {QStringLiteral("LANCAMENTO"),
              m_s.closing() ? QStringLiteral("LANÇAMENTO FINAL") : QStringLiteral("LANÇAMENTO ROTINA")}};
-        logLine(fillTemplate(QString::fromUtf8(m_kind.messages.advice), values));
+        logLine(fillTemplate(advice, values));
     }
     logLine(QString(101, QLatin1Char('*')));
     logLine(QString());

@@ -18,13 +18,26 @@ namespace audesp::currentaccounts {
 
 struct RunState;
 class NatureChart;
+class CourtCodeLists;
 
-// What every kind runs with: the monthly run (database, logs, user), the document's run values
-// and the chart of non-inverting accounts. The references live as long as the driver's call.
+// What every kind runs with: the monthly run (database, logs, user), the document's run values,
+// the chart of non-inverting accounts and the court's revenue codes and expense classes. The
+// references live as long as the driver's call.
 struct GeneratorEnv {
     generation::MonthlyEnv& run;
     RunState& state;
     NatureChart& chart;
+    CourtCodeLists& codes;
+};
+
+// What a kind's hook sees of the kind being run.
+struct KindContext {
+    GeneratorEnv& env;
+    const KindDescription& kind;
+    bool& comErro; // COM_ERRO of the kind
+
+    // A line of the error log.
+    void log(const QString& line) const;
 };
 
 // What a kind's hook sees of the row being staged.
@@ -39,6 +52,11 @@ struct RowContext {
     // A line of the error log.
     void log(const QString& line) const;
 };
+
+// Whether a column or element of `kind` marked `when` belongs to the run's form.
+bool inForm(When when, const KindDescription& kind, const RunState& state);
+// The text of one of the kind's messages in the run's form.
+const char* message(const KindDescription& kind, const RunState& state, const char* KindMessages::*text);
 
 // A kind that failed and has already said so (its "ERRO: " line and box): the document ends
 // without a file and without a further word.

@@ -60,12 +60,23 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
         const auto text = [&](const char* column) {
             return r.fieldByName(QString::fromUtf8(column)).asString();
         };
+        // An empty column is 0.
+        const auto integer = [&](const char* column) {
+            return r.fieldByName(QString::fromUtf8(column)).asInteger();
+        };
         ItemWriter item(xml::detail::createChild(list, row));
         for (const ItemElement& e : kind.elements) {
+            if (!inForm(e.when, kind, s))
+                continue;
             const QString value = text(e.column);
+            if (e.emptyLine && value.trimmed().isEmpty()) {
+                env.run.log.addError(QString::fromUtf8(e.emptyLine));
+                env.run.log.addError(QString());
+                comErro = true;
+            }
             switch (e.kind) {
             case ElementKind::Integer:
-                item.writeInteger(e.tag, r.fieldByName(QString::fromUtf8(e.column)).asInteger());
+                item.writeInteger(e.tag, integer(e.column));
                 break;
             case ElementKind::Text:
                 item.writeText(e.tag, value);
@@ -86,6 +97,32 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                 break;
             case ElementKind::Credor:
                 writeCredor(item, e.tag, value, text(e.secondColumn));
+                break;
+            case ElementKind::Budget: {
+                auto budget = item.child<TXMLEntidadeOrcamentaria_t_gen>(e.tag);
+                budget.setOrgao(integer(e.column));
+                budget.setUO(integer(e.secondColumn));
+                budget.setUE(integer(e.thirdColumn));
+                break;
+            }
+            case ElementKind::NumberYear: {
+                auto number = item.child<TXMLNumeroEmpenho_t_gen>(e.tag);
+                number.setNumero(value);
+                number.setAno(text(e.secondColumn));
+                break;
+            }
+            case ElementKind::Act: {
+                auto act = item.child<TXMLLegislacaoMunicipal_t_aux>(e.tag);
+                act.setTipo(text(e.secondColumn));
+                act.setNumero(value);
+                break;
+            }
+            case ElementKind::Bidding:
+                if (!value.trimmed().isEmpty()) {
+                    auto bidding = item.child<TXMLDespesaComLicitacao_t_aux>(e.tag);
+                    bidding.setCodigoComLicitacao(value);
+                    bidding.setNumeroLicitacao(text(e.secondColumn));
+                }
                 break;
             }
         }

@@ -50,16 +50,29 @@ QString ruleLine(char c, int n) {
 
 } // namespace
 
+namespace {
+
+// The budget entity of an entry: its entity's court code, its own units or else those of its
+// location. An entry without them still counts.
+const Sql kUnitJoins =
+    "LEFT JOIN TABORGAO ON TABORGAO.PODER = SUBSTRING(CONDIA_TCE.CODLO FROM 1 FOR 2) AND TABORGAO.ORGAO = "
+    "SUBSTRING(CONDIA_TCE.CODLO FROM 3 FOR 2) LEFT JOIN TABUNIDADE ON TABUNIDADE.CODLO = CONDIA_TCE.CODLO "
+    "LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ";
+
+} // namespace
+
 Sql journalFrom(const KindDescription& kind) {
-    return " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO "
-           "INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG " +
+    return " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " +
+           (kind.unitJoins ? kUnitJoins
+                           : Sql("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
 }
 
 Sql detailSelect(const KindDescription& kind, const RunState& state) {
     Sql out = state.campoEntidadeAudesp + " AS UG";
     for (const auto& c : kind.journal)
-        out += ", " + Sql(c.expression) + " AS " + Sql::identifier(QString::fromUtf8(c.alias));
+        if (inForm(c.when, kind, state))
+            out += ", " + Sql(c.expression) + " AS " + Sql::identifier(QString::fromUtf8(c.alias));
     return out + ", CONDIA_TCE.BALCO";
 }
 
@@ -69,7 +82,8 @@ namespace {
 std::vector<std::pair<QString, Sql>> keyColumns(const KindDescription& kind, const RunState& state) {
     std::vector<std::pair<QString, Sql>> columns{{QStringLiteral("UG"), state.campoEntidadeAudesp}};
     for (const auto& c : kind.journal)
-        columns.emplace_back(QString::fromUtf8(c.alias), Sql(c.expression));
+        if (inForm(c.when, kind, state))
+            columns.emplace_back(QString::fromUtf8(c.alias), Sql(c.expression));
     columns.emplace_back(QStringLiteral("BALCO"), Sql("CONDIA_TCE.BALCO"));
     return columns;
 }
@@ -106,13 +120,17 @@ Sql detailOrder(const KindDescription& kind, const RunState& state) {
 
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
     const RunState& s = env.state;
+    std::vector<const RequiredColumn*> required;
+    for (const auto& r : kind.required)
+        if (inForm(r.when, kind, s))
+            required.push_back(&r);
     Sql sql = "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +
               entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG";
-    for (std::size_t n = 0; n < kind.required.size(); ++n)
-        sql +=
-            ", " + Sql(kind.required[n].expression) + " AS " + Sql::identifier(QStringLiteral("R%1").arg(n));
-    sql += " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " + Sql(kind.joins) +
-           " WHERE  CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
+    for (std::size_t n = 0; n < required.size(); ++n)
+        sql += ", " + Sql(required[n]->expression) + " AS " + Sql::identifier(QStringLiteral("R%1").arg(n));
+    sql += " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " +
+           (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) + " WHERE  CONPLA_TCE.ESPECIFIC LIKE " +
+           kindMarker(kind) + " ";
     sql += s.filtroConta + " " + s.filtroVerific;
     // The closings' own entries are dated on the closing date: take the entries up to it.
     if (s.closing())
@@ -121,8 +139,9 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
         sql +=
             Sql("AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) + Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
     sql += "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
-    for (const auto& r : kind.required)
-        sql += " OR (" + Sql(r.expression) + " IS NULL)";
+    for (const RequiredColumn* r : required)
+        if (!r->printedOnly)
+            sql += " OR (" + Sql(r->expression) + " IS NULL)";
     sql += ") ORDER BY 1, 2, 3, 4, 5";
 
     ClientDataSet rows;
@@ -142,9 +161,9 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
                      text("GRUPO") + QStringLiteral(" -- CONTROLE: ") + text("SEQUENCIA"));
         log.addError(QStringLiteral("HISTÓRICO: ") + text("DISCRI"));
         log.addError(ruleLine('-', 97));
-        for (std::size_t c = 0; c < kind.required.size(); ++c)
+        for (std::size_t c = 0; c < required.size(); ++c)
             if (r.fieldByName(QStringLiteral("R%1").arg(c)).asString().trimmed().isEmpty())
-                log.addError(QString::fromUtf8(kind.required[c].line));
+                log.addError(QString::fromUtf8(required[c]->line));
         if (text("BALCO").trimmed().isEmpty())
             log.addError(QStringLiteral("**Campo Código do Plano de Contas (BALCO) não pode ser vazio"));
         if (text("UG").trimmed().isEmpty())
@@ -177,19 +196,31 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     detail +=
         " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " + detailOrder(kind, s);
     openQuery(rows, env.run.db, detail);
+    const char* lineTemplate = message(kind, s, &KindMessages::zeroDetailLine);
     QStringList lines;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
         const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
         if (!accounts.contains(balco))
             continue;
+        const QString saldo = r.fieldByName(QStringLiteral("SALDO")).asDecimal().toString(2);
+        if (lineTemplate) {
+            QHash<QString, QString> values;
+            for (std::size_t f = 0; f < r.values().size(); ++f) {
+                const Field field = r.field(static_cast<int>(f));
+                values.insert(field.name(), field.asString());
+            }
+            values.insert(QStringLiteral("SALDO"), saldo);
+            lines << fillTemplate(QString::fromUtf8(lineTemplate), values);
+            continue;
+        }
         QString line = QStringLiteral("CONTA CORRENTE: UG: ") +
                        r.fieldByName(QStringLiteral("UG")).asString() + QString::fromUtf8(kind.accountLabel) +
                        balco;
         for (const auto& c : kind.journal)
-            line += QString::fromUtf8(c.label) + r.fieldByName(QString::fromUtf8(c.alias)).asString();
-        lines << line + QStringLiteral(" == SALDO: ") +
-                     r.fieldByName(QStringLiteral("SALDO")).asDecimal().toString(2);
+            if (inForm(c.when, kind, s))
+                line += QString::fromUtf8(c.label) + r.fieldByName(QString::fromUtf8(c.alias)).asString();
+        lines << line + QStringLiteral(" == SALDO: ") + saldo;
     }
     if (lines.isEmpty())
         return false;
@@ -202,9 +233,11 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     for (const QString& line : lines)
         log.addError(line);
     log.addError(QString());
-    log.addError(QStringLiteral(
-        "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO AUDESP, CLIQUE NO MENU \"LANÇAMENTO FINAL\", \r"
-        "EM SEGUIDA NA OPÇÃO \"AJUSTE DE DETALHAMENTO NO 13º <TODOS>\" \rE EFETUE OS ACERTOS"));
+    const char* solution = message(kind, s, &KindMessages::zeroDetailSolution);
+    log.addError(solution ? QString::fromUtf8(solution)
+                          : QStringLiteral("SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO AUDESP, CLIQUE NO MENU "
+                                           "\"LANÇAMENTO FINAL\", \rEM SEGUIDA NA OPÇÃO \"AJUSTE DE "
+                                           "DETALHAMENTO NO 13º <TODOS>\" \rE EFETUE OS ACERTOS"));
     log.addError(ruleLine('=', 97));
     log.addError(QString());
     return true;

@@ -23,51 +23,112 @@ goes into a hook.
 2. Describe the kind in Kinds.cpp:
    - number, itemTag (the element under ContasCorrentes), itemType (&TXMLCC_<tag>_t::typeDecl),
      table, logLabel ("(1)DisponibilidadeFinanceira"), errorTag ("ERRO TAG: (1)...") and
-     fieldPrefix ("(1)DISPONIBILIDADEFINANCEIRA - ERRO: ") that starts its per-field lines;
+     fieldPrefix ("(1)DISPONIBILIDADEFINANCEIRA - ERRO: ") that starts its per-field lines and
+     the application-code checks;
+   - forms: appSwitch names the client's switch that puts the application code into the kind's
+     key (RunState::comVinculo*). Journal, required and staged columns and elements carry a
+     `when` (When): always, only with or only without the application code, only with
+     CONVERSAO_DIARIO on or off. A column that is not in the run's form is neither selected,
+     grouped, tested, staged (its column is written NULL), keyed nor written;
    - journal: the detail columns of the sums in select order (expression and alias), each with
      its label in the zero-detail line ("; FONTE: ") and whether it belongs to the key the
-     opening is looked up by; accountLabel ("; CONTA CONTABIL: ");
+     opening is looked up by; accountLabel ("; CONTA CONTABIL: "). An alias never repeats a
+     staged column's name with another meaning (the journal's MES is the forecast month of kind
+     6, so it goes under another alias);
+   - unitJoins: the budget entity comes from the entry's units. Every statement of the kind, the
+     completeness check included, then left-joins TABORGAO (PODER and ORGAO are CODLO's
+     characters 1-2 and 3-4), TABUNIDADE (by CODLO) and TABEMPRESA, so an entry without them
+     still counts; `joins` adds anything else;
    - order: the aliases the period rows (hence the staged rows and the items) and the zero-detail
      lines are sorted by, "UG" and "BALCO" included, as the kind's own statement orders them (its
      GROUP BY when it has no ORDER BY); the rest of the key follows to break ties;
-     joins when a column comes from another table; the journal UG, BALCO and the sums are
-     added by the engine;
    - required: the columns the completeness check tests for NULL, each with its "**Campo" line,
-     in the order the lines are written (the BALCO and UG lines follow by themselves);
-   - staged: each staged column with its journal source(s) and its Conversion; say whether a
-     blank source logs fieldPrefix + CAMPO "X" DO DIÁRIO NÃO PODE SER VAZIO, and whether the
-     column belongs to the continuity key;
+     in the order the lines are written (the BALCO and UG lines follow by themselves). A column
+     with `printedOnly` is not a reason to list an entry, but its line is written for an entry
+     listed for another column;
+   - staged: each staged column with its journal source(s) and its Conversion, in the order the
+     row is filled (that is the order of its lines). A blank source (empty after trimming) takes
+     `fill` (else the column stays empty) and logs `blankLine`, or, with blankLogged,
+     fieldPrefix + CAMPO "<source>" DO DIÁRIO NÃO PODE SER VAZIO; blankMarksError says whether
+     that line marks the kind's error. `check` looks the staged value up in the court's revenue
+     codes or expense classes and logs `checkLine` when it is refused (the row is staged all the
+     same); continuityKey says whether the column belongs to the key looked up in the earlier
+     periods;
    - elements: the item's children in schema order before ContaContabil and MovimentoContabil,
-     which the engine writes last;
-   - messages: inverted nature, continuity difference, continuity not found, write error and
-     the advice after an inversion. Templates name values in braces: {UG} (the journal's UG),
-     {ANTERIOR} (the earlier period's final balance), any staged column ({CONTACONTABIL},
-     {SALDOINICIAL}, {FONTERECURSOS}...) and, in the advice, {LANCAMENTO} ("LANÇAMENTO FINAL"
-     in the closings, "LANÇAMENTO ROTINA" in the months);
+     which the engine writes last. An element with emptyLine logs it (and an empty line) when its
+     column is blank, and marks the kind's error;
+   - messages: inverted nature, continuity difference, continuity not found, write error, the
+     advice after an inversion, and, when the kind words them its own way, the zero-detail line
+     and the solution line of the zero-detail block. plainMessages replaces any of them that it
+     sets in the form without application code. Templates name values in braces: {UG} (the
+     journal's UG), {ANTERIOR} (the earlier period's final balance), any staged column
+     ({CONTACONTABIL}, {SALDOINICIAL}, {FONTERECURSOS}...), any journal alias ({NDOC}, {CATEC}),
+     in the advice {LANCAMENTO} ("LANÇAMENTO FINAL" in the closings, "LANÇAMENTO ROTINA" in the
+     months) and in the zero-detail line {BALCO} and {SALDO};
    - flags: chainsKey for kinds whose equal consecutive keys keep a zero opening (kinds 8 on);
      shortEntryLabels for the abbreviated entry-type labels; noZeroDetailCheck, noPurge when the
-     kind departs from those steps.
-   - rowHook: a function run per staged row after the continuity check, for a kind's own
-     further checks (see kind 1).
+     kind departs from those steps; cancelAt where the kind asks "Cancelar?" (by default after
+     the opening sums); loopAsks when the row loop asks it too (No goes on); continuityNeedsOpening
+     when only a row with an opening balance is looked up in the earlier periods.
+   - hooks, each for what is truly the kind's own: beforeChecks (before the completeness
+     check), stageHook (per row after the staged columns, before the opening look-up; false
+     leaves the row out), rowHook (per staged row after the continuity check) and afterPurge
+     (after the write, before the items).
 
 3. Add the kind to kKinds in its calling order; the driver runs the kinds of each ticked group.
 
 4. Test it with a table of journal rows against the staged rows and the item (see
-   tests/currentaccounts).
+   tests/currentaccounts). A column no kind uses yet is covered by the engine test's own row.
 */
 namespace audesp::currentaccounts {
 
 struct RowContext;
+struct KindContext;
+
+// The client's switch that adds the application code to a kind's key.
+enum class AppSwitch {
+    None,
+    Vinc,           // CADCLI.VINC_AUDESP
+    VincCrodes,     // CADCLI.VINC_CRODES_AUDESP
+    VincPrevrecorc, // CADCLI.VINC_PREVRECORC_AUDESP
+};
+
+// The form of the run a column or element belongs to.
+enum class When {
+    Always,
+    WithApplicationCode,    // the kind's switch is on
+    WithoutApplicationCode, // the kind's switch is off, or it has none
+    ConversionOn,           // CADCLI.CONVERSAO_DIARIO = "S"
+    ConversionOff,
+};
 
 // How a staged column is made from its journal source(s).
 enum class Conversion {
-    AsRead,          // the text as read
-    NotBlank,        // as read; a blank source leaves the column empty
-    TwoDigits,       // a whole number written with at least two digits ("1" -> "01")
-    ApplicationCode, // sources group and detail: group + trimmed detail, "11000" for group "001",
-                     // both checked against the court's lists
-    Bank,            // the bank code through the court's list (blank -> "001"); second source:
-                     // the account named in the refusal line
+    AsRead,                  // the text as read
+    NotBlank,                // as read; a blank source leaves the column empty
+    Trimmed,                 // without the blanks around it
+    TwoDigits,               // a whole number written with at least two digits ("1" -> "01")
+    Integer,                 // a whole number ("007" -> "7")
+    PadTwo,                  // zeros on the left up to two characters (ZEROS_ESQUERDA: "1" -> "01")
+    IsoDate,                 // a date written "YYYY-MM-DD"
+    NoDots,                  // every "." removed
+    ExpenseClass,            // with CONVERSAO_DIARIO the whole class without points, else its
+                             // first 9 characters without points followed by "00"
+    ApplicationCode,         // sources group and detail: group + trimmed detail, "11000" for group
+                             // "001", both checked against the court's lists; both blank is a line
+    OptionalApplicationCode, // the same, but group and detail "999999" or "000000" are no code
+                             // (nothing checked, the column stays empty)
+    Bank,                    // the bank code through the court's list (blank -> "001"); second
+                             // source: the account named in the refusal line
+    Hook,                    // filled by the kind's stageHook
+};
+
+// A look-up of the staged value in the court's tables.
+enum class Check {
+    None,
+    RevenueCode,          // DEVOLVE_CODRE
+    ExpenseClass,         // DEVOLVE_CATEC, any class
+    AnalyticExpenseClass, // DEVOLVE_CATEC, analytic classes only
 };
 
 // One detail column of the journal sums.
@@ -76,29 +137,44 @@ struct JournalColumn {
     const char* alias;       // "FONGRUPO"
     const char* label;       // its piece of the zero-detail line: "; FONTE: "
     bool locateKey = true;   // part of the key the opening is looked up by (and of CHAVE_ATUAL)
+    When when = When::Always;
 };
 
 // A column the completeness check requires.
 struct RequiredColumn {
     Sql::Literal expression; // "CONDIA_TCE.VINGRUPO"
     const char* line;        // "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio"
+    When when = When::Always;
+    bool printedOnly = false; // its NULL does not list an entry
 };
 
 struct StagedColumn {
     const char* column; // "FONTERECURSOS"
     const char* source; // journal alias: "FONGRUPO"
     Conversion conversion = Conversion::AsRead;
-    bool blankLogged = false;           // a blank source logs its "NÃO PODE SER VAZIO" line
+    bool blankLogged = false;           // a blank source logs the composed "NÃO PODE SER VAZIO" line
     bool continuityKey = true;          // part of the key looked up in the earlier periods
     const char* secondSource = nullptr; // ApplicationCode: the detail; Bank: the account
+    When when = When::Always;
+    const char* blankLine = nullptr; // the line a blank source logs, in place of the composed one
+    bool blankMarksError = false;
+    const char* fill = nullptr; // the value of a blank source
+    Check check = Check::None;
+    const char* checkLine = nullptr; // logged when the check refuses the value
 };
 
 enum class ElementKind {
-    Integer,         // the staged text as a whole number
+    Integer,         // the staged text as a whole number (0 when empty)
     Text,            // always written
     OptionalText,    // left out when blank
     ApplicationCode, // AJUSTA_CODIGO_264_265 of the staged code; left out when blank
     Credor,          // identification chosen by `column` (type) with `secondColumn` (number)
+    Budget,          // EntidadeOrcamentaria: gen:Orgao, gen:UO, gen:UE from the three columns as
+                     // whole numbers (0 when empty)
+    NumberYear,      // gen:Numero from `column`, gen:Ano from `secondColumn`
+    Act,             // Ato: aux:Numero from `column`, the attribute Tipo from `secondColumn`
+    Bidding,         // DespesaComLicitacao: aux:CodigoComLicitacao from `column`,
+                     // aux:NumeroLicitacao from `secondColumn`; left out when `column` is blank
 };
 
 struct ItemElement {
@@ -106,14 +182,28 @@ struct ItemElement {
     const char* column; // staged column: "FONTERECURSOS"
     ElementKind kind = ElementKind::Text;
     const char* secondColumn = nullptr;
+    const char* thirdColumn = nullptr;
+    When when = When::Always;
+    const char* emptyLine = nullptr; // logged when `column` is blank at emission
 };
 
 struct KindMessages {
-    const char* inverted;
-    const char* difference;
-    const char* notFound;
-    const char* writeError;
-    const char* advice; // empty: none
+    const char* inverted = nullptr;
+    const char* difference = nullptr;
+    const char* notFound = nullptr;
+    const char* writeError = nullptr;
+    const char* advice = nullptr;             // empty: none
+    const char* zeroDetailLine = nullptr;     // null: "CONTA CORRENTE: UG: ", the account and the
+                                              // journal columns with their labels
+    const char* zeroDetailSolution = nullptr; // null: the system's usual solution line
+};
+
+// Where a kind asks "Cancelar?" before its row loop; a confirmed cancel ends it there.
+enum class CancelAt {
+    AfterOpeningSums,  // the usual place
+    First,             // before anything: no check, no line, no file-log row
+    AfterCompleteness, // after the completeness check, before the zero-detail check
+    AfterBothChecks,   // after the zero-detail check
 };
 
 struct KindDescription {
@@ -127,16 +217,25 @@ struct KindDescription {
     std::span<const JournalColumn> journal;
     std::span<const char* const> order;
     const char* accountLabel;
-    Sql::Literal joins; // extra joins after CONPLA_TCE and TABEMPRESA, or ""
+    Sql::Literal joins; // extra joins after CONPLA_TCE and TABEMPRESA (or the unit joins), or ""
     std::span<const RequiredColumn> required;
     std::span<const StagedColumn> staged;
     std::span<const ItemElement> elements;
     KindMessages messages;
+    KindMessages plainMessages = {}; // those set replace `messages` without the application code
+    AppSwitch appSwitch = AppSwitch::None;
+    bool unitJoins = false;
     bool chainsKey = false;
     bool shortEntryLabels = false;
     bool noZeroDetailCheck = false;
     bool noPurge = false;
+    CancelAt cancelAt = CancelAt::AfterOpeningSums;
+    bool loopAsks = false;
+    bool continuityNeedsOpening = false;
+    void (*beforeChecks)(KindContext&) = nullptr;
+    bool (*stageHook)(RowContext&) = nullptr;
     void (*rowHook)(RowContext&) = nullptr;
+    void (*afterPurge)(KindContext&) = nullptr;
 };
 
 } // namespace audesp::currentaccounts

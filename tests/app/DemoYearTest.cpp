@@ -78,6 +78,9 @@ public:
         db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
         test::loadDemoYear(db);
         xml::writeSchemaPackage(schemas.path(), QStringLiteral("2016"));
+        suite.createTcePcasp();
+        pcasp.open(test::SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+        test::runScript(pcasp, test::scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
         output = suite.dataFolder() + QStringLiteral("xml/");
         ASSERT_TRUE(QDir().mkpath(output));
         QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
@@ -93,6 +96,7 @@ public:
         monthly::addContaCorrenteStep(steps, {{},
                                               [this](generation::MonthlyEnv& env) {
                                                   currentaccounts::DriverServices services(writer);
+                                                  services.pcasp = &pcasp;
                                                   services.today = QDate(2017, 1, 10);
                                                   return currentaccounts::contasCorrentes(env, services);
                                               },
@@ -132,6 +136,7 @@ public:
     test::SuiteFixture suite{"2016"};
     const test::TempDir schemas;
     FbAttachment db;
+    FbAttachment pcasp; // the court's revenue codes and expense classes
     test::ScriptedInteraction ui;
     generation::RunLog log{ui};
     QString output;

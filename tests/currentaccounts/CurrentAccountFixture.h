@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace audesp::currentaccounts::test {
@@ -73,9 +74,19 @@ public:
             .insert();
     }
 
-    // A journal entry of `ug`; `detail` gives its detail columns.
+    // A journal entry of `ug`; `detail` gives its detail columns and may replace its month (MES).
     void entry(QDate date, int ie, const char* balco, std::int64_t debitCents, std::int64_t creditCents,
                std::initializer_list<std::pair<const char*, const char*>> detail, int ug = 1) {
+        Detail columns;
+        for (const auto& [column, value] : detail)
+            columns.append({QString::fromUtf8(column),
+                            value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt});
+        entry(date, ie, balco, debitCents, creditCents, columns, ug);
+    }
+    // Detail columns of an entry; no value leaves the column NULL.
+    using Detail = QList<std::pair<QString, std::optional<QString>>>;
+    void entry(QDate date, int ie, const char* balco, std::int64_t debitCents, std::int64_t creditCents,
+               const Detail& detail, int ug = 1) {
         const int codigo = ++m_entries;
         RowBuilder row(db, "CONDIA_TCE");
         row.set("CODIGO", codigo)
@@ -83,15 +94,20 @@ public:
             .set("UG", ug)
             .set("IE", ie)
             .set("DATAE", FbValue(date))
-            .set("MES", date.month())
             .set("BALCO", balco)
             .set("DEBIT", FbValue(Decimal::fromCents(debitCents)))
             .set("CREDI", FbValue(Decimal::fromCents(creditCents)))
             .set("EVENTO", "100")
             .set("GRUPO", "1")
             .set("DISCRI", "HISTORICO");
-        for (const auto& [column, value] : detail)
-            row.set(column, value);
+        bool month = false;
+        for (const auto& [column, value] : detail) {
+            month = month || column == u"MES";
+            if (value)
+                row.set(column, FbValue(*value));
+        }
+        if (!month)
+            row.set("MES", date.month());
         row.insert();
     }
     // A cash entry of source 1 and application code 110.000.
@@ -130,6 +146,7 @@ public:
         log.clear();
         generation::MonthlyEnv env{ctx, log, db};
         DriverServices services{writer};
+        services.pcasp = courtDatabase;
         services.gravaLogPcasp = generationLog.routine();
         services.today = QDate(2016, 3, 10);
         lastContext = ctx;
@@ -181,6 +198,8 @@ public:
     generation::RunLog log{ui};
     xml::CourtDocumentWriter writer{QStringLiteral("1.0.0.0"), nullptr};
     generation::RunContext lastContext;
+    FbAttachment* courtDatabase =
+        nullptr; // the court's revenue codes and expense classes, when a test has them
 
 private:
     int m_entries = 0;

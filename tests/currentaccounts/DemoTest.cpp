@@ -1,6 +1,10 @@
 #include "CurrentAccountFixture.h"
+#include "bindings/Golden.h"
+#include "currentaccounts/Kinds.h"
 
 #include "support/SqlScript.h"
+
+#include <QDir>
 
 using namespace audesp;
 using namespace audesp::currentaccounts;
@@ -8,44 +12,41 @@ using namespace audesp::currentaccounts::test;
 
 namespace {
 
-// The demo municipality of db/demo gives a clean document for each month of its first quarter.
+// The demo installation of db/demo: the municipality's year and the court's codes.
 class Demo : public CurrentAccountDb {
 public:
     void SetUp() override {
         suite.createYearDatabase();
         db.open(SuiteFixture::params(suite.yearDatabasePath()));
-        const QString demo = audesp::test::scriptFolder() + "demo/";
-        audesp::test::runScript(db, demo + "durv_ano.sql");
-        audesp::test::runScript(db, demo + "durv_ano.chart.sql");
-        audesp::test::runScript(db, demo + "durv_ano.journal.sql");
+        const QDir demo(audesp::test::scriptFolder() + QStringLiteral("demo"));
+        audesp::test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
+        for (const QString& companion :
+             demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
+            audesp::test::runScript(db, demo.filePath(companion));
+        suite.createTcePcasp();
+        court.open(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+        audesp::test::runScript(court, demo.filePath(QStringLiteral("tce_pcasp.sql")));
+        courtDatabase = &court;
     }
+
+    FbAttachment court;
 };
 
-TEST_F(Demo, TheFirstQuarterComesOutCleanWithTheThreeKinds) {
-    const struct {
-        int month;
-        QStringList accounts;
-        QStringList finals;
-    } months[] = {
-        {1,
-         {"111110100", "111110200", "111110200", "213110100"},
-         {"1700.00", "346000.00", "346000.00", "6500.00"}},
-        {2,
-         {"111110100", "111110200", "111110200", "213110100", "213110100"},
-         {"1900.00", "448500.00", "448500.00", "7000.00", "0.00"}},
-        {3,
-         {"111110100", "111110200", "111110200", "213110100", "213110100"},
-         {"2100.00", "540500.00", "540500.00", "0.00", "7500.00"}},
-    };
-    for (const auto& m : months) {
-        SCOPED_TRACE(m.month);
-        EXPECT_EQ(run(m.month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+// Every kind the program writes comes out clean in the first quarter; March holds them all and is
+// kept as the document a reviewer reads.
+TEST_F(Demo, TheFirstQuarterComesOutCleanWithEveryKind) {
+    QByteArray march;
+    for (int month = 1; month <= 3; ++month) {
+        SCOPED_TRACE(month);
+        EXPECT_EQ(run(month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
         EXPECT_EQ(audesp::xml::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
                   QStringList{});
-        EXPECT_EQ(values(xml, "ContaContabil"), m.accounts);
-        EXPECT_EQ(values(xml, "SaldoFinal"), m.finals);
+        march = xml;
     }
+    for (const KindDescription* kind : kinds())
+        EXPECT_TRUE(march.contains(QByteArray("<") + kind->itemTag + ">")) << kind->itemTag;
+    audesp::xml::test::expectGoldenFile(march, QStringLiteral("contascorrentes_demo_marco.xml"));
 }
 
 } // namespace

@@ -37,7 +37,10 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     for (const auto& row : log.rows())
         sections << row.description;
     EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
-                                     "(3)Credor/Fornecedor"}));
+                                     "(3)Credor/Fornecedor", "(4)IdentificadorReceitas",
+                                     "(5)ReceitaArrecadar", "(6)PrevisãoReceitaOrçamentária",
+                                     "(7)DotaçãoOrçamentária", "(8)AlteraçãoDotaçãoOrçamentária",
+                                     "(9)EmissãoEmpenho", "(10)ReforçoEmpenho", "(11)AnulaçãoEmpenho"}));
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 
@@ -199,7 +202,7 @@ TEST_F(Driver, APartWithoutTheFirstGroupRunsNoneOfItsKinds) {
     QStringList sections;
     for (const auto& row : log.rows())
         sections << row.description;
-    EXPECT_EQ(sections, QStringList{"Descritor"});
+    EXPECT_EQ(sections, (QStringList{"Descritor", "(10)ReforçoEmpenho", "(11)AnulaçãoEmpenho"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
 }
 

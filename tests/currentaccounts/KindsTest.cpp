@@ -1,0 +1,312 @@
+#include "KindsFixture.h"
+
+#include <algorithm>
+
+using namespace audesp;
+using namespace audesp::currentaccounts;
+using namespace audesp::currentaccounts::test;
+
+namespace {
+
+// What kinds (4) to (11) share: continuity, the final closing and their cancel questions.
+using Kinds = KindsDb;
+
+TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
+    const struct {
+        int kind;
+        const char* table;
+        const char* switches; // CADCLI's VINC_AUDESP and VINC_PREVRECORC_AUDESP
+        QString line;
+    } cases[] = {
+        {4, "ADP_CCR_IDENTRECEITA", "S",
+         "IDENTIFICADORRECEITAS(4): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA "
+         "A "
+         "RECEITA >= CLASSIFICAÇÃO: 11125001, CONTA CONTABIL: 411120100, ENTIDADE DURV: 1!"},
+        {5, "ADP_CCR_ARRECRECEITA", "S",
+         "RECEITAARRECADAR(5): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA A "
+         "RECEITA >= "
+         "CLASSIFICAÇÃO: 11125001, FONTE DE RECURSO: 01, CODIGO DE APLICAÇÃO: 110000, CONTA CONTABIL: "
+         "112110100, "
+         "ENTIDADE DURV: 1!"},
+        {5, "ADP_CCR_ARRECRECEITA", "N",
+         "RECEITAARRECADAR(5): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA A "
+         "RECEITA >= "
+         "CLASSIFICAÇÃO: 11125001, FONTE DE RECURSO: 01, CONTA CONTABIL: 112110100, ENTIDADE DURV: 1!"},
+        {6, "ADP_CCR_PREVRECORC", "S",
+         "PREVISÃORECEITAORÇAMENTÁRIA(6): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO "
+         "(90.00) PARA "
+         "A RECEITA >= CLASSIFICAÇÃO: 11125001, FONTE DE RECURSO: 01, CODIGO DE APLICAÇÃO: 110000, CONTA "
+         "CONTABIL: "
+         "112110200, ENTIDADE DURV: 1!"},
+        {6, "ADP_CCR_PREVRECORC", "N",
+         "PREVISÃORECEITAORÇAMENTÁRIA(6): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO "
+         "(90.00) PARA "
+         "A RECEITA >= CLASSIFICAÇÃO: 11125001, FONTE DE RECURSO: 01, CONTA CONTABIL: 112110200, ENTIDADE "
+         "DURV: 1!"},
+        {7, "ADP_CCR_DOTACAOORC", "S",
+         "DOTACAOORCAMENTARIA(7): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA A "
+         "DOTAÇÃO "
+         ">= ORGÃO: 5, UO: 21, UE: 2101, FUNÇÃO: 04, SUBFUNÇÃO: 122, PROGRAMA: 0001, AÇÃO: 2001, "
+         "CLASSIFICAÇÃO: "
+         "33903900, FONTE DE RECURSO: 01, CODIGO DE APLICAÇÃO: 110000, CONTA CONTABIL: 811110100, ENTIDADE "
+         "DURV: "
+         "1!"},
+        {7, "ADP_CCR_DOTACAOORC", "N",
+         "DOTACAOORCAMENTARIA(7): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA A "
+         "DOTAÇÃO "
+         ">= ORGÃO: 5, UO: 21, UE: 2101, FUNÇÃO: 04, SUBFUNÇÃO: 122, PROGRAMA: 0001, AÇÃO: 2001, FONTE DE "
+         "RECURSO: "
+         "01, CONTA CONTABIL: 811110100, ENTIDADE DURV: 1!"},
+        {8, "ADP_CCR_ALTERACAODOTACAO", "S",
+         "ALTERACAODOTACAOORCAMENTARIA(8): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO "
+         "(90.00) PARA "
+         "A DOTAÇÃO >= ORGÃO: 5, UO: 21, UE: 2101, FUNÇÃO: 04, SUBFUNÇÃO: 122, PROGRAMA: 0001, AÇÃO: 2001, "
+         "CLASSIFICAÇÃO: 33903900, FONTE DE RECURSO: 01, CODIGO APLICAÇÃO: 110000, DATA PUBL.: 2016-02-15, "
+         "CONTA "
+         "CONTABIL: 811120100, ENTIDADE DURV: 1!"},
+        {8, "ADP_CCR_ALTERACAODOTACAO", "N",
+         "ALTERACAODOTACAOORCAMENTARIA(8): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO "
+         "(90.00) PARA "
+         "A DOTAÇÃO >= ORGÃO: 5, UO: 21, UE: 2101, FUNÇÃO: 04, SUBFUNÇÃO: 122, PROGRAMA: 0001, AÇÃO: 2001, "
+         "CLASSIFICAÇÃO: 33903900, FONTE DE RECURSO: 01, DATA PUBL.: 2016-02-15, NUMERO DO ATO.: 12, TIPO DO "
+         "ATO.: 2, "
+         "CONTA CONTABIL: 811120100, ENTIDADE DURV: 1!"},
+        {9, "ADP_CCR_EMISSAOEMPENHO", "S",
+         "EMISSAOEMPENHO(9): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA O "
+         "EMPENHO >= "
+         "ORGÃO: 5, UO: 21, UE: 2101, FUNÇÃO: 04, SUBFUNÇÃO: 122, PROGRAMA: 0001, AÇÃO: 2001, CLASSIFICAÇÃO: "
+         "33903900, FONTE DE RECURSO: 01, CODIGO APLICACAÇÃO: 110000, EMPENHO: 7, ANO EMPENHO: 2016, TIPO "
+         "CREDOR: 01, "
+         "NUMERO CREDOR: 12345678000190, TIPO EMPENHO: 01, DATA EMPENHO: 2016-03-10, CONTA CONTABIL: "
+         "811130100, "
+         "ENTIDADE DURV: 1!"},
+        {10, "ADP_CCR_REFORCOEMPENHO", "S",
+         "REFORCOEMPENHO(10): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA O "
+         "REFORÇO >= "
+         "ORGÃO: 5, UO: 21, UE: 2101, EMPENHO: 7, ANO EMPENHO: 2016, DATA: 2016-03-10, CONTA CONTABIL: "
+         "811140100, "
+         "ENTIDADE DURV: 1!"},
+        {11, "ADP_CCR_ANULACAOEMPENHO", "S",
+         "ANULACAOEMPENHO(11): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) PARA O "
+         "REFORÇO >= "
+         "ORGÃO: 5, UO: 21, UE: 2101, EMPENHO: 7, ANO EMPENHO: 2016, DATA: 2016-03-10, CONTA CONTABIL: "
+         "811150100, "
+         "ENTIDADE DURV: 1!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.left(40).toStdString() + c.switches);
+        exec("DELETE FROM CONDIA_TCE");
+        const Sql table = Sql::identifier(QString::fromUtf8(c.table));
+        exec("DELETE FROM " + table);
+        const QString switches = QString::fromUtf8(c.switches);
+        exec(Sql("UPDATE CADCLI SET VINC_AUDESP = ?, VINC_PREVRECORC_AUDESP = ?", switches, switches));
+        const Detail same{{"MES", "5"}, {"DATA_XML", c.kind == 8 ? "2016-02-15" : "2016-03-10"}};
+        kindEntry(c.kind, QDate(2016, 2, 10), 9000, 0, same);
+        kindEntry(c.kind, QDate(2016, 3, 10), 1000, 0, same);
+        run(2);
+        exec("UPDATE " + table + " SET SALDOFINAL = 100 WHERE MES = '02'");
+        run(3);
+        EXPECT_EQ(linesStartingWith(c.line.left(c.line.indexOf(": ") + 2)), QStringList{c.line})
+            << log.errors().join('\n').toStdString();
+    }
+}
+
+TEST_F(Kinds, TheFinalClosingNamesTheItemsAndListsDetailsLeftInZeroBalanceAccounts) {
+    RowBuilder(db, "FONGRUPO").set("FONGRUPO", "02").set("NOME", "ESTADO").insert();
+    const struct {
+        int kind;
+        const char* item;
+        const char* tag;
+        Detail other; // the detail that takes the credit
+        QStringList lines;
+    } cases[] = {
+        {4,
+         "IdentificadorReceitas_14",
+         "ERRO TAG: (4)IDENTIFICADORRECEITAS ",
+         {{"CODRE", "11120200"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 411120100; RECEITA: 11120200 == SALDO: -100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 411120100; RECEITA: 11125001 == SALDO: 100.00"}},
+        {5,
+         "ReceitaArrecadar_14",
+         "ERRO TAG: (5)RECEITAARRECADAR ",
+         {{"FONGRUPO", "02"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 112110100; FONTE: 01; VINCULO: 110.000; RECEITA: 11125001 "
+          "== "
+          "SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 112110100; FONTE: 02; VINCULO: 110.000; RECEITA: 11125001 "
+          "== "
+          "SALDO: -100.00"}},
+        {6,
+         "PrevisaoReceitaOrcamentaria_14",
+         "ERRO TAG: (6)PREVISAORECEITAORCAMENTARIA ",
+         {{"MES", "4"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 112110200; FONTE: 01; VINCULO: 110.000; MÊS: 3; RECEITA: "
+          "11125001 "
+          "== SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 112110200; FONTE: 01; VINCULO: 110.000; MÊS: 4; RECEITA: "
+          "11125001 "
+          "== SALDO: -100.00"}},
+        {7,
+         "DotacaoOrcamentaria_14",
+         "ERRO TAG: (7)DOTACAOORCAMENTÁRIA ",
+         {{"CDCATEC", "3.3.90.30.00"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811110100; ORGAO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
+          "SUBFUNÇÃO: 122; "
+          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.30; FONTE: 01; VINCULO: 110.000 == SALDO: -100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811110100; ORGAO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
+          "SUBFUNÇÃO: 122; "
+          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39; FONTE: 01; VINCULO: 110.000 == SALDO: 100.00"}},
+        {8,
+         "AlteracaoDotacaoOrcamentaria_14",
+         "ERRO TAG: (8)ALTERACAODOTACAOORCAMENTARIA ",
+         {{"NUMEROATO", "13"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811120100; ORGAO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
+          "SUBFUNÇÃO: 122; "
+          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39; FONTE: 01; VINCULO: 110.000; NUMERO ATO: 12; "
+          "DATA: "
+          "15/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811120100; ORGAO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
+          "SUBFUNÇÃO: 122; "
+          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39; FONTE: 01; VINCULO: 110.000; NUMERO ATO: 13; "
+          "DATA: "
+          "15/03/2016 == SALDO: -100.00"}},
+        {9,
+         "EmissaoEmpenho_14",
+         "ERRO TAG: (9)EMISSAOEMPENHO ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811130100; EMPENHO: 7; ANO: 2016; TIPO EMP.: 1; LICIT: 6; "
+          "NUMLIC: ; "
+          "REGIME: 1; TIPO FORNEC: 1; FORNECEDOR: 12345678000190; ORGÃO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
+          "SUBFUNÇÃO: "
+          "122; PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39.00; FONTE: 01; VINCULO: 110.000; DATA: "
+          "10/03/2016 "
+          "== SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811130100; EMPENHO: 8; ANO: 2016; TIPO EMP.: 1; LICIT: 6; "
+          "NUMLIC: ; "
+          "REGIME: 1; TIPO FORNEC: 1; FORNECEDOR: 12345678000190; ORGÃO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
+          "SUBFUNÇÃO: "
+          "122; PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39.00; FONTE: 01; VINCULO: 110.000; DATA: "
+          "10/03/2016 "
+          "== SALDO: -100.00"}},
+        {10,
+         "ReforcoEmpenho_14",
+         "ERRO TAG: (10)REFORCOEMPENHO ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811140100; EMPENHO: 7; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811140100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: -100.00"}},
+        {11,
+         "AnulacaoEmpenho_14",
+         "ERRO TAG: (11)ANULACAOEMPENHO ",
+         {{"NDOC", "8"}},
+         {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811150100; EMPENHO: 7; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: 100.00",
+          "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811150100; EMPENHO: 8; ANO: 2016; ORGÃO.: 5; UO: 21; UE: "
+          "2101; "
+          "DATA: 10/03/2016 == SALDO: -100.00"}},
+    };
+    for (const auto& c : cases) {
+        kindEntry(c.kind, QDate(2016, 3, 5), 10000, 0);
+        kindEntry(c.kind, QDate(2016, 3, 6), 0, 10000, c.other);
+    }
+    caixa(QDate(2016, 12, 31), 34, 0, 0);
+    run(14);
+    const QString xml = QString::fromLatin1(written());
+    const QStringList errors = log.errors();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(xml.count(QStringLiteral("<%1>").arg(c.item)), 2);
+        const qsizetype block = errors.indexOf(c.tag);
+        ASSERT_GE(block, 0) << errors.join('\n').toStdString();
+        EXPECT_EQ(errors.value(block + 1), "OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS ");
+        QStringList lines = errors.mid(block + 3, 2);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// A user who presses Cancel as the error log or the file log reaches a given line.
+class CancelAt : public KindsDb {
+public:
+    void cancelOnError(const QString& line) {
+        QObject::connect(&log, &generation::RunLog::errorAdded, [this, line](const QString& added) {
+            if (added == line)
+                log.requestCancel();
+        });
+    }
+    void cancelOnRow(const QString& description) {
+        QObject::connect(&log, &generation::RunLog::rowAdded, [this, description](int row) {
+            if (log.rows()[static_cast<std::size_t>(row)].description == description)
+                log.requestCancel();
+        });
+    }
+    // A row of `table` for `mm` as an earlier run left it.
+    void stageEarlier(const char* table, const char* mm) {
+        exec("INSERT INTO " + Sql::identifier(QString::fromUtf8(table)) +
+             Sql(" (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, CONTACONTABIL, SALDOINICIAL, "
+                 "NATINICIAL, "
+                 "MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL, NATFINAL) "
+                 "VALUES (0, 1, 5, ?, '2016', '811110100', 0, 'D', 0, 1, 1, 'D')",
+                 QString::fromUtf8(mm)));
+    }
+    QStringList sections() const {
+        QStringList out;
+        for (const auto& row : log.rows())
+            out << row.description;
+        return out;
+    }
+};
+
+TEST_F(CancelAt, TheCommitmentsFirstQuestionEndsTheDocumentBeforeAnything) {
+    stageEarlier("ADP_CCR_EMISSAOEMPENHO", "03");
+    kindEntry(9, QDate(2016, 3, 10), 10000, 0, {{"NDOC", std::nullopt}});
+    generation::RunContext ctx = context(choices(3));
+    ctx.choices.parts = {false, true, false, false, false, false, false};
+    cancelOnRow("Descritor");
+    ui.answer(true);
+    EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
+    EXPECT_EQ(log.errors(), QStringList{});
+    EXPECT_EQ(sections(), QStringList{"Descritor"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_EMISSAOEMPENHO WHERE MES = '03'"), QStringList{"1"});
+    EXPECT_FALSE(
+        QFile::exists(ctx.diretorioXml + "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML_Parte2"));
+}
+
+TEST_F(CancelAt, TheReinforcementsQuestionComesAfterBothChecks) {
+    stageEarlier("ADP_CCR_REFORCOEMPENHO", "03");
+    kindEntry(10, QDate(2016, 3, 10), 10000, 0, {{"ANO_DOC", std::nullopt}});
+    kindEntry(11, QDate(2016, 3, 10), 10000, 0);
+    generation::RunContext ctx = context(choices(3));
+    ctx.choices.parts = {false, false, true, false, false, false, false};
+    cancelOnError("ERRO TAG: (10)REFORCOEMPENHO");
+    ui.answer(true);
+    EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
+    EXPECT_TRUE(logged("**Campo Ano do Empenho (ANO_DOC) não pode ser vazio"));
+    EXPECT_EQ(sections(), QStringList{"Descritor"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_REFORCOEMPENHO WHERE MES = '03'"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_ANULACAOEMPENHO"), QStringList{"0"});
+    EXPECT_EQ(ui.questions().size(), 1u);
+}
+
+TEST_F(CancelAt, TheAnnulmentsQuestionComesBeforeTheClosingsZeroDetailCheck) {
+    stageEarlier("ADP_CCR_ANULACAOEMPENHO", "13");
+    kindEntry(11, QDate(2016, 3, 10), 10000, 0);
+    kindEntry(11, QDate(2016, 3, 11), 0, 10000, {{"NDOC", "8"}});
+    kindEntry(11, QDate(2016, 12, 31), 0, 0, {{"NDOC", std::nullopt}}, 33);
+    caixa(QDate(2016, 12, 31), 34, 0, 0);
+    generation::RunContext ctx = context(choices(13));
+    ctx.choices.parts = {false, false, true, false, false, false, false};
+    cancelOnError("ERRO TAG: (11)ANULACAOEMPENHO");
+    ui.answer(true);
+    EXPECT_EQ(run(ctx), generation::StepResult::NotWritten);
+    EXPECT_TRUE(logged("**Campo Número do Empenho (NDOC) não pode ser vazio"));
+    EXPECT_FALSE(logged("OBS: OS DETALHAMENTOS ABAIXO DEVEM SER ZERADOS "));
+    EXPECT_EQ(sections(), (QStringList{"Descritor", "(10)ReforçoEmpenho"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_ANULACAOEMPENHO WHERE MES = '13'"), QStringList{"1"});
+}
+
+} // namespace
