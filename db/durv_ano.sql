@@ -415,6 +415,50 @@ ALTER TABLE CONTRATOS ADD REENVIO VARCHAR(2);
 ALTER TABLE CADCONV ADD REENVIO VARCHAR(2), ADD TIPOREENVIO VARCHAR(10);
 ALTER TABLE DESPES ADD REENVIO VARCHAR(2), ADD TIPOREENVIO VARCHAR(10);
 
+/* ---- Accounting registers document: the registers it sends and what names them ----
+   CONTATCE 'S': the bank domiciles are sent with the court-side agency and account numbers
+   (the *_XML columns of DESCON). */
+ALTER TABLE CADCLI ADD CONTATCE CHAR(1);
+ALTER TABLE DESCON ADD AGENCIA_XML VARCHAR(10), ADD DVAGENCIA_XML VARCHAR(2), ADD DV_CONTA_XML VARCHAR(2),
+    ADD TIPOREENVIO VARCHAR(10);
+
+/* Bank agencies and banks, as the bank accounts name them. */
+CREATE TABLE AGENCIA (
+    AGENCIA VARCHAR(10) NOT NULL,
+    NOMEAGENCIA VARCHAR(60),
+    DVAGENCIA VARCHAR(2),
+    CONSTRAINT PK_AGENCIA PRIMARY KEY (AGENCIA)
+);
+CREATE TABLE BANCOS (
+    BANCO VARCHAR(5) NOT NULL,
+    NOME VARCHAR(60),
+    CONSTRAINT PK_BANCOS PRIMARY KEY (BANCO)
+);
+
+/* The journal names the bank account (DESCON.CONTA) and the supplier (DESFOR.CODIF) it moves. */
+ALTER TABLE CONDIA_TCE ADD CONTA VARCHAR(20), ADD CODIF INTEGER;
+CREATE INDEX IDX_CONDIA_TCE_CONTA ON CONDIA_TCE (CONTA);
+CREATE INDEX IDX_CONDIA_TCE_CODIF ON CONDIA_TCE (CODIF);
+
+/* The supplier's kind of document (CODTIP "01" CNPJ ... "04" to "09" generic inscriptions), its
+   address (CEPCI is the city, CEP the postal code) and the court-side document number. */
+ALTER TABLE DESFOR ADD CODTIP CHAR(2), ADD ENDER VARCHAR(60), ADD NUMERO VARCHAR(10), ADD BAIRRO VARCHAR(40),
+    ADD UF CHAR(2), ADD CEP VARCHAR(10), ADD DOC_XML VARCHAR(20);
+
+/* Other registers of the suite that name suppliers. */
+CREATE TABLE FCADORC (
+    CODIGO INTEGER NOT NULL,
+    CODIF INTEGER,
+    CONSTRAINT PK_FCADORC PRIMARY KEY (CODIGO)
+);
+CREATE TABLE CADPAT (
+    CODIGO INTEGER NOT NULL,
+    CODIF INTEGER,
+    CONSTRAINT PK_CADPAT PRIMARY KEY (CODIGO)
+);
+ALTER TABLE CONTRATOS ADD CODIF INTEGER;
+ALTER TABLE CADCONV ADD CODIF_CONC INTEGER;
+
 /* ---- Current-account detail: the journal's detail columns, the settings the document reads,
    the resource groups and the staging tables of the kinds (rows written with CODIGO 0 are
    numbered in the order written) ---- */

@@ -2,9 +2,10 @@
 -- as the suite's other modules leave it: the opening of the year (its entries dated 1 January
 -- and the opening's log rows), every month's routine (cash drawn from the bank, taxes collected
 -- into the bank, services by a company and by a person, each paid the next month, petty expenses
--- paid in cash), the 13th period's entries and the final closing of the result into the equity,
--- both dated 31 December. Every day's entries balance; the cash, bank and supplier entries carry
--- their current-account detail. The journal routine has run to the year's end.
+-- paid in cash; in March the FUNDEB's share moves to its own bank account), the 13th period's
+-- entries and the final closing of the result into the equity, both dated 31 December. Every
+-- day's entries balance; the cash, bank and supplier entries carry their current-account detail
+-- and name their bank account and supplier. The journal routine has run to the year's end.
 UPDATE TABEMPRESA SET TRAVA = '2016-12-31';
 INSERT INTO FONGRUPO (FONGRUPO, NOME) VALUES ('01', 'TESOURO');
 INSERT INTO FONGRUPO (FONGRUPO, NOME) VALUES ('02', 'TRANSFERÊNCIAS E CONVÊNIOS ESTADUAIS - VINCULADOS');
@@ -81,6 +82,10 @@ INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI
 VALUES (33, 1, 1, 4, 3, '2016-03-25', '331901100', 800.00, 0.00, 'DESPESAS MIÚDAS PAGAS PELO CAIXA', 33, '410', '4');
 INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO)
 VALUES (34, 1, 1, 4, 3, '2016-03-25', '111110100', 0.00, 800.00, 'DESPESAS MIÚDAS PAGAS PELO CAIXA', 34, '410', '4', '01', '110', '000');
+INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML, CONTA)
+VALUES (131, 1, 1, 4, 3, '2016-03-28', '111110200', 5000.00, 0.00, 'TRANSFERÊNCIA PARA A CONTA DO FUNDEB', 131, '210', '2', '02', '220', '001', '104', '0456', '0', '5555', '0', '5555-0');
+INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML, CONTA)
+VALUES (132, 1, 1, 4, 3, '2016-03-28', '111110200', 0.00, 5000.00, 'TRANSFERÊNCIA PARA A CONTA DO FUNDEB', 132, '210', '2', '01', '110', '000', '001', '6543', '2', '12345', '6', '12345-6');
 INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO)
 VALUES (35, 1, 1, 4, 4, '2016-04-05', '111110100', 1000.00, 0.00, 'SAQUE PARA O CAIXA', 35, '210', '2', '01', '110', '000');
 INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML)
@@ -273,6 +278,14 @@ INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI
 VALUES (129, 1, 1, 34, 12, '2016-12-31', '237110100', 121600.00, 0.00, 'ENCERRAMENTO DA VARIAÇÃO PATRIMONIAL DIMINUTIVA', 129, '4.0.0.1', '6');
 INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, SEQUENCIA, EVENTO, GRUPO)
 VALUES (130, 1, 1, 34, 12, '2016-12-31', '331901100', 0.00, 121600.00, 'ENCERRAMENTO DA VARIAÇÃO PATRIMONIAL DIMINUTIVA', 130, '4.0.0.1', '6');
+
+-- The bank account and the supplier each entry names, as the accounts module records them: the
+-- movement account 12345-6, the two suppliers of the services, and the stationery shop where
+-- March's petty expenses were bought.
+UPDATE CONDIA_TCE SET CONTA = '12345-6' WHERE CONTA_XML = '12345';
+UPDATE CONDIA_TCE SET CODIF = 4 WHERE FORN_IDENT = '46123459000125';
+UPDATE CONDIA_TCE SET CODIF = 5 WHERE FORN_IDENT = '12345678909';
+UPDATE CONDIA_TCE SET CODIF = 1 WHERE CODIGO = 33;
 
 -- The budget of the year on the control accounts (classes 5 and 6), with the detail their
 -- current accounts need: the revenue forecast by month and its re-estimate, the revenue collected

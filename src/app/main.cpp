@@ -16,6 +16,7 @@
 #include "generation/RunServices.h"
 #include "incorporation/ui/TFrmCarregaXML.h"
 #include "monthly/BalanceteComputation.h"
+#include "monthly/Cadastros.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
 #include "planning/ui/Tfrminicial.h"
@@ -51,10 +52,14 @@ WorkWindowFactory settingsWindow(const Program& program) {
     return [&dm = program.dm, &ui = program.ui](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
 }
 
-// The monthly documents this build writes: the trial balance by accounting account (computed
-// before it is written) and period 13's closing-balance check. The others write nothing yet.
+// The monthly documents this build writes: the accounting registers, the trial balance by
+// accounting account (computed before it is written) and period 13's closing-balance check. The
+// others write nothing yet.
 void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteComputation& computation,
                           const Program& program) {
+    monthly::addCadastrosSteps(steps, program.courtWriter, [&dm = program.dm] {
+        return monthly::CadastrosSettings{dm.ANO_LAYOUT, QDate::currentDate()};
+    });
     monthly::addContaContabilStep(steps, computation, program.courtWriter,
                                   [&dm = program.dm, gravaLogPcasp = program.gravaLogPcasp] {
                                       return monthly::ContasContabeisSettings{

@@ -85,7 +85,9 @@ written by hand per element.
 5. What every node offers besides its accessors: HasChild("tag") (never creates),
    AddChild<Class>("tag") (a new described child as the last one, typed; an item so made belongs
    to its tag's collection). Collections: Add(), Insert(position among the holder's child
-   elements), Item(index from 0), Count(), Clear(), Delete(index). Errors are BindingError: an
+   elements), AddInOrder() (at the item's place in the holder's sequence, for writers that fill
+   the kinds of a list in another order than the schema's), Item(index from 0), Count(), Clear(),
+   Delete(index). Errors are BindingError: an
    integer or decimal read from an absent or empty element, a child reached as the wrong class,
    an undeclared prefix, an element out of order when checked, item out of range.
 

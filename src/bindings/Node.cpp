@@ -325,6 +325,19 @@ xmlNode* NodeCollection::insertItem(int position) const {
     return createChild(m_holder, *m_row, before);
 }
 
+xmlNode* NodeCollection::placeItem() const {
+    const TypeDecl& type = rowOf(m_holder).type();
+    if (type.compositor != Compositor::Sequence)
+        return appendItem();
+    const int position = type.positionOf(m_row);
+    for (xmlNode* child = nextElement(m_holder->children); child; child = nextElement(child->next)) {
+        const ElementDecl* row = rowOrNull(child);
+        if (row && type.positionOf(row) > position)
+            return createChild(m_holder, *m_row, child);
+    }
+    return appendItem();
+}
+
 xmlNode* NodeCollection::itemAt(int index) const {
     int seen = 0;
     for (xmlNode* child = m_holder->children; child; child = child->next)

@@ -100,6 +100,9 @@ protected:
     xmlNode* appendItem() const;
     // At `position` among the holding element's child elements (appended past the end).
     xmlNode* insertItem(int position) const;
+    // After the last child of this row or of an earlier row of the holder's sequence, so that it
+    // stands before the children of every later row.
+    xmlNode* placeItem() const;
     xmlNode* itemAt(int index) const;
 
     xmlNode* m_holder;
@@ -112,6 +115,9 @@ public:
     // A new item after every child of the holding element.
     T Add() { return T(appendItem()); }
     T Insert(int position) { return T(insertItem(position)); }
+    // A new item at its place in the holder's sequence: after the items of its own tag and of the
+    // tags before it, before those of later tags, whatever order the items are added in.
+    T AddInOrder() { return T(placeItem()); }
     // Item `index` from 0; out of range is an error.
     T Item(int index) const { return T(itemAt(index)); }
 };

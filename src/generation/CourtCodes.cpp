@@ -1,6 +1,6 @@
 #include "generation/CourtCodes.h"
 
-#include "core/text/ConversionError.h"
+#include "core/text/Utils.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 
@@ -10,14 +10,6 @@
 namespace audesp::generation {
 
 namespace {
-
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
 
 template <std::size_t N> bool contains(const std::array<int, N>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -75,7 +67,7 @@ std::optional<QString> courtCodeRefusal(FbAttachment& db, const QString& entityM
 }
 
 bool VERIFICA_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& onde) {
-    if (contains(kGroups, wholeNumber(x)))
+    if (contains(kGroups, integerOf(x)))
         return true;
     log.setCurrentImage(LogImage::Incorrect);
     log.addError(onde + QStringLiteral("GRUPO DO VINCULO ") + x + QStringLiteral("INVÁLIDO PARA O AUDESP"));
@@ -84,7 +76,7 @@ bool VERIFICA_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& ond
 
 bool VERIFICA_DESDOBRO_CODIGO_APLICACAO(RunLog& log, const QString& x, const QString& y,
                                         const QString& onde) {
-    int group = wholeNumber(x);
+    int group = integerOf(x);
     QString desdobro = y;
     if (group == 1) {
         group = 110;

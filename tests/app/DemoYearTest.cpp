@@ -1,4 +1,5 @@
 #include "bindings/BalanceteContabil.h"
+#include "bindings/CadastrosContabeis.h"
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
 #include "bindings/SchemaPackage.h"
@@ -9,6 +10,8 @@
 #include "currentaccounts/Driver.h"
 #include "generation/RunLog.h"
 #include "monthly/BalanceteComputation.h"
+#include "monthly/Cadastros.h"
+#include "monthly/CadastrosRules.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
@@ -47,6 +50,12 @@ struct DemoDocument {
 };
 
 const DemoDocument kDocuments[] = {
+    {"accounting registers", generation::Item::Cadastros, [](int month) { return month <= 13; },
+     [](int month) {
+         return monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), month,
+                                           false);
+     },
+     xml::cadastroscontabeis2014::kCadastrosContabeis},
     {"trial balance by accounting account", generation::Item::ContaContabil, [](int) { return true; },
      [](int month) {
          return monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), month);
@@ -89,6 +98,9 @@ public:
                    "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n")
                       .toUtf8());
 
+        monthly::addCadastrosSteps(steps, writer, [] {
+            return monthly::CadastrosSettings{QStringLiteral("2016"), QDate(2017, 1, 10)};
+        });
         monthly::addContaContabilStep(steps, computation, writer, [] {
             return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2017, 1, 10), {}};
         });
@@ -183,6 +195,14 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";
     }
+
+    // March brings the FUNDEB code and its bank account into the books, and a new supplier.
+    QFile march(output +
+                monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), 3, false));
+    ASSERT_TRUE(march.open(QIODevice::ReadOnly));
+    const QByteArray registers = march.readAll();
+    for (const char* tag : {"<CodigoAplicacao>", "<DomicilioBancario>", "<CredorFornecedorDevedor>"})
+        EXPECT_TRUE(registers.contains(tag)) << tag;
 }
 
 } // namespace

@@ -100,6 +100,32 @@ TEST_F(Binding, CreatingBeforeALaterSiblingIsAnErrorWhenChecked) {
     EXPECT_LT(written.indexOf(QLatin1String("<Valores/>")), written.indexOf(QLatin1String("<Descritor>")));
 }
 
+TEST_F(Binding, ItemsAddedInOrderStandAtTheirPlaceInTheSequence) {
+    auto lista = root.ContasCorrentes().Add();
+    lista.OrgaoConcessor().AddInOrder().setEntidade(1);
+    lista.OrgaoRecebedor().AddInOrder().setEntidade(2); // before the later tag, order check on
+    lista.OrgaoConcessor().AddInOrder().setEntidade(3);
+    lista.OrgaoRecebedor().AddInOrder().setEntidade(4); // after its own tag's items
+    const QString written = text();
+    QStringList order;
+    for (qsizetype at = written.indexOf(QLatin1String("<Entidade>")); at >= 0;
+         at = written.indexOf(QLatin1String("<Entidade>"), at + 1))
+        order << written.mid(at + 10, 1);
+    EXPECT_EQ(order, (QStringList{"2", "4", "1", "3"}));
+
+    // Between the holder's header and the items of a later row.
+    TXMLDocument fresh;
+    fresh.setChecksOrder(true);
+    auto other = fresh.Create<TXMLMovimento_t>(kMovimento, QStringLiteral("X"));
+    other.Descritor();
+    other.ContasCorrentes().Add();
+    EXPECT_NO_THROW(other.Valores().AddInOrder());
+    const QString placed =
+        QString::fromLatin1(CourtDocumentWriter(QStringLiteral("1.2.3.4"), nullptr).documentBytes(fresh, {}));
+    EXPECT_LT(placed.indexOf(QLatin1String("<Descritor")), placed.indexOf(QLatin1String("<Valores")));
+    EXPECT_LT(placed.indexOf(QLatin1String("<Valores")), placed.indexOf(QLatin1String("<ContasCorrentes")));
+}
+
 TEST_F(Binding, CollectionsHoldTheItemsOfTheirTagOnly) {
     auto codigos = root.Valores().Add().CodigoPrograma();
     codigos.Add(QStringLiteral("0002"));

@@ -1,5 +1,6 @@
 #include "core/text/Utils.h"
 
+#include "core/text/ConversionError.h"
 #include "support/PrintQt.h"
 #include "support/TempDir.h"
 
@@ -94,6 +95,14 @@ TEST(Utils, TextRoutines) {
     EXPECT_EQ(ULTIMO_CARACTER(""), "");
     EXPECT_EQ(APENAS_DIGITOS("12.345-6/7a"), "1234567");
     EXPECT_EQ(APENAS_DIGITOS("abc"), "");
+}
+
+TEST(Utils, IntegerOfReadsWholeNumbersOnly) {
+    EXPECT_EQ(integerOf(" 264 "), 264);
+    EXPECT_EQ(integerOf("007"), 7);
+    EXPECT_EQ(integerOf("-12"), -12);
+    for (const char* bad : {"", "   ", "12a", "1.5", "2 64", "99999999999"})
+        EXPECT_THROW(integerOf(QString::fromLatin1(bad)), ConversionError) << bad;
 }
 
 TEST(Utils, UltimoDiaMes) {

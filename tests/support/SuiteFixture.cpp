@@ -56,6 +56,11 @@ void SuiteFixture::createAll() {
 }
 
 RowBuilder& RowBuilder::set(const QString& column, FbValue value) {
+    for (auto& [name, old] : m_values)
+        if (name.compare(column, Qt::CaseInsensitive) == 0) {
+            old = std::move(value);
+            return *this;
+        }
     m_values.emplace_back(column, std::move(value));
     return *this;
 }

@@ -54,7 +54,8 @@ private:
 void createDatabaseFromScript(const QString& path, const QString& script, const QString& charset);
 
 // One fixture row: RowBuilder(db, "TABEMPRESA").set("EMPRESA", 1).set("NOME", "Prefeitura").insert();
-// the values travel as parameters, in a transaction of their own.
+// the values travel as parameters, in a transaction of their own. Setting a column again replaces
+// its value.
 class RowBuilder {
 public:
     RowBuilder(FbAttachment& db, QString table) : m_db(db), m_table(std::move(table)) {}

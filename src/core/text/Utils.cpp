@@ -1,5 +1,6 @@
 #include "core/text/Utils.h"
 
+#include "core/text/ConversionError.h"
 #include "core/text/Cp1252.h"
 
 #include <QDate>
@@ -147,6 +148,14 @@ QString upperAscii(QString text) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
     return text;
+}
+
+int integerOf(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
 }
 
 QString APENAS_DIGITOS(const QString& text) {

@@ -69,6 +69,10 @@ int ULTIMO_DIA_MES(int month, int year);
 // for one; characters Windows-1252 lacks become blanks too.
 QString REMOVE_ACENTOS(const QString& text);
 
+// The whole number `text` holds, blanks around it allowed; anything else (an empty text too)
+// throws ConversionError, as the conversions of stored codes did.
+int integerOf(const QString& text);
+
 // Only the characters "0" to "9" of the text, in their order.
 QString APENAS_DIGITOS(const QString& text);
 

@@ -1,0 +1,161 @@
+#include "monthly/Cadastros.h"
+
+#include "bindings/CadastrosContabeis.h"
+#include "bindings/DocumentWriter.h"
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
+#include "generation/DocumentOutput.h"
+#include "generation/Queries.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/CadastrosSection.h"
+#include "monthly/CadastrosSections.h"
+#include "monthly/MonthlyDocuments.h"
+
+namespace audesp::monthly {
+
+using namespace xml::cadastroscontabeis2014;
+
+QString SectionRun::operacao(ClientDataSet& row) const {
+    return m_reenvio ? text(row, "TIPOREENVIO") : TIPO_MOVIMENTO_CADASTRO();
+}
+
+void SectionRun::error(const QString& line) {
+    env.log.addError(line);
+}
+
+QString text(ClientDataSet& row, const char* column) {
+    return row.fieldByName(QString::fromLatin1(column)).asString();
+}
+
+std::vector<std::unique_ptr<CadastrosSection>> cadastrosSections() {
+    std::vector<std::unique_ptr<CadastrosSection>> sections;
+    sections.push_back(codigoAplicacaoSection());
+    sections.push_back(domicilioBancarioSection());
+    sections.push_back(credorFornecedorSection());
+    return sections;
+}
+
+namespace {
+
+// The entity condition on `column`: the run's entity, or every entity that shares its court code.
+Sql entityCondition(const generation::RunContext& context, const Sql& column) {
+    if (column.isEmpty() || context.entity().isEmpty())
+        return {};
+    if (context.geraCodigoAudesp)
+        return Sql(" AND EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = ") +
+               column +
+               Sql(" AND TABEMPRESA.CODAUDESP = ?) ", generation::query::textOrNull(context.codAudesp));
+    return Sql(" AND ") + column + Sql(" = ? ", context.entity());
+}
+
+} // namespace
+
+Cadastros::Cadastros(generation::MonthlyEnv& env, const xml::CourtDocumentWriter& writer,
+                     CadastrosSettings settings, bool reenvio)
+    : m_env(env), m_writer(writer), m_settings(std::move(settings)), m_reenvio(reenvio) {}
+
+Cadastros::~Cadastros() = default;
+
+generation::StepResult Cadastros::run() {
+    generation::RunLog& log = m_env.log;
+    const generation::RunContext& context = m_env.context;
+    const qsizetype linesBefore = log.errors().size();
+    m_writtenFile.clear();
+    const QString exercicio =
+        generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
+    const int month = context.month();
+    if (generation::monthText(month).isEmpty()) {
+        m_env.ui().warning(QStringLiteral("Informe o mês de referência!"));
+        return generation::StepResult::NotWritten;
+    }
+    const int year = exercicio.toInt();
+    const QDate start = month > 12 ? QDate(year, 12, 31) : QDate(year, month, 1);
+    const QDate end = month > 12 ? start : QDate(year, month, ULTIMO_DIA_MES(month, year));
+
+    const generation::Package package = context.choices.package;
+    const generation::DocumentNaming naming{
+        .fileName = cadastrosFileName(package, m_settings.anoLayout, month, m_reenvio),
+        .olderNames = cadastrosOlderFileNames(package, m_settings.anoLayout, month, m_reenvio),
+        .schemaName = cadastrosSchemaName(m_settings.anoLayout),
+        .tipoDocumento = QStringLiteral("CADASTROS-CONTABEIS"),
+    };
+    log.setCurrentDocument(naming.fileName);
+    m_env.ui().keepResponsive();
+    log.setSectionTotal(1);
+    try {
+        log.Insere(QStringLiteral("Descritor"));
+        generation::DocumentOutput output(m_env, m_writer, context.diretorioXml, naming);
+        auto root = output.create<TXMLCadastrosContabeis_t>(kCadastrosContabeis,
+                                                            {.anoExercicio = exercicio,
+                                                             .entidade = context.codigoEntidadeAudesp.toInt(),
+                                                             .municipio = context.codigoMunicipio,
+                                                             .dataCriacao = m_settings.today});
+        log.setCurrentImage(generation::LogImage::Generated);
+        log.stepSection();
+
+        if (month == 1 && !context.carregaXmlAtivo)
+            CORRIGE_DOCUMENTOS_FORNECEDORES(m_env);
+
+        SectionRun sectionRun(m_env, root, m_reenvio, exercicio, start, end);
+        for (const auto& section : cadastrosSections()) {
+            if (!log.CONTINUA())
+                return generation::StepResult::NotWritten;
+            runSection(sectionRun, *section);
+        }
+        // A cancel confirmed inside the last section's rows leaves a document that is not whole.
+        if (!log.CONTINUA())
+            return generation::StepResult::NotWritten;
+        if (output.save() == generation::StepResult::NotWritten)
+            return generation::StepResult::NotWritten;
+        m_writtenFile = output.filePath();
+    } catch (const std::exception& e) {
+        log.setCurrentImage(generation::LogImage::Incorrect);
+        generation::reportError(m_env, e);
+        return generation::StepResult::NotWritten;
+    }
+    return log.errors().size() > linesBefore ? generation::StepResult::WrittenWithProblems
+                                             : generation::StepResult::Written;
+}
+
+// One section: its statement, its rows, its state.
+void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
+    generation::RunLog& log = m_env.log;
+    section.begin(run);
+    const Sql entity = entityCondition(m_env.context, section.entityColumn());
+    const Sql statement =
+        m_reenvio ? section.resendStatement(run, entity) : section.monthStatement(run, entity);
+    ClientDataSet rows;
+    run.clearMark();
+    const bool opened = generation::sql(m_env, rows, section.name(), statement);
+    if (opened) {
+        const int row = log.current();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            m_env.ui().keepResponsive();
+            if (section.cancel() == SectionCancel::Ask && !log.CONTINUA())
+                break;
+            if (section.cancel() == SectionCancel::Flag && log.cancelRequested())
+                break;
+            section.fill(run, rows);
+            log.stepSection();
+        }
+        section.end(run);
+        // A section whose statement failed keeps the error state sql gave it.
+        log.setImage(row, run.marked() ? generation::LogImage::Incorrect : generation::LogImage::Generated);
+    }
+    section.after(run);
+}
+
+void addCadastrosSteps(MonthlyDocuments& steps, const xml::CourtDocumentWriter& writer,
+                       std::function<CadastrosSettings()> settings) {
+    steps.set(MonthlyStep::Cadastros, [&writer, settings](generation::MonthlyEnv& env) {
+        return Cadastros(env, writer, settings(), false).run();
+    });
+    steps.set(MonthlyStep::CadastrosReenvio, [&writer, settings](generation::MonthlyEnv& env) {
+        return Cadastros(env, writer, settings(), true).run();
+    });
+}
+
+} // namespace audesp::monthly

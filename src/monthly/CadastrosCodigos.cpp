@@ -1,0 +1,259 @@
+#include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
+#include "generation/CourtCodes.h"
+#include "generation/Queries.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/CadastrosSection.h"
+#include "monthly/CadastrosSections.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace audesp::monthly {
+
+namespace {
+
+// ---- Application codes: sent in the first month the entity's journal uses them ----
+
+class CodigoAplicacaoSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("CodigoAplicacao"); }
+    Sql entityColumn() const override { return "CONDIA_TCE.UG"; }
+
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        return Sql("SELECT * FROM VINCODIGO WHERE (VINCODIGO <> '000' AND VINCODIGO <> '00') AND "
+                   "NOT (VINGRUPO = '001' AND VINCODIGO = '001') AND EXISTS (SELECT 1 FROM CONDIA_TCE "
+                   "WHERE CONDIA_TCE.VINGRUPO = VINCODIGO.VINGRUPO AND CONDIA_TCE.VINCODIGO = "
+                   "VINCODIGO.VINCODIGO AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ? ",
+                   run.periodStart(), run.periodEnd()) +
+               entity +
+               Sql(") AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.VINGRUPO = "
+                   "VINCODIGO.VINGRUPO AND CONDIA_TCE.VINCODIGO = VINCODIGO.VINCODIGO AND "
+                   "CONDIA_TCE.DATAE < ? ",
+                   run.periodStart()) +
+               entity + Sql(") ORDER BY VINGRUPO, VINCODIGO");
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT * FROM VINCODIGO WHERE REENVIO = ? ORDER BY VINGRUPO, VINCODIGO",
+                   run.monthNumber());
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const QString grupo = text(row, "VINGRUPO");
+        const QString codigo = text(row, "VINCODIGO");
+        generation::RunLog& log = run.env.log;
+        const bool grupoValido = generation::VERIFICA_CODIGO_APLICACAO(
+            log, grupo,
+            QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO UTILIZADO EM UMA DAS OPÇÕES "
+                           "RECEITA/DESPESA/CONTA CORRENTE"));
+        const bool desdobroValido = generation::VERIFICA_DESDOBRO_CODIGO_APLICACAO(
+            log, grupo, codigo,
+            QStringLiteral("ERRO: MÓDULO CONTAS - O CÓDIGO DE APLICAÇÃO ") + grupo +
+                QStringLiteral(" NÃO PODE SER DESDOBRADO EM ") + codigo +
+                QStringLiteral(" POIS NÃO É PERMITIDO PELAS REGRAS AUDESP!"));
+        if (!grupoValido || !desdobroValido) {
+            run.mark();
+            return;
+        }
+        auto item = run.lista().CodigoAplicacao().AddInOrder();
+        const int fixo = integerOf(grupo);
+        if (grupo == u"001") {
+            item.setCodigoAplicacaoFixo(110);
+            item.setCodigoAplicacaoVariavel(0);
+        } else if (fixo == 264 || fixo == 265) {
+            const int variavel = integerOf(codigo);
+            item.setCodigoAplicacaoFixoFUNDEB(fixo);
+            item.setCodigoAplicacaoVariavelFUNDEB(
+                variavel == 0 ? 0 : integerOf(QStringLiteral("2%1").arg(variavel, 3, 10, QLatin1Char('0'))));
+        } else {
+            item.setCodigoAplicacaoFixo(fixo);
+            item.setCodigoAplicacaoVariavel(integerOf(codigo));
+        }
+        const QString nome = REMOVE_ACENTOS(text(row, "VINCODIGONOME").left(100));
+        item.setNomeCodigoAplicacao(nome);
+        item.setOperacaoCadastro(run.operacao(row));
+        if (nome.size() < 5) {
+            const QString which = grupo + QLatin1Char('-') + codigo + QLatin1Char(':') + nome;
+            run.error(QStringLiteral("NOME DO VINCULO MUITO PEQUENO TEM QUE TER NO MÍNIMO 5 CARACTERES(") +
+                      which + QLatin1Char(')'));
+            run.error(QStringLiteral(" SOLUÇÃO: ENTRE NO \"CADASTROS AUXILIARES\" \"CODIGO DE APLICAÇÃO\" E "
+                                     "ALTERE O NOME DO VINCULO (") +
+                      which + QStringLiteral(") INFORMANDO UM NOME MAIOR, CONTENDO MAIS DE 5 LETRAS!"));
+            run.mark();
+        }
+    }
+};
+
+// ---- Bank domiciles: sent in the first month the journal moves the account ----
+
+// The kind of account by the first four characters of its accounting code; a code that does not
+// start with a number throws ConversionError.
+int tipoContaCorrente(const QString& balco) {
+    switch (integerOf(balco.left(4))) {
+    case 3111:
+        return 4;
+    case 3114:
+        return 3;
+    case 3121:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+class DomicilioBancarioSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("DomicilioBancario"); }
+    Sql entityColumn() const override { return "DESCON.EMPRESA"; }
+
+    void begin(SectionRun& run) override {
+        m_contaTce = generation::query::firstText(run.env.db, "SELECT CONTATCE FROM CADCLI")
+                         .value_or(QString())
+                         .trimmed() == u"S";
+        m_contas.clear();
+        m_seen.clear();
+    }
+
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        // Court-side numbers merge the accounts that give the same values.
+        Sql select =
+            m_contaTce
+                ? Sql("SELECT DISTINCT DESCON.RECUR, DESCON.TIPOREENVIO, "
+                      "COALESCE(DESCON.AGENCIA_XML, DESCON.AGENCIA) AS AGENCIA_XML, DESCON.DVAGENCIA_XML, "
+                      "AGENCIA.NOMEAGENCIA, COALESCE(DESCON.CONTA_XML, DESCON.CONTA) AS CONTA_XML, "
+                      "DESCON.DV_CONTA_XML, DESCON.BANCO, BANCOS.NOME, "
+                      "SUBSTRING(DESCON.BALCO FROM 1 FOR 4) AS BALCO, DESCON.VINGRUPO, DESCON.VINCODIGO, "
+                      "DESCON.FONGRUPO ")
+                : Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ");
+        return select +
+               Sql("FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
+                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO WHERE DESCON.BALCO NOT LIKE '3111%' ") +
+               entity +
+               Sql(" AND EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND "
+                   "CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) AND NOT EXISTS (SELECT 1 FROM "
+                   "CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND CONDIA_TCE.DATAE < ?) ",
+                   run.periodStart(), run.periodEnd(), run.periodStart()) +
+               (m_contaTce ? Sql("ORDER BY 6, 4") : Sql("ORDER BY DESCON.CONTA, DESCON.CODIGO"));
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME FROM DESCON "
+                   "LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA LEFT JOIN BANCOS ON "
+                   "BANCOS.BANCO = DESCON.BANCO WHERE DESCON.REENVIO = ? ORDER BY DESCON.CONTA, "
+                   "DESCON.CODIGO",
+                   run.monthNumber());
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const QString conta = text(row, m_contaTce ? "CONTA_XML" : "CONTA");
+        const QString recur = text(row, "RECUR");
+        auto item = run.lista().DomicilioBancario().AddInOrder();
+        QString banco = text(row, "BANCO");
+        if (generation::VALIDA_BANCO(banco))
+            item.setCodigoBanco(banco);
+        else
+            run.error(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + conta + QLatin1Char(' ') +
+                      recur + QStringLiteral(" BANCO INVÁLIDO->") + text(row, "BANCO"));
+        QString contaCorrente;
+        QString digito;
+        if (m_contaTce) {
+            item.setCodigoAgencia(ZEROS_ESQUERDA(5, text(row, "AGENCIA_XML").left(5)));
+            if (const QString dv = text(row, "DVAGENCIA_XML").trimmed(); !dv.isEmpty())
+                item.setDVCodigoAgencia(dv);
+        } else {
+            const QString agencia = APENAS_DIGITOS(text(row, "AGENCIA"));
+            item.setCodigoAgencia(ZEROS_ESQUERDA(5, agencia.left(4)));
+            item.setDVCodigoAgencia(agencia.size() > 5 ? agencia.mid(5, 1) : QStringLiteral("0"));
+        }
+        item.setNomeAgencia(REMOVE_ACENTOS(text(row, "NOMEAGENCIA")));
+        if (m_contaTce) {
+            item.setContaCorrente(conta);
+            if (const QString dv = text(row, "DV_CONTA_XML").trimmed(); !dv.isEmpty())
+                item.setDVContaCorrente(dv);
+        } else {
+            contaCorrente = APENAS_DIGITOS(conta.left(conta.size() - 1));
+            digito = ULTIMO_CARACTER(conta);
+            item.setContaCorrente(contaCorrente);
+            item.setDVContaCorrente(digito);
+        }
+        item.setTipoContaCorrente(tipoContaCorrente(text(row, "BALCO")));
+        item.setNomeContaCorrente(REMOVE_ACENTOS(recur));
+        const QString fonte = text(row, "FONGRUPO").trimmed();
+        item.setCodigoFonteRecursos(
+            fonte.isEmpty() ? QStringLiteral("01")
+                            : QStringLiteral("%1").arg(integerOf(fonte), 2, 10, QLatin1Char('0')));
+        const QString grupo = text(row, "VINGRUPO");
+        item.setCodigoAplicacao(FORMATA_CODIGO_APLICACAO(grupo, text(row, "VINCODIGO")));
+        item.setOperacaoCadastro(run.operacao(row));
+
+        if (!m_contaTce) {
+            if (contaCorrente.isEmpty()) {
+                run.error(
+                    QStringLiteral("ERRO:CONTA BANCARIA FICARÁ VAZIA POR TER APENAS UM NÚMERO E NÃO POSSUIR "
+                                   "DÍGITO OU POR TER SOMENTE LETRAS-> CONTA:") +
+                    conta);
+                run.error(
+                    QStringLiteral("     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA "
+                                   "INFORMANDO MAIS DE 1 DIGITO PARA O NÚMERO DA CONTA OU NÚMEROS AO INVÉS "
+                                   "DE LETRAS!"));
+                run.mark();
+            }
+            track(contaCorrente, digito);
+        }
+        if (!generation::VERIFICA_CODIGO_APLICACAO(
+                run.env.log, grupo,
+                QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO P/ CONTA CORRENTE :") +
+                    conta))
+            run.mark();
+    }
+
+    // Every account sent twice in the month, once.
+    void end(SectionRun& run) override {
+        for (const Tracked& tracked : m_contas) {
+            if (tracked.quantos < 2)
+                continue;
+            run.error(QStringLiteral("ERRO:CONTA BANCARIA DUPLICADA - CONTA:") + tracked.conta +
+                      QStringLiteral(" DV:") + tracked.digito);
+            run.error(
+                QStringLiteral("     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA :") +
+                tracked.conta);
+            run.mark();
+        }
+    }
+
+    void after(SectionRun& run) override { ofereceExcluirFornecedoresSemNome(run.env); }
+
+private:
+    struct Tracked {
+        QString conta;
+        QString digito;
+        int quantos = 0;
+    };
+
+    // Whole values are compared: two accounts that share their first digits are not duplicates.
+    void track(const QString& conta, const QString& digito) {
+        const auto [at, added] = m_seen.try_emplace({conta, digito}, m_contas.size());
+        if (added)
+            m_contas.push_back({conta, digito, 1});
+        else
+            ++m_contas[at->second].quantos;
+    }
+
+    bool m_contaTce = false;
+    std::vector<Tracked> m_contas;                             // in the order first seen
+    std::map<std::pair<QString, QString>, std::size_t> m_seen; // (account, digit) -> its entry
+};
+
+} // namespace
+
+std::unique_ptr<CadastrosSection> codigoAplicacaoSection() {
+    return std::make_unique<CodigoAplicacaoSection>();
+}
+
+std::unique_ptr<CadastrosSection> domicilioBancarioSection() {
+    return std::make_unique<DomicilioBancarioSection>();
+}
+
+} // namespace audesp::monthly

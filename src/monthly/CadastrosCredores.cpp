@@ -1,0 +1,200 @@
+#include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+#include "generation/Queries.h"
+#include "generation/RunEnv.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/CadastrosSection.h"
+#include "monthly/CadastrosSections.h"
+
+#include <utility>
+#include <vector>
+
+namespace audesp::monthly {
+
+namespace {
+
+// Kinds of document the court takes as generic inscriptions, in XML mode.
+bool inscricaoGenerica(const QString& codtip) {
+    static const QStringList kKinds{QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"),
+                                    QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09")};
+    return kKinds.contains(codtip);
+}
+
+// ---- Creditors and generic inscriptions: every supplier the journal (of any entity) names for the
+// first time in the period ----
+
+class CredorFornecedorSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("CredorFornecedorDevedor"); }
+
+    // The supplier register is shared by the entities: no entity condition.
+    Sql monthStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT DESFOR.* FROM DESFOR WHERE EXISTS (SELECT 1 FROM CONDIA_TCE WHERE "
+                   "CONDIA_TCE.CODIF = DESFOR.CODIF AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) "
+                   "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF AND "
+                   "CONDIA_TCE.DATAE < ?) ORDER BY DESFOR.CODIF",
+                   run.periodStart(), run.periodEnd(), run.periodStart());
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql&) const override {
+        return Sql("SELECT DESFOR.* FROM DESFOR WHERE REENVIO = ? ORDER BY DESFOR.CODIF", run.monthNumber());
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const QString codif = text(row, "CODIF");
+        const QString nome = text(row, "NOME");
+        const QString codtip = text(row, "CODTIP").trimmed();
+        const QString documento = APENAS_DIGITOS(text(row, "INSMF"));
+        const bool semDocumento = documento.size() < 10;
+        const QString n = REMOVE_ACENTOS(nome.left(100)).toUpper();
+
+        if (run.xmlMode() && inscricaoGenerica(codtip)) {
+            auto item = run.lista().InscricaoGenerica().AddInOrder();
+            auto inscricao = item.InscricaoGenerica();
+            inscricao.setTipo(codtip);
+            inscricao.setNumero(semDocumento ? APENAS_DIGITOS(codif) : documento);
+            item.setNome(n);
+            checkNome(run, codif, n);
+            item.setOperacaoCadastro(run.operacao(row));
+            return;
+        }
+
+        auto item = run.lista().CredorFornecedorDevedor().AddInOrder();
+        auto identificacao = item.Identificacao();
+        if (semDocumento) {
+            auto especial = identificacao.IdentificacaoEspecial();
+            especial.setTipo(QStringLiteral("03"));
+            especial.setNumero(APENAS_DIGITOS(codif));
+        } else if (documento.size() > 13) {
+            auto cnpj = identificacao.CNPJ();
+            cnpj.setTipo(QStringLiteral("01"));
+            cnpj.setNumero(ZEROS_ESQUERDA(14, documento));
+            if (documento.size() != 14)
+                invalid(run, QStringLiteral("ERRO:CADASTRO FORNECEDOR - CNPJ INVÁLIDO(") + documento +
+                                 QStringLiteral(") COD:") + codif + QStringLiteral(" NOME:") + nome);
+        } else {
+            auto cpf = identificacao.CPF();
+            cpf.setTipo(QStringLiteral("02"));
+            cpf.setNumero(ZEROS_ESQUERDA(11, documento));
+            if (documento.size() != 11)
+                invalid(run, QStringLiteral("ERRO:CADASTRO FORNECEDOR - CPF INVÁLIDO(") + documento +
+                                 QStringLiteral(") COD:") + codif + QStringLiteral(" NOME:") + nome);
+        }
+        item.setNome(n);
+        checkNome(run, codif, n);
+
+        const QString naoDefinido = QStringLiteral("Nao definido");
+        auto endereco = item.Endereco();
+        const QString ender = text(row, "ENDER");
+        const QString logradouro = REMOVE_ACENTOS(ender);
+        if (logradouro.isEmpty()) {
+            endereco.setLogradouro(naoDefinido);
+        } else {
+            const QString comNumero = logradouro + QLatin1Char(' ') + REMOVE_ACENTOS(text(row, "NUMERO"));
+            endereco.setLogradouro(comNumero);
+            if (comNumero.size() < 5)
+                invalid(run,
+                        QStringLiteral("ERRO:CADASTRO FORNECEDOR - LOGRADOURO NÃO PODE TER MENOS DE CINCO "
+                                       "CARACTERES - COD:") +
+                            codif + QStringLiteral(" - LOGRADOURO:") + REMOVE_ACENTOS(ender.left(100)));
+        }
+        const QString bairro = text(row, "BAIRRO");
+        endereco.setBairro(bairro.isEmpty() ? naoDefinido : REMOVE_ACENTOS(bairro));
+        if (!bairro.isEmpty() && bairro.size() < 3)
+            invalid(run,
+                    QStringLiteral(
+                        "ERRO:CADASTRO FORNECEDOR - BAIRRO NÃO PODE TER MENOS DE TRÊS CARACTERES - COD:") +
+                        codif + QStringLiteral(" - BAIRRO:") + REMOVE_ACENTOS(bairro.left(100)));
+        const QString cidade = REMOVE_ACENTOS(text(row, "CEPCI"));
+        endereco.setCidade(cidade.isEmpty() ? naoDefinido : cidade);
+        const QString uf = text(row, "UF");
+        QString estado = uf;
+        if (VALIDA_UF(estado))
+            endereco.setUF(estado);
+        else
+            invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- FORNECEDOR - ") + codif + QLatin1Char(' ') +
+                             nome + QStringLiteral("->ERRO: ESTADO INVÁLIDO->") + uf);
+        QString cep = text(row, "CEP");
+        endereco.setCEP(FORMATA_CEP(cep) ? cep : QStringLiteral("00000-000"));
+        item.setFornecimento(REMOVE_ACENTOS(nome));
+        item.setOperacaoCadastro(run.operacao(row));
+    }
+
+private:
+    static void invalid(SectionRun& run, const QString& line) {
+        run.error(line);
+        run.mark();
+    }
+
+    static void checkNome(SectionRun& run, const QString& codif, const QString& n) {
+        if (n.size() < 5)
+            invalid(run,
+                    QStringLiteral("ERRO:CADASTRO FORNECEDOR - NOME NÃO PODE TER MENOS DE CINCO CARACTERES - "
+                                   "COD:") +
+                        codif + QStringLiteral(" - NOME:") + n);
+    }
+};
+
+// The unnamed suppliers nothing names: what the offer counts is exactly what it deletes.
+Sql unnamedAndUnused() {
+    return Sql(" FROM DESFOR WHERE (DESFOR.NOME = '' OR DESFOR.NOME IS NULL) "
+               "AND NOT EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM FCADORC WHERE FCADORC.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CADPAT WHERE CADPAT.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CONTRATOS WHERE CONTRATOS.CODIF = DESFOR.CODIF) "
+               "AND NOT EXISTS (SELECT 1 FROM CADCONV WHERE CADCONV.CODIF = DESFOR.CODIF "
+               "OR CADCONV.CODIF_CONC = DESFOR.CODIF)");
+}
+
+} // namespace
+
+std::unique_ptr<CadastrosSection> credorFornecedorSection() {
+    return std::make_unique<CredorFornecedorSection>();
+}
+
+void CORRIGE_DOCUMENTOS_FORNECEDORES(generation::RunEnv& env) {
+    std::vector<std::pair<std::int32_t, QString>> rewrites;
+    {
+        FbTransaction tr = env.db.begin();
+        FbStatement select(tr, "SELECT CODIF, INSMF FROM DESFOR ORDER BY CODIF");
+        FbResultSet rs = select.open();
+        while (rs.next()) {
+            const QString stored = rs.isNull(1) ? QString() : rs.asString(1);
+            const std::optional<QString> punctuated = FORMATA_CPF_CNPJ(stored);
+            if (punctuated && (rs.isNull(1) || *punctuated != stored))
+                rewrites.emplace_back(rs.asInt(0), *punctuated);
+        }
+    }
+    for (const auto& [codif, insmf] : rewrites) {
+        try {
+            generation::query::execute(env.db,
+                                       Sql("UPDATE DESFOR SET INSMF = ? WHERE CODIF = ?", insmf, codif));
+        } catch (const DbError& e) {
+            env.ui().warning(QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + e.message() +
+                             QStringLiteral("\r\rOperação Cancelada !!!"));
+        }
+    }
+}
+
+void ofereceExcluirFornecedoresSemNome(generation::RunEnv& env) {
+    const Sql count = Sql("SELECT COUNT(*)") + unnamedAndUnused();
+    const int quantos = generation::query::firstText(env.db, count).value_or(QString()).toInt();
+    if (quantos == 0)
+        return;
+    if (!env.ui().confirm(
+            QStringLiteral("Foram encontrados no cadastro de fornecedores ") + QString::number(quantos) +
+            QStringLiteral(" fornecedores sem nome. Esses fornecedores não estão sendo utilizados na "
+                           "contabilidade e podem ocasionar erros na geração do arquivo XML.Deseja que "
+                           "o sistema elimine-os?")))
+        return;
+    const Sql remove = Sql("DELETE") + unnamedAndUnused();
+    generation::query::execute(env.db, remove);
+}
+
+} // namespace audesp::monthly

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "bindings/CadastrosContabeis.h"
+#include "core/db/Sql.h"
+#include "generation/MonthlyEnv.h"
+
+#include <QDate>
+#include <QString>
+
+#include <utility>
+
+namespace audesp {
+class ClientDataSet;
+}
+
+/*
+How to add a section to the accounting registers document
+=========================================================
+
+The frame (Cadastros.h) runs the sections in their order, each behind the cancel question: it
+builds the section's statement, opens it as the section's file-log row, walks its rows with the
+section's cancel test, lets the section fill one register per row, and closes the row with the
+state its checks left (0 when they marked an error, else 1). A section is a small description,
+a CadastrosSection:
+
+  - name(): the file-log row, the tag of its items ("CodigoAplicacao");
+  - entityColumn(): the column the entity condition is put on, none for a register the
+    entities share; the frame appends the condition where the statement asks for it;
+  - monthStatement() and resendStatement(): the registers the period brought in, and those
+    marked for re-send in the month (bind the month as run.monthNumber());
+  - cancel(): the test inside the row loop;
+  - fill(): one row: its items through run.lista() and AddInOrder() (a register stands at its
+    place in the schema's list whatever order the sections run in), its checks as error-log
+    lines, run.mark() for those that make the section incorrect;
+  - begin(), end(), after(): what a section does before its statement, after its last row
+    (still counted in its state) and once its row is closed.
+
+Add it to the list in Cadastros.cpp in its calling order.
+*/
+namespace audesp::monthly {
+
+// What a section reads of the document being written and how it reports.
+class SectionRun {
+public:
+    SectionRun(generation::MonthlyEnv& runEnv, xml::cadastroscontabeis2014::TXMLCadastrosContabeis_t root,
+               bool reenvio, QString exercicio, QDate periodStart, QDate periodEnd)
+        : env(runEnv), m_root(root), m_reenvio(reenvio), m_exercicio(std::move(exercicio)),
+          m_periodStart(periodStart), m_periodEnd(periodEnd) {}
+
+    generation::MonthlyEnv& env;
+
+    bool reenvio() const { return m_reenvio; }
+    // The month number as the re-send marks keep it: unpadded digits.
+    QString monthNumber() const { return QString::number(env.context.month()); }
+    const QString& exercicio() const { return m_exercicio; }
+    // The period's first and last day; both 31 December in period 13.
+    const QDate& periodStart() const { return m_periodStart; }
+    const QDate& periodEnd() const { return m_periodEnd; }
+    // CARREGA_XML_ATIVO: the registers keep the court-side numbers.
+    bool xmlMode() const { return env.context.carregaXmlAtivo; }
+
+    // The document's list of registers, created with its first register.
+    xml::cadastroscontabeis2014::TXMLListaCadastros_t lista() { return m_root.ListaCadastros(); }
+    // OperacaoCadastro of a section that sends the re-send mark's operation: "INCLUSAO" in the
+    // month document, the row's TIPOREENVIO in the re-send document.
+    QString operacao(ClientDataSet& row) const;
+
+    // One line of the run's error log.
+    void error(const QString& line);
+    // The section's rows are incorrect: its file-log row ends in state 0.
+    void mark() { m_errorMark = true; }
+    bool marked() const { return m_errorMark; }
+    void clearMark() { m_errorMark = false; }
+
+private:
+    xml::cadastroscontabeis2014::TXMLCadastrosContabeis_t m_root;
+    bool m_reenvio;
+    QString m_exercicio;
+    QDate m_periodStart;
+    QDate m_periodEnd;
+    bool m_errorMark = false;
+};
+
+// How a section's row loop looks for a cancel.
+enum class SectionCancel {
+    Ask,  // CONTINUA: a confirmed cancel leaves the loop
+    Flag, // the cancel request leaves the loop without a question
+    None, // the loop runs to its end
+};
+
+class CadastrosSection {
+public:
+    virtual ~CadastrosSection() = default;
+    virtual QString name() const = 0;
+    virtual Sql entityColumn() const { return {}; }
+    virtual SectionCancel cancel() const { return SectionCancel::Ask; }
+    // `entity`: the entity condition on entityColumn() (empty without an entity or a column).
+    virtual Sql monthStatement(const SectionRun& run, const Sql& entity) const = 0;
+    virtual Sql resendStatement(const SectionRun& run, const Sql& entity) const = 0;
+    virtual void begin(SectionRun&) {}
+    virtual void fill(SectionRun& run, ClientDataSet& row) = 0;
+    virtual void end(SectionRun&) {}
+    virtual void after(SectionRun&) {}
+};
+
+// The text of a column of the current row ("" for NULL); a column the row lacks throws
+// FieldNotFound.
+QString text(ClientDataSet& row, const char* column);
+
+} // namespace audesp::monthly

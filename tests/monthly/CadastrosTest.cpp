@@ -1,0 +1,382 @@
+#include "CadastrosFixture.h"
+
+#include "bindings/CadastrosContabeis.h"
+#include "bindings/StructuralSchema.h"
+#include "monthly/MonthlyDocuments.h"
+#include "monthly/MonthlyRun.h"
+#include "support/PrintQt.h"
+
+using namespace audesp;
+using namespace audesp::monthly;
+using namespace audesp::monthly::test;
+
+namespace {
+
+using Document = CadastrosDb;
+
+QString goldenPath(const QString& name) {
+    return QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/") + name;
+}
+
+// A file of the folder, left by an earlier version or run.
+void leaveFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<antigo/>");
+}
+
+TEST_F(Document, MarchInXmlModeMatchesTheHandCheckedDocument) {
+    anoLayout = QStringLiteral("2014");
+    context.carregaXmlAtivo = true;
+    RowBuilder(db, "VINCODIGO")
+        .set("VINGRUPO", "264")
+        .set("VINCODIGO", "005")
+        .set("VINCODIGONOME", "FUNDEB MAGISTÉRIO 60%")
+        .insert();
+    RowBuilder(db, "VINCODIGO")
+        .set("VINGRUPO", "220")
+        .set("VINCODIGO", "001")
+        .set("VINCODIGONOME", "ENSINO FUNDAMENTAL")
+        .insert();
+    RowBuilder(db, "AGENCIA").set("AGENCIA", "01234-5").set("NOMEAGENCIA", "CENTRO").insert();
+    RowBuilder(db, "DESCON")
+        .set("CODIGO", 1)
+        .set("EMPRESA", 1)
+        .set("CONTA", "12345-6")
+        .set("AGENCIA", "01234-5")
+        .set("BANCO", "001")
+        .set("BALCO", "111120")
+        .set("RECUR", "FUNDEB MAGISTÉRIO")
+        .set("VINGRUPO", "264")
+        .set("VINCODIGO", "005")
+        .set("FONGRUPO", "2")
+        .insert();
+    // The generic inscription is read first; the creditors still stand before it.
+    RowBuilder(db, "DESFOR")
+        .set("CODIF", 1)
+        .set("NOME", "Fundação Internacional de Ensino")
+        .set("CODTIP", "05")
+        .insert();
+    RowBuilder(db, "DESFOR")
+        .set("CODIF", 2)
+        .set("NOME", "Papelaria Central Ltda")
+        .set("INSMF", "12.345.678/0001-90")
+        .set("CODTIP", "01")
+        .set("ENDER", "Rua São Bento")
+        .set("NUMERO", "120")
+        .set("BAIRRO", "Centro")
+        .set("CEPCI", "São Paulo")
+        .set("UF", "SP")
+        .set("CEP", "01011-100")
+        .insert();
+    RowBuilder(db, "DESFOR")
+        .set("CODIF", 3)
+        .set("NOME", "José da Silva")
+        .set("INSMF", "123.456.789-09")
+        .set("CODTIP", "02")
+        .set("ENDER", "Avenida Brasil")
+        .set("NUMERO", "7")
+        .set("BAIRRO", "Jardim América")
+        .set("CEPCI", "Campinas")
+        .set("UF", "sp")
+        .set("CEP", "13010000")
+        .insert();
+    journal(1, "02.03.2016").set("VINGRUPO", "264").set("VINCODIGO", "005").set("CONTA", "12345-6").insert();
+    journal(1, "09.03.2016").set("VINGRUPO", "220").set("VINCODIGO", "001").insert();
+    for (int codif : {1, 2, 3})
+        journal(1, "15.03.2016").set("CODIF", codif).insert();
+
+    EXPECT_EQ(write(), generation::StepResult::Written);
+
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
+    EXPECT_TRUE(writtenFile.endsWith("/BALANCETE-ISOLADO_2014_03_Março_Cadastros-Contabeis_A.XML"));
+    const QByteArray bytes = written();
+    const QString golden = goldenPath("cadastros_isolado_marco.xml");
+    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QFile expected(golden);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes, expected.readAll()) << "the document differs from tests/monthly/golden/"
+                                            "cadastros_isolado_marco.xml; when the change is intended, rerun "
+                                            "with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+    EXPECT_EQ(xml::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis), QStringList());
+
+    QStringList tags;
+    for (const Register& r : registers(bytes))
+        tags << r.tag;
+    EXPECT_EQ(tags, (QStringList{"CodigoAplicacao", "CodigoAplicacao", "DomicilioBancario",
+                                 "CredorFornecedorDevedor", "CredorFornecedorDevedor", "InscricaoGenerica"}));
+    QStringList rows;
+    for (const auto& row : log.rows())
+        rows << row.description + "/" + row.records + "/" + QString::number(static_cast<int>(row.image));
+    EXPECT_EQ(rows, (QStringList{"Descritor/1/1", "CodigoAplicacao/2/1", "DomicilioBancario/1/1",
+                                 "CredorFornecedorDevedor/3/1"}));
+}
+
+TEST_F(Document, WithoutAMonthNothingHappens) {
+    context.choices.month = 0;
+    EXPECT_EQ(write(), generation::StepResult::NotWritten);
+    EXPECT_EQ(ui.texts(), QStringList{"Informe o mês de referência!"});
+    EXPECT_TRUE(log.rows().empty());
+}
+
+TEST_F(Document, AnErrorEndsTheDocumentAndLeavesTheFolderAsItWas) {
+    const QString older =
+        QDir(outputFolder()).filePath("BALANCETE-ISOLADO_2016_Março_Cadastros-Contabeis_A.XML");
+    leaveFile(older);
+    RowBuilder(db, "DESCON")
+        .set("CODIGO", 1)
+        .set("EMPRESA", 1)
+        .set("CONTA", "12345-6")
+        .set("BANCO", "001")
+        .set("BALCO", "ABCD")
+        .set("VINGRUPO", "110")
+        .set("VINCODIGO", "000")
+        .insert();
+    journal(1, "15.03.2016").set("CONTA", "12345-6").insert();
+
+    EXPECT_EQ(write(), generation::StepResult::NotWritten);
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: "));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, "Atenção");
+    EXPECT_EQ("ERRO: " + ui.messages()[0].text, log.errors()[0]);
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+    EXPECT_FALSE(QFile::exists(filePath()));
+    EXPECT_TRUE(QFile::exists(older));
+    EXPECT_TRUE(writtenFile.isEmpty());
+}
+
+TEST_F(Document, OlderNamesGoOnceTheFileIsWrittenAndAFailedSaveIsTold) {
+    const QStringList older = cadastrosOlderFileNames(generation::Package::Isolado, "2016", 3, false);
+    for (const QString& name : older)
+        leaveFile(QDir(outputFolder()).filePath(name));
+    const QString resendOlder =
+        QDir(outputFolder())
+            .filePath(cadastrosOlderFileNames(generation::Package::Isolado, "2016", 3, true)[0]);
+    leaveFile(resendOlder);
+    EXPECT_EQ(write(), generation::StepResult::Written);
+    for (const QString& name : older)
+        EXPECT_FALSE(QFile::exists(QDir(outputFolder()).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(resendOlder)); // the re-send document's names are its own
+
+    // A file the collector holds (here: a folder in its place) cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(filePath(true)));
+    EXPECT_EQ(write(true), generation::StepResult::NotWritten);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(
+        "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
+    ASSERT_FALSE(log.errors().isEmpty());
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: "));
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+    EXPECT_TRUE(QFile::exists(resendOlder));
+    EXPECT_TRUE(writtenFile.isEmpty());
+}
+
+TEST_F(Document, PeriodThirteenIsTheLastDayOfTheYear) {
+    const struct {
+        int codif;
+        const char* insmf;
+        const char* firstNamed;
+    } suppliers[] = {{1, "123.456.789-09", "30.12.2016"}, {2, "987.654.321-00", "31.12.2016"}};
+    for (const auto& s : suppliers) {
+        RowBuilder(db, "DESFOR")
+            .set("CODIF", s.codif)
+            .set("NOME", "FORNECEDOR DO FIM DO ANO")
+            .set("INSMF", s.insmf)
+            .insert();
+        journal(1, s.firstNamed).set("CODIF", s.codif).insert();
+    }
+    context.choices.month = 13;
+    EXPECT_EQ(write(), generation::StepResult::Written);
+    EXPECT_TRUE(writtenFile.endsWith("_2016_13_13º Encerramento Parcial_Cadastros-Contabeis_A.XML"));
+    std::vector<Register> items = registers(written());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].value("gen:Numero"), "98765432100");
+
+    context.choices.month = 12;
+    EXPECT_EQ(write(), generation::StepResult::Written);
+    EXPECT_EQ(registers(written()).size(), 2u);
+}
+
+TEST_F(Document, JanuaryPunctuatesWholeTaxpayerNumbersOnly) {
+    const struct {
+        int codif;
+        const char* stored;
+        const char* after;
+    } suppliers[] = {
+        {1, "12345678909", "123.456.789-09"},
+        {2, "12.345.678/0001-90", "12.345.678/0001-90"}, // already punctuated: not written
+        {3, "12345678000190", "12.345.678/0001-90"},
+        {4, "123", "123"},
+        {5, "1234567890", "1234567890"},
+        {6, "1234567890123", "1234567890123"},
+        {7, "123456789012345", "123456789012345"},
+        {8, nullptr, nullptr},
+        {9, "98765432100", "98765432100"}, // refused by the database: told, skipped
+    };
+    for (const auto& s : suppliers)
+        RowBuilder(db, "DESFOR")
+            .set("CODIF", s.codif)
+            .set("NOME", "FORNECEDOR")
+            .set("INSMF", s.stored ? FbValue(QString(s.stored)) : FbValue())
+            .insert();
+    db.executeImmediate("CREATE EXCEPTION FORNECEDOR_RECUSADO 'fornecedor recusado'");
+    db.executeImmediate("CREATE TRIGGER DESFOR_RECUSA FOR DESFOR ACTIVE BEFORE UPDATE POSITION 0 AS "
+                        "BEGIN IF (OLD.CODIF IN (2, 9)) THEN EXCEPTION FORNECEDOR_RECUSADO; END");
+    const auto stored = [this] {
+        return column("SELECT COALESCE(INSMF, '<null>') FROM DESFOR ORDER BY CODIF");
+    };
+
+    context.choices.month = 1;
+    context.carregaXmlAtivo = true; // XML mode keeps the numbers as the court's documents gave them
+    EXPECT_EQ(write(), generation::StepResult::Written);
+    QStringList before;
+    for (const auto& s : suppliers)
+        before << (s.stored ? s.stored : "<null>");
+    EXPECT_EQ(stored(), before);
+
+    context.carregaXmlAtivo = false;
+    EXPECT_EQ(write(), generation::StepResult::Written);
+    QStringList after;
+    for (const auto& s : suppliers)
+        after << (s.after ? s.after : "<null>");
+    EXPECT_EQ(stored(), after);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith("Atenção: O seguinte erro ocorreu: \r\r"));
+    EXPECT_TRUE(ui.messages()[0].text.contains("fornecedor recusado"));
+    EXPECT_TRUE(ui.messages()[0].text.endsWith("\r\rOperação Cancelada !!!"));
+}
+
+TEST_F(Document, UnnamedSuppliersThatNothingNamesMayBeDeleted) {
+    for (int codif = 10; codif <= 17; ++codif) {
+        RowBuilder row(db, "DESFOR");
+        row.set("CODIF", codif);
+        if (codif == 11)
+            row.set("NOME", "");
+        if (codif == 17)
+            row.set("NOME", "FORNECEDOR COM NOME");
+        row.insert();
+    }
+    exec("INSERT INTO CONTRATOS (CODIGO, CODIF) VALUES ('0001/16', 12)");
+    journal(1, "10.02.2016").set("CODIF", 13).insert();
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, CODIF) VALUES (1, 1, 14)");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG) VALUES (2, 2)"); // a commitment without supplier
+    exec("INSERT INTO CADCONV (CONVENIO, CODIF_CONC) VALUES (1, 15)");
+    exec("INSERT INTO FCADORC (CODIGO, CODIF) VALUES (1, 16)");
+    const auto suppliers = [this] { return column("SELECT CODIF FROM DESFOR ORDER BY CODIF"); };
+    const QStringList all = suppliers();
+
+    ui.answer(false);
+    EXPECT_EQ(write(), generation::StepResult::Written);
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].title, "Atenção");
+    EXPECT_EQ(
+        ui.questions()[0].text,
+        "Foram encontrados no cadastro de fornecedores 2 fornecedores sem nome. Esses fornecedores não estão "
+        "sendo utilizados na contabilidade e podem ocasionar erros na geração do arquivo XML.Deseja que o "
+        "sistema elimine-os?");
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_EQ(suppliers(), all);
+
+    ui.answer(true);
+    EXPECT_EQ(write(true), generation::StepResult::Written); // asked in the re-send document too
+    EXPECT_EQ(suppliers(), (QStringList{"12", "13", "14", "15", "16", "17"}));
+
+    EXPECT_EQ(write(), generation::StepResult::Written); // none left to offer
+    EXPECT_EQ(ui.questions().size(), 2u);
+}
+
+// The run as the program wires it: the registers steps of the monthly documents.
+class RegistersRun : public CadastrosDb {
+public:
+    void SetUp() override {
+        CadastrosDb::SetUp();
+        addCadastrosSteps(steps, writer, [] {
+            return CadastrosSettings{QStringLiteral("2016"), QDate(2016, 4, 5)};
+        });
+        RowBuilder(db, "DESFOR")
+            .set("CODIF", 1)
+            .set("NOME", "PAPELARIA CENTRAL LTDA")
+            .set("INSMF", "12.345.678/0001-90")
+            .set("ENDER", "RUA SAO BENTO")
+            .set("NUMERO", "120")
+            .set("BAIRRO", "CENTRO")
+            .set("CEPCI", "SAO PAULO")
+            .set("UF", "SP")
+            .set("CEP", "01011100")
+            .insert();
+        journal(1, "15.03.2016").set("CODIF", 1).insert();
+    }
+
+    RunOutcome execute(generation::RunLog& runLog) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(generation::Item::Cadastros)] = true;
+        return MonthlyRun(db, runLog, steps, kCnpj).execute(choices);
+    }
+    QStringList records() {
+        return column(
+            "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR ORDER BY ENTIDADE_DURV");
+    }
+
+    MonthlyDocuments steps;
+};
+
+TEST_F(RegistersRun, ResendDocumentBesideTheMonthsAndTheMonthRecorded) {
+    exec("UPDATE DESFOR SET REENVIO = '3', TIPOREENVIO = 'ALTERACAO'");
+    ui.answer(true); // "Deseja Gerar o Arquivo de Reenvio ...?"
+
+    EXPECT_EQ(execute(log), RunOutcome::Recorded);
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+    EXPECT_EQ(records(), QStringList{"1/03/CADASTRO"});
+    const std::vector<Register> month = registers(written());
+    const std::vector<Register> resend = registers(written(true));
+    ASSERT_EQ(month.size(), 1u);
+    ASSERT_EQ(resend.size(), 1u);
+    EXPECT_EQ(month[0].value("OperacaoCadastro"), "INCLUSAO");
+    EXPECT_EQ(resend[0].value("OperacaoCadastro"), "ALTERACAO");
+}
+
+// A user who presses Cancel once the first section's row is in the file log.
+class CancellingUser : public ScriptedInteraction {
+public:
+    void keepResponsive() override {
+        ScriptedInteraction::keepResponsive();
+        if (log && log->current() >= 0 && log->rows()[log->current()].description == "CodigoAplicacao")
+            log->requestCancel();
+    }
+    generation::RunLog* log = nullptr;
+};
+
+TEST_F(RegistersRun, CancelConfirmedBetweenSectionsWritesNothing) {
+    const QString older =
+        QDir(outputFolder()).filePath("BALANCETE-ISOLADO_CadastrosContabeis_A_2016_Março.XML");
+    leaveFile(older);
+    CancellingUser user;
+    generation::RunLog cancelLog(user);
+    user.log = &cancelLog;
+    user.answer(true); // "Cancelar?"
+
+    EXPECT_EQ(execute(cancelLog), RunOutcome::Cancelled);
+    ASSERT_EQ(user.questions().size(), 1u);
+    EXPECT_EQ(user.questions()[0].text, "Cancelar?");
+    EXPECT_EQ(user.texts(), QStringList{"Operação cancelada pelo usuário!"});
+    EXPECT_FALSE(QFile::exists(filePath()));
+    EXPECT_TRUE(QFile::exists(older));
+    EXPECT_TRUE(records().isEmpty());
+    QStringList sections;
+    for (const auto& row : cancelLog.rows())
+        sections << row.description;
+    EXPECT_EQ(sections, (QStringList{"Descritor", "CodigoAplicacao"}));
+}
+
+} // namespace
