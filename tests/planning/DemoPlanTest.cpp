@@ -4,9 +4,12 @@
 
 #include "support/SqlScript.h"
 
+#include "LoaderFixture.h"
 #include "PlanningFixture.h"
 
 #include <QDir>
+
+#include <functional>
 
 using namespace audesp;
 using namespace audesp::planning;
@@ -99,6 +102,59 @@ TEST_F(DemoPlan, TheResendSelectionListsTheMarkedLawAndProgramAndOffersTheOthers
     for (const PlanningSearchDef* def : {&programSearchDef(), &actionSearchDef(), &indicatorSearchDef()})
         EXPECT_EQ(column(searchStatement(*def, SearchOption::Key, {})).size(), 4)
             << def->heading.toStdString();
+}
+
+// The loaders on the demo plan give the counts and totals its rows were made for: the PPA of
+// 2014-2017, the LDO of its third year with the June law's 150,000.00 for the schools, the budget.
+TEST_F(DemoPlan, TheLoadersGiveThePlansCountsAndTotals) {
+    generation::RunEnv env{db, log};
+    SharedDataSets dm{connectionsOn(db), {}};
+    const PlanningData data{env, dm};
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+        const char* count;
+        QString expectedCount;
+        const char* total;
+        QString expectedTotal;
+    };
+    const Case cases[] = {
+        {"register I", [&] { CARREGA_PROGRAMAS(data, "CADASTRO", "I", {}, {}); }, "QTDPROGRAMAS", "4",
+         "TOTALPROGRAMA", "26200000"},
+        {"register A", [&] { CARREGA_PROGRAMAS(data, "CADASTRO", "A", "08", "2016"); }, "QTDPROGRAMAS", "0",
+         "TOTALPROGRAMA", "0"},
+        {"register R", [&] { CARREGA_PROGRAMAS(data, "CADASTRO", "R", {}, {}); }, "QTDPROGRAMAS", "1",
+         "TOTALPROGRAMA", "16500000"},
+        {"register actions", [&] { CARREGA_ACOES(data, "I", {}, {}); }, "QTDACAO", "4", "QTDACAO", "4"},
+        {"PPA I", [&] { CARREGA_PROGRAMAS(data, "PPA", "I", {}, {}); }, "QTDPROGRAMAS", "3", "TOTALPROGRAMA",
+         "25900000"},
+        {"PPA I actions", [&] { CARREGA_DADOS_ACAO(data, "PPA", "I", {}, {}); }, "QTDDADOSACAO", "3",
+         "TOTALACAO", "25900000"},
+        {"PPA A", [&] { CARREGA_PROGRAMAS(data, "PPA", "A", "08", "2016"); }, "QTDPROGRAMAS", "3",
+         "TOTALPROGRAMA", "26050000"},
+        {"PPA A actions", [&] { CARREGA_DADOS_ACAO(data, "PPA", "A", "08", "2016"); }, "QTDDADOSACAO", "3",
+         "TOTALACAO", "26050000"},
+        {"PPA revenue", [&] { CARREGA_RECEITAS_PPA(data); }, "TOTALRECEITA", "27800000", "TOTALRECEITA",
+         "27800000"},
+        {"LDO I", [&] { CARREGA_PROGRAMAS_LDO(data); }, "QTDPROGRAMAS", "4", "TOTALPROGRAMA", "6900000"},
+        {"LDO A", [&] { CARREGA_PROGRAMAS(data, "LDO", "A", "08", "2016"); }, "QTDPROGRAMAS", "4",
+         "TOTALPROGRAMA", "7050000"},
+        {"LOA", [&] { CARREGA_PROGRAMAS_LOA(data); }, "QTDPROGRAMAS", "4", "TOTALPROGRAMA", "6900000"},
+        {"LOA actions", [&] { CARREGA_DADOS_ACAO_LOA(data); }, "QTDDADOSACAO", "4", "TOTALACAO", "6900000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSumario(dm.Sumario);
+        c.load();
+        EXPECT_EQ(dm.Sumario.fieldByName(c.count).asString(), c.expectedCount);
+        EXPECT_EQ(dm.Sumario.fieldByName(c.total).asString(), c.expectedTotal);
+    }
+    // The LOA's actions carry the plan's goals of 2016, one indicator per program.
+    EXPECT_EQ(
+        LoaderDb::rowsOf(dm.CdsDadosAcao, {"ORGAO", "UO", "UE", "PROGRAMA", "META1"}),
+        (QStringList{"12345|2|2|0001|12", "12345|3|3|0002|2", "12346|1|1|0003|46", "12347|2|2|0004|350"}));
+    CARREGA_METAS_LOA(data, "0002", QDate(2016, 1, 1));
+    EXPECT_EQ(LoaderDb::rowsOf(dm.CdsMetasPPA, {"codtce", "ANO3"}), QStringList{"102|92"});
 }
 
 } // namespace

@@ -306,11 +306,10 @@ void SharedDataSets::definePlanningTables() {
         {F::text(QStringLiteral("ARQUIVO"), 255), F::dateTime(QStringLiteral("DATAHORA"))});
     CdsPrograma.setFieldDefs({F::integer("CODPROG"), F::text("PROGRAMA", 4), F::integer("ORGAO"),
                               F::integer("UO"), F::integer("UE"), F::text("NOMEPROGRAMA", 100),
-                              F::text("OBJETIVO", 255), F::text("JUSTIFICATIVA", 255),
+                              F::text("OBJETIVO", 300), F::text("JUSTIFICATIVA", 1000),
                               F::floating("TOTALPROG"), F::text("TIPOPROGRAMA", 1), F::text("OPERACAO", 1),
                               F::integer("EMPRESA"), F::text("LOCAL", 6), F::integer("UG")});
-    CdsPrograma.addIndex({QStringLiteral("idxTipoPrograma"), {QStringLiteral("TIPOPROGRAMA")}, true});
-    CdsPrograma.setIndexName(QStringLiteral("idxTipoPrograma"));
+    // No index: each loader delivers its programs in an order of its own, whatever ran before.
     CdsMetasPPA.setFieldDefs(floats({F::integer("CODPROG"), F::text("codmeta"), F::integer("codtce"),
                                      F::text("INDICADOR", 255), F::text("UNIDADEMEDIDA", 100)},
                                     {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"}));

@@ -1,0 +1,126 @@
+#include "planning/LoaderSupport.h"
+
+#include "core/app/DataModuleRoutines.h"
+#include "core/app/SharedDataSets.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "generation/RunEnv.h"
+#include "planning/PlanRules.h"
+#include "planning/PlanningLoaders.h"
+
+namespace audesp::planning {
+
+void resetSumario(ClientDataSet& sumario) {
+    load::reset(sumario);
+    sumario.append();
+}
+
+namespace load {
+
+using rules::PlanningLoadError;
+
+// A target made anew and empty; a filter or an order left by a reader goes too.
+void reset(ClientDataSet& target) {
+    target.close();
+    target.clearFilter();
+    target.createDataSet();
+    target.setIndexFieldNames({});
+    target.emptyDataSet();
+}
+
+void put(ClientDataSet& target, const char* field, const FieldValue& value) {
+    target.fieldByName(QString::fromLatin1(field)).setValue(value);
+}
+
+FieldValue valueOf(ClientDataSet& row, const char* column) {
+    return row.fieldByName(QString::fromLatin1(column)).value();
+}
+
+Decimal decimalOf(ClientDataSet& row, const char* column) {
+    return row.fieldByName(QString::fromLatin1(column)).asDecimal();
+}
+
+// Copies the list's columns into the fields of the same name of the target's new record.
+void copy(ClientDataSet& row, ClientDataSet& target, std::initializer_list<const char*> columns) {
+    for (const char* column : columns)
+        put(target, column, valueOf(row, column));
+}
+
+// The caller's Sumario record, in edit.
+void editSumario(ClientDataSet& sumario) {
+    if (!sumario.active())
+        resetSumario(sumario);
+    else if (sumario.state() == ClientDataSet::State::Browse) {
+        if (sumario.isEmpty())
+            sumario.append();
+        else
+            sumario.edit();
+    }
+}
+
+void setSumario(ClientDataSet& sumario, const char* field, const Decimal& value) {
+    editSumario(sumario);
+    put(sumario, field, FieldValue(value));
+}
+
+void setSumarioCount(ClientDataSet& sumario, const char* field, int count) {
+    setSumario(sumario, field, Decimal(count));
+}
+
+// The rows of `select`, on the first.
+void openList(ClientDataSet& list, const PlanningData& data, const Sql& select) {
+    openQuery(list, data.env.db, select);
+    list.first();
+}
+
+Mode modeOf(const QString& tipo, std::initializer_list<Mode> allowed, const char* loader) {
+    std::optional<Mode> mode;
+    if (tipo == u"I")
+        mode = Mode::Initial;
+    else if (tipo == u"A")
+        mode = Mode::Updated;
+    else if (tipo == u"R")
+        mode = Mode::Resend;
+    for (const Mode m : allowed)
+        if (mode == m)
+            return m;
+    throw PlanningLoadError(QString::fromLatin1(loader) + QStringLiteral(": modo de carga inválido: \"") +
+                            tipo + QStringLiteral("\"!"));
+}
+
+// The module's flag column on PPA_PROGRAMA; nothing for the register, which takes every program.
+std::optional<Sql> moduleFlag(const QString& modulo, const QString& alias) {
+    if (modulo == u"CADASTRO")
+        return std::nullopt;
+    if (modulo != u"PPA" && modulo != u"LDO")
+        throw PlanningLoadError(QStringLiteral("Módulo de planejamento inválido: \"") + modulo +
+                                QStringLiteral("\"!"));
+    return Sql::identifier(alias) + Sql(".") + Sql::identifier(modulo) + Sql(" = 'S'");
+}
+
+// The position (1 to 4) in the plan of the LDO's year, by CAMPO_ANO_PPA; nothing outside the plan.
+std::optional<int> ldoPlanYear(SharedDataSets& dm) {
+    const QString column = CAMPO_ANO_PPA(dm.CdsLdo, QStringLiteral("CAMPO"));
+    if (column.size() != 4 || !column.startsWith(u"ANO"))
+        return std::nullopt;
+    const int position = column.mid(3).toInt();
+    if (position < 1 || position > 4)
+        return std::nullopt;
+    return position;
+}
+
+Sql courtCodesOf(const QString& alias) {
+    const Sql a = Sql::identifier(alias);
+    return Sql(" LEFT JOIN TABEMPRESA E ON E.EMPRESA = ") + a +
+           Sql(".EMPRESA LEFT JOIN TABORGAO O ON O.PODER = ") + a + Sql(".PODER AND O.ORGAO = ") + a +
+           Sql(".ORGAO LEFT JOIN TABUNIDADE U ON U.PODER = ") + a + Sql(".PODER AND U.ORGAO = ") + a +
+           Sql(".ORGAO AND U.UNIDADE = ") + a + Sql(".UNIDADE");
+}
+
+Sql planColumn(const QString& alias, const char* prefix, int year) {
+    return Sql("COALESCE(") + Sql::identifier(alias) + Sql(".") +
+           Sql::identifier(QString::fromLatin1(prefix) + QString::number(year)) + Sql(", 0)");
+}
+
+} // namespace load
+} // namespace audesp::planning

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/data/FieldValue.h"
+#include "core/db/Sql.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+
+namespace audesp {
+class ClientDataSet;
+class SharedDataSets;
+} // namespace audesp
+
+namespace audesp::planning {
+struct PlanningData;
+}
+
+// What the planning loaders share: filling their targets and Sumario, reading their arguments.
+namespace audesp::planning::load {
+
+// A target made anew and empty; a filter or an order left by a reader goes too.
+void reset(ClientDataSet& target);
+// A field of the target's current record.
+void put(ClientDataSet& target, const char* field, const FieldValue& value);
+FieldValue valueOf(ClientDataSet& row, const char* column);
+Decimal decimalOf(ClientDataSet& row, const char* column);
+// Copies the row's columns into the fields of the same name of the target's current record.
+void copy(ClientDataSet& row, ClientDataSet& target, std::initializer_list<const char*> columns);
+
+// The caller's Sumario record, put in edit when it is not.
+void editSumario(ClientDataSet& sumario);
+void setSumario(ClientDataSet& sumario, const char* field, const Decimal& value);
+void setSumarioCount(ClientDataSet& sumario, const char* field, int count);
+
+// Opens `list` on the rows of `select`, on the first.
+void openList(ClientDataSet& list, const PlanningData& data, const Sql& select);
+
+enum class Mode { Initial, Updated, Resend };
+// The mode "I", "A" or "R" among those `allowed`; PlanningLoadError naming `loader` otherwise.
+Mode modeOf(const QString& tipo, std::initializer_list<Mode> allowed, const char* loader);
+// The module's flag on PPA_PROGRAMA of alias `alias` ("PPA" or "LDO"); nothing for the register
+// ("CADASTRO"), which takes every program; PlanningLoadError for any other module.
+std::optional<Sql> moduleFlag(const QString& modulo, const QString& alias);
+// The position (1 to 4) of the LDO's year in the plan, by CAMPO_ANO_PPA; nothing outside the plan.
+std::optional<int> ldoPlanYear(SharedDataSets& dm);
+
+// The left joins that give E, O and U: the entity, budget unit and executing unit of the rows of
+// alias `alias` (with EMPRESA, PODER, ORGAO, UNIDADE), whose CODAUDESP are their court codes.
+Sql courtCodesOf(const QString& alias);
+
+// COALESCE(alias.prefixN, 0): a plan year's column (ANO1..ANO4, META1..META4).
+Sql planColumn(const QString& alias, const char* prefix, int year);
+
+} // namespace audesp::planning::load
