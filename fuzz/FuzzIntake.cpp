@@ -48,6 +48,7 @@ Schemas* g_schemas = nullptr;
 struct NoUser : UserInteraction {
     void showMessage(MessageIcon, const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&, bool defaultYes) override { return defaultYes; }
+    int askChoice(MessageIcon, const QString&, const QString&, const QStringList&) override { return -1; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
