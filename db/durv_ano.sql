@@ -1452,8 +1452,8 @@ SET TERM ; ^
 
 /* What the reconciliations read of a bank account: its full name, chart code and bank balance. */
 ALTER TABLE DESCON ADD NOME_COMPLETO VARCHAR(100), ADD BALCO_TCE VARCHAR(18), ADD SALDOBANCO NUMERIC(15,2);
-/* The court-side branch and account numbers; blank ones are derived from AGENCIA and CONTA. */
-ALTER TABLE DESCON ADD AGENCIA_XML VARCHAR(7), ADD DVAGENCIA_XML VARCHAR(1), ADD DV_CONTA_XML VARCHAR(1);
+/* The court-side branch and account numbers (AGENCIA_XML, DVAGENCIA_XML, DV_CONTA_XML, with the
+   registers above); blank ones are derived from AGENCIA and CONTA. */
 
 /* One row per bank account and month ("01" to "12") that takes part: SIT 'S' chosen, 'E' sent. */
 CREATE TABLE DESCON_CONCILIA (
