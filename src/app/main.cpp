@@ -96,6 +96,7 @@ std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validat
                 .afterRun =
                     [&dm] {
                         dm.CdsPCasp.close();
+                        dm.CdsPCasp.setIndexFieldNames(QString());
                         dm.ConexaoPCASP.close();
                         dm.plano.close();
                     },

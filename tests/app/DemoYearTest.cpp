@@ -183,7 +183,8 @@ public:
         ASSERT_EQ(tree.rowCount(), 1);
         const QModelIndex root = tree.index(0, 0);
         tree.fetchMore(root);
-        EXPECT_GE(tree.rowCount(root), 2);
+        // A month without registers to send holds the header alone.
+        EXPECT_GE(tree.rowCount(root), 1);
         EXPECT_EQ(tree.index(0, 0, root).data().toString(), QStringLiteral("Descritor"));
 
         const xmlviewer::ViewerSettings settings{
@@ -197,14 +198,24 @@ public:
         EXPECT_EQ(viewerUser.texts(), QStringList{QStringLiteral("Arquivo validado!")});
 
         // "Visualizar dados": a row per item of a current-account document (grouped by tag), a row
-        // per account with a final balance of a trial balance.
-        const bool correntes =
-            xmlviewer::reportKindOf(index->schemaReference()) == xmlviewer::ReportKind::ContasCorrentes;
+        // per account with a final balance of a trial balance, the registers under their own title;
+        // the reconciliations are no kind of its.
+        const std::optional<xmlviewer::ReportKind> kind = xmlviewer::reportKindOf(index->schemaReference());
+        const bool correntes = kind == xmlviewer::ReportKind::ContasCorrentes;
         if (correntes)
             viewerUser.press(1);
         const auto report =
             xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), viewerUser);
+        if (!kind) {
+            EXPECT_FALSE(report);
+            EXPECT_TRUE(viewerUser.texts().last().endsWith(QStringLiteral(" não é do tipo esperado!")));
+            return;
+        }
         ASSERT_TRUE(report) << viewerUser.texts().join(QLatin1Char('|')).toStdString();
+        if (kind == xmlviewer::ReportKind::Cadastros) {
+            EXPECT_EQ(report->definition.title, QStringLiteral("CADASTROS CONTÁBEIS"));
+            return;
+        }
         static const QRegularExpression finalBalance(QStringLiteral("<SaldoFinal>([^<]*)</SaldoFinal>"));
         qsizetype expected = 0;
         for (const auto& match : finalBalance.globalMatch(QString::fromLatin1(index->text())))
