@@ -6,6 +6,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -73,6 +75,50 @@ QLabel* makeHeading(const QString& text) {
     font.setPointSize(font.pointSize() + 4);
     heading->setFont(font);
     return heading;
+}
+
+StateImages stateImages() {
+    StateImages images;
+    for (std::size_t n = 0; n < images.size(); ++n) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        switch (static_cast<LogImage>(n)) {
+        case LogImage::Incorrect: {
+            QPainterPath triangle;
+            triangle.moveTo(8, 1);
+            triangle.lineTo(15, 14);
+            triangle.lineTo(1, 14);
+            triangle.closeSubpath();
+            p.fillPath(triangle, QColor(240, 190, 0));
+            p.setPen(QPen(Qt::black, 2));
+            p.drawLine(8, 5, 8, 10);
+            p.drawPoint(8, 12);
+            break;
+        }
+        case LogImage::Generated:
+            p.setPen(QPen(QColor(0, 150, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(7, 12), QPoint(13, 3)}));
+            break;
+        case LogImage::Filling:
+            p.setPen(QPen(QColor(120, 80, 20), 1.5));
+            p.setBrush(QColor(230, 200, 120));
+            p.drawPolygon(QPolygon({QPoint(3, 2), QPoint(13, 2), QPoint(8, 8)}));
+            p.drawPolygon(QPolygon({QPoint(8, 8), QPoint(13, 14), QPoint(3, 14)}));
+            break;
+        case LogImage::RetrievalProblem:
+            p.setPen(QPen(Qt::darkGray, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(3, 1, 10, 14);
+            p.setPen(QPen(Qt::red, 2));
+            p.drawLine(5, 5, 11, 11);
+            p.drawLine(11, 5, 5, 11);
+            break;
+        }
+        images[n] = QIcon(pixmap);
+    }
+    return images;
 }
 
 QWidget* makeStateLegend(const StateImages& images, const std::array<QString, 4>& captions) {

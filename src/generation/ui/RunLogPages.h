@@ -25,6 +25,10 @@ namespace audesp::generation::ui {
 // The pictures of the file log's four states, by LogImage.
 using StateImages = std::array<QIcon, 4>;
 
+// The four state pictures of a log row, by `LogImage`: a warning triangle, a green tick, an
+// hourglass and a document with a red cross.
+StateImages stateImages();
+
 // The two log pages of a generation window, mirroring its run log: "Log Arquivos", the file log
 // lstArqs (one row per section, with its state picture, scrolled to the newest), and "Log Erros",
 // the read-only error log Memo1 with the button BitBtn1 "Imprimir Erros" (the window connects it).

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,22 +36,6 @@ namespace {
 const std::array<QString, 4> kLegend = {
     QStringLiteral("Dados incorretos no arquivo XML"), QStringLiteral("Arquivo Gerado com Sucesso"),
     QStringLiteral("Arquivo sendo Preenchido"), QStringLiteral("Problemas ao Recuperar os Dados")};
-
-generation::ui::StateImages stateImages() {
-    static const QColor colours[] = {Qt::red, Qt::darkGreen, QColor(230, 180, 0), Qt::gray};
-    generation::ui::StateImages images;
-    for (std::size_t n = 0; n < images.size(); ++n) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(colours[n]);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(2, 2, 12, 12);
-        images[n] = QIcon(pixmap);
-    }
-    return images;
-}
 
 } // namespace
 
@@ -190,8 +173,8 @@ QWidget* Tfrmmensais::buildChoices() {
 }
 
 QWidget* Tfrmmensais::buildLogs() {
-    RzPageControl1 =
-        new generation::ui::RunLogPages(m_log, stateImages(), 210, QStringLiteral("Erros encontrados"));
+    RzPageControl1 = new generation::ui::RunLogPages(m_log, generation::ui::stateImages(), 210,
+                                                     QStringLiteral("Erros encontrados"));
     lstArqs = RzPageControl1->lstArqs;
     Memo1 = RzPageControl1->Memo1;
     BitBtn1 = RzPageControl1->BitBtn1;
@@ -219,7 +202,7 @@ QWidget* Tfrmmensais::buildStatus() {
                        &Tfrmmensais::Criarxmlparcialmente1Click);
         menu.exec(evfim->mapToGlobal(at));
     });
-    layout->addWidget(generation::ui::makeStateLegend(stateImages(), kLegend), 0, 3, 3, 1);
+    layout->addWidget(generation::ui::makeStateLegend(generation::ui::stateImages(), kLegend), 0, 3, 3, 1);
     DIR = new QLabel;
     layout->addWidget(DIR, 3, 0, 1, 4);
     return status;

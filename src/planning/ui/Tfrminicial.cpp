@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,52 +26,6 @@ const std::array<QString, 4> kLegend = {
 constexpr const char16_t* kItems[] = {u"CADASTROS PLANEJAMENTO", u"PPA", u"LDO", u"LOA",
                                       u"CADASTROS (REENVIO)"};
 
-// The four state pictures: a warning triangle, a green tick, an hourglass and a document with a
-// red cross.
-generation::ui::StateImages stateImages() {
-    generation::ui::StateImages images;
-    for (std::size_t n = 0; n < images.size(); ++n) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        switch (static_cast<generation::LogImage>(n)) {
-        case generation::LogImage::Incorrect: {
-            QPainterPath triangle;
-            triangle.moveTo(8, 1);
-            triangle.lineTo(15, 14);
-            triangle.lineTo(1, 14);
-            triangle.closeSubpath();
-            p.fillPath(triangle, QColor(240, 190, 0));
-            p.setPen(QPen(Qt::black, 2));
-            p.drawLine(8, 5, 8, 10);
-            p.drawPoint(8, 12);
-            break;
-        }
-        case generation::LogImage::Generated:
-            p.setPen(QPen(QColor(0, 150, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(7, 12), QPoint(13, 3)}));
-            break;
-        case generation::LogImage::Filling:
-            p.setPen(QPen(QColor(120, 80, 20), 1.5));
-            p.setBrush(QColor(230, 200, 120));
-            p.drawPolygon(QPolygon({QPoint(3, 2), QPoint(13, 2), QPoint(8, 8)}));
-            p.drawPolygon(QPolygon({QPoint(8, 8), QPoint(13, 14), QPoint(3, 14)}));
-            break;
-        case generation::LogImage::RetrievalProblem:
-            p.setPen(QPen(Qt::darkGray, 1));
-            p.setBrush(Qt::white);
-            p.drawRect(3, 1, 10, 14);
-            p.setPen(QPen(Qt::red, 2));
-            p.drawLine(5, 5, 11, 11);
-            p.drawLine(11, 5, 5, 11);
-            break;
-        }
-        images[n] = QIcon(pixmap);
-    }
-    return images;
-}
-
 } // namespace
 
 Tfrminicial::Tfrminicial(PlanningWindowServices services, QWidget* parent)
@@ -84,7 +36,7 @@ Tfrminicial::Tfrminicial(PlanningWindowServices services, QWidget* parent)
     layout->addWidget(generation::ui::makeHeading(QStringLiteral("Gerar Arquivos XML - Planejamento")));
     auto* body = new QHBoxLayout;
     body->addWidget(buildChoices());
-    RzPageControl1 = new generation::ui::RunLogPages(m_log, stateImages(), 400);
+    RzPageControl1 = new generation::ui::RunLogPages(m_log, generation::ui::stateImages(), 400);
     body->addWidget(RzPageControl1, 1);
     layout->addLayout(body, 1);
     layout->addWidget(buildStatus());
@@ -159,7 +111,7 @@ QWidget* Tfrminicial::buildStatus() {
     progresso = new QProgressBar;
     progresso->setValue(0);
     layout->addWidget(progresso, 1, 0);
-    layout->addWidget(generation::ui::makeStateLegend(stateImages(), kLegend), 0, 1, 2, 1);
+    layout->addWidget(generation::ui::makeStateLegend(generation::ui::stateImages(), kLegend), 0, 1, 2, 1);
     layout->setColumnStretch(0, 1);
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
     connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
