@@ -1952,3 +1952,25 @@ CREATE TABLE RECALP (
     VALOR NUMERIC(15,2),
     CONSTRAINT PK_RECALP PRIMARY KEY (NLANC)
 );
+
+/* ---- Accounting registers document: commitment histories, agreements, contracts and their
+   amendments. A commitment keeps the number sent to the court (NEMPG_XML), its contract and
+   agreement, the commitment it derives from (PKEMPA) and, when set on it, the court codes of its
+   units; a contract its court-side number, year (text), kind of contracting, end of validity, the
+   bidding mode as free text (MODALI) with the bidding process number, its legal basis and entity;
+   an agreement its year; an amendment its term number. The journal and the revenue name the
+   contract and the agreement they move; ADP_CONV 'S' sends the agreements' numbers as stored. */
+ALTER TABLE DESPES ADD NEMPG_XML VARCHAR(20), ADD CONTRATO VARCHAR(7), ADD PKEMPA INTEGER,
+    ADD UO_AUDESP VARCHAR(10), ADD UE_AUDESP VARCHAR(10), ADD CONVENIO INTEGER;
+CREATE INDEX IDX_DESPES_CONTRATO ON DESPES (CONTRATO);
+CREATE INDEX IDX_DESPES_CONVENIO ON DESPES (CONVENIO);
+ALTER TABLE CONTRATOS ADD CONTRATO_XML VARCHAR(20), ADD ANO VARCHAR(4), ADD TIPOCO VARCHAR(2),
+    ADD VIGENF DATE, ADD MODALI VARCHAR(60), ADD PROCLIC VARCHAR(20), ADD FUNDLEGAL VARCHAR(100),
+    ADD EMPRESA INTEGER;
+ALTER TABLE CADCONV ADD ANO VARCHAR(4);
+ALTER TABLE CADCONVADITAMENTO ADD TERMO VARCHAR(20);
+ALTER TABLE RECEIT ADD CONVENIO INTEGER;
+CREATE INDEX IDX_RECEIT_CONVENIO ON RECEIT (CONVENIO);
+ALTER TABLE CADCLI ADD ADP_CONV CHAR(1);
+ALTER TABLE CONDIA_TCE ADD CONTRATO VARCHAR(7);
+CREATE INDEX IDX_CONDIA_TCE_CONTRATO ON CONDIA_TCE (CONTRATO);

@@ -30,11 +30,42 @@ QString text(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asString();
 }
 
+QDate dateOrZero(ClientDataSet& row, const char* column) {
+    const QDate date = row.fieldByName(QString::fromLatin1(column)).asDate();
+    return date.isValid() ? date : QDate(1899, 12, 30);
+}
+
+void setIdentificacao(TXMLIdentificacao_t_gen node, const Identificacao& id) {
+    const auto fill = [&id](auto element) {
+        element.setTipo(id.tipo);
+        element.setNumero(id.numero);
+    };
+    switch (id.kind) {
+    case IdentificacaoKind::CNPJ:
+        fill(node.CNPJ());
+        break;
+    case IdentificacaoKind::CPF:
+        fill(node.CPF());
+        break;
+    case IdentificacaoKind::Especial:
+        fill(node.IdentificacaoEspecial());
+        break;
+    case IdentificacaoKind::InscricaoGenerica:
+        fill(node.InscricaoGenerica());
+        break;
+    }
+}
+
 std::vector<std::unique_ptr<CadastrosSection>> cadastrosSections() {
     std::vector<std::unique_ptr<CadastrosSection>> sections;
     sections.push_back(codigoAplicacaoSection());
     sections.push_back(domicilioBancarioSection());
     sections.push_back(credorFornecedorSection());
+    sections.push_back(historicoEmpenhoSection());
+    sections.push_back(convenioInicialSection());
+    sections.push_back(contratoInicialSection());
+    sections.push_back(termosAditivosConvenioSection());
+    sections.push_back(termosAditivosContratoSection());
     return sections;
 }
 

@@ -78,6 +78,65 @@ bool VALIDA_UF(QString& e) {
     return kStates.contains(e);
 }
 
+int numeroOuZero(const QString& text) {
+    return text.trimmed().isEmpty() ? 0 : integerOf(text);
+}
+
+QString numeroConvenio(const QString& numconv, bool asStored) {
+    if (asStored)
+        return numconv;
+    const QString digits = APENAS_DIGITOS(numconv);
+    return digits.isEmpty() ? numconv : digits;
+}
+
+QString numeroContrato(const QString& numero, const QString& contratoXml, bool xmlMode) {
+    if (xmlMode && !contratoXml.trimmed().isEmpty())
+        return contratoXml;
+    return numero.trimmed();
+}
+
+QString numeroProcessoContrato(const QString& numero, const QString& codigo, const QString& ano, bool xmlMode,
+                               const QString& exercicio) {
+    if (xmlMode)
+        return numero.trimmed() + QLatin1Char('/') + ano;
+    return numero.trimmed() + QLatin1Char('/') + FORMATA_NUMERO_ANO(codigo.trimmed(), exercicio).right(4);
+}
+
+int codigoLicitacao(const QString& modali) {
+    if (modali.trimmed().isEmpty())
+        return 9;
+    static const struct {
+        const char* part;
+        int code;
+    } kParts[] = {{"DISPENSA ART.", 5}, {"DISPENSA", 5}, {"INEX", 6},   {"OUTRO", 9}, {"CONCUR", 1},
+                  {"CONV", 2},          {"TOMAD", 3},    {"CONCOR", 4}, {"PREG", 7},  {"BEC", 8}};
+    const QString upper = upperAscii(modali);
+    for (const auto& p : kParts)
+        if (upper.contains(QLatin1String(p.part)))
+            return p.code;
+    return 0;
+}
+
+bool semLicitacao(int codigo) {
+    return codigo == 5 || codigo == 6 || codigo == 9;
+}
+
+Identificacao identificacaoParte(const ParteCadastro& parte, bool xmlMode) {
+    const QString digits = APENAS_DIGITOS(parte.documento);
+    if (!parte.documento.isEmpty() && digits.size() >= 10) {
+        if (digits.size() > 13)
+            return {IdentificacaoKind::CNPJ, QStringLiteral("01"), digits};
+        return {IdentificacaoKind::CPF, QStringLiteral("02"), digits};
+    }
+    if (!xmlMode)
+        return {IdentificacaoKind::Especial, QStringLiteral("03"), parte.especial};
+    const QString codtip = parte.codtip.trimmed();
+    const bool courtNumber = !parte.docXml.trimmed().isEmpty();
+    if (codtip == u"03")
+        return {IdentificacaoKind::Especial, codtip, courtNumber ? parte.docXml : parte.especial};
+    return {IdentificacaoKind::InscricaoGenerica, codtip, courtNumber ? parte.docXml : parte.generica};
+}
+
 QString cadastrosFileName(generation::Package package, const QString& anoLayout, int month, bool reenvio) {
     return generation::packageText(package) + (reenvio ? QStringLiteral("_Reenvio_") : QStringLiteral("_")) +
            anoLayout + QLatin1Char('_') + twoDigits(month) + QLatin1Char('_') + generation::monthText(month) +

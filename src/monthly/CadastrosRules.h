@@ -36,6 +36,52 @@ bool FORMATA_CEP(QString& t);
 // of the federation's state codes.
 bool VALIDA_UF(QString& e);
 
+// A whole number kept as text, an empty text (or NULL) reading as 0; any other text that is no
+// whole number throws ConversionError.
+int numeroOuZero(const QString& text);
+
+// The number of an agreement as sent: its digits (the text as stored when it has none), or the
+// text as stored when the agreements keep the court-side numbers (XML mode or CADCLI.ADP_CONV).
+QString numeroConvenio(const QString& numconv, bool asStored);
+
+// The number of a contract as sent: the court-side number in XML mode when there is one, else the
+// register's number (the first four characters of its code), trimmed.
+QString numeroContrato(const QString& numero, const QString& contratoXml, bool xmlMode);
+
+// NumeroProcessoNoOrgao of a contract: its number, a slash and its year: in XML mode the
+// register's year as stored, else the four-digit year FORMATA_NUMERO_ANO reads from its code
+// ("0007/14" and "0007/2014" are both of 2014).
+QString numeroProcessoContrato(const QString& numero, const QString& codigo, const QString& ano, bool xmlMode,
+                               const QString& exercicio);
+
+// The court's bidding code of a contract's bidding mode, a free text: 9 when empty, else the first
+// of the known parts its upper case (of the letters a to z only) holds, 0 when none.
+int codigoLicitacao(const QString& modali);
+// Codes 5, 6 and 9 are expenses without bidding.
+bool semLicitacao(int codigo);
+
+// A party of an agreement or a contract as the register names it.
+struct ParteCadastro {
+    QString documento; // the taxpayer number as stored
+    QString codtip;    // the supplier's kind of document
+    QString docXml;    // the court-side number, in XML mode
+    QString especial;  // the number of a special identification when there is no court-side one
+    QString generica;  // the number of a generic inscription when there is no court-side one
+};
+
+enum class IdentificacaoKind { CNPJ, CPF, Especial, InscricaoGenerica };
+
+struct Identificacao {
+    IdentificacaoKind kind = IdentificacaoKind::Especial;
+    QString tipo;
+    QString numero;
+};
+
+// How a party is identified: by its CNPJ (more than 13 digits) or CPF (10 to 13); without a
+// document of 10 digits or more, by a special identification ("03"), or in XML mode by the
+// supplier's own kind: a special identification for "03", a generic inscription for any other.
+Identificacao identificacaoParte(const ParteCadastro& parte, bool xmlMode);
+
 // The file of the registers document of `month`, or of its re-send document.
 QString cadastrosFileName(generation::Package package, const QString& anoLayout, int month, bool reenvio);
 // The names the same document had in earlier versions, removed once the new file is written.

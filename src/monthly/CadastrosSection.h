@@ -107,4 +107,15 @@ public:
 // FieldNotFound.
 QString text(ClientDataSet& row, const char* column);
 
+// A date column of the current row; NULL is the zero date 1899-12-30, as the registers send a
+// missing date.
+QDate dateOrZero(ClientDataSet& row, const char* column);
+
+// The agreements keep their numbers as stored: in XML mode or with CADCLI.ADP_CONV 'S'.
+bool convenioComoGravado(SectionRun& run);
+
+struct Identificacao;
+// Fills an identification of a party (IdentificacaoFavorecido, IdentificacaoContratado).
+void setIdentificacao(xml::cadastroscontabeis2014::TXMLIdentificacao_t_gen node, const Identificacao& id);
+
 } // namespace audesp::monthly

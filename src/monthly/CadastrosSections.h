@@ -15,6 +15,15 @@ std::unique_ptr<CadastrosSection> codigoAplicacaoSection();
 // Followed by the offer to delete the unnamed suppliers nothing names.
 std::unique_ptr<CadastrosSection> domicilioBancarioSection();
 std::unique_ptr<CadastrosSection> credorFornecedorSection();
+// Every budget commitment of the period, with its units, its contract and its description.
+std::unique_ptr<CadastrosSection> historicoEmpenhoSection();
+// The agreements a commitment or a revenue entry uses for the first time in the period.
+std::unique_ptr<CadastrosSection> convenioInicialSection();
+// The contracts of a registered contractor that the journal or a commitment uses in the period.
+std::unique_ptr<CadastrosSection> contratoInicialSection();
+// The amendments of agreements and of contracts dated in the month of the exercise.
+std::unique_ptr<CadastrosSection> termosAditivosConvenioSection();
+std::unique_ptr<CadastrosSection> termosAditivosContratoSection();
 
 // CORRIGE_DOCUMENTOS_FORNECEDORES: writes the taxpayer number of every supplier whose stored number
 // holds 11 or 14 digits in its punctuated form, each row by itself; a row the database refuses is

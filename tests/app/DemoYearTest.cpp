@@ -282,13 +282,22 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
               (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
 
-    // March brings the FUNDEB code and its bank account into the books, and a new supplier.
-    QFile march(output +
-                monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), 3, false));
-    ASSERT_TRUE(march.open(QIODevice::ReadOnly));
-    const QByteArray registers = march.readAll();
-    for (const char* tag : {"<CodigoAplicacao>", "<DomicilioBancario>", "<CredorFornecedorDevedor>"})
+    // March brings the FUNDEB code and its bank account into the books, and a new supplier; the
+    // school reform's commitment with its contract, and the state's agreement with its amendment.
+    const auto registersOf = [this](int month) {
+        QFile file(output + monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"),
+                                                       month, false));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray registers = registersOf(3);
+    for (const char* tag :
+         {"<CodigoAplicacao>", "<DomicilioBancario>", "<CredorFornecedorDevedor>", "<HistoricoEmpenho>",
+          "<ConvenioInicial>", "<TermosAditivosConvenio>", "<ContratoInicial>"})
         EXPECT_TRUE(registers.contains(tag)) << tag;
+    // The later amendments go out in their months.
+    EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
+    EXPECT_TRUE(registersOf(7).contains("<TermosAditivosConvenio>"));
+    EXPECT_TRUE(registersOf(8).contains("<TermosAditivosContrato>"));
 }
 
 } // namespace

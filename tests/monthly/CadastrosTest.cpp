@@ -115,7 +115,9 @@ TEST_F(Document, MarchInXmlModeMatchesTheHandCheckedDocument) {
     for (const auto& row : log.rows())
         rows << row.description + "/" + row.records + "/" + QString::number(static_cast<int>(row.image));
     EXPECT_EQ(rows, (QStringList{"Descritor/1/1", "CodigoAplicacao/2/1", "DomicilioBancario/1/1",
-                                 "CredorFornecedorDevedor/3/1"}));
+                                 "CredorFornecedorDevedor/3/1", "HistoricoEmpenho/0/1", "ConvenioInicial/0/1",
+                                 "ContratoInicial/0/1", "TermosAditivosConvenio/0/1",
+                                 "TermosAditivosContrato/0/1"}));
 }
 
 TEST_F(Document, WithoutAMonthNothingHappens) {
@@ -344,6 +346,44 @@ TEST_F(RegistersRun, ResendDocumentBesideTheMonthsAndTheMonthRecorded) {
     ASSERT_EQ(resend.size(), 1u);
     EXPECT_EQ(month[0].value("OperacaoCadastro"), "INCLUSAO");
     EXPECT_EQ(resend[0].value("OperacaoCadastro"), "ALTERACAO");
+}
+
+// A commitment of a unit the initial configuration lacks: said once per unit instead of a box per
+// row, and the month is not recorded.
+TEST_F(RegistersRun, AMissingUnitIsALineAndTheMonthIsNotRecorded) {
+    RowBuilder(db, "DESDIS")
+        .set("CODIGO", 10)
+        .set("FICHA", 10)
+        .set("EMPRESA", 1)
+        .set("PODER", "09")
+        .set("ORGAO", "08")
+        .set("UNIDADE", "07")
+        .set("CODLO", "090807")
+        .set("EXTRA", "N")
+        .insert();
+    for (int pkemp : {1, 2})
+        RowBuilder(db, "DESPES")
+            .set("PKEMP", pkemp)
+            .set("NEMPG", pkemp)
+            .set("TPEM", "OR")
+            .set("FICHA", 10)
+            .set("DATAE", QDate(2016, 3, 10))
+            .set("VADEM", Decimal::fromCents(100))
+            .set("PRODU", "SERVICOS DE LIMPEZA")
+            .insert();
+
+    EXPECT_EQ(execute(log), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(),
+              (QStringList{"UNIDADE ORÇAMENTÁRIA 0908 NÃO ENCONTRADA NA CONFIGURAÇÃO INICIAL!",
+                           "UNIDADE EXECUTORA 090807 NÃO ENCONTRADA NA CONFIGURAÇÃO INICIAL!"}));
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+    EXPECT_TRUE(records().isEmpty());
+    QStringList units;
+    for (const Register& r : registers(written()))
+        if (r.tag == "HistoricoEmpenho")
+            units << r.value("UnidadeOrcamentaria") + "/" + r.value("UnidadeExecutora");
+    EXPECT_EQ(units, (QStringList{"0/0", "0/0"}));
 }
 
 // A user who presses Cancel once the first section's row is in the file log.

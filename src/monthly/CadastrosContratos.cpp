@@ -1,0 +1,111 @@
+#include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/CadastrosSection.h"
+#include "monthly/CadastrosSections.h"
+
+namespace audesp::monthly {
+
+namespace {
+
+// ---- Contracts: sent again in every month the journal or a commitment uses them ----
+
+class ContratoInicialSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("ContratoInicial"); }
+    Sql entityColumn() const override { return "A.EMPRESA"; }
+    SectionCancel cancel() const override { return SectionCancel::None; }
+
+    // Only contracts of a registered contractor.
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        const QDate start = run.periodStart();
+        const QDate end = run.periodEnd();
+        return select() +
+               Sql("INNER JOIN DESFOR B ON B.CODIF = A.CODIF WHERE (EXISTS (SELECT 1 FROM CONDIA_TCE WHERE "
+                   "CONDIA_TCE.CONTRATO = A.CODIGO AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) OR "
+                   "EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CONTRATO = A.CODIGO AND DESPES.DATAE >= ? AND "
+                   "DESPES.DATAE <= ?)) ",
+                   start, end, start, end) +
+               entity + Sql(" ORDER BY A.CODIGO");
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() +
+               Sql("LEFT JOIN DESFOR B ON B.CODIF = A.CODIF WHERE A.REENVIO = ? ", run.monthNumber()) +
+               entity + Sql(" ORDER BY A.CODIGO");
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const QString c = text(row, "NUMEROCONTRATO");
+        const QString ano = text(row, "ANOCONTRATO");
+        const QString y = ano.trimmed();
+        const QString erro = QStringLiteral("ERRO:CADASTRO DE CONTRATOS - COD:") + c + QLatin1Char('/') + y;
+        auto item = run.lista().ContratoInicial().AddInOrder();
+        auto numero = item.Numero();
+        numero.setNumero(numeroContrato(c, text(row, "CONTRATO_XML"), run.xmlMode()));
+        const int year = integerOf(y);
+        numero.setAno(year);
+        item.setTipoContratacao(integerOf(text(row, "TIPOCONTRATACAO").trimmed()));
+        const QString documento = text(row, "NUMERODOCUMENTO");
+        setIdentificacao(item.IdentificacaoContratado(),
+                         identificacaoParte({.documento = documento,
+                                             .codtip = text(row, "CODTIP"),
+                                             .docXml = text(row, "DOC_XML"),
+                                             .especial = APENAS_DIGITOS(documento),
+                                             .generica = {}},
+                                            run.xmlMode()));
+        item.setNumeroProcessoNoOrgao(
+            numeroProcessoContrato(c, text(row, "CODIGO"), ano, run.xmlMode(), run.exercicio()));
+        item.setObjeto(REMOVE_ACENTOS(text(row, "OBJETO")));
+        item.setDataAssinatura(dateOrZero(row, "DATAASSINATURA"));
+        const QDate vigencia = row.fieldByName(QStringLiteral("VIGENCIA")).asDate();
+        item.setDataTermino(dateOrZero(row, "VIGENCIA"));
+        item.setValorContratoInicial(row.fieldByName(QStringLiteral("VALCON")).asDecimal());
+        const int licitacao = codigoLicitacao(text(row, "MODALI"));
+        const QString proclic = text(row, "PROCLIC");
+        if (semLicitacao(licitacao)) {
+            item.setDespesaSemLicitacao(QString::number(licitacao));
+        } else if (!proclic.trimmed().isEmpty()) {
+            auto com = item.DespesaComLicitacao();
+            com.setCodigoComLicitacao(QString::number(licitacao));
+            com.setNumeroLicitacao(FORMATA_NUMERO_ANO(proclic, run.exercicio()));
+        }
+        item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
+
+        if (year < 1970)
+            invalid(run, erro + QStringLiteral(" COM O ANO DO CONTRATO INVÁLIDO"));
+        if (vigencia.isValid() && vigencia.year() > 2050)
+            invalid(run, erro + QStringLiteral(" COM A DATA DE VIGÊNCIA FINAL \"") +
+                             vigencia.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\" INVÁLIDA"));
+        if (!semLicitacao(licitacao) && proclic.trimmed().isEmpty())
+            invalid(run, erro + QStringLiteral(" SEM INFORMAÇÃO DO NÚMERO DE LICITAÇÃO"));
+        // Sent as the zero date, which the court refuses: said, as the agreements say theirs.
+        if (row.fieldByName(QStringLiteral("DATAASSINATURA")).isNull())
+            invalid(run, erro + QStringLiteral(" SEM DATA DE ASSINATURA"));
+        if (!vigencia.isValid())
+            invalid(run, erro + QStringLiteral(" SEM DATA DE VIGÊNCIA FINAL"));
+    }
+
+private:
+    static Sql select() {
+        return Sql(
+            "SELECT DISTINCT SUBSTRING(A.CODIGO FROM 1 FOR 4) AS NUMEROCONTRATO, A.CONTRATO_XML, A.CODIGO, "
+            "B.CODTIP, B.DOC_XML, A.ANO AS ANOCONTRATO, A.TIPOCO AS TIPOCONTRATACAO, B.CODTIP AS "
+            "TIPODOCUMENTO, COALESCE(B.INSMF, CAST(A.CODIF AS VARCHAR(18))) AS NUMERODOCUMENTO, "
+            "A.OBJETO, A.DTASSI AS DATAASSINATURA, A.VIGENF AS VIGENCIA, COALESCE(A.VALCON, 0) AS "
+            "VALCON, A.FUNDLEGAL, A.MODALI, A.PROCLIC FROM CONTRATOS A ");
+    }
+
+    static void invalid(SectionRun& run, const QString& line) {
+        run.error(line);
+        run.mark();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CadastrosSection> contratoInicialSection() {
+    return std::make_unique<ContratoInicialSection>();
+}
+
+} // namespace audesp::monthly

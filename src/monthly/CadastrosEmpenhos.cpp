@@ -1,0 +1,144 @@
+#include "core/data/ClientDataSet.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/CadastrosSection.h"
+#include "monthly/CadastrosSections.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace audesp::monthly {
+
+namespace {
+
+// ---- Commitment histories: every budget commitment of positive value dated in the period ----
+
+// The court codes of the units, by code; a unit without court code is as missing as an unknown
+// one.
+QHash<QString, int> courtCodes(FbAttachment& db, const Sql& statement) {
+    QHash<QString, int> codes;
+    FbTransaction tr = db.begin();
+    FbStatement select(tr, statement);
+    FbResultSet rs = select.open();
+    while (rs.next())
+        if (!rs.isNull(1))
+            codes.insert(rs.asString(0).trimmed(), rs.asInt(1));
+    return codes;
+}
+
+class HistoricoEmpenhoSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("HistoricoEmpenho"); }
+    Sql entityColumn() const override { return "DESDIS.EMPRESA"; }
+
+    // RETORNA_UO and RETORNA_UE read the configuration once per document.
+    void begin(SectionRun& run) override {
+        m_uo = courtCodes(run.env.db, "SELECT PODER || ORGAO, CODAUDESP FROM TABORGAO");
+        m_ue = courtCodes(run.env.db, "SELECT CODLO, CODAUDESP FROM TABUNIDADE");
+        m_told.clear();
+    }
+
+    // The contract found by the join tells whether the commitment's contract is registered.
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() +
+               Sql("WHERE DESPES.TPEM <> 'RD' AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') AND "
+                   "(DESPES.PKEMPA NOT IN (SELECT PKEMP FROM DESPES WHERE TPEM = 'RD') OR DESPES.PKEMPA IS "
+                   "NULL) AND DESPES.VADEM > 0 ") +
+               entity +
+               Sql(" AND DESPES.DATAE >= ? AND DESPES.DATAE <= ? ORDER BY DESPES.NEMPG, DESPES.PKEMP",
+                   run.periodStart(), run.periodEnd());
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() +
+               Sql("WHERE DESPES.REENVIO = ? AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') AND "
+                   "DESPES.VADEM > 0 AND DESPES.TPEM <> 'RD' ",
+                   run.monthNumber()) +
+               entity + Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const QString nempg = text(row, "NEMPG");
+        const QString tpem = text(row, "TPEM");
+        const QString contrato = text(row, "CONTRATO");
+        auto item = run.lista().HistoricoEmpenho().AddInOrder();
+        auto numero = item.NumeroEmpenho();
+        numero.setNumero(nempg);
+        numero.setAno(row.fieldByName(QStringLiteral("DT_INSERIR")).asDate().year());
+        item.setUnidadeOrcamentaria(unidade(run, text(row, "UO_AUDESP"),
+                                            text(row, "PODER") + text(row, "ORGAO"), m_uo,
+                                            QStringLiteral("UNIDADE ORÇAMENTÁRIA ")));
+        item.setUnidadeExecutora(unidade(run, text(row, "UE_AUDESP"), text(row, "CODLO"), m_ue,
+                                         QStringLiteral("UNIDADE EXECUTORA ")));
+        if (!contrato.trimmed().isEmpty()) {
+            const QString ano = text(row, "ANO");
+            auto numeroContrato = item.NumeroContrato();
+            numeroContrato.setNumero(contrato.left(contrato.size() - 3).trimmed());
+            numeroContrato.setAno(numeroOuZero(ano));
+            if (row.fieldByName(QStringLiteral("CONTRATO_CADASTRADO")).isNull())
+                invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- CONTRATO N.º ") + contrato +
+                                 QStringLiteral(" INFORMADO NO EMPENHO N.º '") + nempg + QLatin1Char('/') +
+                                 tpem +
+                                 QStringLiteral("' NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONTRATOS!!!"));
+            else if (ano.trimmed().isEmpty())
+                invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- ANO DO CONTRATO N.º ") + contrato +
+                                 QStringLiteral(" NÃO PODE SER VAZIO!!!"));
+        }
+        const QString historico = REMOVE_ACENTOS(text(row, "PRODU").left(100));
+        item.setHistorico(QString(historico).remove(QChar(31)));
+        item.setOperacaoCadastro(run.operacao(row));
+        if (historico.size() < 10)
+            invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- EMPENHO - ") + nempg + QLatin1Char(' ') + tpem +
+                             QStringLiteral(
+                                 "->ERRO: HISTÓRICO DO EMPENHO DEVE POSSUIR MAIS DE 10 CARACTERES -> ") +
+                             historico);
+    }
+
+private:
+    static Sql select() {
+        return Sql(
+            "SELECT DESPES.PKEMP, COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20))) AS NEMPG, "
+            "DESPES.TPEM, DESPES.DATAE AS DT_INSERIR, DESPES.CONTRATO, CONTRATOS.CODIGO AS "
+            "CONTRATO_CADASTRADO, CONTRATOS.ANO, DESPES.PRODU, DESDIS.PODER, DESDIS.ORGAO, "
+            "DESDIS.UNIDADE, DESDIS.CODLO, DESPES.TIPOREENVIO, DESPES.UE_AUDESP, DESPES.UO_AUDESP "
+            "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA LEFT JOIN CONTRATOS ON "
+            "CONTRATOS.CODIGO = DESPES.CONTRATO ");
+    }
+
+    static void invalid(SectionRun& run, const QString& line) {
+        run.error(line);
+        run.mark();
+    }
+
+    // The court code set on the commitment, else the configured unit's (RETORNA_UO, RETORNA_UE). A
+    // unit the configuration lacks is told once per document and sent as 0.
+    int unidade(SectionRun& run, const QString& onCommitment, const QString& code,
+                const QHash<QString, int>& codes, const QString& kind) {
+        if (!onCommitment.trimmed().isEmpty())
+            return integerOf(onCommitment);
+        const QString key = code.trimmed();
+        if (const auto found = codes.constFind(key); found != codes.constEnd())
+            return *found;
+        run.mark();
+        if (!m_told.contains(kind + key)) {
+            m_told.insert(kind + key);
+            run.error(kind + key + QStringLiteral(" NÃO ENCONTRADA NA CONFIGURAÇÃO INICIAL!"));
+        }
+        return 0;
+    }
+
+    QHash<QString, int> m_uo; // PODER || ORGAO -> court code
+    QHash<QString, int> m_ue; // CODLO -> court code
+    QSet<QString> m_told;     // the missing units already in the error log
+};
+
+} // namespace
+
+std::unique_ptr<CadastrosSection> historicoEmpenhoSection() {
+    return std::make_unique<HistoricoEmpenhoSection>();
+}
+
+} // namespace audesp::monthly

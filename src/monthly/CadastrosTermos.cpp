@@ -1,0 +1,149 @@
+#include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/CadastrosSection.h"
+#include "monthly/CadastrosSections.h"
+
+namespace audesp::monthly {
+
+namespace {
+
+// ---- Amendments of agreements and contracts: sent in the month of their date (none in period
+// 13), always as an inclusion ----
+
+// What both kinds of amendment send, read from the row.
+struct Termo {
+    QString numero;
+    int anoEmissao = 0;
+    QString descricao;
+    QDate dataAssinatura;
+    Decimal valor;
+};
+
+Termo readTermo(ClientDataSet& row) {
+    const QString descricao = text(row, "DESCRICAO");
+    return {text(row, "TERMO"), numeroOuZero(text(row, "ANO")),
+            descricao.trimmed().isEmpty() ? QStringLiteral("NÃO INFORMADO") : REMOVE_ACENTOS(descricao),
+            dateOrZero(row, "DATAASSINATURA"), row.fieldByName(QStringLiteral("VALOR")).asDecimal()};
+}
+
+// The term number and the description the court needs, said as the register's `cadastro`
+// ("CONVÊNIOS") and `registro` ("CONVENIO") with the key of the amended register.
+void checkTermo(SectionRun& run, ClientDataSet& row, const QString& key, const QString& cadastro,
+                const QString& registro) {
+    const QString erro = QStringLiteral("ERRO:CADASTRO DE ") + cadastro + QStringLiteral(" - COD:") + key;
+    if (text(row, "TERMO").trimmed().isEmpty()) {
+        run.error(erro + QStringLiteral(" SEM O NÚMERO DO TERMO ADITIVO DO ") + registro + QLatin1Char('.'));
+        run.mark();
+    }
+    if (text(row, "DESCRICAO").trimmed().isEmpty()) {
+        run.error(erro + QStringLiteral(" SEM DESCRIÇÃO DO TERMO ADITIVO DO ") + registro + QLatin1Char('.'));
+        run.mark();
+    }
+}
+
+// The month of the exercise the amendments of the month document are dated in.
+Sql dated(const SectionRun& run) {
+    return Sql("WHERE EXTRACT(MONTH FROM A.DTLAN) = ? AND EXTRACT(YEAR FROM A.DTLAN) = ? ",
+               run.env.context.month(), integerOf(run.exercicio()));
+}
+
+class TermosAditivosConvenioSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("TermosAditivosConvenio"); }
+    Sql entityColumn() const override { return "B.EMPRESA"; }
+    SectionCancel cancel() const override { return SectionCancel::None; }
+
+    void begin(SectionRun& run) override { m_numeroComoGravado = convenioComoGravado(run); }
+
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() + dated(run) + entity + Sql(" ORDER BY A.DTLAN, A.CONVENIO");
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() + Sql("WHERE A.REENVIO = ? ", run.monthNumber()) + entity +
+               Sql(" ORDER BY A.DTLAN, A.CONVENIO");
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const Termo termo = readTermo(row);
+        const QString numeroConvenioGravado = text(row, "NUMEROCONVENIO");
+        auto item = run.lista().TermosAditivosConvenio().AddInOrder();
+        item.setNumeroTermo(termo.numero);
+        item.setAnoEmissao(termo.anoEmissao);
+        auto numero = item.NumeroConvenio();
+        numero.setNumero(numeroConvenio(numeroConvenioGravado, m_numeroComoGravado));
+        numero.setAno(numeroOuZero(text(row, "ANOCONVENIO")));
+        item.setDescricaoAlteracao(termo.descricao);
+        item.setDataAssinatura(termo.dataAssinatura);
+        item.setValorTermoAditivoConvenio(termo.valor);
+        item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
+        checkTermo(run, row, numeroConvenioGravado, QStringLiteral("CONVÊNIOS"), QStringLiteral("CONVENIO"));
+    }
+
+private:
+    static Sql select() {
+        return Sql("SELECT SUBSTRING(A.TERMO FROM 1 FOR 5) AS TERMO, EXTRACT(YEAR FROM A.DTLAN) AS ANO, "
+                   "B.NUMCONV AS NUMEROCONVENIO, B.ANO AS ANOCONVENIO, A.DTLAN AS DATAASSINATURA, "
+                   "CAST(SUBSTRING(A.DESCRICAO FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, "
+                   "COALESCE(A.VALOR, 0) AS VALOR FROM CADCONVADITAMENTO A INNER JOIN CADCONV B ON "
+                   "B.CONVENIO = A.CONVENIO ");
+    }
+
+    bool m_numeroComoGravado = false;
+};
+
+class TermosAditivosContratoSection : public CadastrosSection {
+public:
+    QString name() const override { return QStringLiteral("TermosAditivosContrato"); }
+    Sql entityColumn() const override { return "B.EMPRESA"; }
+    SectionCancel cancel() const override { return SectionCancel::None; }
+
+    Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() + dated(run) + entity + Sql(" ORDER BY A.DTLAN, A.CONTRATO");
+    }
+
+    Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() + Sql("WHERE A.REENVIO = ? ", run.monthNumber()) + entity +
+               Sql(" ORDER BY A.DTLAN, A.CONTRATO");
+    }
+
+    void fill(SectionRun& run, ClientDataSet& row) override {
+        const Termo termo = readTermo(row);
+        auto item = run.lista().TermosAditivosContrato().AddInOrder();
+        item.setNumeroTermo(termo.numero);
+        item.setAnoEmissao(termo.anoEmissao);
+        auto numero = item.NumeroContrato();
+        numero.setNumero(
+            numeroContrato(text(row, "NUMEROCONTRATO"), text(row, "CONTRATO_XML"), run.xmlMode()));
+        numero.setAno(numeroOuZero(text(row, "ANOCONTRATO")));
+        item.setDescricaoAlteracao(termo.descricao);
+        item.setDataAssinatura(termo.dataAssinatura);
+        // The court takes a contract's amendment as a value without sign.
+        item.setValorTermoAditivoContrato(termo.valor.abs());
+        item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
+        checkTermo(run, row, text(row, "CONTRATO"), QStringLiteral("CONTRATOS"), QStringLiteral("CONTRATO"));
+    }
+
+private:
+    static Sql select() {
+        return Sql(
+            "SELECT A.CONTRATO, B.CONTRATO_XML, SUBSTRING(A.TERMO FROM 1 FOR 5) AS TERMO, EXTRACT(YEAR "
+            "FROM A.DTLAN) AS ANO, SUBSTRING(A.CONTRATO FROM 1 FOR 4) AS NUMEROCONTRATO, B.ANO AS "
+            "ANOCONTRATO, A.CONTRATO AS CODIGO, A.DTLAN AS DATAASSINATURA, CAST(SUBSTRING(A.DESCRICAO "
+            "FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, COALESCE(A.VALOR, 0) AS VALOR FROM "
+            "CONTRATOSADITAMENTO A INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO ");
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CadastrosSection> termosAditivosConvenioSection() {
+    return std::make_unique<TermosAditivosConvenioSection>();
+}
+
+std::unique_ptr<CadastrosSection> termosAditivosContratoSection() {
+    return std::make_unique<TermosAditivosContratoSection>();
+}
+
+} // namespace audesp::monthly
