@@ -73,17 +73,17 @@ public:
         item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
 
         if (year < 1970)
-            invalid(run, erro + QStringLiteral(" COM O ANO DO CONTRATO INVÁLIDO"));
+            run.incorrect(erro + QStringLiteral(" COM O ANO DO CONTRATO INVÁLIDO"));
         if (vigencia.isValid() && vigencia.year() > 2050)
-            invalid(run, erro + QStringLiteral(" COM A DATA DE VIGÊNCIA FINAL \"") +
-                             vigencia.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\" INVÁLIDA"));
+            run.incorrect(erro + QStringLiteral(" COM A DATA DE VIGÊNCIA FINAL \"") +
+                          vigencia.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\" INVÁLIDA"));
         if (!semLicitacao(licitacao) && proclic.trimmed().isEmpty())
-            invalid(run, erro + QStringLiteral(" SEM INFORMAÇÃO DO NÚMERO DE LICITAÇÃO"));
+            run.incorrect(erro + QStringLiteral(" SEM INFORMAÇÃO DO NÚMERO DE LICITAÇÃO"));
         // Sent as the zero date, which the court refuses: said, as the agreements say theirs.
         if (row.fieldByName(QStringLiteral("DATAASSINATURA")).isNull())
-            invalid(run, erro + QStringLiteral(" SEM DATA DE ASSINATURA"));
+            run.incorrect(erro + QStringLiteral(" SEM DATA DE ASSINATURA"));
         if (!vigencia.isValid())
-            invalid(run, erro + QStringLiteral(" SEM DATA DE VIGÊNCIA FINAL"));
+            run.incorrect(erro + QStringLiteral(" SEM DATA DE VIGÊNCIA FINAL"));
     }
 
 private:
@@ -94,11 +94,6 @@ private:
             "TIPODOCUMENTO, COALESCE(B.INSMF, CAST(A.CODIF AS VARCHAR(18))) AS NUMERODOCUMENTO, "
             "A.OBJETO, A.DTASSI AS DATAASSINATURA, A.VIGENF AS VIGENCIA, COALESCE(A.VALCON, 0) AS "
             "VALCON, A.FUNDLEGAL, A.MODALI, A.PROCLIC FROM CONTRATOS A ");
-    }
-
-    static void invalid(SectionRun& run, const QString& line) {
-        run.error(line);
-        run.mark();
     }
 };
 

@@ -79,22 +79,22 @@ public:
             numeroContrato.setNumero(contrato.left(contrato.size() - 3).trimmed());
             numeroContrato.setAno(numeroOuZero(ano));
             if (row.fieldByName(QStringLiteral("CONTRATO_CADASTRADO")).isNull())
-                invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- CONTRATO N.º ") + contrato +
-                                 QStringLiteral(" INFORMADO NO EMPENHO N.º '") + nempg + QLatin1Char('/') +
-                                 tpem +
-                                 QStringLiteral("' NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONTRATOS!!!"));
+                run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- CONTRATO N.º ") + contrato +
+                              QStringLiteral(" INFORMADO NO EMPENHO N.º '") + nempg + QLatin1Char('/') +
+                              tpem +
+                              QStringLiteral("' NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONTRATOS!!!"));
             else if (ano.trimmed().isEmpty())
-                invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- ANO DO CONTRATO N.º ") + contrato +
-                                 QStringLiteral(" NÃO PODE SER VAZIO!!!"));
+                run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- ANO DO CONTRATO N.º ") + contrato +
+                              QStringLiteral(" NÃO PODE SER VAZIO!!!"));
         }
         const QString historico = REMOVE_ACENTOS(text(row, "PRODU").left(100));
         item.setHistorico(QString(historico).remove(QChar(31)));
         item.setOperacaoCadastro(run.operacao(row));
         if (historico.size() < 10)
-            invalid(run, QStringLiteral("ERRO: MÓDULO CONTAS- EMPENHO - ") + nempg + QLatin1Char(' ') + tpem +
-                             QStringLiteral(
-                                 "->ERRO: HISTÓRICO DO EMPENHO DEVE POSSUIR MAIS DE 10 CARACTERES -> ") +
-                             historico);
+            run.incorrect(
+                QStringLiteral("ERRO: MÓDULO CONTAS- EMPENHO - ") + nempg + QLatin1Char(' ') + tpem +
+                QStringLiteral("->ERRO: HISTÓRICO DO EMPENHO DEVE POSSUIR MAIS DE 10 CARACTERES -> ") +
+                historico);
     }
 
 private:
@@ -106,11 +106,6 @@ private:
             "DESDIS.UNIDADE, DESDIS.CODLO, DESPES.TIPOREENVIO, DESPES.UE_AUDESP, DESPES.UO_AUDESP "
             "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA LEFT JOIN CONTRATOS ON "
             "CONTRATOS.CODIGO = DESPES.CONTRATO ");
-    }
-
-    static void invalid(SectionRun& run, const QString& line) {
-        run.error(line);
-        run.mark();
     }
 
     // The court code set on the commitment, else the configured unit's (RETORNA_UO, RETORNA_UE). A

@@ -67,6 +67,11 @@ public:
 
     // One line of the run's error log.
     void error(const QString& line);
+    // A line that also makes the section's rows incorrect.
+    void incorrect(const QString& line) {
+        error(line);
+        mark();
+    }
     // The section's rows are incorrect: its file-log row ends in state 0.
     void mark() { m_errorMark = true; }
     bool marked() const { return m_errorMark; }

@@ -32,14 +32,12 @@ Termo readTermo(ClientDataSet& row) {
 void checkTermo(SectionRun& run, ClientDataSet& row, const QString& key, const QString& cadastro,
                 const QString& registro) {
     const QString erro = QStringLiteral("ERRO:CADASTRO DE ") + cadastro + QStringLiteral(" - COD:") + key;
-    if (text(row, "TERMO").trimmed().isEmpty()) {
-        run.error(erro + QStringLiteral(" SEM O NÚMERO DO TERMO ADITIVO DO ") + registro + QLatin1Char('.'));
-        run.mark();
-    }
-    if (text(row, "DESCRICAO").trimmed().isEmpty()) {
-        run.error(erro + QStringLiteral(" SEM DESCRIÇÃO DO TERMO ADITIVO DO ") + registro + QLatin1Char('.'));
-        run.mark();
-    }
+    if (text(row, "TERMO").trimmed().isEmpty())
+        run.incorrect(erro + QStringLiteral(" SEM O NÚMERO DO TERMO ADITIVO DO ") + registro +
+                      QLatin1Char('.'));
+    if (text(row, "DESCRICAO").trimmed().isEmpty())
+        run.incorrect(erro + QStringLiteral(" SEM DESCRIÇÃO DO TERMO ADITIVO DO ") + registro +
+                      QLatin1Char('.'));
 }
 
 // The month of the exercise the amendments of the month document are dated in.

@@ -10,10 +10,6 @@ using namespace audesp::monthly::test;
 
 namespace {
 
-QString goldenPath(const QString& name) {
-    return QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/") + name;
-}
-
 // Entity 1's configured units (the cabinet, court codes 2 and 3), a budgetary record of them
 // (sheet 10), suppliers to name as parties, and helpers that add commitments, contracts, agreements
 // and amendments complete enough to go out clean; a test spoils what it looks at.
@@ -166,18 +162,7 @@ TEST_F(Registers, MarchMatchesTheHandCheckedDocument) {
     EXPECT_EQ(write(), generation::StepResult::Written);
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
     const QByteArray bytes = written();
-    const QString golden = goldenPath("cadastros_contratos_marco.xml");
-    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bytes, expected.readAll())
-        << "the document differs from tests/monthly/golden/"
-           "cadastros_contratos_marco.xml; when the change is intended, rerun "
-           "with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+    expectGolden(bytes, "cadastros_contratos_marco.xml");
     EXPECT_EQ(xml::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis), QStringList());
 
     // The agreement amendment stands before the contract, which runs first.

@@ -92,6 +92,21 @@ inline std::vector<Register> registers(const QByteArray& written) {
     return out;
 }
 
+// The written document equals tests/monthly/golden/<name>; AUDESP_UPDATE_GOLDEN=1 writes it anew.
+inline void expectGolden(const QByteArray& bytes, const QString& name) {
+    const QString golden = QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/") + name;
+    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QFile expected(golden);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(bytes, expected.readAll())
+        << "the document differs from tests/monthly/golden/" << name.toStdString()
+        << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+}
+
 inline QStringList shown(const std::vector<Register>& list) {
     QStringList out;
     for (const Register& r : list)

@@ -14,10 +14,6 @@ namespace {
 
 using Document = CadastrosDb;
 
-QString goldenPath(const QString& name) {
-    return QStringLiteral(AUDESP_MONTHLY_GOLDEN_DIR "/") + name;
-}
-
 // A file of the folder, left by an earlier version or run.
 void leaveFile(const QString& path) {
     QFile file(path);
@@ -93,17 +89,7 @@ TEST_F(Document, MarchInXmlModeMatchesTheHandCheckedDocument) {
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
     EXPECT_TRUE(writtenFile.endsWith("/BALANCETE-ISOLADO_2014_03_Março_Cadastros-Contabeis_A.XML"));
     const QByteArray bytes = written();
-    const QString golden = goldenPath("cadastros_isolado_marco.xml");
-    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bytes, expected.readAll()) << "the document differs from tests/monthly/golden/"
-                                            "cadastros_isolado_marco.xml; when the change is intended, rerun "
-                                            "with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+    expectGolden(bytes, "cadastros_isolado_marco.xml");
     EXPECT_EQ(xml::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis), QStringList());
 
     QStringList tags;
