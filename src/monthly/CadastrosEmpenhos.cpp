@@ -41,12 +41,13 @@ public:
         m_told.clear();
     }
 
-    // The contract found by the join tells whether the commitment's contract is registered.
+    // The contract found by the join tells whether the commitment's contract is registered; the
+    // commitment it derives from is looked up by its key, not by a list of every "RD" one.
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
         return select() +
                Sql("WHERE DESPES.TPEM <> 'RD' AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') AND "
-                   "(DESPES.PKEMPA NOT IN (SELECT PKEMP FROM DESPES WHERE TPEM = 'RD') OR DESPES.PKEMPA IS "
-                   "NULL) AND DESPES.VADEM > 0 ") +
+                   "(DESPES.PKEMPA IS NULL OR NOT EXISTS (SELECT 1 FROM DESPES RD WHERE RD.PKEMP = "
+                   "DESPES.PKEMPA AND RD.TPEM = 'RD')) AND DESPES.VADEM > 0 ") +
                entity +
                Sql(" AND DESPES.DATAE >= ? AND DESPES.DATAE <= ? ORDER BY DESPES.NEMPG, DESPES.PKEMP",
                    run.periodStart(), run.periodEnd());

@@ -31,7 +31,7 @@ a CadastrosSection:
   - cancel(): the test inside the row loop;
   - fill(): one row: its items through run.lista() and AddInOrder() (a register stands at its
     place in the schema's list whatever order the sections run in), its checks as error-log
-    lines, run.mark() for those that make the section incorrect;
+    lines (run.error()), run.incorrect() for those that make the section incorrect;
   - begin(), end(), after(): what a section does before its statement, after its last row
     (still counted in its state) and once its row is closed.
 
