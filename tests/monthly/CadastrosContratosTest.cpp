@@ -395,6 +395,26 @@ TEST_F(Registers, AnEmptyAgreementGivesTenPairsAndIsStillWritten) {
                                      "CONVENIO DE COD:7"}));
 }
 
+// The re-send document sends an agreement with the operation of its mark, amendments always as
+// inclusions.
+TEST_F(Registers, AgreementsAndAmendmentsMarkedForResend) {
+    agreement(1);
+    agreement(2);
+    exec("UPDATE CADCONV SET REENVIO = '3', TIPOREENVIO = 'ALTERACAO' WHERE CONVENIO = 2");
+    amendment("CADCONVADITAMENTO", "CONVENIO", 1, "25.01.2016", "1", 100, "Acrescimo de valor");
+    contract("0012/14");
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0012/14"), "28.01.2016", "2", 100, "Prazo");
+    exec("UPDATE CADCONVADITAMENTO SET REENVIO = '3'");
+    exec("UPDATE CONTRATOSADITAMENTO SET REENVIO = '3'");
+
+    EXPECT_EQ(write(true), generation::StepResult::Written);
+    QStringList sent;
+    for (const Register& r : registers(written(true)))
+        sent << r.tag + "/" + r.value("OperacaoCadastro");
+    EXPECT_EQ(sent, (QStringList{"ConvenioInicial/ALTERACAO", "TermosAditivosConvenio/INCLUSAO",
+                                 "TermosAditivosContrato/INCLUSAO"}));
+}
+
 // A user who presses Cancel once, while a section's rows are read.
 class CancellingUser : public ScriptedInteraction {
 public:
