@@ -173,7 +173,8 @@ enum class ElementKind {
     Credor,          // identification chosen by `column` (type) with `secondColumn` (number)
     Budget,          // EntidadeOrcamentaria: gen:Orgao, gen:UO, gen:UE from the three columns as
                      // whole numbers (0 when empty)
-    NumberYear,      // gen:Numero from `column`, gen:Ano from `secondColumn`
+    NumberYear,      // gen:Numero from `column`, gen:Ano from `secondColumn` (a commitment, an
+                     // agreement or a contract, as the schema types the element)
     Act,             // Ato: aux:Numero from `column`, the attribute Tipo from `secondColumn`
     Bidding,         // DespesaComLicitacao: aux:CodigoComLicitacao from `column`,
                      // aux:NumeroLicitacao from `secondColumn`; left out when `column` is blank
