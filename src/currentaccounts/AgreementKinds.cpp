@@ -182,7 +182,7 @@ constexpr auto kDevolucaoAdiantamentoElements =
                                  "{PERIODOAPLICACAO}, " AUDESP_CC_ADIANTAMENTO_CREDOR AUDESP_CC_TAIL
 #define AUDESP_CC_UTILADIANTAMENTO_GROUP                                                                     \
     AUDESP_CC_ADIANTAMENTO_UNITS                                                                             \
-        "DATA DA PRESTAÇÃO: {DATAPRESTACAOCONTAS}, " AUDESP_CC_ADIANTAMENTO_CREDOR AUDESP_CC_TAIL
+    "DATA DA PRESTAÇÃO: {DATAPRESTACAOCONTAS}, " AUDESP_CC_ADIANTAMENTO_CREDOR AUDESP_CC_TAIL
 #define AUDESP_CC_DEVOLADIANTAMENTO_GROUP                                                                       \
     "{NUMEROEMPENHO}/{ANOEMPENHO}, ORGÃO: {ORGAO}, UO: {UO}, UE: {UE}, DATA DA DEVOLUÇÃO: {DATADEVOLUCAO}, " \
     "" AUDESP_CC_ADIANTAMENTO_CREDOR AUDESP_CC_TAIL
@@ -320,25 +320,19 @@ constexpr JournalColumn kPreEmpenhoJournal[] = {
     {"CONDIA_TCE.VINCODIGO", "VINCODIGO", "."},
     {"CONDIA_TCE.FONGRUPO", "FONGRUPO", "; FONTE: "},
 };
-constexpr auto kPreEmpenhoRequired = std::array{
-    RequiredColumn{"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.VINGRUPO",
-                   "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.VINCODIGO",
-                   "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"},
-    RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
-    RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
-                   "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
-    RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
-                   "**Campo Unidade Executora (UE) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDFUNCAO", "**Campo Função (CDFUNCAO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDSUBFUNCAO", "**Campo SubFunção (CDSUBFUNCAO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDPROGRAMA", "**Campo Programa (CDPROGRAMA) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDPROJATIV", "**Campo Programa (CDPROJATIV) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDCATEC", "**Campo Categoria Econômica (CDCATEC) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.DATA_XML", "**Campo Data de Emissão (DATA_XML) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.PROCESSO", "**Campo Processo (PROCESSO) não pode ser vazio"},
-};
+constexpr auto kPreEmpenhoRequired = join(
+    std::array{
+        RequiredColumn{"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
+        RequiredColumn{"CONDIA_TCE.VINGRUPO",
+                       "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio"},
+        RequiredColumn{"CONDIA_TCE.VINCODIGO",
+                       "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio"},
+    },
+    kClassificacaoRequired,
+    std::array{
+        RequiredColumn{"CONDIA_TCE.DATA_XML", "**Campo Data de Emissão (DATA_XML) não pode ser vazio"},
+        RequiredColumn{"CONDIA_TCE.PROCESSO", "**Campo Processo (PROCESSO) não pode ser vazio"},
+    });
 #define AUDESP_CC_PREEMPENHO_PREFIX "(26)PREEMPENHO - ERRO: "
 #define AUDESP_CC_PREEMPENHO_VAZIO(NAME) AUDESP_CC_VAZIO(AUDESP_CC_PREEMPENHO_PREFIX, NAME)
 constexpr auto kPreEmpenhoUnidades = AUDESP_CC_UNIDADES(AUDESP_CC_PREEMPENHO_PREFIX);

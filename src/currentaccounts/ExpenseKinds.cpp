@@ -39,25 +39,17 @@ constexpr std::array kDotacaoJournal{
 };
 
 // The lines of an entry that lacks a classification column, up to the expense class.
-constexpr std::array kDotacaoRequired{
-    RequiredColumn{"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.VINGRUPO",
-                   "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio",
-                   When::WithApplicationCode, true},
-    RequiredColumn{"CONDIA_TCE.VINCODIGO",
-                   "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio",
-                   When::WithApplicationCode, true},
-    RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
-    RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
-                   "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
-    RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
-                   "**Campo Unidade Executora (UE) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDFUNCAO", "**Campo Função (CDFUNCAO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDSUBFUNCAO", "**Campo SubFunção (CDSUBFUNCAO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDPROGRAMA", "**Campo Programa (CDPROGRAMA) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDPROJATIV", "**Campo Programa (CDPROJATIV) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDCATEC", "**Campo Categoria Econômica (CDCATEC) não pode ser vazio"},
-};
+constexpr auto kDotacaoRequired = join(
+    std::array{
+        RequiredColumn{"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
+        RequiredColumn{"CONDIA_TCE.VINGRUPO",
+                       "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio",
+                       When::WithApplicationCode, true},
+        RequiredColumn{"CONDIA_TCE.VINCODIGO",
+                       "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio",
+                       When::WithApplicationCode, true},
+    },
+    kClassificacaoRequired);
 
 // The programme of an appropriation, with the kind's lines for its blank columns.
 constexpr std::array<StagedColumn, 4> programatica(const char* funcao, const char* subfuncao,

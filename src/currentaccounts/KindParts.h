@@ -32,13 +32,25 @@ constexpr std::array<StagedColumn, 3> unidades(const char* orgao, const char* uo
             staged("UE", "UE", Conversion::Integer, ue)};
 }
 
+// The lines of an expense entry that lacks its budget entity or classification, in their order.
+inline constexpr std::array kClassificacaoRequired{
+    RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
+    RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
+                   "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
+    RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
+                   "**Campo Unidade Executora (UE) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDFUNCAO", "**Campo Função (CDFUNCAO) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDSUBFUNCAO", "**Campo SubFunção (CDSUBFUNCAO) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDPROGRAMA", "**Campo Programa (CDPROGRAMA) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDPROJATIV", "**Campo Programa (CDPROJATIV) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDCATEC", "**Campo Categoria Econômica (CDCATEC) não pode ser vazio"},
+};
+
 // The commitment of an event, its units and the event's date named by `dateLine`.
 constexpr std::array<RequiredColumn, 6> eventoRequired(const char* dateLine) {
-    return {RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
-            RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
-                           "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
-            RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
-                           "**Campo Unidade Executora (UE) não pode ser vazio"},
+    return {kClassificacaoRequired[0],
+            kClassificacaoRequired[1],
+            kClassificacaoRequired[2],
             RequiredColumn{"CONDIA_TCE.DATA_XML", dateLine},
             RequiredColumn{"CONDIA_TCE.NDOC", "**Campo Número do Empenho (NDOC) não pode ser vazio"},
             RequiredColumn{"CONDIA_TCE.ANO_DOC", "**Campo Ano do Empenho (ANO_DOC) não pode ser vazio"}};

@@ -405,6 +405,21 @@ TEST_F(AgreementKinds, APreCommitmentsClassSourceAndApplicationCode) {
     }
 }
 
+// A pre-commitment is continued under another body; an advance, whose key holds it, is not.
+TEST_F(AgreementKinds, APreCommitmentsContinuityLeavesTheBodyOut) {
+    kindEntry(19, QDate(2016, 2, 10), 9000, 0);
+    kindEntry(26, QDate(2016, 2, 10), 9000, 0);
+    run(2);
+    exec("UPDATE TABEMPRESA SET CODAUDESP = 6");
+    kindEntry(19, QDate(2016, 3, 10), 1000, 0);
+    kindEntry(26, QDate(2016, 3, 10), 1000, 0);
+    run(3);
+    EXPECT_EQ(rows("SELECT ORGAO, SALDOINICIAL FROM ADP_CCR_PREEMPENHO WHERE MES = '03'"),
+              QStringList{"6|90.00"});
+    EXPECT_EQ(linesStartingWith("PREEMPENHO(26)"), QStringList{}) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(linesStartingWith("CONCESSAOADIANTAMENTO(19)").size(), 1);
+}
+
 TEST_F(AgreementKinds, AnAllZeroPreCommitmentIsPurged) {
     kindEntry(26, QDate(2016, 3, 10), 0, 0);
     kindEntry(26, QDate(2016, 3, 10), 2000, 0, {{"PROCESSO", "124/2016"}});
