@@ -146,7 +146,13 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
             .ui = ui,
             .host = host,
             .steps = steps,
-            .carregaXmlEntidades = loader,
+            .openDialog =
+                [loader](QWidget* parent, monthly::MonthlyDialog dialog, const QString&, const QString&) {
+                    if (dialog != monthly::MonthlyDialog::EntityLoader)
+                        return false;
+                    loader(parent);
+                    return true;
+                },
         });
     };
 }

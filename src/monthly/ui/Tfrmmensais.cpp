@@ -162,13 +162,7 @@ QWidget* Tfrmmensais::buildChoices() {
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tfrmmensais::RzBitBtn1Click);
     connect(btngerar, &QPushButton::clicked, this, &Tfrmmensais::btngerarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, [this] { m_log.requestCancel(); });
-    connect(btnCarregaXml, &QPushButton::clicked, this, [this] {
-        if (m_services.carregaXmlEntidades)
-            m_services.carregaXmlEntidades(this);
-        else
-            showPlaceholderDialog(this, QStringLiteral("FrmCarregaXML"),
-                                  QStringLiteral("Carregar XML das Entidades"));
-    });
+    connect(btnCarregaXml, &QPushButton::clicked, this, [this] { openDialog(MonthlyDialog::EntityLoader); });
     return box;
 }
 
@@ -295,10 +289,8 @@ void Tfrmmensais::btnconsultaPreClick() {
 void Tfrmmensais::openDialog(MonthlyDialog dialog) {
     const QString mm = QStringLiteral("%1").arg(m_rules.month(), 2, 10, QLatin1Char('0'));
     guarded(m_services.ui, [&] {
-        if (m_services.openDialog) {
-            m_services.openDialog(this, dialog, m_rules.entity(), mm);
+        if (m_services.openDialog && m_services.openDialog(this, dialog, m_rules.entity(), mm))
             return;
-        }
         switch (dialog) {
         case MonthlyDialog::ResendMarking:
             showPlaceholderDialog(this, QStringLiteral("frmReenvio"), QStringLiteral("Reenvio de Cadastros"));
@@ -312,6 +304,10 @@ void Tfrmmensais::openDialog(MonthlyDialog dialog) {
             window.exec();
             break;
         }
+        case MonthlyDialog::EntityLoader:
+            showPlaceholderDialog(this, QStringLiteral("FrmCarregaXML"),
+                                  QStringLiteral("Carregar XML das Entidades"));
+            break;
         }
     });
 }

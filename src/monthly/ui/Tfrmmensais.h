@@ -39,6 +39,7 @@ enum class MonthlyDialog {
     ResendMarking,  // TfrmReenvio: marks registers for re-send
     ResendEntity,   // TFrmReenvioEntidade: entity re-send
     Reconciliation, // TFrmContaConciliacao: accounts of the bank reconciliation
+    EntityLoader,   // TFrmCarregaXML: loads other entities' documents
 };
 
 // What the monthly window needs from the program. The references outlive the window.
@@ -48,16 +49,14 @@ struct MonthlyWindowServices {
     UserInteraction& ui;  // message boxes and questions
     WorkWindowHost& host; // the main window, locked while a run is under way
     MonthlyDocumentSteps& steps;
-    // Opens one of the dialogs modally with the run's entity and two-digit month; empty: a
-    // placeholder that names the window.
-    std::function<void(QWidget* parent, MonthlyDialog dialog, const QString& entity, const QString& mm)>
+    // Opens one of the dialogs modally with the run's entity and two-digit month and says whether it
+    // did; empty or false: the window's own (the reconciliation) or a placeholder that names it.
+    std::function<bool(QWidget* parent, MonthlyDialog dialog, const QString& entity, const QString& mm)>
         openDialog{};
     // The entity lookup; empty: TFrmPesquisaEmpresa over the generating entities.
     std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity{};
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
     generation::ui::ReportPreview preview{};
-    // Opens the loader of other entities' documents modally; empty: a placeholder that names it.
-    std::function<void(QWidget* parent)> carregaXmlEntidades{};
 };
 
 // Tfrmmensais, "Movimentos Contábeis": collects the choices of a monthly package, starts the run,

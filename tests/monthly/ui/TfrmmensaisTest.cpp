@@ -65,12 +65,14 @@ protected:
     void SetUp() override {
         MonthlyDb::SetUp();
         exec("UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL', ENDERE = 'RUA A, 1'");
-        MonthlyWindowServices services{db, kCnpj, ui, host, steps, {}, {}, {}, {}};
-        services.openDialog = [this](QWidget*, MonthlyDialog dialog, const QString& entity,
+        MonthlyWindowServices services{db, kCnpj, ui, host, steps, {}, {}, {}};
+        services.openDialog = [this](QWidget* parent, MonthlyDialog dialog, const QString& entity,
                                      const QString& mm) {
+            EXPECT_EQ(parent, window.get());
             opened.push_back({dialog, entity + "/" + mm});
             if (!openFails.isEmpty())
                 throw DbError(openFails);
+            return true;
         };
         services.preview = [this](const report::Report& report, const report::ReportContext& context,
                                   QWidget*) {
@@ -80,10 +82,6 @@ protected:
         services.pickEntity = [this](QWidget*) {
             ++lookups;
             return pick;
-        };
-        services.carregaXmlEntidades = [this](QWidget* parent) {
-            EXPECT_EQ(parent, window.get());
-            ++loaderOpened;
         };
         window = std::make_unique<Tfrmmensais>(std::move(services));
         window->show();
@@ -104,7 +102,6 @@ protected:
     report::Report printed;
     report::ClientData printedFor;
     int lookups = 0;
-    int loaderOpened = 0;
     std::optional<EntityRow> pick;
     QString openFails; // the database error a dialog meets while it opens
 };
@@ -114,7 +111,8 @@ TEST_F(MonthlyWindow, EntityLoaderButtonOpensTheLoader) {
     EXPECT_TRUE(window->btnCarregaXml->isVisible());
     EXPECT_TRUE(window->btnCarregaXml->isEnabled());
     window->btnCarregaXml->click();
-    EXPECT_EQ(loaderOpened, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, MonthlyDialog::EntityLoader);
 }
 
 TEST_F(MonthlyWindow, OpensWithNothingChosen) {
@@ -187,7 +185,7 @@ TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
 TEST_F(MonthlyWindow, EntityLookupListsTheGeneratingEntities) {
     addEntity(2, "CAMARA", 2, 6, "S");
     addEntity(3, "FUNDO", 3, 7, "N");
-    Tfrmmensais own({db, kCnpj, ui, host, steps, {}, {}, {}, {}});
+    Tfrmmensais own({db, kCnpj, ui, host, steps, {}, {}, {}});
     own.COMBOTIPO->setCurrentIndex(0);
     int listed = 0;
     QTimer::singleShot(0, &own, [&] {
@@ -211,7 +209,8 @@ TEST_F(MonthlyWindow, RunLocksTheFrameFillsTheLogAndReportsSuccess) {
     bool choicesOpen = true;
     bool startHidden = false;
     steps.during = [&] {
-        choicesOpen = window->COMBOTIPO->isEnabled() || window->RzCheckList1->isEnabled();
+        choicesOpen = window->COMBOTIPO->isEnabled() || window->RzCheckList1->isEnabled() ||
+                      window->btnCarregaXml->isEnabled();
         startHidden = window->btngerar->isHidden();
     };
     window->btngerar->click();
