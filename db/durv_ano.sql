@@ -1952,3 +1952,7 @@ CREATE TABLE RECALP (
     VALOR NUMERIC(15,2),
     CONSTRAINT PK_RECALP PRIMARY KEY (NLANC)
 );
+
+/* ---- Annual accounts: the budget balance of the balance sheets ---- */
+/* The revenue budget's forecast of each revenue item (with RECALP's changes: the updated forecast). */
+ALTER TABLE RECORC ADD TOTOR NUMERIC(15,2);
