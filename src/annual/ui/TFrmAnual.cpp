@@ -3,22 +3,21 @@
 #include "annual/AnnualRun.h"
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
-#include "core/ui/ListLookupDialog.h"
+#include "core/ui/FieldNavigation.h"
 #include "core/ui/ReportPreview.h"
 #include "core/ui/WorkWindowHost.h"
 #include "generation/Queries.h"
+#include "generation/ui/EntityPanel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,28 +65,14 @@ QWidget* TFrmAnual::buildChoices() {
     ComboTipo->setCurrentIndex(-1);
     grid->addWidget(ComboTipo);
 
-    PnEntidade = new QWidget;
-    auto* entity = new QHBoxLayout(PnEntidade);
-    entity->setContentsMargins(0, 0, 0, 0);
-    entity->addWidget(new QLabel(QStringLiteral("Entidade")));
-    editempresa = new QLineEdit;
-    editempresa->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editempresa));
-    editempresa->installEventFilter(this);
-    entity->addWidget(editempresa);
-    btnconsultaPre = new QToolButton;
-    btnconsultaPre->setText(QStringLiteral("..."));
-    btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
-    entity->addWidget(btnconsultaPre);
-    labelempresa = new QLabel;
-    entity->addWidget(labelempresa, 1);
-    grid->addWidget(PnEntidade);
-    pnlNENTIDADE = new QWidget;
-    auto* name = new QHBoxLayout(pnlNENTIDADE);
-    name->setContentsMargins(0, 0, 0, 0);
-    NENTIDADE = new QLabel;
-    name->addWidget(NENTIDADE);
-    grid->addWidget(pnlNENTIDADE);
+    const generation::ui::EntityPanel entity = generation::ui::addEntityPanel(grid);
+    PnEntidade = entity.PnEntidade;
+    editempresa = entity.editempresa;
+    btnconsultaPre = entity.btnconsultaPre;
+    labelempresa = entity.labelempresa;
+    pnlNENTIDADE = entity.pnlNENTIDADE;
+    NENTIDADE = entity.NENTIDADE;
+    navigateWithEnterAndArrows(editempresa);
 
     auto* documents = new QGroupBox(QStringLiteral("Contas Anuais"));
     auto* list = new QVBoxLayout(documents);
@@ -168,22 +153,6 @@ void TFrmAnual::syncView() {
     m_syncing = false;
 }
 
-// Enter or Down moves to the next control, Up to the previous one.
-bool TFrmAnual::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editempresa && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TFrmAnual::editempresaExit() {
     if (m_syncing)
         return;
@@ -200,14 +169,10 @@ std::optional<monthly::EntityRow> TFrmAnual::lookUpEntity() {
     if (m_services.pickEntity)
         return m_services.pickEntity(this);
     const QString ano = generation::query::readClient(m_services.db).mexer.left(4);
-    TFrmPesquisaEmpresa lookup(LookupEnvironment{m_services.db, m_services.ui, {}, ano, nullptr}, this);
-    lookup.lookup().setStatement("SELECT * FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
-                                 "(SELECT CADCLI.EMPRESA FROM CADCLI))");
-    lookup.lookup().open();
-    if (lookup.exec() != QDialog::Accepted || lookup.cdsLocEmpresa().isEmpty())
+    const auto picked = generation::ui::pickGeneratingEntity(m_services.db, m_services.ui, ano, this);
+    if (!picked)
         return std::nullopt;
-    return monthly::EntityRow{lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString(),
-                              lookup.cdsLocEmpresa().fieldByName(QStringLiteral("NOME")).asString()};
+    return monthly::EntityRow{picked->empresa, picked->nome};
 }
 
 void TFrmAnual::btnconsultaPreClick() {

@@ -86,9 +86,6 @@ public:
     void editempresaExit();
     void btnconsultaPreClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildChoices();
     QWidget* buildStatus();

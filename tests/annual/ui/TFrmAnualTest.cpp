@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace audesp;
@@ -89,6 +91,23 @@ TEST_F(AnnualWindow, AnUnknownCodeClearsTheChoiceAndOpensTheLookup) {
     EXPECT_EQ(lookups, 1);
     EXPECT_FALSE(window->pnlNENTIDADE->isVisible());
     EXPECT_EQ(window->rules().choices().entidade, QString());
+}
+
+// The entity edit takes digits only; Enter and Down go on to the lookup button, Up comes back.
+TEST_F(AnnualWindow, EntityEditTakesDigitsAndMovesOnWithEnterOrArrows) {
+    window->ComboTipo->setCurrentIndex(0);
+    window->editempresa->clear();
+    window->editempresa->setFocus();
+    QTest::keyClicks(window->editempresa, "2a");
+    EXPECT_EQ(window->editempresa->text(), "2");
+    QTest::keyClick(window->editempresa, Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), window->btnconsultaPre);
+    window->editempresa->setFocus();
+    QTest::keyClick(window->editempresa, Qt::Key_Down);
+    EXPECT_EQ(window->focusWidget(), window->btnconsultaPre);
+    window->editempresa->setFocus();
+    QTest::keyClick(window->editempresa, Qt::Key_Up);
+    EXPECT_EQ(window->focusWidget(), window->ComboTipo);
 }
 
 // A run: the frame is locked meanwhile, the print button comes after the save, and the printed
