@@ -15,6 +15,8 @@
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
 
+#include <QCoreApplication>
+
 #include <map>
 
 namespace audesp::annual {
@@ -314,8 +316,9 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
     const Year y(c.year());
     if (!generation::query::hasRow(
             env.db, Sql("SELECT FIRST 1 1 FROM CONDIA_TCE WHERE IE > 30 AND DATAE = ?", y.last))) {
+        // A plain box under the program's name, as the suite's own checks of the journal speak.
         env.ui().information(QStringLiteral("Diário não Finalizado em 31/12") + c.ANO + QStringLiteral("!!!"),
-                             QStringLiteral("Audesp"));
+                             QCoreApplication::applicationName());
         return BalanceSheetsResult::NotFinalised;
     }
     env.log.setCurrentDocument(QStringLiteral("Dados de Balanço"));
