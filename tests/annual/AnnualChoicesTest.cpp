@@ -26,7 +26,7 @@ public:
     }
 };
 
-class Choices : public ::testing::Test {
+class AnnualChoicesCase : public ::testing::Test {
 public:
     Directory entities;
     test::ScriptedInteraction ui;
@@ -36,7 +36,7 @@ public:
 const QString kSite =
     QStringLiteral("Esta opção deve ser efetuada via Interação Direta efetuando Login no site do Audesp!");
 
-TEST_F(Choices, OnlyTheBalanceSheetsStayTicked) {
+TEST_F(AnnualChoicesCase, OnlyTheBalanceSheetsStayTicked) {
     rules.setItem(Item::Balancos, true);
     rules.setItem(Item::Concessoes, true);
     rules.setItem(Item::Precatorios, true);
@@ -48,7 +48,7 @@ TEST_F(Choices, OnlyTheBalanceSheetsStayTicked) {
     EXPECT_FALSE(rules.choices().ticked(Item::Balancos));
 }
 
-TEST_F(Choices, OneEntityPackageWithTwoGeneratingEntitiesPresetsTheMainOne) {
+TEST_F(AnnualChoicesCase, OneEntityPackageWithTwoGeneratingEntitiesPresetsTheMainOne) {
     rules.setPacote(Pacote::Isolado);
     EXPECT_TRUE(rules.view().entityPanel);
     EXPECT_FALSE(rules.view().entityNamePanel);
@@ -58,7 +58,7 @@ TEST_F(Choices, OneEntityPackageWithTwoGeneratingEntitiesPresetsTheMainOne) {
     EXPECT_EQ(rules.choices().entidade, QStringLiteral("1"));
 }
 
-TEST_F(Choices, OneGeneratingEntityIsChosenWithoutThePanel) {
+TEST_F(AnnualChoicesCase, OneGeneratingEntityIsChosenWithoutThePanel) {
     entities.generatingEntities.erase("2");
     rules.setPacote(Pacote::Isolado);
     EXPECT_FALSE(rules.view().entityPanel);
@@ -66,7 +66,7 @@ TEST_F(Choices, OneGeneratingEntityIsChosenWithoutThePanel) {
     EXPECT_EQ(rules.choices().entidade, QStringLiteral("1"));
 }
 
-TEST_F(Choices, TypedCodesChooseOrClearTheEntity) {
+TEST_F(AnnualChoicesCase, TypedCodesChooseOrClearTheEntity) {
     rules.setPacote(Pacote::Isolado);
     EXPECT_TRUE(rules.entityTyped("2"));
     EXPECT_TRUE(rules.view().entityNamePanel);
@@ -83,7 +83,7 @@ TEST_F(Choices, TypedCodesChooseOrClearTheEntity) {
     EXPECT_EQ(rules.choices().entidade, QString());
 }
 
-TEST_F(Choices, AllEntitiesPackageClearsTheEntityAndKeepsThePanel) {
+TEST_F(AnnualChoicesCase, AllEntitiesPackageClearsTheEntityAndKeepsThePanel) {
     rules.setPacote(Pacote::Isolado);
     rules.setPacote(Pacote::Conjunto);
     EXPECT_TRUE(rules.view().entityPanel);

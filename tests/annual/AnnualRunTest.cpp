@@ -22,7 +22,7 @@ public:
     int ended = 0;
 };
 
-class Run : public AnnualDb {
+class AnnualRunChecks : public AnnualDb {
 public:
     void SetUp() override {
         AnnualDb::SetUp();
@@ -49,7 +49,7 @@ public:
 
 struct Refusal {
     const char* name;
-    std::function<void(Run&)> arrange;
+    std::function<void(AnnualRunChecks&)> arrange;
     AnnualChoices choices;
     QString message;
     RunOutcome outcome = RunOutcome::Refused;
@@ -59,7 +59,7 @@ void PrintTo(const Refusal& r, std::ostream* os) {
     *os << r.name;
 }
 
-void nothing(Run&) {}
+void nothing(AnnualRunChecks&) {}
 
 const QString kSemCodigo = QStringLiteral(
     "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
@@ -69,31 +69,31 @@ const Refusal kRefusals[] = {
     {"NoPackageType", nothing, choose(Pacote::None), "Selecione o tipo de pacote a ser gerado!!!"},
     {"NoEntity", nothing, choose(Pacote::Isolado), "Selecione a Entidade para Gerar o Movimento Isolado!!!"},
     {"BudgetEntityWithCodeZero",
-     [](Run& t) {
+     [](AnnualRunChecks& t) {
          t.addEntity(9, "FUNDO", 3, 0, "S");
          t.exec("UPDATE TABEMPRESA SET CODAUDESP = 0 WHERE EMPRESA = 9");
          t.exec("INSERT INTO DESORC (CODIGO, EMPRESA) VALUES (2, 9)");
      },
      choose(Pacote::Conjunto), kSemCodigo},
-    {"ChosenEntityWithoutCode", [](Run& t) { t.addEntity(9, "FUNDO", 3, 0, "S"); },
+    {"ChosenEntityWithoutCode", [](AnnualRunChecks& t) { t.addEntity(9, "FUNDO", 3, 0, "S"); },
      choose(Pacote::Isolado, "9"), kSemCodigo},
-    {"NoMunicipality", [](Run& t) { t.writeIni(t.outputFolder(), "SAO PAULO"); },
+    {"NoMunicipality", [](AnnualRunChecks& t) { t.writeIni(t.outputFolder(), "SAO PAULO"); },
      choose(Pacote::Isolado, "1"),
      "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do "
      "município!"},
-    {"NoAccountingEntity", [](Run& t) { t.exec("UPDATE CADCLI SET EMPRESA = 0"); },
+    {"NoAccountingEntity", [](AnnualRunChecks& t) { t.exec("UPDATE CADCLI SET EMPRESA = 0"); },
      choose(Pacote::Isolado, "1"),
      "A entidade contábil não foi definida! Entre no módulo Orçamento ou Contas no menu \"Parametros\" "
      "\"Informações da Entidade\" e especifique a Entidade Contábil referente a este controle contábil!"},
     {"NoFolder",
-     [](Run& t) {
+     [](AnnualRunChecks& t) {
          t.writeIni(QString(), QStringLiteral("SAO PAULO").leftJustified(29, QLatin1Char(' ')) + "7107");
      },
      choose(Pacote::Isolado, "1"),
      "O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
      "Iniciais\" e  especifique!"},
     {"FolderDeclined",
-     [](Run& t) {
+     [](AnnualRunChecks& t) {
          t.writeIni(t.outputFolder() + "novo/saida/",
                     QStringLiteral("SAO PAULO").leftJustified(29, QLatin1Char(' ')) + "7107");
          t.ui.answer(false);
@@ -104,9 +104,9 @@ const Refusal kRefusals[] = {
      "Nenhuma opção foi selecionada para Geração do XML!!!", RunOutcome::NoItem},
 };
 
-class Refusals : public Run, public ::testing::WithParamInterface<Refusal> {};
+class AnnualRefusals : public AnnualRunChecks, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(Refusals, SayWhyAndWriteNothing) {
+TEST_P(AnnualRefusals, SayWhyAndWriteNothing) {
     GetParam().arrange(*this);
     EXPECT_EQ(execute(GetParam().choices), GetParam().outcome);
     EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
@@ -115,10 +115,10 @@ TEST_P(Refusals, SayWhyAndWriteNothing) {
     EXPECT_FALSE(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(PreChecks, Refusals, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(PreChecks, AnnualRefusals, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
 
-TEST_F(Run, AMissingFolderIsCreatedWithItsParentsOnYes) {
+TEST_F(AnnualRunChecks, AMissingFolderIsCreatedWithItsParentsOnYes) {
     const QString folder = outputFolder() + "novo/saida/";
     writeIni(folder, QStringLiteral("SAO PAULO").leftJustified(29, QLatin1Char(' ')) + "7107");
     ui.answer(true);
@@ -134,7 +134,7 @@ TEST_F(Run, AMissingFolderIsCreatedWithItsParentsOnYes) {
 }
 
 // Without a closing entry of 31 December only the journal's message is said; an earlier file stays.
-TEST_F(Run, AJournalNotFinalisedWritesNothingAndSaysNoSummary) {
+TEST_F(AnnualRunChecks, AJournalNotFinalisedWritesNothingAndSaysNoSummary) {
     exec("DELETE FROM CONDIA_TCE WHERE IE > 30");
     QFile old(outputFolder() + "AUDESP_BALANCO_ISOLADO_2016.XML");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -147,7 +147,7 @@ TEST_F(Run, AJournalNotFinalisedWritesNothingAndSaysNoSummary) {
 }
 
 // A cancel after a value ends the run with its message alone; the earlier file stays as it was.
-TEST_F(Run, ACancelLeavesTheEarlierFileAndGivesTheButtonBack) {
+TEST_F(AnnualRunChecks, ACancelLeavesTheEarlierFileAndGivesTheButtonBack) {
     QFile old(outputFolder() + "AUDESP_BALANCO_ISOLADO_2016.XML");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("anterior");
@@ -172,7 +172,7 @@ public:
     }
 };
 
-TEST_F(Run, AFailedSaveKeepsTheEarlierFileAndPointsToTheCollector) {
+TEST_F(AnnualRunChecks, AFailedSaveKeepsTheEarlierFileAndPointsToTheCollector) {
     QFile old(outputFolder() + "AUDESP_BALANCO_ISOLADO_2016.XML");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("anterior");
@@ -188,7 +188,7 @@ TEST_F(Run, AFailedSaveKeepsTheEarlierFileAndPointsToTheCollector) {
     EXPECT_FALSE(saved);
 }
 
-TEST_F(Run, PrintedLogGroupsTheValuesUnderTheirEntity) {
+TEST_F(AnnualRunChecks, PrintedLogGroupsTheValuesUnderTheirEntity) {
     EXPECT_EQ(execute(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
     const std::vector<PrintRow> rows = annualLog.printRows();
     ASSERT_FALSE(rows.empty());
