@@ -39,6 +39,22 @@ void writeCredor(ItemWriter& item, const char* tag, const QString& tipo, const Q
         fill(credor.InscricaoGenerica());
 }
 
+// A commitment's, an agreement's or a contract's number and year, under the type the item's
+// schema gives the element.
+void writeNumberYear(ItemWriter& item, const char* tag, const QString& numero, const QString& ano) {
+    const auto fill = [&](auto number) {
+        number.setNumero(numero);
+        number.setAno(ano);
+    };
+    const xml::TypeOf type = xml::detail::memberRow(item.element(), tag).type;
+    if (type == &TXMLNumeroConvenio_t_gen::typeDecl)
+        fill(item.child<TXMLNumeroConvenio_t_gen>(tag));
+    else if (type == &TXMLNumeroContrato_t_gen::typeDecl)
+        fill(item.child<TXMLNumeroContrato_t_gen>(tag));
+    else
+        fill(item.child<TXMLNumeroEmpenho_t_gen>(tag));
+}
+
 } // namespace
 
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
@@ -105,12 +121,9 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                 budget.setUE(integer(e.thirdColumn));
                 break;
             }
-            case ElementKind::NumberYear: {
-                auto number = item.child<TXMLNumeroEmpenho_t_gen>(e.tag);
-                number.setNumero(value);
-                number.setAno(text(e.secondColumn));
+            case ElementKind::NumberYear:
+                writeNumberYear(item, e.tag, value, text(e.secondColumn));
                 break;
-            }
             case ElementKind::Act: {
                 auto act = item.child<TXMLLegislacaoMunicipal_t_aux>(e.tag);
                 act.setTipo(text(e.secondColumn));

@@ -25,6 +25,15 @@ extern const KindDescription kVencimentoEmpenho;         // (14)
 extern const KindDescription kInscricaoRPNaoProcessado;  // (15)
 extern const KindDescription kPagamentoEmpenho;          // (16)
 extern const KindDescription kCancelamentoRP;            // (17)
+extern const KindDescription kArrecadacaoDiaria;         // (18)
+extern const KindDescription kConcessaoAdiantamentos;    // (19)
+extern const KindDescription kUtilizadoAdiantamentos;    // (20)
+extern const KindDescription kDevolucaoAdiantamentos;    // (21)
+extern const KindDescription kConcessaoConvenios;        // (22)
+extern const KindDescription kRecebimentoConvenios;      // (23)
+extern const KindDescription kQuitacaoConvenios;         // (24)
+extern const KindDescription kContratos;                 // (25)
+extern const KindDescription kPreEmpenho;                // (26)
 
 namespace detail {
 

@@ -25,6 +25,15 @@ const KindDescription* const kKinds[] = {
     &kInscricaoRPNaoProcessado,
     &kPagamentoEmpenho,
     &kCancelamentoRP,
+    &kArrecadacaoDiaria,
+    &kConcessaoAdiantamentos,
+    &kUtilizadoAdiantamentos,
+    &kDevolucaoAdiantamentos,
+    &kConcessaoConvenios,
+    &kRecebimentoConvenios,
+    &kQuitacaoConvenios,
+    &kContratos,
+    &kPreEmpenho,
 };
 
 } // namespace

@@ -36,13 +36,24 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     QStringList sections;
     for (const auto& row : log.rows())
         sections << row.description;
+    // Group "Parte 5" follows the first four.
+    const QStringList parte5{"(18)ArrecadacaoDiaria",
+                             "(19)ConcessaoAdiantamento",
+                             "(20)UtilizadoAdiantamento",
+                             "(21)DevolucaoAdiantamentos",
+                             "(22)ConcessaoConvenios",
+                             "(23)RecebimentoConvenios",
+                             "(24)QuitacaoConvenios",
+                             "(25)Contratos",
+                             "(26)PreEmpenho"};
     EXPECT_EQ(sections,
               (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
                            "(3)Credor/Fornecedor", "(4)IdentificadorReceitas", "(5)ReceitaArrecadar",
                            "(6)PrevisãoReceitaOrçamentária", "(7)DotaçãoOrçamentária",
                            "(8)AlteraçãoDotaçãoOrçamentária", "(9)EmissãoEmpenho", "(10)ReforçoEmpenho",
                            "(11)AnulaçãoEmpenho", "(12)CronogramaDesembolsoMensal", "(14)VencimentoEmpenho",
-                           "(15)InscricaoRPNaoProcessado", "(16)PagamentoEmpenho", "(17)CancelamentoRP"}));
+                           "(15)InscricaoRPNaoProcessado", "(16)PagamentoEmpenho", "(17)CancelamentoRP"} +
+               parte5));
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 
