@@ -1,23 +1,10 @@
 -- The city hall's revenue budget for the annual balance sheets: the forecast of its two revenue
--- items (RECORC, with their records in RECDIS), a forecast change of 5,000.00 (as the journal's
--- 521110100/621100000 entries of 12 March) and the taxes collected each month (RECEIT), on the days
--- and for the amounts of the journal's realised revenue (621200000). The appropriations and
--- commitments the balance sheets also read are the planning and lookup rows; the journal with its
--- closings of 31 December is durv_ano.journal.sql.
+-- items (RECORC, with their records in RECDIS) and a forecast change of 5,000.00 (as the journal's
+-- 521110100/621100000 entries of 12 March). The year's collections (RECEIT) are those of
+-- durv_ano.undertakings.sql; the appropriations and commitments the balance sheets also read are the
+-- planning and lookup rows; the journal with its closings of 31 December is durv_ano.journal.sql.
 INSERT INTO RECORC (CODIGO, EMPRESA, TOTOR) VALUES (1, 1, 1000000.00);
 INSERT INTO RECORC (CODIGO, EMPRESA, TOTOR) VALUES (2, 1, 260000.00);
 INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, TOTOR) VALUES (101, 1, 'N', 1000000.00);
 INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, TOTOR) VALUES (102, 1, 'N', 260000.00);
 INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (1, 102, '2016-03-12', 5000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (1, 101, '2016-01-10', 105000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (2, 101, '2016-02-10', 110000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (3, 101, '2016-03-10', 100000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (4, 101, '2016-04-10', 105000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (5, 101, '2016-05-10', 110000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (6, 101, '2016-06-10', 100000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (7, 101, '2016-07-10', 105000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (8, 101, '2016-08-10', 110000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (9, 101, '2016-09-10', 100000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (10, 101, '2016-10-10', 105000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (11, 101, '2016-11-10', 110000.00);
-INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (12, 101, '2016-12-10', 100000.00);
