@@ -2004,3 +2004,7 @@ CREATE INDEX IDX_RECEIT_CONVENIO ON RECEIT (CONVENIO);
 ALTER TABLE CADCLI ADD ADP_CONV CHAR(1);
 ALTER TABLE CONDIA_TCE ADD CONTRATO VARCHAR(7);
 CREATE INDEX IDX_CONDIA_TCE_CONTRATO ON CONDIA_TCE (CONTRATO);
+
+/* ---- Annual accounts: the budget balance of the balance sheets ---- */
+/* The revenue budget's forecast of each revenue item (with RECALP's changes: the updated forecast). */
+ALTER TABLE RECORC ADD TOTOR NUMERIC(15,2);

@@ -29,8 +29,8 @@ declare -A allowed=(
     [planning/ui]="$logic core/ui generation/ui planning planning/ui"
     [incorporation]="$logic incorporation"
     [incorporation/ui]="$logic core/ui incorporation incorporation/ui"
-    [annual]="$logic annual"
-    [annual/ui]="$logic core/ui annual annual/ui"
+    [annual]="$logic monthly annual"
+    [annual/ui]="$logic core/ui generation/ui monthly annual annual/ui"
     [xmlviewer]="$logic xmlviewer"
     [xmlviewer/ui]="$logic core/ui xmlviewer xmlviewer/ui"
 )

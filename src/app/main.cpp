@@ -1,3 +1,4 @@
+#include "annual/ui/TFrmAnual.h"
 #include "bindings/DataModuleRecentDocuments.h"
 #include "bindings/DocumentWriter.h"
 #include "core/app/DataModule.h"
@@ -8,7 +9,6 @@
 #include "core/text/Utils.h"
 #include "core/ui/AudespApplication.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
-#include "core/ui/PlaceholderWindow.h"
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
@@ -42,12 +42,6 @@ struct Program {
     const xml::CourtDocumentWriter& courtWriter;
     generation::GravaLogPcasp gravaLogPcasp;
 };
-
-WorkWindowFactory placeholder(const char* objectName, const char* caption) {
-    return [=](WorkWindowHost&) {
-        return makePlaceholderWindow(QString::fromLatin1(objectName), QString::fromUtf8(caption));
-    };
-}
 
 // The application core: the settings window.
 WorkWindowFactory settingsWindow(const Program& program) {
@@ -179,6 +173,20 @@ WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Progr
     };
 }
 
+// The annual accounts: the balance-sheets document, in the window that runs it.
+WorkWindowFactory annualWindow(const Program& program) {
+    return [&dm = program.dm, &ui = program.ui, &writer = program.courtWriter](WorkWindowHost& host) {
+        return annual::makeAnnualWindow(annual::AnnualWindowServices{
+            .db = dm.Conexao.attachment(),
+            .cnpj = dm.CNPJ_CLIENTE,
+            .ui = ui,
+            .host = host,
+            .writer = writer,
+            .anoLayout = dm.ANO_LAYOUT.toInt(),
+        });
+    };
+}
+
 // The XML viewer. It validates with the loader's validator: a schema compiled by either serves both.
 std::function<void(QWidget*)> xmlViewer(xml::SchemaValidator& validator, const Program& program) {
     return [&validator, &dm = program.dm, &ui = program.ui](QWidget* parent) {
@@ -257,7 +265,7 @@ int main(int argc, char* argv[]) {
         .monthly = monthlyWindow(
             monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program),
             program),
-        .annual = placeholder("FrmAnual", "Contas Anuais"),
+        .annual = annualWindow(program),
         .showViewer = xmlViewer(schemaValidator, program),
         .startCollector = collectorStarter(program),
         .openProductionSite = courtPage(kPaginaLoginProducao, program),

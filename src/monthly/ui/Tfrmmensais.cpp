@@ -4,10 +4,10 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/settings/AudespIni.h"
-#include "core/ui/ListLookupDialog.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/WorkWindowHost.h"
 #include "generation/Queries.h"
+#include "generation/ui/EntityPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -77,27 +76,13 @@ QWidget* Tfrmmensais::buildChoices() {
     RzMes->setCurrentIndex(-1);
     grid->addWidget(RzMes);
 
-    PnEntidade = new QWidget;
-    auto* entity = new QHBoxLayout(PnEntidade);
-    entity->setContentsMargins(0, 0, 0, 0);
-    entity->addWidget(new QLabel(QStringLiteral("Entidade")));
-    editempresa = new QLineEdit;
-    editempresa->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editempresa));
-    entity->addWidget(editempresa);
-    btnconsultaPre = new QToolButton;
-    btnconsultaPre->setText(QStringLiteral("..."));
-    btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
-    entity->addWidget(btnconsultaPre);
-    labelempresa = new QLabel;
-    entity->addWidget(labelempresa, 1);
-    grid->addWidget(PnEntidade);
-    pnlNENTIDADE = new QWidget;
-    auto* name = new QHBoxLayout(pnlNENTIDADE);
-    name->setContentsMargins(0, 0, 0, 0);
-    NENTIDADE = new QLabel;
-    name->addWidget(NENTIDADE);
-    grid->addWidget(pnlNENTIDADE);
+    const generation::ui::EntityPanel entity = generation::ui::addEntityPanel(grid);
+    PnEntidade = entity.PnEntidade;
+    editempresa = entity.editempresa;
+    btnconsultaPre = entity.btnconsultaPre;
+    labelempresa = entity.labelempresa;
+    pnlNENTIDADE = entity.pnlNENTIDADE;
+    NENTIDADE = entity.NENTIDADE;
 
     RzCheckList1 = new QListWidget;
     for (const char16_t* text :
@@ -265,14 +250,10 @@ void Tfrmmensais::editempresaExit() {
 std::optional<EntityRow> Tfrmmensais::lookUpEntity() {
     if (m_services.pickEntity)
         return m_services.pickEntity(this);
-    TFrmPesquisaEmpresa lookup(LookupEnvironment{m_services.db, m_services.ui, {}, m_ano, nullptr}, this);
-    lookup.lookup().setStatement("SELECT * FROM TABEMPRESA WHERE (GERA_AUDESP = 'S' OR EMPRESA = "
-                                 "(SELECT CADCLI.EMPRESA FROM CADCLI))");
-    lookup.lookup().open();
-    if (lookup.exec() != QDialog::Accepted || lookup.cdsLocEmpresa().isEmpty())
+    const auto picked = generation::ui::pickGeneratingEntity(m_services.db, m_services.ui, m_ano, this);
+    if (!picked)
         return std::nullopt;
-    return EntityRow{lookup.cdsLocEmpresa().fieldByName(QStringLiteral("EMPRESA")).asString(),
-                     lookup.cdsLocEmpresa().fieldByName(QStringLiteral("NOME")).asString()};
+    return EntityRow{picked->empresa, picked->nome};
 }
 
 void Tfrmmensais::btnconsultaPreClick() {

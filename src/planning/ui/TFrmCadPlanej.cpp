@@ -1,16 +1,15 @@
 #include "planning/ui/TFrmCadPlanej.h"
 
 #include "core/app/ErrorTranslation.h"
+#include "core/ui/FieldNavigation.h"
 #include "planning/ui/DialogParts.h"
 #include "planning/ui/PlanningLookupDialog.h"
 #include "planning/ui/TFrmCadLegis.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,7 +41,7 @@ TFrmCadPlanej::TFrmCadPlanej(const LookupEnvironment& env, QWidget* parent)
     for (const ResendType& type : resendTypes())
         COMBOTIPO->addItem(QString::fromUtf8(type.item));
     COMBOTIPO->setCurrentIndex(-1);
-    COMBOTIPO->installEventFilter(this);
+    navigateWithEnterAndArrows(COMBOTIPO);
     auto* statusLabel = new QLabel(QStringLiteral("Status do Envio"), this);
     cbTipo = new QComboBox(this);
     cbTipo->setObjectName(QStringLiteral("cbTipo"));
@@ -96,21 +95,6 @@ TFrmCadPlanej::TFrmCadPlanej(const LookupEnvironment& env, QWidget* parent)
 
 TFrmCadPlanej::~TFrmCadPlanej() {
     m_selection.cdsQuery().close();
-}
-
-bool TFrmCadPlanej::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == COMBOTIPO && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmCadPlanej::showList() {

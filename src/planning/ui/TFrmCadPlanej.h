@@ -39,9 +39,6 @@ public:
     void RzBitBtn3Click();
     void RzBitBtn1Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The type's lookup, shown modally: the key of its current row after OK.
     std::optional<std::vector<FbValue>> pick(const ResendType& type);

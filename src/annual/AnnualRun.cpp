@@ -1,0 +1,174 @@
+#include "annual/AnnualRun.h"
+
+#include "annual/AnnualLog.h"
+#include "annual/BalanceSheets.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/FbAttachment.h"
+#include "core/settings/AudespIni.h"
+#include "core/text/Utils.h"
+#include "generation/Queries.h"
+#include "generation/RunEnv.h"
+#include "generation/RunLog.h"
+#include "generation/RunServices.h"
+
+#include <exception>
+#include <utility>
+
+namespace audesp::annual {
+
+namespace {
+
+const QString kSemCodigo = QStringLiteral(
+    "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
+    "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!");
+
+// An entity of the budget or of the bank accounts, or the chosen entity, without a court code
+// (none or 0).
+bool entityWithoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
+    if (generation::query::hasRow(
+            db,
+            "SELECT FIRST 1 1 FROM TABEMPRESA WHERE (EMPRESA IN (SELECT EMPRESA FROM DESORC) OR EMPRESA IN "
+            "(SELECT EMPRESA FROM DESDIS) OR EMPRESA IN (SELECT EMPRESA FROM DESCON)) AND "
+            "COALESCE(CODAUDESP, 0) = 0"))
+        return true;
+    return choices.pacote == Pacote::Isolado &&
+           generation::query::hasRow(db, Sql("SELECT FIRST 1 1 FROM TABEMPRESA WHERE EMPRESA = ? AND "
+                                             "COALESCE(CODAUDESP, 0) = 0",
+                                             choices.entidade.trimmed()));
+}
+
+} // namespace
+
+AnnualRun::AnnualRun(FbAttachment& db, AnnualLog& log, BalanceSheets& balancos, QString iniSection,
+                     int anoLayout, generation::RunObserver* observer, QDate today)
+    : m_db(db), m_log(log), m_balancos(balancos), m_iniSection(std::move(iniSection)), m_anoLayout(anoLayout),
+      m_observer(observer), m_today(today) {}
+
+RunOutcome AnnualRun::refuse(const QString& text, RunOutcome outcome) {
+    m_log.run().ui().warning(text);
+    return outcome;
+}
+
+std::optional<RunOutcome> AnnualRun::preChecks(const AnnualChoices& choices) {
+    m_context = AnnualContext{};
+    m_context.pacote = choices.pacote;
+    m_context.ENTIDADE = choices.entidade.trimmed();
+    m_context.anoLayout = m_anoLayout;
+    m_context.creationDate = m_today;
+
+    const std::optional<QString> year = generation::exerciseYear(m_db, m_log.run());
+    if (!year)
+        return RunOutcome::Refused;
+    m_context.ANO = *year;
+    if (choices.pacote == Pacote::None)
+        return refuse(QStringLiteral("Selecione o tipo de pacote a ser gerado!!!"));
+    if (choices.pacote == Pacote::Isolado && m_context.ENTIDADE.isEmpty())
+        return refuse(QStringLiteral("Selecione a Entidade para Gerar o Movimento Isolado!!!"));
+
+    m_context.GERA_CODIGO_AUDESP = generation::query::firstText(m_db, "SELECT ADP_TIPOBALANC FROM CADCLI")
+                                       .value_or(QString())
+                                       .trimmed() == u"G";
+    if (m_context.GERA_CODIGO_AUDESP && !m_context.ENTIDADE.isEmpty())
+        m_context.CODAUDESP =
+            generation::query::firstText(
+                m_db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", m_context.ENTIDADE))
+                .value_or(QString())
+                .trimmed();
+    if (entityWithoutCourtCode(m_db, choices))
+        return refuse(kSemCodigo);
+
+    m_context.DIRETORIO_XML = CAMINHO(m_iniSection, QStringLiteral("DIR") + m_context.ANO);
+    m_context.SIAFI = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));
+    if (m_context.SIAFI.trimmed().isEmpty())
+        return refuse(
+            QStringLiteral("O código SIAFI não foi definido! Entre nas configurações iniciais e informe o "
+                           "código SIAFI do município!"));
+    if (generation::query::firstText(m_db, "SELECT EMPRESA FROM CADCLI WHERE EMPRESA <> 0")
+            .value_or(QString())
+            .trimmed()
+            .isEmpty())
+        return refuse(QStringLiteral("A entidade contábil não foi definida! Entre no módulo Orçamento ou "
+                                     "Contas no menu \"Parametros\" "
+                                     "\"Informações da Entidade\" e especifique a Entidade Contábil "
+                                     "referente a este controle contábil!"));
+    m_context.TCE = generation::RETORNA_ENTIDADE(m_db, m_context.ENTIDADE);
+    if (m_context.DIRETORIO_XML.isEmpty())
+        return refuse(
+            QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na "
+                           "opção \"Configurações Iniciais\" e  especifique!"));
+    if (!DIRETORIO_EXISTE(m_context.DIRETORIO_XML, false)) {
+        if (!m_log.run().ui().askYesNo(
+                QStringLiteral("Atenção"),
+                QStringLiteral("O diretório ") + m_context.DIRETORIO_XML +
+                    QStringLiteral(" onde serão salvos os arquivos XML não existe! Deseja criar?"),
+                false))
+            return refuse(QStringLiteral(
+                "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"));
+        DIRETORIO_EXISTE(m_context.DIRETORIO_XML, true);
+    }
+
+    m_log.run().clear();
+    m_log.run().setRunTotal(0);
+    if (!choices.ticked(Item::Balancos) && !choices.ticked(Item::Concessoes) &&
+        !choices.ticked(Item::Precatorios) && !choices.ticked(Item::Atividades))
+        return refuse(QStringLiteral("Nenhuma opção foi selecionada para Geração do XML!!!"),
+                      RunOutcome::NoItem);
+    return std::nullopt;
+}
+
+RunOutcome AnnualRun::execute(const AnnualChoices& choices) {
+    generation::RunLog& runLog = m_log.run();
+    UserInteraction& ui = runLog.ui();
+    m_saved = false;
+    m_log.clearPrint();
+    runLog.clear();
+    runLog.setNewRowImage(generation::LogImage::Filling);
+    runLog.showTab(generation::LogTab::Files);
+    runLog.clearCancel();
+
+    bool started = false;
+    std::optional<RunOutcome> outcome;
+    std::exception_ptr escaped;
+    try {
+        outcome = preChecks(choices);
+        if (!outcome) {
+            if (m_observer)
+                m_observer->runStarted();
+            started = true;
+            BalanceSheetsResult result = BalanceSheetsResult::Saved;
+            if (choices.ticked(Item::Balancos)) {
+                generation::RunEnv env{m_db, runLog};
+                result = m_balancos.GERA_BALANCOS(env, m_log, m_context);
+                m_saved = result == BalanceSheetsResult::Saved;
+                runLog.completeRun();
+            }
+            if (result == BalanceSheetsResult::NotFinalised) {
+                outcome = RunOutcome::NotFinalised;
+            } else if (runLog.hasErrors()) {
+                ui.error(QStringLiteral("Existem Arquivos Gerados com Erro!!!\rVerifique o Log de Erros!!!"));
+                runLog.showTab(generation::LogTab::Errors);
+                outcome = RunOutcome::WithErrors;
+            } else {
+                ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
+                outcome = RunOutcome::Generated;
+            }
+        }
+    } catch (const generation::RunCancelled&) {
+        outcome = RunOutcome::Cancelled;
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    if (started && m_observer)
+        m_observer->runEnded();
+    if (runLog.cancelRequested()) {
+        runLog.clearCancel();
+        ui.warning(QStringLiteral("Operação Cancelada!!!"));
+        if (!escaped)
+            outcome = RunOutcome::Cancelled;
+    }
+    if (escaped)
+        std::rethrow_exception(escaped);
+    return outcome.value_or(RunOutcome::Refused);
+}
+
+} // namespace audesp::annual

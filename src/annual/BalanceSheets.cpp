@@ -1,0 +1,362 @@
+#include "annual/BalanceSheets.h"
+
+#include "annual/Annex13A.h"
+#include "annual/AnnualLog.h"
+#include "annual/EntityScope.h"
+#include "annual/JournalSums.h"
+#include "bindings/Balancos.h"
+#include "core/app/UserInteraction.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+#include "generation/DocumentOutput.h"
+#include "generation/Queries.h"
+#include "generation/RunEnv.h"
+#include "generation/RunLog.h"
+
+#include <QCoreApplication>
+
+#include <map>
+
+namespace audesp::annual {
+
+namespace {
+
+using generation::LogImage;
+using journal::Year;
+namespace bal = xml::balancos;
+
+// The budget balance's four figures, each one row of the UNION ALL by its code.
+struct BudgetRow {
+    const char* code;
+    const char* logText;
+    const char* missing; // the error-log line when its row is missing
+    void (bal::TXMLBalancoOrcamentarioType::*set)(const Decimal&);
+};
+
+const BudgetRow kBudget[] = {
+    {"1", "      Receita Prevista Atualizada........: ", "Receita Prevista não encontrada!!!",
+     &bal::TXMLBalancoOrcamentarioType::setReceitaPrevistaAtualizada},
+    {"2", "      Total da  Receita Arrecadada......: ", "Receita Arrecadada não encontrada!!!",
+     &bal::TXMLBalancoOrcamentarioType::setTotalReceitaArrecadada},
+    {"3", "      Dotação Atualizada....................: ", "Dotação Atualizada não encontrada!!!",
+     &bal::TXMLBalancoOrcamentarioType::setDotacaoAtualizada},
+    {"4", "      Total da Despesa Empenhada......: ", "Despesa Empenhada não encontrada!!!",
+     &bal::TXMLBalancoOrcamentarioType::setTotalDespesaEmpenhada},
+};
+
+// The budget balance's query: one row per code. A forecast without RECORC rows still counts its
+// RECALP changes, and every missing sum is 0.
+Sql budgetQuery(const Year& y, const EntityScope& scope) {
+    const Sql f = scope.filter();
+    return Sql("SELECT '1' AS COD, (SELECT COALESCE(SUM(RECORC.TOTOR), 0) FROM RECORC JOIN TABEMPRESA ON "
+               "TABEMPRESA.EMPRESA = RECORC.EMPRESA WHERE 1 = 1") +
+           f +
+           Sql(") + (SELECT COALESCE(SUM(RECALP.VALOR), 0) FROM RECALP JOIN RECDIS ON RECDIS.FICHA = "
+               "RECALP.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = RECDIS.EMPRESA WHERE RECDIS.EXTRA = "
+               "'N'") +
+           f +
+           Sql(") AS SALDO_FINAL FROM RDB$DATABASE UNION ALL SELECT '2', (SELECT COALESCE(SUM(RECEIT.VAREC), "
+               "0) "
+               "FROM RECEIT JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA "
+               "= "
+               "RECDIS.EMPRESA WHERE RECDIS.EXTRA = 'N'") +
+           f +
+           Sql(") FROM RDB$DATABASE UNION ALL SELECT '3', (SELECT COALESCE(SUM(DESDIS.DOTAC), 0) FROM DESDIS "
+               "JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESDIS.EMPRESA WHERE 1 = 1") +
+           f +
+           Sql(") + (SELECT COALESCE(SUM(DESALD.VALOR), 0) FROM DESALD JOIN DESDIS ON DESDIS.FICHA = "
+               "DESALD.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESDIS.EMPRESA WHERE DESALD.DTLAN <= ?",
+               y.last) +
+           f +
+           Sql(") FROM RDB$DATABASE UNION ALL SELECT '4', (SELECT COALESCE(SUM(D.VADEM), 0) FROM DESPES D "
+               "JOIN "
+               "DESDIS ON DESDIS.FICHA = D.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESDIS.EMPRESA "
+               "WHERE "
+               "D.DATAE <= ? AND DESDIS.EXTRA = 'N'",
+               y.last) +
+           f + Sql(") FROM RDB$DATABASE");
+}
+
+std::map<QString, Decimal> budgetRows(FbAttachment& db, const Sql& query) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, query);
+    FbResultSet rs = st.open();
+    std::map<QString, Decimal> out;
+    while (rs.next())
+        out[rs.asString(0).trimmed()] = rs.asDecimal(1).rounded(2).withScale(2);
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+// The cash accounts with the prefix the value names.
+Sql cash(const Sql& fourthPrefix) {
+    return Sql(" AND (C.BALCO LIKE '1111101%' OR C.BALCO LIKE '1111102%' OR C.BALCO LIKE '1111104%' OR "
+               "C.BALCO "
+               "LIKE '1111106%' OR") +
+           fourthPrefix + Sql(" OR") + journal::sevenDigits("1141109", "1141114") + Sql(")");
+}
+
+// What every statement value of one entity block reads.
+struct Inputs {
+    FbAttachment& db;
+    Year y;
+    EntityScope scope;
+    AnnexSums annex;
+};
+
+// SELECT `amount` over the journal with the chart (when `chart`), `where` and the block's filter.
+Decimal journalSum(const Inputs& in, const Sql& amount, bool chart, const Sql& where) {
+    return journal::sum(in.db, "SELECT" + amount + journal::from(chart) + " WHERE 1 = 1" + where +
+                                   in.scope.filter());
+}
+
+Decimal saldoExercAnterior(const Inputs& in) {
+    return journal::sum(in.db,
+                        "SELECT" + journal::debitsLessCredits() + journal::from(true) +
+                            Sql(" JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE C.DATAE <= ?", in.y.first) +
+                            cash(Sql(" C.BALCO LIKE '11112%'")) + " AND" + journal::indicator("F") +
+                            in.scope.filter());
+}
+
+Decimal saldoExercAtual(const Inputs& in) {
+    return journal::sum(
+        in.db,
+        "SELECT" + journal::debitsLessCredits() + journal::from(true) +
+            Sql(" JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE C.IE <= 33 AND C.DATAE <= ?", in.y.last) +
+            cash(Sql(" C.BALCO LIKE '1111200%'")) + " AND" + journal::indicator("F") + in.scope.filter());
+}
+
+Decimal receitaOrcamentaria(const Inputs& in) {
+    return journalSum(
+        in, journal::creditsLessDebits(), true,
+        Sql(" AND (C.BALCO LIKE '6212%' OR C.BALCO LIKE '6213%') AND C.IE < 34 AND C.DATAE <= ?", in.y.last));
+}
+
+Decimal receitaExtraOrcamentaria(const Inputs& in) {
+    const Decimal a = journalSum(in, journal::debitsLessCredits(), true,
+                                 Sql(" AND (C.BALCO LIKE '5317%' OR C.BALCO LIKE '5327%') AND C.IE <= 33 AND "
+                                     "C.DATAE >= ? AND C.DATAE <= ?",
+                                     in.y.first, in.y.last));
+    const Decimal b =
+        journalSum(in, journal::creditsLessDebits(), true,
+                   Sql(" AND (C.BALCO LIKE '45112%' OR C.BALCO LIKE '45132%' OR") +
+                       journal::sevenDigits("4512201", "4512208") +
+                       Sql(") AND C.IE <= 33 AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+    const Decimal c =
+        journalSum(in, Sql(" SUM(COALESCE(C.CREDI, 0))"), true,
+                   Sql(" AND C.BALCO LIKE '21881%' AND") + journal::indicator("F") +
+                       Sql(" AND C.IE < 34 AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+    return a + b + c + in.annex.receita;
+}
+
+Decimal despesaOrcamentaria(const Inputs& in) {
+    return journalSum(in, journal::creditsLessDebits(), true,
+                      Sql(" AND C.BALCO LIKE '62213%' AND C.IE <= 33 AND C.DATAE <= ?", in.y.last));
+}
+
+Decimal despesaExtraOrcamentaria(const Inputs& in) {
+    const Decimal a =
+        journalSum(in, journal::debitsLessCredits(), true,
+                   Sql(" AND (C.BALCO LIKE '35112%' OR C.BALCO LIKE '35132%' OR") +
+                       journal::sevenDigits("3512201", "3512207") +
+                       Sql(") AND C.IE <= 33 AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+    const Decimal b =
+        journalSum(in, journal::creditsLessDebits(), true,
+                   Sql(" AND SUBSTRING(C.BALCO FROM 1 FOR 7) IN ('8912102', '8912203') AND C.IE < 33 "
+                       "AND C.DATAE >= ? AND C.DATAE <= ?",
+                       in.y.first, in.y.last));
+    const Decimal c = journalSum(in, Sql(" SUM(COALESCE(C.DEBIT, 0))"), true,
+                                 Sql(" AND C.BALCO LIKE '21881%' AND") + journal::indicator("F") +
+                                     Sql(" AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+    return a + b + c + in.annex.despesa;
+}
+
+// The balance sheet's sums take the final closing too.
+Decimal patrimonial(const Inputs& in, const Sql& amount, const Sql& where) {
+    return journalSum(in, amount, true, where + Sql(" AND C.IE <= 34 AND C.DATAE <= ?", in.y.last));
+}
+
+Decimal ativoFinanceiro(const Inputs& in) {
+    return patrimonial(in, journal::debitsLessCredits(),
+                       " AND C.BALCO LIKE '1%' AND" + journal::indicator("F"));
+}
+
+Decimal ativoPermanente(const Inputs& in) {
+    return patrimonial(in, journal::debitsLessCredits(),
+                       " AND C.BALCO LIKE '1%' AND" + journal::indicator("P"));
+}
+
+Decimal passivoFinanceiro(const Inputs& in) {
+    return patrimonial(in, journal::creditsLessDebits(),
+                       " AND C.BALCO LIKE '2%' AND" + journal::indicator("F")) +
+           patrimonial(in, journal::creditsLessDebits(),
+                       Sql(" AND (C.BALCO LIKE '6311%' OR C.BALCO LIKE '6317%')"));
+}
+
+Decimal passivoPermanente(const Inputs& in) {
+    return patrimonial(in, journal::creditsLessDebits(),
+                       " AND C.BALCO LIKE '2%' AND C.BALCO NOT LIKE '23%' AND" + journal::indicator("P"));
+}
+
+Decimal variacoes(const Inputs& in, const Sql& amount, const Sql& account) {
+    return journalSum(in, amount, false, account + Sql(" AND C.IE <= 33 AND C.DATAE <= ?", in.y.last));
+}
+
+// One value of a statement: computed, set, logged with its amount and polled for a cancel.
+template <class Section> struct ValueRow {
+    const char* logText;
+    Decimal (*compute)(const Inputs&);
+    void (Section::*set)(const Decimal&);
+};
+
+const ValueRow<bal::TXMLBalancoFinanceiroType> kFinanceiro[] = {
+    {"      Saldo do Exercício Anterior.........: ", saldoExercAnterior,
+     &bal::TXMLBalancoFinanceiroType::setSaldoExercAnterior},
+    {"      Total da Receita Orçamentária.....: ", receitaOrcamentaria,
+     &bal::TXMLBalancoFinanceiroType::setTotalReceitaOrcamentaria},
+    {"      Total da Receita Extra Orçament..: ", receitaExtraOrcamentaria,
+     &bal::TXMLBalancoFinanceiroType::setTotalReceitaExtraOrcamentaria},
+    {"      Total da Despesa Orçamentária...: ", despesaOrcamentaria,
+     &bal::TXMLBalancoFinanceiroType::setTotalDespesaOrcamentaria},
+    {"      Total da Despesa Extra Orçament: ", despesaExtraOrcamentaria,
+     &bal::TXMLBalancoFinanceiroType::setTotalDespesaExtraOrcamentaria},
+    {"      Saldo Exercício Atual................: ", saldoExercAtual,
+     &bal::TXMLBalancoFinanceiroType::setSaldoExercAtual},
+};
+
+const ValueRow<bal::TXMLBalancoPatrimonialType> kPatrimonial[] = {
+    {"      Total Ativo Financeiro...............: ", ativoFinanceiro,
+     &bal::TXMLBalancoPatrimonialType::setTotalAtivoFinanceiro},
+    {"      Total Ativo Permanente.............: ", ativoPermanente,
+     &bal::TXMLBalancoPatrimonialType::setTotalAtivoPermanente},
+    {"      Total Passivo Financeiro............: ", passivoFinanceiro,
+     &bal::TXMLBalancoPatrimonialType::setTotalPassivoFinanceiro},
+    {"      Total Passivo Permanente..........: ", passivoPermanente,
+     &bal::TXMLBalancoPatrimonialType::setTotalPassivoPermanente},
+};
+
+class Writer {
+public:
+    Writer(generation::RunEnv& env, AnnualLog& log) : m_env(env), m_log(log) {}
+
+    void section(const QString& name, int parts) {
+        m_env.log.setSectionTotal(parts);
+        m_section = m_log.Insere(name);
+    }
+    // The section's row once its values are in.
+    void close(LogImage image = LogImage::Generated) { m_env.log.setImage(m_section, image); }
+
+    // A value's log row; then the cancel is served.
+    void logged(const char* text, const QString& amount, LogImage image) {
+        m_log.Insere(QString::fromUtf8(text) + amount);
+        m_env.log.setCurrentImage(image);
+        m_env.log.stepSection();
+        m_env.ui().keepResponsive();
+        m_env.stopIfCancelled();
+    }
+
+    template <class Section, std::size_t N>
+    void values(Section node, const ValueRow<Section> (&rows)[N], const Inputs& in) {
+        for (const ValueRow<Section>& row : rows) {
+            const Decimal amount = row.compute(in);
+            (node.*row.set)(amount);
+            logged(row.logText, FORMATA_VALOR(amount), LogImage::Generated);
+        }
+        close();
+    }
+
+    void budget(bal::TXMLBalancoOrcamentarioType node, const Inputs& in) {
+        const std::map<QString, Decimal> rows = budgetRows(in.db, budgetQuery(in.y, in.scope));
+        section(QStringLiteral("BALANÇO ORÇAMENTÁRIO"), static_cast<int>(rows.size()));
+        bool missing = false;
+        for (const BudgetRow& row : kBudget) {
+            const auto it = rows.find(QString::fromLatin1(row.code));
+            if (it != rows.end()) {
+                (node.*row.set)(it->second);
+                logged(row.logText, FORMATA_VALOR(it->second), LogImage::Generated);
+                continue;
+            }
+            missing = true;
+            (node.*row.set)(Decimal::fromCents(0));
+            m_env.log.addError(QString::fromUtf8(row.missing));
+            logged(row.logText, QStringLiteral("0.00"), LogImage::Incorrect);
+        }
+        m_env.log.setCurrentImage(missing ? LogImage::Incorrect : LogImage::Generated);
+        close(missing ? LogImage::Incorrect : LogImage::Generated);
+    }
+
+    void variations(bal::TXMLDemVariacoesPatrimoniaisType node, const Inputs& in) {
+        section(QStringLiteral("VARIAÇÕES PATRIMONIAIS"), 3);
+        const Decimal ativas = variacoes(in, journal::creditsLessDebits(), Sql(" AND C.BALCO LIKE '4%'"));
+        node.setTotalVariacoesAtivas(ativas);
+        logged("      Total das Variações Ativas..........: ", FORMATA_VALOR(ativas), LogImage::Generated);
+        const Decimal passivas = variacoes(in, journal::debitsLessCredits(), Sql(" AND C.BALCO LIKE '3%'"));
+        node.setTotalVariacoesPassivas(passivas);
+        logged("      Total das Variações Passivas.......: ", FORMATA_VALOR(passivas), LogImage::Generated);
+        const Decimal resultado = ativas - passivas;
+        node.setResultadoEconomico(resultado);
+        logged("      Resultado Econômico................: ", FORMATA_VALOR(resultado), LogImage::Generated);
+        close();
+    }
+
+private:
+    generation::RunEnv& m_env;
+    AnnualLog& m_log;
+    int m_section = -1;
+};
+
+} // namespace
+
+BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, AnnualLog& log,
+                                                 const AnnualContext& c) {
+    log.clearPrint();
+    const Year y(c.year());
+    if (!generation::query::hasRow(
+            env.db, Sql("SELECT FIRST 1 1 FROM CONDIA_TCE WHERE IE > 30 AND DATAE = ?", y.last))) {
+        // A plain box under the program's name, as the suite's own checks of the journal speak.
+        env.ui().information(QStringLiteral("Diário não Finalizado em 31/12") + c.ANO + QStringLiteral("!!!"),
+                             QCoreApplication::applicationName());
+        return BalanceSheetsResult::NotFinalised;
+    }
+    env.log.setCurrentDocument(QStringLiteral("Dados de Balanço"));
+    generation::DocumentOutput output(env, m_writer, c.DIRETORIO_XML,
+                                      {.fileName = QStringLiteral("AUDESP_BALANCO_") + c.pacoteText() +
+                                                   QLatin1Char('_') + c.ANO + QStringLiteral(".XML"),
+                                       .schemaName = bal::schemaBaseName(c.anoLayout),
+                                       .tipoDocumento = c.pacote == Pacote::Conjunto
+                                                            ? QStringLiteral("Dados de Balanços Conjuntos")
+                                                            : QStringLiteral("Dados de Balanços Isolados")});
+
+    Writer w(env, log);
+    w.section(QStringLiteral("Descritor"), 1);
+    bal::TXMLBalancosType root =
+        output.create<bal::TXMLBalancosType>(bal::kBalancos, {.anoExercicio = QString::number(c.year() + 1),
+                                                              .entidade = headerEntity(env.db, c),
+                                                              .municipio = c.SIAFI,
+                                                              .dataCriacao = c.creationDate,
+                                                              .anoReferencia = c.year()});
+    env.log.stepSection();
+    env.log.setCurrentImage(LogImage::Generated);
+
+    for (const EntityBlock& block : entityBlocks(env.db, c)) {
+        w.section(block.logLine, 1);
+        env.log.setCurrentImage(LogImage::Generated);
+        bal::TXMLBalancosEntidadeType entity = root.BalancosEntidade().Add();
+        entity.setEntidadeCtb(block.entidadeCtb);
+        Inputs in{env.db, y, block.scope, {}};
+        w.budget(entity.BalancoOrcamentario(), in);
+        in.annex = annexSums(annex13A(env.db, c.year(), block.scope));
+        w.section(QStringLiteral("BALANÇO FINANCEIRO"), 6);
+        w.values(entity.BalancoFinanceiro(), kFinanceiro, in);
+        w.section(QStringLiteral("BALANÇO PATRIMONIAL"), 4);
+        w.values(entity.BalancoPatrimonial(), kPatrimonial, in);
+        w.variations(entity.DemVariacoesPatrimoniais(), in);
+    }
+    return output.save() == generation::StepResult::NotWritten ? BalanceSheetsResult::NotSaved
+                                                               : BalanceSheetsResult::Saved;
+}
+
+} // namespace audesp::annual

@@ -1,0 +1,119 @@
+#include "annual/EntityScope.h"
+
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+
+#include <map>
+
+namespace audesp::annual {
+
+namespace {
+
+struct EntityRow {
+    int empresa = 0;
+    QString nome;
+    int codaudesp = 0; // 0: none
+};
+
+// The main entity first, then by company code: the order of every list here.
+const Sql kMainFirst(" ORDER BY CASE WHEN EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI) THEN 0 ELSE 1 END, "
+                     "EMPRESA");
+
+std::vector<EntityRow> entities(FbAttachment& db, const Sql& where) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, "SELECT EMPRESA, NOME, CODAUDESP FROM TABEMPRESA" + where + kMainFirst);
+    FbResultSet rs = st.open();
+    std::vector<EntityRow> out;
+    while (rs.next())
+        out.push_back({rs.asInt(0), rs.asString(1).trimmed(), rs.isNull(2) ? 0 : rs.asInt(2)});
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+EntityBlock alone(const EntityRow& e, const QString& prefix) {
+    return {e.codaudesp, prefix + e.nome, {EntityScope::By::Company, e.empresa}};
+}
+
+QString joinedNames(const std::vector<const EntityRow*>& rows) {
+    QStringList names;
+    for (const EntityRow* row : rows)
+        names << row->nome;
+    return names.join(QStringLiteral(" e "));
+}
+
+const QString kEntidade = QStringLiteral("Entidade: ");
+
+} // namespace
+
+Sql EntityScope::filter() const {
+    if (by == By::CourtCode)
+        return Sql(" AND TABEMPRESA.CODAUDESP = ? ", std::int32_t(code));
+    return Sql(" AND TABEMPRESA.EMPRESA = ? ", std::int32_t(code));
+}
+
+std::vector<EntityBlock> entityBlocks(FbAttachment& db, const AnnualContext& c) {
+    std::vector<EntityBlock> blocks;
+    if (c.pacote == Pacote::Isolado) {
+        const int courtCode = c.CODAUDESP.trimmed().toInt();
+        if (c.GERA_CODIGO_AUDESP && courtCode != 0) {
+            const std::vector<EntityRow> rows =
+                entities(db, Sql(" WHERE CODAUDESP = ?", std::int32_t(courtCode)));
+            std::vector<const EntityRow*> all;
+            for (const EntityRow& row : rows)
+                all.push_back(&row);
+            blocks.push_back({courtCode,
+                              QStringLiteral("Entidade(s): ") + joinedNames(all),
+                              {EntityScope::By::CourtCode, courtCode}});
+            return blocks;
+        }
+        for (const EntityRow& row : entities(db, Sql(" WHERE EMPRESA = ?", c.ENTIDADE.trimmed())))
+            blocks.push_back(alone(row, kEntidade));
+        return blocks;
+    }
+    const std::vector<EntityRow> rows = entities(db, Sql());
+    if (!c.GERA_CODIGO_AUDESP) {
+        for (const EntityRow& row : rows)
+            blocks.push_back(alone(row, kEntidade));
+        return blocks;
+    }
+    // One block per court code, in the order of its first entity; the entities without one alone.
+    std::vector<std::vector<const EntityRow*>> groups;
+    std::map<int, std::size_t> groupOf;
+    for (const EntityRow& row : rows) {
+        if (row.codaudesp == 0) {
+            groups.push_back({&row});
+            continue;
+        }
+        const auto [it, added] = groupOf.try_emplace(row.codaudesp, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[it->second].push_back(&row);
+    }
+    for (const auto& group : groups) {
+        const EntityRow& first = *group.front();
+        if (first.codaudesp == 0)
+            blocks.push_back(alone(first, kEntidade));
+        else
+            blocks.push_back({first.codaudesp,
+                              kEntidade + joinedNames(group),
+                              {EntityScope::By::CourtCode, first.codaudesp}});
+    }
+    return blocks;
+}
+
+int headerEntity(FbAttachment& db, const AnnualContext& c) {
+    if (c.TCE != 0)
+        return c.TCE;
+    if (c.GERA_CODIGO_AUDESP && !c.CODAUDESP.trimmed().isEmpty())
+        return c.CODAUDESP.trimmed().toInt();
+    const std::vector<EntityRow> rows =
+        c.pacote == Pacote::Conjunto
+            ? entities(db, Sql(" WHERE EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI) OR TIPO = 1 OR "
+                               "GERA_AUDESP = 'S'"))
+            : entities(db, Sql(" WHERE EMPRESA = ?", c.ENTIDADE.trimmed()));
+    return rows.empty() ? 0 : rows.front().codaudesp;
+}
+
+} // namespace audesp::annual

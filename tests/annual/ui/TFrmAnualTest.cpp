@@ -1,0 +1,138 @@
+#include "annual/ui/TFrmAnual.h"
+
+#include "core/report/ReportPainter.h"
+#include "support/GuiApplication.h"
+#include "support/PdfText.h"
+#include "support/RecordingHost.h"
+
+#include "../AnnualFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace audesp;
+using namespace audesp::annual;
+using namespace audesp::annual::test;
+
+namespace {
+
+class AnnualWindow : public AnnualDb {
+protected:
+    static void SetUpTestSuite() { audesp::test::ensureGuiApplication(); }
+    void SetUp() override {
+        AnnualDb::SetUp();
+        exec("UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL', ENDERE = 'RUA A, 1'");
+        addEntity(2, "CAMARA", 2, 6, "S");
+        entry(1, 4, "2016-03-10", "411120100", "0.00", "1000.00");
+        finalClosing();
+        AnnualWindowServices services{db, kCnpj, ui, host, writer};
+        services.pickEntity = [this](QWidget*) {
+            ++lookups;
+            return std::optional<monthly::EntityRow>();
+        };
+        services.preview = [this](const report::Report& report, const report::ReportContext& context,
+                                  QWidget*) {
+            printed = report;
+            printedFor = context;
+        };
+        window = std::make_unique<TFrmAnual>(std::move(services));
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    bool ticked(Item item) const {
+        return window->CkAnual->item(static_cast<int>(item))->checkState() == Qt::Checked;
+    }
+    void tick(Item item) { window->CkAnual->item(static_cast<int>(item))->setCheckState(Qt::Checked); }
+
+    audesp::test::RecordingHost host;
+    std::unique_ptr<TFrmAnual> window;
+    int lookups = 0;
+    report::Report printed;
+    report::ReportContext printedFor;
+};
+
+TEST_F(AnnualWindow, OpensWithNothingChosen) {
+    EXPECT_EQ(window->objectName(), "FrmAnual");
+    EXPECT_EQ(window->windowTitle(), "Contas Anuais");
+    EXPECT_EQ(window->ComboTipo->currentIndex(), -1);
+    EXPECT_EQ(window->ComboTipo->itemText(0), "ISOLADO");
+    ASSERT_EQ(window->CkAnual->count(), 4);
+    EXPECT_EQ(window->CkAnual->item(2)->text(),
+              QString::fromUtf8("MAPA DE PRECATORIOS (INTERAÇÃO DIRETA NO SITE DO AUDESP)"));
+    EXPECT_FALSE(window->PnEntidade->isVisible());
+    EXPECT_FALSE(window->pnlNENTIDADE->isVisible());
+    EXPECT_FALSE(window->BtnImp->isVisible());
+    EXPECT_EQ(window->btngerar->text(), "&Gerar Arquivos");
+    EXPECT_EQ(window->RzBitbtn1->text(), "Cancela&r");
+}
+
+TEST_F(AnnualWindow, WebSiteDocumentsUntickAndTheBalanceSheetsStay) {
+    tick(Item::Balancos);
+    tick(Item::Precatorios);
+    EXPECT_TRUE(ticked(Item::Balancos));
+    EXPECT_FALSE(ticked(Item::Precatorios));
+    EXPECT_EQ(ui.texts(), QStringList{"Esta opção deve ser efetuada via Interação Direta efetuando Login no "
+                                      "site do Audesp!"});
+}
+
+TEST_F(AnnualWindow, AnUnknownCodeClearsTheChoiceAndOpensTheLookup) {
+    window->ComboTipo->setCurrentIndex(0);
+    EXPECT_TRUE(window->PnEntidade->isVisible());
+    EXPECT_EQ(window->editempresa->text(), "1");
+    window->editempresa->setText("77");
+    window->editempresaExit();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_FALSE(window->pnlNENTIDADE->isVisible());
+    EXPECT_EQ(window->rules().choices().entidade, QString());
+}
+
+// The entity edit takes digits only; Enter and Down go on to the lookup button, Up comes back.
+TEST_F(AnnualWindow, EntityEditTakesDigitsAndMovesOnWithEnterOrArrows) {
+    window->ComboTipo->setCurrentIndex(0);
+    window->editempresa->clear();
+    window->editempresa->setFocus();
+    QTest::keyClicks(window->editempresa, "2a");
+    EXPECT_EQ(window->editempresa->text(), "2");
+    QTest::keyClick(window->editempresa, Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), window->btnconsultaPre);
+    window->editempresa->setFocus();
+    QTest::keyClick(window->editempresa, Qt::Key_Down);
+    EXPECT_EQ(window->focusWidget(), window->btnconsultaPre);
+    window->editempresa->setFocus();
+    QTest::keyClick(window->editempresa, Qt::Key_Up);
+    EXPECT_EQ(window->focusWidget(), window->ComboTipo);
+}
+
+// A run: the frame is locked meanwhile, the print button comes after the save, and the printed
+// log lists the values under their entity line, without the header row.
+TEST_F(AnnualWindow, RunSavesAndPrintsTheLogByEntity) {
+    window->ComboTipo->setCurrentIndex(0);
+    tick(Item::Balancos);
+    window->btngerarClick();
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+    EXPECT_EQ(host.changes, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(window->btngerar->isVisible());
+    EXPECT_TRUE(window->BtnImp->isVisible());
+    EXPECT_GT(window->RzPageControl1->lstArqs->topLevelItemCount(), 20);
+
+    window->BtnImpClick();
+    EXPECT_EQ(printed.definition.title, "Dados de Balanço");
+    EXPECT_EQ(printedFor.client.name, "PREFEITURA MUNICIPAL");
+    const QString pdf = suite.dataFolder() + "balancos.pdf";
+    report::writePdf(report::layOut(printed, printedFor), pdf, printed.definition.title);
+    const QString text = audesp::test::pdfText(pdf);
+    const qsizetype entity = text.indexOf("Entidade: PREFEITURA");
+    ASSERT_GE(entity, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf("Resultado Econômico"), entity);
+    EXPECT_GT(text.indexOf("BALANÇO ORÇAMENTÁRIO"), entity);
+    EXPECT_FALSE(text.contains("Descritor"));
+}
+
+} // namespace
