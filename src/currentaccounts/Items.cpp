@@ -39,6 +39,22 @@ void writeCredor(ItemWriter& item, const char* tag, const QString& tipo, const Q
         fill(credor.InscricaoGenerica());
 }
 
+// A commitment, an agreement and a contract are numbered alike; the item's own row says which.
+template <class Number> void fillNumber(Number number, const QString& numero, const QString& ano) {
+    number.setNumero(numero);
+    number.setAno(ano);
+}
+
+void writeNumberYear(ItemWriter& item, const char* tag, const QString& numero, const QString& ano) {
+    const xml::TypeOf type = xml::detail::memberRow(item.element(), tag).type;
+    if (type == &TXMLNumeroContrato_t_gen::typeDecl)
+        fillNumber(item.child<TXMLNumeroContrato_t_gen>(tag), numero, ano);
+    else if (type == &TXMLNumeroConvenio_t_gen::typeDecl)
+        fillNumber(item.child<TXMLNumeroConvenio_t_gen>(tag), numero, ano);
+    else
+        fillNumber(item.child<TXMLNumeroEmpenho_t_gen>(tag), numero, ano);
+}
+
 } // namespace
 
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
@@ -105,12 +121,9 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                 budget.setUE(integer(e.thirdColumn));
                 break;
             }
-            case ElementKind::NumberYear: {
-                auto number = item.child<TXMLNumeroEmpenho_t_gen>(e.tag);
-                number.setNumero(value);
-                number.setAno(text(e.secondColumn));
+            case ElementKind::NumberYear:
+                writeNumberYear(item, e.tag, value, text(e.secondColumn));
                 break;
-            }
             case ElementKind::Act: {
                 auto act = item.child<TXMLLegislacaoMunicipal_t_aux>(e.tag);
                 act.setTipo(text(e.secondColumn));

@@ -50,10 +50,11 @@ goes into a hook.
      row is filled (that is the order of its lines). A blank source (empty after trimming) takes
      `fill` (else the column stays empty) and logs `blankLine`, or, with blankLogged,
      fieldPrefix + CAMPO "<source>" DO DIÁRIO NÃO PODE SER VAZIO; blankMarksError says whether
-     that line marks the kind's error. `check` looks the staged value up in the court's revenue
-     codes or expense classes and logs `checkLine` when it is refused (the row is staged all the
-     same); continuityKey says whether the column belongs to the key looked up in the earlier
-     periods;
+     that line marks the kind's error. An application code's blankLine replaces its composed
+     "E/OU" line. `check` looks the staged value up in the court's revenue codes or expense
+     classes and logs `checkLine` when it is refused (the row is staged all the same); a blank
+     source already told by its own line is not looked up. continuityKey says whether the column
+     belongs to the key looked up in the earlier periods;
    - elements: the item's children in schema order before ContaContabil and MovimentoContabil,
      which the engine writes last. An element with emptyLine logs it (and an empty line) when its
      column is blank, and marks the kind's error;
@@ -173,7 +174,8 @@ enum class ElementKind {
     Credor,          // identification chosen by `column` (type) with `secondColumn` (number)
     Budget,          // EntidadeOrcamentaria: gen:Orgao, gen:UO, gen:UE from the three columns as
                      // whole numbers (0 when empty)
-    NumberYear,      // gen:Numero from `column`, gen:Ano from `secondColumn`
+    NumberYear,      // gen:Numero from `column`, gen:Ano from `secondColumn` (a commitment, an
+                     // agreement or a contract, as the item's type says)
     Act,             // Ato: aux:Numero from `column`, the attribute Tipo from `secondColumn`
     Bidding,         // DespesaComLicitacao: aux:CodigoComLicitacao from `column`,
                      // aux:NumeroLicitacao from `secondColumn`; left out when `column` is blank

@@ -25,6 +25,15 @@ const KindDescription* const kKinds[] = {
     &kInscricaoRPNaoProcessado,
     &kPagamentoEmpenho,
     &kCancelamentoRP,
+    &kDotacaoUtilizada,
+    &kEmpenhoEmitido,
+    &kLiquidacaoEmpenho,
+    &kOrgaoRecebedor,
+    &kTransferenciaPrevidenciaria,
+    &kOrgaoConcessor,
+    &kCronogramaTransferenciasFinanceiras,
+    &kCronogramaTransferenciasPrevidenciarias,
+    &kAntecipacaoReceitaOrcamentaria,
 };
 
 } // namespace
