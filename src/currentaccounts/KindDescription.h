@@ -38,7 +38,8 @@ goes into a hook.
    - unitJoins: the budget entity comes from the entry's units. Every statement of the kind, the
      completeness check included, then left-joins TABORGAO (PODER and ORGAO are CODLO's
      characters 1-2 and 3-4), TABUNIDADE (by CODLO) and TABEMPRESA, so an entry without them
-     still counts; `joins` adds anything else;
+     still counts; `joins` adds anything else (a value a column derives from another table is
+     joined as a one-row table: Firebird groups by no expression that holds a query);
    - order: the aliases the period rows (hence the staged rows and the items) and the zero-detail
      lines are sorted by, "UG" and "BALCO" included, as the kind's own statement orders them (its
      GROUP BY when it has no ORDER BY); the rest of the key follows to break ties;

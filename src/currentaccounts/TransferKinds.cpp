@@ -2,6 +2,7 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "currentaccounts/Generator.h"
+#include "currentaccounts/KindParts.h"
 #include "currentaccounts/RunState.h"
 
 #include <array>
@@ -14,19 +15,6 @@ namespace audesp::currentaccounts {
 namespace {
 
 using namespace audesp::xml::contascorrentes;
-
-#define AUDESP_CC_EMPTY(PREFIX, NAME) PREFIX "CAMPO \"" NAME "\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO!!!"
-#define AUDESP_CC_NO_CODE(PREFIX, OF)                                                                        \
-    PREFIX "CAMPO \"COD. AUDESP\" DA " OF " NÃO INFORMADO NAS CLASSIFICAÇÕES INICIAIS!!!"
-
-// A column whose blank source is the kind's line `line`, which marks the kind's error.
-constexpr StagedColumn column(const char* name, const char* source, Conversion conversion, const char* line) {
-    return {.column = name,
-            .source = source,
-            .conversion = conversion,
-            .blankLine = line,
-            .blankMarksError = true};
-}
 
 // The court codes of the budget entity of an entry, from its entity, its own units or its location.
 constexpr std::array<JournalColumn, 3> unitColumns(const char* orgaoLabel) {
@@ -41,14 +29,6 @@ constexpr std::array<RequiredColumn, 3> kUnitsRequired{
     RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
                    "**Campo Unidade Executora (UE) não pode ser vazio"},
 };
-// Each unit without a court code is told with the kind's prefix.
-#define AUDESP_CC_UNITS(PREFIX)                                                                              \
-    std::array {                                                                                             \
-        column("ORGAO", "ORGAO", Conversion::Integer, AUDESP_CC_NO_CODE(PREFIX, "ENTIDADE {UG}")),           \
-            column("UO", "UO", Conversion::Integer, AUDESP_CC_NO_CODE(PREFIX, "UNIDADE ORÇAMENTÁRIA")),      \
-            column("UE", "UE", Conversion::Integer, AUDESP_CC_NO_CODE(PREFIX, "UNIDADE EXECUTORA"))          \
-    }
-
 // The programme of an expense: function, subfunction, programme and action.
 constexpr std::array<JournalColumn, 4> kProgrammeJournal{
     JournalColumn{"CONDIA_TCE.CDFUNCAO", "FUNCAO", "; FUNÇÃO: "},
@@ -63,12 +43,8 @@ constexpr std::array<RequiredColumn, 4> kProgrammeRequired{
     RequiredColumn{"CONDIA_TCE.CDPROJATIV", "**Campo Programa (CDPROJATIV) não pode ser vazio"},
 };
 #define AUDESP_CC_PROGRAMME(PREFIX)                                                                          \
-    std::array {                                                                                             \
-        column("FUNCAO", "FUNCAO", Conversion::NotBlank, AUDESP_CC_EMPTY(PREFIX, "FUNCAO")),                 \
-            column("SUBFUNCAO", "SUBFUNCAO", Conversion::NotBlank, AUDESP_CC_EMPTY(PREFIX, "SUBFUNCAO")),    \
-            column("PROGRAMA", "PROGRAMA", Conversion::NotBlank, AUDESP_CC_EMPTY(PREFIX, "PROGRAMA")),       \
-            column("ACAO", "PROJATIV", Conversion::NotBlank, AUDESP_CC_EMPTY(PREFIX, "PROJATIV"))            \
-    }
+    programatica(AUDESP_CC_VAZIO(PREFIX, "FUNCAO"), AUDESP_CC_VAZIO(PREFIX, "SUBFUNCAO"),                    \
+                 AUDESP_CC_VAZIO(PREFIX, "PROGRAMA"), AUDESP_CC_VAZIO(PREFIX, "PROJATIV"))
 constexpr std::array<ItemElement, 4> kProgrammeElements{
     ItemElement{"Funcao", "FUNCAO"},
     ItemElement{"SubFuncao", "SUBFUNCAO"},
@@ -125,7 +101,7 @@ constexpr auto kDotacaoRequired = join(
     std::array{
         RequiredColumn{"CONDIA_TCE.CDCATEC", "**Campo Categoria Econômica (CDCATEC) não pode ser vazio"}});
 constexpr auto kDotacaoStaged =
-    join(AUDESP_CC_UNITS(AUDESP_CC_DOTACAO_PREFIX), AUDESP_CC_PROGRAMME(AUDESP_CC_DOTACAO_PREFIX),
+    join(AUDESP_CC_UNIDADES(AUDESP_CC_DOTACAO_PREFIX), AUDESP_CC_PROGRAMME(AUDESP_CC_DOTACAO_PREFIX),
          std::array{
              StagedColumn{.column = "CLASSIFICACAO",
                           .source = "CATEC",
@@ -136,8 +112,8 @@ constexpr auto kDotacaoStaged =
                           .checkLine =
                               AUDESP_CC_DOTACAO_PREFIX "MÓDULO CONTAS->({CATEC}) CATEGORIA->{CLASSIFICACAO} "
                                                        "INVÁLIDA PARA AUDESP OU NECESSÁRIO O DESDOBRO!)"},
-             column("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits,
-                    AUDESP_CC_EMPTY(AUDESP_CC_DOTACAO_PREFIX, "FONGRUPO")),
+             staged("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits,
+                    AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "FONGRUPO")),
              kApplicationCode,
          });
 constexpr auto kDotacaoElements =
@@ -176,17 +152,17 @@ constexpr auto kLiquidacaoRequired = join(
 // The commitment, each blank column told with `PREFIX`.
 #define AUDESP_CC_COMMITMENT(PREFIX)                                                                         \
     std::array {                                                                                             \
-        column("NUMEROEMPENHO", "NDOC", Conversion::NotBlank, AUDESP_CC_EMPTY(PREFIX, "NDOC")),              \
-            column("ANOEMPENHO", "ANO_DOC", Conversion::NotBlank, AUDESP_CC_EMPTY(PREFIX, "ANO_DOC"))        \
+        staged("NUMEROEMPENHO", "NDOC", Conversion::NotBlank, AUDESP_CC_VAZIO(PREFIX, "NDOC")),              \
+            staged("ANOEMPENHO", "ANO_DOC", Conversion::NotBlank, AUDESP_CC_VAZIO(PREFIX, "ANO_DOC"))        \
     }
 // The blank-commitment lines of (28) have two blanks before the dash, its unit lines one.
-constexpr auto kEmpenhoStaged = join(AUDESP_CC_UNITS("(28)EMPENHOEMITIDO - ERRO: "),
+constexpr auto kEmpenhoStaged = join(AUDESP_CC_UNIDADES("(28)EMPENHOEMITIDO - ERRO: "),
                                      AUDESP_CC_COMMITMENT("(28)EMPENHOEMITIDO  - ERRO: "));
 #define AUDESP_CC_LIQUIDACAO_PREFIX "(29)LIQUIDAÇÃOEMPENHO - ERRO: "
 constexpr auto kLiquidacaoStaged =
-    join(AUDESP_CC_UNITS(AUDESP_CC_LIQUIDACAO_PREFIX), AUDESP_CC_COMMITMENT(AUDESP_CC_LIQUIDACAO_PREFIX),
-         std::array{column("DATALIQUIDACAO", "DATA_XML", Conversion::IsoDate,
-                           AUDESP_CC_EMPTY(AUDESP_CC_LIQUIDACAO_PREFIX, "DATA_XML"))});
+    join(AUDESP_CC_UNIDADES(AUDESP_CC_LIQUIDACAO_PREFIX), AUDESP_CC_COMMITMENT(AUDESP_CC_LIQUIDACAO_PREFIX),
+         std::array{staged("DATALIQUIDACAO", "DATA_XML", Conversion::IsoDate,
+                           AUDESP_CC_VAZIO(AUDESP_CC_LIQUIDACAO_PREFIX, "DATA_XML"))});
 constexpr ItemElement kNumeroEmpenho{"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"};
 constexpr ItemElement kEmpenhoElements[] = {kBudget, kNumeroEmpenho};
 constexpr ItemElement kLiquidacaoElements[] = {kBudget, kNumeroEmpenho, {"DataLiquidacao", "DATALIQUIDACAO"}};
@@ -201,8 +177,8 @@ constexpr RequiredColumn kRecebedorRequired[] = {
     {"CONDIA_TCE.ORGAORECEBEDOR", "**Campo Orgão Recebedor (ORGAORECEBEDOR) não pode ser vazio"}};
 #define AUDESP_CC_RECEBEDOR_PREFIX "(30)ORGÃRECEBEDOR - ERRO: "
 constexpr StagedColumn kRecebedorStaged[] = {
-    column("ORGAO", "ORGAORECEBEDOR", Conversion::Integer,
-           AUDESP_CC_EMPTY(AUDESP_CC_RECEBEDOR_PREFIX, "ORGAORECEBEDOR"))};
+    staged("ORGAO", "ORGAORECEBEDOR", Conversion::Integer,
+           AUDESP_CC_VAZIO(AUDESP_CC_RECEBEDOR_PREFIX, "ORGAORECEBEDOR"))};
 
 constexpr JournalColumn kConcessorJournal[] = {
     {"CONDIA_TCE.ORGAOCONCESSOR", "ORGAOCONCESSOR", "; ORGÃO CONCESSOR: "}};
@@ -210,8 +186,8 @@ constexpr RequiredColumn kConcessorRequired[] = {
     {"CONDIA_TCE.ORGAOCONCESSOR", "**Campo Orgão Concessor (ORGAOCONCESSOR) não pode ser vazio"}};
 #define AUDESP_CC_CONCESSOR_PREFIX "(32)ORGÃOCONCESSOR - ERRO: "
 constexpr StagedColumn kConcessorStaged[] = {
-    column("ORGAO", "ORGAOCONCESSOR", Conversion::Integer,
-           AUDESP_CC_EMPTY(AUDESP_CC_CONCESSOR_PREFIX, "ORGAOCONCESSOR"))};
+    staged("ORGAO", "ORGAOCONCESSOR", Conversion::Integer,
+           AUDESP_CC_VAZIO(AUDESP_CC_CONCESSOR_PREFIX, "ORGAOCONCESSOR"))};
 
 constexpr ItemElement kOrgaoElements[] = {kEntidade, {"Orgao", "ORGAO", ElementKind::Integer}};
 #define AUDESP_CC_ORGAO_DETAIL "{ORGAO}, " AUDESP_CC_TAIL
@@ -226,8 +202,8 @@ constexpr auto kTransfPrevRequired =
     join(std::array{kFonteRequired, kVingrupoRequired, kVincodigoRequired}, kProgrammeRequired);
 constexpr auto kTransfPrevStaged =
     join(AUDESP_CC_PROGRAMME(AUDESP_CC_TRANSFPREV_PREFIX),
-         std::array{column("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits,
-                           AUDESP_CC_EMPTY(AUDESP_CC_TRANSFPREV_PREFIX, "FONGRUPO")),
+         std::array{staged("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits,
+                           AUDESP_CC_VAZIO(AUDESP_CC_TRANSFPREV_PREFIX, "FONGRUPO")),
                     kApplicationCode});
 constexpr auto kTransfPrevElements = join(std::array{kEntidade}, kProgrammeElements, kSourceElements);
 #define AUDESP_CC_TRANSFPREV_DETAIL                                                                                \
@@ -278,16 +254,16 @@ constexpr StagedColumn kOptionalApplicationCode{.column = "CODIGOAPLICACAO",
 // The bodies and the source, each blank one told with `PREFIX`.
 #define AUDESP_CC_CRONOGRAMA(PREFIX)                                                                         \
     std::array {                                                                                             \
-        column("ORGAOCONCESSOR", "ORGAOCONCESSOR", Conversion::Integer,                                      \
-               AUDESP_CC_EMPTY(PREFIX, "ORGAOCONCESSOR")),                                                   \
-            column("ORGAORECEBEDOR", "ORGAORECEBEDOR", Conversion::Integer,                                  \
-                   AUDESP_CC_EMPTY(PREFIX, "ORGAORECEBEDOR")),                                               \
-            column("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits, AUDESP_CC_EMPTY(PREFIX, "FONGRUPO"))  \
+        staged("ORGAOCONCESSOR", "ORGAOCONCESSOR", Conversion::Integer,                                      \
+               AUDESP_CC_VAZIO(PREFIX, "ORGAOCONCESSOR")),                                                   \
+            staged("ORGAORECEBEDOR", "ORGAORECEBEDOR", Conversion::Integer,                                  \
+                   AUDESP_CC_VAZIO(PREFIX, "ORGAORECEBEDOR")),                                               \
+            staged("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits, AUDESP_CC_VAZIO(PREFIX, "FONGRUPO"))  \
     }
 constexpr auto kCroTranFinStaged =
     join(AUDESP_CC_CRONOGRAMA(AUDESP_CC_CROTRANFIN_PREFIX),
          std::array{kOptionalApplicationCode,
-                    column("MESCROTRANFIN", "MESCROTRANFIN", Conversion::Integer,
+                    staged("MESCROTRANFIN", "MESCROTRANFIN", Conversion::Integer,
                            AUDESP_CC_CROTRANFIN_PREFIX "CAMPO \"MES\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO")});
 constexpr ItemElement kCronogramaElements[] = {
     kEntidade,
@@ -339,12 +315,12 @@ constexpr auto kCroTranPrevStaged =
                           .conversion = Conversion::OptionalApplicationCode,
                           .secondSource = "VINCODIGO",
                           .when = When::WithApplicationCode},
-             column("CODIGOCONTRIBUICAO", "CODCONTRIBUICAO", Conversion::NotBlank,
-                    AUDESP_CC_EMPTY(AUDESP_CC_CROTRANPREV_PREFIX, "CODCONTRIBUICAO")),
-             column("EXERCICIOCOMPETENCIA", "EXERC_COMPET", Conversion::NotBlank,
-                    AUDESP_CC_EMPTY(AUDESP_CC_CROTRANPREV_PREFIX, "EXERC_COMPET")),
-             column("MESCROTRANPREV", "MESCROTRANPREV", Conversion::Integer,
-                    AUDESP_CC_EMPTY(AUDESP_CC_CROTRANPREV_PREFIX, "MES")),
+             staged("CODIGOCONTRIBUICAO", "CODCONTRIBUICAO", Conversion::NotBlank,
+                    AUDESP_CC_VAZIO(AUDESP_CC_CROTRANPREV_PREFIX, "CODCONTRIBUICAO")),
+             staged("EXERCICIOCOMPETENCIA", "EXERC_COMPET", Conversion::NotBlank,
+                    AUDESP_CC_VAZIO(AUDESP_CC_CROTRANPREV_PREFIX, "EXERC_COMPET")),
+             staged("MESCROTRANPREV", "MESCROTRANPREV", Conversion::Integer,
+                    AUDESP_CC_VAZIO(AUDESP_CC_CROTRANPREV_PREFIX, "MES")),
          });
 constexpr auto kCroTranPrevElements =
     join(std::to_array(kCronogramaElements),
@@ -381,12 +357,12 @@ constexpr RequiredColumn kAntecipacaoRequired[] = {
 // The field lines name the kind "ANTECRECEITAOR", its "E/OU" line "ANTECRECEITAORC".
 #define AUDESP_CC_ANTECIPACAO_PREFIX "(35)ANTECRECEITAOR - ERRO: "
 constexpr StagedColumn kAntecipacaoStaged[] = {
-    column("NUMEROCREDOR", "FORN_IDENT", Conversion::AsRead,
-           AUDESP_CC_EMPTY(AUDESP_CC_ANTECIPACAO_PREFIX, "FORN_IDENT")),
-    column("TIPOCREDOR", "FORN_TIPO", Conversion::TwoDigits,
-           AUDESP_CC_EMPTY(AUDESP_CC_ANTECIPACAO_PREFIX, "FORN_TIPO")),
-    column("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits,
-           AUDESP_CC_EMPTY(AUDESP_CC_ANTECIPACAO_PREFIX, "FONGRUPO")),
+    staged("NUMEROCREDOR", "FORN_IDENT", Conversion::AsRead,
+           AUDESP_CC_VAZIO(AUDESP_CC_ANTECIPACAO_PREFIX, "FORN_IDENT")),
+    staged("TIPOCREDOR", "FORN_TIPO", Conversion::TwoDigits,
+           AUDESP_CC_VAZIO(AUDESP_CC_ANTECIPACAO_PREFIX, "FORN_TIPO")),
+    staged("FONTERECURSOS", "FONGRUPO", Conversion::TwoDigits,
+           AUDESP_CC_VAZIO(AUDESP_CC_ANTECIPACAO_PREFIX, "FONGRUPO")),
     {.column = "CODIGOAPLICACAO",
      .source = "VINGRUPO",
      .conversion = Conversion::ApplicationCode,
@@ -394,12 +370,12 @@ constexpr StagedColumn kAntecipacaoStaged[] = {
      .blankLine =
          "(35)ANTECRECEITAORC - ERRO: CAMPO \"VINGRUPO\" E/OU \"VINCODIGO\" DO DIÁRIO RAZÃO NÃO PODE SER "
          "VAZIO"},
-    column("NUMEROCONTRATO", "NUMCONTRATO", Conversion::AsRead,
-           AUDESP_CC_EMPTY(AUDESP_CC_ANTECIPACAO_PREFIX, "NUMCONTRATO")),
-    column("ANOCONTRATO", "ANO_CONTRATO", Conversion::AsRead,
-           AUDESP_CC_EMPTY(AUDESP_CC_ANTECIPACAO_PREFIX, "ANO_CONTRATO")),
-    column("DATA", "DATA_XML", Conversion::IsoDate,
-           AUDESP_CC_EMPTY(AUDESP_CC_ANTECIPACAO_PREFIX, "DATA_XML")),
+    staged("NUMEROCONTRATO", "NUMCONTRATO", Conversion::AsRead,
+           AUDESP_CC_VAZIO(AUDESP_CC_ANTECIPACAO_PREFIX, "NUMCONTRATO")),
+    staged("ANOCONTRATO", "ANO_CONTRATO", Conversion::AsRead,
+           AUDESP_CC_VAZIO(AUDESP_CC_ANTECIPACAO_PREFIX, "ANO_CONTRATO")),
+    staged("DATA", "DATA_XML", Conversion::IsoDate,
+           AUDESP_CC_VAZIO(AUDESP_CC_ANTECIPACAO_PREFIX, "DATA_XML")),
 };
 constexpr ItemElement kAntecipacaoElements[] = {
     kEntidade,
