@@ -39,25 +39,17 @@ constexpr std::array kDotacaoJournal{
 };
 
 // The lines of an entry that lacks a classification column, up to the expense class.
-constexpr std::array kDotacaoRequired{
-    RequiredColumn{"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.VINGRUPO",
-                   "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio",
-                   When::WithApplicationCode, true},
-    RequiredColumn{"CONDIA_TCE.VINCODIGO",
-                   "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio",
-                   When::WithApplicationCode, true},
-    RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
-    RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
-                   "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
-    RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
-                   "**Campo Unidade Executora (UE) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDFUNCAO", "**Campo Função (CDFUNCAO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDSUBFUNCAO", "**Campo SubFunção (CDSUBFUNCAO) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDPROGRAMA", "**Campo Programa (CDPROGRAMA) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDPROJATIV", "**Campo Programa (CDPROJATIV) não pode ser vazio"},
-    RequiredColumn{"CONDIA_TCE.CDCATEC", "**Campo Categoria Econômica (CDCATEC) não pode ser vazio"},
-};
+constexpr auto kDotacaoRequired = join(
+    std::array{
+        RequiredColumn{"CONDIA_TCE.FONGRUPO", "**Campo Fonte de Recurso (FONGRUPO) não pode ser vazio"},
+        RequiredColumn{"CONDIA_TCE.VINGRUPO",
+                       "**Campo Grupo do Código de Aplicação (VINGRUPO) não pode ser vazio",
+                       When::WithApplicationCode, true},
+        RequiredColumn{"CONDIA_TCE.VINCODIGO",
+                       "**Campo Desdobro do Código de Aplicação (VINCODIGO) não pode ser vazio",
+                       When::WithApplicationCode, true},
+    },
+    kClassificacaoRequired);
 
 // The appropriation's class, source and application code, with the kind's lines for the first two.
 constexpr std::array<StagedColumn, 3> dotacao(const char* classificacao, const char* fonte) {
@@ -318,17 +310,6 @@ constexpr JournalColumn kEventoJournal[] = {
     {"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)", "UE", "; UE: "},
 };
 constexpr const char* kEventoOrder[] = {"NDOC"};
-// The commitment of an event, its units and the event's date named by `dateLine`.
-constexpr std::array<RequiredColumn, 6> eventoRequired(const char* dateLine) {
-    return {RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
-            RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
-                           "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
-            RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
-                           "**Campo Unidade Executora (UE) não pode ser vazio"},
-            RequiredColumn{"CONDIA_TCE.DATA_XML", dateLine},
-            RequiredColumn{"CONDIA_TCE.NDOC", "**Campo Número do Empenho (NDOC) não pode ser vazio"},
-            RequiredColumn{"CONDIA_TCE.ANO_DOC", "**Campo Ano do Empenho (ANO_DOC) não pode ser vazio"}};
-}
 constexpr auto kEventoRequired = eventoRequired("**Campo Data de Emissão (DATA_XML) não pode ser vazio");
 // The commitment and the date of its event, each blank one told with the kind's `prefix` (the year
 // and the date with `LATE_PREFIX`, which one kind spells otherwise).
@@ -343,21 +324,12 @@ constexpr auto kReforcoStaged = AUDESP_CC_EVENTO_STAGED(
     "(10)REFORÇOEMPENHO - ERRO: ", "(10)REFORÇOEMPENHO - ERRO: ", "DATAEMISSAOREFORCO");
 constexpr auto kAnulacaoStaged = AUDESP_CC_EVENTO_STAGED(
     "(11)ANULAÇÃOEMPENHO - ERRO: ", "(11)ANULAÇÃOEMPENHO - ERRO: ", "DATAEMISSAOANULACAO");
-// The item of an event of a commitment: its budget entity, the commitment and the event's date.
-constexpr std::array<ItemElement, 3> eventoElements(const char* dateTag, const char* dateColumn) {
-    return {ItemElement{"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
-            ItemElement{"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
-            ItemElement{dateTag, dateColumn}};
-}
 constexpr auto kReforcoElements = eventoElements("DataEmissaoReforco", "DATAEMISSAOREFORCO");
 constexpr auto kAnulacaoElements = eventoElements("DataEmissaoAnulacao", "DATAEMISSAOANULACAO");
 
 #define AUDESP_CC_EVENTO_GROUP(DATE_COLUMN)                                                                  \
     "ORGÃO: {ORGAO}, UO: {UO}, UE: {UE}, EMPENHO: {NUMEROEMPENHO}, ANO EMPENHO: {ANOEMPENHO}, DATA: "       \
     "{" DATE_COLUMN "}, CONTA CONTABIL: {CONTACONTABIL}, ENTIDADE DURV: {ENTIDADE_DURV}"
-#define AUDESP_CC_EVENTO_ZERO_LINE                                                                            \
-    "CONTA CORRENTE: UG: {UG}; CONTA CONTÁBIL: {BALCO}; EMPENHO: {NDOC}; ANO: {ANO_DOC}; ORGÃO.: {ORGAO}; " \
-    "UO: {UO}; UE: {UE}; DATA: {DATA_XML} == SALDO: {SALDO}"
 
 // ---- (12) CronogramaDesembolsoMensal: by expense group, source, application code and month ----
 

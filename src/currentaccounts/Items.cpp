@@ -39,20 +39,20 @@ void writeCredor(ItemWriter& item, const char* tag, const QString& tipo, const Q
         fill(credor.InscricaoGenerica());
 }
 
-// A commitment, an agreement and a contract are numbered alike; the item's own row says which.
-template <class Number> void fillNumber(Number number, const QString& numero, const QString& ano) {
-    number.setNumero(numero);
-    number.setAno(ano);
-}
-
+// A commitment's, an agreement's or a contract's number and year, under the type the item's
+// schema gives the element.
 void writeNumberYear(ItemWriter& item, const char* tag, const QString& numero, const QString& ano) {
+    const auto fill = [&](auto number) {
+        number.setNumero(numero);
+        number.setAno(ano);
+    };
     const xml::TypeOf type = xml::detail::memberRow(item.element(), tag).type;
-    if (type == &TXMLNumeroContrato_t_gen::typeDecl)
-        fillNumber(item.child<TXMLNumeroContrato_t_gen>(tag), numero, ano);
-    else if (type == &TXMLNumeroConvenio_t_gen::typeDecl)
-        fillNumber(item.child<TXMLNumeroConvenio_t_gen>(tag), numero, ano);
+    if (type == &TXMLNumeroConvenio_t_gen::typeDecl)
+        fill(item.child<TXMLNumeroConvenio_t_gen>(tag));
+    else if (type == &TXMLNumeroContrato_t_gen::typeDecl)
+        fill(item.child<TXMLNumeroContrato_t_gen>(tag));
     else
-        fillNumber(item.child<TXMLNumeroEmpenho_t_gen>(tag), numero, ano);
+        fill(item.child<TXMLNumeroEmpenho_t_gen>(tag));
 }
 
 } // namespace

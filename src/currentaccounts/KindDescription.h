@@ -20,7 +20,9 @@ goes into a hook.
    columns, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO,
    SALDOFINAL, NATFINAL; add any journal column it reads to CONDIA_TCE.
 
-2. Describe the kind in Kinds.cpp:
+2. Describe the kind in the file of its group (declared in KindRows.h; the pieces several kinds
+   share, such as the budget entity's columns and lines or a commitment's event, are in
+   KindParts.h):
    - number, itemTag (the element under ContasCorrentes), itemType (&TXMLCC_<tag>_t::typeDecl),
      table, logLabel ("(1)DisponibilidadeFinanceira"), errorTag ("ERRO TAG: (1)...") and
      fieldPrefix ("(1)DISPONIBILIDADEFINANCEIRA - ERRO: ") that starts its per-field lines and
@@ -79,7 +81,7 @@ goes into a hook.
      line, through a staged column's blank line or the hook), rowHook (per staged row after
      the continuity check) and afterPurge (after the write, before the items).
 
-3. Add the kind to kKinds in its calling order; the driver runs the kinds of each ticked group.
+3. Add the kind to kKinds (Kinds.cpp) in its calling order; the driver runs the kinds of each ticked group.
 
 4. Test it with a table of journal rows against the staged rows and the item (see
    tests/currentaccounts). A column no kind uses yet is covered by the engine test's own row.
@@ -176,7 +178,7 @@ enum class ElementKind {
     Budget,          // EntidadeOrcamentaria: gen:Orgao, gen:UO, gen:UE from the three columns as
                      // whole numbers (0 when empty)
     NumberYear,      // gen:Numero from `column`, gen:Ano from `secondColumn` (a commitment, an
-                     // agreement or a contract, as the item's type says)
+                     // agreement or a contract, as the schema types the element)
     Act,             // Ato: aux:Numero from `column`, the attribute Tipo from `secondColumn`
     Bidding,         // DespesaComLicitacao: aux:CodigoComLicitacao from `column`,
                      // aux:NumeroLicitacao from `secondColumn`; left out when `column` is blank

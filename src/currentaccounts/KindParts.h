@@ -4,11 +4,12 @@
 
 #include <array>
 
-// Pieces of kind rows that several groups of kinds share: the lines of a blank journal column and
-// of a unit without its court code, the budget entity and the programme of an expense.
+// Pieces of rows that several kinds' descriptions share: the staged columns of a budget entity and
+// of the programme of an expense, the completeness lines and items of an event of a commitment, and
+// the texts they are told with.
 namespace audesp::currentaccounts {
 
-// A column whose blank source is the kind's line `line`, which marks the kind's error.
+// A column whose blank source is the kind's line `line`.
 constexpr StagedColumn staged(const char* column, const char* source, Conversion conversion,
                               const char* line) {
     return {.column = column,
@@ -40,5 +41,40 @@ constexpr std::array<StagedColumn, 4> programatica(const char* funcao, const cha
             staged("PROGRAMA", "PROGRAMA", Conversion::NotBlank, programa),
             staged("ACAO", "PROJATIV", Conversion::NotBlank, acao)};
 }
+
+// The lines of an expense entry that lacks its budget entity or classification, in their order.
+inline constexpr std::array kClassificacaoRequired{
+    RequiredColumn{"TABEMPRESA.CODAUDESP", "**Campo Orgão (UG) não pode ser vazio"},
+    RequiredColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)",
+                   "**Campo Unidade Orçamentária (UO) não pode ser vazio"},
+    RequiredColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)",
+                   "**Campo Unidade Executora (UE) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDFUNCAO", "**Campo Função (CDFUNCAO) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDSUBFUNCAO", "**Campo SubFunção (CDSUBFUNCAO) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDPROGRAMA", "**Campo Programa (CDPROGRAMA) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDPROJATIV", "**Campo Programa (CDPROJATIV) não pode ser vazio"},
+    RequiredColumn{"CONDIA_TCE.CDCATEC", "**Campo Categoria Econômica (CDCATEC) não pode ser vazio"},
+};
+
+// The commitment of an event, its units and the event's date named by `dateLine`.
+constexpr std::array<RequiredColumn, 6> eventoRequired(const char* dateLine) {
+    return {kClassificacaoRequired[0],
+            kClassificacaoRequired[1],
+            kClassificacaoRequired[2],
+            RequiredColumn{"CONDIA_TCE.DATA_XML", dateLine},
+            RequiredColumn{"CONDIA_TCE.NDOC", "**Campo Número do Empenho (NDOC) não pode ser vazio"},
+            RequiredColumn{"CONDIA_TCE.ANO_DOC", "**Campo Ano do Empenho (ANO_DOC) não pode ser vazio"}};
+}
+
+// The item of an event of a commitment: its budget entity, the commitment and the event's date.
+constexpr std::array<ItemElement, 3> eventoElements(const char* dateTag, const char* dateColumn) {
+    return {ItemElement{"EntidadeOrcamentaria", "ORGAO", ElementKind::Budget, "UO", "UE"},
+            ItemElement{"NumeroEmpenho", "NUMEROEMPENHO", ElementKind::NumberYear, "ANOEMPENHO"},
+            ItemElement{dateTag, dateColumn}};
+}
+
+#define AUDESP_CC_EVENTO_ZERO_LINE                                                                            \
+    "CONTA CORRENTE: UG: {UG}; CONTA CONTÁBIL: {BALCO}; EMPENHO: {NDOC}; ANO: {ANO_DOC}; ORGÃO.: {ORGAO}; " \
+    "UO: {UO}; UE: {UE}; DATA: {DATA_XML} == SALDO: {SALDO}"
 
 } // namespace audesp::currentaccounts

@@ -62,7 +62,17 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
                                 "(33)CronogramaTransferenciasFinanceiras",
                                 "(34)CronogramaTransferenciasPrevidenciarias",
                                 "(35)AntecipaçãoReceitaOrçamentária"};
-    EXPECT_EQ(sections, firstParts + lastParts);
+    // Group "Parte 5" follows the first four.
+    const QStringList parte5{"(18)ArrecadacaoDiaria",
+                             "(19)ConcessaoAdiantamento",
+                             "(20)UtilizadoAdiantamento",
+                             "(21)DevolucaoAdiantamentos",
+                             "(22)ConcessaoConvenios",
+                             "(23)RecebimentoConvenios",
+                             "(24)QuitacaoConvenios",
+                             "(25)Contratos",
+                             "(26)PreEmpenho"};
+    EXPECT_EQ(sections, firstParts + parte5 + lastParts);
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 

@@ -12,7 +12,9 @@ namespace audesp::currentaccounts::test {
 inline const std::map<int, const char*> kKindAccounts = {
     {4, "411120100"},  {5, "112110100"},  {6, "112110200"},  {7, "811110100"},  {8, "811120100"},
     {9, "811130100"},  {10, "811140100"}, {11, "811150100"}, {12, "811160100"}, {14, "811170100"},
-    {15, "811180100"}, {16, "811190100"}, {17, "811200100"},
+    {15, "811180100"}, {16, "811190100"}, {17, "811200100"}, {18, "811210100"}, {19, "811220100"},
+    {20, "811230100"}, {21, "811240100"}, {22, "811250100"}, {23, "811260100"}, {24, "811270100"},
+    {25, "811280100"}, {26, "811290100"},
 };
 
 // The city hall of CurrentAccountDb with an account of each kind from (4) on, the court's revenue
@@ -77,6 +79,10 @@ public:
               << std::pair{QStringLiteral("ANO_DOC"), std::optional<QString>("2016")}
               << std::pair{QStringLiteral("DATA_XML"), std::optional<QString>("2016-03-10")};
         };
+        const auto credor = [&] {
+            d << std::pair{QStringLiteral("FORN_TIPO"), std::optional<QString>("1")}
+              << std::pair{QStringLiteral("FORN_IDENT"), std::optional<QString>("12345678000190")};
+        };
         switch (kind) {
         case 4:
             d << std::pair{QStringLiteral("CODRE"), std::optional<QString>("11125001")};
@@ -110,6 +116,39 @@ public:
         case 12:
             fonte();
             d << std::pair{QStringLiteral("GRUPO_DES"), std::optional<QString>("3")};
+            break;
+        case 18:
+            fonte();
+            d << std::pair{QStringLiteral("CODRE"), std::optional<QString>("11125001")}
+              << std::pair{QStringLiteral("DATA_XML"), std::optional<QString>("2016-03-10")};
+            break;
+        case 19:
+        case 20:
+        case 21:
+            d << std::pair{QStringLiteral("CODLO"), std::optional<QString>("020101")};
+            empenho();
+            credor();
+            if (kind == 19)
+                d << std::pair{QStringLiteral("AD_PERIODO"), std::optional<QString>("1")};
+            break;
+        case 22:
+        case 23:
+        case 24:
+            credor();
+            d << std::pair{QStringLiteral("NUMCONV"), std::optional<QString>("33")}
+              << std::pair{QStringLiteral("ANO_CONV"), std::optional<QString>("2015")}
+              << std::pair{QStringLiteral("DATA_XML"), std::optional<QString>("2016-03-10")};
+            break;
+        case 25:
+            credor();
+            d << std::pair{QStringLiteral("NUMCONTRATO"), std::optional<QString>("44")}
+              << std::pair{QStringLiteral("ANO_CONTRATO"), std::optional<QString>("2016")};
+            break;
+        case 26:
+            budget();
+            fonte();
+            d << std::pair{QStringLiteral("PROCESSO"), std::optional<QString>("123/2016")}
+              << std::pair{QStringLiteral("DATA_XML"), std::optional<QString>("2016-03-10")};
             break;
         default:
             d << std::pair{QStringLiteral("CODLO"), std::optional<QString>("020101")};

@@ -397,6 +397,8 @@ TEST_F(CancelAt, ACancelInsideTheScheduleAndPayableKindsKeepsTheMonthsRows) {
         {15, 3, "ADP_CCR_RPNPROCESSADO", "(15)InscricaoRPNaoProcessado"},
         {16, 4, "ADP_CCR_PAGEMPENHO", "(16)PagamentoEmpenho"},
         {17, 4, "ADP_CCR_CANCELRP", "(17)CancelamentoRP"},
+        {18, 5, "ADP_CCR_ARRECADACAODIARIA", "(18)ArrecadacaoDiaria"},
+        {26, 5, "ADP_CCR_PREEMPENHO", "(26)PreEmpenho"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
