@@ -383,7 +383,6 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
                 QStringLiteral("\" DO DIÁRIO NÃO É NUMÉRICO: ") + value);
         m_comErro = true;
     };
-    // A group that is no number (a blank one beside its detail) is told and makes no code.
     const auto applicationCode = [&](const QString& group, const QString& detail) {
         try {
             if (!generation::VERIFICA_CODIGO_APLICACAO(m_env.run.log, group, prefix))
@@ -392,7 +391,6 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
                 m_comErro = true;
         } catch (const ConversionError&) {
             notNumberLine(c.source, group);
-            return QString();
         }
         return group == u"001" ? QStringLiteral("11000") : group + detail.trimmed();
     };

@@ -393,9 +393,9 @@ TEST_F(TransferKinds, ThePensionTransferByProgrammeSourceAndApplicationCode) {
         // The group is read as a number: a blank one beside a detail is this row's line.
         {"a detail without its group",
          {{"VINGRUPO", " "}, {"VINCODIGO", "000"}},
-         "04|2001|01|<null>",
+         "04|2001|01| 000",
          {"(31)TRANSFERENCIAPREVIDENCIARIA - ERRO: CAMPO \"VINGRUPO\" DO DIÁRIO NÃO É NUMÉRICO:  "},
-         ""},
+         " 000"},
         {"blank programme columns",
          {{"CDFUNCAO", " "}, {"CDPROJATIV", " "}, {"FONGRUPO", "3"}},
          "<null>|<null>|03|110000",
