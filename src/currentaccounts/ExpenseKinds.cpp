@@ -51,15 +51,6 @@ constexpr auto kDotacaoRequired = join(
     },
     kClassificacaoRequired);
 
-// The programme of an appropriation, with the kind's lines for its blank columns.
-constexpr std::array<StagedColumn, 4> programatica(const char* funcao, const char* subfuncao,
-                                                   const char* programa, const char* acao) {
-    return {staged("FUNCAO", "FUNCAO", Conversion::NotBlank, funcao),
-            staged("SUBFUNCAO", "SUBFUNCAO", Conversion::NotBlank, subfuncao),
-            staged("PROGRAMA", "PROGRAMA", Conversion::NotBlank, programa),
-            staged("ACAO", "PROJATIV", Conversion::NotBlank, acao)};
-}
-
 // The appropriation's class, source and application code, with the kind's lines for the first two.
 constexpr std::array<StagedColumn, 3> dotacao(const char* classificacao, const char* fonte) {
     return {staged("CLASSIFICACAO", "CATEC", Conversion::ExpenseClass, classificacao),

@@ -396,7 +396,10 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     };
     const bool blankHandled = c.conversion != Conversion::AsRead || c.blankLogged || c.blankLine || c.fill;
     QString value;
+    // A blank source told by its own line is not looked up as well.
+    bool blankTold = false;
     if (source.trimmed().isEmpty() && blankHandled && !handlesBlank(c.conversion)) {
+        blankTold = c.blankLine || c.blankLogged;
         if (c.blankLine)
             logLine(fillTemplate(QString::fromUtf8(c.blankLine), values()));
         else if (c.blankLogged)
@@ -444,9 +447,10 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
         case Conversion::ApplicationCode: {
             const QString detail = row.journalText(c.secondSource);
             if ((source.trimmed() + detail.trimmed()).isEmpty()) {
-                logLine(prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
-                        QStringLiteral("\" E/OU \"") + QString::fromUtf8(c.secondSource) +
-                        QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
+                logLine(c.blankLine ? fillTemplate(QString::fromUtf8(c.blankLine), values())
+                                    : prefix + QStringLiteral("CAMPO \"") + QString::fromUtf8(c.source) +
+                                          QStringLiteral("\" E/OU \"") + QString::fromUtf8(c.secondSource) +
+                                          QStringLiteral("\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO"));
                 m_comErro = true;
                 break;
             }
@@ -472,7 +476,7 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
         }
     }
     row.staged.insert(column, value);
-    if (c.check != Check::None) {
+    if (c.check != Check::None && !blankTold) {
         auto& log = m_env.run.log;
         const bool valid =
             c.check == Check::RevenueCode

@@ -40,7 +40,8 @@ goes into a hook.
    - unitJoins: the budget entity comes from the entry's units. Every statement of the kind, the
      completeness check included, then left-joins TABORGAO (PODER and ORGAO are CODLO's
      characters 1-2 and 3-4), TABUNIDADE (by CODLO) and TABEMPRESA, so an entry without them
-     still counts; `joins` adds anything else;
+     still counts; `joins` adds anything else (a value a column derives from another table is
+     joined as a one-row table: Firebird groups by no expression that holds a query);
    - order: the aliases the period rows (hence the staged rows and the items) and the zero-detail
      lines are sorted by, "UG" and "BALCO" included, as the kind's own statement orders them (its
      GROUP BY when it has no ORDER BY); the rest of the key follows to break ties;
@@ -52,10 +53,11 @@ goes into a hook.
      row is filled (that is the order of its lines). A blank source (empty after trimming) takes
      `fill` (else the column stays empty) and logs `blankLine`, or, with blankLogged,
      fieldPrefix + CAMPO "<source>" DO DIÁRIO NÃO PODE SER VAZIO; blankMarksError says whether
-     that line marks the kind's error. `check` looks the staged value up in the court's revenue
-     codes or expense classes and logs `checkLine` when it is refused (the row is staged all the
-     same); continuityKey says whether the column belongs to the key looked up in the earlier
-     periods;
+     that line marks the kind's error. An application code's blankLine replaces its composed
+     "E/OU" line. `check` looks the staged value up in the court's revenue codes or expense
+     classes and logs `checkLine` when it is refused (the row is staged all the same); a blank
+     source already told by its own line is not looked up. continuityKey says whether the column
+     belongs to the key looked up in the earlier periods;
    - elements: the item's children in schema order before ContaContabil and MovimentoContabil,
      which the engine writes last. An element with emptyLine logs it (and an empty line) when its
      column is blank, and marks the kind's error;

@@ -4,8 +4,9 @@
 
 #include <array>
 
-// Pieces of rows that several kinds' descriptions share: the staged columns of a budget entity,
-// the completeness lines and items of an event of a commitment, and the texts they are told with.
+// Pieces of rows that several kinds' descriptions share: the staged columns of a budget entity and
+// of the programme of an expense, the completeness lines and items of an event of a commitment, and
+// the texts they are told with.
 namespace audesp::currentaccounts {
 
 // A column whose blank source is the kind's line `line`.
@@ -30,6 +31,15 @@ constexpr StagedColumn staged(const char* column, const char* source, Conversion
 constexpr std::array<StagedColumn, 3> unidades(const char* orgao, const char* uo, const char* ue) {
     return {staged("ORGAO", "ORGAO", Conversion::Integer, orgao), staged("UO", "UO", Conversion::Integer, uo),
             staged("UE", "UE", Conversion::Integer, ue)};
+}
+
+// The programme of an expense, with the kind's lines for its blank columns.
+constexpr std::array<StagedColumn, 4> programatica(const char* funcao, const char* subfuncao,
+                                                   const char* programa, const char* acao) {
+    return {staged("FUNCAO", "FUNCAO", Conversion::NotBlank, funcao),
+            staged("SUBFUNCAO", "SUBFUNCAO", Conversion::NotBlank, subfuncao),
+            staged("PROGRAMA", "PROGRAMA", Conversion::NotBlank, programa),
+            staged("ACAO", "PROJATIV", Conversion::NotBlank, acao)};
 }
 
 // The lines of an expense entry that lacks its budget entity or classification, in their order.

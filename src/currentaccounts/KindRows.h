@@ -35,6 +35,16 @@ extern const KindDescription kQuitacaoConvenios;         // (24)
 extern const KindDescription kContratos;                 // (25)
 extern const KindDescription kPreEmpenho;                // (26)
 
+extern const KindDescription kDotacaoUtilizada;                        // (27)
+extern const KindDescription kEmpenhoEmitido;                          // (28)
+extern const KindDescription kLiquidacaoEmpenho;                       // (29)
+extern const KindDescription kOrgaoRecebedor;                          // (30)
+extern const KindDescription kTransferenciaPrevidenciaria;             // (31)
+extern const KindDescription kOrgaoConcessor;                          // (32)
+extern const KindDescription kCronogramaTransferenciasFinanceiras;     // (33)
+extern const KindDescription kCronogramaTransferenciasPrevidenciarias; // (34)
+extern const KindDescription kAntecipacaoReceitaOrcamentaria;          // (35)
+
 namespace detail {
 
 template <class T, std::size_t N, class... Rest>

@@ -34,6 +34,15 @@ const KindDescription* const kKinds[] = {
     &kQuitacaoConvenios,
     &kContratos,
     &kPreEmpenho,
+    &kDotacaoUtilizada,
+    &kEmpenhoEmitido,
+    &kLiquidacaoEmpenho,
+    &kOrgaoRecebedor,
+    &kTransferenciaPrevidenciaria,
+    &kOrgaoConcessor,
+    &kCronogramaTransferenciasFinanceiras,
+    &kCronogramaTransferenciasPrevidenciarias,
+    &kAntecipacaoReceitaOrcamentaria,
 };
 
 } // namespace

@@ -36,6 +36,32 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     QStringList sections;
     for (const auto& row : log.rows())
         sections << row.description;
+    const QStringList firstParts{"Descritor",
+                                 "(1)DisponibilidadeFinanceira",
+                                 "(2)DomicilioBancario",
+                                 "(3)Credor/Fornecedor",
+                                 "(4)IdentificadorReceitas",
+                                 "(5)ReceitaArrecadar",
+                                 "(6)PrevisãoReceitaOrçamentária",
+                                 "(7)DotaçãoOrçamentária",
+                                 "(8)AlteraçãoDotaçãoOrçamentária",
+                                 "(9)EmissãoEmpenho",
+                                 "(10)ReforçoEmpenho",
+                                 "(11)AnulaçãoEmpenho",
+                                 "(12)CronogramaDesembolsoMensal",
+                                 "(14)VencimentoEmpenho",
+                                 "(15)InscricaoRPNaoProcessado",
+                                 "(16)PagamentoEmpenho",
+                                 "(17)CancelamentoRP"};
+    const QStringList lastParts{"(27)DotacaoUtilizada",
+                                "(28)EmpenhoEmitido",
+                                "(29)LiquidacaoEmpenho",
+                                "(30)OrgaoRecebedor",
+                                "(31)TransferenciaPrevidenciaria",
+                                "(32)OrgaoConcessor",
+                                "(33)CronogramaTransferenciasFinanceiras",
+                                "(34)CronogramaTransferenciasPrevidenciarias",
+                                "(35)AntecipaçãoReceitaOrçamentária"};
     // Group "Parte 5" follows the first four.
     const QStringList parte5{"(18)ArrecadacaoDiaria",
                              "(19)ConcessaoAdiantamento",
@@ -46,14 +72,7 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
                              "(24)QuitacaoConvenios",
                              "(25)Contratos",
                              "(26)PreEmpenho"};
-    EXPECT_EQ(sections,
-              (QStringList{"Descritor", "(1)DisponibilidadeFinanceira", "(2)DomicilioBancario",
-                           "(3)Credor/Fornecedor", "(4)IdentificadorReceitas", "(5)ReceitaArrecadar",
-                           "(6)PrevisãoReceitaOrçamentária", "(7)DotaçãoOrçamentária",
-                           "(8)AlteraçãoDotaçãoOrçamentária", "(9)EmissãoEmpenho", "(10)ReforçoEmpenho",
-                           "(11)AnulaçãoEmpenho", "(12)CronogramaDesembolsoMensal", "(14)VencimentoEmpenho",
-                           "(15)InscricaoRPNaoProcessado", "(16)PagamentoEmpenho", "(17)CancelamentoRP"} +
-               parte5));
+    EXPECT_EQ(sections, firstParts + parte5 + lastParts);
     EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
 }
 

@@ -70,7 +70,7 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
-    EXPECT_EQ(written.count("<MovimentoMensal>"), 48);
+    EXPECT_EQ(written.count("<MovimentoMensal>"), 60);
     EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
     EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));
 
