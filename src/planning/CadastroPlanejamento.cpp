@@ -453,6 +453,7 @@ generation::StepResult CadastroPlanejamento::operator()(const StepCall& call, Pl
     if (generation::query::hasRow(env.db, Sql("SELECT A.CODMETA FROM PPA_METAS A WHERE A.CODTCE IS NULL")))
         generation::query::execute(env.db, Sql("UPDATE PPA_METAS SET CODTCE = CODMETA WHERE CODTCE IS NULL"));
 
+    const qsizetype errorsBefore = env.log.errors().size();
     const QString file = fileName(call.tipo, call.mes);
     env.log.setCurrentDocument(file);
     env.ui().keepResponsive();
@@ -484,7 +485,10 @@ generation::StepResult CadastroPlanejamento::operator()(const StepCall& call, Pl
         document.indicators();
 
     env.stopIfCancelled();
-    return output.save();
+    const generation::StepResult saved = output.save();
+    if (saved == generation::StepResult::Written && env.log.errors().size() > errorsBefore)
+        return generation::StepResult::WrittenWithProblems;
+    return saved;
 }
 
 } // namespace audesp::planning

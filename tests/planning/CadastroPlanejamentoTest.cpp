@@ -97,7 +97,7 @@ TEST_F(Register, WithoutThePlansLawTheCycleIsLeftOut) {
     write("I");
     const QByteArray xml = written("I");
     EXPECT_FALSE(xml.contains("CicloOrcamento")) << xml.toStdString();
-    EXPECT_TRUE(log.errors().contains("MÓDULO PPA/LDO: LEI DA LDO NÃO INFORMADA!"));
+    EXPECT_TRUE(log.errors().contains(QStringLiteral("MÓDULO PPA/LDO: LEI DA LDO NÃO INFORMADA!")));
     EXPECT_EQ(xml::schemaErrors(xml, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
 }
 

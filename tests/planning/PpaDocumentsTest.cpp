@@ -8,6 +8,7 @@
 #include "planning/DocumentFrame.h"
 #include "planning/PlanningRun.h"
 
+#include "PlanningFixture.h"
 #include "RegisterFixture.h"
 
 #include <QFile>
@@ -139,8 +140,9 @@ TEST_F(Ppa, AFailingStatementEndsThePpaAloneAndTheRunGoesOn) {
     exec("ALTER TABLE PPA_RECEITA DROP ANO4");
     QStringList after;
     PlanningDocuments documents;
-    documents.set(PlanningStep::PpaInicial,
-                  [this](const StepCall&, PlanningEnv& env) { return PpaDocuments(frame, dm).inicial(env); });
+    documents.set(PlanningStep::PpaInicial, [this](const StepCall&, PlanningEnv& runEnv) {
+        return PpaDocuments(frame, dm).inicial(runEnv);
+    });
     for (const PlanningStep step : {PlanningStep::LdoInicial, PlanningStep::LoaInicial})
         documents.set(step, [&after, step](const StepCall&, PlanningEnv&) {
             after << QString::number(static_cast<int>(step));
