@@ -20,6 +20,9 @@
 #include "monthly/Conciliacao.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "planning/CadastroPlanejamento.h"
+#include "planning/DocumentFrame.h"
+#include "planning/PpaDocuments.h"
 #include "planning/ui/TFrmCadPlanej.h"
 #include "planning/ui/Tfrminicial.h"
 #include "xmlviewer/ui/TFormXmlEdit.h"
@@ -151,6 +154,27 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
     };
 }
 
+// The planning documents this build writes: the register and the PPA documents. Each call takes
+// the schema names as the data module has them then.
+void wirePlanningDocuments(planning::PlanningDocuments& steps, const Program& program) {
+    const xml::CourtDocumentWriter& writer = program.courtWriter;
+    TDM& dm = program.dm;
+    steps.set(planning::PlanningStep::Cadastro,
+              [&writer, &dm](const planning::StepCall& call, planning::PlanningEnv& env) {
+                  return planning::CadastroPlanejamento(writer, dm.NOMES_XSD, dm)(call, env);
+              });
+    steps.set(planning::PlanningStep::PpaInicial,
+              [&writer, &dm](const planning::StepCall&, planning::PlanningEnv& env) {
+                  const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+                  return planning::PpaDocuments(frame, dm).inicial(env);
+              });
+    steps.set(planning::PlanningStep::PpaAtual,
+              [&writer, &dm](const planning::StepCall& call, planning::PlanningEnv& env) {
+                  const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+                  return planning::PpaDocuments(frame, dm).atual(call, env);
+              });
+}
+
 // The planning documents, in the window that runs them, which also opens the re-send selection. `steps`
 // outlives every window the factory makes.
 WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Program& program) {
@@ -255,9 +279,8 @@ int main(int argc, char* argv[]) {
     wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
     xml::SchemaValidator schemaValidator;
     wireCurrentAccounts(monthlySteps, schemaValidator, program);
-    // The planning generators of this build: none yet, so a run checks, clears its logs and writes
-    // nothing; each document adds its step here.
     planning::PlanningDocuments planningSteps;
+    wirePlanningDocuments(planningSteps, program);
 
     WorkWindows windows{
         .settings = settingsWindow(program),

@@ -40,7 +40,7 @@ struct DescritorValues {
     QString municipio{};                // gen:Municipio
     QDate dataCriacao{};                // gen:DataCriacaoXML
     std::optional<int> mesExercicio{};  // gen:MesExercicio: monthly and updated planning documents
-    QString cicloOrcamento{};           // gen:CicloOrcamento: planning register
+    QString cicloOrcamento{};           // gen:CicloOrcamento: planning register; empty leaves it out
     QString anoInicioPPA{};             // gen:AnoInicioPPA: PPA documents
     std::optional<int> anoReferencia{}; // gen:AnoReferencia: balance sheets
 };
@@ -112,8 +112,10 @@ template <class D> void DocumentOutput::fillDescritor(D d, const DescritorValues
     d.setEntidade(v.entidade);
     d.setMunicipio(v.municipio);
     d.setDataCriacaoXML(v.dataCriacao);
+    // The planning register leaves its cycle out when the plan gives none.
     if constexpr (requires { d.setCicloOrcamento(QString()); })
-        d.setCicloOrcamento(v.cicloOrcamento);
+        if (!v.cicloOrcamento.isEmpty())
+            d.setCicloOrcamento(v.cicloOrcamento);
     if constexpr (requires { d.setAnoInicioPPA(QString()); })
         d.setAnoInicioPPA(v.anoInicioPPA);
     // A month kept as text (the updated planning documents) has two digits: "04".

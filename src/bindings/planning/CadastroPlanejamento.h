@@ -8,7 +8,8 @@ namespace audesp::xml::cadastroplanejamento {
 
 using planning::TXMLDescritor_t_gen;
 
-#define AUDESP_CAD_DescritorPlanejamento_t_gen(X) X(CicloOrcamento, "gen:CicloOrcamento", Text, 1, 1)
+// The cycle is left out for a plan that gives none.
+#define AUDESP_CAD_DescritorPlanejamento_t_gen(X) X(CicloOrcamento, "gen:CicloOrcamento", Text, 0, 1)
 AUDESP_XML_DERIVED_TYPE(TXMLDescritorPlanejamento_t_gen, TXMLDescritor_t_gen, "DescritorPlanejamento_t_gen",
                         AUDESP_CAD_DescritorPlanejamento_t_gen)
 
@@ -26,17 +27,19 @@ AUDESP_XML_DERIVED_TYPE(TXMLLegislacaoMunicipalComDatas_t_aux, TXMLLegislacaoMun
     X(Descricao, "Descricao", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLLeisDecretos_t, "LeisDecretos_t", AUDESP_CAD_LeisDecretos_t)
 
-// The indicators of a program, in the program and again in the indicator register.
+// The indicators of a program, in the program and again in the indicator register; the
+// placeholder of a program without indicators has no code.
 #define AUDESP_CAD_Indicador_t(X)                                                                            \
-    X(CodigoIndicador, "CodigoIndicador", Text, 1, 1)                                                        \
+    X(CodigoIndicador, "CodigoIndicador", Text, 0, 1)                                                        \
     X(NomeIndicador, "NomeIndicador", Text, 1, 1)                                                            \
     X(UnidadeMedida, "UnidadeMedida", Text, 1, 1)
 AUDESP_XML_TYPE(TXMLIndicador_t, "Indicador_t", AUDESP_CAD_Indicador_t)
 
+// A program missing from the program register has neither type nor classification.
 #define AUDESP_CAD_Programa_t(X)                                                                             \
     X(NumeroPrograma, "NumeroPrograma", Text, 1, 1)                                                          \
-    X(TipoPrograma, "TipoPrograma", Text, 1, 1)                                                              \
-    X(ClassificacaoPrograma, "ClassificacaoPrograma", Text, 1, 1)                                            \
+    X(TipoPrograma, "TipoPrograma", Text, 0, 1)                                                              \
+    X(ClassificacaoPrograma, "ClassificacaoPrograma", Text, 0, 1)                                            \
     X(NomePrograma, "NomePrograma", Text, 1, 1)                                                              \
     X(ObjetivoPrograma, "ObjetivoPrograma", Text, 1, 1)                                                      \
     X(JustificativaPrograma, "JustificativaPrograma", Text, 1, 1)                                            \

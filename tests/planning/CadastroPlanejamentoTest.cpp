@@ -1,0 +1,173 @@
+#include "planning/CadastroPlanejamento.h"
+
+#include "bindings/StructuralSchema.h"
+#include "bindings/planning/CadastroPlanejamento.h"
+#include "core/app/DataModule.h"
+#include "generation/RunLog.h"
+
+#include "RegisterFixture.h"
+
+#include <QFile>
+
+#include <optional>
+
+using namespace audesp;
+using namespace audesp::planning;
+using namespace audesp::planning::test;
+
+namespace {
+
+// The register written by `call` with the plan of the fixture.
+class Register : public PlanDb {
+public:
+    generation::StepResult write(const QString& tipo, const QString& mes = {},
+                                 Package package = Package::Inicial) {
+        const PlanningContext c = context(package, mes.isEmpty() ? 0 : mes.toInt() / 4);
+        PlanningEnv penv(c, log, db);
+        const CadastroPlanejamento document(writer, buildNomesXsd("2016", "2016"), dm);
+        return document(StepCall{PlanningStep::Cadastro, tipo, mes, mes.isEmpty() ? QString() : c.ano}, penv);
+    }
+    QByteArray written(const QString& tipo, const QString& mes = {}) const {
+        return read(CadastroPlanejamento::fileName(tipo, mes));
+    }
+};
+
+// The checked-in document `name` of tests/planning/golden, written by hand.
+void expectGolden(const QByteArray& written, const char* name) {
+    const QString path = QStringLiteral(AUDESP_PLANNING_GOLDEN_DIR "/") + QString::fromLatin1(name);
+    QFile expected(path);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(written, expected.readAll())
+        << "the register differs from " << path.toStdString()
+        << ", written by hand from the fixture's plan: compare the two and mend the one at fault";
+    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
+}
+
+TEST_F(Register, InitialRegisterOfTheFixturePlan) {
+    EXPECT_EQ(write("I"), generation::StepResult::WrittenWithProblems);
+    expectGolden(written("I"), "cadastro_planejamento_inicial.xml");
+    EXPECT_EQ(log.errors(), QStringList{"MÓDULO PPA: NÃO EXISTE INDICADOR CADASTRADO PARA O PROGRAMA 0002"});
+    EXPECT_EQ(rowStates(), (QStringList{"Descritor|1", "Leis/Decretos|1", "Programa|0", "Ações|1"}));
+}
+
+TEST_F(Register, UpdatedRegisterOfTheThirdQuadrimester) {
+    EXPECT_EQ(write("A", "12", Package::Atualizado), generation::StepResult::Written);
+    expectGolden(written("A", "12"), "cadastro_planejamento_03quad.xml");
+    EXPECT_EQ(log.errors(), QStringList{});
+    EXPECT_EQ(rowStates(),
+              (QStringList{"Descritor|1", "Legislacao|1", "Programa|1", "Ações|1", "CadastroIndicadores|1"}));
+}
+
+TEST_F(Register, ResentRegisterListsExactlyTheMarks) {
+    exec("UPDATE TABPROGRAMA SET REENVIO = 'S', TIPOREENVIO = 'A' WHERE PROGRAMA = '0002'");
+    exec("UPDATE TABPROJATIV SET REENVIO = 'S', TIPOREENVIO = 'A' WHERE PROJATIV = '2001'");
+    exec("UPDATE PPA_METAS SET REENVIO = 'S' WHERE CODMETA = 8");
+    exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO, REENVIO, TIPOREENVIO) "
+         "VALUES ('03 - LEI', '1.610', '2016', '2016-09-22', '2016-10-01', 'INCLUI O SANEAMENTO', 'S', 'I')");
+    exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO, REENVIO, TIPOREENVIO) "
+         "VALUES ('06 - DECRETO', '9', '1999', '1999-01-02', '1999-01-02', 'DECRETO ANTIGO', 'S', 'A')");
+    exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO) VALUES ('06 - DECRETO', "
+         "'77', '2016', '2016-10-06', '2016-10-05', 'SUPLEMENTAÇÃO DE OUTUBRO')");
+
+    EXPECT_EQ(write("R"), generation::StepResult::WrittenWithProblems);
+    expectGolden(written("R"), "cadastro_planejamento_reenvio.xml");
+    // The old decree's dates are not checked; the program without indicators still is.
+    EXPECT_EQ(log.errors(), QStringList{"MÓDULO PPA: NÃO EXISTE INDICADOR CADASTRADO PARA O PROGRAMA 0002"});
+}
+
+TEST(CadastroCycle, FourYearCyclesFrom2006) {
+    const std::pair<std::optional<int>, const char*> cases[] = {{2006, "1"}, {2013, "2"},       {2014, "3"},
+                                                                {2021, "4"}, {2022, "5"},       {2026, "6"},
+                                                                {2005, ""},  {std::nullopt, ""}};
+    for (const auto& [start, cycle] : cases) {
+        SCOPED_TRACE(start.value_or(0));
+        EXPECT_EQ(CadastroPlanejamento::cicloOrcamento(start), cycle);
+    }
+}
+
+TEST(CadastroFileNames, ByModeAndQuadrimester) {
+    EXPECT_EQ(CadastroPlanejamento::fileName("I", ""), "AUDESP_CADASTRO_PLANEJAMENTO_INICIAL.XML");
+    EXPECT_EQ(CadastroPlanejamento::fileName("R", "08"), "AUDESP_CADASTRO_PLANEJAMENTO_REENVIO.XML");
+    EXPECT_EQ(CadastroPlanejamento::fileName("A", "04"), "AUDESP_CADASTRO_PLANEJAMENTO_01QUAD.XML");
+    EXPECT_EQ(CadastroPlanejamento::fileName("A", "12"), "AUDESP_CADASTRO_PLANEJAMENTO_03QUAD.XML");
+}
+
+TEST_F(Register, WithoutThePlansLawTheCycleIsLeftOut) {
+    exec("DELETE FROM PPA_CADASTRO WHERE MODULO = 'PPA'");
+    write("I");
+    const QByteArray xml = written("I");
+    EXPECT_FALSE(xml.contains("CicloOrcamento")) << xml.toStdString();
+    EXPECT_TRUE(log.errors().contains(QStringLiteral("MÓDULO PPA/LDO: LEI DA LDO NÃO INFORMADA!")));
+    EXPECT_EQ(xml::schemaErrors(xml, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
+}
+
+TEST_F(Register, ProgramTypeAndClassificationFromTheProgramRegister) {
+    exec("UPDATE TABPROGRAMA SET TIPO = 'F' WHERE PROGRAMA = '0001'");
+    program(9, "0009", 1, "NV");
+    exec("DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0009'");
+    program(10, "0010", 1, "NV");
+    exec("UPDATE TABPROGRAMA SET TIPO = ' ', CLASSIF = NULL WHERE PROGRAMA = '0010'");
+    write("I");
+    const QByteArray xml = written("I");
+    for (const char* part :
+         {"<NumeroPrograma>0001</NumeroPrograma>\r\n    <TipoPrograma>2</TipoPrograma>\r\n    "
+          "<ClassificacaoPrograma>1</ClassificacaoPrograma>",
+          "<NumeroPrograma>0002</NumeroPrograma>\r\n    <TipoPrograma>1</TipoPrograma>",
+          "<NumeroPrograma>0009</NumeroPrograma>\r\n    <NomePrograma/>",
+          "<NumeroPrograma>0010</NumeroPrograma>\r\n    <ClassificacaoPrograma>0</ClassificacaoPrograma>"})
+        EXPECT_TRUE(xml.contains(part)) << part;
+    EXPECT_EQ(xml::schemaErrors(xml, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
+    for (const char* line :
+         {"Tipo do Programa nº 0009 não encontrado!!!", "Tipo do Programa nº 0010 inválido!!!",
+          "Classificação do Programa nº 0010 não informado!!!",
+          "Entre no Módulo PPA/LDO clique no \"Menu Tabelas Auxiliares > 5 - Programas\" e efetue o "
+          "acerto!!!"})
+        EXPECT_TRUE(log.errors().contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(Register, ActionIndicatorAndUnitChecks) {
+    actionRegister("2001", "2", "MANUTENÇÃO DA GESTÃO", "ÁREA", "");
+    write("I");
+    const QByteArray xml = written("I");
+    EXPECT_TRUE(xml.contains("<MetaAcao>AREA</MetaAcao>\r\n    <UnidadeMedidaAcao/>")) << xml.toStdString();
+    const QString menu =
+        "Entre no módulo PPA/LDO no menu Tabelas Auxiliares > 06 - Projeto/Atividade/Operação Especial";
+    EXPECT_EQ(
+        log.errors().mid(1),
+        (QStringList{"ERRO: Indicador da Ação (ÁREA) deve possuir no mínimo 5 caracteres!" + menu +
+                         " e informe outro indicador para o (Projativ 2001)",
+                     "ERRO: Unidade de Medida da Ação não pode ser vazio! " + menu + " - (Projativ 2001)"}));
+    EXPECT_EQ(rowStates().value(3), "Ações|0");
+}
+
+TEST_F(Register, ResendTakesTheGoalsOfItsPackage) {
+    exec("UPDATE TABPROGRAMA SET REENVIO = 'S', TIPOREENVIO = 'A' WHERE PROGRAMA = '0001'");
+    exec("INSERT INTO PPA_CADASTRO (CODLEI, MODULO, TIPO_LANC, ANOINI, DTINIALT, LEI, DTLEI) VALUES (6, "
+         "'ALT', "
+         "'AL', 2016, '2016-06-01', '1.580', '2016-05-20')");
+    goal(10, 110, 1, 6, "IN", "NOVO INDICADOR", "UNIDADE");
+    // No quadrimester (no package, or the initial one): as of 1 January.
+    write("R");
+    EXPECT_FALSE(written("R").contains("<CodigoIndicador>110</CodigoIndicador>"));
+    EXPECT_TRUE(written("R").contains("<CodigoIndicador>108</CodigoIndicador>"));
+    // The updated package's 2nd quadrimester: as of 31 August.
+    write("R", "08", Package::Atualizado);
+    EXPECT_TRUE(written("R").contains("<CodigoIndicador>110</CodigoIndicador>"));
+}
+
+TEST_F(Register, IndicatorCodesAreFilledEvenWhenTheUserCancels) {
+    QFile older(path(CadastroPlanejamento::fileName("I", "")));
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("versão anterior");
+    older.close();
+    QObject::connect(&log, &generation::RunLog::rowAdded, [this](int row) {
+        if (log.rows()[static_cast<std::size_t>(row)].description == "Programa")
+            log.requestCancel();
+    });
+    EXPECT_THROW(write("I"), generation::RunCancelled);
+    EXPECT_EQ(column("SELECT CODMETA || '=' || CODTCE FROM PPA_METAS ORDER BY CODMETA"),
+              (QStringList{"7=7", "8=108", "9=109"}));
+    EXPECT_EQ(written("I"), "versão anterior");
+}
+
+} // namespace
