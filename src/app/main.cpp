@@ -20,6 +20,9 @@
 #include "monthly/Conciliacao.h"
 #include "monthly/PreparaDocumentos.h"
 #include "monthly/ui/Tfrmmensais.h"
+#include "planning/DocumentFrame.h"
+#include "planning/LdoDocuments.h"
+#include "planning/LoaDocuments.h"
 #include "planning/ui/TFrmCadPlanej.h"
 #include "planning/ui/Tfrminicial.h"
 #include "xmlviewer/ui/TFormXmlEdit.h"
@@ -151,6 +154,31 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
     };
 }
 
+// The LDO and LOA documents of the planning run; the LDO reads the planning module's files from the
+// suite's data folder as it stands at each run.
+void wireBudgetLawDocuments(planning::PlanningDocuments& steps, const Program& program) {
+    using planning::PlanningEnv;
+    using planning::StepCall;
+    TDM& dm = program.dm;
+    const xml::CourtDocumentWriter& writer = program.courtWriter;
+    steps.set(planning::PlanningStep::LdoInicial, [&dm, &writer](const StepCall&, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LDO_INICIAL(env, {frame, dm, RETORNA_DIRETORIO(QStringLiteral("D"))});
+    });
+    steps.set(planning::PlanningStep::LdoAtual, [&dm, &writer](const StepCall& call, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LDO_ATUAL(env, {frame, dm, RETORNA_DIRETORIO(QStringLiteral("D"))}, call.mes);
+    });
+    steps.set(planning::PlanningStep::LoaInicial, [&dm, &writer](const StepCall&, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LOA_INICIAL(env, {frame, dm});
+    });
+    steps.set(planning::PlanningStep::LoaAtual, [&dm, &writer](const StepCall& call, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LOA_ATUAL(env, {frame, dm}, call.mes);
+    });
+}
+
 // The planning documents, in the window that runs them, which also opens the re-send selection. `steps`
 // outlives every window the factory makes.
 WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Program& program) {
@@ -241,9 +269,10 @@ int main(int argc, char* argv[]) {
     wireMonthlyDocuments(monthlySteps, balanceteComputation, program);
     xml::SchemaValidator schemaValidator;
     wireCurrentAccounts(monthlySteps, schemaValidator, program);
-    // The planning generators of this build: none yet, so a run checks, clears its logs and writes
-    // nothing; each document adds its step here.
+    // The planning generators of this build; a step without one writes nothing. Each document adds
+    // its step here.
     planning::PlanningDocuments planningSteps;
+    wireBudgetLawDocuments(planningSteps, program);
 
     WorkWindows windows{
         .settings = settingsWindow(program),
