@@ -22,6 +22,8 @@
 #include "monthly/ui/Tfrmmensais.h"
 #include "planning/CadastroPlanejamento.h"
 #include "planning/DocumentFrame.h"
+#include "planning/LdoDocuments.h"
+#include "planning/LoaDocuments.h"
 #include "planning/PpaDocuments.h"
 #include "planning/ui/TFrmCadPlanej.h"
 #include "planning/ui/Tfrminicial.h"
@@ -175,6 +177,31 @@ void wirePlanningDocuments(planning::PlanningDocuments& steps, const Program& pr
               });
 }
 
+// The LDO and LOA documents of the planning run; the LDO reads the planning module's files from the
+// suite's data folder as it stands at each run.
+void wireBudgetLawDocuments(planning::PlanningDocuments& steps, const Program& program) {
+    using planning::PlanningEnv;
+    using planning::StepCall;
+    TDM& dm = program.dm;
+    const xml::CourtDocumentWriter& writer = program.courtWriter;
+    steps.set(planning::PlanningStep::LdoInicial, [&dm, &writer](const StepCall&, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LDO_INICIAL(env, {frame, dm, RETORNA_DIRETORIO(QStringLiteral("D"))});
+    });
+    steps.set(planning::PlanningStep::LdoAtual, [&dm, &writer](const StepCall& call, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LDO_ATUAL(env, {frame, dm, RETORNA_DIRETORIO(QStringLiteral("D"))}, call.mes);
+    });
+    steps.set(planning::PlanningStep::LoaInicial, [&dm, &writer](const StepCall&, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LOA_INICIAL(env, {frame, dm});
+    });
+    steps.set(planning::PlanningStep::LoaAtual, [&dm, &writer](const StepCall& call, PlanningEnv& env) {
+        const planning::DocumentFrame frame(writer, dm.NOMES_XSD);
+        return planning::LOA_ATUAL(env, {frame, dm}, call.mes);
+    });
+}
+
 // The planning documents, in the window that runs them, which also opens the re-send selection. `steps`
 // outlives every window the factory makes.
 WorkWindowFactory planningWindow(planning::PlanningDocuments& steps, const Program& program) {
@@ -281,6 +308,7 @@ int main(int argc, char* argv[]) {
     wireCurrentAccounts(monthlySteps, schemaValidator, program);
     planning::PlanningDocuments planningSteps;
     wirePlanningDocuments(planningSteps, program);
+    wireBudgetLawDocuments(planningSteps, program);
 
     WorkWindows windows{
         .settings = settingsWindow(program),

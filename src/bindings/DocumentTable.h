@@ -30,7 +30,8 @@ written by hand per element.
      tag     "gen:AnoExercicio" is in the namespace the root declares for "gen"; a bare tag
              takes the prefix and namespace of the element that holds it.
      Kind    Integer (qint32), Text (QString), Decimal (audesp::Decimal, written with a point
-             and `extra` decimals, 2 when omitted), Date (QDate or text "YYYY-MM-DD"),
+             and `extra` decimals, 2 when omitted; setNameText(text) writes a text of the
+             generator's own), Date (QDate or text "YYYY-MM-DD"),
              Complex (extra: the node class), Repeated (extra: the item class; the items are
              direct children under the tag, Name().Add() appends one), TextItems (a repeated
              text element: Name().Add("01")), AttrText / AttrInteger (an unqualified attribute,
@@ -186,6 +187,10 @@ written by hand per element.
     }                                                                                                        \
     void set##Name(const ::audesp::Decimal& value) {                                                         \
         writeDecimal(Tag, value);                                                                            \
+    }                                                                                                        \
+    /* The generator's own text, where a document writes an amount its own way ("0", 12.5). */               \
+    void set##Name##Text(const QString& text) {                                                              \
+        writeText(Tag, text);                                                                                \
     }
 #define AUDESP_XML_ACC_Date(Name, Tag)                                                                       \
     QString Name() const {                                                                                   \

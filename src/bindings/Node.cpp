@@ -2,6 +2,7 @@
 
 #include "bindings/Document.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace audesp::xml {
@@ -232,7 +233,7 @@ void TXMLNode::writeInteger(const char* tag, qint32 value) {
 
 void TXMLNode::writeDecimal(const char* tag, const Decimal& value) {
     const ElementDecl& row = memberRow(m_element, tag);
-    setElementText(findOrCreate(row), value.toString(row.scale));
+    setElementText(findOrCreate(row), value.toString(std::abs(row.scale)));
 }
 
 void TXMLNode::writeDate(const char* tag, const QDate& value) {

@@ -33,13 +33,17 @@ enum SuffixMark : unsigned { NoSuffix = 0, ClosingSuffix = 1, FinalClosingSuffix
 struct TypeDecl;
 using TypeOf = const TypeDecl& (*)();
 
+// The scale of a decimal row whose value the generator may write with fewer places, as its own text
+// ("0", "12.5"): up to two decimals; a Decimal is still written with two.
+inline constexpr int kUpToTwoDecimals = -2;
+
 struct ElementDecl {
     const char* tag = nullptr; // as written: "gen:Numero", "Historico"; an attribute's name
     ValueKind kind = ValueKind::Text;
     int minOccurs = 1;
     int maxOccurs = 1;     // Unbounded for no limit
     TypeOf type = nullptr; // the described type of a complex or repeated row
-    int scale = 0;         // decimals of a decimal row
+    int scale = 0;         // decimals of a decimal row; negative: up to that many (kUpToTwoDecimals)
     unsigned marks = NoSuffix;
 
     bool isAttribute() const { return kind == ValueKind::AttrText || kind == ValueKind::AttrInteger; }

@@ -137,12 +137,14 @@ private:
     }
 
     QString decimalType(int scale, const QString& ns) {
-        const QString name = QStringLiteral("Decimal%1").arg(scale);
+        const QString name =
+            scale < 0 ? QStringLiteral("DecimalUpTo%1").arg(-scale) : QStringLiteral("Decimal%1").arg(scale);
         Schema& s = schemaOf(ns);
         if (!s.decimals.contains(scale)) {
             s.decimals.insert(scale, true);
-            const QString pattern =
-                scale > 0 ? QStringLiteral("-?[0-9]+\\.[0-9]{%1}").arg(scale) : QStringLiteral("-?[0-9]+");
+            const QString pattern = scale < 0   ? QStringLiteral("-?[0-9]+(\\.[0-9]{1,%1})?").arg(-scale)
+                                    : scale > 0 ? QStringLiteral("-?[0-9]+\\.[0-9]{%1}").arg(scale)
+                                                : QStringLiteral("-?[0-9]+");
             s.body += QStringLiteral("  <xs:simpleType name=\"%1\"><xs:restriction base=\"xs:string\">"
                                      "<xs:pattern value=\"%2\"/></xs:restriction></xs:simpleType>\n")
                           .arg(name, pattern);

@@ -98,7 +98,11 @@ AUDESP_XML_TYPE(TXMLLegislacaoMunicipal_t_auxLOAAT, "LegislacaoMunicipal_t_auxLO
                 AUDESP_SHARED_LegislacaoMunicipal)
 
 AUDESP_XML_TYPE(TXMLIndicadorAnualLOAAT_t, "IndicadorAnualLOAAT_t", AUDESP_PLAN_IndicadorAnual)
-AUDESP_XML_TYPE(TXMLMFCFLOAAT_t, "MFCFLOAAT_t", AUDESP_LOA_MFCF)
+// The updated LOA writes its physical goal as the shortest decimal text.
+#define AUDESP_LOAA_MFCF(X)                                                                                  \
+    X(QuantidadeMetaFisica, "QuantidadeMetaFisica", Decimal, 1, 1, ::audesp::xml::kUpToTwoDecimals)          \
+    X(ValorCustoFinanceiro, "ValorCustoFinanceiro", Decimal, 1, 1)
+AUDESP_XML_TYPE(TXMLMFCFLOAAT_t, "MFCFLOAAT_t", AUDESP_LOAA_MFCF)
 
 #define AUDESP_LOAA_AcaoDoPrograma(X) AUDESP_LOA_AcaoDoPrograma(X, TXMLMFCFLOAAT_t)
 AUDESP_XML_TYPE(TXMLAcaoDoProgramaLOA_t, "AcaoDoProgramaLOA_t", AUDESP_LOAA_AcaoDoPrograma)
@@ -123,7 +127,8 @@ AUDESP_XML_TYPE(TXMLDemonstrativoAltOrcam_t, "DemonstrativoAltOrcam_t", AUDESP_L
 // them all before it sets the first total.
 #define AUDESP_LOAA_QuadroAnexo18_t(X)                                                                       \
     X(ReceitaPrevista, "ReceitaPrevista", Decimal, 1, 1)                                                     \
-    X(PercentualAutorizadoSuplementacao, "PercentualAutorizadoSuplementacao", Decimal, 1, 1)                 \
+    X(PercentualAutorizadoSuplementacao, "PercentualAutorizadoSuplementacao", Decimal, 1, 1,                 \
+      ::audesp::xml::kUpToTwoDecimals)                                                                       \
     X(DemonstrativoAltOrcam, "DemonstrativoAltOrcam", Repeated, 0, Unbounded, TXMLDemonstrativoAltOrcam_t)   \
     X(TotalSuplementacaoAnulacao, "TotalSuplementacaoAnulacao", Decimal, 1, 1)                               \
     X(TotalSuplementacaoExcesso, "TotalSuplementacaoExcesso", Decimal, 1, 1)                                 \

@@ -1,0 +1,131 @@
+#include "planning/LoaAnnex.h"
+
+#include "bindings/planning/LOA.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/text/Utils.h"
+#include "generation/RunLog.h"
+#include "planning/LoaderSupport.h"
+#include "planning/PlanningSteps.h"
+
+namespace audesp::planning {
+
+namespace {
+
+using generation::LogImage;
+using Annex = xml::loaatualizada::TXMLQuadroAnexo18_t;
+using Statement = xml::loaatualizada::TXMLDemonstrativoAltOrcam_t;
+
+// A change of an appropriation (DESALD Z of DESDIS Y) is supplementary or special by its
+// appropriation; its kind by IE and the sign of VALOR.
+const Sql kSupplementary("(Y.DOTAC <> 0 or Y.credito = 'OR')");
+const Sql kSpecial("Y.DOTAC = 0 AND (Y.CREDITO IS NULL or Y.CREDITO = 'ES')");
+const Sql kAnulacao("CASE WHEN Z.IE = 1 AND Z.VALOR > 0 THEN Z.VALOR WHEN Z.IE IN (2, 3) AND Z.VALOR < 0 "
+                    "THEN -Z.VALOR ELSE 0 END");
+const Sql kExcesso("CASE WHEN Z.IE = 2 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
+const Sql kSuperavit("CASE WHEN Z.IE = 3 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
+
+struct Sum {
+    const char* column;
+    const Sql& credit;
+    const Sql& change;
+    void (Statement::*statement)(const Decimal&);
+    void (Annex::*total)(const Decimal&);
+};
+const Sum kSums[] = {
+    {"SUPLANULACAO", kSupplementary, kAnulacao, &Statement::setSuplementacaoAnulacao,
+     &Annex::setTotalSuplementacaoAnulacao},
+    {"SUPLEXCESSO", kSupplementary, kExcesso, &Statement::setSuplementacaoExcesso,
+     &Annex::setTotalSuplementacaoExcesso},
+    {"SUPLSUPERAVIT", kSupplementary, kSuperavit, &Statement::setSuplementacaoSuperavit,
+     &Annex::setTotalSuplementacaoSuperavit},
+    {"ESPANULACAO", kSpecial, kAnulacao, &Statement::setEspecialAnulacao, &Annex::setTotalEspecialAnulacao},
+    {"ESPEXCESSO", kSpecial, kExcesso, &Statement::setEspecialExcesso, &Annex::setTotalEspecialExcesso},
+    {"ESPSUPERAVIT", kSpecial, kSuperavit, &Statement::setEspecialSuperavit,
+     &Annex::setTotalEspecialSuperavit},
+};
+
+// The six sums as columns, each over the changes that `which` restricts.
+Sql sumColumns(const Sql& which) {
+    Sql columns;
+    for (const Sum& sum : kSums)
+        columns += Sql(", (SELECT COALESCE(SUM(") + sum.change +
+                   Sql("), 0) FROM DESALD Z INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA WHERE ") + which +
+                   Sql(" AND ") + sum.credit + Sql(") AS ") +
+                   Sql::identifier(QString::fromLatin1(sum.column));
+    return columns;
+}
+
+Decimal amountOf(ClientDataSet& row, const char* column) {
+    return load::decimalOf(row, column);
+}
+
+} // namespace
+
+void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteudoAtualizado_t& content,
+                            const QDate& cutoff) {
+    generation::RunLog& log = env.log;
+    ClientDataSet decrees;
+    openQuery(
+        decrees, env.db,
+        Sql("SELECT '06' AS TIPO, A.DECRETO AS NUMERO, EXTRACT(YEAR FROM A.DTLAN) AS ANONUMERO, "
+            "B.HISTORICO AS FINALIDADE") +
+            sumColumns(Sql("Z.DECRETO = A.DECRETO")) +
+            Sql(" FROM DESALD A INNER JOIN CADDECRETO B ON B.DECRETO = A.DECRETO INNER JOIN DESDIS C ON "
+                "C.FICHA = A.FICHA WHERE (C.CREDITO <> 'EX' or C.CREDITO IS NULL) AND ((A.IE = 1 AND A.VALOR "
+                "> 0) or (A.IE IN (2,3))) AND A.DTLAN <= ? GROUP BY A.DECRETO, EXTRACT(YEAR FROM A.DTLAN), "
+                "B.HISTORICO",
+                cutoff));
+    if (decrees.isEmpty())
+        return;
+    Annex annex = content.QuadroAnexo18();
+
+    log.setSectionTotal(1);
+    log.Insere(QStringLiteral("Quadro18-ReceitaPrevista"));
+    ClientDataSet revenue;
+    openQuery(
+        revenue, env.db,
+        Sql("select coalesce(sum(a.totor),0) + (select coalesce(sum(z.valor),0) from recalp z where z.dtlan "
+            "<= ?) as saldo from recdis a where a.extra = 'N' ",
+            cutoff));
+    annex.setReceitaPrevista(amountOf(revenue, "SALDO"));
+    log.stepSection();
+    log.setCurrentImage(LogImage::Generated);
+
+    log.Insere(QStringLiteral("Quadro18-PercentualAutorizadoSuplementacao"));
+    ClientDataSet percent;
+    openQuery(percent, env.db, Sql("select perce from paramorc"));
+    const Field perce = percent.fieldByName(QStringLiteral("PERCE"));
+    if (!percent.isEmpty() && !perce.isNull() && !perce.asString().trimmed().isEmpty()) {
+        annex.setPercentualAutorizadoSuplementacao(perce.asDecimal());
+        log.setCurrentImage(LogImage::Generated);
+    } else {
+        log.addError(QStringLiteral("PERCENTUAL AUTORIZADO PARA SUPLEMENTAÇÃO NÃO INFORMADO, ENTRE NO MÓDULO "
+                                    "ORÇAMENTO > PARAMETROS > ORÇAMENTARIO E EFETUE A CORREÇÃO."));
+        annex.setPercentualAutorizadoSuplementacaoText(QStringLiteral("0"));
+        log.setCurrentImage(LogImage::Incorrect);
+    }
+
+    log.setSectionTotal(decrees.recordCount());
+    log.Insere(QStringLiteral("Quadro18-DemonstrativoAltOrc"));
+    for (decrees.first(); !decrees.eof(); decrees.next()) {
+        Statement statement = annex.DemonstrativoAltOrcam().Add();
+        auto law = statement.Legislacao();
+        law.setTipo(decrees.fieldByName(QStringLiteral("TIPO")).asString());
+        law.setNumero(decrees.fieldByName(QStringLiteral("NUMERO")).asString().trimmed() + QLatin1Char('/') +
+                      ZEROS_ESQUERDA(4, decrees.fieldByName(QStringLiteral("ANONUMERO")).asString()));
+        statement.setFinalidade(REMOVE_ACENTOS(decrees.fieldByName(QStringLiteral("FINALIDADE")).asString()));
+        for (const Sum& sum : kSums)
+            (statement.*sum.statement)(amountOf(decrees, sum.column));
+        log.stepSection();
+    }
+
+    ClientDataSet totals;
+    openQuery(totals, env.db,
+              Sql("SELECT 1 AS UM") + sumColumns(Sql("Z.DTLAN <= ?", cutoff)) + Sql(" FROM CADCLI A "));
+    for (const Sum& sum : kSums)
+        (annex.*sum.total)(amountOf(totals, sum.column));
+    log.setCurrentImage(LogImage::Generated);
+}
+
+} // namespace audesp::planning

@@ -1,0 +1,467 @@
+#include "planning/LoaDocuments.h"
+
+#include "bindings/planning/LOA.h"
+#include "core/app/SharedDataSets.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/text/Utils.h"
+#include "generation/RunLog.h"
+#include "planning/DocumentFrame.h"
+#include "planning/LoaAnnex.h"
+#include "planning/LoaIndicators.h"
+#include "planning/LoaderSupport.h"
+#include "planning/PlanRules.h"
+#include "planning/PlanningLoaders.h"
+#include "planning/PlanningRoutines.h"
+
+#include <QHash>
+
+namespace audesp::planning {
+
+namespace {
+
+using generation::LogImage;
+using loa::IndexColumns;
+
+// One LOA document being filled: its run, its sets, and whether it said already that the LDO's
+// year is outside the plan.
+struct Filling {
+    PlanningEnv& env;
+    SharedDataSets& dm;
+    bool outsidePlanSaid = false;
+
+    generation::RunLog& log() const { return env.log; }
+    PlanningData data() const { return {env, dm}; }
+    // Logs the line once a document; true, as the section has a problem either way.
+    bool outsidePlan() {
+        if (!outsidePlanSaid)
+            env.log.addError(QString::fromUtf8(loa::kLdoOutsidePlan));
+        outsidePlanSaid = true;
+        return true;
+    }
+};
+
+QString textOf(ClientDataSet& row, const char* column) {
+    return row.fieldByName(QString::fromLatin1(column)).asString().trimmed();
+}
+int wholeOf(ClientDataSet& row, const char* column) {
+    const Field field = row.fieldByName(QString::fromLatin1(column));
+    return field.isNull() ? 0 : field.asInteger();
+}
+Decimal amountOf(ClientDataSet& row, const char* column) {
+    return load::decimalOf(row, column);
+}
+
+// The lines of a program whose indicators are missing or have no code; empty: not checked.
+struct IndicatorLines {
+    QString none;
+    QString noCode;
+};
+
+QString emptyIndicator(const QString& program, bool other) {
+    return QStringLiteral(
+               "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 - "
+               "Programas e informe%1!(Programa %2)")
+        .arg(other ? QStringLiteral(" outro indicador") : QString(), program);
+}
+
+// The program's indicators at `date`, by the columns given (none: the LDO's year is outside the
+// plan, and the indexes are "0"). True when a problem was logged.
+template <class Program>
+bool writeIndicators(Filling& doc, Program& program, const QString& code, const QDate& date,
+                     std::optional<IndexColumns> columns, const IndicatorLines& lines) {
+    CARREGA_METAS_LOA(doc.data(), code, date);
+    ClientDataSet& goals = doc.dm.CdsMetasPPA;
+    bool problem = !columns && doc.outsidePlan();
+    if (goals.isEmpty()) {
+        auto item = program.IndicadorAnual().Add();
+        item.setCodigoIndicador(QString());
+        item.setIndiceRecente(QStringLiteral("0"));
+        item.setIndiceFuturo(QStringLiteral("0"));
+        doc.log().addError(lines.none);
+        return true;
+    }
+    const auto index = [&](const char* column) {
+        return columns ? loa::shortestText(goals.fieldByName(QString::fromLatin1(column)).value())
+                       : QStringLiteral("0");
+    };
+    for (goals.first(); !goals.eof(); goals.next()) {
+        const QString indicator = textOf(goals, "CODTCE");
+        auto item = program.IndicadorAnual().Add();
+        item.setCodigoIndicador(indicator);
+        item.setIndiceRecente(index(columns ? columns->recent : nullptr));
+        item.setIndiceFuturo(index(columns ? columns->future : nullptr));
+        if (!lines.noCode.isEmpty() && (indicator.isEmpty() || indicator == u"0")) {
+            doc.log().addError(lines.noCode);
+            problem = true;
+        }
+    }
+    return problem;
+}
+
+void setEntity(auto entity, int orgao, int uo, int ue) {
+    entity.setOrgao(orgao);
+    entity.setUO(uo);
+    entity.setUE(ue);
+}
+
+// ---------------------------------------------------------------- initial
+
+// A program of the budget with its actions of CdsDadosAcao. True when a problem was logged.
+template <class Program>
+bool writeInitialProgram(Filling& doc, Program program, bool continued, std::optional<IndexColumns> plan,
+                         const QDate& january) {
+    ClientDataSet& programs = doc.dm.CdsPrograma;
+    const QString code = textOf(programs, "PROGRAMA");
+    program.setCodigoPrograma(code);
+    setEntity(program.EntidadeOrcamentaria(), wholeOf(programs, "ORGAO"), wholeOf(programs, "UO"),
+              wholeOf(programs, "UE"));
+    program.setCustoAnualPrograma(amountOf(programs, "TOTALPROG"));
+    const bool problem = continued
+                             ? writeIndicators(doc, program, code, january, plan,
+                                               {emptyIndicator(code, false), emptyIndicator(code, true)})
+                             : writeIndicators(doc, program, code, january, loa::kAnnualIndexColumns,
+                                               {emptyIndicator(code, false), emptyIndicator(code, false)});
+
+    ClientDataSet& actions = doc.dm.CdsDadosAcao;
+    for (actions.first(); !actions.eof(); actions.next()) {
+        if (textOf(actions, "PROGRAMA") != code)
+            continue;
+        auto action = program.AcaoDoProgramaLOA().Add();
+        setEntity(action.EntidadeOrcamentaria(), wholeOf(actions, "ORGAO"), wholeOf(actions, "UO"),
+                  wholeOf(actions, "UE"));
+        action.setFuncaoGoverno(VALIDA_FUNCAO(doc.log(), QStringLiteral("LOA"), textOf(actions, "FUNCAO")));
+        action.setSubfuncaoGoverno(textOf(actions, "SUBFUNCAO"));
+        action.setCodigoAcao(VALIDA_ACAO(QStringLiteral("LOA"), textOf(actions, "PROJATIV")));
+        auto goal = action.MFCFAno();
+        goal.setQuantidadeMetaFisica(amountOf(actions, "META1"));
+        goal.setValorCustoFinanceiro(amountOf(actions, "VALOR1"));
+    }
+    return problem;
+}
+
+// The budget lines whose functional classification no action of an LDO program has.
+void budgetLinesOutsideLdo(Filling& doc) {
+    ClientDataSet lines;
+    openQuery(
+        lines, doc.env.db,
+        Sql("SELECT D.FICHA, D.EMPRESA, D.CODLO, D.CFPRO, D.CATEC FROM DESORC D WHERE NOT EXISTS (SELECT 1 "
+            "FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA P ON P.CODPROG = A.CODPROG WHERE P.LDO = 'S' AND "
+            "A.EMPRESA = D.EMPRESA AND A.PODER = D.PODER AND A.ORGAO = D.ORGAO AND A.UNIDADE = D.UNIDADE "
+            "AND A.PROJATIV = D.PROJATIV AND P.PROGRAMA = D.PROGRAMA AND A.FUNCAO = D.FUNCAO AND "
+            "A.SUBFUNCAO = D.SUBFUNCAO) ORDER BY D.FICHA"));
+    for (lines.first(); !lines.eof(); lines.next())
+        doc.log().addError(
+            QStringLiteral("ERRO: Funcional da Ficha: %1 (Empresa: %2, CODLO: %3, CFPRO: %4) não "
+                           "consta na LDO do exercício!!! ")
+                .arg(textOf(lines, "FICHA"), textOf(lines, "EMPRESA"), textOf(lines, "CODLO"),
+                     textOf(lines, "CFPRO")));
+}
+
+void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
+    generation::RunLog& log = doc.log();
+    auto content = root.LOAConteudo();
+
+    ClientDataSet law;
+    openQuery(law, doc.env.db, Sql("SELECT lei||'/'||extract(year from dtlei) as lei FROM PARAMORC "));
+    log.setSectionTotal(law.recordCount());
+    if (!law.isEmpty()) {
+        const QString lei = textOf(law, "LEI");
+        log.Insere(QStringLiteral("Lei: ") + lei);
+        auto item = content.Legislacao().Add();
+        item.setTipo(QStringLiteral("03"));
+        item.setNumero(lei);
+        log.setCurrentImage(LogImage::Generated);
+    } else {
+        log.Insere(QStringLiteral("Leis/Decretos"));
+        log.addError(QStringLiteral("ERRO: Lei da LOA não cadastrada!"));
+        log.setCurrentImage(LogImage::Incorrect);
+    }
+
+    ClientDataSet& sumario = doc.dm.Sumario;
+    resetSumario(sumario);
+    load::setSumario(sumario, "TOTALACAO", Decimal());
+    CARREGA_PROGRAMAS_LOA(doc.data());
+    CARREGA_DADOS_ACAO_LOA(doc.data());
+    if (sumario.state() == ClientDataSet::State::Edit || sumario.state() == ClientDataSet::State::Insert)
+        sumario.post();
+    log.setSectionTotal(1);
+    log.Insere(QStringLiteral("SumarioLOA"));
+    auto summary = content.SumarioLOA();
+    summary.setQuantidadeProgramas(wholeOf(sumario, "QTDPROGRAMAS"));
+    summary.setDespesaTotalProgramas(amountOf(sumario, "TOTALPROGRAMA"));
+    summary.setDespesaTotalAcoes(amountOf(sumario, "TOTALACAO"));
+    log.stepSection();
+    log.setCurrentImage(LogImage::Generated);
+
+    ClientDataSet& programs = doc.dm.CdsPrograma;
+    log.setSectionTotal(programs.recordCount());
+    log.Insere(QStringLiteral("ProgramaLOA"));
+    bool problem = false;
+    ClientDataSet outside;
+    openQuery(
+        outside, doc.env.db,
+        Sql("SELECT DISTINCT DESORC.PROGRAMA FROM DESORC WHERE  NOT EXISTS (select PPA_PROGRAMA.PROGRAMA "
+            "from ppa_programa where PPA_PROGRAMA.LDO='S' AND PPA_PROGRAMA.PROGRAMA = DESORC.PROGRAMA)"));
+    for (outside.first(); !outside.eof(); outside.next()) {
+        const QString code = textOf(outside, "PROGRAMA");
+        log.addError(
+            QStringLiteral("LOA->PROGRAMA %1 NÃO CADASTRADO NA LDO! ENTRE NO MÓDULO PPA/LDO E CADASTRE NOS "
+                           "PROGRAMAS DO PPA E IMPORTE PARA A LDO!(PROGRAMA %1)")
+                .arg(code));
+        problem = true;
+    }
+
+    QHash<QString, QString> types;
+    ClientDataSet register_;
+    openQuery(register_, doc.env.db, Sql("SELECT PROGRAMA, TIPO FROM TABPROGRAMA"));
+    for (register_.first(); !register_.eof(); register_.next())
+        types.insert(textOf(register_, "PROGRAMA"), textOf(register_, "TIPO"));
+
+    const QDate january(doc.env.context.ano.toInt(), 1, 1);
+    const std::optional<IndexColumns> plan = loa::planIndexColumns(load::ldoPlanYear(doc.dm));
+    for (programs.first(); !programs.eof(); programs.next()) {
+        const QString code = textOf(programs, "PROGRAMA");
+        const auto type = types.constFind(code);
+        if (type == types.cend()) {
+            // Not in the register: placed among the continued programs.
+            log.addError(QStringLiteral("Tipo do Programa n.º %1 não encontrado!!!").arg(code));
+            problem = true;
+        } else if (type->isEmpty()) {
+            log.addError(QStringLiteral("Tipo do Programa n.º %1 inválido!!!").arg(code));
+            problem = true;
+        }
+        const bool annual = type != types.cend() && *type == u"A";
+        const int position = programs.recNo();
+        problem = (annual ? writeInitialProgram(doc, content.ProgramaNaoContinuado().AddInOrder(), false,
+                                                plan, january)
+                          : writeInitialProgram(doc, content.ProgramaContinuadoAnual().AddInOrder(), true,
+                                                plan, january)) ||
+                  problem;
+        programs.setRecNo(position);
+        log.stepSection();
+        log.setCurrentImage(problem ? LogImage::Incorrect : LogImage::Generated);
+    }
+    budgetLinesOutsideLdo(doc);
+}
+
+// ---------------------------------------------------------------- updated
+
+// The budgetary appropriation lines that count at the cut-off (a non-zero appropriation, or a change
+// up to it), each with its appropriation plus its changes up to the cut-off.
+Sql countedLines(const QDate& cutoff) {
+    return Sql(
+        "(SELECT A.FICHA, A.PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, "
+        "A.PROJATIV, COALESCE(A.DOTAC, 0) + COALESCE((SELECT SUM(Z.VALOR) FROM DESALD Z WHERE Z.FICHA = "
+        "A.FICHA AND Z.DTLAN <= ?), 0) AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND (A.DOTAC <> 0 OR "
+        "EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?))) L",
+        cutoff, cutoff);
+}
+
+// The key of an action's physical goal: court codes, function, subfunction, program and action.
+QString goalKey(ClientDataSet& row) {
+    QStringList parts;
+    for (const char* column : {"UG", "UO", "UE", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV"})
+        parts << textOf(row, column);
+    return parts.join(QLatin1Char('|'));
+}
+
+// The plan's physical goals of the LDO's year at the cut-off, by goalKey: the actions that count
+// then, and the changes of the laws in force then.
+QHash<QString, Decimal> physicalGoals(Filling& doc, int planYear, const QDate& cutoff) {
+    using rules::Item;
+    const auto goals = [&](const char* alias, const Sql& from, const Sql& where) {
+        return Sql("SELECT E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, A.FUNCAO, A.SUBFUNCAO, "
+                   "C.PROGRAMA, A.PROJATIV, ") +
+               load::planColumn(QString::fromLatin1(alias), "META", planYear) + Sql(" AS META") + from +
+               load::courtCodesOf(QStringLiteral("A")) + Sql(" WHERE ") + where;
+    };
+    const Sql actions =
+        goals("A", Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
+              rules::counts(Item::Action, QStringLiteral("A"), cutoff));
+    const Sql changes =
+        goals("X",
+              Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
+                  "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
+              Sql("X.SITUACAO = 'AL' AND ") + rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff) +
+                  Sql(" AND NOT ") + rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
+    ClientDataSet rows;
+    openQuery(rows, doc.env.db, actions + Sql(" UNION ALL ") + changes);
+    QHash<QString, Decimal> byKey;
+    for (rows.first(); !rows.eof(); rows.next())
+        byKey[goalKey(rows)] += amountOf(rows, "META");
+    return byKey;
+}
+
+template <class Program>
+bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, const QDate& cutoff,
+                         std::optional<IndexColumns> plan,
+                         const std::optional<QHash<QString, Decimal>>& goals) {
+    generation::RunLog& log = doc.log();
+    const QString code = textOf(row, "PROGRAMA");
+    bool problem = false;
+    if (textOf(row, "UG").isEmpty() || textOf(row, "UO").isEmpty() || textOf(row, "UE").isEmpty()) {
+        log.addError(
+            QStringLiteral("Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia"));
+        problem = true;
+    }
+    program.setCodigoPrograma(code);
+    setEntity(program.EntidadeOrcamentaria(), wholeOf(row, "UG"), wholeOf(row, "UO"), wholeOf(row, "UE"));
+    program.setCustoAnualPrograma(amountOf(row, "SALDO"));
+    problem =
+        writeIndicators(doc, program, code, cutoff, plan,
+                        {QStringLiteral("MODULO CONTAS:(PROGRAMA) %1 NÃO POSSUI INDICADOR NA LDO.").arg(code),
+                         QString()}) ||
+        problem;
+
+    ClientDataSet actions;
+    openQuery(actions, doc.env.db,
+              Sql("SELECT E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, L.FUNCAO, L.SUBFUNCAO, "
+                  "L.PROGRAMA, L.PROJATIV, CAST(SUM(L.SALDO) AS NUMERIC(14,2)) AS SALDO FROM ") +
+                  countedLines(cutoff) + load::courtCodesOf(QStringLiteral("L")) +
+                  Sql(" WHERE L.PROGRAMA = ? GROUP BY E.CODAUDESP, O.CODAUDESP, U.CODAUDESP, L.FUNCAO, "
+                      "L.SUBFUNCAO, "
+                      "L.PROGRAMA, L.PROJATIV ORDER BY 1, 2, 3, 4, 5, 7",
+                      code));
+    for (actions.first(); !actions.eof(); actions.next()) {
+        auto action = program.AcaoDoProgramaLOA().Add();
+        setEntity(action.EntidadeOrcamentaria(), wholeOf(actions, "UG"), wholeOf(actions, "UO"),
+                  wholeOf(actions, "UE"));
+        action.setFuncaoGoverno(textOf(actions, "FUNCAO"));
+        action.setSubfuncaoGoverno(textOf(actions, "SUBFUNCAO"));
+        action.setCodigoAcao(textOf(actions, "PROJATIV"));
+        auto goal = action.MFCFAno();
+        const auto found =
+            goals ? goals->constFind(goalKey(actions)) : QHash<QString, Decimal>::const_iterator();
+        goal.setQuantidadeMetaFisicaText(
+            goals && found != goals->cend() ? loa::shortestText(FieldValue(*found)) : QStringLiteral("0"));
+        goal.setValorCustoFinanceiro(amountOf(actions, "SALDO"));
+    }
+    return problem;
+}
+
+// "ProgramaContinuadoLOA" ('P') or "ProgramaNaoContinuadoLOA" ('A').
+template <class Add>
+void writeUpdatedPrograms(Filling& doc, const char* section, const char* type, const QDate& cutoff,
+                          std::optional<IndexColumns> plan,
+                          const std::optional<QHash<QString, Decimal>>& goals, Add&& add) {
+    generation::RunLog& log = doc.log();
+    ClientDataSet programs;
+    openQuery(
+        programs, doc.env.db,
+        Sql("SELECT G.PROGRAMA, G.NOME, G.TIPO, E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, "
+            "G.SALDO FROM (SELECT L.PROGRAMA, T.NOME, T.TIPO, CAST(SUM(L.SALDO) AS NUMERIC(14,2)) AS SALDO "
+            "FROM ") +
+            countedLines(cutoff) +
+            Sql(" INNER JOIN TABPROGRAMA T ON T.PROGRAMA = L.PROGRAMA WHERE T.TIPO = ? GROUP BY L.PROGRAMA, "
+                "T.NOME, T.TIPO) G LEFT JOIN DESDIS F ON F.CODIGO = (SELECT FIRST 1 F2.CODIGO FROM DESDIS F2 "
+                "WHERE F2.PROGRAMA = G.PROGRAMA ORDER BY F2.FICHA, F2.CODIGO)",
+                QString::fromLatin1(type)) +
+            load::courtCodesOf(QStringLiteral("F")) + Sql(" ORDER BY G.PROGRAMA"));
+    log.setSectionTotal(programs.recordCount());
+    log.Insere(QString::fromLatin1(section));
+    bool problem = false;
+    for (programs.first(); !programs.eof(); programs.next()) {
+        log.setCurrentImage(LogImage::Filling);
+        problem = writeUpdatedProgram(doc, add(), programs, cutoff, plan, goals) || problem;
+        log.stepSection();
+    }
+    log.setCurrentImage(problem ? LogImage::Incorrect : LogImage::Generated);
+}
+
+void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, const QDate& cutoff) {
+    generation::RunLog& log = doc.log();
+    ClientDataSet decrees;
+    openQuery(decrees, doc.env.db, Sql("SELECT * FROM CADDECRETO WHERE DTLAN <= ?", cutoff));
+    if (decrees.isEmpty()) {
+        log.setSectionTotal(1);
+        log.Insere(QStringLiteral("DeclaracaoNegativa"));
+        root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
+        log.stepSection();
+        log.setCurrentImage(LogImage::Generated);
+        return;
+    }
+    auto content = root.LOAConteudoAtualizado();
+
+    ClientDataSet laws;
+    openQuery(
+        laws, doc.env.db,
+        Sql("SELECT DISTINCT A.LEI,EXTRACT(YEAR FROM A.DTLEI) AS ANOLEI, '03' AS TIPO FROM CADDECRETO A "
+            "WHERE "
+            "A.LEI||'/'||EXTRACT(YEAR FROM A.DTLEI) <> (select paramorc.lei||'/'||extract(year from "
+            "paramorc.dtlei) from paramorc) AND A.dtlan <= ? UNION select paramorc.lei,extract(year from "
+            "paramorc.dtlei), '03' AS TIPO from paramorc UNION SELECT A.DECRETO,EXTRACT(YEAR FROM A.DTLAN) "
+            "AS "
+            "ANOLEI, '06' AS TIPO FROM CADDECRETO A WHERE A.dtlan <= ? order by 2,1 ",
+            cutoff, cutoff));
+    log.setSectionTotal(laws.recordCount());
+    log.Insere(QStringLiteral("Legislacao"));
+    for (laws.first(); !laws.eof(); laws.next()) {
+        auto law = content.Legislacao().Add();
+        law.setTipo(textOf(laws, "TIPO"));
+        law.setNumero(textOf(laws, "LEI") + QLatin1Char('/') + textOf(laws, "ANOLEI"));
+        log.stepSection();
+    }
+    log.setCurrentImage(LogImage::Generated);
+
+    log.setSectionTotal(1);
+    log.Insere(QStringLiteral("SumarioLOA"));
+    ClientDataSet counted;
+    openQuery(
+        counted, doc.env.db,
+        Sql("SELECT DISTINCT A.PROGRAMA FROM DESDIS A WHERE A.EXTRA = 'N' AND A.DOTAC <> 0 UNION SELECT "
+            "DISTINCT A.PROGRAMA FROM DESDIS A WHERE A.EXTRA = 'N' AND A.DOTAC = 0  AND EXISTS (SELECT "
+            "Z.NLANC "
+            "FROM DESALD Z WHERE Z.DTLAN <= ? AND Z.FICHA = A.FICHA ) ORDER BY 1 ",
+            cutoff));
+    ClientDataSet total;
+    openQuery(total, doc.env.db,
+              Sql("SELECT CAST(SUM(A.DOTAC) + (SELECT COALESCE(SUM(Z.VALOR),0) FROM DESALD Z WHERE Z.DTLAN "
+                  "<= ?) AS "
+                  "NUMERIC(14,2)) AS SALDO FROM DESDIS A WHERE A.extra = 'N' ",
+                  cutoff));
+    auto summary = content.SumarioLOA();
+    summary.setQuantidadeProgramas(counted.recordCount());
+    summary.setDespesaTotalProgramas(amountOf(total, "SALDO"));
+    summary.setDespesaTotalAcoes(amountOf(total, "SALDO"));
+    log.stepSection();
+    log.setCurrentImage(LogImage::Generated);
+
+    const std::optional<int> planYear = load::ldoPlanYear(doc.dm);
+    const std::optional<IndexColumns> plan = loa::planIndexColumns(planYear);
+    std::optional<QHash<QString, Decimal>> goals;
+    if (planYear)
+        goals = physicalGoals(doc, *planYear, cutoff);
+    writeUpdatedPrograms(doc, "ProgramaContinuadoLOA", "P", cutoff, plan, goals,
+                         [&] { return content.ProgramaContinuadoAnual().Add(); });
+    writeUpdatedPrograms(doc, "ProgramaNaoContinuadoLOA", "A", cutoff, plan, goals,
+                         [&] { return content.ProgramaNaoContinuado().Add(); });
+    writeBudgetChangeAnnex(doc.env, content, cutoff);
+}
+
+} // namespace
+
+generation::StepResult LOA_INICIAL(PlanningEnv& env, const LoaSources& sources) {
+    using xml::loainicial::TXMLLOAInicial_t;
+    return sources.frame.write<TXMLLOAInicial_t>(
+        env, PlanningStep::LoaInicial, [](generation::DescritorValues&) {},
+        [&](TXMLLOAInicial_t root) {
+            Filling doc{env, sources.dm};
+            writeInitial(doc, root);
+        });
+}
+
+generation::StepResult LOA_ATUAL(PlanningEnv& env, const LoaSources& sources, const QString& mes) {
+    using xml::loaatualizada::TXMLLOAAtualizada_t;
+    const int year = env.context.ano.toInt();
+    const int month = mes.toInt();
+    const QDate cutoff(year, month, ULTIMO_DIA_MES(month, year));
+    return sources.frame.write<TXMLLOAAtualizada_t>(
+        env, PlanningStep::LoaAtual, [](generation::DescritorValues&) {},
+        [&](TXMLLOAAtualizada_t root) {
+            Filling doc{env, sources.dm};
+            writeUpdated(doc, root, cutoff);
+        });
+}
+
+} // namespace audesp::planning

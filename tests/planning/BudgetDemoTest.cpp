@@ -1,0 +1,62 @@
+#include "planning/LdoDocuments.h"
+#include "planning/LoaDocuments.h"
+
+#include "bindings/StructuralSchema.h"
+#include "bindings/planning/LDO.h"
+#include "bindings/planning/LOA.h"
+
+#include "support/SqlScript.h"
+
+#include "BudgetFixture.h"
+
+using namespace audesp;
+using namespace audesp::planning;
+using namespace audesp::planning::test;
+
+namespace {
+
+// The demo installation's year database with its plan and budget.
+class BudgetDemo : public BudgetDb {
+public:
+    void SetUp() override {
+        suite.createYearDatabase();
+        db.open(audesp::test::SuiteFixture::params(suite.yearDatabasePath()));
+        const QDir demo(audesp::test::scriptFolder() + "demo");
+        QStringList files = demo.entryList({"durv_ano.*.sql"}, QDir::Files, QDir::Name);
+        files.prepend("durv_ano.sql");
+        for (const QString& file : files)
+            audesp::test::runScript(db, demo.filePath(file));
+        resetSumario(dm.Sumario);
+        context.ano = QStringLiteral("2016");
+        context.diretorioXml = outputFolder();
+        context.codigoMunicipio = QStringLiteral("6101");
+        context.codigoEntidade = QStringLiteral("12345");
+        context.creationDate = QDate(2016, 9, 5);
+    }
+};
+
+TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
+    EXPECT_EQ(LDO_INICIAL(planningEnv, {frame, dm, dataFolder.path()}), generation::StepResult::Written);
+    EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::Written);
+    EXPECT_EQ(xml::schemaErrors(written("AUDESP_LDO_INICIAL_2016_A.XML"), xml::ldoinicial::kLDOInicial),
+              QStringList{});
+    EXPECT_EQ(xml::schemaErrors(written("AUDESP_LOA_INICIAL_2016_A.XML"), xml::loainicial::kLOAInicial),
+              QStringList{});
+    for (const int q : {1, 2, 3}) {
+        SCOPED_TRACE(q);
+        quadrimester(q);
+        EXPECT_EQ(LDO_ATUAL(planningEnv, {frame, dm, dataFolder.path()}, context.mes()),
+                  generation::StepResult::Written);
+        EXPECT_EQ(LOA_ATUAL(planningEnv, {frame, dm}, context.mes()), generation::StepResult::Written);
+        const QString quad = QStringLiteral("_2016_0%1QUAD_A.XML").arg(q);
+        EXPECT_EQ(
+            xml::schemaErrors(written("AUDESP_LDO_ATUALIZADO" + quad), xml::ldoatualizada::kLDOAtualizada),
+            QStringList{});
+        const QByteArray loa = written("AUDESP_LOA_ATUALIZADO" + quad);
+        EXPECT_EQ(xml::schemaErrors(loa, xml::loaatualizada::kLOAAtualizada), QStringList{});
+        EXPECT_TRUE(loa.contains("<QuadroAnexo18>")) << loa.toStdString();
+    }
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "planning/LoaDocuments.h"
+
+#include "bindings/Golden.h"
+#include "bindings/StructuralSchema.h"
+#include "bindings/planning/LOA.h"
+
+#include "generation/Queries.h"
+
+#include "BudgetFixture.h"
+
+#include <functional>
+
+using namespace audesp;
+using namespace audesp::planning;
+using namespace audesp::planning::test;
+
+namespace {
+
+const QString kInicial = QStringLiteral("AUDESP_LOA_INICIAL_2016_A.XML");
+
+// The document without the blanks between its elements, for assertions on runs of elements.
+QByteArray flat(const QByteArray& xml) {
+    QByteArray out = xml.simplified();
+    out.replace("> <", "><");
+    return out;
+}
+
+// The budget of 2016 over the plan of the loaders' fixture: program 0001 of the plan (action 2001)
+// and the annual program 0002 (action 2002), both in the LDO, each with an indicator.
+class Loa : public BudgetDb {
+public:
+    void SetUp() override {
+        BudgetDb::SetUp();
+        program(1, "0001", 1, "NV", "S", "S", "P");
+        program(2, "0002", 2, "NV", "N", "S", "A");
+        action(1, 1, "2001", "NV", 1, {{10, 20, 30, 40}, {100, 200, 300, 400}});
+        action(2, 2, "2002", "NV", 2, {{0, 0, 7, 0}, {0, 0, 500, 0}});
+        indicator(1, 101, 1, {50, 90, 60, 70, 80, 90});
+        indicator(2, 102, 2, {5, 9, 0, 0, 0, 0});
+        exec("INSERT INTO PARAMORC (LEI, DTLEI, PERCE) VALUES ('90', '2015-11-25', 20)");
+    }
+    // INDICER, INDICEF, ANO1..ANO4.
+    void indicator(int codmeta, int codtce, int codprog, std::array<int, 6> v) {
+        exec(Sql("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, INDICER, INDICEF, "
+                 "ANO1, ANO2, "
+                 "ANO3, ANO4) VALUES (?, ?, ?, 1, 'NV', ?, ?, ?, ?, ?, ?)",
+                 codmeta, codtce, codprog, v[0], v[1], v[2], v[3], v[4], v[5]));
+    }
+    void budgetLine(int codigo, int ficha, const char* programa, const char* projativ, const char* dotac) {
+        exec(Sql(
+            "INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, FICHA, FUNCAO, SUBFUNCAO, PROGRAMA, "
+            "PROJATIV, DOTAC, CFPRO) VALUES (?, 1, '02', '01', '01', ?, '04', '122', ?, ?, ?, ?)",
+            codigo, ficha, QString::fromLatin1(programa), QString::fromLatin1(projativ),
+            QString::fromLatin1(dotac), QStringLiteral("04.122.%1.%2").arg(programa, projativ)));
+    }
+    void appropriation(int ficha, const char* programa, const char* projativ, const char* dotac,
+                       const char* credito = nullptr) {
+        exec(Sql(
+            "INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, SUBFUNCAO, "
+            "PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (?, 1, '02', '01', '01', 'N', ?, '04', '122', ?, ?, "
+            "?, "
+            "?)",
+            ficha, ficha, QString::fromLatin1(programa), QString::fromLatin1(projativ),
+            QString::fromLatin1(dotac), generation::query::textOrNull(QString::fromLatin1(credito))));
+    }
+    void decree(const char* decreto, const char* dtlan, const char* historico = "SUPLEMENTA DOTAÇÕES",
+                const char* lei = "90", const char* dtlei = "2015-11-25") {
+        exec(Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, LEI, DTLEI, HISTORICO) VALUES (?, ?, ?, ?, ?)",
+                 QString::fromLatin1(decreto), date(dtlan), QString::fromLatin1(lei), date(dtlei),
+                 QString::fromUtf8(historico)));
+    }
+    void change(int nlanc, int ficha, const char* decreto, const char* dtlan, int ie, const char* valor) {
+        exec(Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (?, ?, ?, ?, ?, ?)",
+                 nlanc, ficha, QString::fromLatin1(decreto), date(dtlan), ie, QString::fromLatin1(valor)));
+    }
+
+    generation::StepResult initial() { return LOA_INICIAL(planningEnv, {frame, dm}); }
+    generation::StepResult updated(int q) {
+        quadrimester(q);
+        return LOA_ATUAL(planningEnv, {frame, dm}, context.mes());
+    }
+    QString updatedName(int q) const {
+        return QStringLiteral("AUDESP_LOA_ATUALIZADO_2016_0%1QUAD_A.XML").arg(q);
+    }
+    QString errors() const { return log.errors().join('\n'); }
+};
+
+TEST_F(Loa, TheInitialDocumentPlacesEachProgramByItsType) {
+    budgetLine(10, 10, "0001", "2001", "1000.00");
+    budgetLine(11, 20, "0002", "2002", "500.50");
+    EXPECT_EQ(initial(), generation::StepResult::Written) << errors().toStdString();
+    const QByteArray xml = written(kInicial);
+    EXPECT_EQ(xml::schemaErrors(xml, xml::loainicial::kLOAInicial), QStringList{});
+    xml::test::expectGoldenFile(xml, QStringLiteral("loa_inicial.xml"));
+    // The LDO stands in the plan's third year: the continued program's indexes are ANO2 and ANO3, the
+    // annual one's INDICER and INDICEF.
+    EXPECT_TRUE(flat(xml).contains("<CodigoIndicador>101</CodigoIndicador><IndiceRecente>70</IndiceRecente>"
+                                   "<IndiceFuturo>80</IndiceFuturo>"));
+    EXPECT_TRUE(flat(xml).contains("<CodigoIndicador>102</CodigoIndicador><IndiceRecente>5</IndiceRecente>"
+                                   "<IndiceFuturo>9</IndiceFuturo>"));
+}
+
+TEST_F(Loa, AnLdoInThePlansSecondYearTakesTheFirstTwoYears) {
+    exec("UPDATE PPA_CADASTRO SET ANOINI = 2015 WHERE CODLEI = 1");
+    budgetLine(10, 10, "0001", "2001", "1000.00");
+    budgetLine(11, 20, "0002", "2002", "500.50");
+    EXPECT_EQ(initial(), generation::StepResult::Written) << errors().toStdString();
+    const QByteArray xml = flat(written(kInicial));
+    EXPECT_TRUE(xml.contains("<CodigoIndicador>101</CodigoIndicador><IndiceRecente>60</IndiceRecente>"
+                             "<IndiceFuturo>70</IndiceFuturo>"));
+    EXPECT_TRUE(xml.contains("<CodigoIndicador>102</CodigoIndicador><IndiceRecente>5</IndiceRecente>"
+                             "<IndiceFuturo>9</IndiceFuturo>"));
+}
+
+TEST_F(Loa, TheInitialDocumentLogsWhatTheBudgetLacksAndIsWrittenAllTheSame) {
+    budgetLine(10, 10, "0001", "2001", "1000.00");
+    budgetLine(11, 20, "0002", "2002", "500.50");
+    // A budget line whose action is in no LDO program, and a program the LDO does not have.
+    budgetLine(12, 30, "0001", "2999", "10.00");
+    exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0009', 'FORA DA LDO', 'P')");
+    budgetLine(13, 40, "0009", "2001", "5.00");
+    exec("UPDATE PPA_METAS SET CODTCE = 0 WHERE CODMETA = 1");
+    exec("DELETE FROM PARAMORC");
+    EXPECT_EQ(initial(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{
+            "ERRO: Lei da LOA não cadastrada!",
+            "LOA->PROGRAMA 0009 NÃO CADASTRADO NA LDO! ENTRE NO MÓDULO PPA/LDO E CADASTRE NOS PROGRAMAS DO "
+            "PPA "
+            "E IMPORTE PARA A LDO!(PROGRAMA 0009)",
+            "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas "
+            "e "
+            "informe outro indicador!(Programa 0001)",
+            "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas "
+            "e "
+            "informe!(Programa 0009)",
+            "ERRO: Funcional da Ficha: 30 (Empresa: 1, CODLO: 020101, CFPRO: 04.122.0001.2999) não consta na "
+            "LDO do exercício!!! ",
+            "ERRO: Funcional da Ficha: 40 (Empresa: 1, CODLO: 020101, CFPRO: 04.122.0009.2001) não consta na "
+            "LDO do exercício!!! ",
+        }));
+    const QByteArray xml = written(kInicial);
+    EXPECT_TRUE(flat(xml).contains("<CodigoIndicador>0</CodigoIndicador>"));
+    // The program without indicators has its placeholder.
+    EXPECT_TRUE(flat(xml).contains("<CodigoPrograma>0009</CodigoPrograma>"));
+    EXPECT_TRUE(flat(xml).contains("<IndicadorAnual><CodigoIndicador></CodigoIndicador><IndiceRecente>0"
+                                   "</IndiceRecente><IndiceFuturo>0</IndiceFuturo></IndicadorAnual>") ||
+                flat(xml).contains("<IndicadorAnual><CodigoIndicador/><IndiceRecente>0</IndiceRecente>"
+                                   "<IndiceFuturo>0</IndiceFuturo></IndicadorAnual>"));
+    EXPECT_TRUE(rows().contains("Leis/Decretos|0"));
+    EXPECT_TRUE(rows().contains("ProgramaLOA|0"));
+}
+
+TEST_F(Loa, AnLdoYearOutsideThePlanGivesZeroIndexesAndOneLine) {
+    exec("UPDATE PPA_CADASTRO SET ANOINI = 2010 WHERE CODLEI = 1");
+    budgetLine(10, 10, "0001", "2001", "1000.00");
+    exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0003', 'OUTRO', 'P')");
+    program(3, "0003", 1, "NV");
+    indicator(3, 103, 3, {1, 2, 3, 4, 5, 6});
+    budgetLine(11, 20, "0003", "2001", "5.00");
+    initial();
+    EXPECT_EQ(log.errors().count(
+                  QString::fromUtf8("ERRO: O ano de início da LDO não está entre os quatro anos do PPA! "
+                                    "Entre no Módulo PPA/LDO e verifique as leis do PPA e da LDO.")),
+              1);
+    EXPECT_EQ(flat(written(kInicial)).count("<IndiceRecente>0</IndiceRecente><IndiceFuturo>0</IndiceFuturo>"),
+              2);
+}
+
+TEST_F(Loa, WithoutADecreeTheUpdatedDocumentDeclaresNothing) {
+    decree("7", "2016-05-10");
+    appropriation(10, "0001", "2001", "1000.00");
+    EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
+    const QByteArray xml = written(updatedName(1));
+    EXPECT_EQ(xml::schemaErrors(xml, xml::loaatualizada::kLOAAtualizada), QStringList{});
+    xml::test::expectGoldenFile(xml, QStringLiteral("loa_atualizada_declaracao_negativa.xml"));
+    EXPECT_EQ(rows(), (QStringList{"Descritor|1", "DeclaracaoNegativa|1"}));
+}
+
+TEST_F(Loa, TheUpdatedDocumentCarriesTheBudgetAsChangedAndItsAnnex) {
+    exec("UPDATE PPA_CADASTRO SET ANOINI = 2015 WHERE CODLEI = 1"); // the LDO in the plan's second year
+    exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, TOTOR) VALUES (1, 1, 'N', 5000)");
+    exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, TOTOR) VALUES (2, 1, 'S', 999)");
+    exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (1, 1, '2016-03-01', 300)");
+    exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (2, 1, '2016-06-01', 77)");
+    appropriation(10, "0001", "2001", "1000.00");
+    appropriation(20, "0002", "2002", "0");
+    appropriation(30, "0001", "2777", "300.00"); // an action the plan does not have
+    decree("45", "2016-03-15", "ABRE CRÉDITO SUPLEMENTAR", "100", "2015-12-01");
+    change(1, 10, "45", "2016-03-15", 1, "1000.00");
+    change(2, 30, "45", "2016-03-15", 2, "-200.00");
+    change(3, 20, "45", "2016-03-20", 2, "50.00"); // a special credit by excess revenue
+    change(4, 10, "45", "2016-06-01", 3, "25.00"); // after the cut-off
+    EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
+    const QByteArray xml = written(updatedName(1));
+    EXPECT_EQ(xml::schemaErrors(xml, xml::loaatualizada::kLOAAtualizada).join('\n').toStdString(), "");
+    xml::test::expectGoldenFile(xml, QStringLiteral("loa_atualizada_01quad.xml"));
+    const QByteArray f = flat(xml);
+    // The authorising law and the LOA law in text order, then the decree.
+    EXPECT_TRUE(f.contains("<Legislacao Tipo=\"03\"><aux:Numero>100/2015</aux:Numero></Legislacao>"
+                           "<Legislacao Tipo=\"03\"><aux:Numero>90/2015</aux:Numero></Legislacao>"
+                           "<Legislacao Tipo=\"06\"><aux:Numero>45/2016</aux:Numero></Legislacao>"));
+    // Indexes ANO1/ANO2 and the goal META2 of the plan's second year; "0" without a plan action.
+    EXPECT_TRUE(f.contains("<IndiceRecente>60</IndiceRecente><IndiceFuturo>70</IndiceFuturo>"));
+    EXPECT_TRUE(
+        f.contains("<CodigoAcao>2001</CodigoAcao><MFCFAno><QuantidadeMetaFisica>20</QuantidadeMetaFisica>"));
+    EXPECT_TRUE(
+        f.contains("<CodigoAcao>2777</CodigoAcao><MFCFAno><QuantidadeMetaFisica>0</QuantidadeMetaFisica>"));
+    EXPECT_TRUE(
+        f.contains("<Finalidade>ABRE CREDITO SUPLEMENTAR</Finalidade>"
+                   "<SuplementacaoAnulacao>1200.00</SuplementacaoAnulacao>"
+                   "<SuplementacaoExcesso>0.00</SuplementacaoExcesso>"
+                   "<SuplementacaoSuperavit>25.00</SuplementacaoSuperavit>"
+                   "<EspecialAnulacao>0.00</EspecialAnulacao><EspecialExcesso>50.00</EspecialExcesso>"));
+    EXPECT_TRUE(f.contains("<ReceitaPrevista>5300.00</ReceitaPrevista>"));
+    // The totals count only the changes up to the cut-off.
+    EXPECT_TRUE(f.contains("<TotalSuplementacaoAnulacao>1200.00</TotalSuplementacaoAnulacao>"
+                           "<TotalSuplementacaoExcesso>0.00</TotalSuplementacaoExcesso>"
+                           "<TotalSuplementacaoSuperavit>0.00</TotalSuplementacaoSuperavit>"
+                           "<TotalEspecialAnulacao>0.00</TotalEspecialAnulacao>"
+                           "<TotalEspecialExcesso>50.00</TotalEspecialExcesso>"));
+}
+
+TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
+    appropriation(10, "0001", "2001", "1000.00");
+    appropriation(20, "0001", "2001", "500.00", "EX");
+    decree("45", "2016-01-10", "CRÉDITO");
+    decree("46", "2016-02-10");
+    struct Case {
+        const char* name;
+        std::function<void()> changes;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {"a supplement by annulment of another appropriation",
+         [&] {
+             change(1, 10, "45", "2016-03-15", 1, "1000.00");
+             change(2, 10, "45", "2016-03-15", 2, "-200.00");
+         },
+         {"<aux:Numero>45/2016</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
+          "<SuplementacaoAnulacao>1200.00</SuplementacaoAnulacao><SuplementacaoExcesso>0.00</"
+          "SuplementacaoExcesso>"},
+         {}},
+        {"a decree over two years",
+         [&] {
+             change(1, 10, "45", "2015-12-20", 1, "10.00");
+             change(2, 10, "45", "2016-01-20", 1, "20.00");
+         },
+         {"<aux:Numero>45/2015</aux:Numero>", "<aux:Numero>45/2016</aux:Numero>"},
+         {}},
+        {"only changes of excluded credit",
+         [&] { change(1, 20, "46", "2016-03-15", 1, "100.00"); },
+         {},
+         {"QuadroAnexo18"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESALD");
+        log.clear();
+        c.changes();
+        EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
+        const QByteArray f = flat(written(updatedName(1)));
+        for (const char* part : c.present)
+            EXPECT_TRUE(f.contains(part)) << part;
+        for (const char* part : c.absent)
+            EXPECT_FALSE(f.contains(part)) << part;
+    }
+}
+
+TEST_F(Loa, AnAnnexWithoutThePercentageWritesZeroAndSaysSo) {
+    exec("UPDATE PARAMORC SET PERCE = NULL");
+    appropriation(10, "0001", "2001", "1000.00");
+    decree("45", "2016-01-10");
+    change(1, 10, "45", "2016-03-15", 1, "100.00");
+    EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"PERCENTUAL AUTORIZADO PARA SUPLEMENTAÇÃO NÃO INFORMADO, ENTRE NO MÓDULO "
+                          "ORÇAMENTO > PARAMETROS > ORÇAMENTARIO E EFETUE A CORREÇÃO."});
+    EXPECT_TRUE(flat(written(updatedName(1)))
+                    .contains("<PercentualAutorizadoSuplementacao>0</PercentualAutorizadoSuplementacao>"));
+    EXPECT_TRUE(rows().contains("Quadro18-PercentualAutorizadoSuplementacao|0"));
+}
+
+} // namespace
