@@ -182,44 +182,9 @@ void CARREGA_DADOS_ACAO_LOA(PlanningData data) {
     ClientDataSet& rows = data.dm.CdsDadosAcao;
     reset(rows);
 
-    const auto keyOf = [](ClientDataSet& row) -> std::optional<QString> {
-        QStringList parts;
-        for (const char* column : {"ORGAO", "UO", "UE", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV"}) {
-            const Field field = row.fieldByName(QString::fromLatin1(column));
-            if (field.isNull())
-                return std::nullopt; // matches nothing, as SQL's NULL
-            parts << field.asString().trimmed();
-        }
-        return parts.join(QLatin1Char('|'));
-    };
-
     QHash<QString, Decimal> goals;
-    if (year) {
-        const auto goalSelect = [&](const char* alias, const Sql& from, const Sql& where) {
-            return Sql("SELECT E.CODAUDESP AS ORGAO, O.CODAUDESP AS UO, U.CODAUDESP AS UE, A.FUNCAO, "
-                       "A.SUBFUNCAO, "
-                       "C.PROGRAMA, A.PROJATIV, SUM(") +
-                   planColumn(QString::fromLatin1(alias), "META", *year) + Sql(") AS META") + from +
-                   courtCodesOf(QStringLiteral("A")) + Sql(" WHERE ") + where +
-                   Sql(" GROUP BY E.CODAUDESP, O.CODAUDESP, U.CODAUDESP, A.FUNCAO, A.SUBFUNCAO, C.PROGRAMA, "
-                       "A.PROJATIV");
-        };
-        const Sql actions =
-            goalSelect("A", Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
-                       rules::counts(Item::Action, QStringLiteral("A"), cutoff));
-        const Sql changes =
-            goalSelect("X",
-                       Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
-                           "PPA_PROGRAMA C ON "
-                           "C.CODPROG = A.CODPROG"),
-                       Sql("X.SITUACAO = 'AL' AND ") + rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff) +
-                           Sql(" AND NOT ") + rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
-        ClientDataSet list;
-        openList(list, data, actions + Sql(" UNION ALL ") + changes);
-        for (; !list.eof(); list.next())
-            if (const std::optional<QString> k = keyOf(list))
-                goals[*k] += decimalOf(list, "META");
-    }
+    if (year)
+        goals = physicalGoals(data.env.db, *year, cutoff);
 
     ClientDataSet list;
     openList(list, data,
@@ -235,7 +200,7 @@ void CARREGA_DADOS_ACAO_LOA(PlanningData data) {
         copy(list, rows, {"ORGAO", "UO", "UE", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV"});
         put(rows, "VALOR1", valueOf(list, "DOTAC"));
         if (year) {
-            const std::optional<QString> k = keyOf(list);
+            const std::optional<QString> k = goalKey(list);
             put(rows, "META1", FieldValue(k ? goals.value(*k) : Decimal()));
         }
         total += decimalOf(list, "DOTAC");

@@ -4,6 +4,9 @@
 #include "bindings/planning/LOA.h"
 #include "bindings/planning/PPA.h"
 #include "core/app/UserInteraction.h"
+#include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
+#include "core/db/Sql.h"
 #include "core/text/ErrorText.h"
 #include "generation/RunLog.h"
 
@@ -107,6 +110,22 @@ void DocumentFrame::describing(PlanningEnv& env) {
 void DocumentFrame::described(PlanningEnv& env) {
     env.log.stepSection();
     env.log.setCurrentImage(generation::LogImage::Generated);
+}
+
+std::optional<QString> initialLawRow(PlanningEnv& env, const Sql& select, const QString& missing) {
+    ClientDataSet law;
+    openQuery(law, env.db, select);
+    env.log.setSectionTotal(law.recordCount());
+    if (law.isEmpty()) {
+        env.log.Insere(QStringLiteral("Leis/Decretos"));
+        env.log.addError(missing);
+        env.log.setCurrentImage(generation::LogImage::Incorrect);
+        return std::nullopt;
+    }
+    const QString lei = law.fieldByName(QStringLiteral("LEI")).asString().trimmed();
+    env.log.Insere(QStringLiteral("Lei: ") + lei);
+    env.log.setCurrentImage(generation::LogImage::Generated);
+    return lei;
 }
 
 void DocumentFrame::fail(PlanningEnv& env, const std::exception& error, const Started& started) const {

@@ -9,8 +9,18 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
+
+namespace audesp {
+class Sql;
+}
 
 namespace audesp::planning {
+
+// The law row of an initial LDO or LOA: `select` gives the law as LEI ("number/year"). Logs
+// "Lei: " + it and returns it; without a row, logs the row "Leis/Decretos" marked, with the line
+// `missing`, and returns nothing.
+std::optional<QString> initialLawRow(PlanningEnv& env, const Sql& select, const QString& missing);
 
 // The frame the six PPA, LDO and LOA generators share. A generator names its document by its step
 // and fills it; the frame shows the file name, sets up the document through DocumentOutput (root,

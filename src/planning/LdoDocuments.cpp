@@ -208,23 +208,14 @@ generation::StepResult LDO_INICIAL(PlanningEnv& env, const LdoSources& sources) 
             generation::RunLog& log = env.log;
             auto content = root.LDOConteudo();
 
-            ClientDataSet law;
-            openQuery(
-                law, env.db,
-                Sql("SELECT LEI||'/'||EXTRACT(YEAR FROM DTLEI) AS LEI, DTPUBL, VIGINI FROM PPA_CADASTRO "
-                    "WHERE MODULO = 'LDO' AND TIPO_LANC = 'NV'"));
-            log.setSectionTotal(law.recordCount());
-            if (!law.isEmpty()) {
-                const QString lei = law.fieldByName(QStringLiteral("LEI")).asString();
-                log.Insere(QStringLiteral("Lei: ") + lei);
+            if (const std::optional<QString> lei = initialLawRow(
+                    env,
+                    Sql("SELECT LEI||'/'||EXTRACT(YEAR FROM DTLEI) AS LEI FROM PPA_CADASTRO WHERE MODULO = "
+                        "'LDO' AND TIPO_LANC = 'NV'"),
+                    QStringLiteral("ERRO: Lei da LDO não cadastrada!"))) {
                 auto item = content.Legislacao().Add();
                 item.setTipo(QStringLiteral("03"));
-                item.setNumero(lei);
-                log.setCurrentImage(LogImage::Generated);
-            } else {
-                log.Insere(QStringLiteral("Leis/Decretos"));
-                log.addError(QStringLiteral("ERRO: Lei da LDO não cadastrada!"));
-                log.setCurrentImage(LogImage::Incorrect);
+                item.setNumero(*lei);
             }
 
             const int programs = loadPrograms(sources.dm, [&] { CARREGA_PROGRAMAS_LDO({env, sources.dm}); });

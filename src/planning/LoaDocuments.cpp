@@ -2,6 +2,7 @@
 
 #include "bindings/planning/LOA.h"
 #include "core/app/SharedDataSets.h"
+#include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
@@ -22,6 +23,9 @@ namespace {
 
 using generation::LogImage;
 using loa::IndexColumns;
+
+// What the silent abort says when a handler shows it.
+const QString kAborted = QStringLiteral("Operação abortada");
 
 // One LOA document being filled: its run, its sets, and whether it said already that the LDO's
 // year is outside the plan.
@@ -162,26 +166,27 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
     generation::RunLog& log = doc.log();
     auto content = root.LOAConteudo();
 
-    ClientDataSet law;
-    openQuery(law, doc.env.db, Sql("SELECT lei||'/'||extract(year from dtlei) as lei FROM PARAMORC "));
-    log.setSectionTotal(law.recordCount());
-    if (!law.isEmpty()) {
-        const QString lei = textOf(law, "LEI");
-        log.Insere(QStringLiteral("Lei: ") + lei);
+    if (const std::optional<QString> lei =
+            initialLawRow(doc.env, Sql("SELECT lei||'/'||extract(year from dtlei) as lei FROM PARAMORC "),
+                          QStringLiteral("ERRO: Lei da LOA não cadastrada!"))) {
         auto item = content.Legislacao().Add();
         item.setTipo(QStringLiteral("03"));
-        item.setNumero(lei);
-        log.setCurrentImage(LogImage::Generated);
-    } else {
-        log.Insere(QStringLiteral("Leis/Decretos"));
-        log.addError(QStringLiteral("ERRO: Lei da LOA não cadastrada!"));
-        log.setCurrentImage(LogImage::Incorrect);
+        item.setNumero(*lei);
     }
 
     ClientDataSet& sumario = doc.dm.Sumario;
     resetSumario(sumario);
     load::setSumario(sumario, "TOTALACAO", Decimal());
-    CARREGA_PROGRAMAS_LOA(doc.data());
+    try {
+        CARREGA_PROGRAMAS_LOA(doc.data());
+    } catch (const generation::RunCancelled&) {
+        // This document's own handler shows the abort as it shows any error; the run then reports
+        // the cancel.
+        log.setCurrentImage(LogImage::Incorrect);
+        log.addError(QStringLiteral("ERRO: ") + kAborted);
+        doc.env.ui().warning(kAborted);
+        throw;
+    }
     CARREGA_DADOS_ACAO_LOA(doc.data());
     if (sumario.state() == ClientDataSet::State::Edit || sumario.state() == ClientDataSet::State::Insert)
         sumario.post();
@@ -258,40 +263,8 @@ Sql countedLines(const QDate& cutoff) {
         cutoff, cutoff);
 }
 
-// The key of an action's physical goal: court codes, function, subfunction, program and action.
-QString goalKey(ClientDataSet& row) {
-    QStringList parts;
-    for (const char* column : {"UG", "UO", "UE", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV"})
-        parts << textOf(row, column);
-    return parts.join(QLatin1Char('|'));
-}
-
-// The plan's physical goals of the LDO's year at the cut-off, by goalKey: the actions that count
-// then, and the changes of the laws in force then.
-QHash<QString, Decimal> physicalGoals(Filling& doc, int planYear, const QDate& cutoff) {
-    using rules::Item;
-    const auto goals = [&](const char* alias, const Sql& from, const Sql& where) {
-        return Sql("SELECT E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, A.FUNCAO, A.SUBFUNCAO, "
-                   "C.PROGRAMA, A.PROJATIV, ") +
-               load::planColumn(QString::fromLatin1(alias), "META", planYear) + Sql(" AS META") + from +
-               load::courtCodesOf(QStringLiteral("A")) + Sql(" WHERE ") + where;
-    };
-    const Sql actions =
-        goals("A", Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
-              rules::counts(Item::Action, QStringLiteral("A"), cutoff));
-    const Sql changes =
-        goals("X",
-              Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
-                  "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
-              Sql("X.SITUACAO = 'AL' AND ") + rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff) +
-                  Sql(" AND NOT ") + rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
-    ClientDataSet rows;
-    openQuery(rows, doc.env.db, actions + Sql(" UNION ALL ") + changes);
-    QHash<QString, Decimal> byKey;
-    for (rows.first(); !rows.eof(); rows.next())
-        byKey[goalKey(rows)] += amountOf(rows, "META");
-    return byKey;
-}
+// The updated actions' functional key columns.
+constexpr load::GoalKeyColumns kActionKey{"UG", "UO", "UE", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV"};
 
 template <class Program>
 bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, const QDate& cutoff,
@@ -331,10 +304,11 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
         action.setSubfuncaoGoverno(textOf(actions, "SUBFUNCAO"));
         action.setCodigoAcao(textOf(actions, "PROJATIV"));
         auto goal = action.MFCFAno();
-        const auto found =
-            goals ? goals->constFind(goalKey(actions)) : QHash<QString, Decimal>::const_iterator();
-        goal.setQuantidadeMetaFisicaText(
-            goals && found != goals->cend() ? loa::shortestText(FieldValue(*found)) : QStringLiteral("0"));
+        const std::optional<QString> key = load::goalKey(actions, kActionKey);
+        const auto found = goals && key ? goals->constFind(*key) : QHash<QString, Decimal>::const_iterator();
+        goal.setQuantidadeMetaFisicaText(goals && key && found != goals->cend()
+                                             ? loa::shortestText(FieldValue(*found))
+                                             : QStringLiteral("0"));
         goal.setValorCustoFinanceiro(amountOf(actions, "SALDO"));
     }
     return problem;
@@ -431,7 +405,7 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
     const std::optional<IndexColumns> plan = loa::planIndexColumns(planYear);
     std::optional<QHash<QString, Decimal>> goals;
     if (planYear)
-        goals = physicalGoals(doc, *planYear, cutoff);
+        goals = load::physicalGoals(doc.env.db, *planYear, cutoff);
     writeUpdatedPrograms(doc, "ProgramaContinuadoLOA", "P", cutoff, plan, goals,
                          [&] { return content.ProgramaContinuadoAnual().Add(); });
     writeUpdatedPrograms(doc, "ProgramaNaoContinuadoLOA", "A", cutoff, plan, goals,

@@ -122,5 +122,42 @@ Sql planColumn(const QString& alias, const char* prefix, int year) {
            Sql::identifier(QString::fromLatin1(prefix) + QString::number(year)) + Sql(", 0)");
 }
 
+std::optional<QString> goalKey(ClientDataSet& row, const GoalKeyColumns& columns) {
+    QStringList parts;
+    for (const char* column : columns) {
+        const Field field = row.fieldByName(QString::fromLatin1(column));
+        if (field.isNull())
+            return std::nullopt;
+        parts << field.asString().trimmed();
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff) {
+    using rules::Item;
+    const auto goals = [&](const char* alias, const Sql& from, const Sql& where) {
+        return Sql("SELECT E.CODAUDESP AS ORGAO, O.CODAUDESP AS UO, U.CODAUDESP AS UE, A.FUNCAO, "
+                   "A.SUBFUNCAO, C.PROGRAMA, A.PROJATIV, ") +
+               planColumn(QString::fromLatin1(alias), "META", planYear) + Sql(" AS META") + from +
+               courtCodesOf(QStringLiteral("A")) + Sql(" WHERE ") + where;
+    };
+    const Sql actions =
+        goals("A", Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
+              rules::counts(Item::Action, QStringLiteral("A"), cutoff));
+    const Sql changes =
+        goals("X",
+              Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
+                  "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
+              Sql("X.SITUACAO = 'AL' AND ") + rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff) +
+                  Sql(" AND NOT ") + rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
+    ClientDataSet rows;
+    openQuery(rows, db, actions + Sql(" UNION ALL ") + changes);
+    QHash<QString, Decimal> byKey;
+    for (rows.first(); !rows.eof(); rows.next())
+        if (const std::optional<QString> key = goalKey(rows))
+            byKey[*key] += decimalOf(rows, "META");
+    return byKey;
+}
+
 } // namespace load
 } // namespace audesp::planning

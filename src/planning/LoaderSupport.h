@@ -3,13 +3,16 @@
 #include "core/data/FieldValue.h"
 #include "core/db/Sql.h"
 
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <initializer_list>
 #include <optional>
 
 namespace audesp {
 class ClientDataSet;
+class FbAttachment;
 class SharedDataSets;
 } // namespace audesp
 
@@ -52,5 +55,16 @@ Sql courtCodesOf(const QString& alias);
 
 // COALESCE(alias.prefixN, 0): a plan year's column (ANO1..ANO4, META1..META4).
 Sql planColumn(const QString& alias, const char* prefix, int year);
+
+// The columns of a functional key: court codes of entity, budget unit and executing unit, then
+// function, subfunction, program and action.
+using GoalKeyColumns = std::array<const char*, 7>;
+inline constexpr GoalKeyColumns kGoalKeyColumns{"ORGAO",     "UO",       "UE",      "FUNCAO",
+                                                "SUBFUNCAO", "PROGRAMA", "PROJATIV"};
+// The row's functional key; nothing when a part is NULL, which matches nothing, as in SQL.
+std::optional<QString> goalKey(ClientDataSet& row, const GoalKeyColumns& columns = kGoalKeyColumns);
+// The physical goals of plan year `planYear` (1 to 4) by functional key: those of the actions that
+// count at `cutoff` plus the changes of the laws in force then.
+QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff);
 
 } // namespace audesp::planning::load

@@ -19,10 +19,7 @@ public:
         suite.createYearDatabase();
         db.open(SuiteFixture::params(suite.yearDatabasePath()));
         const QDir demo(audesp::test::scriptFolder() + QStringLiteral("demo"));
-        audesp::test::runScript(db, demo.filePath(QStringLiteral("durv_ano.sql")));
-        for (const QString& companion :
-             demo.entryList({QStringLiteral("durv_ano.*.sql")}, QDir::Files, QDir::Name))
-            audesp::test::runScript(db, demo.filePath(companion));
+        audesp::test::loadDemoYear(db);
         suite.createTcePcasp();
         court.open(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
         audesp::test::runScript(court, demo.filePath(QStringLiteral("tce_pcasp.sql")));

@@ -7,8 +7,6 @@
 #include "LoaderFixture.h"
 #include "PlanningFixture.h"
 
-#include <QDir>
-
 #include <functional>
 
 using namespace audesp;
@@ -23,11 +21,7 @@ public:
     void SetUp() override {
         suite.createYearDatabase();
         db.open(audesp::test::SuiteFixture::params(suite.yearDatabasePath()));
-        const QDir demo(audesp::test::scriptFolder() + "demo");
-        QStringList files = demo.entryList({"durv_ano.*.sql"}, QDir::Files, QDir::Name);
-        files.prepend("durv_ano.sql");
-        for (const QString& file : files)
-            audesp::test::runScript(db, demo.filePath(file));
+        audesp::test::loadDemoYear(db);
         writeIni(outputFolder(), QStringLiteral("ADAMANTINA").leftJustified(29, ' ') + "6101");
     }
 

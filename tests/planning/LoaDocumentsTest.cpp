@@ -283,4 +283,51 @@ TEST_F(Loa, AnAnnexWithoutThePercentageWritesZeroAndSaysSo) {
     EXPECT_TRUE(rows().contains("Quadro18-PercentualAutorizadoSuplementacao|0"));
 }
 
+TEST_F(Loa, ACancelWhileTheProgramsLoadShowsTheAbortAndLeavesNoFile) {
+    budgetLine(10, 10, "0001", "2001", "1000.00");
+    log.requestCancel();
+    EXPECT_THROW(initial(), generation::RunCancelled);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: Operação abortada"});
+    EXPECT_EQ(ui.texts(), QStringList{"Operação abortada"});
+    EXPECT_EQ(rows().last(), "Lei: 90/2015|0");
+    EXPECT_FALSE(exists(kInicial));
+}
+
+TEST_F(Loa, AnUpdatedProgramWithoutUnitCodesOrIndicatorsIsLoggedAndMarked) {
+    decree("45", "2016-01-10");
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a budget line of a unit without court codes",
+         [&] {
+             exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
+                  "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (20, 1, '02', '01', '09', 'N', 20, '04', "
+                  "'122', '0002', '2002', 500)");
+         },
+         "Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia"},
+        {"a program without indicators",
+         [&] {
+             appropriation(20, "0002", "2002", "500.00");
+             exec("DELETE FROM PPA_METAS WHERE CODPROG = 2");
+         },
+         "MODULO CONTAS:(PROGRAMA) 0002 NÃO POSSUI INDICADOR NA LDO."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESDIS");
+        log.clear();
+        appropriation(10, "0001", "2001", "1000.00");
+        c.setUp();
+        EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(c.line)});
+        // Only the non-continued programs' section is marked; the document is written.
+        EXPECT_TRUE(rows().contains("ProgramaContinuadoLOA|1"));
+        EXPECT_TRUE(rows().contains("ProgramaNaoContinuadoLOA|0"));
+        EXPECT_TRUE(flat(written(updatedName(1))).contains("<CodigoPrograma>0002</CodigoPrograma>"));
+    }
+}
+
 } // namespace
