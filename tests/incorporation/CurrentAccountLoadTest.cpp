@@ -430,4 +430,26 @@ TEST_F(CurrentAccountLoading, MonthlyRunLoadsThePreviousClosingThenWrites) {
     EXPECT_EQ(writes, 1);
 }
 
+// A joint document carries every entity's items: only the chosen entity's are stored, by the
+// entity or the budget body each item names (none named: not stored).
+TEST_F(CurrentAccountLoading, JointDocumentKeepsTheChosenEntitysItems) {
+    const auto dotacao = [](const char* orgao, const char* acao) {
+        return item("DotacaoOrcamentaria",
+                    QStringLiteral("<EntidadeOrcamentaria>%1</EntidadeOrcamentaria><Acao>%2</Acao>")
+                        .arg(orgao ? QStringLiteral("<gen:Orgao>%1</gen:Orgao>").arg(QLatin1String(orgao))
+                                   : QString(),
+                             QLatin1String(acao)));
+    };
+    Doc doc = instituteDoc(disponibilidade(12347, QStringLiteral("1")) +
+                           disponibilidade(12345, QStringLiteral("2")) + dotacao("12345", "A") +
+                           dotacao("12347", "B") + dotacao(nullptr, "C"));
+    doc.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO-CONTA-CORRENTE");
+    doc.entidade = QStringLiteral("12345");
+    ASSERT_TRUE(load(doc.text()).committed) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(select("ADP_CCR_DISPONIBILIDADE", "ENTIDADE_DURV, ENTIDADE_AUDESP, CONTACONTABIL"),
+              QStringList{"3|12347|1"});
+    EXPECT_EQ(select("ADP_CCR_DOTACAOORC", "ENTIDADE_DURV, ENTIDADE_AUDESP, ORGAO, ACAO"),
+              QStringList{"3|12347|12347|B"});
+}
+
 } // namespace
