@@ -3,6 +3,7 @@
 #include "bindings/ContasCorrentes.h"
 #include "bindings/Golden.h"
 #include "core/app/DataModule.h"
+#include "core/data/UnitOfWork.h"
 #include "currentaccounts/Kinds.h"
 #include "generation/MonthlyEnv.h"
 #include "generation/RunContext.h"
@@ -111,7 +112,7 @@ protected:
             IncorporationServices{
                 .db = db,
                 .ui = ui,
-                .loaders = recordLoaders(),
+                .loaders = *loaders,
                 .validaXml = [](const QString&, TipoArquivo) { return true; },
                 .texto = [this] { return text; },
                 .correlacao =
@@ -165,6 +166,7 @@ protected:
                                   Sql(" ORDER BY CODIGO"));
     }
 
+    const RecordLoaders* loaders = &recordLoaders();
     test::SuiteFixture suite;
     FbAttachment db;
     FbAttachment pcasp;
@@ -450,6 +452,26 @@ TEST_F(CurrentAccountLoading, JointDocumentKeepsTheChosenEntitysItems) {
               QStringList{"3|12347|1"});
     EXPECT_EQ(select("ADP_CCR_DOTACAOORC", "ENTIDADE_DURV, ENTIDADE_AUDESP, ORGAO, ACAO"),
               QStringList{"3|12347|12347|B"});
+}
+
+// A column the staging table lacks refuses the row instead of ending the walk with the file's
+// transaction open.
+TEST_F(CurrentAccountLoading, AColumnTheTableLacksRefusesTheRow) {
+    RecordLoaders missing;
+    for (const RecordKind& kind : fileType(TipoArquivo::ContasCorrentes).records)
+        missing.add(kind.row, [](const xml::BoundElement&, const RecordContext&) {
+            StagedRow row;
+            row.set(QStringLiteral("COLUNA_QUE_FALTA"), QStringLiteral("x"));
+            return row;
+        });
+    loaders = &missing;
+    EXPECT_FALSE(load(instituteDoc(disponibilidade(12347, QStringLiteral("1"))).text()).committed);
+    EXPECT_TRUE(ui.texts().last().startsWith(QStringLiteral("Erro ao Gravar os Registros do XML!!!\rLinha ")))
+        << ui.texts().last().toStdString();
+    EXPECT_EQ(UnitOfWork::active(db), nullptr);
+    loaders = &recordLoaders();
+    EXPECT_TRUE(load(instituteDoc(disponibilidade(12347, QStringLiteral("1"))).text()).committed);
+    EXPECT_EQ(select("ADP_CCR_DISPONIBILIDADE", "CONTACONTABIL"), QStringList{"1"});
 }
 
 } // namespace
