@@ -99,6 +99,12 @@ std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validat
                         dm.ConexaoPCASP.close();
                         dm.plano.close();
                     },
+                .correlacao = {
+                    .conta = [&dm](const QString& conta, const QString& uf,
+                                   const QString& ano) { return dm.CONTA_CORRELACAO(conta, uf, ano); },
+                    .inverte = [&dm](const QString& conta, const QString& uf,
+                                     const QString& ano) { return dm.CORRELACAO_INVERTE(conta, uf, ano); },
+                },
             },
             parent);
         window.exec();

@@ -79,26 +79,33 @@ std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const Stag
     QString key = QString::fromUtf8(kind.table.text());
     for (const auto& column : row.columns)
         key += QLatin1Char('|') + column.first.toUpper();
-    std::unique_ptr<FbStatement>& statement = m_inserts[key];
-    if (!statement) {
-        Sql sql = Sql("INSERT INTO ") + Sql(kind.table) + Sql(" (");
-        Sql values(") VALUES (");
-        for (std::size_t i = 0; i < row.columns.size(); ++i) {
-            if (i > 0) {
-                sql += Sql(", ");
-                values += Sql(", ");
-            }
-            sql += Sql::identifier(row.columns[i].first);
-            values += Sql("?");
-        }
-        statement = std::make_unique<FbStatement>(m_unit.transaction(), sql + values + Sql(")"));
-    }
     std::vector<FbValue> values;
     values.reserve(row.columns.size());
     for (const auto& column : row.columns)
         values.push_back(column.second);
-    statement->bindValues(values);
+    // A statement the table refuses (a column it lacks) refuses the row like a value would.
     try {
+        std::unique_ptr<FbStatement>& statement = m_inserts[key];
+        if (!statement) {
+            Sql sql = Sql("INSERT INTO ") + Sql(kind.table) + Sql(" (");
+            Sql placeholders(") VALUES (");
+            for (std::size_t i = 0; i < row.columns.size(); ++i) {
+                if (i > 0) {
+                    sql += Sql(", ");
+                    placeholders += Sql(", ");
+                }
+                sql += Sql::identifier(row.columns[i].first);
+                placeholders += Sql("?");
+            }
+            try {
+                statement =
+                    std::make_unique<FbStatement>(m_unit.transaction(), sql + placeholders + Sql(")"));
+            } catch (const DbError&) {
+                m_inserts.erase(key);
+                throw;
+            }
+        }
+        statement->bindValues(values);
         statement->execute();
     } catch (const DbError& refused) {
         m_unit.refuse(RefusedRow::of(QString::fromUtf8(kind.table.text()), UpdateKind::Insert, {}, refused));
@@ -180,6 +187,7 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     m_context.est = m_choices.est;
     m_context.anoAtual = m_choices.anoAtual;
     m_context.exercicioAnterior = m_choices.exercicioAnterior;
+    m_context.correlacao = m_choices.exercicioAnterior ? &m_choices.correlacao : nullptr;
     const auto stop = [this](const QString& failure) {
         m_outcome.stopped = true;
         m_outcome.failure = failure;
@@ -290,6 +298,12 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
     if (!load)
         throw std::logic_error("a record kind without a loader");
     StagedRow row = (*load)(record, m_context);
+    if (row.recusa) {
+        ++m_outcome.errors;
+        if (m_outcome.firstRefusal.isEmpty())
+            m_outcome.firstRefusal = *row.recusa;
+        return;
+    }
     const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));
     switch (m_choices.tipo) {
     case TipoArquivo::CadastrosContabeis:

@@ -31,6 +31,7 @@ struct WalkChoices {
     bool exercicioAnterior = false;
     QString est;      // CADCLI.EST
     QString anoAtual; // CADCLI.MEXER
+    Correlacao correlacao = {};
 };
 
 struct WalkOutcome {

@@ -211,7 +211,8 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
                                   .anoEsperado = exercicio(),
                                   .exercicioAnterior = m_modo == ModoCarga::ExercicioAnterior,
                                   .est = cadcli("EST"),
-                                  .anoAtual = cadcli("MEXER")};
+                                  .anoAtual = cadcli("MEXER"),
+                                  .correlacao = m_services.correlacao};
     DatabaseTarget target(unit);
     DocumentWalk walk(target, ui, m_services.loaders, walkChoices, wait.get());
     const WalkOutcome outcome = walk.PERCORRE_XML(m_services.texto());

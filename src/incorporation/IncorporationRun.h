@@ -51,6 +51,8 @@ struct IncorporationServices {
     // After every run that reached the database: the court chart's dataset closed and its two
     // connections dropped.
     std::function<void()> afterRun = {};
+    // The previous-exercise mode's account correlation (the data module's).
+    Correlacao correlacao = {};
 };
 
 // How a confirmation ended.

@@ -16,6 +16,13 @@
 // record's leaves by row handles (TXMLCC_EmissaoEmpenho_t::TipoEmpenhoRow()).
 namespace audesp::incorporation {
 
+// CONTA_CORRELACAO and CORRELACAO_INVERTE of the data module with the flag "N": the previous
+// exercise's accounts carried into the current chart, and whether an account's origin inverts.
+struct Correlacao {
+    std::function<QString(const QString& conta, const QString& uf, const QString& ano)> conta;
+    std::function<QString(const QString& conta, const QString& uf, const QString& ano)> inverte;
+};
+
 // What a loader is told of the document and the run.
 struct RecordContext {
     TipoArquivo tipo = TipoArquivo::CadastrosContabeis;
@@ -26,6 +33,7 @@ struct RecordContext {
     QString est;            // CADCLI.EST
     QString anoAtual;       // CADCLI.MEXER
     bool exercicioAnterior = false;
+    const Correlacao* correlacao = nullptr; // set in the previous-exercise mode
 };
 
 // One staging row as a loader gives it; the walk stamps the entity, month and exercise.
@@ -39,6 +47,9 @@ struct StagedRow {
     // The nature letters of a trial-balance line's opening and closing balances ("D" or "C").
     QString natInicial;
     QString natFinal;
+    // A value the row cannot take ("Linha 12, Programa: ..."): the row is not written and the
+    // file is refused.
+    std::optional<QString> recusa;
 
     void set(const QString& column, FbValue value) { columns.emplace_back(column, std::move(value)); }
 };

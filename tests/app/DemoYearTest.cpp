@@ -10,6 +10,7 @@
 #include "core/db/FbTransaction.h"
 #include "currentaccounts/Driver.h"
 #include "generation/RunLog.h"
+#include "incorporation/IncorporationRun.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/Cadastros.h"
 #include "monthly/CadastrosRules.h"
@@ -298,6 +299,50 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
     EXPECT_TRUE(registersOf(7).contains("<TermosAditivosConvenio>"));
     EXPECT_TRUE(registersOf(8).contains("<TermosAditivosContrato>"));
+}
+
+// As a new user makes the joint current-account detail of March: the institute's file of the demo
+// loaded with "Carrega XML Entidades" (valid against the collector's schema), the chamber's own
+// March written, then the joint package, whose document carries the institute's items.
+TEST_F(DemoYear, JointMarchCarriesTheLoadedInstitute) {
+    const QString path =
+        test::scriptFolder() + QStringLiteral("demo/entidades/INSTITUTO_CONTACORRENTE_MARCO_2016.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray institute = file.readAll();
+    EXPECT_EQ(packageErrors(institute), QStringList());
+    namespace inc = incorporation;
+    ui.answer(true);
+    inc::IncorporationRun load(
+        inc::IncorporationServices{.db = db,
+                                   .ui = ui,
+                                   .loaders = inc::recordLoaders(),
+                                   .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
+                                   .texto = [&institute] { return institute; }},
+        inc::ModoCarga::Normal);
+    ASSERT_TRUE(load.BtnOkClick({inc::Operacao::Inclusao, int(inc::TipoArquivo::ContasCorrentes), 2,
+                                 QStringLiteral("3"), path})
+                    .committed)
+        << ui.texts().join(QLatin1Char('|')).toStdString();
+
+    for (const auto& [entity, package] :
+         {std::pair{"2", generation::Package::Isolado}, std::pair{"1", generation::Package::Conjunto}}) {
+        SCOPED_TRACE(entity);
+        generation::MonthlyChoices choices;
+        choices.package = package;
+        choices.month = 3;
+        choices.entity = QString::fromLatin1(entity);
+        choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+        monthly::MonthlyRun run(db, log, steps, kCnpj);
+        EXPECT_EQ(run.execute(choices), monthly::RunOutcome::Recorded);
+        EXPECT_EQ(log.errors(), QStringList());
+    }
+    QFile joint(output + currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-CONJUNTO"),
+                                                                     QStringLiteral("2016"), 3));
+    ASSERT_TRUE(joint.open(QIODevice::ReadOnly)) << joint.fileName().toStdString();
+    const QByteArray bytes = joint.readAll();
+    EXPECT_EQ(packageErrors(bytes), QStringList());
+    EXPECT_EQ(bytes.count("<Entidade>12347</Entidade>") + bytes.count("<gen:Orgao>12347</gen:Orgao>"), 34);
 }
 
 } // namespace

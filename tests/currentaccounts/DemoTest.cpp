@@ -1,6 +1,7 @@
 #include "CurrentAccountFixture.h"
 #include "bindings/Golden.h"
 #include "currentaccounts/Kinds.h"
+#include "incorporation/IncorporationRun.h"
 
 #include "support/SqlScript.h"
 
@@ -44,6 +45,48 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithEveryKind) {
     for (const KindDescription* kind : kinds())
         EXPECT_TRUE(march.contains(QByteArray("<") + kind->itemTag + ">")) << kind->itemTag;
     audesp::xml::test::expectGoldenFile(march, QStringLiteral("contascorrentes_demo_marco.xml"));
+}
+
+// The institute's March detail (db/demo/entidades), loaded as a user loads it in "Carrega XML
+// Entidades", comes out in the joint document of March beside the city hall's items.
+TEST_F(Demo, TheJointMarchCarriesTheInstitutesLoadedDetail) {
+    QFile file(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/INSTITUTO_CONTACORRENTE_MARCO_2016.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray institute = file.readAll();
+    EXPECT_EQ(audesp::xml::schemaErrors(institute, xml::contascorrentes::kDetalheMovimentoMensal),
+              QStringList{});
+    ui.answer(true);
+    namespace inc = audesp::incorporation;
+    inc::IncorporationRun load(inc::IncorporationServices{
+                                   .db = db,
+                                   .ui = ui,
+                                   .loaders = inc::recordLoaders(),
+                                   .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
+                                   .texto = [&institute] { return institute; },
+                               },
+                               inc::ModoCarga::Normal);
+    ASSERT_TRUE(load.BtnOkClick({inc::Operacao::Inclusao, int(inc::TipoArquivo::ContasCorrentes), 2,
+                                 QStringLiteral("3"), file.fileName()})
+                    .committed)
+        << ui.texts().join('\n').toStdString();
+
+    EXPECT_EQ(run(3, generation::Package::Conjunto), generation::StepResult::Written)
+        << log.errors().join('\n').toStdString();
+    const QByteArray joint = written();
+    EXPECT_EQ(audesp::xml::schemaErrors(joint, xml::contascorrentes::kDetalheMovimentoMensal), QStringList{});
+    // Each of the institute's items comes back as its file wrote it (line ends aside).
+    const QByteArray jointLines = QByteArray(joint).replace("\r\n", "\n");
+    const QByteArray instituteLines = QByteArray(institute).replace("\r\n", "\n");
+    for (const KindDescription* kind : kinds()) {
+        const QByteArray open = QByteArray("\n    <") + kind->itemTag + ">\n";
+        const QByteArray close = QByteArray("\n    </") + kind->itemTag + ">\n";
+        const qsizetype from = instituteLines.indexOf(open);
+        const qsizetype to = instituteLines.indexOf(close, from);
+        ASSERT_TRUE(from >= 0 && to > from) << kind->itemTag;
+        EXPECT_TRUE(jointLines.contains(instituteLines.mid(from, to + close.size() - from))) << kind->itemTag;
+        EXPECT_GE(jointLines.count(open), 2) << kind->itemTag;
+    }
+    audesp::xml::test::expectGoldenFile(joint, QStringLiteral("contascorrentes_demo_marco_conjunto.xml"));
 }
 
 } // namespace

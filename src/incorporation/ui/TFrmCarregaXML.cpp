@@ -29,6 +29,7 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
                                     TipoArquivo tipo) { return m_intake.Valida_xml(caminho, tipo); },
                 .texto = [this] { return m_intake.texto(); },
                 .afterRun = m_services.afterRun,
+                .correlacao = m_services.correlacao,
             },
             m_services.modo) {
     setObjectName(QStringLiteral("FrmCarregaXML"));

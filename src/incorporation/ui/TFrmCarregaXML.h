@@ -33,6 +33,8 @@ struct CarregaXmlServices {
         pickEntity = {};
     // After a run that reached the database: the court chart's dataset and connections let go.
     std::function<void()> afterRun = {};
+    // The previous-exercise mode's account correlation (the data module's).
+    Correlacao correlacao = {};
 };
 
 // "Carregar XML das Entidades": loads another entity's registers, trial balance or current
