@@ -111,12 +111,6 @@ void EntityResendSelection::refresh() {
                   Sql(" WHERE REENVIO = ? ORDER BY EXERC, MES", stagingMonthCode(m_month)));
 }
 
-void EntityResendSelection::run(const Sql& statement) {
-    FbTransaction transaction = m_db.begin();
-    FbStatement(transaction, statement).execute();
-    transaction.commit();
-}
-
 MissingChoice EntityResendSelection::add(const Picker& pick) {
     if (m_month < 0) {
         m_ui.information(QStringLiteral("Selecione um Mês de Referência Antes de Adicionar um Registro!"));
@@ -128,8 +122,8 @@ MissingChoice EntityResendSelection::add(const Picker& pick) {
     }
     StagingPicker picker(m_db, m_tabela);
     if (const std::optional<FbValue> codigo = pick(picker))
-        run(Sql("UPDATE ") + Sql::identifier(m_tabela) +
-            Sql(" SET REENVIO = ? WHERE CODIGO = ?", monthCode(), *codigo));
+        generation::runCommitted(m_db, Sql("UPDATE ") + Sql::identifier(m_tabela) +
+                                           Sql(" SET REENVIO = ? WHERE CODIGO = ?", monthCode(), *codigo));
     refresh();
     return MissingChoice::None;
 }
@@ -138,8 +132,8 @@ void EntityResendSelection::remove() {
     const std::optional<std::vector<FbValue>> codigo = currentValues(m_list, {QStringLiteral("CODIGO")});
     if (!codigo)
         return;
-    run(Sql("UPDATE ") + Sql::identifier(m_tabela) +
-        Sql(" SET REENVIO = NULL WHERE CODIGO = ?", codigo->front()));
+    generation::runCommitted(m_db, Sql("UPDATE ") + Sql::identifier(m_tabela) +
+                                       Sql(" SET REENVIO = NULL WHERE CODIGO = ?", codigo->front()));
     refresh();
 }
 

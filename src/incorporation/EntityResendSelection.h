@@ -88,7 +88,6 @@ public:
 
 private:
     void refresh();
-    void run(const Sql& statement);
 
     FbAttachment& m_db;
     UserInteraction& m_ui;

@@ -3,8 +3,6 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
 
 namespace audesp::incorporation {
 
@@ -135,10 +133,7 @@ Sql table(const MarkingType& type) {
 }
 
 Sql where(const MarkingType& type, const std::vector<FbValue>& key) {
-    std::vector<Sql> equal;
-    for (std::size_t i = 0; i < type.tableKey.size(); ++i)
-        equal.push_back(Sql::identifier(type.tableKey[i]) + Sql(" = ?", key.at(i)));
-    return Sql(" WHERE ") + joinAnd(equal);
+    return generation::keyCondition(type.tableKey, key);
 }
 
 } // namespace
@@ -169,35 +164,6 @@ Sql clearOneStatement(const MarkingType& type, const std::vector<FbValue>& key) 
     return Sql("UPDATE ") + table(type) + Sql(" SET REENVIO = NULL, TIPOREENVIO = NULL") + where(type, key);
 }
 
-std::optional<std::vector<FbValue>> currentValues(ClientDataSet& rows, const std::vector<QString>& fields) {
-    if (!rows.active() || rows.isEmpty())
-        return std::nullopt;
-    std::vector<FbValue> values;
-    for (const QString& name : fields) {
-        const Field field = rows.fieldByName(name);
-        switch (field.type()) {
-        case FieldType::Integer:
-        case FieldType::Int64:
-            values.emplace_back(field.asInt64());
-            break;
-        case FieldType::Date:
-            values.emplace_back(field.asDate());
-            break;
-        default:
-            values.emplace_back(field.asString());
-        }
-    }
-    return values;
-}
-
-QString selectedText(int count) {
-    if (count == 0)
-        return QStringLiteral("Nenhum Registro Selecionado pra Reenvio");
-    if (count == 1)
-        return QStringLiteral("1 Registro Selecionado para Reenvio");
-    return QString::number(count) + QStringLiteral(" Registros Selecionados para Reenvio");
-}
-
 ResendMarking::ResendMarking(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {}
 
 void ResendMarking::setMonth(int position) {
@@ -221,12 +187,6 @@ void ResendMarking::refresh() {
     m_statusBar = selectedText(m_list.recordCount());
 }
 
-void ResendMarking::run(const Sql& statement) {
-    FbTransaction transaction = m_db.begin();
-    FbStatement(transaction, statement).execute();
-    transaction.commit();
-}
-
 MissingChoice ResendMarking::add(bool all, const Picker& pick) {
     if (m_month < 0) {
         m_ui.information(QStringLiteral("Selecione um Mês de Referência antes de adicionar um registro!"));
@@ -246,9 +206,9 @@ MissingChoice ResendMarking::add(bool all, const Picker& pick) {
                            QString::fromUtf8(type.question) + markStatusText(*m_status) + QLatin1Char('?'),
                            true))
             return MissingChoice::None;
-        run(markAllStatement(type, monthCode(), *m_status));
+        generation::runCommitted(m_db, markAllStatement(type, monthCode(), *m_status));
     } else if (const std::optional<std::vector<FbValue>> key = pick(type)) {
-        run(markOneStatement(type, monthCode(), *m_status, *key));
+        generation::runCommitted(m_db, markOneStatement(type, monthCode(), *m_status, *key));
     }
     refresh();
     return MissingChoice::None;
@@ -274,9 +234,9 @@ MissingChoice ResendMarking::remove() {
         return MissingChoice::None;
     }
     if (pressed == static_cast<int>(RemoveChoice::All))
-        run(clearAllStatement(type));
+        generation::runCommitted(m_db, clearAllStatement(type));
     else
-        run(clearOneStatement(type, *currentValues(m_list, type.listKey)));
+        generation::runCommitted(m_db, clearOneStatement(type, *currentValues(m_list, type.listKey)));
     refresh();
     return MissingChoice::None;
 }

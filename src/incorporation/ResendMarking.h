@@ -3,6 +3,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/db/FbValue.h"
 #include "core/db/Sql.h"
+#include "generation/ResendMarks.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,12 +69,8 @@ Sql markAllStatement(const MarkingType& type, const QString& month, MarkStatus s
 Sql clearOneStatement(const MarkingType& type, const std::vector<FbValue>& key);
 Sql clearAllStatement(const MarkingType& type);
 
-// The values of `fields` in the current record of `rows`, typed as the columns are (whole numbers,
-// dates or text); nothing when `rows` is closed or empty.
-std::optional<std::vector<FbValue>> currentValues(ClientDataSet& rows, const std::vector<QString>& fields);
-
-// The status bar under a list of marked rows.
-QString selectedText(int count);
+using generation::currentValues;
+using generation::selectedText;
 
 // The three buttons of "Remover", in the order askChoice() numbers them.
 enum class RemoveChoice { All = 0, Selection = 1, Cancel = 2 };
@@ -113,7 +110,6 @@ public:
     MissingChoice remove();
 
 private:
-    void run(const Sql& statement);
     const MarkingType& current() const { return markingTypes()[static_cast<std::size_t>(m_type)]; }
 
     FbAttachment& m_db;

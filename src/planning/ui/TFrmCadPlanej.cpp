@@ -24,7 +24,7 @@ namespace {
 std::optional<std::vector<FbValue>> pickWith(PlanningLookupDialog& dialog, const ResendType& type) {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return keyValues(dialog.dataSet(), type.tableKey);
+    return generation::currentValues(dialog.dataSet(), type.tableKey);
 }
 
 } // namespace
@@ -124,7 +124,7 @@ std::optional<std::vector<FbValue>> TFrmCadPlanej::pick(const ResendType& type) 
         TFrmCadLegis dialog(m_env, this);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return keyValues(dialog.cdslegis(), type.tableKey);
+        return generation::currentValues(dialog.cdslegis(), type.tableKey);
     }
     default: {
         TFrmPesMetas dialog(m_env, this);
