@@ -1,6 +1,7 @@
 #include "incorporation/ui/TFrmRelacionaReenvio.h"
 
 #include "core/ui/FieldNavigation.h"
+#include "generation/ui/MarkingDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -86,9 +87,10 @@ TFrmRelacionaReenvio::TFrmRelacionaReenvio(const LookupEnvironment& env, QWidget
     COMBOTIPO->setCurrentIndex(-1);
     navigateWithEnterAndArrows(RzMes);
     navigateWithEnterAndArrows(COMBOTIPO);
-    RzBitBtn3 = button(QStringLiteral("Adicionar"), "RzBitBtn3", this);
-    RzBitBtn1 = button(QStringLiteral("Remover"), "RzBitBtn1", this);
-    BitBtn2 = button(QStringLiteral("Fechar"), "BitBtn2", this);
+    const generation::ui::MarkingButtons buttons = generation::ui::markingButtons(this);
+    RzBitBtn3 = buttons.add;
+    RzBitBtn1 = buttons.remove;
+    BitBtn2 = buttons.close;
 
     auto* choices = new QGridLayout;
     choices->addWidget(new QLabel(QStringLiteral("Mês de Referência"), this), 0, 0);
@@ -97,14 +99,9 @@ TFrmRelacionaReenvio::TFrmRelacionaReenvio(const LookupEnvironment& env, QWidget
                        1);
     choices->addWidget(COMBOTIPO, 1, 1);
     choices->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn3);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->addWidget(wwDBGrid1(), 1);
     resize(860, 520);
 
@@ -112,7 +109,6 @@ TFrmRelacionaReenvio::TFrmRelacionaReenvio(const LookupEnvironment& env, QWidget
     connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this] { COMBOTIPOChange(); });
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFrmRelacionaReenvio::RzBitBtn3Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFrmRelacionaReenvio::RzBitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TFrmRelacionaReenvio::~TFrmRelacionaReenvio() {

@@ -7,15 +7,14 @@
 #include "core/ui/TFrmpesqconta.h"
 #include "core/ui/TfrmPesqContratos.h"
 #include "core/ui/TfrmlocalizaEmpenho.h"
+#include "generation/ui/MarkingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace audesp::incorporation {
 
@@ -59,16 +58,10 @@ TfrmReenvio::TfrmReenvio(const LookupEnvironment& env, QWidget* parent)
         navigateWithEnterAndArrows(list);
     CkAdiciona = new QCheckBox(QStringLiteral("Adicionar todos os Registros do Tipo de Cadastro"), this);
     CkAdiciona->setObjectName(QStringLiteral("CkAdiciona"));
-    RzBitBtn3 = new QPushButton(QStringLiteral("Adicionar"), this);
-    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("Remover"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Fechar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {RzBitBtn3, RzBitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-    }
+    const generation::ui::MarkingButtons buttons = generation::ui::markingButtons(this);
+    RzBitBtn3 = buttons.add;
+    RzBitBtn1 = buttons.remove;
+    BitBtn2 = buttons.close;
 
     auto* choices = new QGridLayout;
     choices->addWidget(new QLabel(QStringLiteral("Mês de Referência"), this), 0, 0);
@@ -78,30 +71,13 @@ TfrmReenvio::TfrmReenvio(const LookupEnvironment& env, QWidget* parent)
     choices->addWidget(new QLabel(QStringLiteral("Status do Envio"), this), 0, 2);
     choices->addWidget(cbTipo, 1, 2);
     choices->addWidget(CkAdiciona, 2, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn3);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(choices);
-    layout->addLayout(buttons);
-    layout->addWidget(new QLabel(QStringLiteral("Inserir abaixo os Registros que deseja Reenviar"), this));
-    layout->addWidget(wwDBGrid1(), 1);
-    layout->addWidget(StatusBar1);
+    StatusBar1 = generation::ui::layOutMarkingDialog(this, heading, choices, buttons.row, wwDBGrid1());
     resize(760, 500);
 
     connect(RzMes, &QComboBox::currentIndexChanged, this, [this] { COMBOTIPOChange(); });
     connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this] { COMBOTIPOChange(); });
     connect(RzBitBtn3, &QPushButton::clicked, this, &TfrmReenvio::RzBitBtn3Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmReenvio::RzBitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TfrmReenvio::~TfrmReenvio() {
