@@ -15,6 +15,8 @@
 #include "generation/DocumentOutput.h"
 #include "generation/RunServices.h"
 #include "incorporation/ui/TFrmCarregaXML.h"
+#include "incorporation/ui/TFrmReenvioEntidade.h"
+#include "incorporation/ui/TfrmReenvio.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/Cadastros.h"
 #include "monthly/Conciliacao.h"
@@ -140,11 +142,14 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, xml::SchemaValidator&
 }
 
 // The monthly accounting documents: the steps this build writes, in the window that runs them,
-// which also opens the loader of other entities' documents. `steps` outlives every window the
-// factory makes.
+// which also opens the loader of other entities' documents (`loader`) and the register re-send
+// windows; the entity re-send window loads registers through `registersLoader`. `steps` outlives
+// every window the factory makes.
 WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<void(QWidget*)> loader,
-                                const Program& program) {
-    return [&steps, loader = std::move(loader), &dm = program.dm, &ui = program.ui](WorkWindowHost& host) {
+                                std::function<void(QWidget*)> registersLoader, const Program& program) {
+    return [&steps, loader = std::move(loader), registersLoader = std::move(registersLoader),
+            &dm = program.dm, &ui = program.ui, &app = program.app,
+            &writer = program.courtWriter](WorkWindowHost& host) {
         return monthly::makeMonthlyWindow(monthly::MonthlyWindowServices{
             .db = dm.Conexao.attachment(),
             .cnpj = dm.CNPJ_CLIENTE,
@@ -152,11 +157,29 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
             .host = host,
             .steps = steps,
             .openDialog =
-                [loader](QWidget* parent, monthly::MonthlyDialog dialog, const QString&, const QString&) {
-                    if (dialog != monthly::MonthlyDialog::EntityLoader)
-                        return false;
-                    loader(parent);
-                    return true;
+                [loader, registersLoader, &dm, &ui, &app,
+                 &writer](QWidget* parent, monthly::MonthlyDialog dialog, const QString&, const QString&) {
+                    const LookupEnvironment env{
+                        dm.Conexao.attachment(), ui, {}, dm.ANO_EXERCICIO, &app.errorHandler()};
+                    switch (dialog) {
+                    case monthly::MonthlyDialog::EntityLoader:
+                        loader(parent);
+                        return true;
+                    case monthly::MonthlyDialog::ResendMarking: {
+                        incorporation::TfrmReenvio window(env, parent);
+                        window.exec();
+                        return true;
+                    }
+                    case monthly::MonthlyDialog::ResendEntity: {
+                        incorporation::TFrmReenvioEntidade window(
+                            incorporation::ReenvioEntidadeServices{env, writer, registersLoader}, parent);
+                        window.exec();
+                        return true;
+                    }
+                    case monthly::MonthlyDialog::Reconciliation:
+                        break;
+                    }
+                    return false;
                 },
         });
     };
@@ -321,7 +344,7 @@ int main(int argc, char* argv[]) {
         .planning = planningWindow(planningSteps, program),
         .monthly = monthlyWindow(
             monthlySteps, entityDocumentLoader(schemaValidator, incorporation::ModoCarga::Normal, program),
-            program),
+            entityDocumentLoader(schemaValidator, incorporation::ModoCarga::SoCadastros, program), program),
         .annual = annualWindow(program),
         .showViewer = xmlViewer(schemaValidator, program),
         .startCollector = collectorStarter(program),

@@ -3,8 +3,6 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
 
 namespace audesp::planning {
 
@@ -61,10 +59,7 @@ Sql update(const ResendType& type) {
 }
 
 Sql where(const ResendType& type, const std::vector<FbValue>& key) {
-    std::vector<Sql> equal;
-    for (std::size_t i = 0; i < type.tableKey.size(); ++i)
-        equal.push_back(Sql::identifier(type.tableKey[i]) + Sql(" = ?", key.at(i)));
-    return Sql(" WHERE ") + joinAnd(equal);
+    return generation::keyCondition(type.tableKey, key);
 }
 
 } // namespace
@@ -91,33 +86,11 @@ Sql clearOne(const ResendType& type, const std::vector<FbValue>& key) {
     return clearAll(type) + where(type, key);
 }
 
-std::optional<std::vector<FbValue>> keyValues(ClientDataSet& rows, const std::vector<QString>& columns) {
-    if (!rows.active() || rows.isEmpty())
-        return std::nullopt;
-    std::vector<FbValue> key;
-    for (const QString& column : columns) {
-        const Field field = rows.fieldByName(column);
-        if (field.type() == FieldType::Integer || field.type() == FieldType::Int64)
-            key.emplace_back(field.asInt64());
-        else
-            key.emplace_back(field.asString());
-    }
-    return key;
-}
-
 QString markAllQuestion(const ResendType& type, ResendStatus status) {
     QString text = QStringLiteral("Deseja adicionar todo o cadastro de ") + QString::fromUtf8(type.noun);
     if (type.withStatus)
         text += QStringLiteral(" com o status ") + statusText(status);
     return text + QLatin1Char('?');
-}
-
-QString selectedText(int count) {
-    if (count == 0)
-        return QStringLiteral("Nenhum Registro Selecionado pra Reenvio");
-    if (count == 1)
-        return QStringLiteral("1 Registro Selecionado para Reenvio");
-    return QString::number(count) + QStringLiteral(" Registros Selecionados para Reenvio");
 }
 
 ResendSelection::ResendSelection(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {}
@@ -139,9 +112,7 @@ void ResendSelection::reopen() {
 }
 
 void ResendSelection::run(const Sql& statement) {
-    FbTransaction transaction = m_db.begin();
-    FbStatement(transaction, statement).execute();
-    transaction.commit();
+    generation::runCommitted(m_db, statement);
 }
 
 bool ResendSelection::add(bool all, const Picker& pick) {
@@ -182,7 +153,7 @@ bool ResendSelection::remove() {
     if (pressed == static_cast<int>(RemoveChoice::All))
         run(clearAll(type));
     else
-        run(clearOne(type, *keyValues(m_list, type.listKey)));
+        run(clearOne(type, *generation::currentValues(m_list, type.listKey)));
     reopen();
     return true;
 }

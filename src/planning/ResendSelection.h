@@ -3,6 +3,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/db/FbValue.h"
 #include "core/db/Sql.h"
+#include "generation/ResendMarks.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ class UserInteraction;
 } // namespace audesp
 
 namespace audesp::planning {
+
+using generation::selectedText;
 
 // The status a mark carries in TIPOREENVIO (cbTipo): inclusion 'I' or alteration 'A'.
 enum class ResendStatus { Inclusao, Alteracao };
@@ -47,16 +50,8 @@ Sql markAll(const ResendType& type, ResendStatus status);
 Sql clearOne(const ResendType& type, const std::vector<FbValue>& key);
 Sql clearAll(const ResendType& type);
 
-// The values of `columns` in the current record of `rows`, as the marking statements bind them;
-// nothing when `rows` has no record.
-std::optional<std::vector<FbValue>> keyValues(ClientDataSet& rows, const std::vector<QString>& columns);
-
 // The question asked before marking every row of the type.
 QString markAllQuestion(const ResendType& type, ResendStatus status);
-
-// The status bar under the list: "Nenhum Registro Selecionado pra Reenvio", "1 Registro ...", n + "
-// Registros Selecionados para Reenvio".
-QString selectedText(int count);
 
 // The three buttons of "Remover", in the order askChoice() numbers them.
 enum class RemoveChoice { Selection = 0, All = 1, Cancel = 2 };

@@ -2,6 +2,7 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/ui/FieldNavigation.h"
+#include "generation/ui/MarkingDialog.h"
 #include "planning/ui/DialogParts.h"
 #include "planning/ui/PlanningLookupDialog.h"
 #include "planning/ui/TFrmCadLegis.h"
@@ -9,10 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -24,7 +23,7 @@ namespace {
 std::optional<std::vector<FbValue>> pickWith(PlanningLookupDialog& dialog, const ResendType& type) {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return keyValues(dialog.dataSet(), type.tableKey);
+    return generation::currentValues(dialog.dataSet(), type.tableKey);
 }
 
 } // namespace
@@ -51,16 +50,10 @@ TFrmCadPlanej::TFrmCadPlanej(const LookupEnvironment& env, QWidget* parent)
     cbTipo->hide();
     CkAdiciona = new QCheckBox(QStringLiteral("Adicionar todos os Registros do Tipo de Cadastro"), this);
     CkAdiciona->setObjectName(QStringLiteral("CkAdiciona"));
-    RzBitBtn3 = new QPushButton(QStringLiteral("Adicionar"), this);
-    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("Remover"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Fechar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {RzBitBtn3, RzBitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-    }
+    const generation::ui::MarkingButtons buttons = generation::ui::markingButtons(this);
+    RzBitBtn3 = buttons.add;
+    RzBitBtn1 = buttons.remove;
+    BitBtn2 = buttons.close;
 
     auto* choices = new QGridLayout;
     choices->addWidget(new QLabel(QStringLiteral("Selecione o Tipo de Cadastro"), this), 0, 0);
@@ -68,29 +61,12 @@ TFrmCadPlanej::TFrmCadPlanej(const LookupEnvironment& env, QWidget* parent)
     choices->addWidget(statusLabel, 0, 1);
     choices->addWidget(cbTipo, 1, 1);
     choices->addWidget(CkAdiciona, 2, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn3);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(choices);
-    layout->addLayout(buttons);
-    layout->addWidget(new QLabel(QStringLiteral("Inserir abaixo os Registros que deseja Reenviar"), this));
-    layout->addWidget(wwDBGrid1(), 1);
-    layout->addWidget(StatusBar1);
+    StatusBar1 = generation::ui::layOutMarkingDialog(this, heading, choices, buttons.row, wwDBGrid1());
     resize(720, 480);
 
     connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this] { COMBOTIPOChange(); });
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFrmCadPlanej::RzBitBtn3Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFrmCadPlanej::RzBitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TFrmCadPlanej::~TFrmCadPlanej() {
@@ -124,7 +100,7 @@ std::optional<std::vector<FbValue>> TFrmCadPlanej::pick(const ResendType& type) 
         TFrmCadLegis dialog(m_env, this);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return keyValues(dialog.cdslegis(), type.tableKey);
+        return generation::currentValues(dialog.cdslegis(), type.tableKey);
     }
     default: {
         TFrmPesMetas dialog(m_env, this);

@@ -1,0 +1,290 @@
+#include "incorporation/EntityResendDocument.h"
+
+#include "bindings/CadastrosContabeisReenvio.h"
+#include "bindings/DocumentWriter.h"
+#include "bindings/StructuralSchema.h"
+#include "generation/RunLog.h"
+
+#include "ResendFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <initializer_list>
+#include <utility>
+
+using namespace audesp;
+using namespace audesp::incorporation;
+using namespace audesp::incorporation::testing;
+
+namespace {
+
+constexpr int kMaio = 4, kJunho = 5, kEncerramento = 12;
+const QString kMaioFile = QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Maio.XML");
+
+using Columns = std::initializer_list<std::pair<const char*, const char*>>;
+
+// The institute's registers loaded in April, one or two of each kind marked for May, and rows that
+// must stay out: the chamber's marked for May, the institute's marked for June or not at all.
+class ResendDocument : public ResendDb {
+public:
+    void SetUp() override {
+        ResendDb::SetUp();
+        stage("ADP_CAD_APLICACAO",
+              {{"FIXO", "110"}, {"VARIAVEL", "0000"}, {"FUNDEB", "N"}, {"NOME", "GERAL"}});
+        stage("ADP_CAD_APLICACAO", {{"FIXO", "264"}, {"VARIAVEL", "2005"}, {"NOME", "FUNDEB 60%"}});
+        stage("ADP_CAD_BANCARIO", {{"CODIGOBANCO", "001"},
+                                   {"CODIGOAGENCIA", "1234"},
+                                   {"DVCODIGOAGENCIA", " "},
+                                   {"NOMEAGENCIA", "CENTRO"},
+                                   {"CONTACORRENTE", "5678"},
+                                   {"DVCONTACORRENTE", "9"},
+                                   {"TIPOCONTACORRENTE", "1"},
+                                   {"NOMECONTACORRENTE", "MOVIMENTO"},
+                                   {"CODFONTEREC", "04"},
+                                   {"CODIGOAPLICACAO", "110.000"}});
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "12345678000190"}, {"NOME", "SEM ENDERECO"}});
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "04"},
+                                     {"NUMERO", "998877"},
+                                     {"NOME", "SO CIDADE"},
+                                     {"CIDADE", "LISBOA"},
+                                     {"FORNECIMENTO", "SERVICOS"}});
+        stage("ADP_CAD_GENERICA", {{"TIPO", "05"}, {"NUMERO", "4711"}, {"NOME", "ENTIDADE EXTERIOR"}});
+        stage("ADP_CAD_HISTORICO", {{"NUMERO", "123"},
+                                    {"ANO", "2016"},
+                                    {"UO", "20"},
+                                    {"UE", "1"},
+                                    {"ANOCONTRATO", "2016"},
+                                    {"HISTORICO", "MATERIAL DE CONSUMO"}});
+        stage("ADP_CAD_CONVENIOINICIAL", {{"NUMEROCONVENIO", "12/2016"},
+                                          {"ANOCONVENIO", "2016"},
+                                          {"TIPOCONVENIO", "1"},
+                                          {"ORGAOCONCEDENTE", "ESTADO"},
+                                          {"FONTERECURSO", "02"},
+                                          {"CODIGOAPLICACAO", "110.000"},
+                                          {"TIPODOCUMENTO", "01"},
+                                          {"NUMERODOCUMENTO", "46123456000190"},
+                                          {"TIPOLEGISLACAO", "2"},
+                                          {"NUMEROLEGISLACAO", "1234"},
+                                          {"NUMEROPROCESSOORGAO", "55/2016"},
+                                          {"DATAASSINATURA", "2016-05-02"},
+                                          {"DATATERMINO", "2016-12-31"},
+                                          {"OBJETO", "REPASSE"}});
+        stage("ADP_CAD_CONTRATOINICIAL", {{"NUMEROCONTRATO", "007/2016"},
+                                          {"ANOCONTRATO", "2016"},
+                                          {"TIPOCONTRATACAO", "3"},
+                                          {"TIPODOCUMENTO", "02"},
+                                          {"NUMERODOCUMENTO", "12345678901"},
+                                          {"NUMEROPROCESSOORGAO", "9/2016"},
+                                          {"OBJETO", "OBRA"},
+                                          {"DATAASSINATURA", "2016-05-03"},
+                                          {"DATATERMINO", "2016-11-30"}});
+        stage("ADP_CAD_ADCONVENIO", {{"NUMEROTERMO", "1"},
+                                     {"ANOEMISSAO", "2016"},
+                                     {"NUMEROCONVENIO", "12/2016"},
+                                     {"ANOCONVENIO", "2016"},
+                                     {"DESCRICAOALTERACAO", "PRAZO"},
+                                     {"DATAASSINATURA", "2016-05-10"}});
+        stage("ADP_CAD_ADCONTRATO", {{"NUMEROTERMO", "2"},
+                                     {"ANOEMISSAO", "2016"},
+                                     {"NUMEROCONVENIO", "7"},
+                                     {"ANOCONVENIO", "2016"},
+                                     {"DESCRICAOALTERACAO", "VALOR"},
+                                     {"DATAASSINATURA", "2016-05-11"}});
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "1"}, {"NOME", "DA CAMARA"}}, 2);
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "2"}, {"NOME", "DE JUNHO"}}, 3, "06");
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "3"}, {"NOME", "SEM MARCA"}}, 3, nullptr);
+    }
+
+    void stage(const char* table, Columns columns, int entidade = 3, const char* reenvio = "05") {
+        RowBuilder row(db, QString::fromLatin1(table));
+        row.set("ENTIDADE_DURV", entidade).set("MES", "04").set("EXERC", "2016").set("OPERACAO", "INCLUSAO");
+        if (reenvio)
+            row.set("REENVIO", reenvio);
+        for (const auto& [column, value] : columns)
+            row.set(QString::fromLatin1(column), value);
+        row.insert();
+    }
+
+    ResendOutcome generate(int month, const QString& entidade = QStringLiteral("3")) {
+        return document.generate(month, entidade, entidade + QStringLiteral(" INSTITUTO"));
+    }
+
+    QByteArray fileBytes(const QString& name) const {
+        QFile f(QDir(outputFolder()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void writeOld(const QString& name) const {
+        QFile f(QDir(outputFolder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+
+    const xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
+    generation::RunLog log{ui};
+    EntityResendDocument document{db, log, writer, QDate(2016, 6, 3)};
+};
+
+void expectGolden(const QByteArray& written, const QString& name) {
+    const QString path = QStringLiteral(AUDESP_RESEND_GOLDEN_DIR "/") + name;
+    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(written);
+    }
+    QFile expected(path);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(written, expected.readAll()) << "the document differs from " << path.toStdString()
+                                           << "; when the change is intended, rerun with "
+                                              "AUDESP_UPDATE_GOLDEN=1 and review the diff";
+}
+
+TEST_F(ResendDocument, TheMarkedRegistersOfTheEntityAndMonthMatchTheGoldenFile) {
+    ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+    const QByteArray written = fileBytes(kMaioFile);
+    expectGolden(written, kMaioFile);
+    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroscontabeis_reenvio::kCadastrosContabeis),
+              QStringList());
+    for (const char* absent : {"DA CAMARA", "DE JUNHO", "SEM MARCA"})
+        EXPECT_FALSE(written.contains(absent)) << absent;
+    EXPECT_EQ(ui.texts(), QStringList({"Arquivo Gerado com Sucesso!!!",
+                                       QStringLiteral("O ARQUIVO DEVERÁ SER ENVIADO PELO USUÁRIO AUDESP DA "
+                                                      "ENTIDADE 3 INSTITUTO!!!")}));
+    EXPECT_EQ(ui.waits(), QStringList{"Salvando Arquivo..."});
+
+    QStringList logged;
+    for (const generation::FileLogRow& row : log.rows()) {
+        logged << row.description + QLatin1Char('=') + row.records;
+        EXPECT_EQ(row.name, kMaioFile);
+        EXPECT_EQ(row.image, generation::LogImage::Generated) << row.description.toStdString();
+    }
+    EXPECT_EQ(logged, QStringList({"Descritor=1", "CodigoAplicacao=2", "DomicilioBancario=1",
+                                   "CredorFornecedorDevedor=2", "InscricaoGenerica=1", "HistoricoEmpenho=1",
+                                   "ConvenioInicial=1", "ContratoInicial=1", "TermosAditivosConvenio=1",
+                                   "TermosAditivosContrato=1"}));
+}
+
+TEST_F(ResendDocument, AMonthWithoutMarksGivesTheHeaderAlone) {
+    exec("DELETE FROM ADP_CAD_FORNECEDOR WHERE REENVIO = '06'");
+    ASSERT_EQ(generate(kJunho), ResendOutcome::Generated);
+    const QByteArray written =
+        fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Junho.XML"));
+    EXPECT_TRUE(written.contains("<Descritor>"));
+    EXPECT_FALSE(written.contains("ListaCadastros"));
+    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroscontabeis_reenvio::kCadastrosContabeis),
+              QStringList());
+    EXPECT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(log.rows().size(), 10u);
+}
+
+TEST_F(ResendDocument, TheClosingMonthTakesItsMarksAndItsNameWithTheTrailingBlank) {
+    exec("UPDATE ADP_CAD_GENERICA SET REENVIO = '13'");
+    ASSERT_EQ(generate(kEncerramento), ResendOutcome::Generated);
+    const QByteArray written =
+        fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_13º Encerramento .XML"));
+    EXPECT_TRUE(written.contains("ENTIDADE EXTERIOR"));
+    EXPECT_FALSE(written.contains("SEM ENDERECO"));
+}
+
+TEST_F(ResendDocument, WhatStopsARunIsToldAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(ResendDocument&)> arrange;
+        int month;
+        const char* entidade;
+        ResendOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {"no month", {}, -1, "3", ResendOutcome::NoMonth, "Informe o Mês de Referência!!! "},
+        {"no entity", {}, kMaio, " ", ResendOutcome::NoEntity, "Informe a Entidade a ser Gerada!!!"},
+        {"no SIAFI code", [](ResendDocument& t) { t.writeIni({}); }, kMaio, "3",
+         ResendOutcome::NoMunicipality,
+         "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do "
+         "município!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.arrange)
+            c.arrange(*this);
+        const std::size_t before = ui.messages().size();
+        EXPECT_EQ(generate(c.month, QString::fromLatin1(c.entidade)), c.outcome);
+        ASSERT_EQ(ui.messages().size(), before + 1);
+        EXPECT_EQ(ui.messages().back().text, QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(QDir(outputFolder()).entryList({QStringLiteral("*.XML")}, QDir::Files).isEmpty());
+}
+
+// A number the court wants as a whole number that is none: the section and register are named,
+// the section's row is marked and the earlier file stays as it was.
+TEST_F(ResendDocument, ANumberThatIsNoWholeNumberKeepsTheOldFile) {
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* value;
+        const char* section;
+    } cases[] = {
+        {"ADP_CAD_CONVENIOINICIAL", "NUMEROCONVENIO", "S/N", "ConvenioInicial"},
+        {"ADP_CAD_CONTRATOINICIAL", "NUMEROCONTRATO", "99999999999/2016", "ContratoInicial"},
+        {"ADP_CAD_HISTORICO", "UO", "2A", "HistoricoEmpenho"},
+        {"ADP_CAD_APLICACAO", "FIXO", "", "CodigoAplicacao"},
+    };
+    writeOld(kMaioFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const Sql table = Sql::identifier(QString::fromLatin1(c.table));
+        const QString codigo = rows(Sql("SELECT MAX(CODIGO) FROM ") + table).value(0);
+        const QString saved = rows(Sql("SELECT ") + Sql::identifier(QString::fromLatin1(c.column)) +
+                                   Sql(" FROM ") + table + Sql(" WHERE CODIGO = ?", codigo.toInt()))
+                                  .value(0);
+        exec(Sql("UPDATE ") + table + Sql(" SET ") + Sql::identifier(QString::fromLatin1(c.column)) +
+             Sql(" = ? WHERE CODIGO = ?", QString::fromLatin1(c.value), codigo.toInt()));
+
+        EXPECT_EQ(generate(kMaio), ResendOutcome::Failed);
+        const QString message = ui.messages().back().text;
+        EXPECT_TRUE(message.contains(QLatin1Char('"') + QString::fromLatin1(c.value) + QLatin1Char('"')) &&
+                    message.contains(QString::fromLatin1(c.section)) &&
+                    message.contains(QStringLiteral(" registro ") + codigo + QLatin1Char(' ')))
+            << message.toStdString();
+        EXPECT_EQ(log.rows().back().description, QString::fromLatin1(c.section));
+        EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+        EXPECT_EQ(fileBytes(kMaioFile), QByteArray("old"));
+        exec(Sql("UPDATE ") + table + Sql(" SET ") + Sql::identifier(QString::fromLatin1(c.column)) +
+             Sql(" = ? WHERE CODIGO = ?", saved == u"<null>" ? QString() : saved, codigo.toInt()));
+    }
+}
+
+TEST_F(ResendDocument, AFailedWriteTellsTheCollectorHintAndTheError) {
+    QFile ini(suite.programFolder() + "AUDESP.INI");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[" + kCnpj + "]\r\nDIR2016=" + outputFolder() +
+               "missing/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\n")
+                  .toUtf8());
+    ini.close();
+    EXPECT_EQ(generate(kMaio), ResendOutcome::Failed);
+    ASSERT_GE(ui.messages().size(), 2u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(
+        QStringLiteral("Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!")));
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("Arquivo Gerado com Sucesso!!!")));
+}
+
+TEST_F(ResendDocument, OnlyEntitiesThatDoNotSendTheirOwnAreAccepted) {
+    entity(4, "FUNDACAO", "N", 0);
+    exec("UPDATE TABEMPRESA SET GERA_AUDESP = NULL WHERE EMPRESA IN (1, 4)");
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"3", QStringLiteral("INSTITUTO")},
+        {"4", QStringLiteral("FUNDACAO")},
+        {"1", std::nullopt},
+        {"2", std::nullopt},
+        {"9", std::nullopt},
+        {"3'", std::nullopt},
+    };
+    for (const auto& [empresa, name] : cases) {
+        SCOPED_TRACE(empresa);
+        EXPECT_EQ(document.entityName(QString::fromLatin1(empresa)), name);
+    }
+    EXPECT_EQ(rows(resendEntityLookup()), QStringList({"4|FUNDACAO", "3|INSTITUTO"}));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "incorporation/ui/TFrmReenvioEntidade.h"
+#include "incorporation/ui/TFrmRelacionaReenvio.h"
+#include "incorporation/ui/TfrmReenvio.h"
+
+#include "../ResendFixture.h"
+#include "bindings/DocumentWriter.h"
+#include "generation/ui/RunLogPages.h"
+#include "support/GuiApplication.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::incorporation;
+using namespace audesp::incorporation::testing;
+
+namespace {
+
+class ResendWindows : public ResendDb {
+protected:
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
+
+    LookupEnvironment env() { return LookupEnvironment{db, ui, {}, QStringLiteral("2016"), nullptr}; }
+};
+
+TEST_F(ResendWindows, TheMarkingWindowMarksEveryRowOfATypeAndRemovesThem) {
+    for (int codif : {7, 8})
+        RowBuilder(db, "DESFOR").set("CODIF", codif).set("NOME", "FORNECEDOR").insert();
+    TfrmReenvio window(env());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("..:: Acerta Cadastros para Reenvio ::.."));
+    window.RzMes->setCurrentIndex(2);
+    window.COMBOTIPO->setCurrentIndex(0);
+    EXPECT_EQ(window.StatusBar1->text(), QStringLiteral("Nenhum Registro Selecionado pra Reenvio"));
+    window.cbTipo->setCurrentIndex(1);
+    window.CkAdiciona->setChecked(true);
+    ui.answer(true);
+    window.RzBitBtn3->click();
+    EXPECT_EQ(window.StatusBar1->text(), QStringLiteral("2 Registros Selecionados para Reenvio"));
+    EXPECT_EQ(rows("SELECT DISTINCT REENVIO, TIPOREENVIO FROM DESFOR"), QStringList{"3|ALTERACAO"});
+
+    ui.press(int(RemoveChoice::All));
+    window.RzBitBtn1->click();
+    EXPECT_EQ(window.StatusBar1->text(), QStringLiteral("Nenhum Registro Selecionado pra Reenvio"));
+    EXPECT_EQ(rows("SELECT DISTINCT REENVIO, TIPOREENVIO FROM DESFOR"), QStringList{"<null>|<null>"});
+}
+
+TEST_F(ResendWindows, ThePickerSearchesAndConfirmsTheRowThatIsMarked) {
+    for (const char* nome : {"ALFA", "BETA"})
+        RowBuilder(db, "ADP_CAD_FORNECEDOR")
+            .set("ENTIDADE_DURV", 3)
+            .set("MES", "04")
+            .set("EXERC", "2016")
+            .set("NOME", nome)
+            .insert();
+    TFrmRelacionaReenvio window(env());
+    window.RzMes->setCurrentIndex(12);
+    window.COMBOTIPO->setCurrentIndex(0);
+    QObject::connect(&window, &TFrmRelacionaReenvio::pickerShown, &window, [](TFrmAdpCad* picker) {
+        QTimer::singleShot(0, picker, [picker] {
+            EXPECT_EQ(picker->RzCampo->itemText(0), QString());
+            picker->RzCampo->setCurrentText(QStringLiteral("NOME"));
+            picker->Edit1->setText(QStringLiteral("ET"));
+            picker->RzBitBtn3->click();
+            picker->RzBitBtn1->click();
+        });
+    });
+    window.RzBitBtn3->click();
+    EXPECT_EQ(rows("SELECT NOME, REENVIO FROM ADP_CAD_FORNECEDOR ORDER BY NOME"),
+              QStringList({"ALFA|<null>", "BETA|13"}));
+    EXPECT_EQ(window.selection().CdsAux().recordCount(), 1);
+}
+
+TEST_F(ResendWindows, TheEntityWindowAcceptsTheTypedEntityAndWritesItsDocument) {
+    const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
+    TFrmReenvioEntidade window(ReenvioEntidadeServices{env(), writer, {}});
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Gerador XML Audesp (Vrs: ")));
+    window.editempresa->setText(QStringLiteral("3"));
+    window.editempresaExit();
+    EXPECT_EQ(window.labelempresa->text(), QStringLiteral("3 INSTITUTO"));
+    EXPECT_EQ(window.Entidade(), QStringLiteral("3"));
+
+    window.RzMes->setCurrentIndex(4);
+    window.btngerar->click();
+    EXPECT_EQ(ui.texts().value(1),
+              QStringLiteral("O ARQUIVO DEVERÁ SER ENVIADO PELO USUÁRIO AUDESP DA ENTIDADE 3 INSTITUTO!!!"));
+    EXPECT_EQ(window.pages->lstArqs->topLevelItemCount(), 10);
+    EXPECT_TRUE(QFile::exists(outputFolder() +
+                              QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Maio.XML")));
+}
+
+// A typed code of the main entity is refused: the label empties and the lookup opens.
+TEST_F(ResendWindows, TheEntityWindowRefusesTheMainEntity) {
+    const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
+    TFrmReenvioEntidade window(ReenvioEntidadeServices{env(), writer, {}});
+    bool lookupShown = false;
+    QTimer::singleShot(0, &window, [&lookupShown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            lookupShown = true;
+            modal->close();
+        }
+    });
+    window.editempresa->setText(QStringLiteral("1"));
+    window.editempresaExit();
+    EXPECT_TRUE(lookupShown);
+    EXPECT_TRUE(window.labelempresa->text().isEmpty());
+    EXPECT_TRUE(window.Entidade().isEmpty());
+}
+
+} // namespace
