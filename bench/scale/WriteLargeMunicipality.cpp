@@ -37,6 +37,8 @@ int lastJournalCode(FbAttachment& db) {
     return last;
 }
 
+} // namespace
+
 void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     const QSet<QString> present = accountsPresent(db);
     FbTransaction tr = db.begin();
@@ -61,8 +63,6 @@ void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     }
     tr.commit();
 }
-
-} // namespace
 
 void writeInstallation(FbAttachment& db, const Scale& scale) {
     FbTransaction tr = db.begin();
