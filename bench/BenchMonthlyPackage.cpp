@@ -260,10 +260,18 @@ public:
 void printRun(Package& p, int month, monthly::RunOutcome outcome) {
     std::printf("  %-38s %9s %8s %10s %10s\n", "document / kind", "seconds", "rows", "statements", "fetched");
     for (const auto& [step, cost] : p.timed.costs) {
-        long long rows = -1;
+        // Rows written: the month's trial-balance rows; the kinds' staged rows are on their lines.
+        QString rows = QStringLiteral("-");
         if (step == monthly::MonthlyStep::ContaContabil)
-            rows = count(p.db(), Sql("SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = ?", month));
-        std::printf("  %-38s %9.3f %8lld %10llu %10llu\n", stepName(step), cost.seconds, rows,
+            rows = QString::number(
+                count(p.db(), Sql("SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = ?", month)));
+        else if (step == monthly::MonthlyStep::ContaCorrente) {
+            long long staged = 0;
+            for (const auto& kind : p.kinds)
+                staged += kind.cost.rows;
+            rows = QString::number(staged);
+        }
+        std::printf("  %-38s %9.3f %8s %10llu %10llu\n", stepName(step), cost.seconds, qPrintable(rows),
                     static_cast<unsigned long long>(cost.db.executed),
                     static_cast<unsigned long long>(cost.db.fetched));
         if (step == monthly::MonthlyStep::ContaCorrente)

@@ -1,11 +1,12 @@
 #include "PackageJournal.h"
 
+#include "BulkInsert.h"
+
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 
-#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -65,29 +66,21 @@ int writePackageJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit)
     insert += ") VALUES (" + values + ")";
 
     std::mt19937_64 random(scale.seed);
-    FbTransaction tr = db.begin();
-    auto st = std::make_unique<FbStatement>(tr, insert);
+    BulkInsert rows(db, insert, rowsPerCommit);
     int codigo = t.lastCode;
-    int pending = 0;
     int written = 0;
     const auto write = [&](const Template& row, int ug, const Decimal& debit, const Decimal& credit) {
+        FbStatement& st = rows.statement();
         for (std::size_t n = 0; n < row.values.size(); ++n)
-            st->setValue(static_cast<int>(n), row.values[n]);
-        st->set(t.codigo, ++codigo);
+            st.setValue(static_cast<int>(n), row.values[n]);
+        st.set(t.codigo, ++codigo);
         if (t.empresa >= 0)
-            st->set(t.empresa, ug);
-        st->set(t.ug, ug);
-        st->set(t.debit, debit);
-        st->set(t.credi, credit);
-        st->execute();
+            st.set(t.empresa, ug);
+        st.set(t.ug, ug);
+        st.set(t.debit, debit);
+        st.set(t.credi, credit);
+        rows.execute();
         ++written;
-        if (++pending == rowsPerCommit) {
-            st.reset(); // a statement must not outlive its transaction
-            tr.commit();
-            tr = db.begin();
-            st = std::make_unique<FbStatement>(tr, insert);
-            pending = 0;
-        }
     };
     const int pairs = scale.journalRows / 2;
     for (int n = 0; n < pairs; ++n) {
@@ -98,8 +91,7 @@ int writePackageJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit)
         write(row, ug, amount, Money::fromCents(0));
         write(row, ug, Money::fromCents(0), amount);
     }
-    st.reset();
-    tr.commit();
+    rows.finish();
     return written;
 }
 
