@@ -5,9 +5,10 @@
 # collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
 # databases and the package are rebuilt on every call, so they always match the sources; the ini
 # files are kept once made. With --large after the folder, the year database also gets a large
-# municipality's chart (about 6,000 accounts, beside the demo's own) and journal (1,000,000 rows in
-# the year, or the number given after --large). The generator is built here unless
-# AUDESP_MAKE_LARGE names one already built.
+# municipality's chart (about 6,000 accounts, beside the demo's own) and the journal volume of its
+# monthly package (1,000,000 rows in the year, or the number given after --large), modelled on the
+# demo's own entries so that every document still comes out clean. The generator is built here
+# unless AUDESP_MAKE_LARGE names one already built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"

@@ -1,13 +1,13 @@
 #include "WriteLargeMunicipality.h"
 
+#include "BulkInsert.h"
+
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 
 #include <QSet>
-
-#include <memory>
 
 namespace audesp::bench {
 
@@ -37,6 +37,8 @@ int lastJournalCode(FbAttachment& db) {
     return last;
 }
 
+} // namespace
+
 void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     const QSet<QString> present = accountsPresent(db);
     FbTransaction tr = db.begin();
@@ -61,8 +63,6 @@ void writeChart(FbAttachment& db, const std::vector<ChartRow>& chart) {
     }
     tr.commit();
 }
-
-} // namespace
 
 void writeInstallation(FbAttachment& db, const Scale& scale) {
     FbTransaction tr = db.begin();
@@ -90,31 +90,22 @@ void writeChartAndJournal(FbAttachment& db, const Scale& scale, int rowsPerCommi
     const int firstCode = lastJournalCode(db);
     const Sql insert = "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, ISF, "
                        "DEBIT, CREDI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    FbTransaction tr = db.begin();
-    auto st = std::make_unique<FbStatement>(tr, insert);
-    int pending = 0;
+    BulkInsert rows(db, insert, rowsPerCommit);
     journal(scale, chartRows, [&](const JournalRow& r) {
-        st->set(0, firstCode + r.codigo);
-        st->set(1, r.ug);
-        st->set(2, r.ug);
-        st->set(3, r.ie);
-        st->set(4, r.datae.month());
-        st->set(5, r.datae);
-        st->set(6, r.balco);
-        st->set(7, r.isf);
-        st->set(8, r.debit);
-        st->set(9, r.credit);
-        st->execute();
-        if (++pending == rowsPerCommit) {
-            st.reset(); // a statement must not outlive its transaction
-            tr.commit();
-            tr = db.begin();
-            st = std::make_unique<FbStatement>(tr, insert);
-            pending = 0;
-        }
+        FbStatement& st = rows.statement(); // a new one after every commit
+        st.set(0, firstCode + r.codigo);
+        st.set(1, r.ug);
+        st.set(2, r.ug);
+        st.set(3, r.ie);
+        st.set(4, r.datae.month());
+        st.set(5, r.datae);
+        st.set(6, r.balco);
+        st.set(7, r.isf);
+        st.set(8, r.debit);
+        st.set(9, r.credit);
+        rows.execute();
     });
-    st.reset();
-    tr.commit();
+    rows.finish();
 }
 
 } // namespace audesp::bench

@@ -66,6 +66,10 @@ Cliente readCliente(FbAttachment& db) {
     return c;
 }
 
+// The journal filters below reach a kind's entries through the account index alone (see
+// steps::journalFrom): "+ 0" keeps the engine from also walking the date and entity indexes for
+// each account, which costs more than it saves when an account's entries are read anyway.
+
 // The entity condition of the journal filters, empty without an entity.
 Sql entityCondition(const RunState& s) {
     if (s.entity.isEmpty())
@@ -74,7 +78,7 @@ Sql entityCondition(const RunState& s) {
         return Sql(" AND EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.EMPRESA = CONDIA_TCE.UG AND "
                    "Z.CODAUDESP = ?) ",
                    std::int32_t(s.codAudesp));
-    return Sql(" AND CONDIA_TCE.UG = ? ", std::int32_t(s.entity.trimmed().toInt()));
+    return Sql(" AND CONDIA_TCE.UG + 0 = ? ", std::int32_t(s.entity.trimmed().toInt()));
 }
 
 // The period's dates and conditions; false when a closing period has no closing entry.
@@ -84,9 +88,9 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
     if (s.month <= 12) {
         s.dataInicial = QDate(s.year, s.month, s.month == 1 ? 2 : 1);
         s.dataFinal = QDate(s.year, s.month, ULTIMO_DIA_MES(s.month, s.year));
-        s.filtroData = s.month == 1 ? Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal)
-                                    : Sql(" AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) +
-                                          Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        s.filtroData = s.month == 1 ? Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
+                                    : Sql(" AND CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
+                                          Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
         s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ");
     } else {
@@ -100,7 +104,7 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
         }
         s.dataFinal = *closing;
         s.dataInicial = s.dataFinal.addDays(1);
-        s.filtroData = Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        s.filtroData = Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
         if (s.month == 13) {
             s.filtroIePeriodo = Sql(" AND (CONDIA_TCE.IE >= 32 AND CONDIA_TCE.IE <= 33) ");
             s.filtroVerific = Sql(" AND CONDIA_TCE.IE IN (32, 33) ");
@@ -304,7 +308,11 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
             const KindDescription* kind = group == QLatin1String(k.group) ? findKind(k.number) : nullptr;
             if (!kind)
                 continue;
+            if (m_services.kindObserver)
+                m_services.kindObserver(kind->logLabel, kind->table, false);
             gerar(*kind, env);
+            if (m_services.kindObserver)
+                m_services.kindObserver(kind->logLabel, kind->table, true);
             if (CANCELA(m_env.log))
                 return false;
         }

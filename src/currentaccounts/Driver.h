@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace audesp::generation {
 struct MonthlyEnv;
 } // namespace audesp::generation
@@ -28,6 +30,9 @@ struct DriverServices {
     FbAttachment* pcasp = nullptr;           // TCE_PCASP.FDB for the court's revenue codes; may be null
     generation::GravaLogPcasp gravaLogPcasp; // the written document's PCASP_LOG row; none: no row
     QDate today = QDate::currentDate();
+    // Told before and after each kind runs (its log label, "(1)DisponibilidadeFinanceira", and
+    // staging table), for a benchmark's per-kind figures; none: nothing told.
+    std::function<void(const char* kindLabel, const char* table, bool ended)> kindObserver;
 };
 
 // contasCorrentes: the current-account detail document of the run's period and package. Settles

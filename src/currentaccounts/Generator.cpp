@@ -201,7 +201,7 @@ QString KindRun::journalKey(const Record& r) const {
 }
 
 QHash<QString, Sums> KindRun::openingSums() {
-    const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE < ? ", m_s.dataInicial) +
+    const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE + 0 < ? ", m_s.dataInicial) +
                        m_s.filtroIeAnterior + " GROUP BY " + steps::detailGroup(m_kind, m_s) + " ORDER BY " +
                        steps::detailGroup(m_kind, m_s);
     ClientDataSet rows;

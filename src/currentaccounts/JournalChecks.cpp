@@ -48,6 +48,12 @@ QString ruleLine(char c, int n) {
     return QString(n, QLatin1Char(c));
 }
 
+// A kind's entries, reached from its accounts in the chart: the chart is read first and only its
+// accounts' entries are fetched through the journal's account index, rather than every entry of
+// the period joined to the chart, which would read the whole journal once per kind. The outer join
+// only fixes that order: every statement keeps a condition no entry-less account meets.
+const Sql kKindEntries = " FROM CONPLA_TCE LEFT JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = CONPLA_TCE.BALCO ";
+
 } // namespace
 
 namespace {
@@ -62,7 +68,7 @@ const Sql kUnitJoins =
 } // namespace
 
 Sql journalFrom(const KindDescription& kind) {
-    return " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " +
+    return kKindEntries +
            (kind.unitJoins ? kUnitJoins
                            : Sql("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
@@ -128,16 +134,15 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
               entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG";
     for (std::size_t n = 0; n < required.size(); ++n)
         sql += ", " + Sql(required[n]->expression) + " AS " + Sql::identifier(QStringLiteral("R%1").arg(n));
-    sql += " FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO " +
-           (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) + " WHERE  CONPLA_TCE.ESPECIFIC LIKE " +
-           kindMarker(kind) + " ";
+    sql += kKindEntries + (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) +
+           " WHERE  CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
     sql += s.filtroConta + " " + s.filtroVerific;
     // The closings' own entries are dated on the closing date: take the entries up to it.
     if (s.closing())
-        sql += Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        sql += Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
     else
-        sql +=
-            Sql("AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) + Sql("AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
+        sql += Sql("AND CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
+               Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
     sql += "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
     for (const RequiredColumn* r : required)
         if (!r->printedOnly)
@@ -176,10 +181,8 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
 bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
     const RunState& s = env.state;
     ClientDataSet rows;
-    Sql zero = "SELECT CONDIA_TCE.BALCO, " + kSaldo +
-               " AS SALDO FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
-               "WHERE CONPLA_TCE.ESPECIFIC LIKE " +
-               kindMarker(kind) + " ";
+    Sql zero = "SELECT CONDIA_TCE.BALCO, " + kSaldo + " AS SALDO" + kKindEntries +
+               "WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
     zero += s.filtroDetalhamento;
     zero += " GROUP BY 1 HAVING " + kSaldo + " = 0 ";
     openQuery(rows, env.run.db, zero);

@@ -1,5 +1,6 @@
 #include "core/db/FbAttachment.h"
 
+#include "core/db/DbStatistics.h"
 #include "core/db/FbApi.h"
 #include "core/db/FbTransaction.h"
 #include "core/db/Sql.h"
@@ -148,6 +149,8 @@ void FbAttachment::executeText(FbTransaction& transaction, const QString& sql) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"), {}, 0, sql);
     const QByteArray text = encodeSql(sql);
+    dbcount::prepared();
+    dbcount::executed();
     fb::guarded(sql, [&] {
         fb::Status status;
         m_handle->execute(status.get(), transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,

@@ -1,5 +1,6 @@
 #include "core/db/FbResultSet.h"
 
+#include "core/db/DbStatistics.h"
 #include "core/db/FbApi.h"
 
 #include <ibase.h>
@@ -168,6 +169,8 @@ bool FbResultSet::next() {
         fb::Status status;
         return m_cursor->fetchNext(status.get(), m_buffer.data()) == Firebird::IStatus::RESULT_OK;
     });
+    if (m_onRow)
+        dbcount::fetched();
     return m_onRow;
 }
 

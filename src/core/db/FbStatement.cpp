@@ -1,5 +1,6 @@
 #include "core/db/FbStatement.h"
 
+#include "core/db/DbStatistics.h"
 #include "core/db/FbApi.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
@@ -107,6 +108,7 @@ FbStatement::FbStatement(FbTransaction& transaction, const Sql& statement)
         throw DbError(QStringLiteral("No active transaction for the statement"), {}, 0, sql);
     const QString text = translateNamedParams(sql, m_names);
     const QByteArray bytes = transaction.attachment()->encodeSql(text);
+    dbcount::prepared();
     fb::guarded(sql, [&] {
         fb::Status status;
         m_statement = transaction.attachment()->handle()->prepare(
@@ -293,6 +295,7 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
 }
 
 std::uint64_t FbStatement::execute() {
+    dbcount::executed();
     return fb::guarded(m_sql, [&] {
         std::vector<unsigned char> in;
         IMessageMetadata* inMeta = inputMetadata(in);
@@ -316,6 +319,7 @@ std::uint64_t FbStatement::execute() {
 }
 
 FbResultSet FbStatement::open() {
+    dbcount::executed();
     return fb::guarded(m_sql, [&] {
         std::vector<unsigned char> in;
         IMessageMetadata* inMeta = inputMetadata(in);

@@ -1,0 +1,78 @@
+#include "scale/PackageJournal.h"
+#include "support/DbRows.h"
+#include "support/MonthlyPackage.h"
+#include "support/ScriptedInteraction.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+
+namespace {
+
+// A generated municipality of a few thousand journal rows, the large municipality's generator at a
+// small size: the city hall's December and the joint final closing of the three entities must keep
+// writing the same documents, byte for byte, whatever is done to the speed of the package.
+class PackageGolden : public ::testing::Test {
+public:
+    void SetUp() override {
+        bench::Scale scale;
+        scale.journalRows = 3000;
+        bench::writePackageJournal(package.db(), scale);
+    }
+
+    // Runs a period clean: a stored trial balance of its scope is recomputed, as the bench does.
+    void runClean(int month, generation::Package kind, const char* entity) {
+        SCOPED_TRACE(testing::Message() << "period " << month << " of entity " << entity);
+        const int ug = kind == generation::Package::Conjunto ? 0 : QString::fromLatin1(entity).toInt();
+        if (!test::rows(package.db(),
+                        Sql("SELECT FIRST 1 UG FROM CONPLA_TCE_MES WHERE MES = ? AND ", month) +
+                            (kind == generation::Package::Conjunto ? Sql("UG <> ?", ug) : Sql("UG = ?", ug)))
+                 .isEmpty())
+            ui.answer(true);
+        EXPECT_EQ(package.run(month, kind, QString::fromLatin1(entity)), monthly::RunOutcome::Recorded);
+        EXPECT_EQ(package.log().errors(), QStringList());
+    }
+
+    // Every document the last run wrote against the golden folder `name`.
+    void expectGolden(const QString& name) {
+        const QDir golden(QStringLiteral(AUDESP_PACKAGE_GOLDEN_DIR "/") + name);
+        const QStringList written = QDir(package.outputFolder()).entryList(QDir::Files, QDir::Name);
+        if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
+            QDir().mkpath(golden.path());
+            for (const QString& file : golden.entryList(QDir::Files))
+                QFile::remove(golden.filePath(file));
+            for (const QString& file : written)
+                QFile::copy(package.outputFolder() + file, golden.filePath(file));
+        }
+        EXPECT_EQ(written, golden.entryList(QDir::Files, QDir::Name))
+            << "the documents of " << name.toStdString();
+        for (const QString& file : written) {
+            QFile expected(golden.filePath(file));
+            ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << expected.fileName().toStdString();
+            EXPECT_TRUE(package.written(file) == expected.readAll())
+                << file.toStdString() << " differs from " << expected.fileName().toStdString()
+                << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+        }
+    }
+
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage package{ui};
+};
+
+TEST_F(PackageGolden, DecemberAndTheJointClosingKeepTheirDocuments) {
+    for (int month = 1; month <= 12; ++month)
+        runClean(month, generation::Package::Isolado, "1");
+    expectGolden(QStringLiteral("december"));
+
+    runClean(13, generation::Package::Isolado, "1");
+    runClean(14, generation::Package::Isolado, "1");
+    runClean(14, generation::Package::Isolado, "2");
+    runClean(14, generation::Package::Isolado, "3");
+    runClean(14, generation::Package::Conjunto, "1");
+    expectGolden(QStringLiteral("closing"));
+}
+
+} // namespace

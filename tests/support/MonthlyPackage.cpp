@@ -1,0 +1,100 @@
+#include "support/MonthlyPackage.h"
+
+#include "bindings/SchemaPackage.h"
+#include "currentaccounts/Driver.h"
+#include "monthly/Cadastros.h"
+#include "monthly/Conciliacao.h"
+#include "monthly/ContasContabeis.h"
+#include "monthly/PreparaDocumentos.h"
+#include "support/SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace audesp::test {
+
+namespace {
+
+const QString kCnpj = QStringLiteral("46123456000190");
+
+} // namespace
+
+MonthlyPackage::MonthlyPackage(UserInteraction& ui, const QString& yearDatabase)
+    : m_log(ui), m_computation(m_db, ui) {
+    if (yearDatabase.isEmpty()) {
+        m_suite.createYearDatabase();
+        m_db.open(SuiteFixture::params(m_suite.yearDatabasePath()));
+        loadDemoYear(m_db);
+    } else {
+        QDir().mkpath(m_suite.dataFolder());
+        if (!QFile::copy(yearDatabase, m_suite.yearDatabasePath()))
+            throw std::runtime_error("cannot copy the year database " + yearDatabase.toStdString());
+        m_db.open(SuiteFixture::params(m_suite.yearDatabasePath()));
+    }
+    m_suite.createTcePcasp();
+    m_pcasp.open(SuiteFixture::params(m_suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+    runScript(m_pcasp, scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
+    xml::writeSchemaPackage(m_collector.file(QStringLiteral("cfg/Parametros/xsd")), QStringLiteral("2016"));
+    m_output = m_suite.dataFolder() + QStringLiteral("xml/");
+    QDir().mkpath(m_output);
+    QFile ini(m_suite.programFolder() + QStringLiteral("AUDESP.INI"));
+    if (!ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write AUDESP.INI");
+    ini.write(("[" + kCnpj + "]\r\nDIR2016=" + m_output +
+               "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\n"
+               "FILEPRODUCAO2016=" +
+               m_collector.path() + "\r\n")
+                  .toUtf8());
+    ini.close();
+
+    monthly::addCadastrosSteps(m_steps, m_writer, [] {
+        return monthly::CadastrosSettings{QStringLiteral("2016"), today()};
+    });
+    monthly::addContaContabilStep(m_steps, m_computation, m_writer, [] {
+        return monthly::ContasContabeisSettings{QStringLiteral("2016"), today(), {}};
+    });
+    monthly::addSaldoEncerramento13Step(m_steps);
+    monthly::addContaCorrenteStep(m_steps, {{},
+                                            [this](generation::MonthlyEnv& env) {
+                                                currentaccounts::DriverServices services(m_writer);
+                                                services.pcasp = &m_pcasp;
+                                                services.today = today();
+                                                services.kindObserver = kindObserver;
+                                                return currentaccounts::contasCorrentes(env, services);
+                                            },
+                                            {}});
+    monthly::addConciliacaoDocument(m_steps, [this] {
+        monthly::ConciliacaoServices services(m_writer);
+        services.anoLayout = QStringLiteral("2016");
+        services.today = today();
+        return services;
+    });
+}
+
+monthly::RunOutcome MonthlyPackage::run(int month, generation::Package package, const QString& entity,
+                                        monthly::MonthlyDocumentSteps* steps) {
+    generation::MonthlyChoices choices;
+    choices.package = package;
+    choices.month = month;
+    choices.entity = entity;
+    const bool isolated = package == generation::Package::Isolado;
+    choices.items[static_cast<int>(generation::Item::Cadastros)] = isolated && month <= 13;
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    choices.items[static_cast<int>(generation::Item::Conciliacao)] = isolated && month <= 12;
+    QDir folder(m_output);
+    for (const QString& file : folder.entryList(QDir::Files))
+        folder.remove(file);
+    m_log.clear();
+    monthly::MonthlyRun run(m_db, m_log, steps ? *steps : m_steps, kCnpj);
+    return run.execute(choices);
+}
+
+QByteArray MonthlyPackage::written(const QString& fileName) const {
+    QFile file(m_output + fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace audesp::test

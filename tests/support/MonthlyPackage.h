@@ -1,0 +1,63 @@
+#pragma once
+
+#include "bindings/DocumentWriter.h"
+#include "core/db/FbAttachment.h"
+#include "generation/RunContext.h"
+#include "generation/RunLog.h"
+#include "monthly/BalanceteComputation.h"
+#include "monthly/MonthlyDocuments.h"
+#include "monthly/MonthlyRun.h"
+#include "support/SuiteFixture.h"
+#include "support/TempDir.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace audesp::test {
+
+// A demo installation (scripts/make-demo.sh) with the monthly run wired as the program wires it,
+// the year database given or built from the demo: the output folder, AUDESP.INI, the court's
+// codes (TCE_PCASP) and the collector's schema package. Runs one period at a time, as a user
+// who sends one entity after another: the output folder starts each run empty.
+class MonthlyPackage {
+public:
+    // `yearDatabase`: a year database file to work on a copy of; empty: the demo's year, built
+    // afresh.
+    MonthlyPackage(UserInteraction& ui, const QString& yearDatabase = {});
+
+    // Told before and after each current-account kind (its log label and staging table).
+    std::function<void(const char* kind, const char* table, bool ended)> kindObserver;
+
+    // One period of `entity` (the joint package: the main entity), with every document the period
+    // goes out with: registers to period 13, reconciliations to December, the registers and
+    // reconciliations only in the isolated package.
+    monthly::RunOutcome run(int month, generation::Package package, const QString& entity,
+                            monthly::MonthlyDocumentSteps* steps = nullptr);
+
+    // The document's bytes as the last run wrote it; empty when missing.
+    QByteArray written(const QString& fileName) const;
+
+    const QString& outputFolder() const { return m_output; }
+    monthly::MonthlyDocuments& steps() { return m_steps; }
+    generation::RunLog& log() { return m_log; }
+    FbAttachment& db() { return m_db; }
+    const SuiteFixture& suite() const { return m_suite; }
+
+    // The day the documents say they were made.
+    static QDate today() { return QDate(2017, 1, 10); }
+
+private:
+    SuiteFixture m_suite{"2016"};
+    const TempDir m_collector;
+    FbAttachment m_db;
+    FbAttachment m_pcasp;
+    generation::RunLog m_log;
+    QString m_output;
+    monthly::BalanceteComputation m_computation;
+    const xml::CourtDocumentWriter m_writer{QStringLiteral("8.21.16.42"), nullptr};
+    monthly::MonthlyDocuments m_steps;
+};
+
+} // namespace audesp::test
