@@ -1,9 +1,16 @@
 #include "incorporation/RecordLoader.h"
 
+#include "incorporation/RegisterLoaders.h"
+
 namespace audesp::incorporation {
 
 const RecordLoaders& recordLoaders() {
-    static const RecordLoaders loaders;
+    static const RecordLoaders loaders = [] {
+        RecordLoaders all;
+        addRegisterLoaders(all);
+        addTrialBalanceLoader(all);
+        return all;
+    }();
     return loaders;
 }
 

@@ -1,0 +1,82 @@
+#include "bindings/BalanceteContabil.h"
+#include "incorporation/RegisterLoaders.h"
+
+namespace audesp::incorporation {
+namespace {
+
+namespace bcg = xml::contascontabeis;
+using Mm = bcg::TXMLMovimentoMensal_t;
+using Cc = bcg::TXMLCodigoContabil_t;
+using Mc = bcg::TXMLMovimentoContabil_t;
+
+constexpr int kAccountWidth = 18; // BALCO
+
+// The amounts of a line and the columns they fill, as the court writes them: with a point, no sign.
+struct AmountLeaf {
+    RowHandle row;
+    const char* column;
+};
+constexpr AmountLeaf kAmounts[] = {
+    {&Mc::SaldoInicialRow, "SALDO_INICIAL"},
+    {&Mc::MovimentoCreditoRow, "CREDI"},
+    {&Mc::MovimentoDebitoRow, "DEBIT"},
+    {&Mc::SaldoFinalRow, "SALDO_FINAL"},
+};
+
+// One account line of the trial balance: every one of its eight values must be there, or the line
+// (and with it the file) is refused; a line never runs into the next record.
+StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
+    StagedRow row;
+    const xml::BoundElement conta = record.child(Mm::CodigoContabilRow());
+    const xml::BoundElement movimento = record.child(Mm::MovimentoContabilRow());
+    const auto refuse = [&row](const xml::BoundElement& where, const QString& why) {
+        if (row.refusal.isEmpty())
+            row.refusal = QStringLiteral("Linha %1, %2: %3").arg(where.line()).arg(where.name(), why);
+    };
+    // The leaf's text, trimmed; a missing or empty leaf refuses the line.
+    const auto value = [&](const xml::BoundElement& group, RowHandle leaf) -> std::optional<QString> {
+        const xml::BoundElement element = group.isNull() ? group : group.child(leaf());
+        const QString text = element.isNull() ? QString() : element.text().trimmed();
+        if (text.isEmpty()) {
+            refuse(element.isNull() ? record : element,
+                   QStringLiteral("falta o valor de ") + QString::fromUtf8(leaf().tag));
+            return std::nullopt;
+        }
+        return text;
+    };
+
+    if (const auto entidade = value(conta, &Cc::EntidadeCtbRow)) {
+        bool numero = false;
+        const std::int32_t codigo = entidade->toInt(&numero);
+        if (numero)
+            row.entidadeAudesp = codigo;
+        else
+            refuse(conta.child(Cc::EntidadeCtbRow()),
+                   QStringLiteral("\"%1\" não é um código de entidade").arg(*entidade));
+    }
+    if (const auto account = value(conta, &Cc::ContaContabilRow))
+        row.set(QStringLiteral("BALCO"), account->left(kAccountWidth));
+    for (const AmountLeaf& leaf : kAmounts) {
+        const auto text = value(movimento, leaf.row);
+        if (!text)
+            continue;
+        // The column keeps four places: more would not be the number written.
+        const std::optional<Decimal> amount = Decimal::parse(*text);
+        if (!amount || amount->withScale(4) != *amount) {
+            refuse(movimento.child(leaf.row()), QStringLiteral("\"%1\" não é um valor").arg(*text));
+            continue;
+        }
+        row.set(QString::fromLatin1(leaf.column), *amount);
+    }
+    row.natInicial = value(movimento, &Mc::NatInicialRow).value_or(QString());
+    row.natFinal = value(movimento, &Mc::NatFinalRow).value_or(QString());
+    return row;
+}
+
+} // namespace
+
+void addTrialBalanceLoader(RecordLoaders& loaders) {
+    loaders.add(&bcg::TXMLBalanceteContabilGeral_t::MovimentoMensalRow, &loadLine);
+}
+
+} // namespace audesp::incorporation
