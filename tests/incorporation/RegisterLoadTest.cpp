@@ -1,5 +1,8 @@
 #include "incorporation/IncorporationRun.h"
 #include "incorporation/RegisterLoaders.h"
+#include "incorporation/XmlIntake.h"
+
+#include "bindings/SchemaPackage.h"
 
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
@@ -7,6 +10,7 @@
 #include "support/DbRows.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
+#include "support/SqlScript.h"
 #include "support/SuiteFixture.h"
 #include "support/TempDir.h"
 
@@ -445,6 +449,63 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
             << message.toStdString();
         EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
     }
+}
+
+// What a new user does in the demo: the pension institute's March registers and trial balance, as
+// the demo installation offers them, pass the schema package's validation and load; the panel
+// then shows March loaded for both, and the trial balance's lines are the institute's.
+TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    FbAttachment db;
+    db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+    test::loadDemoYear(db);
+    test::TempDir dir;
+    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2016"));
+    dir.write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
+    IntakeSettings settings;
+    settings.iniFolder = dir.path();
+    settings.nomesXsd = buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"));
+    settings.exercicio = 2016;
+    test::ScriptedInteraction ui;
+    xml::SchemaValidator validator;
+    XmlIntake intake(ui, validator, settings);
+    IncorporationRun run(IncorporationServices{.db = db,
+                                               .ui = ui,
+                                               .loaders = recordLoaders(),
+                                               .validaXml =
+                                                   [&intake](const QString& path, TipoArquivo tipo) {
+                                                       return intake.Valida_xml(path, tipo);
+                                                   },
+                                               .texto = [&intake] { return intake.texto(); }},
+                         ModoCarga::Normal);
+
+    const struct {
+        const char* file;
+        TipoArquivo tipo;
+    } files[] = {{"INSTITUTO_CADASTROS_MARCO_2016.xml", TipoArquivo::CadastrosContabeis},
+                 {"INSTITUTO_BALANCETE_MARCO_2016.xml", TipoArquivo::ContasContabeis}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const QString name = QString::fromLatin1(f.file);
+        dir.write(name, readFile(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/") + name));
+        ASSERT_TRUE(intake.carregaArquivo(dir.file(name)));
+        ui.answer(true);
+        EXPECT_TRUE(run.BtnOkClick({Operacao::Inclusao, int(f.tipo), 2, QStringLiteral("3"), dir.file(name)})
+                        .committed)
+            << ui.texts().join('\n').toStdString();
+        const std::array<bool, 14> loaded = run.StatusXML(f.tipo, QStringLiteral("3"));
+        EXPECT_TRUE(loaded[2]);
+    }
+    EXPECT_EQ(ui.texts(), QStringList(2, QStringLiteral("Registros do XML Gravados com Sucesso!!!")));
+    EXPECT_EQ(
+        test::rows(db, "SELECT COUNT(*) FROM ADP_CAD_FORNECEDOR WHERE ENTIDADE_DURV = 3 AND MES = '03'"),
+        QStringList{"1"});
+    EXPECT_EQ(test::rows(
+                  db, "SELECT BALCO, SALDO_INICIAL, SALDO_FINAL FROM CONPLA_TCE_MES WHERE UG = 3 AND MES = 3 "
+                      "AND BALCO IN ('111110200', '237110100') ORDER BY BALCO"),
+              (QStringList{"111110200|250000.0000|277499.5000", "237110100|-250000.0000|-250000.0000"}));
 }
 
 } // namespace
