@@ -2,7 +2,13 @@
 #include "incorporation/RegisterLoaders.h"
 #include "incorporation/XmlIntake.h"
 
+#include "bindings/DocumentWriter.h"
 #include "bindings/SchemaPackage.h"
+#include "generation/RunLog.h"
+#include "monthly/BalanceteComputation.h"
+#include "monthly/ContasContabeis.h"
+#include "monthly/MonthlyRun.h"
+#include "monthly/PreparaDocumentos.h"
 
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
@@ -14,6 +20,7 @@
 #include "support/SuiteFixture.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -36,6 +43,19 @@ QByteArray readFile(const QString& path) {
 // The line of `text` that `marker` first stands on.
 int lineOf(const QByteArray& text, const char* marker) {
     return int(text.left(text.indexOf(marker)).count('\n')) + 1;
+}
+
+// `written` must equal the golden file `name` byte for byte.
+void expectGolden(const QByteArray& written, const char* name) {
+    const QString path = QStringLiteral(AUDESP_INCORPORATION_GOLDEN_DIR "/") + QLatin1String(name);
+    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(written);
+    }
+    EXPECT_EQ(written, readFile(path))
+        << "what was written differs from " << path.toStdString()
+        << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
 }
 
 // A registers document of the institute (court code 5) of 2014, one record per line.
@@ -173,15 +193,7 @@ TEST_F(RegisterLoad, EveryKindOfThe2014LayoutFillsItsTable) {
         for (const QString& row : dump(t.table.text(), columnsOf(t.table.text())))
             written += QStringLiteral("  ") + row + QLatin1Char('\n');
     }
-    const QString path = QStringLiteral(AUDESP_INCORPORATION_GOLDEN_DIR "/cadastros_2014_carregados.txt");
-    if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(written.toUtf8());
-    }
-    EXPECT_EQ(written, QString::fromUtf8(readFile(path)))
-        << "the loaded rows differ from " << path.toStdString()
-        << "; when the change is intended, rerun with AUDESP_UPDATE_GOLDEN=1 and review the diff";
+    expectGolden(written.toUtf8(), "cadastros_2014_carregados.txt");
 }
 
 TEST_F(RegisterLoad, LeavesReachTheirColumnsAsTheMapsSay) {
@@ -484,21 +496,24 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
     const struct {
         const char* file;
         TipoArquivo tipo;
-    } files[] = {{"INSTITUTO_CADASTROS_MARCO_2016.xml", TipoArquivo::CadastrosContabeis},
-                 {"INSTITUTO_BALANCETE_MARCO_2016.xml", TipoArquivo::ContasContabeis}};
+        const char* entidade;
+    } files[] = {{"INSTITUTO_CADASTROS_MARCO_2016.xml", TipoArquivo::CadastrosContabeis, "3"},
+                 {"INSTITUTO_BALANCETE_MARCO_2016.xml", TipoArquivo::ContasContabeis, "3"},
+                 {"CAMARA_BALANCETE_MARCO_2016.xml", TipoArquivo::ContasContabeis, "2"}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.file);
         const QString name = QString::fromLatin1(f.file);
         dir.write(name, readFile(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/") + name));
         ASSERT_TRUE(intake.carregaArquivo(dir.file(name)));
         ui.answer(true);
-        EXPECT_TRUE(run.BtnOkClick({Operacao::Inclusao, int(f.tipo), 2, QStringLiteral("3"), dir.file(name)})
+        EXPECT_TRUE(run.BtnOkClick({Operacao::Inclusao, int(f.tipo), 2, QString::fromLatin1(f.entidade),
+                                    dir.file(name)})
                         .committed)
             << ui.texts().join('\n').toStdString();
-        const std::array<bool, 14> loaded = run.StatusXML(f.tipo, QStringLiteral("3"));
+        const std::array<bool, 14> loaded = run.StatusXML(f.tipo, QString::fromLatin1(f.entidade));
         EXPECT_TRUE(loaded[2]);
     }
-    EXPECT_EQ(ui.texts(), QStringList(2, QStringLiteral("Registros do XML Gravados com Sucesso!!!")));
+    EXPECT_EQ(ui.texts(), QStringList(3, QStringLiteral("Registros do XML Gravados com Sucesso!!!")));
     EXPECT_EQ(
         test::rows(db, "SELECT COUNT(*) FROM ADP_CAD_FORNECEDOR WHERE ENTIDADE_DURV = 3 AND MES = '03'"),
         QStringList{"1"});
@@ -506,6 +521,36 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
                   db, "SELECT BALCO, SALDO_INICIAL, SALDO_FINAL FROM CONPLA_TCE_MES WHERE UG = 3 AND MES = 3 "
                       "AND BALCO IN ('111110200', '237110100') ORDER BY BALCO"),
               (QStringList{"111110200|250000.0000|277499.5000", "237110100|-250000.0000|-250000.0000"}));
+
+    // The joint package of March then takes the institute's lines as they were loaded.
+    const QString output = suite.dataFolder() + QStringLiteral("xml/");
+    ASSERT_TRUE(QDir().mkpath(output));
+    QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        ("[46123456000190]\r\nDIR2016=" + output + "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\n")
+            .toUtf8());
+    ini.close();
+    test::ScriptedInteraction user;
+    generation::RunLog log(user);
+    monthly::BalanceteComputation computation(db, user);
+    const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
+    monthly::MonthlyDocuments steps;
+    monthly::addContaContabilStep(steps, computation, writer, [] {
+        return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2016, 4, 7), {}};
+    });
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Conjunto;
+    choices.month = 3;
+    choices.entity = QStringLiteral("1");
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    user.answer(false); // the month's trial balance as it is: the city hall's and the loaded lines
+    monthly::MonthlyRun monthlyRun(db, log, steps, QStringLiteral("46123456000190"));
+    EXPECT_EQ(monthlyRun.execute(choices), monthly::RunOutcome::Recorded);
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+    expectGolden(readFile(output + monthly::balanceteFileName(generation::Package::Conjunto,
+                                                              QStringLiteral("2016"), 3)),
+                 "balancete_conjunto_marco_demo.xml");
 }
 
 } // namespace
