@@ -5,7 +5,6 @@ namespace audesp::incorporation {
 namespace {
 
 namespace bcg = xml::contascontabeis;
-using Mm = bcg::TXMLMovimentoMensal_t;
 using Cc = bcg::TXMLCodigoContabil_t;
 using Mc = bcg::TXMLMovimentoContabil_t;
 
@@ -27,49 +26,58 @@ constexpr AmountLeaf kAmounts[] = {
 // (and with it the file) is refused; a line never runs into the next record.
 StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
     StagedRow row;
-    const xml::BoundElement conta = record.child(Mm::CodigoContabilRow());
-    const xml::BoundElement movimento = record.child(Mm::MovimentoContabilRow());
+    // Every element of the line by its row, the line read once.
+    std::vector<std::pair<const xml::ElementDecl*, xml::BoundElement>> elements = record.members();
+    for (const auto& group : record.members())
+        for (auto& member : group.second.members())
+            elements.push_back(std::move(member));
+    const auto element = [&elements](RowHandle leaf) {
+        for (const auto& [r, e] : elements)
+            if (r == &leaf())
+                return e;
+        return xml::BoundElement();
+    };
     const auto refuse = [&row](const xml::BoundElement& where, const QString& why) {
         if (row.refusal.isEmpty())
             row.refusal = QStringLiteral("Linha %1, %2: %3").arg(where.line()).arg(where.name(), why);
     };
     // The leaf's text, trimmed; a missing or empty leaf refuses the line.
-    const auto value = [&](const xml::BoundElement& group, RowHandle leaf) -> std::optional<QString> {
-        const xml::BoundElement element = group.isNull() ? group : group.child(leaf());
-        const QString text = element.isNull() ? QString() : element.text().trimmed();
+    const auto value = [&](RowHandle leaf) -> std::optional<QString> {
+        const xml::BoundElement found = element(leaf);
+        const QString text = found.isNull() ? QString() : found.text().trimmed();
         if (text.isEmpty()) {
-            refuse(element.isNull() ? record : element,
+            refuse(found.isNull() ? record : found,
                    QStringLiteral("falta o valor de ") + QString::fromUtf8(leaf().tag));
             return std::nullopt;
         }
         return text;
     };
 
-    if (const auto entidade = value(conta, &Cc::EntidadeCtbRow)) {
+    if (const auto entidade = value(&Cc::EntidadeCtbRow)) {
         bool numero = false;
         const std::int32_t codigo = entidade->toInt(&numero);
         if (numero)
             row.entidadeAudesp = codigo;
         else
-            refuse(conta.child(Cc::EntidadeCtbRow()),
+            refuse(element(&Cc::EntidadeCtbRow),
                    QStringLiteral("\"%1\" não é um código de entidade").arg(*entidade));
     }
-    if (const auto account = value(conta, &Cc::ContaContabilRow))
+    if (const auto account = value(&Cc::ContaContabilRow))
         row.set(QStringLiteral("BALCO"), account->left(kAccountWidth));
     for (const AmountLeaf& leaf : kAmounts) {
-        const auto text = value(movimento, leaf.row);
+        const auto text = value(leaf.row);
         if (!text)
             continue;
         // The column keeps four places: more would not be the number written.
         const std::optional<Decimal> amount = Decimal::parse(*text);
         if (!amount || amount->withScale(4) != *amount) {
-            refuse(movimento.child(leaf.row()), QStringLiteral("\"%1\" não é um valor").arg(*text));
+            refuse(element(leaf.row), QStringLiteral("\"%1\" não é um valor").arg(*text));
             continue;
         }
         row.set(QString::fromLatin1(leaf.column), *amount);
     }
-    row.natInicial = value(movimento, &Mc::NatInicialRow).value_or(QString());
-    row.natFinal = value(movimento, &Mc::NatFinalRow).value_or(QString());
+    row.natInicial = value(&Mc::NatInicialRow).value_or(QString());
+    row.natFinal = value(&Mc::NatFinalRow).value_or(QString());
     return row;
 }
 
