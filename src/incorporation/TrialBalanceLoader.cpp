@@ -1,6 +1,8 @@
 #include "bindings/BalanceteContabil.h"
 #include "incorporation/RegisterLoaders.h"
 
+#include <stdexcept>
+
 namespace audesp::incorporation {
 namespace {
 
@@ -21,6 +23,17 @@ constexpr AmountLeaf kAmounts[] = {
     {&Mc::MovimentoDebitoRow, "DEBIT"},
     {&Mc::SaldoFinalRow, "SALDO_FINAL"},
 };
+
+// NUMERIC(18,4): the value exactly, within 18 digits.
+bool fitsColumn(const Decimal& amount) {
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000'000; // 10^18 units of 10^-4
+    try {
+        const Decimal stored = amount.withScale(4);
+        return stored == amount && stored.units() < kLimit && stored.units() > -kLimit;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
 
 // One account line of the trial balance: every one of its eight values must be there, or the line
 // (and with it the file) is refused; a line never runs into the next record.
@@ -68,9 +81,9 @@ StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
         const auto text = value(leaf.row);
         if (!text)
             continue;
-        // The column keeps four places: more would not be the number written.
+        // The column keeps 14 digits and four places: anything else would not be the number written.
         const std::optional<Decimal> amount = Decimal::parse(*text);
-        if (!amount || amount->withScale(4) != *amount) {
+        if (!amount || !fitsColumn(*amount)) {
             refuse(element(leaf.row), QStringLiteral("\"%1\" não é um valor").arg(*text));
             continue;
         }
