@@ -20,11 +20,12 @@
 #include <QFileInfo>
 
 #include <libxml/parser.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -56,10 +57,25 @@ double medianRatio(const std::vector<double>& times, const std::vector<double>& 
     return ratios[ratios.size() / 2];
 }
 
-long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// A line "Key:   123 kB" of /proc/self/status, in kB; 0 when missing.
+long statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Starts measuring the peak from here: what building the documents took is given back and the
+// high-water mark reset (Linux: clear_refs 5).
+long resetPeakKb() {
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKb("VmRSS:");
 }
 
 QByteArray trialBalance() {
@@ -280,51 +296,57 @@ int main(int argc, char** argv) {
             {"trial balance", TipoArquivo::ContasContabeis, trialBalance(), {}},
             {"registers", TipoArquivo::CadastrosContabeis, registers(count), {}},
         };
-        qsizetype largest = 0;
         for (Document& d : documents) {
             d.path = QFileInfo(folder + QStringLiteral("/entidade_DEZEMBRO_%1.xml").arg(int(d.tipo)))
                          .absoluteFilePath();
             QFile file(d.path);
             if (!file.open(QIODevice::WriteOnly) || file.write(d.text) != d.text.size())
                 throw std::runtime_error("cannot write " + d.path.toStdString());
-            largest = std::max(largest, d.text.size());
         }
-        const long beforeKb = peakRssKb();
-
+        // One load of a document: its time; throws when it is not committed.
+        const auto loadOnce = [&db](const Document& d) {
+            test::ScriptedInteraction ui;
+            ui.answer(true);
+            IncorporationRun loader(
+                IncorporationServices{.db = db,
+                                      .ui = ui,
+                                      .loaders = recordLoaders(),
+                                      .validaXml = [](const QString&, TipoArquivo) { return true; },
+                                      .texto = [&d] { return d.text; }},
+                ModoCarga::Normal);
+            bool committed = false;
+            const double took = seconds([&] {
+                committed =
+                    loader
+                        .BtnOkClick({Operacao::Inclusao, int(d.tipo), 11, QString::number(Entidade), d.path})
+                        .committed;
+            });
+            if (!committed)
+                throw std::runtime_error(std::string(d.name) +
+                                         " not loaded: " + ui.texts().join(QLatin1Char(' ')).toStdString());
+            return took;
+        };
+        // Memory first, before any bare parse has grown the heap: the peak of one load above what
+        // the process held with the documents' bytes and the engine open.
+        std::vector<long> growthKb;
         for (const Document& d : documents) {
+            const long beforeKb = resetPeakKb();
+            loadOnce(d);
+            growthKb.push_back(statusKb("VmHWM:") - beforeKb);
+        }
+        for (std::size_t i = 0; i < std::size(documents); ++i) {
+            const Document& d = documents[i];
             std::vector<double> floor, load;
             for (int run = 0; run < Runs; ++run) {
                 floor.push_back(seconds([&] { bareParse(d.text); }));
-                test::ScriptedInteraction ui;
-                ui.answer(true);
-                IncorporationRun loader(
-                    IncorporationServices{.db = db,
-                                          .ui = ui,
-                                          .loaders = recordLoaders(),
-                                          .validaXml = [](const QString&, TipoArquivo) { return true; },
-                                          .texto = [&d] { return d.text; }},
-                    ModoCarga::Normal);
-                bool committed = false;
-                load.push_back(seconds([&] {
-                    committed = loader
-                                    .BtnOkClick({Operacao::Inclusao, int(d.tipo), 11,
-                                                 QString::number(Entidade), d.path})
-                                    .committed;
-                }));
-                if (!committed)
-                    throw std::runtime_error(std::string(d.name) + " not loaded: " +
-                                             ui.texts().join(QLatin1Char(' ')).toStdString());
+                load.push_back(loadOnce(d));
             }
-            std::printf("%s: %.1f MB; bare parse %.3f s; load %.3f s, ratio %.2f (goal: at most 10)\n",
+            std::printf("%s: %.1f MB; bare parse %.3f s; load %.3f s, ratio %.2f (goal: at most 10); peak "
+                        "memory of a load %.1f MB, %.2f times the file (goal: under 3)\n",
                         d.name, double(d.text.size()) / (1024 * 1024), best(floor), best(load),
-                        medianRatio(load, floor));
+                        medianRatio(load, floor), double(growthKb[i]) / 1024,
+                        double(growthKb[i]) * 1024 / double(d.text.size()));
         }
-        const long peakKb = peakRssKb();
-        std::printf(
-            "peak memory (RSS): %ld MB before the loads (documents built, engine open), %ld MB after; "
-            "growth %.1f times the largest file (%.1f MB; goal: under 3)\n",
-            beforeKb / 1024, peakKb / 1024, double(peakKb - beforeKb) * 1024 / double(largest),
-            double(largest) / (1024 * 1024));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_incorporation: %s\n", e.what());
         return 1;
