@@ -6,6 +6,7 @@
 // runs of each, the median of the runs' ratios to the floor, and peak memory.
 // Usage: bench_incorporation [data folder] [registers]
 
+#include "BenchTiming.h"
 #include "bindings/BalanceteContabil.h"
 #include "bindings/CadastrosContabeis.h"
 #include "bindings/DocumentWriter.h"
@@ -31,31 +32,12 @@
 
 using namespace audesp;
 using namespace audesp::incorporation;
+using namespace audesp::bench;
 
 namespace {
 
-constexpr int Runs = 7;
 constexpr int Entidade = 3;
 constexpr int CodigoAudesp = 3003;
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-// The machine's speed drifts over seconds; each run's ratio compares timings taken moments apart.
-double medianRatio(const std::vector<double>& times, const std::vector<double>& floor) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < times.size(); ++i)
-        ratios.push_back(times[i] / floor[i]);
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
-    return ratios[ratios.size() / 2];
-}
 
 // A line "Key:   123 kB" of /proc/self/status, in kB; 0 when missing.
 long statusKb(const char* key) {

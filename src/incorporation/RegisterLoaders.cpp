@@ -28,6 +28,7 @@ struct RegisterMap {
     RowHandle olderRecord; // and in the older one, where the 2014 layout does not describe an element
     RegisterTable table;
     std::span<const Leaf> leaves;
+    std::span<const Leaf> party = {}; // the agreement's or contract's party
 };
 
 // ---- the nine maps ----
@@ -117,8 +118,23 @@ constexpr Leaf kHistorico[] = {
     {&He::OperacaoCadastroRow, "OPERACAO"},
 };
 
-// TIPO holds the kind of a generic inscription written without prefix; the guarantee is not
-// loaded.
+// The party of an agreement or a contract: its identification's kind and number; TIPO holds the
+// kind of a generic inscription written without prefix (the older layout).
+constexpr Leaf kParte[] = {
+    {&cad::TXMLCNPJ_t_gen::TipoRow, "TIPODOCUMENTO"},
+    {&cad::TXMLCPF_t_gen::TipoRow, "TIPODOCUMENTO"},
+    {&cad::TXMLIdentificacaoEspecial_t_gen::TipoRow, "TIPODOCUMENTO"},
+    {&Ig::TipoRow, "TIPODOCUMENTO"},
+    {&old::TXMLInscricaoGenericaDoc_t::TipoRow, "TIPODOCUMENTO"},
+    {&old::TXMLInscricaoGenericaDoc_t::TipoRow, "TIPO"},
+    {&cad::TXMLCNPJ_t_gen::NumeroRow, "NUMERODOCUMENTO"},
+    {&cad::TXMLCPF_t_gen::NumeroRow, "NUMERODOCUMENTO"},
+    {&cad::TXMLIdentificacaoEspecial_t_gen::NumeroRow, "NUMERODOCUMENTO"},
+    {&Ig::NumeroRow, "NUMERODOCUMENTO"},
+    {&old::TXMLInscricaoGenericaDoc_t::NumeroRow, "NUMERODOCUMENTO"},
+};
+
+// The contracted party as kParte reads it; the guarantee is not loaded.
 constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"TIPODOCUMENTO", 10},
                                                {"NUMEROCONTRATO", 30},
@@ -132,19 +148,8 @@ constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"TIPO", 10}};
 using Ct = cad::TXMLContratoInicial_t;
 constexpr Leaf kContrato[] = {
-    {&cad::TXMLCNPJ_t_gen::TipoRow, "TIPODOCUMENTO"},
-    {&cad::TXMLCPF_t_gen::TipoRow, "TIPODOCUMENTO"},
-    {&cad::TXMLIdentificacaoEspecial_t_gen::TipoRow, "TIPODOCUMENTO"},
-    {&Ig::TipoRow, "TIPODOCUMENTO"},
-    {&old::TXMLInscricaoGenericaDoc_t::TipoRow, "TIPODOCUMENTO"},
-    {&old::TXMLInscricaoGenericaDoc_t::TipoRow, "TIPO"},
     {&cad::TXMLNumeroContrato_t_gen::NumeroRow, "NUMEROCONTRATO"},
     {&cad::TXMLNumeroContrato_t_gen::AnoRow, "ANOCONTRATO"},
-    {&cad::TXMLCNPJ_t_gen::NumeroRow, "NUMERODOCUMENTO"},
-    {&cad::TXMLCPF_t_gen::NumeroRow, "NUMERODOCUMENTO"},
-    {&cad::TXMLIdentificacaoEspecial_t_gen::NumeroRow, "NUMERODOCUMENTO"},
-    {&Ig::NumeroRow, "NUMERODOCUMENTO"},
-    {&old::TXMLInscricaoGenericaDoc_t::NumeroRow, "NUMERODOCUMENTO"},
     {&Ct::NumeroProcessoNoOrgaoRow, "NUMEROPROCESSOORGAO"},
     {&Ct::TipoContratacaoRow, "TIPOCONTRATACAO"},
     {&Ct::ObjetoRow, "OBJETO"},
@@ -153,8 +158,8 @@ constexpr Leaf kContrato[] = {
     {&Ct::OperacaoCadastroRow, "OPERACAO"},
 };
 
-// The favoured party's kind and number, the act's kind and number; TIPO holds the kind of a generic
-// inscription written without prefix (the older layout's own one, or the favoured party's).
+// The favoured party as kParte reads it, the act's kind and number; the older layout's own generic
+// inscription of the agreement fills TIPO and NUMERODOCUMENTO too.
 constexpr RegisterColumn kConvenioColumns[] = {
     {"OPERACAO", 10},         {"TIPODOCUMENTO", 10},   {"TIPOLEGISLACAO", 10},   {"NUMEROCONVENIO", 30},
     {"ANOCONVENIO", 10},      {"NUMERODOCUMENTO", 30}, {"NUMEROLEGISLACAO", 30}, {"TIPOCONVENIO", 10},
@@ -162,21 +167,10 @@ constexpr RegisterColumn kConvenioColumns[] = {
     {"OBJETO", 4000},         {"DATAASSINATURA", 10},  {"DATATERMINO", 10},      {"TIPO", 10}};
 using Cv = cad::TXMLConvenioInicial_t;
 constexpr Leaf kConvenio[] = {
-    {&cad::TXMLCNPJ_t_gen::TipoRow, "TIPODOCUMENTO"},
-    {&cad::TXMLCPF_t_gen::TipoRow, "TIPODOCUMENTO"},
-    {&cad::TXMLIdentificacaoEspecial_t_gen::TipoRow, "TIPODOCUMENTO"},
-    {&Ig::TipoRow, "TIPODOCUMENTO"},
-    {&old::TXMLInscricaoGenericaDoc_t::TipoRow, "TIPODOCUMENTO"},
-    {&old::TXMLInscricaoGenericaDoc_t::TipoRow, "TIPO"},
     {&old::TXMLIdentificacaoInscricaoGenerica_t::TipoRow, "TIPO"},
     {&cad::TXMLLegislacao_t_aux::TipoRow, "TIPOLEGISLACAO"},
     {&cad::TXMLNumeroConvenio_t_gen::NumeroRow, "NUMEROCONVENIO"},
     {&cad::TXMLNumeroConvenio_t_gen::AnoRow, "ANOCONVENIO"},
-    {&cad::TXMLCNPJ_t_gen::NumeroRow, "NUMERODOCUMENTO"},
-    {&cad::TXMLCPF_t_gen::NumeroRow, "NUMERODOCUMENTO"},
-    {&cad::TXMLIdentificacaoEspecial_t_gen::NumeroRow, "NUMERODOCUMENTO"},
-    {&Ig::NumeroRow, "NUMERODOCUMENTO"},
-    {&old::TXMLInscricaoGenericaDoc_t::NumeroRow, "NUMERODOCUMENTO"},
     {&old::TXMLIdentificacaoInscricaoGenerica_t::NumeroRow, "NUMERODOCUMENTO"},
     {&cad::TXMLLegislacao_t_aux::NumeroRow, "NUMEROLEGISLACAO"},
     {&Cv::TipoConvenioRow, "TIPOCONVENIO"},
@@ -240,11 +234,13 @@ const RegisterMap kMaps[] = {
     {&L14::ContratoInicialRow,
      &LOld::ContratoInicialRow,
      {"ADP_CAD_CONTRATOINICIAL", kContratoColumns},
-     kContrato},
+     kContrato,
+     kParte},
     {&L14::ConvenioInicialRow,
      &LOld::ConvenioInicialRow,
      {"ADP_CAD_CONVENIOINICIAL", kConvenioColumns},
-     kConvenio},
+     kConvenio,
+     kParte},
     {&L14::TermosAditivosConvenioRow,
      &LOld::TermosAditivosConvenioRow,
      {"ADP_CAD_ADCONVENIO", kAditivoColumns},
@@ -356,17 +352,18 @@ private:
 
     void take(const xml::ElementDecl& row, const QString& text, const xmlNode* element,
               const QString& attribute) {
-        for (const Leaf& leaf : m_map.leaves) {
-            if (&leaf.row() != &row)
-                continue;
-            QString value = text;
-            if (leaf.rule == Rule::Cut)
-                value.truncate(width(leaf.column));
-            put(leaf.column, value, element, attribute);
-            if (leaf.rule == Rule::FundebN || leaf.rule == Rule::FundebS)
-                put("FUNDEB", leaf.rule == Rule::FundebS ? QStringLiteral("S") : QStringLiteral("N"), element,
-                    attribute);
-        }
+        for (const std::span<const Leaf> leaves : {m_map.leaves, m_map.party})
+            for (const Leaf& leaf : leaves) {
+                if (&leaf.row() != &row)
+                    continue;
+                QString value = text;
+                if (leaf.rule == Rule::Cut)
+                    value.truncate(width(leaf.column));
+                put(leaf.column, value, element, attribute);
+                if (leaf.rule == Rule::FundebN || leaf.rule == Rule::FundebS)
+                    put("FUNDEB", leaf.rule == Rule::FundebS ? QStringLiteral("S") : QStringLiteral("N"),
+                        element, attribute);
+            }
     }
 
     int width(const char* column) const {
