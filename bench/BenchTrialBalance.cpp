@@ -4,6 +4,7 @@
 // Usage: bench_trialbalance [data folder] [journal rows]
 // The database is generated into the folder on first use and reused afterwards.
 
+#include "BenchTiming.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
@@ -24,30 +25,9 @@
 #include <vector>
 
 using namespace audesp;
+using namespace audesp::bench;
 
 namespace {
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-constexpr int Runs = 7;
-
-double best(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-// The machine's speed drifts over seconds; each run's ratio compares timings taken moments apart,
-// and the median of the runs' ratios ignores the runs a drift cut through.
-double medianRatio(const std::vector<double>& times, const std::vector<double>& floor) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < times.size(); ++i)
-        ratios.push_back(times[i] / floor[i]);
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
-    return ratios[ratios.size() / 2];
-}
 
 long peakRssKb() {
     rusage usage{};

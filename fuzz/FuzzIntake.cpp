@@ -1,7 +1,7 @@
 // The intake of another entity's file under libFuzzer: the preparation in memory, the safe parse
 // and the validation against the schema package the program lays out, for each file type; then
-// the walk of the document as each file type, into loaders that read every bound element and a
-// target that only records, with no database.
+// the walk of the document as each file type, into the program's loaders (where it has none yet,
+// loaders that read every bound element) and a target that only records, with no database.
 #include "bindings/SchemaPackage.h"
 #include "core/xml/SafeXml.h"
 #include "core/xml/SchemaValidator.h"
@@ -73,17 +73,21 @@ void readAll(const xml::BoundElement& element, StagedRow& row) {
     }
 }
 
+// The program's own loaders where it has them; the others read every bound element.
 const RecordLoaders& recordingLoaders() {
     static const RecordLoaders loaders = [] {
         RecordLoaders all;
         for (TipoArquivo tipo : kTipos)
             for (const RecordKind& kind : fileType(tipo).records)
-                all.add(kind.row, [](const xml::BoundElement& record, const RecordContext&) {
-                    StagedRow row;
-                    readAll(record, row);
-                    row.entidadeAudesp = record.text().size();
-                    return row;
-                });
+                if (const RecordLoad* own = recordLoaders().find(kind.row()))
+                    all.add(kind.row, *own);
+                else
+                    all.add(kind.row, [](const xml::BoundElement& record, const RecordContext&) {
+                        StagedRow row;
+                        readAll(record, row);
+                        row.entidadeAudesp = record.text().size();
+                        return row;
+                    });
         return all;
     }();
     return loaders;

@@ -67,23 +67,38 @@ bool ReverseBinder::isRoot(const QString& localName, const QString& namespaceUri
            comparable(namespaceUri) == uriOfPrefix(tag.prefix);
 }
 
-bool ReverseBinder::matches(const ElementDecl& row, const QString& holderUri, const QString& localName,
-                            const QString& namespaceUri) const {
-    if (row.isAttribute())
-        return false;
-    const SplitTag tag = split(row.tag);
-    if (!nameMatches(localName, tag.local, row.marks))
-        return false;
-    const QString expected = tag.prefix.isEmpty() ? comparable(holderUri) : uriOfPrefix(tag.prefix);
-    return comparable(namespaceUri) == expected;
+const ReverseBinder::RowName& ReverseBinder::nameOf(const ElementDecl& row) const {
+    auto found = m_names.find(&row);
+    if (found == m_names.end()) {
+        const SplitTag tag = split(row.tag);
+        found =
+            m_names
+                .emplace(&row, RowName{tag.local, tag.prefix.isEmpty() ? QString() : uriOfPrefix(tag.prefix),
+                                       tag.prefix.isEmpty()})
+                .first;
+    }
+    return found->second;
 }
 
 const ElementDecl* ReverseBinder::rowOf(const TypeDecl& type, const QString& holderUri,
                                         const QString& localName, const QString& namespaceUri) const {
+    // Documents are read element by element: the namespaces are made comparable once per lookup.
+    std::optional<QString> uri;
+    std::optional<QString> holder;
     for (const TypeDecl* t = &type; t; t = t->base ? &t->base() : nullptr)
-        for (const ElementDecl& row : t->rows)
-            if (matches(row, holderUri, localName, namespaceUri))
+        for (const ElementDecl& row : t->rows) {
+            if (row.isAttribute())
+                continue;
+            const RowName& name = nameOf(row);
+            if (!nameMatches(localName, name.local, row.marks))
+                continue;
+            if (!uri)
+                uri = comparable(namespaceUri);
+            if (name.holders && !holder)
+                holder = comparable(holderUri);
+            if (*uri == (name.holders ? *holder : name.uri))
                 return &row;
+        }
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,19 @@ public:
                              const QString& namespaceUri) const;
 
 private:
-    bool matches(const ElementDecl& row, const QString& holderUri, const QString& localName,
-                 const QString& namespaceUri) const;
+    // A row's tag split once: its local name and the namespace it is in (empty: its holder's).
+    struct RowName {
+        QString local;
+        QString uri;
+        bool holders = false;
+    };
+    const RowName& nameOf(const ElementDecl& row) const;
     QString uriOfPrefix(const QString& prefix) const;
 
     const DocumentDecl* m_document;
     std::vector<std::pair<QString, QString>> m_uris; // prefix, namespace as compared
+    // Filled as rows are met; a binder is used by one thread at a time.
+    mutable std::unordered_map<const ElementDecl*, RowName> m_names;
 };
 
 // The namespace URI of a parsed element, empty when it has none.

@@ -341,8 +341,8 @@ private:
         }
 
         void refuse(const xml::BoundElement& leaf, const QString& reason) {
-            if (!row.recusa)
-                row.recusa = QStringLiteral("Linha %1, %2: %3").arg(leaf.line()).arg(leaf.name(), reason);
+            if (row.refusal.isEmpty())
+                row.refusal = QStringLiteral("Linha %1, %2: %3").arg(leaf.line()).arg(leaf.name(), reason);
         }
 
         bool mexerFrom2014() const { return context.anoAtual.trimmed().toInt() >= 2014; }

@@ -298,10 +298,10 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
     if (!load)
         throw std::logic_error("a record kind without a loader");
     StagedRow row = (*load)(record, m_context);
-    if (row.recusa) {
+    if (!row.refusal.isEmpty()) {
         ++m_outcome.errors;
         if (m_outcome.firstRefusal.isEmpty())
-            m_outcome.firstRefusal = *row.recusa;
+            m_outcome.firstRefusal = row.refusal;
         return;
     }
     const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));

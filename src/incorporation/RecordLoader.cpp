@@ -1,6 +1,7 @@
 #include "incorporation/RecordLoader.h"
 
 #include "incorporation/CurrentAccountLoaders.h"
+#include "incorporation/RegisterLoaders.h"
 
 namespace audesp::incorporation {
 
@@ -8,6 +9,8 @@ const RecordLoaders& recordLoaders() {
     static const RecordLoaders loaders = [] {
         RecordLoaders all;
         addCurrentAccountLoaders(all);
+        addRegisterLoaders(all);
+        addTrialBalanceLoader(all);
         return all;
     }();
     return loaders;

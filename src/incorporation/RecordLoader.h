@@ -47,9 +47,9 @@ struct StagedRow {
     // The nature letters of a trial-balance line's opening and closing balances ("D" or "C").
     QString natInicial;
     QString natFinal;
-    // A value the row cannot take ("Linha 12, Programa: ..."): the row is not written and the
-    // file is refused.
-    std::optional<QString> recusa;
+    // Set when the record cannot become a row (a value that is no number or does not fit its
+    // column): its document line, element and why. The file is then refused whole.
+    QString refusal;
 
     void set(const QString& column, FbValue value) { columns.emplace_back(column, std::move(value)); }
 };

@@ -1,0 +1,103 @@
+#include "bindings/BalanceteContabil.h"
+#include "incorporation/RegisterLoaders.h"
+
+#include <stdexcept>
+
+namespace audesp::incorporation {
+namespace {
+
+namespace bcg = xml::contascontabeis;
+using Cc = bcg::TXMLCodigoContabil_t;
+using Mc = bcg::TXMLMovimentoContabil_t;
+
+constexpr int kAccountWidth = 18; // BALCO
+
+// The amounts of a line and the columns they fill, as the court writes them: with a point, no sign.
+struct AmountLeaf {
+    RowHandle row;
+    const char* column;
+};
+constexpr AmountLeaf kAmounts[] = {
+    {&Mc::SaldoInicialRow, "SALDO_INICIAL"},
+    {&Mc::MovimentoCreditoRow, "CREDI"},
+    {&Mc::MovimentoDebitoRow, "DEBIT"},
+    {&Mc::SaldoFinalRow, "SALDO_FINAL"},
+};
+
+// NUMERIC(18,4): the value exactly, within 18 digits.
+bool fitsColumn(const Decimal& amount) {
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000'000; // 10^18 units of 10^-4
+    try {
+        const Decimal stored = amount.withScale(4);
+        return stored == amount && stored.units() < kLimit && stored.units() > -kLimit;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
+
+// One account line of the trial balance: every one of its eight values must be there, or the line
+// (and with it the file) is refused; a line never runs into the next record.
+StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
+    StagedRow row;
+    // Every element of the line by its row, the line read once.
+    std::vector<std::pair<const xml::ElementDecl*, xml::BoundElement>> elements = record.members();
+    for (const auto& group : record.members())
+        for (auto& member : group.second.members())
+            elements.push_back(std::move(member));
+    const auto element = [&elements](RowHandle leaf) {
+        for (const auto& [r, e] : elements)
+            if (r == &leaf())
+                return e;
+        return xml::BoundElement();
+    };
+    const auto refuse = [&row](const xml::BoundElement& where, const QString& why) {
+        if (row.refusal.isEmpty())
+            row.refusal = QStringLiteral("Linha %1, %2: %3").arg(where.line()).arg(where.name(), why);
+    };
+    // The leaf's text, trimmed; a missing or empty leaf refuses the line.
+    const auto value = [&](RowHandle leaf) -> std::optional<QString> {
+        const xml::BoundElement found = element(leaf);
+        const QString text = found.isNull() ? QString() : found.text().trimmed();
+        if (text.isEmpty()) {
+            refuse(found.isNull() ? record : found,
+                   QStringLiteral("falta o valor de ") + QString::fromUtf8(leaf().tag));
+            return std::nullopt;
+        }
+        return text;
+    };
+
+    if (const auto entidade = value(&Cc::EntidadeCtbRow)) {
+        bool numero = false;
+        const std::int32_t codigo = entidade->toInt(&numero);
+        if (numero)
+            row.entidadeAudesp = codigo;
+        else
+            refuse(element(&Cc::EntidadeCtbRow),
+                   QStringLiteral("\"%1\" não é um código de entidade").arg(*entidade));
+    }
+    if (const auto account = value(&Cc::ContaContabilRow))
+        row.set(QStringLiteral("BALCO"), account->left(kAccountWidth));
+    for (const AmountLeaf& leaf : kAmounts) {
+        const auto text = value(leaf.row);
+        if (!text)
+            continue;
+        // The column keeps 14 digits and four places: anything else would not be the number written.
+        const std::optional<Decimal> amount = Decimal::parse(*text);
+        if (!amount || !fitsColumn(*amount)) {
+            refuse(element(leaf.row), QStringLiteral("\"%1\" não é um valor").arg(*text));
+            continue;
+        }
+        row.set(QString::fromLatin1(leaf.column), *amount);
+    }
+    row.natInicial = value(&Mc::NatInicialRow).value_or(QString());
+    row.natFinal = value(&Mc::NatFinalRow).value_or(QString());
+    return row;
+}
+
+} // namespace
+
+void addTrialBalanceLoader(RecordLoaders& loaders) {
+    loaders.add(&bcg::TXMLBalanceteContabilGeral_t::MovimentoMensalRow, &loadLine);
+}
+
+} // namespace audesp::incorporation
