@@ -1,7 +1,9 @@
 // Times the loading of another entity's documents into the year database against the floor: a bare
 // libxml2 parse (xmlReadMemory) of the same bytes. The documents are the third entity's December
 // trial balance over the large municipality's chart (about 6,000 accounts) and a registers document
-// of 50,000 registers, both written through the document tables. Each load deletes the month's
+// of 50,000 registers, both written through the document tables, and a current-account detail: the
+// demo institute's detail as the driver wrote it (items of every kind) repeated to about 25 MB and
+// given to the third entity's December. Each load deletes the month's
 // earlier rows, stages every record and commits, as "&Confirmar" does. Prints the best of seven
 // runs of each, the median of the runs' ratios to the floor, and peak memory.
 // Usage: bench_incorporation [data folder] [registers]
@@ -235,6 +237,29 @@ QByteArray registers(int count) {
     return xml::CourtDocumentWriter(QStringLiteral("8.21.16.42"), nullptr).documentBytes(doc, {});
 }
 
+// The demo institute's March detail, its items repeated until the document reaches about 25 MB,
+// as the third entity's December.
+QByteArray currentAccounts() {
+    QFile demo(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/INSTITUTO_CONTACORRENTE_MARCO_2016.xml"));
+    if (!demo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + demo.fileName().toStdString());
+    QByteArray text = demo.readAll();
+    text.replace("12347", QByteArray::number(CodigoAudesp));
+    text.replace("<gen:MesExercicio>3<", "<gen:MesExercicio>12<");
+    const QByteArray open = "<ContasCorrentes>";
+    const qsizetype from = text.indexOf(open) + open.size();
+    const qsizetype to = text.indexOf("</ContasCorrentes>");
+    if (from < open.size() || to < from)
+        throw std::runtime_error("the demo detail has no item list");
+    const QByteArray items = text.mid(from, to - from);
+    QByteArray body;
+    const qsizetype copies = 25 * 1024 * 1024 / items.size();
+    body.reserve(items.size() * copies);
+    for (qsizetype i = 0; i < copies; ++i)
+        body += items;
+    return text.left(from) + body + text.mid(to);
+}
+
 void bareParse(const QByteArray& text) {
     xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
     if (!doc)
@@ -277,6 +302,7 @@ int main(int argc, char** argv) {
         Document documents[] = {
             {"trial balance", TipoArquivo::ContasContabeis, trialBalance(), {}},
             {"registers", TipoArquivo::CadastrosContabeis, registers(count), {}},
+            {"current-account detail", TipoArquivo::ContasCorrentes, currentAccounts(), {}},
         };
         for (Document& d : documents) {
             d.path = QFileInfo(folder + QStringLiteral("/entidade_DEZEMBRO_%1.xml").arg(int(d.tipo)))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The loading benchmark: builds it, then times the load of another entity's December trial balance
-# and of a registers document (50,000 registers) against a bare parse of the same bytes.
+# The loading benchmark: builds it, then times the load of another entity's December trial balance,
+# of a registers document (50,000 registers) and of a current-account detail (about 25 MB) against a
+# bare parse of the same bytes.
 # Extra arguments go to the program: [data folder] [registers].
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
