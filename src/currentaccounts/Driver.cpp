@@ -117,8 +117,7 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
     }
     s.filtroVerific += entity;
     s.filtroDetalhamento = entity + Sql(" AND CONDIA_TCE.IE <= 33 ") + s.filtroConta;
-    s.filtroIeAnterior += entity;
-    s.filtroIePeriodo += entity;
+    s.filtroEntidade = entity;
     return true;
 }
 

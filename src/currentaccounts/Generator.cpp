@@ -104,7 +104,7 @@ public:
 private:
     Sql sumsSelect() const;
     QString journalKey(const Record& r) const;
-    QHash<QString, Sums> openingSums();
+    QHash<QString, Sums> openingSums(const ClientDataSet& rows) const;
     void prepareContinuity();
     bool asks(CancelAt at);
     void stageRow(const Record& r);
@@ -158,25 +158,28 @@ void KindRun::run() {
     if (!asks(CancelAt::AfterBothChecks))
         return;
 
-    m_opening = openingSums();
     if (!asks(CancelAt::AfterOpeningSums))
         return;
-    ClientDataSet period;
-    const Sql select = sumsSelect() + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + " GROUP BY " +
-                       steps::detailGroup(m_kind, m_s) + " ORDER BY " + steps::detailOrder(m_kind, m_s);
-    // A period query that fails has logged and shown its error. The month's staged rows stay, and
+    ClientDataSet sums;
+    // A sums query that fails has logged and shown its error. The month's staged rows stay, and
     // the document, which would go out without this kind, goes no further.
-    if (!generation::sql(m_env.run, period, QString::fromUtf8(m_kind.logLabel), select))
+    if (!generation::sql(m_env.run, sums, QString::fromUtf8(m_kind.logLabel), sumsSelect()))
         throw KindFailed();
+    m_opening = openingSums(sums);
+    std::vector<int> period;
+    for (int n = 0; n < sums.recordCount(); ++n)
+        if (sums.recordAt(n).fieldByName(QStringLiteral("LINHAS_PERIODO")).asInt64() > 0)
+            period.push_back(n);
+    m_env.run.log.setSectionTotal(static_cast<int>(period.size()));
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
         prepareContinuity();
-    for (int n = 0; n < period.recordCount(); ++n) {
+    for (const int n : period) {
         m_env.run.ui().keepResponsive();
         // A cancelled run writes no document: the month keeps its rows rather than a part of them.
         if (m_kind.loopAsks ? !m_env.run.log.CONTINUA() : CANCELA(m_env.run.log))
             return;
-        stageRow(period.recordAt(n));
+        stageRow(sums.recordAt(n));
         m_env.run.log.stepSection();
     }
     write();
@@ -186,9 +189,25 @@ void KindRun::run() {
     endLogRow();
 }
 
+// The opening and the period sums of the kind's keys from one reading of its entries. A key
+// without opening entries has no opening row (LINHAS_ANTERIOR 0) and one without entries of the
+// period no period row (LINHAS_PERIODO 0); each sum is NULL where the rows it adds are. The period
+// rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
+// opening rows are looked up in.
 Sql KindRun::sumsSelect() const {
-    return "SELECT " + steps::detailSelect(m_kind, m_s) +
-           ", SUM(CONDIA_TCE.CREDI) CREDI, SUM(CONDIA_TCE.DEBIT) DEBIT" + steps::journalFrom(m_kind);
+    const Sql opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", m_s.dataInicial) + m_s.filtroIeAnterior + ")";
+    const Sql period = "(1 = 1 " + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + ")";
+    const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
+        return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
+    };
+    const Sql group = steps::detailGroup(m_kind, m_s);
+    return "SELECT " + steps::detailSelect(m_kind, m_s) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
+           sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
+           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
+           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
+           ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + steps::journalFrom(m_kind) +
+           m_s.filtroEntidade + " AND (" + opening + " OR " + period + ") GROUP BY " + group + " ORDER BY " +
+           steps::detailOrder(m_kind, m_s);
 }
 
 QString KindRun::journalKey(const Record& r) const {
@@ -200,21 +219,23 @@ QString KindRun::journalKey(const Record& r) const {
     return values.join(kKeySeparator);
 }
 
-QHash<QString, Sums> KindRun::openingSums() {
-    const Sql select = sumsSelect() + Sql("AND CONDIA_TCE.DATAE + 0 < ? ", m_s.dataInicial) +
-                       m_s.filtroIeAnterior + " GROUP BY " + steps::detailGroup(m_kind, m_s) + " ORDER BY " +
-                       steps::detailGroup(m_kind, m_s);
-    ClientDataSet rows;
-    openQuery(rows, m_env.run.db, select);
-    QHash<QString, Sums> out;
+QHash<QString, Sums> KindRun::openingSums(const ClientDataSet& rows) const {
+    QHash<QString, std::pair<std::int64_t, Sums>> first;
     for (int n = 0; n < rows.recordCount(); ++n) {
         const Record r = rows.recordAt(n);
-        // The first row of a key answers, as a look-up in the opening rows would.
+        if (r.fieldByName(QStringLiteral("LINHAS_ANTERIOR")).asInt64() == 0)
+            continue;
+        // The first row of a key in key order answers, as a look-up in the opening rows would.
+        const std::int64_t order = r.fieldByName(QStringLiteral("ORDEM_ANTERIOR")).asInt64();
         const QString key = journalKey(r);
-        if (!out.contains(key))
-            out.insert(key, Sums{r.fieldByName(QStringLiteral("CREDI")).asDecimal(),
-                                 r.fieldByName(QStringLiteral("DEBIT")).asDecimal()});
+        const auto found = first.constFind(key);
+        if (found == first.constEnd() || order < found->first)
+            first.insert(key, {order, Sums{r.fieldByName(QStringLiteral("CREDI_ANTERIOR")).asDecimal(),
+                                           r.fieldByName(QStringLiteral("DEBIT_ANTERIOR")).asDecimal()}});
     }
+    QHash<QString, Sums> out;
+    for (auto it = first.constBegin(); it != first.constEnd(); ++it)
+        out.insert(it.key(), it->second);
     return out;
 }
 

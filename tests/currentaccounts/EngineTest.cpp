@@ -124,8 +124,9 @@ public:
         const Sql entity(" AND CONDIA_TCE.UG = ? ", std::int32_t(1));
         s.filtroData = Sql(" AND CONDIA_TCE.DATAE >= ? ", s.dataInicial) +
                        Sql(" AND CONDIA_TCE.DATAE <= ? ", s.dataFinal);
-        s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ") + entity;
-        s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ") + entity;
+        s.filtroEntidade = entity;
+        s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ");
+        s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ") + entity;
         s.filtroDetalhamento = entity + Sql(" AND CONDIA_TCE.IE <= 33 ");
         s.verificaDetalhamento = m >= 13;
