@@ -3,6 +3,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/data/UnitOfWork.h"
+#include "core/db/BlockInsert.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -537,13 +538,6 @@ void KindRun::checkContinuity(StagedRow& row, const Record& r) {
 // month had, for the joint package and the next month's continuity check.
 void KindRun::write() {
     const Sql table = kindTable(m_kind);
-    const Sql staged = stagedColumns(m_kind);
-    const auto placeholders = [](std::size_t count) {
-        Sql out;
-        for (std::size_t n = 0; n < count; ++n)
-            out += n == 0 ? Sql("?") : Sql(", ?");
-        return out;
-    };
     const Sql month = Sql(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?",
                           std::int32_t(m_s.stagingEntity), m_s.exercicio, m_s.mm);
     // The key of a staged row, named only when the database refuses it.
@@ -560,39 +554,39 @@ void KindRun::write() {
         UnitOfWork unit = m_env.run.unitOfWork();
         FbTransaction& tr = unit.transaction();
         FbStatement(tr, "DELETE FROM " + table + month).execute();
-        FbStatement insert(tr,
-                           "INSERT INTO " + table + " (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, " +
-                               staged + (staged.isEmpty() ? Sql() : Sql(", ")) +
-                               "CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, "
-                               "SALDOFINAL, NATFINAL) VALUES (" +
-                               placeholders(12 + m_kind.staged.size()) + ")");
+        QStringList columns{QStringLiteral("CODIGO"), QStringLiteral("ENTIDADE_DURV"),
+                            QStringLiteral("ENTIDADE_AUDESP"), QStringLiteral("MES"),
+                            QStringLiteral("EXERC")};
+        for (const auto& c : m_kind.staged)
+            columns << QString::fromUtf8(c.column);
+        columns << QStringLiteral("CONTACONTABIL") << QStringLiteral("SALDOINICIAL")
+                << QStringLiteral("NATINICIAL") << QStringLiteral("MOVIMENTOCREDITO")
+                << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
+                << QStringLiteral("NATFINAL");
+        BlockInsert insert(
+            tr, QString::fromUtf8(m_kind.table), columns, [&](std::size_t n, const DbError& e) {
+                unit.refuse(RefusedRow::of(table.text(), UpdateKind::Insert, keyOf(m_rows[n]), e));
+            });
         for (const StagedRow& row : m_rows) {
-            int n = 0;
-            insert.set(n++, std::int32_t(0));
-            insert.set(n++, std::int32_t(row.entidadeDurv));
-            insert.set(n++, std::int32_t(row.entidadeAudesp));
-            insert.set(n++, m_s.mm);
-            insert.set(n++, m_s.exercicio);
+            std::vector<FbValue> values{std::int32_t(0), std::int32_t(row.entidadeDurv),
+                                        std::int32_t(row.entidadeAudesp), m_s.mm, m_s.exercicio};
             for (const auto& c : m_kind.staged) {
                 const QString value = row.text.value(QString::fromUtf8(c.column));
                 if (value.isEmpty())
-                    insert.setNull(n++);
+                    values.emplace_back(std::monostate{});
                 else
-                    insert.set(n++, value);
+                    values.emplace_back(value);
             }
-            insert.set(n++, row.text.value(QStringLiteral("CONTACONTABIL")));
-            insert.set(n++, row.saldoInicial);
-            insert.set(n++, row.text.value(QStringLiteral("NATINICIAL")));
-            insert.set(n++, row.movimentoCredito);
-            insert.set(n++, row.movimentoDebito);
-            insert.set(n++, row.saldoFinal);
-            insert.set(n++, row.text.value(QStringLiteral("NATFINAL")));
-            try {
-                insert.execute();
-            } catch (const DbError& e) {
-                unit.refuse(RefusedRow::of(table.text(), UpdateKind::Insert, keyOf(row), e));
-            }
+            values.emplace_back(row.text.value(QStringLiteral("CONTACONTABIL")));
+            values.emplace_back(row.saldoInicial);
+            values.emplace_back(row.text.value(QStringLiteral("NATINICIAL")));
+            values.emplace_back(row.movimentoCredito);
+            values.emplace_back(row.movimentoDebito);
+            values.emplace_back(row.saldoFinal);
+            values.emplace_back(row.text.value(QStringLiteral("NATFINAL")));
+            insert.add(std::move(values));
         }
+        insert.flush();
         if (!m_kind.noPurge) {
             FbStatement(tr, "DELETE FROM " + table + month +
                                 " AND SALDOINICIAL = 0 AND MOVIMENTOCREDITO = 0 "
