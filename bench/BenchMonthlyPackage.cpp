@@ -3,7 +3,9 @@
 // Prints, per document and per current-account kind, the time, the rows staged or written and the
 // statements run; then the total, the floor (one bare aggregate scan per source table the package
 // reads, timed in the same round), the median of the rounds' ratios and the peak memory.
-// Usage: bench_monthly_package [data folder] [journal rows] [rounds]
+// Usage: bench_monthly_package [data folder] [journal rows] [rounds] [--variants]
+// With --variants, times afterwards, on the same data, the query shapes that tell where the gap
+// between the current accounts and the floor lies (see printVariants).
 // The year database (the demo's year, the generated volume and the run of January to November) is
 // made into the folder on first use and copied from there on every later start.
 
@@ -13,6 +15,9 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "currentaccounts/GeneratorSteps.h"
+#include "currentaccounts/Kinds.h"
+#include "currentaccounts/RunState.h"
 #include "generation/RunContext.h"
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
@@ -326,6 +331,217 @@ void summary(const char* name, const Series& s) {
                 static_cast<unsigned long long>(s.statements.executed), peakRssMb());
 }
 
+// ---- Query variants: where the current accounts' time goes against the floor ----
+
+// Runs `select` and reads every value of every row; the best of three runs, in seconds.
+std::pair<double, long long> timeQuery(FbAttachment& db, const Sql& select) {
+    double best = 1e9;
+    long long rows = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, select);
+        FbResultSet rs = st.open();
+        rows = 0;
+        while (rs.next()) {
+            ++rows;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                rs.value(c);
+        }
+        rs.close();
+        tr.commit();
+        best = std::min(best, since(start));
+    }
+    return {best, rows};
+}
+
+void printVariant(const char* name, const std::pair<double, long long>& timed, double floor) {
+    std::printf("  %-74s %7.3f s %5.2fx %8lld rows\n", name, timed.first, timed.first / floor, timed.second);
+}
+
+// December of the city hall as the current-account driver settles it.
+currentaccounts::RunState december() {
+    currentaccounts::RunState s;
+    s.exercicio = QStringLiteral("2016");
+    s.year = 2016;
+    s.month = 12;
+    s.mm = QStringLiteral("12");
+    s.entity = QStringLiteral("1");
+    s.stagingEntity = 1;
+    s.dataInicial = QDate(2016, 12, 1);
+    s.dataFinal = QDate(2016, 12, 31);
+    s.filtroData = Sql(" AND CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
+                   Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
+    s.filtroEntidade = Sql(" AND CONDIA_TCE.UG + 0 = ? ", std::int32_t(1));
+    s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ");
+    s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
+    s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ") + s.filtroEntidade;
+    return s;
+}
+
+// The opening and period sums of December for the city hall, grouped by `group` over the rows
+// of `from` (which ends in a WHERE).
+Sql decemberSums(const Sql& group, const Sql& from) {
+    const Sql opening = Sql("(CONDIA_TCE.DATAE + 0 < ? AND CONDIA_TCE.IE < 32)", QDate(2016, 12, 1));
+    const Sql period = Sql("(CONDIA_TCE.DATAE + 0 >= ? ", QDate(2016, 12, 1)) +
+                       Sql("AND CONDIA_TCE.DATAE + 0 <= ? AND CONDIA_TCE.IE < 32)", QDate(2016, 12, 31));
+    return "SELECT " + group + ", SUM(CASE WHEN " + period + " THEN CONDIA_TCE.CREDI END), SUM(CASE WHEN " +
+           period + " THEN CONDIA_TCE.DEBIT END), SUM(CASE WHEN " + opening +
+           " THEN CONDIA_TCE.CREDI END), SUM(CASE WHEN " + opening + " THEN CONDIA_TCE.DEBIT END)" + from +
+           " AND CONDIA_TCE.UG + 0 = 1 AND (" + opening + " OR " + period + ") GROUP BY " + group;
+}
+
+const Sql kUnitJoins =
+    "LEFT JOIN TABORGAO ON TABORGAO.PODER = SUBSTRING(CONDIA_TCE.CODLO FROM 1 FOR 2) AND TABORGAO.ORGAO = "
+    "SUBSTRING(CONDIA_TCE.CODLO FROM 3 FOR 2) LEFT JOIN TABUNIDADE ON TABUNIDADE.CODLO = CONDIA_TCE.CODLO "
+    "LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ";
+
+// Every kind's detail columns (of the kinds that join no table of their own) grouped once: the
+// shared pass each kind would re-aggregate in memory.
+Sql unionOfDetails(int& kindsCovered) {
+    Sql group = "CONDIA_TCE.UG, CONDIA_TCE.BALCO";
+    QStringList seen{group.text()};
+    kindsCovered = 0;
+    for (const currentaccounts::KindDescription* kind : currentaccounts::kinds()) {
+        if (Sql(kind->joins).text().trimmed().size() > 0)
+            continue;
+        ++kindsCovered;
+        for (const auto& c : kind->journal) {
+            const Sql expression(c.expression);
+            if (seen.contains(expression.text()))
+                continue;
+            seen << expression.text();
+            group += ", " + expression;
+        }
+    }
+    return group;
+}
+
+void printVariants(FbAttachment& db) {
+    std::printf("Query variants, December of the city hall (best of 3 runs each; ratio to the floor)\n");
+    const auto floorQuery = Sql("SELECT BALCO, ISF, SUM(DEBIT), SUM(CREDI) FROM CONDIA_TCE WHERE UG = 1 AND "
+                                "DATAE <= ? GROUP BY BALCO, ISF",
+                                QDate(2016, 12, 31));
+    const auto floor = timeQuery(db, floorQuery);
+    printVariant("(a) floor: the journal summed per account", floor, floor.first);
+    printVariant("(a) bare scan: SELECT COUNT(*) FROM CONDIA_TCE",
+                 timeQuery(db, "SELECT COUNT(*) FROM CONDIA_TCE"), floor.first);
+    printVariant("(a) bare scan of the entity's rows with their amounts, nothing grouped",
+                 timeQuery(db, "SELECT SUM(CREDI), SUM(DEBIT), COUNT(*) FROM CONDIA_TCE WHERE UG + 0 = 1"),
+                 floor.first);
+
+    int covered = 0;
+    const Sql group = unionOfDetails(covered);
+    const QByteArray sharedIndex =
+        QStringLiteral("(b) shared pass, %1 kinds' details, through the account index").arg(covered).toUtf8();
+    printVariant(
+        sharedIndex.constData(),
+        timeQuery(db, decemberSums(group, "FROM CONPLA_TCE LEFT JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
+                                          "CONPLA_TCE.BALCO " +
+                                              kUnitJoins + "WHERE CONPLA_TCE.ESPECIFIC LIKE '%(%)%'")),
+        floor.first);
+    const QByteArray sharedNatural =
+        QStringLiteral("(b) shared pass, %1 kinds' details, natural scan of the journal")
+            .arg(covered)
+            .toUtf8();
+    printVariant(
+        sharedNatural.constData(),
+        timeQuery(db, decemberSums(group, "FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = "
+                                          "CONDIA_TCE.BALCO || '' " +
+                                              kUnitJoins + "WHERE CONPLA_TCE.ESPECIFIC LIKE '%(%)%'")),
+        floor.first);
+    printVariant(
+        "(b) shared pass keyed by account only, natural scan",
+        timeQuery(db, decemberSums("CONDIA_TCE.UG, CONDIA_TCE.BALCO",
+                                   "FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = "
+                                   "CONDIA_TCE.BALCO || '' WHERE CONPLA_TCE.ESPECIFIC LIKE '%(%)%'")),
+        floor.first);
+
+    const currentaccounts::RunState s = december();
+    for (const int number : {1, 2, 4}) {
+        const currentaccounts::KindDescription* kind = currentaccounts::findKind(number);
+        if (!kind)
+            continue;
+        const QByteArray asRun =
+            QStringLiteral("(c) kind (%1) sums as run: through the account index").arg(number).toUtf8();
+        printVariant(asRun.constData(), timeQuery(db, currentaccounts::steps::sumsSelect(*kind, s)),
+                     floor.first);
+        const QByteArray check =
+            QStringLiteral("(d) kind (%1) completeness check as run").arg(number).toUtf8();
+        printVariant(check.constData(), timeQuery(db, currentaccounts::steps::completenessSelect(*kind, s)),
+                     floor.first);
+    }
+    printVariant(
+        "(c) kind (1) sums, natural scan of the journal",
+        timeQuery(db, decemberSums("CONDIA_TCE.UG, CONDIA_TCE.FONGRUPO, CONDIA_TCE.VINGRUPO, "
+                                   "CONDIA_TCE.VINCODIGO, CONDIA_TCE.BALCO",
+                                   "FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = "
+                                   "CONDIA_TCE.BALCO || '' INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA "
+                                   "= CONDIA_TCE.UG WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%'")),
+        floor.first);
+    printVariant("(c) kind (1) accounts' entries counted through the account index",
+                 timeQuery(db, "SELECT COUNT(*) FROM CONPLA_TCE JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
+                               "CONPLA_TCE.BALCO WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%'"),
+                 floor.first);
+
+    // The driver's own reads of the whole journal, once per document.
+    printVariant(
+        "(d) journal repair: old application code 001/001",
+        timeQuery(db, "SELECT COUNT(*) FROM CONDIA_TCE WHERE VINGRUPO = '001' AND VINCODIGO = '001'"),
+        floor.first);
+    printVariant("(d) journal repair: missing source",
+                 timeQuery(db, "SELECT COUNT(*) FROM CONDIA_TCE WHERE FONGRUPO IS NULL"), floor.first);
+    printVariant("(d) journal repair: unknown source",
+                 timeQuery(db, "SELECT COUNT(*) FROM CONDIA_TCE WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM "
+                               "FONGRUPO)"),
+                 floor.first);
+    printVariant("(d) journal repair: the three in one reading",
+                 timeQuery(db,
+                           "SELECT COUNT(*) FROM CONDIA_TCE WHERE (VINGRUPO = '001' AND VINCODIGO = '001') "
+                           "OR FONGRUPO IS NULL OR FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)"),
+                 floor.first);
+    printVariant("(d) the journal's revenue codes (opening check)",
+                 timeQuery(db,
+                           "SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS "
+                           "NOT NULL"),
+                 floor.first);
+    printVariant("(d) kind (4) codes to normalise, through the date index",
+                 timeQuery(db, Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE <= ? AND (CODRE LIKE "
+                                   "'%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')",
+                                   QDate(2016, 12, 31))),
+                 floor.first);
+    printVariant(
+        "(d) kind (4) codes to normalise, natural scan",
+        timeQuery(db, Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE + 0 <= ? AND (CODRE LIKE "
+                          "'%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')",
+                          QDate(2016, 12, 31))),
+        floor.first);
+
+    // What a kind costs with nothing to read: a statement's round trip and a write transaction.
+    {
+        const auto start = Clock::now();
+        for (int n = 0; n < 100; ++n)
+            timeQuery(db, "SELECT 1 FROM RDB$DATABASE");
+        printVariant("(d) one statement's round trip (prepare, run, fetch, commit)", {since(start) / 300, 1},
+                     floor.first);
+    }
+    {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = Clock::now();
+            FbTransaction tr = db.begin();
+            FbStatement(tr, "DELETE FROM ADP_CCR_REFORCOEMPENHO WHERE ENTIDADE_DURV = 1 AND MES = '99'")
+                .execute();
+            FbStatement(tr, "DELETE FROM ADP_CCR_REFORCOEMPENHO WHERE ENTIDADE_DURV = 1 AND MES = '99' AND "
+                            "SALDOFINAL = 0")
+                .execute();
+            tr.commit();
+            best = std::min(best, since(start));
+        }
+        printVariant("(d) an empty kind's write: delete, purge and commit", {best, 0}, floor.first);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -333,6 +549,9 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bench-data");
     const int journalRows = argc > 2 ? std::atoi(argv[2]) : 1'000'000;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    bool variants = false;
+    for (int n = 1; n < argc; ++n)
+        variants = variants || QLatin1String(argv[n]) == QLatin1String("--variants");
     try {
         BenchInteraction ui;
         Package p(ui,
@@ -364,6 +583,8 @@ int main(int argc, char** argv) {
         summary("Period 14 joint", joint);
         std::printf("goals: December <= 2x floor, period 14 joint <= 2.5x floor, peak memory <= 300 MB at "
                     "2,000,000 rows\n");
+        if (variants)
+            printVariants(p.db());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_monthly_package: %s\n", e.what());
         return 1;

@@ -190,25 +190,8 @@ void KindRun::run() {
     endLogRow();
 }
 
-// The opening and the period sums of the kind's keys from one reading of its entries. A key
-// without opening entries has no opening row (LINHAS_ANTERIOR 0) and one without entries of the
-// period no period row (LINHAS_PERIODO 0); each sum is NULL where the rows it adds are. The period
-// rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
-// opening rows are looked up in.
 Sql KindRun::sumsSelect() const {
-    const Sql opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", m_s.dataInicial) + m_s.filtroIeAnterior + ")";
-    const Sql period = "(1 = 1 " + m_s.filtroData + m_s.filtroIePeriodo + m_s.filtroConta + ")";
-    const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
-        return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
-    };
-    const Sql group = steps::detailGroup(m_kind, m_s);
-    return "SELECT " + steps::detailSelect(m_kind, m_s) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
-           sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
-           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
-           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
-           ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + steps::journalFrom(m_kind) +
-           m_s.filtroEntidade + " AND (" + opening + " OR " + period + ") GROUP BY " + group + " ORDER BY " +
-           steps::detailOrder(m_kind, m_s);
+    return steps::sumsSelect(m_kind, m_s);
 }
 
 QString KindRun::journalKey(const Record& r) const {

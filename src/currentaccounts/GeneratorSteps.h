@@ -15,6 +15,11 @@ Sql detailGroup(const KindDescription& kind, const RunState& state);
 // The same columns in the kind's order: those it names first, then the rest of the key.
 Sql detailOrder(const KindDescription& kind, const RunState& state);
 
+// The opening and the period sums of the kind's keys, the period rows in the kind's order.
+Sql sumsSelect(const KindDescription& kind, const RunState& state);
+// The entries of the period that lack a detail the kind requires.
+Sql completenessSelect(const KindDescription& kind, const RunState& state);
+
 // Journal entries of the period that lack a detail: lines of the error log. True when any.
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);
 // Periods 13 and 14: details still carrying a balance inside accounts whose balance is zero.

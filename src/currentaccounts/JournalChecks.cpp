@@ -124,12 +124,41 @@ Sql detailOrder(const KindDescription& kind, const RunState& state) {
     return out;
 }
 
-bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
-    const RunState& s = env.state;
+// The opening and the period sums of the kind's keys from one reading of its entries. A key
+// without opening entries has no opening row (LINHAS_ANTERIOR 0) and one without entries of the
+// period no period row (LINHAS_PERIODO 0); each sum is NULL where the rows it adds are. The period
+// rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
+// opening rows are looked up in.
+Sql sumsSelect(const KindDescription& kind, const RunState& state) {
+    const Sql opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", state.dataInicial) + state.filtroIeAnterior + ")";
+    const Sql period = "(1 = 1 " + state.filtroData + state.filtroIePeriodo + state.filtroConta + ")";
+    const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
+        return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
+    };
+    const Sql group = detailGroup(kind, state);
+    return "SELECT " + detailSelect(kind, state) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
+           sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
+           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
+           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
+           ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + journalFrom(kind) +
+           state.filtroEntidade + " AND (" + opening + " OR " + period + ") GROUP BY " + group +
+           " ORDER BY " + detailOrder(kind, state);
+}
+
+namespace {
+
+std::vector<const RequiredColumn*> requiredColumns(const KindDescription& kind, const RunState& s) {
     std::vector<const RequiredColumn*> required;
     for (const auto& r : kind.required)
         if (inForm(r.when, kind, s))
             required.push_back(&r);
+    return required;
+}
+
+} // namespace
+
+Sql completenessSelect(const KindDescription& kind, const RunState& s) {
+    const std::vector<const RequiredColumn*> required = requiredColumns(kind, s);
     Sql sql = "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +
               entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG";
     for (std::size_t n = 0; n < required.size(); ++n)
@@ -147,8 +176,13 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
     for (const RequiredColumn* r : required)
         if (!r->printedOnly)
             sql += " OR (" + Sql(r->expression) + " IS NULL)";
-    sql += ") ORDER BY 1, 2, 3, 4, 5";
+    return sql + ") ORDER BY 1, 2, 3, 4, 5";
+}
 
+bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
+    const RunState& s = env.state;
+    const std::vector<const RequiredColumn*> required = requiredColumns(kind, s);
+    const Sql sql = completenessSelect(kind, s);
     ClientDataSet rows;
     openQuery(rows, env.run.db, sql);
     if (rows.isEmpty())
