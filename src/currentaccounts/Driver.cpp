@@ -23,11 +23,19 @@
 #include "generation/RunServices.h"
 #include "trialbalance/CalculaBalancete.h"
 
+#include <QSet>
+
 #include <exception>
 
 namespace audesp::currentaccounts {
 
 namespace {
+
+QString withoutTrailingBlanks(QString text) {
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text;
+}
 
 using namespace audesp::xml::contascorrentes;
 
@@ -123,13 +131,26 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
+// Each repair would read the whole journal to find its rows, and a journal seldom needs any: one
+// reading of the journal's sources tells which of them have rows to change, and only those run.
 void repairJournal(FbAttachment& db) {
     UnitOfWork unit(db);
     FbTransaction& tr = unit.transaction();
-    const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement(tr, "UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
-                    "WHERE VINGRUPO = '001' AND VINCODIGO = '001'")
-        .execute();
+    bool oldCode = false;
+    bool missingSource = false;
+    QSet<QString> sources; // without trailing blanks, as the engine compares them
+    {
+        FbStatement st(tr, "SELECT FONGRUPO, MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 "
+                           "ELSE 0 END) FROM CONDIA_TCE GROUP BY FONGRUPO");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            if (rs.isNull(0))
+                missingSource = true;
+            else
+                sources.insert(withoutTrailingBlanks(rs.asString(0)));
+            oldCode = oldCode || rs.asInt64(1) != 0;
+        }
+    }
     QString fonte;
     {
         FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1");
@@ -137,10 +158,31 @@ void repairJournal(FbAttachment& db) {
         if (rs.next())
             fonte = rs.asString(0);
     }
+    // A source matched here is one the engine matches too; one unmatched only lets the update look.
+    bool unknownSource = false;
     if (!fonte.isEmpty()) {
+        FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
+        FbResultSet rs = st.open();
+        while (rs.next())
+            sources.remove(withoutTrailingBlanks(rs.asString(0)));
+        unknownSource = !sources.isEmpty();
+    }
+    const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknownSource);
+    if (!oldCode && !sourcesToRepair) {
+        unit.finish();
+        return;
+    }
+    const QDate saved = generation::TIRA_TRAVADIARIO(tr);
+    if (oldCode)
+        FbStatement(tr, "UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
+                        "WHERE VINGRUPO = '001' AND VINCODIGO = '001'")
+            .execute();
+    if (sourcesToRepair && missingSource) {
         FbStatement nulls(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? WHERE FONGRUPO IS NULL");
         nulls.set(0, fonte);
         nulls.execute();
+    }
+    if (sourcesToRepair && unknownSource) {
         FbStatement unknown(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? "
                                 "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)");
         unknown.set(0, fonte);

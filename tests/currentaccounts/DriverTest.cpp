@@ -413,11 +413,27 @@ TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
     db.executeImmediate("CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE UPDATE POSITION 0 AS "
                         "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL)) THEN "
                         "EXCEPTION DIARIO_TRAVADO; END");
-    exec("UPDATE CADCLI SET TRAVADIARIO = '2016-06-30'");
-    entry(QDate(2016, 3, 2), 4, kCaixa, 100, 0, {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}});
-    run(3);
-    EXPECT_EQ(rows("SELECT FONGRUPO, VINGRUPO, VINCODIGO FROM CONDIA_TCE"), QStringList{"01|110|000"});
-    EXPECT_EQ(rows("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-06-30"});
+    const struct {
+        const char* name;
+        Detail details;
+        const char* repaired; // FONGRUPO|VINGRUPO|VINCODIGO
+    } cases[] = {
+        {"old application code, missing source", {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}}, "01|110|000"},
+        {"unknown source", {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}}, "01|200|000"},
+        {"known source with trailing blanks",
+         {{"FONGRUPO", "01  "}, {"VINGRUPO", "200"}, {"VINCODIGO", "001"}},
+         "01  |200|001"},
+        {"nothing to repair", {{"FONGRUPO", "01"}, {"VINGRUPO", "110"}, {"VINCODIGO", "001"}}, "01|110|001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM CONDIA_TCE");
+        exec("UPDATE CADCLI SET TRAVADIARIO = '2016-06-30'");
+        entry(QDate(2016, 3, 2), 4, kCaixa, 100, 0, c.details);
+        run(3);
+        EXPECT_EQ(rows("SELECT FONGRUPO, VINGRUPO, VINCODIGO FROM CONDIA_TCE"), QStringList{c.repaired});
+        EXPECT_EQ(rows("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-06-30"});
+    }
 }
 
 // A field missing from an older table is explained from the error itself (the field and the dataset
