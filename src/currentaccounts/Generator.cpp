@@ -9,6 +9,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/ConversionError.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/GeneratorSteps.h"
 #include "currentaccounts/RunState.h"
@@ -20,6 +21,7 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace audesp::currentaccounts {
@@ -104,6 +106,9 @@ public:
 
 private:
     Sql sumsSelect() const;
+    // The failure's text when the sums cannot be read.
+    std::optional<QString> readSums(ClientDataSet& rows);
+    static qint64 incompleteEntries(const ClientDataSet& rows);
     QString journalKey(const Record& r) const;
     QHash<QString, Sums> openingSums(const ClientDataSet& rows) const;
     void prepareContinuity();
@@ -150,7 +155,11 @@ void KindRun::run() {
     KindContext kindContext{m_env, m_kind, m_comErro};
     if (m_kind.beforeChecks)
         m_kind.beforeChecks(kindContext);
-    if (steps::checkCompleteness(m_kind, m_env))
+    // The kind's entries are read once, before the checks: the sums of the period and of the
+    // opening, and how many entries the completeness check would list.
+    ClientDataSet sums;
+    const std::optional<QString> sumsFailure = readSums(sums);
+    if ((sumsFailure || incompleteEntries(sums) > 0) && steps::checkCompleteness(m_kind, m_env))
         m_comErro = true;
     if (!asks(CancelAt::AfterCompleteness))
         return;
@@ -161,17 +170,23 @@ void KindRun::run() {
 
     if (!asks(CancelAt::AfterOpeningSums))
         return;
-    ClientDataSet sums;
     // A sums query that fails has logged and shown its error. The month's staged rows stay, and
     // the document, which would go out without this kind, goes no further.
-    if (!generation::sql(m_env.run, sums, QString::fromUtf8(m_kind.logLabel), sumsSelect()))
+    if (sumsFailure) {
+        m_env.run.log.setCurrentImage(generation::LogImage::Incorrect);
+        m_env.run.log.addError(QStringLiteral("ERRO: ") + *sumsFailure);
+        m_env.run.ui().warning(*sumsFailure);
         throw KindFailed();
+    }
     m_opening = openingSums(sums);
     std::vector<int> period;
     for (int n = 0; n < sums.recordCount(); ++n)
         if (sums.recordAt(n).fieldByName(QStringLiteral("LINHAS_PERIODO")).asInt64() > 0)
             period.push_back(n);
+    // The kind's file-log row counts its period rows.
     m_env.run.log.setSectionTotal(static_cast<int>(period.size()));
+    m_env.run.log.Insere(QString::fromUtf8(m_kind.logLabel));
+    m_env.run.log.setCurrentImage(generation::LogImage::Filling);
     m_logRow = m_env.run.log.current();
     if (m_s.verificasaldo)
         prepareContinuity();
@@ -188,6 +203,27 @@ void KindRun::run() {
         m_kind.afterPurge(kindContext);
     steps::emitItems(m_kind, m_env, m_comErro);
     endLogRow();
+}
+
+std::optional<QString> KindRun::readSums(ClientDataSet& rows) {
+    try {
+        FbTransaction tr = m_env.run.db.begin();
+        FbStatement st(tr, sumsSelect());
+        m_env.run.ui().keepResponsive();
+        openQuery(rows, st);
+        tr.commit();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        rows.close();
+        return errorText(e);
+    }
+}
+
+qint64 KindRun::incompleteEntries(const ClientDataSet& rows) {
+    qint64 count = 0;
+    for (int n = 0; n < rows.recordCount(); ++n)
+        count += rows.recordAt(n).fieldByName(QStringLiteral("LINHAS_INCOMPLETAS")).asInt64();
+    return count;
 }
 
 Sql KindRun::sumsSelect() const {

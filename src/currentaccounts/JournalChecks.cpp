@@ -124,27 +124,6 @@ Sql detailOrder(const KindDescription& kind, const RunState& state) {
     return out;
 }
 
-// The opening and the period sums of the kind's keys from one reading of its entries. A key
-// without opening entries has no opening row (LINHAS_ANTERIOR 0) and one without entries of the
-// period no period row (LINHAS_PERIODO 0); each sum is NULL where the rows it adds are. The period
-// rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
-// opening rows are looked up in.
-Sql sumsSelect(const KindDescription& kind, const RunState& state) {
-    const Sql opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", state.dataInicial) + state.filtroIeAnterior + ")";
-    const Sql period = "(1 = 1 " + state.filtroData + state.filtroIePeriodo + state.filtroConta + ")";
-    const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
-        return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
-    };
-    const Sql group = detailGroup(kind, state);
-    return "SELECT " + detailSelect(kind, state) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
-           sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
-           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
-           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
-           ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + journalFrom(kind) +
-           state.filtroEntidade + " AND (" + opening + " OR " + period + ") GROUP BY " + group +
-           " ORDER BY " + detailOrder(kind, state);
-}
-
 namespace {
 
 std::vector<const RequiredColumn*> requiredColumns(const KindDescription& kind, const RunState& s) {
@@ -155,7 +134,52 @@ std::vector<const RequiredColumn*> requiredColumns(const KindDescription& kind, 
     return required;
 }
 
+// An entry of the period, of the completeness check's entry types and entity, that lacks a
+// detail the kind requires. The closings' own entries are dated on the closing date: the
+// closings take the entries up to it.
+Sql incompleteEntry(const KindDescription& kind, const RunState& s) {
+    Sql sql = s.closing() ? Sql("CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
+                          : Sql("CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
+                                Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
+    sql += "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
+    for (const RequiredColumn* r : requiredColumns(kind, s))
+        if (!r->printedOnly)
+            sql += " OR (" + Sql(r->expression) + " IS NULL)";
+    return sql + ") " + s.filtroConta + " " + s.filtroVerific;
+}
+
 } // namespace
+
+// The opening and the period sums of the kind's keys from one reading of its entries. A key
+// without opening entries has no opening row (LINHAS_ANTERIOR 0) and one without entries of the
+// period no period row (LINHAS_PERIODO 0); each sum is NULL where the rows it adds are. The period
+// rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
+// opening rows are looked up in.
+Sql sumsSelect(const KindDescription& kind, const RunState& state) {
+    // The completeness check's entries are counted here too, so its own statement runs only when
+    // there is something to list. Its entries need no entity row; the sums' entries do.
+    const Sql entity = kind.unitJoins ? Sql() : Sql(" AND TABEMPRESA.EMPRESA IS NOT NULL");
+    const Sql opening =
+        Sql("(CONDIA_TCE.DATAE + 0 < ? ", state.dataInicial) + state.filtroIeAnterior + entity + ")";
+    const Sql period =
+        "(1 = 1 " + state.filtroData + state.filtroIePeriodo + state.filtroConta + entity + ")";
+    const Sql incomplete = "(" + incompleteEntry(kind, state) + ")";
+    const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
+        return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
+    };
+    const Sql group = detailGroup(kind, state);
+    return "SELECT " + detailSelect(kind, state) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
+           sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
+           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
+           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
+           sum(incomplete, "1", "LINHAS_INCOMPLETAS") + ", ROW_NUMBER() OVER (ORDER BY " + group +
+           ") ORDEM_ANTERIOR" + kKindEntries +
+           (kind.unitJoins ? kUnitJoins
+                           : Sql("LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
+           Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " " +
+           state.filtroEntidade + " AND (" + opening + " OR " + period + " OR " + incomplete + ") GROUP BY " +
+           group + " ORDER BY " + detailOrder(kind, state);
+}
 
 Sql completenessSelect(const KindDescription& kind, const RunState& s) {
     const std::vector<const RequiredColumn*> required = requiredColumns(kind, s);
@@ -163,20 +187,9 @@ Sql completenessSelect(const KindDescription& kind, const RunState& s) {
               entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG";
     for (std::size_t n = 0; n < required.size(); ++n)
         sql += ", " + Sql(required[n]->expression) + " AS " + Sql::identifier(QStringLiteral("R%1").arg(n));
-    sql += kKindEntries + (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) +
-           " WHERE  CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
-    sql += s.filtroConta + " " + s.filtroVerific;
-    // The closings' own entries are dated on the closing date: take the entries up to it.
-    if (s.closing())
-        sql += Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
-    else
-        sql += Sql("AND CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
-               Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
-    sql += "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
-    for (const RequiredColumn* r : required)
-        if (!r->printedOnly)
-            sql += " OR (" + Sql(r->expression) + " IS NULL)";
-    return sql + ") ORDER BY 1, 2, 3, 4, 5";
+    return sql + kKindEntries + (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) +
+           " WHERE  CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " AND " + incompleteEntry(kind, s) +
+           " ORDER BY 1, 2, 3, 4, 5";
 }
 
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {

@@ -42,6 +42,17 @@ TEST_F(Disponibilidade, JanuaryOpensFromTheFirstDayAndFebruaryStagesOneRowAndOne
     EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Generated);
 }
 
+TEST_F(Disponibilidade, AKeyWithOnlyEarlierEntriesOpensNothingInTheMonth) {
+    // A second application code moved in January only: February's sums see it among the opening
+    // entries, but it is no row of February, nor a record of the kind's file-log row.
+    entry(QDate(2016, 1, 20), 4, kCaixa, 700, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}});
+    run(2);
+    EXPECT_EQ(rows(staged("02")),
+              QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D"});
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").records, "1");
+}
+
 TEST_F(Disponibilidade, RerunningAMonthReplacesItsRows) {
     run(1);
     run(2);
