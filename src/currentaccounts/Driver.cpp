@@ -23,19 +23,11 @@
 #include "generation/RunServices.h"
 #include "trialbalance/CalculaBalancete.h"
 
-#include <QSet>
-
 #include <exception>
 
 namespace audesp::currentaccounts {
 
 namespace {
-
-QString withoutTrailingBlanks(QString text) {
-    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
-        text.chop(1);
-    return text;
-}
 
 using namespace audesp::xml::contascorrentes;
 
@@ -132,25 +124,13 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 // Each repair would read the whole journal to find its rows, and a journal seldom needs any: one
-// reading of the journal's sources tells which of them have rows to change, and only those run.
+// reading of the journal, with the known sources bound, tells which repairs have rows to change,
+// and only those run.
 void repairJournal(FbAttachment& db) {
+    // Beyond this many known sources the check leaves the unknown-source repair to run.
+    constexpr qsizetype kMaxListedSources = 500;
     UnitOfWork unit(db);
     FbTransaction& tr = unit.transaction();
-    bool oldCode = false;
-    bool missingSource = false;
-    QSet<QString> sources; // without trailing blanks, as the engine compares them
-    {
-        FbStatement st(tr, "SELECT FONGRUPO, MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 "
-                           "ELSE 0 END) FROM CONDIA_TCE GROUP BY FONGRUPO");
-        FbResultSet rs = st.open();
-        while (rs.next()) {
-            if (rs.isNull(0))
-                missingSource = true;
-            else
-                sources.insert(withoutTrailingBlanks(rs.asString(0)));
-            oldCode = oldCode || rs.asInt64(1) != 0;
-        }
-    }
     QString fonte;
     {
         FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1");
@@ -158,16 +138,36 @@ void repairJournal(FbAttachment& db) {
         if (rs.next())
             fonte = rs.asString(0);
     }
-    // A source matched here is one the engine matches too; one unmatched only lets the update look.
-    bool unknownSource = false;
+    std::vector<FbValue> known;
     if (!fonte.isEmpty()) {
         FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
         FbResultSet rs = st.open();
-        while (rs.next())
-            sources.remove(withoutTrailingBlanks(rs.asString(0)));
-        unknownSource = !sources.isEmpty();
+        while (rs.next() && static_cast<qsizetype>(known.size()) <= kMaxListedSources)
+            known.emplace_back(rs.asString(0));
     }
-    const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknownSource);
+    const bool listed = !known.empty() && static_cast<qsizetype>(known.size()) <= kMaxListedSources;
+    Sql unknownSource = "1";
+    if (listed) {
+        Sql list;
+        for (std::size_t n = 0; n < known.size(); ++n)
+            list += n == 0 ? Sql("?") : Sql(", ?");
+        unknownSource = "CASE WHEN FONGRUPO IS NULL OR FONGRUPO IN (" + list + ") THEN 0 ELSE 1 END";
+    }
+    bool oldCode = false, missingSource = false, unknown = false;
+    {
+        FbStatement st(tr, "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
+                           "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
+                               unknownSource + ") FROM CONDIA_TCE");
+        if (listed)
+            st.bindValues(known);
+        FbResultSet rs = st.open();
+        if (rs.next()) {
+            oldCode = rs.asInt64(0) != 0;
+            missingSource = rs.asInt64(1) != 0;
+            unknown = rs.asInt64(2) != 0;
+        }
+    }
+    const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknown);
     if (!oldCode && !sourcesToRepair) {
         unit.finish();
         return;
@@ -182,11 +182,11 @@ void repairJournal(FbAttachment& db) {
         nulls.set(0, fonte);
         nulls.execute();
     }
-    if (sourcesToRepair && unknownSource) {
-        FbStatement unknown(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? "
-                                "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)");
-        unknown.set(0, fonte);
-        unknown.execute();
+    if (sourcesToRepair && unknown) {
+        FbStatement update(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? "
+                               "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)");
+        update.set(0, fonte);
+        update.execute();
     }
     generation::POE_TRAVADIARIO(tr, saved);
     unit.finish();
