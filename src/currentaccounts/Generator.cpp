@@ -163,7 +163,9 @@ void KindRun::run() {
         m_comErro = true;
     if (!asks(CancelAt::AfterCompleteness))
         return;
-    if (m_s.verificaDetalhamento && !m_kind.noZeroDetailCheck && steps::checkZeroDetail(m_kind, m_env))
+    const bool sumsHoldZeroDetail = !sumsFailure && steps::sumsHoldZeroDetail(m_kind, m_s);
+    if (m_s.verificaDetalhamento && !m_kind.noZeroDetailCheck &&
+        steps::checkZeroDetail(m_kind, m_env, sumsHoldZeroDetail ? &sums : nullptr))
         m_comErro = true;
     if (!asks(CancelAt::AfterBothChecks))
         return;

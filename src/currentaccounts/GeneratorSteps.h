@@ -23,8 +23,12 @@ Sql completenessSelect(const KindDescription& kind, const RunState& state);
 // Journal entries of the period that lack a detail: lines of the error log. True when any.
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);
 // Periods 13 and 14: details still carrying a balance inside accounts whose balance is zero.
-// True when any.
-bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env);
+// True when any. From the kind's sums when they hold the check's (sumsHoldZeroDetail), else
+// read for it.
+bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env, const ClientDataSet* sums);
+// Whether sumsSelect adds the zero-detail check's sums: in the closings, for a kind that joins no
+// table of its own.
+bool sumsHoldZeroDetail(const KindDescription& kind, const RunState& state);
 // One item per staged row of the period (every entity's rows in a joint package), in CODIGO order.
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro);
 

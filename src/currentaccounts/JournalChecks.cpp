@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -155,9 +156,15 @@ Sql incompleteEntry(const KindDescription& kind, const RunState& s) {
 // period no period row (LINHAS_PERIODO 0); each sum is NULL where the rows it adds are. The period
 // rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
 // opening rows are looked up in.
+bool sumsHoldZeroDetail(const KindDescription& kind, const RunState& state) {
+    return state.verificaDetalhamento && !kind.noZeroDetailCheck && Sql(kind.joins).isEmpty();
+}
+
 Sql sumsSelect(const KindDescription& kind, const RunState& state) {
     // The completeness check's entries are counted here too, so its own statement runs only when
-    // there is something to list. Its entries need no entity row; the sums' entries do.
+    // there is something to list, and the closings' zero-detail sums are added, per detail and
+    // per account (summed from the details). The entries of those two need no entity row; the
+    // sums' entries and the details do.
     const Sql entity = kind.unitJoins ? Sql() : Sql(" AND TABEMPRESA.EMPRESA IS NOT NULL");
     const Sql opening =
         Sql("(CONDIA_TCE.DATAE + 0 < ? ", state.dataInicial) + state.filtroIeAnterior + entity + ")";
@@ -167,18 +174,29 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
     const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
         return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
     };
+    Sql zeroDetail;
+    Sql zeroDetailRows;
+    if (sumsHoldZeroDetail(kind, state)) {
+        const Sql account = "(1 = 1 " + state.filtroDetalhamento + ")";
+        const Sql detail = "(1 = 1 " + state.filtroDetalhamento + entity + ")";
+        zeroDetail = sum(account, "CONDIA_TCE.DEBIT", "DEBIT_CONTA") +
+                     sum(account, "CONDIA_TCE.CREDI", "CREDI_CONTA") +
+                     sum(detail, "CONDIA_TCE.DEBIT", "DEBIT_DETALHE") +
+                     sum(detail, "CONDIA_TCE.CREDI", "CREDI_DETALHE");
+        zeroDetailRows = " OR " + account;
+    }
     const Sql group = detailGroup(kind, state);
     return "SELECT " + detailSelect(kind, state) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
            sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
            sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
            sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
-           sum(incomplete, "1", "LINHAS_INCOMPLETAS") + ", ROW_NUMBER() OVER (ORDER BY " + group +
-           ") ORDEM_ANTERIOR" + kKindEntries +
+           sum(incomplete, "1", "LINHAS_INCOMPLETAS") + zeroDetail + ", ROW_NUMBER() OVER (ORDER BY " +
+           group + ") ORDEM_ANTERIOR" + kKindEntries +
            (kind.unitJoins ? kUnitJoins
                            : Sql("LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " " +
-           state.filtroEntidade + " AND (" + opening + " OR " + period + " OR " + incomplete + ") GROUP BY " +
-           group + " ORDER BY " + detailOrder(kind, state);
+           state.filtroEntidade + " AND (" + opening + " OR " + period + " OR " + incomplete +
+           zeroDetailRows + ") GROUP BY " + group + " ORDER BY " + detailOrder(kind, state);
 }
 
 Sql completenessSelect(const KindDescription& kind, const RunState& s) {
@@ -225,51 +243,97 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
     return true;
 }
 
-bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env) {
+namespace {
+
+// A sum as the statements take it: NULL when no row adds to it.
+std::optional<Decimal> sumOf(const Record& r, const char* name) {
+    const Field field = r.fieldByName(QString::fromUtf8(name));
+    if (field.isNull())
+        return std::nullopt;
+    return field.asDecimal();
+}
+
+} // namespace
+
+bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env, const ClientDataSet* sums) {
     const RunState& s = env.state;
-    ClientDataSet rows;
-    Sql zero = "SELECT CONDIA_TCE.BALCO, " + kSaldo + " AS SALDO" + kKindEntries +
-               "WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
-    zero += s.filtroDetalhamento;
-    zero += " GROUP BY 1 HAVING " + kSaldo + " = 0 ";
-    openQuery(rows, env.run.db, zero);
     // The zero-balance accounts are matched here rather than listed in the statement, which
     // the engine would refuse beyond 1,500 of them.
     QSet<QString> accounts;
-    for (int n = 0; n < rows.recordCount(); ++n)
-        accounts.insert(rows.recordAt(n).field(0).asString());
-    if (accounts.isEmpty())
-        return false;
-
-    Sql detail = "SELECT " + detailSelect(kind, s) + ", " + kSaldo + " AS SALDO" + journalFrom(kind);
-    detail += s.filtroDetalhamento;
-    detail +=
-        " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " + detailOrder(kind, s);
-    openQuery(rows, env.run.db, detail);
+    // Each detail with its values and its balance, in the kind's order.
+    std::vector<std::pair<QHash<QString, QString>, Decimal>> details;
+    const auto detailValues = [&](const Record& r) {
+        QHash<QString, QString> values{
+            {QStringLiteral("UG"), r.fieldByName(QStringLiteral("UG")).asString()},
+            {QStringLiteral("BALCO"), r.fieldByName(QStringLiteral("BALCO")).asString()}};
+        for (const auto& c : kind.journal)
+            if (inForm(c.when, kind, s))
+                values.insert(QString::fromUtf8(c.alias),
+                              r.fieldByName(QString::fromUtf8(c.alias)).asString());
+        return values;
+    };
+    if (sums) {
+        QHash<QString, std::pair<std::optional<Decimal>, std::optional<Decimal>>> perAccount;
+        const auto add = [](std::optional<Decimal>& total, const std::optional<Decimal>& value) {
+            if (value)
+                total = total ? *total + *value : *value;
+        };
+        for (int n = 0; n < sums->recordCount(); ++n) {
+            const Record r = sums->recordAt(n);
+            auto& account = perAccount[r.fieldByName(QStringLiteral("BALCO")).asString()];
+            add(account.first, sumOf(r, "DEBIT_CONTA"));
+            add(account.second, sumOf(r, "CREDI_CONTA"));
+        }
+        for (auto it = perAccount.constBegin(); it != perAccount.constEnd(); ++it)
+            if (it->first && it->second && (*it->first - *it->second).isZero())
+                accounts.insert(it.key());
+        if (accounts.isEmpty())
+            return false;
+        for (int n = 0; n < sums->recordCount(); ++n) {
+            const Record r = sums->recordAt(n);
+            const std::optional<Decimal> debit = sumOf(r, "DEBIT_DETALHE");
+            const std::optional<Decimal> credit = sumOf(r, "CREDI_DETALHE");
+            if (debit && credit && !(*debit - *credit).isZero())
+                details.emplace_back(detailValues(r), *debit - *credit);
+        }
+    } else {
+        ClientDataSet rows;
+        Sql zero = "SELECT CONDIA_TCE.BALCO, " + kSaldo + " AS SALDO" + kKindEntries +
+                   "WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
+        zero += s.filtroDetalhamento;
+        zero += " GROUP BY 1 HAVING " + kSaldo + " = 0 ";
+        openQuery(rows, env.run.db, zero);
+        for (int n = 0; n < rows.recordCount(); ++n)
+            accounts.insert(rows.recordAt(n).field(0).asString());
+        if (accounts.isEmpty())
+            return false;
+        Sql detail = "SELECT " + detailSelect(kind, s) + ", " + kSaldo + " AS SALDO" + journalFrom(kind);
+        detail += s.filtroDetalhamento;
+        detail += " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " +
+                  detailOrder(kind, s);
+        openQuery(rows, env.run.db, detail);
+        for (int n = 0; n < rows.recordCount(); ++n) {
+            const Record r = rows.recordAt(n);
+            details.emplace_back(detailValues(r), r.fieldByName(QStringLiteral("SALDO")).asDecimal());
+        }
+    }
     const char* lineTemplate = message(kind, s, &KindMessages::zeroDetailLine);
     QStringList lines;
-    for (int n = 0; n < rows.recordCount(); ++n) {
-        const Record r = rows.recordAt(n);
-        const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
+    for (auto& [values, balance] : details) {
+        const QString balco = values.value(QStringLiteral("BALCO"));
         if (!accounts.contains(balco))
             continue;
-        const QString saldo = r.fieldByName(QStringLiteral("SALDO")).asDecimal().toString(2);
+        const QString saldo = balance.toString(2);
         if (lineTemplate) {
-            QHash<QString, QString> values;
-            for (std::size_t f = 0; f < r.values().size(); ++f) {
-                const Field field = r.field(static_cast<int>(f));
-                values.insert(field.name(), field.asString());
-            }
             values.insert(QStringLiteral("SALDO"), saldo);
             lines << fillTemplate(QString::fromUtf8(lineTemplate), values);
             continue;
         }
-        QString line = QStringLiteral("CONTA CORRENTE: UG: ") +
-                       r.fieldByName(QStringLiteral("UG")).asString() + QString::fromUtf8(kind.accountLabel) +
-                       balco;
+        QString line = QStringLiteral("CONTA CORRENTE: UG: ") + values.value(QStringLiteral("UG")) +
+                       QString::fromUtf8(kind.accountLabel) + balco;
         for (const auto& c : kind.journal)
             if (inForm(c.when, kind, s))
-                line += QString::fromUtf8(c.label) + r.fieldByName(QString::fromUtf8(c.alias)).asString();
+                line += QString::fromUtf8(c.label) + values.value(QString::fromUtf8(c.alias));
         lines << line + QStringLiteral(" == SALDO: ") + saldo;
     }
     if (lines.isEmpty())
