@@ -3,7 +3,7 @@
 // Prints, per document and per current-account kind, the time, the rows staged or written and the
 // statements run; then the total, the floor (one bare aggregate scan per source table the package
 // reads, timed in the same round), the median of the rounds' ratios and the peak memory.
-// Usage: bench_monthly_package [data folder] [journal rows] [rounds] [--variants]
+// Usage: bench_monthly_package [data folder] [journal rows] [rounds] [--variants | --variants-only]
 // With --variants, times afterwards, on the same data, the query shapes that tell where the gap
 // between the current accounts and the floor lies (see printVariants).
 // The year database (the demo's year, the generated volume and the run of January to November) is
@@ -500,6 +500,39 @@ void printVariants(FbAttachment& db) {
                            "SELECT COUNT(*) FROM CONDIA_TCE WHERE (VINGRUPO = '001' AND VINCODIGO = '001') "
                            "OR FONGRUPO IS NULL OR FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)"),
                  floor.first);
+    printVariant(
+        "(d) journal repair check as run: one reading, the known sources bound",
+        timeQuery(db,
+                  [&db] {
+                      std::vector<FbValue> known;
+                      {
+                          FbTransaction tr = db.begin();
+                          FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
+                          FbResultSet rs = st.open();
+                          while (rs.next())
+                              known.emplace_back(rs.asString(0));
+                      }
+                      Sql list;
+                      for (std::size_t n = 0; n < known.size(); ++n)
+                          list += n == 0 ? Sql("?", known[n]) : Sql(", ?", known[n]);
+                      const Sql select =
+                          "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
+                          "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(CASE WHEN FONGRUPO IS "
+                          "NULL OR FONGRUPO IN (" +
+                          list + ") THEN 0 ELSE 1 END) FROM CONDIA_TCE";
+                      return select;
+                  }()),
+        floor.first);
+    printVariant(
+        "(d) journal repair check: the distinct sources with the old-code mark",
+        timeQuery(db, "SELECT DISTINCT FONGRUPO, CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 "
+                      "ELSE 0 END FROM CONDIA_TCE"),
+        floor.first);
+    printVariant(
+        "(d) journal repair check: sources grouped with the old-code mark",
+        timeQuery(db, "SELECT FONGRUPO, MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE "
+                      "0 END) FROM CONDIA_TCE GROUP BY FONGRUPO"),
+        floor.first);
     printVariant("(d) the journal's revenue codes (opening check)",
                  timeQuery(db,
                            "SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS "
@@ -551,12 +584,17 @@ int main(int argc, char** argv) {
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     bool variants = false;
     for (int n = 1; n < argc; ++n)
-        variants = variants || QLatin1String(argv[n]) == QLatin1String("--variants");
+        variants = variants || QLatin1String(argv[n]).startsWith(QLatin1String("--variants"));
+    const bool variantsOnly = argc > 4 && QLatin1String(argv[4]) == QLatin1String("--variants-only");
     try {
         BenchInteraction ui;
         Package p(ui,
                   QFileInfo(folder + QStringLiteral("/package-%1.fdb").arg(journalRows)).absoluteFilePath(),
                   journalRows);
+        if (variantsOnly) {
+            printVariants(p.db());
+            return 0;
+        }
         const long long journal = count(p.db(), Sql("SELECT COUNT(*) FROM CONDIA_TCE"));
         std::printf("journal rows: %lld\n", journal);
         std::printf("December, city hall alone (%d rounds)\n", rounds);
