@@ -479,6 +479,38 @@ void printVariants(FbAttachment& db) {
                                    "CONDIA_TCE.BALCO || '' INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA "
                                    "= CONDIA_TCE.UG WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%'")),
         floor.first);
+    printVariant("(c) kind (1) sums through the account index, each condition in each sum",
+                 timeQuery(db, decemberSums("CONDIA_TCE.UG, CONDIA_TCE.FONGRUPO, CONDIA_TCE.VINGRUPO, "
+                                            "CONDIA_TCE.VINCODIGO, CONDIA_TCE.BALCO",
+                                            "FROM CONPLA_TCE LEFT JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
+                                            "CONPLA_TCE.BALCO INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = "
+                                            "CONDIA_TCE.UG WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%'")),
+                 floor.first);
+    {
+        const Sql opening = Sql("(CONDIA_TCE.DATAE + 0 < ? AND CONDIA_TCE.IE < 32)", QDate(2016, 12, 1));
+        const Sql period = Sql("(CONDIA_TCE.DATAE + 0 >= ? ", QDate(2016, 12, 1)) +
+                           Sql("AND CONDIA_TCE.DATAE + 0 <= ? AND CONDIA_TCE.IE < 32)", QDate(2016, 12, 31));
+        printVariant(
+            "(c) kind (1) sums through the account index, each condition once a row",
+            timeQuery(db,
+                      "SELECT UG, FONGRUPO, VINGRUPO, VINCODIGO, BALCO, SUM(CASE WHEN P = 1 THEN CREDI END), "
+                      "SUM(CASE WHEN P = 1 THEN DEBIT END), SUM(P), SUM(CASE WHEN O = 1 THEN CREDI END), "
+                      "SUM(CASE WHEN O = 1 THEN DEBIT END), SUM(O) FROM (SELECT CONDIA_TCE.UG, "
+                      "CONDIA_TCE.FONGRUPO, CONDIA_TCE.VINGRUPO, CONDIA_TCE.VINCODIGO, CONDIA_TCE.BALCO, "
+                      "CONDIA_TCE.CREDI, CONDIA_TCE.DEBIT, CASE WHEN " +
+                          period + " THEN 1 ELSE 0 END P, CASE WHEN " + opening +
+                          " THEN 1 ELSE 0 END O FROM CONPLA_TCE LEFT JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
+                          "CONPLA_TCE.BALCO INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG "
+                          "WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%' AND CONDIA_TCE.UG + 0 = 1 AND (" +
+                          opening + " OR " + period + ")) GROUP BY 1, 2, 3, 4, 5"),
+            floor.first);
+        printVariant("(c) kind (1) entries read through the account index, summed per account only",
+                     timeQuery(db,
+                               "SELECT CONDIA_TCE.BALCO, SUM(CONDIA_TCE.CREDI), SUM(CONDIA_TCE.DEBIT) FROM "
+                               "CONPLA_TCE LEFT JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = CONPLA_TCE.BALCO WHERE "
+                               "CONPLA_TCE.ESPECIFIC LIKE '%(1)%' AND CONDIA_TCE.UG + 0 = 1 GROUP BY 1"),
+                     floor.first);
+    }
     printVariant("(c) kind (1) accounts' entries counted through the account index",
                  timeQuery(db, "SELECT COUNT(*) FROM CONPLA_TCE JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
                                "CONPLA_TCE.BALCO WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%'"),

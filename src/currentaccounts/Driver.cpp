@@ -116,7 +116,8 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
         }
     }
     s.filtroVerific += entity;
-    s.filtroDetalhamento = entity + Sql(" AND CONDIA_TCE.IE <= 33 ") + s.filtroConta;
+    s.filtroIeDetalhamento = Sql(" AND CONDIA_TCE.IE <= 33 ");
+    s.filtroDetalhamento = entity + s.filtroIeDetalhamento + s.filtroConta;
     s.filtroEntidade = entity;
     return true;
 }

@@ -137,8 +137,9 @@ std::vector<const RequiredColumn*> requiredColumns(const KindDescription& kind, 
 
 // An entry of the period, of the completeness check's entry types and entity, that lacks a
 // detail the kind requires. The closings' own entries are dated on the closing date: the
-// closings take the entries up to it.
-Sql incompleteEntry(const KindDescription& kind, const RunState& s) {
+// closings take the entries up to it. Without `withAccounts`, the closing accounts the period
+// leaves out are not left out here.
+Sql incompleteEntry(const KindDescription& kind, const RunState& s, bool withAccounts = true) {
     Sql sql = s.closing() ? Sql("CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
                           : Sql("CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
                                 Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
@@ -146,7 +147,7 @@ Sql incompleteEntry(const KindDescription& kind, const RunState& s) {
     for (const RequiredColumn* r : requiredColumns(kind, s))
         if (!r->printedOnly)
             sql += " OR (" + Sql(r->expression) + " IS NULL)";
-    return sql + ") " + s.filtroConta + " " + s.filtroVerific;
+    return sql + ") " + (withAccounts ? s.filtroConta : Sql()) + " " + s.filtroVerific;
 }
 
 } // namespace
@@ -166,32 +167,39 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
     // per account (summed from the details). The entries of those two need no entity row; the
     // sums' entries and the details do.
     const Sql entity = kind.unitJoins ? Sql() : Sql(" AND TABEMPRESA.EMPRESA IS NOT NULL");
+    // The closing accounts period 14 leaves out are a condition on the account, which is one
+    // per group: tested once a group rather than in every sum of every entry.
+    const auto inAccounts = [&](const Sql& aggregate) {
+        return state.filtroConta.isEmpty()
+                   ? aggregate
+                   : "CASE WHEN (1 = 1 " + state.filtroConta + ") THEN " + aggregate + " END";
+    };
     const Sql opening =
         Sql("(CONDIA_TCE.DATAE + 0 < ? ", state.dataInicial) + state.filtroIeAnterior + entity + ")";
-    const Sql period =
-        "(1 = 1 " + state.filtroData + state.filtroIePeriodo + state.filtroConta + entity + ")";
-    const Sql incomplete = "(" + incompleteEntry(kind, state) + ")";
-    const auto sum = [](const Sql& when, const Sql& what, const Sql& alias) {
-        return ", SUM(CASE WHEN " + when + " THEN " + what + " END) " + alias;
+    const Sql period = "(1 = 1 " + state.filtroData + state.filtroIePeriodo + entity + ")";
+    const Sql incomplete = "(" + incompleteEntry(kind, state, false) + ")";
+    const auto sum = [&](const Sql& when, const Sql& what, const Sql& alias, bool accountsLeftOut) {
+        const Sql aggregate = "SUM(CASE WHEN " + when + " THEN " + what + " END)";
+        return ", " + (accountsLeftOut ? inAccounts(aggregate) : aggregate) + " " + alias;
     };
     Sql zeroDetail;
     Sql zeroDetailRows;
     if (sumsHoldZeroDetail(kind, state)) {
-        const Sql account = "(1 = 1 " + state.filtroDetalhamento + ")";
-        const Sql detail = "(1 = 1 " + state.filtroDetalhamento + entity + ")";
-        zeroDetail = sum(account, "CONDIA_TCE.DEBIT", "DEBIT_CONTA") +
-                     sum(account, "CONDIA_TCE.CREDI", "CREDI_CONTA") +
-                     sum(detail, "CONDIA_TCE.DEBIT", "DEBIT_DETALHE") +
-                     sum(detail, "CONDIA_TCE.CREDI", "CREDI_DETALHE");
+        const Sql account = "(1 = 1 " + state.filtroIeDetalhamento + ")";
+        const Sql detail = "(1 = 1 " + state.filtroIeDetalhamento + entity + ")";
+        zeroDetail = sum(account, "CONDIA_TCE.DEBIT", "DEBIT_CONTA", true) +
+                     sum(account, "CONDIA_TCE.CREDI", "CREDI_CONTA", true) +
+                     sum(detail, "CONDIA_TCE.DEBIT", "DEBIT_DETALHE", true) +
+                     sum(detail, "CONDIA_TCE.CREDI", "CREDI_DETALHE", true);
         zeroDetailRows = " OR " + account;
     }
     const Sql group = detailGroup(kind, state);
-    return "SELECT " + detailSelect(kind, state) + sum(period, "CONDIA_TCE.CREDI", "CREDI") +
-           sum(period, "CONDIA_TCE.DEBIT", "DEBIT") + sum(period, "1", "LINHAS_PERIODO") +
-           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR") +
-           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR") + sum(opening, "1", "LINHAS_ANTERIOR") +
-           sum(incomplete, "1", "LINHAS_INCOMPLETAS") + zeroDetail + ", ROW_NUMBER() OVER (ORDER BY " +
-           group + ") ORDEM_ANTERIOR" + kKindEntries +
+    return "SELECT " + detailSelect(kind, state) + sum(period, "CONDIA_TCE.CREDI", "CREDI", true) +
+           sum(period, "CONDIA_TCE.DEBIT", "DEBIT", true) + sum(period, "1", "LINHAS_PERIODO", true) +
+           sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR", false) +
+           sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR", false) +
+           sum(opening, "1", "LINHAS_ANTERIOR", false) + sum(incomplete, "1", "LINHAS_INCOMPLETAS", true) +
+           zeroDetail + ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + kKindEntries +
            (kind.unitJoins ? kUnitJoins
                            : Sql("LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " " +

@@ -28,15 +28,16 @@ struct RunState {
     bool comVinculoCrodes = false;
     bool comVinculoPrevrecorc = false;
 
-    QDate dataInicial;      // DATA_INICIAL: the opening sums take the entries before it
-    QDate dataFinal;        // DATA_FINAL
-    Sql filtroData;         // DATAE condition of the period sums
-    Sql filtroEntidade;     // entity of the opening and period sums
-    Sql filtroIeAnterior;   // entry types of the opening sums
-    Sql filtroIePeriodo;    // entry types of the period sums
-    Sql filtroVerific;      // entry types and entity of the completeness check
-    Sql filtroDetalhamento; // entity, entry types up to 33 and the account exclusion (period 14)
-    Sql filtroConta;        // period 14: the closing accounts left out of the period sums
+    QDate dataInicial;        // DATA_INICIAL: the opening sums take the entries before it
+    QDate dataFinal;          // DATA_FINAL
+    Sql filtroData;           // DATAE condition of the period sums
+    Sql filtroEntidade;       // entity of the opening and period sums
+    Sql filtroIeAnterior;     // entry types of the opening sums
+    Sql filtroIePeriodo;      // entry types of the period sums
+    Sql filtroVerific;        // entry types and entity of the completeness check
+    Sql filtroDetalhamento;   // entity, entry types up to 33 and the account exclusion (period 14)
+    Sql filtroIeDetalhamento; // the entry types alone of filtroDetalhamento
+    Sql filtroConta;          // period 14: the closing accounts left out of the period sums
 
     // The document's `ContasCorrentes` element that every kind adds its items to.
     xml::contascorrentes::TXMLListaContasCorrentes_t contasCorrentes;

@@ -128,7 +128,8 @@ public:
         s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ") + entity;
-        s.filtroDetalhamento = entity + Sql(" AND CONDIA_TCE.IE <= 33 ");
+        s.filtroIeDetalhamento = Sql(" AND CONDIA_TCE.IE <= 33 ");
+        s.filtroDetalhamento = entity + s.filtroIeDetalhamento;
         s.verificaDetalhamento = m >= 13;
         return s;
     }
