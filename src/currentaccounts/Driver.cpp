@@ -126,8 +126,9 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 // journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
 // Each repair would read the whole journal to find its rows, and a journal seldom needs any: one
 // reading of the journal, with the known sources bound, tells which repairs have rows to change,
-// and only those run.
-void repairJournal(FbAttachment& db) {
+// and only those run. The same reading tells whether kind (4) will find revenue codes to
+// normalise (RunState::revenueCodesToNormalise).
+void repairJournal(FbAttachment& db, RunState& s) {
     // Beyond this many known sources the check leaves the unknown-source repair to run.
     constexpr qsizetype kMaxListedSources = 500;
     UnitOfWork unit(db);
@@ -151,21 +152,24 @@ void repairJournal(FbAttachment& db) {
     if (listed) {
         Sql list;
         for (std::size_t n = 0; n < known.size(); ++n)
-            list += n == 0 ? Sql("?") : Sql(", ?");
+            list += n == 0 ? Sql("?", known[n]) : Sql(", ?", known[n]);
         unknownSource = "CASE WHEN FONGRUPO IS NULL OR FONGRUPO IN (" + list + ") THEN 0 ELSE 1 END";
     }
     bool oldCode = false, missingSource = false, unknown = false;
     {
-        FbStatement st(tr, "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
-                           "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
-                               unknownSource + ") FROM CONDIA_TCE");
-        if (listed)
-            st.bindValues(known);
+        FbStatement st(tr,
+                       "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
+                       "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
+                           unknownSource +
+                           Sql("), MAX(CASE WHEN DATAE <= ? AND (CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 "
+                               "FOR 1) <> '') THEN 1 ELSE 0 END) FROM CONDIA_TCE",
+                               s.dataFinal));
         FbResultSet rs = st.open();
         if (rs.next()) {
             oldCode = rs.asInt64(0) != 0;
             missingSource = rs.asInt64(1) != 0;
             unknown = rs.asInt64(2) != 0;
+            s.revenueCodesToNormalise = rs.asInt64(3) != 0;
         }
     }
     const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknown);
@@ -292,7 +296,7 @@ generation::StepResult Driver::run() {
 }
 
 generation::StepResult Driver::generate() {
-    repairJournal(m_env.db);
+    repairJournal(m_env.db, m_s);
     if (!VERIFICA_TRAVA_ROTINA(m_env, m_s.entity, m_s.month, m_s.year))
         return generation::StepResult::NotWritten;
     const int part = tickedPart();

@@ -58,6 +58,9 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 // nothing.
 void normaliseRevenueCodes(KindContext& kind) {
     GeneratorEnv& env = kind.env;
+    // The document's first reading of the journal found none: no need to look again.
+    if (!env.state.revenueCodesToNormalise)
+        return;
     try {
         UnitOfWork unit = env.run.unitOfWork();
         FbTransaction& tr = unit.transaction();

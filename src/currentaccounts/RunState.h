@@ -27,6 +27,8 @@ struct RunState {
     bool comVinculo = false;
     bool comVinculoCrodes = false;
     bool comVinculoPrevrecorc = false;
+    // Whether the journal held, when the document began, revenue codes kind (4) normalises.
+    bool revenueCodesToNormalise = true;
 
     QDate dataInicial;        // DATA_INICIAL: the opening sums take the entries before it
     QDate dataFinal;          // DATA_FINAL
