@@ -5,8 +5,9 @@
 // The steps of the generator that stand on their own; Generator.cpp runs them in order.
 namespace audesp::currentaccounts::steps {
 
-// The common FROM of the journal sums: CONDIA_TCE with its chart account, its entity and the
-// kind's joins, restricted to the kind's accounts.
+// The FROM of a kind's details read on their own (the zero-detail check of a kind whose sums do
+// not hold it): CONDIA_TCE with its chart account, its entity and the kind's joins, restricted to
+// the kind's accounts.
 Sql journalFrom(const KindDescription& kind);
 // "<UG expression> AS UG, <detail columns>, CONDIA_TCE.BALCO"
 Sql detailSelect(const KindDescription& kind, const RunState& state);
