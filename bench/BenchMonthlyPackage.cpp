@@ -356,7 +356,7 @@ std::pair<double, long long> timeQuery(FbAttachment& db, const Sql& select) {
 }
 
 void printVariant(const char* name, const std::pair<double, long long>& timed, double floor) {
-    std::printf("  %-74s %7.3f s %5.2fx %8lld rows\n", name, timed.first, timed.first / floor, timed.second);
+    std::printf("  %-82s %7.4f s %5.2fx %8lld rows\n", name, timed.first, timed.first / floor, timed.second);
 }
 
 // December of the city hall as the current-account driver settles it.
@@ -467,7 +467,9 @@ void printVariants(FbAttachment& db) {
         printVariant(asRun.constData(), timeQuery(db, currentaccounts::steps::sumsSelect(*kind, s)),
                      floor.first);
         const QByteArray check =
-            QStringLiteral("(d) kind (%1) completeness check as run").arg(number).toUtf8();
+            QStringLiteral("(d) kind (%1) completeness listing, read only when the sums count one")
+                .arg(number)
+                .toUtf8();
         printVariant(check.constData(), timeQuery(db, currentaccounts::steps::completenessSelect(*kind, s)),
                      floor.first);
     }
@@ -511,7 +513,7 @@ void printVariants(FbAttachment& db) {
                                "CONPLA_TCE.ESPECIFIC LIKE '%(1)%' AND CONDIA_TCE.UG + 0 = 1 GROUP BY 1"),
                      floor.first);
     }
-    printVariant("(c) kind (1) accounts' entries counted through the account index",
+    printVariant("(c) kind (1) accounts' entries of every entity counted through the account index",
                  timeQuery(db, "SELECT COUNT(*) FROM CONPLA_TCE JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
                                "CONPLA_TCE.BALCO WHERE CONPLA_TCE.ESPECIFIC LIKE '%(1)%'"),
                  floor.first);
