@@ -502,11 +502,12 @@ struct Generator {
             return {0, 0}; // opening, budget and closing entries keep their days
         int first = std::get<QDate>(journal.at(row, "DATAE")).month();
         int last = first;
+        // An event date before the entry (a commitment's) keeps within the year; a later one (a due
+        // date) may pass into the next.
         if (const auto* xml = std::get_if<QDate>(&journal.at(row, "DATA_XML"))) {
             if (xml->year() != scale.year)
                 return {0, 0};
             first = std::min(first, xml->month());
-            last = std::max(last, xml->month());
         }
         return {1 - first, 12 - last};
     }
@@ -548,12 +549,26 @@ struct Generator {
         const int pairs = scale.journalRows / 2;
         const int templates = static_cast<int>(journal.rows.size());
         for (int n = 0; n < pairs; ++n) {
-            // Every template once in December first, then each at random in its months.
+            // Every template once in December of the city hall first, then each at random in its
+            // months and entities.
             const auto& source = journal.rows[static_cast<std::size_t>(n % templates)];
             const auto [earliest, latest] = monthRange(source);
             const auto share = random() % 10;
-            const int entity = share < 7 ? 1 : share < 9 ? 2 : 3;
-            const std::vector<FbValue> row = copy(source, earliest, latest, n < templates);
+            const int entity = n < templates || share < 7 ? 1 : share < 9 ? 2 : 3;
+            // A share of the routine copies closes the year instead: entries of the 13th period
+            // (33) and of the final closing (34), dated 31 December like the demo's own.
+            int closing = 0;
+            if (n >= templates && latest > earliest && n % 25 == 0)
+                closing = (n / 25) % 2 ? 34 : 33;
+            std::vector<FbValue> row = copy(source, earliest, latest, n < templates || closing);
+            if (closing) {
+                const QDate yearEnd(scale.year, 12, 31);
+                if (journal.text(row, "MES") ==
+                    QString::number(std::get<QDate>(journal.at(row, "DATAE")).month()))
+                    journal.set(row, "MES", 12);
+                journal.set(row, "DATAE", yearEnd);
+                journal.set(row, "IE", closing);
+            }
             const Decimal amount = Money::fromCents(static_cast<std::int64_t>(random() % 10'000'000) + 1);
             write(row, entity, amount, Money::fromCents(0));
             write(row, entity, Money::fromCents(0), amount);
