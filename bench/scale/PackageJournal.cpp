@@ -418,6 +418,52 @@ struct Generator {
                 }
         });
         insertRows(db, banks, rows);
+        writeReconciliations();
+    }
+
+    // Every generated bank account is reconciled in December, as its template was in the demo's
+    // month: its balances and items copied to 31 December, so that the bank and the books agree.
+    void writeReconciliations() {
+        Rows balances = readRows(db, QStringLiteral("CONCILIA_SIMULADA"), "CONTA, DTFIM, GRUPO");
+        Rows items = readRows(db, QStringLiteral("CONCILIA_AUDESP_SIMULADA"), "CONTA, DTFIM, GRUPO, DTLAN");
+        Rows chosen = readRows(db, QStringLiteral("DESCON_CONCILIA"), "CONTA, MES");
+        const QDate yearEnd(scale.year, 12, 31);
+        std::vector<std::vector<FbValue>> balanceRows, itemRows, chosenRows;
+        bankKeys.each([&](int g, int t) {
+            const QString own = bankKeys.templates[t];
+            QDate last; // the template's latest reconciliation
+            for (const auto& row : balances.rows)
+                if (balances.text(row, "CONTA") == own)
+                    last = std::max(last, std::get<QDate>(balances.at(row, "DTFIM")));
+            if (!last.isValid())
+                return;
+            const QString conta = bankAccount(g);
+            for (auto row : balances.rows)
+                if (balances.text(row, "CONTA") == own &&
+                    std::get<QDate>(balances.at(row, "DTFIM")) == last) {
+                    balances.set(row, "CONTA", conta);
+                    balances.set(row, "DTFIM", yearEnd);
+                    balanceRows.push_back(std::move(row));
+                }
+            for (auto row : items.rows)
+                if (items.text(row, "CONTA") == own && std::get<QDate>(items.at(row, "DTFIM")) == last) {
+                    items.set(row, "CONTA", conta);
+                    items.set(row, "DTFIM", yearEnd);
+                    if (const auto* day = std::get_if<QDate>(&items.at(row, "DTLAN")))
+                        items.set(row, "DTLAN", QDate(scale.year, 12, std::min(day->day(), 31)));
+                    itemRows.push_back(std::move(row));
+                }
+            if (!chosen.rows.empty()) {
+                auto row = chosen.rows.front();
+                chosen.set(row, "CONTA", conta);
+                chosen.set(row, "MES", QStringLiteral("12"));
+                chosen.set(row, "SIT", QStringLiteral("S"));
+                chosenRows.push_back(std::move(row));
+            }
+        });
+        insertRows(db, balances, balanceRows);
+        insertRows(db, items, itemRows);
+        insertRows(db, chosen, chosenRows);
     }
 
     void execute(const Sql& statement) {
