@@ -30,6 +30,14 @@ QString text(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asString();
 }
 
+Sql firstNamedIn(const SectionRun& run, const char* column) {
+    const Sql named = "CONDIA_TCE." + Sql::identifier(QString::fromLatin1(column));
+    // DATAE + 0: most of the year is read, faster in table order than through the date index.
+    return "SELECT " + named + " FROM CONDIA_TCE WHERE " + named +
+           Sql(" IS NOT NULL AND CONDIA_TCE.DATAE + 0 <= ? GROUP BY ", run.periodEnd()) + named +
+           Sql(" HAVING MIN(CONDIA_TCE.DATAE) >= ?", run.periodStart());
+}
+
 QDate dateOrZero(ClientDataSet& row, const char* column) {
     const QDate date = row.fieldByName(QString::fromLatin1(column)).asDate();
     return date.isValid() ? date : QDate(1899, 12, 30);

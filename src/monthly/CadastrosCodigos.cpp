@@ -129,12 +129,10 @@ public:
                 : Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ");
         return select +
                Sql("FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
-                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO WHERE DESCON.BALCO NOT LIKE '3111%' ") +
-               entity +
-               Sql(" AND EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND "
-                   "CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) AND NOT EXISTS (SELECT 1 FROM "
-                   "CONDIA_TCE WHERE CONDIA_TCE.CONTA = DESCON.CONTA AND CONDIA_TCE.DATAE < ?) ",
-                   run.periodStart(), run.periodEnd(), run.periodStart()) +
+                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO INNER JOIN (") +
+               firstNamedIn(run, "CONTA") +
+               Sql(") PRIMEIRAS ON PRIMEIRAS.CONTA = DESCON.CONTA WHERE DESCON.BALCO NOT LIKE '3111%' ") +
+               entity + Sql(" ") +
                (m_contaTce ? Sql("ORDER BY 6, 4") : Sql("ORDER BY DESCON.CONTA, DESCON.CODIGO"));
     }
 

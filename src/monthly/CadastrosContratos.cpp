@@ -16,15 +16,17 @@ public:
     Sql entityColumn() const override { return "A.EMPRESA"; }
     SectionCancel cancel() const override { return SectionCancel::None; }
 
-    // Only contracts of a registered contractor.
+    // Only contracts of a registered contractor. The contracts the period names are gathered once
+    // from the journal and the commitments (the journal has no index on its contract): a
+    // correlated look-up per contract would read the whole journal for every contract.
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
         const QDate start = run.periodStart();
         const QDate end = run.periodEnd();
         return select() +
-               Sql("INNER JOIN DESFOR B ON B.CODIF = A.CODIF WHERE (EXISTS (SELECT 1 FROM CONDIA_TCE WHERE "
-                   "CONDIA_TCE.CONTRATO = A.CODIGO AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) OR "
-                   "EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CONTRATO = A.CODIGO AND DESPES.DATAE >= ? AND "
-                   "DESPES.DATAE <= ?)) ",
+               Sql("INNER JOIN DESFOR B ON B.CODIF = A.CODIF INNER JOIN (SELECT CONDIA_TCE.CONTRATO FROM "
+                   "CONDIA_TCE WHERE CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ? UNION SELECT "
+                   "DESPES.CONTRATO FROM DESPES WHERE DESPES.DATAE >= ? AND DESPES.DATAE <= ?) NOMEADOS ON "
+                   "NOMEADOS.CONTRATO = A.CODIGO WHERE 1 = 1 ",
                    start, end, start, end) +
                entity + Sql(" ORDER BY A.CODIGO");
     }

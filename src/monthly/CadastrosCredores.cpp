@@ -34,11 +34,8 @@ public:
 
     // The supplier register is shared by the entities: no entity condition.
     Sql monthStatement(const SectionRun& run, const Sql&) const override {
-        return Sql("SELECT DESFOR.* FROM DESFOR WHERE EXISTS (SELECT 1 FROM CONDIA_TCE WHERE "
-                   "CONDIA_TCE.CODIF = DESFOR.CODIF AND CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ?) "
-                   "AND NOT EXISTS (SELECT 1 FROM CONDIA_TCE WHERE CONDIA_TCE.CODIF = DESFOR.CODIF AND "
-                   "CONDIA_TCE.DATAE < ?) ORDER BY DESFOR.CODIF",
-                   run.periodStart(), run.periodEnd(), run.periodStart());
+        return Sql("SELECT DESFOR.* FROM DESFOR INNER JOIN (" + firstNamedIn(run, "CODIF") +
+                   ") PRIMEIROS ON PRIMEIROS.CODIF = DESFOR.CODIF ORDER BY DESFOR.CODIF");
     }
 
     Sql resendStatement(const SectionRun& run, const Sql&) const override {

@@ -116,6 +116,11 @@ QString text(ClientDataSet& row, const char* column);
 // missing date.
 QDate dateOrZero(ClientDataSet& row, const char* column);
 
+// The values of a journal column (CODIF, CONTA) the journal names for the first time in the run's
+// period, as a derived table of that one column: a single grouped read of the journal up to the
+// period's end, where a look-up per register row would read the journal once per row.
+Sql firstNamedIn(const SectionRun& run, const char* column);
+
 // The agreements keep their numbers as stored: in XML mode or with CADCLI.ADP_CONV 'S'.
 bool convenioComoGravado(SectionRun& run);
 

@@ -19,6 +19,8 @@
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/PreparaDocumentos.h"
 
+#include <QSet>
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -57,13 +59,6 @@ Sql scope(bool grouped, const Sql& alias, int entity) {
                             : Sql(".EMPRESA = ? ", std::int32_t(entity)));
 }
 
-// An identification's check digit matches a staged row whose digit is equal, or empty or null
-// when the identification has none.
-Sql digitCondition(const Sql& column, const QString& digit) {
-    return digit.trimmed().isEmpty() ? "AND (" + column + " = '' OR " + column + " IS NULL) "
-                                     : "AND " + column + Sql(" = ? ", digit);
-}
-
 struct Identificacao {
     QString banco;
     DomicilioConciliacao domicilio;
@@ -71,13 +66,48 @@ struct Identificacao {
     Decimal saldoContabil;
 };
 
-// The staged rows (alias Y) of one identification.
-Sql identificationCondition(const Identificacao& id) {
-    return Sql("Y.BANCO = ? AND Y.AGENCIA_XML = ? ", id.banco, id.domicilio.agencia) +
-           digitCondition("Y.DV_AGENCIA_XML", id.domicilio.dvAgencia) +
-           Sql("AND Y.CONTA_XML = ? ", id.domicilio.conta) +
-           digitCondition("Y.DV_CONTA_XML", id.domicilio.dvConta);
+// Trailing blanks do not count when the database compares texts.
+QString compared(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.left(end);
 }
+
+// Whether a staged row's identification columns (bank, branch and its digit, account and its
+// digit; null: no value) match the identification: equal texts, and a check digit the
+// identification lacks matches an empty or null one.
+bool matches(const Identificacao& id, const std::optional<QString> (&row)[5]) {
+    const auto equal = [](const std::optional<QString>& value, const QString& wanted) {
+        return value && compared(*value) == compared(wanted);
+    };
+    const auto digit = [&](const std::optional<QString>& value, const QString& wanted) {
+        return wanted.trimmed().isEmpty() ? !value || compared(*value).isEmpty() : equal(value, wanted);
+    };
+    return equal(row[0], id.banco) && equal(row[1], id.domicilio.agencia) &&
+           digit(row[2], id.domicilio.dvAgencia) && equal(row[3], id.domicilio.conta) &&
+           digit(row[4], id.domicilio.dvConta);
+}
+
+// The accounts as a bound list "(?, ?, ...)", a thousand at a time (the database takes at most
+// 1,500 values in a list): one statement per block, never one per account.
+template <typename Run> void inBlocks(const QStringList& accounts, Run run) {
+    constexpr qsizetype kBlock = 1000;
+    for (qsizetype from = 0; from < accounts.size(); from += kBlock) {
+        Sql list = "(";
+        for (qsizetype n = from; n < std::min(accounts.size(), from + kBlock); ++n)
+            list += n == from ? Sql("?", accounts[n]) : Sql(", ?", accounts[n]);
+        run(list + ")");
+    }
+}
+
+// One reconciling item of a staged account, as the suite's procedure groups it.
+struct Item {
+    int kind = 0;
+    std::optional<QDate> date;
+    QString history;
+    Decimal value;
+};
 
 class Writer {
 public:
@@ -93,10 +123,13 @@ private:
     QStringList chosenAccounts();
     enum class Staging { Committed, Failed, Cancelled };
     Staging stage(const QStringList& accounts);
-    bool stageAccount(UnitOfWork& unit, const QString& account, const std::map<QString, Decimal>& balances);
+    std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
+    bool stageAccounts(UnitOfWork& unit, const QStringList& accounts,
+                       const std::map<QString, Decimal>& balances);
     std::vector<Identificacao> identifications();
     bool writeBody(TXMLConciliacoesBancarias_t root);
-    bool writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root, const Identificacao& id);
+    bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
+                             const QStringList& accounts, QStringList& reconciled);
     void problem(const QString& line);
     void failed(const QString& message);
 
@@ -107,7 +140,8 @@ private:
     int m_entity;
     bool m_grouped = false;
     QString m_exercise;
-    int m_row = -1; // the file-log row "DomicilioBancario"
+    int m_row = -1;                                // the file-log row "DomicilioBancario"
+    std::vector<std::pair<QString, Item>> m_items; // the month's staged items, by account
     bool m_errorMark = false;
 };
 
@@ -212,13 +246,8 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
         }
-        for (const QString& account : accounts) {
-            if (!proceed())
-                return Staging::Cancelled;
-            if (!stageAccount(unit, account, balances))
-                return Staging::Cancelled;
-            m_env.log.stepSection();
-        }
+        if (!stageAccounts(unit, accounts, balances))
+            return Staging::Cancelled;
         if (unit.finish())
             return Staging::Committed;
         for (const RefusedRow& row : unit.refused())
@@ -230,93 +259,139 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
     return Staging::Failed;
 }
 
-// One account's staged rows of the month, replaced; false when the run was cancelled.
-bool Writer::stageAccount(UnitOfWork& unit, const QString& account,
-                          const std::map<QString, Decimal>& balances) {
-    FbTransaction& tr = unit.transaction();
-    for (const Sql& table : {Sql("ADP_CONCILIAMOV"), Sql("ADP_CONCILIA")}) {
-        FbStatement del(
-            tr, "DELETE FROM " + table +
-                    Sql(" WHERE EXERC = ? AND MES = ? AND CONTA_DURV = ?", m_exercise, m_c.mm(), account));
-        del.execute();
-    }
-    FbStatement descon(tr, Sql("SELECT FIRST 1 BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-                               "DVAGENCIA_XML FROM DESCON WHERE CONTA = ?",
-                               account));
-    FbResultSet d = descon.open();
-    if (!d.next())
-        return true; // an account the suite no longer has is passed over
-    QString banco = d.asString(0).trimmed();
-    if (!generation::VALIDA_BANCO(banco)) {
-        m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
-                           QStringLiteral(" BANCO INVÁLIDO->") + banco);
-        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
-        m_errorMark = true;
-        banco = QStringLiteral("999");
-    }
-    const DomicilioConciliacao dom = domicilioConciliacao(account, d.asString(1), d.asString(2),
-                                                          d.asString(3), d.asString(4), d.asString(5));
-    auto balance = [&](int group) {
-        const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
-        return it == balances.end() ? Decimal() : it->second;
-    };
-    const std::vector<std::pair<QString, FieldValue>> key{{QStringLiteral("CONTA_DURV"), FieldValue(account)},
-                                                          {QStringLiteral("MES"), FieldValue(m_c.mm())}};
-    try {
-        FbStatement insert(tr, Sql("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, "
-                                   "DV_CONTA_XML, AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, "
-                                   "SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                   account, m_exercise, m_c.mm(), banco, dom.conta, dom.dvConta, dom.agencia,
-                                   dom.dvAgencia, balance(0), balance(5)));
-        insert.execute();
-    } catch (const DbError& e) {
-        unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIA"), UpdateKind::Insert, key, e));
-        return true;
-    }
-    if (!proceed())
-        return false;
+// The reconciling items of the chosen accounts, by account: one read of the suite's procedure.
+std::map<QString, std::vector<Item>> Writer::items(FbTransaction& tr, const QStringList& accounts) {
+    std::map<QString, std::vector<Item>> out;
+    inBlocks(accounts, [&](const Sql& list) {
+        FbStatement st(
+            tr,
+            "SELECT A.CONTA, " + Sql(kItemKind) +
+                Sql(", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - "
+                    "'||"
+                    "COALESCE(A.NOME, A.NOMEGRUPO)||' - TRANSF DA CONTA "
+                    "'||COALESCE(EO.CONTA_XML,E.CONTAORIGEM)||"
+                    "' PARA '||COALESCE(ED.CONTA_XML,E.CONTADESTINO) WHEN A.ORDPG <> 0 THEN 'DOC.FINANC. '||"
+                    "COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO)||' - DOC.FORNECEDOR "
+                    "'||"
+                    "COALESCE(D.INSMF, '000000000000000000')||' - ORDEM PAG. '||COALESCE(C.ORDPGSEQ, "
+                    "'000000') "
+                    "ELSE 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO) END, "
+                    "CASE WHEN A.GRUPO IN (1,4) THEN COALESCE(SUM(CAST(COALESCE(A.CREDI,0) AS "
+                    "NUMERIC(18,2))) - "
+                    "SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))),0) ELSE "
+                    "COALESCE(SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))) - "
+                    "SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))),0) END "
+                    "FROM CONCILIA_AUDESP(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                    "LEFT JOIN ORDPAG C ON C.ORDPG = A.ORDPG LEFT JOIN DESFOR D ON D.CODIF = C.CODIF "
+                    "LEFT JOIN TRANSFERENCIA E ON E.NTRANSF = A.NTRANSF "
+                    "LEFT JOIN DESCON ED ON ED.CONTA = E.CONTADESTINO "
+                    "LEFT JOIN DESCON EO ON EO.CONTA = E.CONTAORIGEM "
+                    "WHERE B.BALCO NOT LIKE '3111%' AND A.GRUPO IN (1,2,3,4) AND A.CONTA IN ",
+                    m_dtfim) +
+                list +
+                " GROUP BY A.CONTA, A.GRUPO, A.NOME, A.NOMEGRUPO, A.DTLAN, A.CHEQN, A.ORDPG, D.INSMF, "
+                "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ");
+        FbResultSet rs = st.open();
+        while (rs.next())
+            out[rs.asString(0)].push_back({rs.asInt(1),
+                                           rs.isNull(2) ? std::nullopt : std::optional(rs.asDate(2)),
+                                           rs.asString(3), rs.asDecimal(4)});
+    });
+    return out;
+}
 
-    FbStatement items(
-        tr,
-        "SELECT " + Sql(kItemKind) +
-            Sql(", A.DTLAN, CASE WHEN A.NTRANSF <> 0 THEN 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||"
-                "COALESCE(A.NOME, A.NOMEGRUPO)||' - TRANSF DA CONTA '||COALESCE(EO.CONTA_XML,E.CONTAORIGEM)||"
-                "' PARA '||COALESCE(ED.CONTA_XML,E.CONTADESTINO) WHEN A.ORDPG <> 0 THEN 'DOC.FINANC. '||"
-                "COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO)||' - DOC.FORNECEDOR '||"
-                "COALESCE(D.INSMF, '000000000000000000')||' - ORDEM PAG. '||COALESCE(C.ORDPGSEQ, '000000') "
-                "ELSE 'DOC N.º '||COALESCE(A.CHEQN, '000000')||' - '||COALESCE(A.NOME, A.NOMEGRUPO) END, "
-                "CASE WHEN A.GRUPO IN (1,4) THEN COALESCE(SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))) - "
-                "SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))),0) ELSE "
-                "COALESCE(SUM(CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))) - "
-                "SUM(CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))),0) END "
-                "FROM CONCILIA_AUDESP(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                "LEFT JOIN ORDPAG C ON C.ORDPG = A.ORDPG LEFT JOIN DESFOR D ON D.CODIF = C.CODIF "
-                "LEFT JOIN TRANSFERENCIA E ON E.NTRANSF = A.NTRANSF "
-                "LEFT JOIN DESCON ED ON ED.CONTA = E.CONTADESTINO "
-                "LEFT JOIN DESCON EO ON EO.CONTA = E.CONTAORIGEM "
-                "WHERE B.BALCO NOT LIKE '3111%' AND A.GRUPO IN (1,2,3,4) AND A.CONTA = ? "
-                "GROUP BY A.CONTA, A.GRUPO, A.NOME, A.NOMEGRUPO, A.DTLAN, A.CHEQN, A.ORDPG, D.INSMF, "
-                "E.CONTAORIGEM, E.CONTADESTINO, EO.CONTA_XML, ED.CONTA_XML, A.NTRANSF, C.ORDPGSEQ",
-                m_dtfim, account));
-    FbStatement insert(tr, "INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
-                           "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)");
-    FbResultSet rs = items.open();
-    while (rs.next()) {
+// The chosen accounts' staged rows of the month, replaced; false when the run was cancelled. The
+// old rows go and the bank registers and items come in one statement per block of accounts; the
+// rows go in through two prepared inserts.
+bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
+                           const std::map<QString, Decimal>& balances) {
+    FbTransaction& tr = unit.transaction();
+    struct Register {
+        QString banco, agencia, contaXml, dvContaXml, agenciaXml, dvAgenciaXml;
+    };
+    std::map<QString, Register> registers;
+    inBlocks(accounts, [&](const Sql& list) {
+        for (const Sql& table : {Sql("ADP_CONCILIAMOV"), Sql("ADP_CONCILIA")})
+            FbStatement(tr, "DELETE FROM " + table +
+                                Sql(" WHERE EXERC = ? AND MES = ? AND CONTA_DURV IN ", m_exercise, m_c.mm()) +
+                                list)
+                .execute();
+        FbStatement descon(tr, "SELECT CONTA, BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+                               "DVAGENCIA_XML FROM DESCON WHERE CONTA IN " +
+                                   list);
+        FbResultSet d = descon.open();
+        while (d.next())
+            registers.try_emplace(d.asString(0), Register{d.asString(1), d.asString(2), d.asString(3),
+                                                          d.asString(4), d.asString(5), d.asString(6)});
+    });
+    const std::map<QString, std::vector<Item>> itemsOf = items(tr, accounts);
+
+    FbStatement insert(tr,
+                       "INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, "
+                       "AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?)");
+    FbStatement insertItem(tr, "INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
+                               "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)");
+    for (const QString& account : accounts) {
         if (!proceed())
             return false;
-        const AjusteConciliacao ajuste = ajusteConciliacao(rs.asInt(0), rs.asDecimal(3));
-        try {
-            insert.set(0, account);
-            insert.set(1, m_exercise);
-            insert.set(2, m_c.mm());
-            insert.set(3, std::int32_t(ajuste.tipoTag));
-            insert.setValue(4, rs.isNull(1) ? FbValue() : FbValue(rs.asDate(1)));
-            insert.set(5, rs.asString(2));
-            insert.set(6, ajuste.valor);
-            insert.execute();
-        } catch (const DbError& e) {
-            unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIAMOV"), UpdateKind::Insert, key, e));
+        const auto found = registers.find(account);
+        if (found != registers.end()) { // an account the suite no longer has is passed over
+            const Register& d = found->second;
+            QString banco = d.banco.trimmed();
+            if (!generation::VALIDA_BANCO(banco)) {
+                m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
+                                   QStringLiteral(" BANCO INVÁLIDO->") + banco);
+                m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+                m_errorMark = true;
+                banco = QStringLiteral("999");
+            }
+            const DomicilioConciliacao dom = domicilioConciliacao(account, d.agencia, d.contaXml,
+                                                                  d.dvContaXml, d.agenciaXml, d.dvAgenciaXml);
+            auto balance = [&](int group) {
+                const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
+                return it == balances.end() ? Decimal() : it->second;
+            };
+            const std::vector<std::pair<QString, FieldValue>> key{
+                {QStringLiteral("CONTA_DURV"), FieldValue(account)},
+                {QStringLiteral("MES"), FieldValue(m_c.mm())}};
+            bool staged = true;
+            try {
+                int n = 0;
+                for (const FbValue& value : std::initializer_list<FbValue>{
+                         account, m_exercise, m_c.mm(), banco, dom.conta, dom.dvConta, dom.agencia,
+                         dom.dvAgencia, balance(0), balance(5)})
+                    insert.setValue(n++, value);
+                insert.execute();
+            } catch (const DbError& e) {
+                unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIA"), UpdateKind::Insert, key, e));
+                staged = false;
+            }
+            if (staged) {
+                if (!proceed())
+                    return false;
+                const auto listed = itemsOf.find(account);
+                for (const Item& item : listed == itemsOf.end() ? std::vector<Item>() : listed->second) {
+                    if (!proceed())
+                        return false;
+                    const AjusteConciliacao ajuste = ajusteConciliacao(item.kind, item.value);
+                    try {
+                        insertItem.set(0, account);
+                        insertItem.set(1, m_exercise);
+                        insertItem.set(2, m_c.mm());
+                        insertItem.set(3, std::int32_t(ajuste.tipoTag));
+                        insertItem.setValue(4, item.date ? FbValue(*item.date) : FbValue());
+                        insertItem.set(5, item.history);
+                        insertItem.set(6, ajuste.valor);
+                        insertItem.execute();
+                    } catch (const DbError& e) {
+                        unit.refuse(
+                            RefusedRow::of(QStringLiteral("ADP_CONCILIAMOV"), UpdateKind::Insert, key, e));
+                    }
+                }
+            }
         }
+        m_env.log.stepSection();
     }
     return true;
 }
@@ -350,12 +425,69 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root) {
     const std::vector<Identificacao> ids = identifications();
     try {
         UnitOfWork unit = m_env.unitOfWork();
+        FbTransaction& tr = unit.transaction();
+        // The month's staged accounts and their items, each read once for every identification.
+        struct Staged {
+            QString account;
+            std::optional<QString> identification[5];
+        };
+        std::vector<Staged> staged;
+        {
+            FbStatement st(tr,
+                           Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
+                               "Y.DV_CONTA_XML FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
+                               "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
+                               "WHERE Y.EXERC = ? AND Y.MES = ? ORDER BY Y.CONTA_DURV",
+                               m_exercise, m_c.mm()));
+            FbResultSet rs = st.open();
+            while (rs.next()) {
+                Staged row{rs.asString(0), {}};
+                for (int n = 0; n < 5; ++n)
+                    if (!rs.isNull(n + 1))
+                        row.identification[n] = rs.asString(n + 1);
+                staged.push_back(std::move(row));
+            }
+        }
+        m_items.clear();
+        {
+            FbStatement st(
+                tr, Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
+                        "ADP_CONCILIAMOV Z INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
+                        "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
+                        "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
+                        "C.MES = Y.MES AND C.SIT = 'S' WHERE Z.EXERC = ? AND Z.MES = ? "
+                        "GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO "
+                        "ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO",
+                        m_exercise, m_c.mm()));
+            FbResultSet rs = st.open();
+            while (rs.next())
+                m_items.push_back({rs.asString(0),
+                                   {rs.asInt(1), rs.isNull(3) ? std::nullopt : std::optional(rs.asDate(3)),
+                                    rs.asString(2), rs.asDecimal(4)}});
+        }
+        QStringList reconciled;
         for (const Identificacao& id : ids) {
             if (!proceed())
                 return false;
-            if (!writeIdentification(unit, root, id))
+            QStringList accounts;
+            for (const Staged& row : staged)
+                if (matches(id, row.identification))
+                    accounts << row.account;
+            if (!writeIdentification(root, id, accounts, reconciled))
                 return false;
         }
+        // The reconciled accounts are sent, and locked up to the month's end.
+        const QString lockDate =
+            QStringLiteral("%1.%2.%3")
+                .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
+                .arg(m_c.mm(), m_exercise);
+        inBlocks(reconciled, [&](const Sql& list) {
+            FbStatement(
+                tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", m_c.mm()) + list)
+                .execute();
+            FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA IN ", lockDate) + list)
+                .execute();
+        });
         if (m_errorMark) {
             unit.rollback();
         } else if (!unit.finish()) {
@@ -374,24 +506,10 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root) {
     return true;
 }
 
-bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t root,
-                                 const Identificacao& id) {
-    FbTransaction& tr = unit.transaction();
-    const Sql identification = identificationCondition(id);
-
-    // The accounts of this month's document that share the identification.
-    QStringList accounts;
-    {
-        FbStatement st(tr, Sql("SELECT Y.CONTA_DURV FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
-                               "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
-                               "WHERE Y.EXERC = ? AND Y.MES = ? AND ",
-                               m_exercise, m_c.mm()) +
-                               identification + "ORDER BY Y.CONTA_DURV");
-        FbResultSet rs = st.open();
-        while (rs.next())
-            accounts << rs.asString(0);
-    }
-
+// One identification's reconciliation, from the accounts of this month's document that share it;
+// the accounts whose bank and books agree go to `reconciled`.
+bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
+                                 const QStringList& accounts, QStringList& reconciled) {
     TXMLConciliacao_t conciliacao = root.Conciliacao().Add();
     TXMLContaCorrenteBancaria_t_gen dom = conciliacao.DomicilioBancario();
     dom.setBanco(id.banco);
@@ -404,32 +522,33 @@ bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t r
     conciliacao.setSaldoBanco(id.saldoBanco);
     conciliacao.setSaldoContabil(id.saldoContabil);
 
+    // The items of the accounts summed by kind, date and history, in that order (the rows come
+    // sorted so, one per account: equal items stand together).
+    const QSet<QString> own(accounts.begin(), accounts.end());
+    std::vector<Item> summed;
+    for (const auto& [account, item] : m_items) {
+        if (!own.contains(account))
+            continue;
+        if (!summed.empty() && summed.back().kind == item.kind && summed.back().date == item.date &&
+            compared(summed.back().history) == compared(item.history))
+            summed.back().value += item.value;
+        else
+            summed.push_back(item);
+    }
     Decimal totals[5];
-    FbStatement items(
-        tr, Sql("SELECT Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM ADP_CONCILIAMOV Z "
-                "INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
-                "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
-                "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
-                "C.MES = Y.MES AND C.SIT = 'S' WHERE Z.EXERC = ? AND Z.MES = ? AND ",
-                m_exercise, m_c.mm()) +
-                identification +
-                "GROUP BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
-    FbResultSet rs = items.open();
-    while (rs.next()) {
+    for (const Item& item : summed) {
         if (!proceed())
             return false;
-        const int tipoTag = rs.asInt(0);
-        const Decimal valor = rs.asDecimal(3);
         for (const AdjustmentKind& kind : kAdjustmentKinds) {
-            if (kind.tipoTag != tipoTag)
+            if (kind.tipoTag != item.kind)
                 continue;
-            TXMLEventoAjuste_t item = (conciliacao.*kind.list)().Add();
-            item.setHistorico(rs.asString(1));
-            item.setData(rs.asDate(2));
-            item.setValor(valor);
-            totals[tipoTag] += valor;
+            TXMLEventoAjuste_t element = (conciliacao.*kind.list)().Add();
+            element.setHistorico(item.history);
+            element.setData(item.date.value_or(QDate()));
+            element.setValor(item.value);
+            totals[item.kind] += item.value;
         }
-        if (!rs.isNull(2) && rs.asDate(2).year() > m_exercise.toInt())
+        if (item.date && item.date->year() > m_exercise.toInt())
             problem(QStringLiteral("Erro: A data de lançamento não pode ser superior ao exercício (Conta: ") +
                     accounts.value(0) + QLatin1Char(')'));
     }
@@ -439,21 +558,13 @@ bool Writer::writeIdentification(UnitOfWork& unit, TXMLConciliacoesBancarias_t r
     if (accounts.isEmpty())
         problem(QStringLiteral("Ocorreram erros na verificação da Conta Bancária: ") + id.domicilio.conta +
                 QLatin1Char(' ') + id.domicilio.dvConta + QLatin1Char('.'));
-    const QString lockDate =
-        QStringLiteral("%1.%2.%3")
-            .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
-            .arg(m_c.mm(), m_exercise);
     for (const QString& account : accounts) {
         if (bankSide != bookSide) {
             problem(QStringLiteral("Erro: Existe uma diferença de ") + plainCurrency(bankSide - bookSide) +
                     QStringLiteral(" na Conciliação Bancária da Conta: ") + account + QLatin1Char('.'));
             continue;
         }
-        FbStatement sent(
-            tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = ? AND MES = ?", account, m_c.mm()));
-        sent.execute();
-        FbStatement lock(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lockDate, account));
-        lock.execute();
+        reconciled << account;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ public:
                  .isEmpty())
             ui.answer(true);
         EXPECT_EQ(package.run(month, kind, QString::fromLatin1(entity)), monthly::RunOutcome::Recorded);
-        EXPECT_EQ(package.log().errors(), QStringList());
+        EXPECT_EQ(package.log().errors().join(u'\n').toStdString(), "");
     }
 
     // Every document the last run wrote against the golden folder `name`.
@@ -73,6 +74,50 @@ TEST_F(PackageGolden, DecemberAndTheJointClosingKeepTheirDocuments) {
     runClean(14, generation::Package::Isolado, "3");
     runClean(14, generation::Package::Conjunto, "1");
     expectGolden(QStringLiteral("closing"));
+}
+
+} // namespace
+
+namespace {
+
+// The check digits of a taxpayer number, by the weights 2 to 9 (CNPJ) or 2 upwards (CPF) taken
+// from the right, as the tax authority publishes them.
+bool checkDigitsHold(const QString& number) {
+    const bool company = number.size() == 14;
+    for (int digit = 0; digit < 2; ++digit) {
+        const int length = static_cast<int>(number.size()) - 2 + digit;
+        int sum = 0;
+        for (int n = 0; n < length; ++n) {
+            const int fromRight = length - n; // 1 for the last digit before the check digit
+            const int weight = company ? 2 + (fromRight - 1) % 8 : fromRight + 1;
+            sum += number[n].digitValue() * weight;
+        }
+        const int expected = sum % 11 < 2 ? 0 : 11 - sum % 11;
+        if (number[length].digitValue() != expected)
+            return false;
+    }
+    return true;
+}
+
+TEST(GeneratedSuppliers, TaxpayerNumbersAreValidAndDistinct) {
+    QSet<QString> seen;
+    for (int serial : {0, 1, 7, 99, 4'999, 12'345}) {
+        SCOPED_TRACE(serial);
+        const QString company = bench::cnpj(serial);
+        const QString person = bench::cpf(serial);
+        EXPECT_EQ(company.size(), 14);
+        EXPECT_EQ(person.size(), 11);
+        EXPECT_TRUE(company.mid(8, 4) == QLatin1String("0001")) << company.toStdString();
+        EXPECT_TRUE(checkDigitsHold(company)) << company.toStdString();
+        EXPECT_TRUE(checkDigitsHold(person)) << person.toStdString();
+        EXPECT_FALSE(seen.contains(company));
+        EXPECT_FALSE(seen.contains(person));
+        seen << company << person;
+    }
+    // Published examples: the check digits of a known CNPJ and CPF.
+    EXPECT_TRUE(checkDigitsHold(QStringLiteral("11222333000181")));
+    EXPECT_TRUE(checkDigitsHold(QStringLiteral("52998224725")));
+    EXPECT_FALSE(checkDigitsHold(QStringLiteral("11222333000182")));
 }
 
 } // namespace

@@ -269,6 +269,27 @@ TEST_F(Reconciliation, AccountsSharingAnIdentificationAreSummedAndMarkedTogether
     EXPECT_EQ(states(), (QStringList{"12345-6/03/E", "123456/03/E"}));
 }
 
+// More accounts than one bound list takes: every one is staged, written with its item and marked.
+TEST_F(Reconciliation, AccountsBeyondOneListAreAllStagedWrittenAndMarked) {
+    constexpr int kAccounts = 1'001;
+    for (int n = 0; n < kAccounts; ++n) {
+        const QByteArray conta = QByteArray::number(100'000 + n);
+        account(conta.constData());
+        choose(conta.constData());
+        balances(conta.constData(), "60.00", "50.00");
+        item(conta.constData(), 2, "0", "10.00");
+    }
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "SaldoBanco").size(), kAccounts);
+    EXPECT_EQ(texts(file, "ValoresDebContabNaoBanco").size(), kAccounts);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ADP_CONCILIAMOV WHERE MES = '03'"), QStringList{"1001"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM DESCON_CONCILIA WHERE SIT = 'E'"), QStringList{"1001"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM DESCON WHERE TRAVA_CONCILIA = '2016-03-31'"), QStringList{"1001"});
+}
+
 TEST_F(Reconciliation, AnItemDatedAfterTheExerciseStaysAndKeepsEveryAccountUnmarked) {
     account("123456");
     account("12345-6");
