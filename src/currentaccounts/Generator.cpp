@@ -584,11 +584,17 @@ void KindRun::write() {
                 << QStringLiteral("NATINICIAL") << QStringLiteral("MOVIMENTOCREDITO")
                 << QStringLiteral("MOVIMENTODEBITO") << QStringLiteral("SALDOFINAL")
                 << QStringLiteral("NATFINAL");
+        std::vector<std::size_t> added; // the staged row of each row handed to the insert
         BlockInsert insert(
             tr, QString::fromUtf8(m_kind.table), columns, [&](std::size_t n, const DbError& e) {
-                unit.refuse(RefusedRow::of(table.text(), UpdateKind::Insert, keyOf(m_rows[n]), e));
+                unit.refuse(RefusedRow::of(table.text(), UpdateKind::Insert, keyOf(m_rows[added[n]]), e));
             });
-        for (const StagedRow& row : m_rows) {
+        for (std::size_t at = 0; at < m_rows.size(); ++at) {
+            const StagedRow& row = m_rows[at];
+            // A row the purge below removes is not written at all: the closings stage many.
+            if (!m_kind.noPurge && row.saldoInicial.isZero() && row.movimentoCredito.isZero() &&
+                row.movimentoDebito.isZero() && row.saldoFinal.isZero())
+                continue;
             std::vector<FbValue> values{std::int32_t(0), std::int32_t(row.entidadeDurv),
                                         std::int32_t(row.entidadeAudesp), m_s.mm, m_s.exercicio};
             for (const auto& c : m_kind.staged) {
@@ -605,6 +611,7 @@ void KindRun::write() {
             values.emplace_back(row.movimentoDebito);
             values.emplace_back(row.saldoFinal);
             values.emplace_back(row.text.value(QStringLiteral("NATFINAL")));
+            added.push_back(at);
             insert.add(std::move(values));
         }
         insert.flush();

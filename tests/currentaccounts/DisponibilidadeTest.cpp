@@ -190,3 +190,25 @@ TEST_F(Disponibilidade, AnInvertedCashBalanceGivesItsLineAndTheMonthsAdvice) {
 }
 
 } // namespace
+
+TEST_F(Disponibilidade, ARowWithNothingIsLeftOutAndARefusedRowStillFailsTheMonth) {
+    run(1);
+    // February: a second application code whose entries carry nothing, staged before the first.
+    entry(QDate(2016, 2, 12), 4, kCaixa, 0, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "100"}, {"VINCODIGO", "000"}});
+    exec(Sql("ALTER TABLE ADP_CCR_DISPONIBILIDADE ADD CONSTRAINT REFUSED_IN_TEST CHECK (MES <> '02')"));
+    EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(
+        log.errors().mid(0, 1),
+        QStringList{
+            "DISPONIBILIDADE(1): ERRO AO GRAVAR A TABELA DE DISPONIBILIDADE (ADP_CCR_DISPONIBILIDADE)!"});
+    EXPECT_TRUE(log.errors().value(1).contains(QStringLiteral("REFUSED_IN_TEST")))
+        << log.errors().join('\n').toStdString();
+    EXPECT_EQ(rows(staged("02")), QStringList{});
+
+    exec(Sql("ALTER TABLE ADP_CCR_DISPONIBILIDADE DROP CONSTRAINT REFUSED_IN_TEST"));
+    log.clear();
+    EXPECT_EQ(run(2), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(rows(staged("02")),
+              QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D"});
+}
