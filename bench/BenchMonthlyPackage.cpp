@@ -302,6 +302,14 @@ Series timeRounds(Package& p, int rounds, int month, generation::Package package
                   const QDate& floorEnd) {
     Series series;
     for (int round = 0; round < rounds; ++round) {
+        // A round marks the month's reconciled accounts as sent; the next one starts as the first.
+        if (month <= 12) {
+            FbTransaction tr = p.db().begin();
+            FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE MES = ?",
+                                QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))))
+                .execute();
+            tr.commit();
+        }
         const double floor = floorScan(p.db(), floorEnd, package == generation::Package::Conjunto);
         const DbStatistics before = dbStatistics();
         const auto start = Clock::now();
