@@ -4,6 +4,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/UnitOfWork.h"
+#include "core/db/BlockInsert.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -302,7 +303,7 @@ std::map<QString, std::vector<Item>> Writer::items(FbTransaction& tr, const QStr
 
 // The chosen accounts' staged rows of the month, replaced; false when the run was cancelled. The
 // old rows go and the bank registers and items come in one statement per block of accounts; the
-// rows go in through two prepared inserts.
+// rows go in by blocks.
 bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
                            const std::map<QString, Decimal>& balances) {
     FbTransaction& tr = unit.transaction();
@@ -326,73 +327,78 @@ bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
     });
     const std::map<QString, std::vector<Item>> itemsOf = items(tr, accounts);
 
-    FbStatement insert(tr,
-                       "INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, "
-                       "AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES (?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?)");
-    FbStatement insertItem(tr, "INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, "
-                               "DATA, HISTORICO, VALOR) VALUES (0, ?, ?, ?, ?, ?, ?, ?)");
+    // Accounts first, then the items of the accounts the database took; a refused row is told
+    // with its account.
+    std::vector<QString> addedAccounts;
+    QSet<QString> refusedAccounts;
+    const auto keyOf = [&](const QString& account) {
+        return std::vector<std::pair<QString, FieldValue>>{
+            {QStringLiteral("CONTA_DURV"), FieldValue(account)},
+            {QStringLiteral("MES"), FieldValue(m_c.mm())}};
+    };
+    BlockInsert insert(tr, QStringLiteral("ADP_CONCILIA"),
+                       {QStringLiteral("CONTA_DURV"), QStringLiteral("EXERC"), QStringLiteral("MES"),
+                        QStringLiteral("BANCO"), QStringLiteral("CONTA_XML"), QStringLiteral("DV_CONTA_XML"),
+                        QStringLiteral("AGENCIA_XML"), QStringLiteral("DV_AGENCIA_XML"),
+                        QStringLiteral("SALDO_BANCO"), QStringLiteral("SALDO_CONTABIL")},
+                       [&](std::size_t n, const DbError& e) {
+                           refusedAccounts.insert(addedAccounts[n]);
+                           unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIA"), UpdateKind::Insert,
+                                                      keyOf(addedAccounts[n]), e));
+                       });
     for (const QString& account : accounts) {
         if (!proceed())
             return false;
         const auto found = registers.find(account);
-        if (found != registers.end()) { // an account the suite no longer has is passed over
-            const Register& d = found->second;
-            QString banco = d.banco.trimmed();
-            if (!generation::VALIDA_BANCO(banco)) {
-                m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
-                                   QStringLiteral(" BANCO INVÁLIDO->") + banco);
-                m_env.log.setImage(m_row, generation::LogImage::Incorrect);
-                m_errorMark = true;
-                banco = QStringLiteral("999");
-            }
-            const DomicilioConciliacao dom = domicilioConciliacao(account, d.agencia, d.contaXml,
-                                                                  d.dvContaXml, d.agenciaXml, d.dvAgenciaXml);
-            auto balance = [&](int group) {
-                const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
-                return it == balances.end() ? Decimal() : it->second;
-            };
-            const std::vector<std::pair<QString, FieldValue>> key{
-                {QStringLiteral("CONTA_DURV"), FieldValue(account)},
-                {QStringLiteral("MES"), FieldValue(m_c.mm())}};
-            bool staged = true;
-            try {
-                int n = 0;
-                for (const FbValue& value : std::initializer_list<FbValue>{
-                         account, m_exercise, m_c.mm(), banco, dom.conta, dom.dvConta, dom.agencia,
-                         dom.dvAgencia, balance(0), balance(5)})
-                    insert.setValue(n++, value);
-                insert.execute();
-            } catch (const DbError& e) {
-                unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIA"), UpdateKind::Insert, key, e));
-                staged = false;
-            }
-            if (staged) {
-                if (!proceed())
-                    return false;
-                const auto listed = itemsOf.find(account);
-                for (const Item& item : listed == itemsOf.end() ? std::vector<Item>() : listed->second) {
-                    if (!proceed())
-                        return false;
-                    const AjusteConciliacao ajuste = ajusteConciliacao(item.kind, item.value);
-                    try {
-                        insertItem.set(0, account);
-                        insertItem.set(1, m_exercise);
-                        insertItem.set(2, m_c.mm());
-                        insertItem.set(3, std::int32_t(ajuste.tipoTag));
-                        insertItem.setValue(4, item.date ? FbValue(*item.date) : FbValue());
-                        insertItem.set(5, item.history);
-                        insertItem.set(6, ajuste.valor);
-                        insertItem.execute();
-                    } catch (const DbError& e) {
-                        unit.refuse(
-                            RefusedRow::of(QStringLiteral("ADP_CONCILIAMOV"), UpdateKind::Insert, key, e));
-                    }
-                }
-            }
+        if (found == registers.end()) // an account the suite no longer has is passed over
+            continue;
+        const Register& d = found->second;
+        QString banco = d.banco.trimmed();
+        if (!generation::VALIDA_BANCO(banco)) {
+            m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
+                               QStringLiteral(" BANCO INVÁLIDO->") + banco);
+            m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+            m_errorMark = true;
+            banco = QStringLiteral("999");
+        }
+        const DomicilioConciliacao dom =
+            domicilioConciliacao(account, d.agencia, d.contaXml, d.dvContaXml, d.agenciaXml, d.dvAgenciaXml);
+        auto balance = [&](int group) {
+            const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
+            return it == balances.end() ? Decimal() : it->second;
+        };
+        addedAccounts.push_back(account);
+        insert.add({account, m_exercise, m_c.mm(), banco, dom.conta, dom.dvConta, dom.agencia, dom.dvAgencia,
+                    balance(0), balance(5)});
+    }
+    insert.flush();
+
+    std::vector<QString> itemAccounts;
+    BlockInsert insertItem(tr, QStringLiteral("ADP_CONCILIAMOV"),
+                           {QStringLiteral("CODMOV"), QStringLiteral("CONTA_DURV"), QStringLiteral("EXERC"),
+                            QStringLiteral("MES"), QStringLiteral("TIPO_TAG"), QStringLiteral("DATA"),
+                            QStringLiteral("HISTORICO"), QStringLiteral("VALOR")},
+                           [&](std::size_t n, const DbError& e) {
+                               unit.refuse(RefusedRow::of(QStringLiteral("ADP_CONCILIAMOV"),
+                                                          UpdateKind::Insert, keyOf(itemAccounts[n]), e));
+                           });
+    for (const QString& account : accounts) {
+        if (!proceed())
+            return false;
+        if (!registers.contains(account) || refusedAccounts.contains(account)) {
+            m_env.log.stepSection();
+            continue;
+        }
+        const auto listed = itemsOf.find(account);
+        for (const Item& item : listed == itemsOf.end() ? std::vector<Item>() : listed->second) {
+            const AjusteConciliacao ajuste = ajusteConciliacao(item.kind, item.value);
+            itemAccounts.push_back(account);
+            insertItem.add({std::int32_t(0), account, m_exercise, m_c.mm(), std::int32_t(ajuste.tipoTag),
+                            item.date ? FbValue(*item.date) : FbValue(), item.history, ajuste.valor});
         }
         m_env.log.stepSection();
     }
+    insertItem.flush();
     return true;
 }
 
