@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -287,6 +289,130 @@ TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
     // Block A: opening balances −150 + 30, debits 4.00, credits 2.00, final 0.50; block B alone.
     for (const char* want : {"(120.00)", "4.00", "2.00", "0.50", "7.00"})
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << "\n--- in ---\n" << text.toStdString();
+}
+
+// A user whose long steps run as the program runs them, on a worker under the wait window, and
+// who answers the file dialog with `other`, counting the times it was opened.
+class WorkingUser : public test::ScriptedInteraction {
+public:
+    void runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
+        m_windows.runWork(message, work);
+    }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override {
+        ++fileDialogs;
+        return other;
+    }
+    QString other;
+    int fileDialogs = 0;
+
+private:
+    QtUserInteraction m_windows;
+};
+
+TFrmAguarde* shownWaitWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible())
+            return aguarde;
+    return nullptr;
+}
+
+// The user's click at `widget`'s centre, delivered to the window as the platform delivers it.
+void userClick(QWidget* widget, QPoint at = {}) {
+    QWidget* top = widget->window();
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, local));
+}
+
+// A trial balance of about 40 MB, valid against its schema, with a comment near its end that
+// the search looks for.
+class ViewerWhileWorking : public Viewer {
+protected:
+    static void SetUpTestSuite() {
+        Viewer::SetUpTestSuite();
+        const QByteArray text = golden("monthly/balancete.xml");
+        const qsizetype first = text.indexOf("  <MovimentoMensal>");
+        const qsizetype end = text.lastIndexOf("</BalanceteContabilGeral>");
+        const QByteArray records = text.mid(first, end - first);
+        large = new QByteArray(text.left(first));
+        large->reserve(41 << 20);
+        while (large->size() < (40 << 20))
+            *large += records;
+        *large += "<!-- marca-final -->\n</BalanceteContabilGeral>\n";
+    }
+    static void TearDownTestSuite() {
+        delete large;
+        large = nullptr;
+    }
+
+    void SetUp() override {
+        xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")),
+                                QStringLiteral("2014"));
+        write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+        big = write(QStringLiteral("grande.xml"), *large);
+        user.other = write(QStringLiteral("outro.xml"), "<outro><marca-final/></outro>");
+    }
+
+    // While `step` runs, the user clicks the "Ver XML" tab and opens another file through "...";
+    // true when the wait window was still up at that moment.
+    bool actDuring(TFormXmlEdit& window, const std::function<void()>& step) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (acted || !shownWaitWindow())
+                return;
+            acted = true;
+            QTabBar* tabs = window.PageControl1->tabBar();
+            userClick(tabs, tabs->tabRect(1).center());
+            userClick(window.BitBtn1);
+            // Still running: the actions came while the step's worker read the file.
+            EXPECT_TRUE(shownWaitWindow());
+        });
+        poll.start();
+        step();
+        poll.stop();
+        return acted;
+    }
+
+    static QByteArray* large;
+    QString big;
+    WorkingUser user;
+};
+
+QByteArray* ViewerWhileWorking::large = nullptr;
+
+TEST_F(ViewerWhileWorking, ValidationKeepsItsFileAndTheUserWaits) {
+    TFormXmlEdit window(services(user));
+    ASSERT_TRUE(load(window, big));
+    EXPECT_TRUE(actDuring(window, [&] { window.BitBtn2Click(); }));
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Arquivo validado!")});
+    EXPECT_EQ(user.fileDialogs, 0);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
+}
+
+TEST_F(ViewerWhileWorking, DataReportKeepsItsFileAndTheUserWaits) {
+    TFormXmlEdit window(services(user));
+    window.EditXmlFile->setEditText(big);
+    EXPECT_TRUE(actDuring(window, [&] { window.BitBtn3Click(); }));
+    ASSERT_EQ(previewed.size(), 1u) << user.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(previewed[0].second.fileName.toStdString(), big.toStdString());
+    EXPECT_EQ(user.fileDialogs, 0);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
+}
+
+TEST_F(ViewerWhileWorking, SearchKeepsItsFileAndTheUserWaits) {
+    TFormXmlEdit window(services(user));
+    ASSERT_TRUE(load(window, big));
+    EXPECT_TRUE(actDuring(window, [&] { window.LOCALIZA_PALAVRA(QStringLiteral("marca-final")); }));
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(user.fileDialogs, 0);
+    EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
+    EXPECT_EQ(window.MemoXml->caretLine(), window.document()->lineCount() - 3);
 }
 
 } // namespace

@@ -89,7 +89,8 @@ std::unique_ptr<WaitIndicator> QtUserInteraction::showWait(const QString& messag
 }
 
 void QtUserInteraction::runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
-    ScopedAguarde aguarde(m_parent, message);
+    // The events that run below while the worker works are the wait window's only.
+    ScopedAguarde aguarde(m_parent, message, ScopedAguarde::Input::OnlyWaitWindow);
     WorkProgress progress;
     if (aguarde.window())
         aguarde.window()->showProgress([&progress] { progress.cancelRequested = true; });

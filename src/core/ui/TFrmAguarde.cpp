@@ -93,7 +93,10 @@ void TFrmAguarde::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-ScopedAguarde::ScopedAguarde(QWidget* owner, const QString& message) : m_window(new TFrmAguarde(owner)) {
+ScopedAguarde::ScopedAguarde(QWidget* owner, const QString& message, Input input)
+    : m_window(new TFrmAguarde(owner)) {
+    if (input == Input::OnlyWaitWindow)
+        m_window->setWindowModality(Qt::ApplicationModal);
     m_window->show();
     if (!message.isEmpty())
         m_window->Label1()->setText(message);

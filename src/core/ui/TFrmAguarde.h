@@ -48,12 +48,15 @@ private:
     QPushButton* m_cancelar = nullptr;
 };
 
-// The wait window for the length of one step: created owned by `owner`, shown (not modally)
-// with `message` (empty keeps "Calculando...") painted at once, and closed and freed when the
-// scope ends, also when the step throws. Callers may change the message during the work.
+// The wait window for the length of one step: created owned by `owner`, shown with `message`
+// (empty keeps "Calculando...") painted at once, and closed and freed when the scope ends, also
+// when the step throws. Callers may change the message during the work. A step that lets the
+// window's events run while a worker works shows it application-modal: only the wait window
+// (and its cancel) takes the user's input, so nothing can replace what the worker reads.
 class ScopedAguarde {
 public:
-    explicit ScopedAguarde(QWidget* owner, const QString& message = {});
+    enum class Input { Free, OnlyWaitWindow };
+    explicit ScopedAguarde(QWidget* owner, const QString& message = {}, Input input = Input::Free);
     ~ScopedAguarde();
     ScopedAguarde(const ScopedAguarde&) = delete;
     ScopedAguarde& operator=(const ScopedAguarde&) = delete;

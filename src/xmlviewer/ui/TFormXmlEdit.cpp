@@ -236,14 +236,17 @@ void TFormXmlEdit::Find(int LINHA, int COLUNA) {
 void TFormXmlEdit::LOCALIZA_PALAVRA(const QString& word) {
     if (!m_document || word.isEmpty())
         return;
+    const std::shared_ptr<const XmlIndex> searched = m_document;
     const int from = MemoXml->caretLine() + 1;
     std::optional<WordHit> hit;
-    if (m_document->size() > kSearchOnWorker)
+    if (searched->size() > kSearchOnWorker)
         m_services.ui.runWork(QStringLiteral("Localizando..."), [&](WorkProgress& progress) {
-            hit = findWord(*m_document, word, from, &progress);
+            hit = findWord(*searched, word, from, &progress);
         });
     else
-        hit = findWord(*m_document, word, from);
+        hit = findWord(*searched, word, from);
+    if (searched != m_document)
+        return;
     if (hit) {
         Find(hit->line, hit->column);
         return;
@@ -261,9 +264,10 @@ void TFormXmlEdit::BitBtn2Click() {
     const QString collector = RETORNA_CAMINHO_AUDESP(m_services.settings, m_services.ui);
     if (!makeCurrent())
         return;
+    const std::shared_ptr<const XmlIndex> validated = m_document;
     const ValidationOutcome outcome =
-        validateOpenFile(*m_document, collector, m_services.settings, m_services.validator, m_services.ui);
-    if (outcome.problem) {
+        validateOpenFile(*validated, collector, m_services.settings, m_services.validator, m_services.ui);
+    if (outcome.problem && validated == m_document) {
         PageControl1->setCurrentIndex(0);
         Find(outcome.problem->line - 1, outcome.problem->column);
     }
@@ -279,13 +283,14 @@ void TFormXmlEdit::BitBtn3Click() {
     RETORNA_CAMINHO_AUDESP(m_services.settings, m_services.ui);
     if (!makeCurrent())
         return;
-    if (const auto& problem = m_document->problem()) {
+    const std::shared_ptr<const XmlIndex> reported = m_document;
+    if (const auto& problem = reported->problem()) {
         m_services.ui.warning(xml::invalidFileMessage(*problem));
         return;
     }
-    const QString fileName = m_document->path();
+    const QString fileName = reported->path();
     const auto report =
-        buildDataReport(fileName, m_document->text(), m_document->schemaReference(), m_services.ui);
+        buildDataReport(fileName, reported->text(), reported->schemaReference(), m_services.ui);
     if (!report)
         return;
     report::ReportContext context;

@@ -92,7 +92,8 @@ private:
     bool makeCurrent();
 
     ViewerServices m_services;
-    std::unique_ptr<XmlIndex> m_document;
+    // Shared with the step that reads it, so that a step's file lives until its worker ends.
+    std::shared_ptr<const XmlIndex> m_document;
     XmlTreeModel m_tree;
     bool m_shown = false;
 };

@@ -158,6 +158,8 @@ TEST_F(CoreUi, WorkOnAWorkerShowsItsProgressAndStopsOnCancel) {
         const auto shown = owner.findChildren<TFrmAguarde*>();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.front()->Label1()->text(), "Validando...");
+        // Every other window waits: nothing the worker reads is replaced under it.
+        EXPECT_EQ(QApplication::activeModalWidget(), shown.front());
         progressSeen = shown.front()->progresso()->value();
         shown.front()->cancelar()->click();
     };
