@@ -1,5 +1,7 @@
 #include "xmlviewer/XmlIndex.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -9,6 +11,11 @@ namespace audesp::xmlviewer {
 namespace {
 
 constexpr qint64 kChunk = qint64(1) << 20;
+constexpr qint64 kReadBlock = qint64(8) << 20;
+constexpr char kChangedWhileRead[] =
+    "o arquivo foi alterado por outro programa durante a leitura; abra-o de novo.";
+constexpr char kUtf16[] = "o arquivo está gravado em UTF-16, que o visualizador não lê; grave-o em UTF-8 ou "
+                          "ISO-8859-1 e abra-o de novo.";
 // A line is decoded up to this many bytes: a file written on one line still paints at once.
 constexpr qint64 kLineBytes = qint64(1) << 20;
 constexpr int kValueChars = 200;
@@ -22,19 +29,9 @@ bool isNameEnd(char c) {
 std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& progress) {
     std::unique_ptr<XmlIndex> index(new XmlIndex);
     index->m_path = path;
-    index->m_file = std::make_unique<QFile>(path);
-    if (!index->m_file->open(QIODevice::ReadOnly))
-        throw xml::XmlReadError(path, index->m_file->errorString());
-    const qint64 size = index->m_file->size();
-    if (size > 0) {
-        uchar* mapped = index->m_file->map(0, size);
-        if (!mapped)
-            throw xml::XmlReadError(path, index->m_file->errorString());
-        // Shares the mapping; only a text in Windows-1252 that does not say so is copied.
-        index->m_text = xml::parserText(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size));
-    }
+    if (!index->readFile(progress))
+        return nullptr;
     index->m_decode = xml::pieceDecoder(index->m_text);
-    progress.total = 2 * index->m_text.size();
     if (!index->indexText(progress))
         return nullptr;
 
@@ -46,18 +43,57 @@ std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& prog
         rootSeen = true;
         return true;
     };
-    const qint64 indexed = index->m_text.size();
-    options.progress = [&progress, indexed](qint64 done, qint64) {
-        progress.done = indexed + done;
+    const qint64 before = 2 * index->m_fileSize;
+    options.progress = [&progress, before](qint64 done, qint64) {
+        progress.done = before + done;
         return !progress.cancelRequested;
     };
     const xml::StreamResult read = xml::readXmlStream(index->m_text, options);
     if (read.cancelled)
         return nullptr;
     index->m_problem = read.problem;
-    if (size == 0)
+    if (index->m_text.isEmpty())
         index->m_problem = xml::XmlProblem{1, 1, QStringLiteral("Document is empty"), {}};
     return index;
+}
+
+// The first third of the progress: the file read in blocks, so that a cancel is heard.
+bool XmlIndex::readFile(WorkProgress& progress) {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw xml::XmlReadError(m_path, file.errorString());
+    const QFileInfo info(file);
+    m_fileSize = info.size();
+    m_modified = info.lastModified();
+    progress.total = 3 * m_fileSize;
+    QByteArray bytes(m_fileSize, Qt::Uninitialized);
+    for (qint64 at = 0; at < m_fileSize;) {
+        const qint64 got = file.read(bytes.data() + at, std::min(kReadBlock, m_fileSize - at));
+        if (got < 0)
+            throw xml::XmlReadError(m_path, file.errorString());
+        if (got == 0)
+            throw xml::XmlReadError(m_path, QString::fromUtf8(kChangedWhileRead));
+        at += got;
+        progress.done = at;
+        if (progress.cancelRequested)
+            return false;
+    }
+    char more;
+    if (file.read(&more, 1) != 0 || changedOnDisk())
+        throw xml::XmlReadError(m_path, QString::fromUtf8(kChangedWhileRead));
+    const auto starts = [&bytes](const char* bom, qsizetype length) {
+        return bytes.size() >= length && std::memcmp(bytes.constData(), bom, size_t(length)) == 0;
+    };
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || starts("<\0", 2) || starts("\0<", 2))
+        throw xml::XmlReadError(m_path, QString::fromUtf8(kUtf16));
+    // Only a text in Windows-1252 that does not say so is copied.
+    m_text = xml::parserText(std::move(bytes));
+    return true;
+}
+
+bool XmlIndex::changedOnDisk() const {
+    const QFileInfo now(m_path);
+    return !now.exists() || now.size() != m_fileSize || now.lastModified() != m_modified;
 }
 
 bool XmlIndex::indexText(WorkProgress& progress) {
@@ -76,7 +112,7 @@ bool XmlIndex::indexText(WorkProgress& progress) {
             m_lineStarts.push_back(p + 1);
             at = p + 1;
         }
-        progress.done = end / 2;
+        progress.done = m_fileSize + end / 2;
         if (progress.cancelRequested)
             return false;
     }
@@ -100,7 +136,7 @@ bool XmlIndex::indexText(WorkProgress& progress) {
             break;
         const qint64 p = static_cast<const char*>(found) - data;
         if (p >= nextCheck) {
-            progress.done = n / 2 + p / 2;
+            progress.done = m_fileSize + n / 2 + p / 2;
             if (progress.cancelRequested)
                 return false;
             nextCheck = p + kChunk;
@@ -139,7 +175,7 @@ bool XmlIndex::indexText(WorkProgress& progress) {
             at = end + 1;
         }
     }
-    progress.done = n;
+    progress.done = m_fileSize + n;
     return !progress.cancelRequested;
 }
 

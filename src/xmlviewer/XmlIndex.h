@@ -4,7 +4,7 @@
 #include "core/xml/SafeXml.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -12,8 +12,9 @@
 #include <optional>
 #include <vector>
 
-// An XML file opened for reading, however large: mapped into memory, never copied into widgets,
-// indexed in one pass by line and by element so that a view reads only what it shows.
+// An XML file opened for reading, however large: read once into memory (never mapped, so that
+// another program shortening the file cannot pull it away), never copied into widgets, indexed in
+// one pass by line and by element so that a view reads only what it shows.
 namespace audesp::xmlviewer {
 
 class XmlIndex {
@@ -24,13 +25,15 @@ public:
         qint32 nextSibling; // -1 for the last child
     };
 
-    // Maps and indexes `path`, then reads it through the hardened parser for its well-formedness
+    // Reads and indexes `path`, then reads it through the hardened parser for its well-formedness
     // status. Returns null when the user cancelled through `progress`. Throws xml::XmlReadError
-    // when the file cannot be opened or mapped.
+    // when the file cannot be read, changes while it is read or is written in UTF-16.
     static std::unique_ptr<XmlIndex> open(const QString& path, WorkProgress& progress);
 
     const QString& path() const { return m_path; }
     qint64 size() const { return m_text.size(); }
+    // The file on disk is no longer the one read: another size or modification time, or gone.
+    bool changedOnDisk() const;
 
     int lineCount() const { return int(m_lineStarts.size()); }
     // Line `line` (from 0) decoded as the file declares, without its line break.
@@ -56,17 +59,19 @@ public:
     // xsi:noNamespaceSchemaLocation; empty when it has neither.
     QString schemaReference() const;
 
-    // The text as the parser reads it (the mapped file, or its UTF-8 form when it was written in
-    // Windows-1252 without saying so).
+    // The text as the parser reads it (the file's bytes, or their UTF-8 form when it was written
+    // in Windows-1252 without saying so).
     const QByteArray& text() const { return m_text; }
 
 private:
     XmlIndex() = default;
+    bool readFile(WorkProgress& progress);
     bool indexText(WorkProgress& progress);
     qint64 startTagEnd(qint64 offset) const;
 
     QString m_path;
-    std::unique_ptr<QFile> m_file;
+    qint64 m_fileSize = 0;
+    QDateTime m_modified;
     QByteArray m_text;
     std::function<QString(QByteArrayView)> m_decode;
     std::vector<qint64> m_lineStarts;

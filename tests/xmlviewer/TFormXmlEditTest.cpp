@@ -130,6 +130,36 @@ TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
     EXPECT_EQ(window.PageControl1->currentIndex(), 0);
 }
 
+// "Validar" checks the file on disk: one replaced after it was opened is shown again first.
+TEST_F(Viewer, ValidationReloadsAFileChangedOnDisk) {
+    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
+    write(QStringLiteral("AUDESP.INI"),
+          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    const QByteArray valid = golden("monthly/balancete.xml");
+    QByteArray invalid = valid;
+    invalid.replace("<NatInicial>C</NatInicial>", "<NatInicial>C</NatInicial><Sobra/>");
+    TFormXmlEdit window(services(ui));
+    const QString path = write(QStringLiteral("t1.xml"), valid);
+    ASSERT_TRUE(load(window, path));
+    write(QStringLiteral("t1.xml"), invalid);
+    window.BitBtn2Click();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral("Arquivo inválido!"))) << ui.texts()[0].toStdString();
+    EXPECT_EQ(window.document()->size(), invalid.size());
+    EXPECT_TRUE(
+        window.xmlBar[2]->text().startsWith(QStringLiteral("Arquivo alterado no disco: recarregado.")));
+
+    // Shortened in place under the open file: no crash, the short file is what is checked.
+    QFile::resize(path, 20);
+    window.BitBtn2Click();
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts()[1].startsWith(QStringLiteral("Arquivo inválido!"))) << ui.texts()[1].toStdString();
+    EXPECT_EQ(window.document()->size(), 20);
+    EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Error in:"));
+    EXPECT_TRUE(
+        window.xmlBar[2]->text().startsWith(QStringLiteral("Arquivo alterado no disco: recarregado.")));
+}
+
 TEST_F(Viewer, TreePageNeedsAFile) {
     TFormXmlEdit window(services(ui));
     window.EditXmlFile->setEditText(dir.file(QStringLiteral("falta.xml")));

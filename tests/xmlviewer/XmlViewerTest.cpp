@@ -97,6 +97,54 @@ TEST(XmlIndex, CancelledOpenGivesNothing) {
     EXPECT_FALSE(XmlIndex::open(dir.file(QStringLiteral("a.xml")), progress));
 }
 
+// A file another program shortens after it was opened: the index keeps what it read and every read
+// of it survives; the change is seen by size or time.
+TEST(XmlIndex, FileShortenedAfterTheOpenIsSeenAndNeverPulledAway) {
+    test::TempDir dir;
+    QByteArray text = "<raiz>\n";
+    while (text.size() < (3 << 20))
+        text += "  <item><conta>111110100</conta></item>\n";
+    text += "</raiz>\n";
+    dir.write(QStringLiteral("a.xml"), text);
+    const auto index = opened(dir.file(QStringLiteral("a.xml")));
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(index->changedOnDisk());
+    QFile::resize(dir.file(QStringLiteral("a.xml")), 100);
+    EXPECT_TRUE(index->changedOnDisk());
+    EXPECT_EQ(findWord(*index, QStringLiteral("ausente"), 0), std::nullopt);
+    EXPECT_EQ(index->line(index->lineCount() - 2), QStringLiteral("</raiz>"));
+
+    // Rewritten with the same size: its modification time tells.
+    const auto again = opened(dir.file(QStringLiteral("a.xml")));
+    ASSERT_TRUE(again);
+    QFile file(dir.file(QStringLiteral("a.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(again->changedOnDisk());
+    QFile::remove(dir.file(QStringLiteral("a.xml")));
+    EXPECT_TRUE(again->changedOnDisk());
+}
+
+TEST(XmlIndex, Utf16FileIsRefusedWithAClearMessage) {
+    test::TempDir dir;
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>Descrição</a>");
+    const QByteArray le =
+        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray noMark = le.mid(2);
+    for (const auto& [name, bytes] : {std::pair{"bom.xml", le}, std::pair{"sem-bom.xml", noMark}}) {
+        SCOPED_TRACE(name);
+        dir.write(QString::fromLatin1(name), bytes);
+        try {
+            opened(dir.file(QString::fromLatin1(name)));
+            ADD_FAILURE() << "opened";
+        } catch (const xml::XmlReadError& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("UTF-16"))) << e.what();
+        }
+    }
+}
+
 TEST(XmlIndex, WordSearch) {
     test::TempDir dir;
     const QByteArray lines[] = {

@@ -221,9 +221,16 @@ void TFormXmlEdit::showStatus() {
 }
 
 bool TFormXmlEdit::makeCurrent() {
-    if (m_document && m_document->path() == EditXmlFile->currentText())
+    if (!m_document || m_document->path() != EditXmlFile->currentText())
+        return btnLoadClick();
+    if (!m_document->changedOnDisk())
         return true;
-    return btnLoadClick();
+    // Another program rewrote the file: the step works on what is on disk now, shown first.
+    if (!open(m_document->path()))
+        return false;
+    xmlBar[2]->setText(
+        (QStringLiteral("Arquivo alterado no disco: recarregado. ") + xmlBar[2]->text()).trimmed());
+    return true;
 }
 
 void TFormXmlEdit::Find(int LINHA, int COLUNA) {

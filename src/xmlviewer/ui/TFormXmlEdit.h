@@ -88,7 +88,8 @@ private:
     // Opens `fileName` on a worker; the file shown stays when the user cancels.
     bool open(const QString& fileName);
     void showStatus();
-    // The file named in EditXmlFile, loaded unless it is the one shown.
+    // The file named in EditXmlFile, loaded unless it is the one shown; reloaded, with a note in
+    // the status bar, when the one shown has changed on disk since.
     bool makeCurrent();
 
     ViewerServices m_services;
