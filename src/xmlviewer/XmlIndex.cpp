@@ -16,7 +16,7 @@ constexpr char kChangedWhileRead[] =
     "o arquivo foi alterado por outro programa durante a leitura; abra-o de novo.";
 constexpr char kUtf16[] = "o arquivo está gravado em UTF-16, que o visualizador não lê; grave-o em UTF-8 ou "
                           "ISO-8859-1 e abra-o de novo.";
-// A line is decoded up to this many bytes: a file written on one line still paints at once.
+// The longest row in bytes: a file written on one line still paints at once.
 constexpr qint64 kLineBytes = qint64(1) << 20;
 constexpr int kValueChars = 200;
 
@@ -101,6 +101,17 @@ bool XmlIndex::indexText(WorkProgress& progress) {
     const qint64 n = m_text.size();
 
     m_lineStarts.push_back(0);
+    // A line too long for one row is cut between characters (a UTF-8 sequence stays whole).
+    const auto cutLongLine = [&](qint64 lineEnd) {
+        while (lineEnd - m_lineStarts.back() > kLineBytes) {
+            qint64 cut = m_lineStarts.back() + kLineBytes;
+            for (int back = 0; back < 3 && (static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80; ++back)
+                --cut;
+            m_continuationRows.push_back(int(m_lineStarts.size()));
+            m_lineStarts.push_back(cut);
+        }
+        m_longestLine = std::max(m_longestLine, lineEnd - m_lineStarts.back());
+    };
     for (qint64 chunk = 0; chunk < n; chunk += kChunk) {
         const qint64 end = std::min(n, chunk + kChunk);
         for (qint64 at = chunk; at < end;) {
@@ -108,7 +119,7 @@ bool XmlIndex::indexText(WorkProgress& progress) {
             if (!found)
                 break;
             const qint64 p = static_cast<const char*>(found) - data;
-            m_longestLine = std::max(m_longestLine, p - m_lineStarts.back());
+            cutLongLine(p);
             m_lineStarts.push_back(p + 1);
             at = p + 1;
         }
@@ -116,7 +127,7 @@ bool XmlIndex::indexText(WorkProgress& progress) {
         if (progress.cancelRequested)
             return false;
     }
-    m_longestLine = std::max(m_longestLine, n - m_lineStarts.back());
+    cutLongLine(n);
 
     // Markup is told apart only as far as a well-formed file needs; the parser judges the rest.
     struct Open {
@@ -188,11 +199,35 @@ QString XmlIndex::line(int line) const {
     if (line < 0 || line >= lineCount())
         return {};
     const qint64 start = m_lineStarts[size_t(line)];
+    if (continuesOnNextRow(line)) {
+        const qint64 end = m_lineStarts[size_t(line) + 1];
+        return m_decode(QByteArrayView(m_text.constData() + start, end - start));
+    }
     qint64 end = line + 1 < lineCount() ? m_lineStarts[size_t(line) + 1] - 1 : m_text.size();
     if (end > start && m_text.at(end - 1) == '\r')
         --end;
-    end = std::min(end, start + kLineBytes);
     return m_decode(QByteArrayView(m_text.constData() + start, end - start));
+}
+
+bool XmlIndex::continuesOnNextRow(int line) const {
+    return std::binary_search(m_continuationRows.begin(), m_continuationRows.end(), line + 1);
+}
+
+XmlIndex::RowPlace XmlIndex::rowOf(int fileLine, int column) const {
+    int row = fileLine;
+    for (const int continuation : m_continuationRows) {
+        if (continuation > row)
+            break;
+        ++row;
+    }
+    while (continuesOnNextRow(row)) {
+        const int length = int(line(row).size());
+        if (column < length)
+            break;
+        column -= length;
+        ++row;
+    }
+    return {row, column};
 }
 
 int XmlIndex::lineOf(qint64 offset) const {
@@ -268,8 +303,13 @@ std::optional<WordHit> findWord(const XmlIndex& index, const QString& word, int 
             if (progress->cancelRequested)
                 return std::nullopt;
         }
-        const qsizetype at = index.line(line).indexOf(word, 0, Qt::CaseInsensitive);
-        if (at >= 0)
+        QString text = index.line(line);
+        const qsizetype rowLength = text.size();
+        // A word may run on into the next row of the same line.
+        if (index.continuesOnNextRow(line))
+            text += index.line(line + 1).left(word.size() - 1);
+        const qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive);
+        if (at >= 0 && at < rowLength)
             return WordHit{line, int(at) + 1};
     }
     return std::nullopt;

@@ -35,13 +35,24 @@ public:
     // The file on disk is no longer the one read: another size or modification time, or gone.
     bool changedOnDisk() const;
 
+    // The text is shown and searched by rows: a row is a line of the file, except that a line
+    // longer than 1 MiB (a document written on one line) goes on over several rows, so that a
+    // row paints at once and nothing of the line is left out.
     int lineCount() const { return int(m_lineStarts.size()); }
-    // Line `line` (from 0) decoded as the file declares, without its line break.
+    // Row `line` (from 0) decoded as the file declares, without its line break.
     QString line(int line) const;
-    // The longest line's length in bytes, for the view's width.
+    // Row `line` goes on with the next one: the line break comes later.
+    bool continuesOnNextRow(int line) const;
+    // The longest row's length in bytes, for the view's width.
     qint64 longestLine() const { return m_longestLine; }
-    // The line (from 0) holding byte `offset`.
+    // The row (from 0) holding byte `offset`.
     int lineOf(qint64 offset) const;
+    // Where the file's line `fileLine` (from 0) and character `column` (from 0) are shown.
+    struct RowPlace {
+        int row;
+        int column;
+    };
+    RowPlace rowOf(int fileLine, int column) const;
 
     const std::vector<Element>& elements() const { return m_elements; }
     bool hasChildren(qint32 element) const;
@@ -75,6 +86,7 @@ private:
     QByteArray m_text;
     std::function<QString(QByteArrayView)> m_decode;
     std::vector<qint64> m_lineStarts;
+    std::vector<int> m_continuationRows; // ascending: rows that go on with a line of the row before
     qint64 m_longestLine = 0;
     std::vector<Element> m_elements;
     std::optional<xml::XmlProblem> m_problem;

@@ -175,6 +175,55 @@ TEST(XmlIndex, WordSearch) {
     }
 }
 
+// A text written on one line of 2.5 MiB (its markup cut anywhere: only the rows matter here): shown
+// over several rows whose text is the whole line, searched to its end, also across a cut.
+TEST(XmlIndex, LineLongerThanAMebibyteIsShownAndSearchedWhole) {
+    test::TempDir dir;
+    QByteArray line = "<raiz>";
+    while (line.size() < (1 << 20) - 2)
+        line += "<a>x</a>";
+    // A two-byte character across the first MiB: it stays whole in one row.
+    line.truncate((1 << 20) - 1);
+    line += "\xc3\xa7";
+    while (line.size() < (2 << 20) - 3)
+        line += "<b>y</b>";
+    line.truncate((2 << 20) - 3);
+    line += "MEIOPALAVRA"; // across the second cut
+    while (line.size() < (5 << 19))
+        line += "<c>z</c>";
+    line += "<fim>palavra-final</fim></raiz>";
+    const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + line + "\r\n";
+    dir.write(QStringLiteral("longa.xml"), text);
+    const auto index = opened(dir.file(QStringLiteral("longa.xml")));
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->lineCount(), 5); // the declaration, three rows of the long line, the empty last
+    QString shown;
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_TRUE(index->continuesOnNextRow(row) == (row < 3)) << row;
+        EXPECT_LE(index->line(row).toUtf8().size(), 1 << 20);
+        shown += index->line(row);
+    }
+    EXPECT_EQ(shown, QString::fromUtf8(line));
+    EXPECT_FALSE(index->continuesOnNextRow(0));
+
+    const auto last = findWord(*index, QStringLiteral("PALAVRA-FINAL"), 0);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->line, 3);
+    EXPECT_EQ(index->line(3).mid(last->column - 1, 13), QStringLiteral("palavra-final"));
+    const auto across = findWord(*index, QStringLiteral("meiopalavra"), 0);
+    ASSERT_TRUE(across);
+    EXPECT_EQ(across->line, 2);
+    EXPECT_EQ((index->line(2) + index->line(3)).mid(across->column - 1, 11), QStringLiteral("MEIOPALAVRA"));
+    EXPECT_EQ(findWord(*index, QStringLiteral("ç"), 0), (WordHit{1, int(index->line(1).size())}));
+
+    // A place given by the file's line and column (a parser's) is found among the rows.
+    const int into = int(index->line(1).size() + index->line(2).size()) + 5;
+    const auto place = index->rowOf(1, into);
+    EXPECT_EQ(place.row, 3);
+    EXPECT_EQ(place.column, 5);
+    EXPECT_EQ(index->rowOf(2, 0).row, 4);
+}
+
 TEST(XmlTreeModel, RowsAreMadeOnlyForExpandedNodes) {
     test::TempDir dir;
     QByteArray text = "<?xml version=\"1.0\"?>\n<!-- <nao/> -->\n<raiz xmlns=\"urn:x\">\n";

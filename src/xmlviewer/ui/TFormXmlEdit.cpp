@@ -276,7 +276,8 @@ void TFormXmlEdit::BitBtn2Click() {
         validateOpenFile(*validated, collector, m_services.settings, m_services.validator, m_services.ui);
     if (outcome.problem && validated == m_document) {
         PageControl1->setCurrentIndex(0);
-        Find(outcome.problem->line - 1, outcome.problem->column);
+        const auto shown = validated->rowOf(outcome.problem->line - 1, outcome.problem->column - 1);
+        Find(shown.row, shown.column + 1);
     }
 }
 
