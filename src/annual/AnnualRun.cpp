@@ -11,6 +11,7 @@
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -140,8 +141,11 @@ RunOutcome AnnualRun::execute(const AnnualChoices& choices) {
                 generation::RunEnv env{m_db, runLog};
                 result = m_balancos.GERA_BALANCOS(env, m_log, m_context);
                 m_saved = result == BalanceSheetsResult::Saved;
-                runLog.completeRun();
             }
+            // The run plans no total (each logged section and document adds a part): it ends
+            // with the bar full over the parts it went through.
+            runLog.setRunTotal(std::max(1, runLog.runDone()));
+            runLog.completeRun();
             if (result == BalanceSheetsResult::NotFinalised) {
                 outcome = RunOutcome::NotFinalised;
             } else if (runLog.hasErrors()) {

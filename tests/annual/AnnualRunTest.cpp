@@ -133,6 +133,13 @@ TEST_F(AnnualRunChecks, AMissingFolderIsCreatedWithItsParentsOnYes) {
     EXPECT_TRUE(saved);
 }
 
+// The run's overall bar (Progtotal) ends full, whatever number of parts the run went through.
+TEST_F(AnnualRunChecks, TheOverallProgressEndsFull) {
+    EXPECT_EQ(execute(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
+    EXPECT_GE(log.runTotal(), 1);
+    EXPECT_EQ(log.runDone(), log.runTotal());
+}
+
 // Without a closing entry of 31 December only the journal's message is said; an earlier file stays.
 TEST_F(AnnualRunChecks, AJournalNotFinalisedWritesNothingAndSaysNoSummary) {
     exec("DELETE FROM CONDIA_TCE WHERE IE > 30");
