@@ -174,6 +174,33 @@ TEST_F(Viewer, TreePageNeedsAFile) {
     EXPECT_EQ(window.treeModel().rowsMade(), 2);
 }
 
+// "Ver XML" and "Refresh" show the file already read, the caret kept; a file changed on disk is
+// read again, the caret still kept.
+TEST_F(Viewer, TreePageReusesTheFileShown) {
+    TFormXmlEdit window(services(ui));
+    const QString path = write(QStringLiteral("a.xml"), "<a>\n<b>1</b>\n<c>2</c>\n</a>\n");
+    ASSERT_TRUE(load(window, path));
+    const XmlIndex* read = window.document();
+    window.MemoXml->select(2, 3);
+    window.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(window.document(), read);
+    EXPECT_EQ(window.treeModel().rowsMade(), 3);
+    window.BitBtn5->click();
+    EXPECT_EQ(window.document(), read);
+    window.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(window.MemoXml->caretLine(), 2);
+    EXPECT_EQ(window.MemoXml->caretColumn(), 3);
+
+    write(QStringLiteral("a.xml"), "<a>\n<b>1</b>\n<c>2</c>\n<d>3</d>\n</a>\n");
+    window.PageControl1->setCurrentIndex(1);
+    EXPECT_NE(window.document(), read);
+    EXPECT_EQ(window.document()->lineCount(), 6);
+    EXPECT_EQ(window.treeModel().rowsMade(), 4);
+    EXPECT_EQ(window.MemoXml->caretLine(), 2);
+    EXPECT_EQ(window.MemoXml->caretColumn(), 3);
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
 TEST_F(Viewer, MissingComparisonTool) {
     const test::ScopedEnv home("AUDESP_HOME", dir.path());
     TFormXmlEdit window(services(ui));

@@ -225,9 +225,13 @@ bool TFormXmlEdit::makeCurrent() {
         return btnLoadClick();
     if (!m_document->changedOnDisk())
         return true;
-    // Another program rewrote the file: the step works on what is on disk now, shown first.
+    // Another program rewrote the file: the step works on what is on disk now, shown first with
+    // the caret where it was.
+    const int line = MemoXml->caretLine();
+    const int column = MemoXml->caretColumn();
     if (!open(m_document->path()))
         return false;
+    MemoXml->select(std::min(line, m_document->lineCount() - 1), column);
     xmlBar[2]->setText(
         (QStringLiteral("Arquivo alterado no disco: recarregado. ") + xmlBar[2]->text()).trimmed());
     return true;
@@ -313,8 +317,9 @@ void TFormXmlEdit::BitBtn3Click() {
 
 void TFormXmlEdit::TabVerEnter() {
     lblArquivo->setText(EditXmlFile->currentText());
-    // The tree shows the file as it is now on disk.
-    if (!open(EditXmlFile->currentText()) || !m_tree.canFetchMore({}))
+    // The tree shows the file as it is now on disk; the one shown is read again only when it
+    // changed there.
+    if (!makeCurrent() || !m_tree.canFetchMore({}))
         return;
     m_tree.fetchMore({});
     const QModelIndex root = m_tree.index(0, 0);
