@@ -6,8 +6,9 @@
 //                                          into the folder on first use
 //        bench_viewer --validate FILE XSD  one validation, as the viewer does it
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
-//        bench_viewer --walk FILE          the data report's walk of a trial balance; prints the
-//                                          peak memory it added and the rows' count
+//        bench_viewer --walk FILE          the data report's walk of a trial balance (the file read
+//                                          as the viewer holds it); prints its time, the peak
+//                                          memory it added and the rows' count
 
 #include "bindings/SchemaPackage.h"
 #include "core/app/DataModule.h"
@@ -89,14 +90,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--validate")) {
-        // The viewer validates the file it has open: mapped, never read into memory.
+        // The viewer validates the file it has open: read once into memory.
         xml::SchemaValidator validator;
-        QFile mapped(args.value(2));
-        if (!mapped.open(QIODevice::ReadOnly))
+        QFile file(args.value(2));
+        if (!file.open(QIODevice::ReadOnly))
             return 2;
-        const uchar* bytes = mapped.map(0, mapped.size());
-        const xml::ValidationResult result = validator.validate(
-            args.value(3), QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), mapped.size()));
+        const xml::ValidationResult result = validator.validate(args.value(3), file.readAll());
         if (!result.valid())
             std::printf("%s\n",
                         qPrintable(result.problem ? xml::invalidFileMessage(*result.problem) : QString()));
@@ -104,12 +103,10 @@ int main(int argc, char* argv[]) {
     }
     if (args.value(1) == QLatin1String("--walk")) {
         const qint64 idle = peakKb();
-        QFile mapped(args.value(2));
-        if (!mapped.open(QIODevice::ReadOnly))
+        QFile file(args.value(2));
+        if (!file.open(QIODevice::ReadOnly))
             return 2;
-        const uchar* bytes = mapped.map(0, mapped.size());
-        const QByteArray text =
-            xml::parserText(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), mapped.size()));
+        const QByteArray text = xml::parserText(file.readAll());
         WorkProgress progress;
         const auto start = std::chrono::steady_clock::now();
         const auto rows = xmlviewer::LE_NO_XML(text, true, &progress);
