@@ -6,12 +6,16 @@
 //                                          into the folder on first use
 //        bench_viewer --validate FILE XSD  one validation, as the viewer does it
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
+//        bench_viewer --report FILE        the whole data report of a trial balance (walk, rows,
+//                                          pages laid out); prints its time, the peak memory it
+//                                          added and the pages' count
 //        bench_viewer --walk FILE          the data report's walk of a trial balance (the file read
 //                                          as the viewer holds it); prints its time, the peak
 //                                          memory it added and the rows' count
 
 #include "bindings/SchemaPackage.h"
 #include "core/app/DataModule.h"
+#include "core/report/ReportPainter.h"
 #include "core/xml/SchemaValidator.h"
 #include "xmlviewer/DataReport.h"
 #include "xmlviewer/XmlIndex.h"
@@ -20,11 +24,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace audesp;
@@ -84,9 +90,51 @@ void writeLargeTrialBalance(const QString& golden, const QString& path) {
     out.write("</BalanceteContabilGeral>\n");
 }
 
+// The bench's user: says what a window would say on stderr and asks nothing.
+class BenchUser : public UserInteraction {
+public:
+    void showMessage(MessageIcon, const QString&, const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    int askChoice(MessageIcon, const QString&, const QString&, const QStringList&) override { return -1; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void keepResponsive() override {}
+};
+
+// "Visualizar dados" as the viewer runs it on the file it holds, up to the pages laid out.
+int benchReport(const QString& path) {
+    const qint64 idle = peakKb();
+    const auto start = std::chrono::steady_clock::now();
+    WorkProgress progress;
+    const auto index = xmlviewer::XmlIndex::open(path, progress);
+    if (!index)
+        return 2;
+    const qint64 opened = peakKb() - idle;
+    BenchUser user;
+    const auto report = xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), user);
+    if (!report)
+        return 1;
+    report::ReportContext context;
+    context.fileName = path;
+    const report::LaidOutReport pages = report::layOut(*report, context);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.3f %lld %zu %lld\n", elapsed, peakKb() - idle, pages.pages.size(), opened);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 2 && QByteArray(argv[1]) == "--report") {
+        // The layout measures with the real fonts: a GUI application without a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication gui(argc, argv);
+        return benchReport(QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--validate")) {
@@ -175,5 +223,14 @@ int main(int argc, char* argv[]) {
     const double walkMb = walked.value(1).toDouble() / 1024;
     std::printf("Data report walk: %.2f s, %s rows, peak memory above idle %.1f MB = %.2f x the file\n",
                 walked.value(0).toDouble(), walked.value(2).constData(), walkMb, walkMb / megabytes);
+    QProcess whole;
+    whole.start(self, {QStringLiteral("--report"), file});
+    whole.waitForFinished(-1);
+    const QList<QByteArray> reported = whole.readAllStandardOutput().trimmed().split(' ');
+    const double reportMb = reported.value(1).toDouble() / 1024;
+    std::printf(
+        "Data report with its pages laid out (open included): %.2f s, %s pages, peak memory above idle "
+        "%.1f MB = %.2f x the file (goal < 3)\n",
+        reported.value(0).toDouble(), reported.value(2).constData(), reportMb, reportMb / megabytes);
     return median(ratios) <= 1.1 ? 0 : 1;
 }

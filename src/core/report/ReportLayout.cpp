@@ -95,8 +95,8 @@ class Layouter {
 
 public:
     Layouter(const ReportDefinition& definition, const DataSet& data, const ReportContext& context,
-             const TextMeasure& measure)
-        : m_def(definition), m_data(data), m_context(context), m_measure(measure) {
+             const TextMeasure& measure, const LayoutProgress& progress)
+        : m_def(definition), m_data(data), m_context(context), m_measure(measure), m_progress(progress) {
         const bool landscape = definition.orientation == Orientation::Landscape;
         m_paper = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
         m_left = definition.margin;
@@ -120,7 +120,9 @@ public:
         for (int i = 0; i < count; ++i) {
             Page page;
             addPageHeader(page.items, i + 1, count);
-            page.items.insert(page.items.end(), bodies[i].begin(), bodies[i].end());
+            page.items.insert(page.items.end(), std::make_move_iterator(bodies[i].begin()),
+                              std::make_move_iterator(bodies[i].end()));
+            std::vector<PageItem>().swap(bodies[i]);
             addPageFooter(page.items);
             out.pages.push_back(std::move(page));
         }
@@ -128,6 +130,13 @@ public:
     }
 
 private:
+    // The rows laid out count once and the blocks put on pages once more: done of twice the rows.
+    static constexpr std::size_t kCheckEvery = 256;
+    void report(std::size_t done) const {
+        if (m_progress && !m_progress(qint64(done), 2 * qint64(m_data.rows.size())))
+            throw LayoutCancelled();
+    }
+
     double lineHeight(const TextStyle& style) const { return m_measure.lineHeight(style); }
     double width() const { return m_right - m_left; }
 
@@ -247,6 +256,8 @@ private:
     void buildRows() {
         const auto rowCount = m_data.rows.size();
         for (std::size_t r = 0; r < rowCount; ++r) {
+            if (r % kCheckEvery == 0)
+                report(r);
             const std::size_t level = r == 0 ? 0 : firstBreak(r);
             if (r > 0)
                 closeGroups(level);
@@ -381,7 +392,7 @@ private:
         }
     }
 
-    std::vector<std::vector<PageItem>> paginate() const {
+    std::vector<std::vector<PageItem>> paginate() {
         std::vector<std::vector<PageItem>> pages(1);
         const double bodyHeight = m_bodyBottom - m_bodyTop;
         double y = m_bodyTop;
@@ -401,11 +412,15 @@ private:
                 pages.emplace_back();
                 y = m_bodyTop;
             }
-            for (PageItem item : m_blocks[i].items) {
+            // Moved, and the block let go: a report of thousands of pages is held once.
+            for (PageItem& item : m_blocks[i].items) {
                 item.rect.translate(0, y);
-                pages.back().push_back(item);
+                pages.back().push_back(std::move(item));
             }
+            std::vector<PageItem>().swap(m_blocks[i].items);
             y += m_blocks[i].height;
+            if (i % kCheckEvery == 0)
+                report(m_data.rows.size() + i * m_data.rows.size() / m_blocks.size());
         }
         return pages;
     }
@@ -414,6 +429,7 @@ private:
     const DataSet& m_data;
     const ReportContext& m_context;
     const TextMeasure& m_measure;
+    const LayoutProgress& m_progress;
     QSizeF m_paper;
     double m_left = 0;
     double m_right = 0;
@@ -474,8 +490,9 @@ QStringList wrapText(const QString& text, double width, const TextStyle& style, 
 }
 
 LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
-                           const ReportContext& context, const TextMeasure& measure) {
-    return Layouter(definition, data, context, measure).run();
+                           const ReportContext& context, const TextMeasure& measure,
+                           const LayoutProgress& progress) {
+    return Layouter(definition, data, context, measure, progress).run();
 }
 
 } // namespace audesp::report

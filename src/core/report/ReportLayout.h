@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <vector>
 
 namespace audesp::report {
@@ -42,12 +44,22 @@ struct LaidOutReport {
     std::vector<Page> pages;
 };
 
+// Told how far a layout got (done of total); false stops it.
+using LayoutProgress = std::function<bool(qint64 done, qint64 total)>;
+// Thrown when a LayoutProgress said stop.
+class LayoutCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "layout cancelled"; }
+};
+
 // Lays `data` out over A4 pages as `definition` describes: page header with the client's data,
 // page number and page count, and title; the title band; group headers and footers with their
 // sums; the detail rows; a footer with the print time and the file name. Always at least one page.
-// Throws std::invalid_argument when the description names a field the data does not have.
+// Throws std::invalid_argument when the description names a field the data does not have, and
+// LayoutCancelled when `progress` said stop. Safe on any thread with a thread-safe `measure`.
 LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
-                           const ReportContext& context, const TextMeasure& measure);
+                           const ReportContext& context, const TextMeasure& measure,
+                           const LayoutProgress& progress = {});
 
 // Breaks `text` into lines no wider than `width`: at line breaks, then between words, and inside
 // a word only when the word alone is too wide.

@@ -69,8 +69,8 @@ double FontMeasure::lineHeight(const TextStyle& style) const {
     return slot(style).metrics->lineSpacing() * emInMillimetres(style) / MeasureEm;
 }
 
-LaidOutReport layOut(const Report& report, const ReportContext& context) {
-    return layOutReport(report.definition, report.data, context, FontMeasure());
+LaidOutReport layOut(const Report& report, const ReportContext& context, const LayoutProgress& progress) {
+    return layOutReport(report.definition, report.data, context, FontMeasure(), progress);
 }
 
 void paintPage(QPainter& painter, const Page& page) {

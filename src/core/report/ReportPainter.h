@@ -36,8 +36,9 @@ private:
     mutable std::array<Slot, 4> m_slots;
 };
 
-// Lays a report out with the real fonts. Needs a QGuiApplication.
-LaidOutReport layOut(const Report& report, const ReportContext& context);
+// Lays a report out with the real fonts, on any thread (fonts are measured thread-safely). Needs a
+// QGuiApplication. Throws LayoutCancelled when `progress` said stop.
+LaidOutReport layOut(const Report& report, const ReportContext& context, const LayoutProgress& progress = {});
 
 // Paints one page on an active painter whose device has its origin at the paper's top-left corner
 // (a printer in full-page mode, a PDF writer without margins, an image of the paper's size).

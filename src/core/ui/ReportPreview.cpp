@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <optional>
 #include <stdexcept>
 
 namespace audesp::ui {
@@ -74,9 +75,26 @@ void ReportPreviewDialog::askAndSavePdf() {
         saveAsPdf(path);
 }
 
-void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent) {
+void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
+                   UserInteraction* ui) {
+    std::optional<report::LaidOutReport> pages;
+    if (ui) {
+        try {
+            ui->runWork(QStringLiteral("Montando páginas..."), [&](WorkProgress& progress) {
+                pages = report::layOut(report, context, [&progress](qint64 done, qint64 total) {
+                    progress.total = total;
+                    progress.done = done;
+                    return !progress.cancelRequested;
+                });
+            });
+        } catch (const report::LayoutCancelled&) {
+            return;
+        }
+    } else {
+        pages = report::layOut(report, context);
+    }
     const QString base = QFileInfo(context.fileName).completeBaseName();
-    ReportPreviewDialog dialog(report::layOut(report, context),
+    ReportPreviewDialog dialog(std::move(*pages),
                                (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf"),
                                parent);
     dialog.setWindowTitle(report.definition.title);

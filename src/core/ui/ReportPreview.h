@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/UserInteraction.h"
 #include "core/report/ReportLayout.h"
 
 #include <QPrintPreviewDialog>
@@ -30,7 +31,10 @@ private:
     QString m_pdfName;
 };
 
-// Lays the report out and previews it (modal). What the windows call to print a report.
-void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent);
+// Lays the report out and previews it (modal). What the windows call to print a report. With `ui`
+// the pages are laid out on a worker under its wait window, with progress and cancel (a cancel
+// shows nothing).
+void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
+                   UserInteraction* ui = nullptr);
 
 } // namespace audesp::ui

@@ -312,7 +312,7 @@ void TFormXmlEdit::BitBtn3Click() {
     if (m_services.preview)
         m_services.preview(*report, context, this);
     else
-        ui::previewReport(*report, context, this);
+        ui::previewReport(*report, context, this, &m_services.ui);
 }
 
 void TFormXmlEdit::TabVerEnter() {

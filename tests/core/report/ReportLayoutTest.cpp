@@ -94,6 +94,30 @@ TEST_F(ReportLayoutTest, LongLogSpansPagesWithPageNumberAndCount) {
     }
 }
 
+// A layout tells how far it got and stops when told to; told nothing, the pages are the same.
+TEST_F(ReportLayoutTest, ProgressReachesTheEndAndAStopEndsTheLayout) {
+    const ReportDefinition definition = logDefinition();
+    const DataSet data = lines(2000);
+    qint64 last = -1;
+    qint64 total = 0;
+    const LaidOutReport followed =
+        layOutReport(definition, data, context, measure, [&](qint64 done, qint64 of) {
+            EXPECT_GE(done, last);
+            last = done;
+            total = of;
+            return true;
+        });
+    EXPECT_EQ(total, 4000);
+    EXPECT_GE(last, 2000);
+    EXPECT_EQ(textsOf(followed), textsOf(layOut(definition, data)));
+
+    int calls = 0;
+    EXPECT_THROW(
+        layOutReport(definition, data, context, measure, [&](qint64, qint64) { return ++calls < 3; }),
+        LayoutCancelled);
+    EXPECT_EQ(calls, 3);
+}
+
 TEST_F(ReportLayoutTest, ARowTallerThanAPageContinuesOnTheNext) {
     QString word = QStringLiteral("palavra");
     QStringList words;

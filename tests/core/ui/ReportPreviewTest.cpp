@@ -1,12 +1,15 @@
 #include "core/ui/ReportPreview.h"
 #include "core/report/ErrorLogReport.h"
 #include "core/report/ReportPainter.h"
+#include "core/ui/QtUserInteraction.h"
+#include "core/ui/TFrmAguarde.h"
 #include "support/GuiApplication.h"
 #include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,40 @@ TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
     });
     ui::previewReport(longLog(), context, nullptr);
     EXPECT_EQ(shownTitle, QStringLiteral("RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP"));
+}
+
+// With the user's interaction the pages are laid out under the wait window, whose cancel ends the
+// layout and shows nothing; left alone, the preview opens.
+TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
+    QStringList lines;
+    for (int i = 1; i <= 20000; ++i)
+        lines << QStringLiteral("Erro %1 com um texto comprido que ocupa a linha inteira").arg(i);
+    const report::Report large = report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    QtUserInteraction user;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        bool waited = false;
+        QString shown;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible()) {
+                    waited = true;
+                    if (cancel && aguarde->cancelar()->isEnabled())
+                        aguarde->cancelar()->click();
+                }
+            if (auto* dialog = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        poll.start();
+        ui::previewReport(large, context, nullptr, &user);
+        poll.stop();
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(shown.isEmpty(), cancel) << shown.toStdString();
+    }
 }
 
 } // namespace
