@@ -17,7 +17,8 @@ CREATE TABLE CORRELACAO (
 );
 
 /* ---- Current-account detail: the court's revenue codes and expense classes per state and
-   year; TIPO 'S' marks the codes that take entries ---- */
+   year; TIPO 'A' marks an analytic code, which takes entries, 'S' a synthetic one, which only
+   sums the codes below it ---- */
 CREATE TABLE TABRECEITA (
     UF CHAR(2) NOT NULL,
     ANO VARCHAR(4) NOT NULL,

@@ -4,6 +4,7 @@
 #include "core/app/UserInteraction.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/KindParts.h"
+#include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
 #include "generation/MonthlyEnv.h"
 #include "generation/RunEnv.h"
@@ -19,24 +20,31 @@ namespace {
 
 using namespace audesp::xml::contascorrentes;
 
-// The budget classification of an expense entry, in the kinds' select order; the application code
-// of an entry without one is "000"."000", which is no code.
-constexpr std::array kDotacaoJournal{
-    JournalColumn{"TABEMPRESA.CODAUDESP", "ORGAO", "; ORGAO: "},
-    JournalColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)", "UO", "; UO: "},
-    JournalColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)", "UE", "; UE: "},
-    JournalColumn{"CONDIA_TCE.CDFUNCAO", "FUNCAO", "; FUNÇÃO: "},
-    JournalColumn{"CONDIA_TCE.CDSUBFUNCAO", "SUBFUNCAO", "; SUBFUNÇÃO: "},
-    JournalColumn{"CONDIA_TCE.CDPROGRAMA", "PROGRAMA", "; PROGRAMA: "},
-    JournalColumn{"CONDIA_TCE.CDPROJATIV", "PROJATIV", "; PROJATIV: "},
-    JournalColumn{"CONDIA_TCE.CDCATEC", "CATEC", "; CATEC: ", true, When::ConversionOn},
-    JournalColumn{"SUBSTRING(CONDIA_TCE.CDCATEC FROM 1 FOR 9)", "CATEC", "; CATEC: ", true,
-                  When::ConversionOff},
-    JournalColumn{"CONDIA_TCE.FONGRUPO", "FONGRUPO", "; FONTE: "},
-    JournalColumn{"COALESCE(CONDIA_TCE.VINGRUPO, '000')", "VINGRUPO", "; VINCULO: ", true,
-                  When::WithApplicationCode},
-    JournalColumn{"COALESCE(CONDIA_TCE.VINCODIGO, '000')", "VINCODIGO", ".", true, When::WithApplicationCode},
-};
+// The budget classification of an expense entry, in the kinds' select order, with the expense
+// class whole or cut to its first 9 characters in the sums by the journal's conversion, and in the
+// closings' zero-detail check in the forms `whole` and `cut` name; the application code of an
+// entry without one is "000"."000", which is no code.
+constexpr std::array<JournalColumn, 12> dotacaoJournal(When whole, When cut) {
+    return {
+        JournalColumn{"TABEMPRESA.CODAUDESP", "ORGAO", "; ORGAO: "},
+        JournalColumn{"COALESCE(CONDIA_TCE.UO, TABORGAO.CODAUDESP)", "UO", "; UO: "},
+        JournalColumn{"COALESCE(CONDIA_TCE.UE,TABUNIDADE.CODAUDESP)", "UE", "; UE: "},
+        JournalColumn{"CONDIA_TCE.CDFUNCAO", "FUNCAO", "; FUNÇÃO: "},
+        JournalColumn{"CONDIA_TCE.CDSUBFUNCAO", "SUBFUNCAO", "; SUBFUNÇÃO: "},
+        JournalColumn{"CONDIA_TCE.CDPROGRAMA", "PROGRAMA", "; PROGRAMA: "},
+        JournalColumn{"CONDIA_TCE.CDPROJATIV", "PROJATIV", "; PROJATIV: "},
+        JournalColumn{"CONDIA_TCE.CDCATEC", "CATEC", "; CATEC: ", true, When::ConversionOn, whole},
+        JournalColumn{"SUBSTRING(CONDIA_TCE.CDCATEC FROM 1 FOR 9)", "CATEC", "; CATEC: ", true,
+                      When::ConversionOff, cut},
+        JournalColumn{"CONDIA_TCE.FONGRUPO", "FONGRUPO", "; FONTE: "},
+        JournalColumn{"COALESCE(CONDIA_TCE.VINGRUPO, '000')", "VINGRUPO", "; VINCULO: ", true,
+                      When::WithApplicationCode},
+        JournalColumn{"COALESCE(CONDIA_TCE.VINCODIGO, '000')", "VINCODIGO", ".", true,
+                      When::WithApplicationCode},
+    };
+}
+// The appropriation's zero-detail check takes the whole class with the application code.
+constexpr auto kDotacaoJournal = dotacaoJournal(When::WithApplicationCode, When::WithoutApplicationCode);
 
 // The lines of an entry that lacks a classification column, up to the expense class.
 constexpr auto kDotacaoRequired = join(
@@ -98,12 +106,14 @@ constexpr auto kDotacaoStaged = join(AUDESP_CC_UNIDADES(AUDESP_CC_DOTACAO_PREFIX
 
 // ---- (8) AlteracaoDotacaoOrcamentaria: (7)'s classification and the act of the change ----
 
+// Its zero-detail check always cuts the class to 9 characters.
 constexpr auto kAlteracaoJournal =
-    join(kDotacaoJournal, std::array{
-                              JournalColumn{"CONDIA_TCE.DATA_XML", "DATA_XML", "; DATA: "},
-                              JournalColumn{"CONDIA_TCE.NUMEROATO", "NUMEROATO", "; NUMERO ATO: "},
-                              JournalColumn{"CONDIA_TCE.TIPOATO", "TIPOATO", "; TIPO ATO: "},
-                          });
+    join(dotacaoJournal(When::Never, When::Always),
+         std::array{
+             JournalColumn{"CONDIA_TCE.DATA_XML", "DATA_XML", "; DATA: "},
+             JournalColumn{"CONDIA_TCE.NUMEROATO", "NUMEROATO", "; NUMERO ATO: "},
+             JournalColumn{"CONDIA_TCE.TIPOATO", "TIPOATO", "; TIPO ATO: "},
+         });
 constexpr auto kAlteracaoRequired =
     join(kDotacaoRequired,
          std::array{
@@ -420,6 +430,24 @@ bool leaveOutWithoutCommitment(RowContext& row) {
     return !row.journalText("NDOC").isEmpty();
 }
 
+// A payable of an isolated package whose entity, as the journal writes it, is not the chosen one as
+// typed is told (and still staged); grouped entities and joint packages are not compared.
+void checkPayableEntity(RowContext& row) {
+    const RunState& s = row.env.state;
+    if (row.journalText("NDOC").isEmpty() || s.pacoteConjunto || s.entity.isEmpty() || s.geraCodigoAudesp)
+        return;
+    const QString ug = row.journalText("UG");
+    if (ug == s.entity)
+        return;
+    row.log(QStringLiteral("ERRO:InscricaoRPNaoProcessado - MÓDULO CONTAS -  CODIGO LOCAL ") +
+            row.journalText("UO") + QStringLiteral("  ") + row.journalText("UE") +
+            QStringLiteral("  DO EMPENHO DE RESTOS A PAGAR NUMERO ") + row.journalText("NDOC") +
+            QStringLiteral(" DE ") + row.journalText("ANO_DOC") +
+            QStringLiteral(" NÃO PERTENCE A ENTIDADE ") + ug +
+            QStringLiteral(" DEFINIDA NA FICHA DE RESTOS A PAGAR EM QUE O EMPENHO ESTÁ LANÇADO!"));
+    row.comErro = true;
+}
+
 #define AUDESP_CC_RESTOS_DETAIL(BODY, DATE_LABEL, DATE_COLUMN)                                               \
     "{NUMEROEMPENHO}/{ANOEMPENHO}" BODY "{ORGAO}, UO: {UO}, UE: {UE}" DATE_LABEL "{" DATE_COLUMN             \
     "}, CONTA CONTABIL: {CONTACONTABIL}, ENTIDADE DURV: {ENTIDADE_DURV}"
@@ -686,6 +714,7 @@ const KindDescription kCronogramaDesembolso = {
     .chainsKey = true,
 };
 
+// Its continuity lines show the amounts as the columns hold them.
 const KindDescription kVencimentoEmpenho = {
     .number = 14,
     .itemTag = "VencimentoEmpenho",
@@ -707,11 +736,11 @@ const KindDescription kVencimentoEmpenho = {
             " CONTA CONTÁBIL: {CONTACONTABIL}" AUDESP_CC_VENCIMENTO_UNITS
             " COM SALDO FINAL DE {SALDOFINAL} INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
             .difference =
-                AUDESP_CC_VENCIMENTO "SALDO DO XML ANTERIOR ({ANTERIOR}) DIFERENTE DO SALDO DO DIÁRIO "
-                                     "({SALDOINICIAL}) >= EMPENHO N.º {NUMEROEMPENHO}/{ANOEMPENHO} "
+                AUDESP_CC_VENCIMENTO "SALDO DO XML ANTERIOR ({ANTERIOR_COLUNA}) DIFERENTE DO SALDO DO DIÁRIO "
+                                     "({SALDOINICIAL_COLUNA}) >= EMPENHO N.º {NUMEROEMPENHO}/{ANOEMPENHO} "
                                      "VENCIMENTO {DATAVENCIMENTO}!",
             .notFound = AUDESP_CC_VENCIMENTO AUDESP_CC_VENCIMENTO_KEY AUDESP_CC_VENCIMENTO_UNITS
-            " COM SALDO: {SALDOINICIAL} E NÃO ENCONTRANDO NO XML ANTERIOR!",
+            " COM SALDO: {SALDOINICIAL_COLUNA} E NÃO ENCONTRANDO NO XML ANTERIOR!",
             .writeError = AUDESP_CC_VENCIMENTO "ERRO AO GRAVAR A TABELA DE VENCIMENTO DE EMPENHO "
                                                "(ADP_CCR_VENCIMENTOEMPENHO)!",
             .advice =
@@ -746,6 +775,7 @@ const KindDescription kInscricaoRPNaoProcessado = {
                                   "INSCRIÇÃO DE RESTOS À PAGAR NÃO PROCESSADOS", "ADP_CCR_RPNPROCESSADO"),
     .unitJoins = true,
     .chainsKey = true,
+    .beforeColumns = checkPayableEntity,
     .stageHook = leaveOutWithoutCommitment,
 };
 

@@ -54,6 +54,8 @@ bool inForm(When when, const KindDescription& kind, const RunState& state) {
         return state.conversaoDiario;
     case When::ConversionOff:
         return !state.conversaoDiario;
+    case When::Never:
+        return false;
     }
     return true;
 }
@@ -114,13 +116,15 @@ private:
     void prepareContinuity();
     bool asks(CancelAt at);
     void stageRow(const Record& r);
-    void stageColumns(RowContext& row);
+    // False when the kind's stageHook leaves the row out.
+    bool stageColumns(RowContext& row);
     void stageColumn(RowContext& row, const StagedColumn& c);
     void checkContinuity(StagedRow& row, const Record& r);
     QString text(const char* KindMessages::*which) const {
         return QString::fromUtf8(message(m_kind, m_s, which));
     }
-    void write();
+    // False when the staging failed (and said so).
+    bool write();
     void endLogRow();
     int entidadeAudesp(const QString& ug);
     void logLine(const QString& line) { m_env.run.log.addError(line); }
@@ -200,10 +204,13 @@ void KindRun::run() {
         stageRow(sums.recordAt(n));
         m_env.run.log.stepSection();
     }
-    write();
+    const bool written = write();
     if (m_kind.afterPurge)
         m_kind.afterPurge(kindContext);
-    steps::emitItems(m_kind, m_env, m_comErro);
+    // A staging that failed leaves the month's earlier rows in the table: they are not this run's
+    // figures, so the kind writes no item and its write-error line says why.
+    if (written)
+        steps::emitItems(m_kind, m_env, m_comErro);
     endLogRow();
 }
 
@@ -348,12 +355,13 @@ void KindRun::stageRow(const Record& r) {
     row.text.insert(QStringLiteral("ENTIDADE_AUDESP"), QString::number(row.entidadeAudesp));
     row.text.insert(QStringLiteral("MES"), m_s.mm);
     row.text.insert(QStringLiteral("EXERC"), m_s.exercicio);
-    RowContext context{m_env, m_kind, r, row.text, m_comErro, m_rowsLeftOut};
-    stageColumns(context);
     const QString balco = r.fieldByName(QStringLiteral("BALCO")).asString();
     row.text.insert(QStringLiteral("CONTACONTABIL"), balco);
+    RowContext context{m_env, m_kind, r, row.text, m_comErro, m_rowsLeftOut};
+    if (m_kind.beforeColumns)
+        m_kind.beforeColumns(context);
     // A row left out keeps the previous key, as if it had not been read.
-    if (m_kind.stageHook && !m_kind.stageHook(context)) {
+    if (!stageColumns(context)) {
         ++m_rowsLeftOut;
         return;
     }
@@ -398,10 +406,21 @@ void KindRun::stageRow(const Record& r) {
     m_rows.push_back(std::move(row));
 }
 
-void KindRun::stageColumns(RowContext& row) {
-    for (const StagedColumn& c : m_kind.staged)
-        if (inForm(c.when, m_kind, m_s) && c.conversion != Conversion::Hook)
+bool KindRun::stageColumns(RowContext& row) {
+    // The stageHook fills its columns where they stand, so the lines come in the row's order.
+    bool hooked = false;
+    for (const StagedColumn& c : m_kind.staged) {
+        if (!inForm(c.when, m_kind, m_s))
+            continue;
+        if (c.conversion != Conversion::Hook)
             stageColumn(row, c);
+        else if (!hooked) {
+            hooked = true;
+            if (m_kind.stageHook && !m_kind.stageHook(row))
+                return false;
+        }
+    }
+    return hooked || !m_kind.stageHook || m_kind.stageHook(row);
 }
 
 namespace {
@@ -441,7 +460,10 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     QString value;
     // A blank source told by its own line is not looked up as well.
     bool blankTold = false;
-    if (source.trimmed().isEmpty() && blankHandled && !handlesBlank(c.conversion)) {
+    // A class of points alone is as blank as an empty one once they are removed.
+    const QString tested =
+        c.conversion == Conversion::NoDots ? QString(source).remove(QLatin1Char('.')) : source;
+    if (tested.trimmed().isEmpty() && blankHandled && !handlesBlank(c.conversion)) {
         blankTold = c.blankLine || c.blankLogged;
         if (c.blankLine)
             logLine(fillTemplate(QString::fromUtf8(c.blankLine), values()));
@@ -532,7 +554,27 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     }
 }
 
+namespace {
+
+// An amount as its column holds it, without the places a pattern adds: "100", "12.5".
+QString columnText(const Decimal& amount) {
+    QString text = amount.toString(2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
 void KindRun::checkContinuity(StagedRow& row, const Record& r) {
+    // The values of a line, gathered only for a row that has one.
+    const auto values = [&] {
+        QHash<QString, QString> out = templateValues(r, row.text);
+        out.insert(QStringLiteral("SALDOINICIAL_COLUNA"), columnText(row.saldoInicial));
+        return out;
+    };
     bool found = false;
     for (const auto& [exerc, mes] : m_earlierPeriods) {
         const QString key = continuityKey(m_kind, m_s, exerc, mes,
@@ -542,22 +584,24 @@ void KindRun::checkContinuity(StagedRow& row, const Record& r) {
             continue;
         found = true;
         if (*earlier != row.saldoInicial) {
-            QHash<QString, QString> values = templateValues(r, row.text);
-            values.insert(QStringLiteral("ANTERIOR"), earlier->toString(2));
-            logLine(fillTemplate(text(&KindMessages::difference), values));
+            QHash<QString, QString> difference = values();
+            difference.insert(QStringLiteral("ANTERIOR"), earlier->toString(2));
+            difference.insert(QStringLiteral("ANTERIOR_COLUNA"), columnText(*earlier));
+            logLine(fillTemplate(text(&KindMessages::difference), difference));
             m_comErro = true;
         }
         break;
     }
     if (!found && !row.saldoInicial.isZero()) {
-        logLine(fillTemplate(text(&KindMessages::notFound), templateValues(r, row.text)));
+        logLine(fillTemplate(text(&KindMessages::notFound), values()));
         m_comErro = true;
     }
 }
 
 // Delete, insert and purge of the month share one transaction: a failure keeps the rows the
-// month had, for the joint package and the next month's continuity check.
-void KindRun::write() {
+// month had, for the joint package and the next month's continuity check, and the month's items
+// are not read from them.
+bool KindRun::write() {
     const Sql table = kindTable(m_kind);
     const Sql month = Sql(" WHERE ENTIDADE_DURV = ? AND EXERC = ? AND MES = ?",
                           std::int32_t(m_s.stagingEntity), m_s.exercicio, m_s.mm);
@@ -621,13 +665,14 @@ void KindRun::write() {
                                 "AND MOVIMENTODEBITO = 0 AND SALDOFINAL = 0")
                 .execute();
         }
-        if (!m_env.run.finish(unit, writeError))
-            m_comErro = true;
+        if (m_env.run.finish(unit, writeError))
+            return true;
     } catch (const DbError& e) {
         logLine(writeError);
         logLine(QStringLiteral("ERRO: ") + e.message());
-        m_comErro = true;
     }
+    m_comErro = true;
+    return false;
 }
 
 void KindRun::endLogRow() {

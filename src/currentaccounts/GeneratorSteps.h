@@ -5,16 +5,24 @@
 // The steps of the generator that stand on their own; Generator.cpp runs them in order.
 namespace audesp::currentaccounts::steps {
 
+// The statements a kind's journal columns are selected for.
+enum class Statement {
+    Sums,       // the opening and period sums, hence the staged rows
+    ZeroDetail, // the closings' zero-detail check
+};
+// Whether journal column `c` of `kind` is selected for `which` in the run's form.
+bool inStatement(const JournalColumn& c, const KindDescription& kind, const RunState& state, Statement which);
+
 // The FROM of a kind's details read on their own (the zero-detail check of a kind whose sums do
 // not hold it): CONDIA_TCE with its chart account, its entity and the kind's joins, restricted to
 // the kind's accounts.
 Sql journalFrom(const KindDescription& kind);
 // "<UG expression> AS UG, <detail columns>, CONDIA_TCE.BALCO"
-Sql detailSelect(const KindDescription& kind, const RunState& state);
+Sql detailSelect(const KindDescription& kind, const RunState& state, Statement which = Statement::Sums);
 // "<UG expression>, <detail columns>, CONDIA_TCE.BALCO"
-Sql detailGroup(const KindDescription& kind, const RunState& state);
+Sql detailGroup(const KindDescription& kind, const RunState& state, Statement which = Statement::Sums);
 // The same columns in the kind's order: those it names first, then the rest of the key.
-Sql detailOrder(const KindDescription& kind, const RunState& state);
+Sql detailOrder(const KindDescription& kind, const RunState& state, Statement which = Statement::Sums);
 
 // The opening and the period sums of the kind's keys, the period rows in the kind's order.
 Sql sumsSelect(const KindDescription& kind, const RunState& state);
@@ -28,7 +36,7 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);
 // read for it.
 bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env, const ClientDataSet* sums);
 // Whether sumsSelect adds the zero-detail check's sums: in the closings, for a kind that joins no
-// table of its own.
+// table of its own and whose check groups its details as the sums do.
 bool sumsHoldZeroDetail(const KindDescription& kind, const RunState& state);
 // One item per staged row of the period (every entity's rows in a joint package), in CODIGO order.
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro);

@@ -75,10 +75,15 @@ Sql journalFrom(const KindDescription& kind) {
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " ";
 }
 
-Sql detailSelect(const KindDescription& kind, const RunState& state) {
+bool inStatement(const JournalColumn& c, const KindDescription& kind, const RunState& state,
+                 Statement which) {
+    return inForm(which == Statement::ZeroDetail ? c.zeroDetailWhen.value_or(c.when) : c.when, kind, state);
+}
+
+Sql detailSelect(const KindDescription& kind, const RunState& state, Statement which) {
     Sql out = state.campoEntidadeAudesp + " AS UG";
     for (const auto& c : kind.journal)
-        if (inForm(c.when, kind, state))
+        if (inStatement(c, kind, state, which))
             out += ", " + Sql(c.expression) + " AS " + Sql::identifier(QString::fromUtf8(c.alias));
     return out + ", CONDIA_TCE.BALCO";
 }
@@ -86,10 +91,11 @@ Sql detailSelect(const KindDescription& kind, const RunState& state) {
 namespace {
 
 // The key's columns in the engine's own order: (alias, expression).
-std::vector<std::pair<QString, Sql>> keyColumns(const KindDescription& kind, const RunState& state) {
+std::vector<std::pair<QString, Sql>> keyColumns(const KindDescription& kind, const RunState& state,
+                                                Statement which) {
     std::vector<std::pair<QString, Sql>> columns{{QStringLiteral("UG"), state.campoEntidadeAudesp}};
     for (const auto& c : kind.journal)
-        if (inForm(c.when, kind, state))
+        if (inStatement(c, kind, state, which))
             columns.emplace_back(QString::fromUtf8(c.alias), Sql(c.expression));
     columns.emplace_back(QStringLiteral("BALCO"), Sql("CONDIA_TCE.BALCO"));
     return columns;
@@ -101,15 +107,15 @@ void appendColumn(Sql& list, const Sql& column) {
 
 } // namespace
 
-Sql detailGroup(const KindDescription& kind, const RunState& state) {
+Sql detailGroup(const KindDescription& kind, const RunState& state, Statement which) {
     Sql out;
-    for (const auto& column : keyColumns(kind, state))
+    for (const auto& column : keyColumns(kind, state, which))
         appendColumn(out, column.second);
     return out;
 }
 
-Sql detailOrder(const KindDescription& kind, const RunState& state) {
-    auto columns = keyColumns(kind, state);
+Sql detailOrder(const KindDescription& kind, const RunState& state, Statement which) {
+    auto columns = keyColumns(kind, state, which);
     Sql out;
     for (const char* alias : kind.order) {
         const auto named = std::find_if(columns.begin(), columns.end(), [&](const auto& column) {
@@ -158,7 +164,12 @@ Sql incompleteEntry(const KindDescription& kind, const RunState& s, bool withAcc
 // rows come in the kind's order, and ORDEM_ANTERIOR numbers them in key order, the order the
 // opening rows are looked up in.
 bool sumsHoldZeroDetail(const KindDescription& kind, const RunState& state) {
-    return state.verificaDetalhamento && !kind.noZeroDetailCheck && Sql(kind.joins).isEmpty();
+    const bool sameDetails =
+        std::all_of(kind.journal.begin(), kind.journal.end(), [&](const JournalColumn& c) {
+            return inStatement(c, kind, state, Statement::Sums) ==
+                   inStatement(c, kind, state, Statement::ZeroDetail);
+        });
+    return state.verificaDetalhamento && !kind.noZeroDetailCheck && Sql(kind.joins).isEmpty() && sameDetails;
 }
 
 Sql sumsSelect(const KindDescription& kind, const RunState& state) {
@@ -275,7 +286,7 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env, const Clien
             {QStringLiteral("UG"), r.fieldByName(QStringLiteral("UG")).asString()},
             {QStringLiteral("BALCO"), r.fieldByName(QStringLiteral("BALCO")).asString()}};
         for (const auto& c : kind.journal)
-            if (inForm(c.when, kind, s))
+            if (inStatement(c, kind, s, Statement::ZeroDetail))
                 values.insert(QString::fromUtf8(c.alias),
                               r.fieldByName(QString::fromUtf8(c.alias)).asString());
         return values;
@@ -315,10 +326,11 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env, const Clien
             accounts.insert(rows.recordAt(n).field(0).asString());
         if (accounts.isEmpty())
             return false;
-        Sql detail = "SELECT " + detailSelect(kind, s) + ", " + kSaldo + " AS SALDO" + journalFrom(kind);
+        Sql detail = "SELECT " + detailSelect(kind, s, Statement::ZeroDetail) + ", " + kSaldo + " AS SALDO" +
+                     journalFrom(kind);
         detail += s.filtroDetalhamento;
-        detail += " GROUP BY " + detailGroup(kind, s) + " HAVING " + kSaldo + " <> 0 ORDER BY " +
-                  detailOrder(kind, s);
+        detail += " GROUP BY " + detailGroup(kind, s, Statement::ZeroDetail) + " HAVING " + kSaldo +
+                  " <> 0 ORDER BY " + detailOrder(kind, s, Statement::ZeroDetail);
         openQuery(rows, env.run.db, detail);
         for (int n = 0; n < rows.recordCount(); ++n) {
             const Record r = rows.recordAt(n);
@@ -340,7 +352,7 @@ bool checkZeroDetail(const KindDescription& kind, GeneratorEnv& env, const Clien
         QString line = QStringLiteral("CONTA CORRENTE: UG: ") + values.value(QStringLiteral("UG")) +
                        QString::fromUtf8(kind.accountLabel) + balco;
         for (const auto& c : kind.journal)
-            if (inForm(c.when, kind, s))
+            if (inStatement(c, kind, s, Statement::ZeroDetail))
                 line += QString::fromUtf8(c.label) + values.value(QString::fromUtf8(c.alias));
         lines << line + QStringLiteral(" == SALDO: ") + saldo;
     }

@@ -3,6 +3,7 @@
 #include "bindings/Schema.h"
 #include "core/db/Sql.h"
 
+#include <optional>
 #include <span>
 
 /*
@@ -36,7 +37,9 @@ goes into a hook.
      its label in the zero-detail line ("; FONTE: ") and whether it belongs to the key the
      opening is looked up by; accountLabel ("; CONTA CONTABIL: "). An alias never repeats a
      staged column's name with another meaning (the journal's MES is the forecast month of kind
-     6, so it goes under another alias);
+     6, so it goes under another alias). A column the closings' zero-detail check takes in
+     another form than the sums (an expense class whole or cut to 9 characters) says so with
+     zeroDetailWhen; that check then reads its details on its own;
    - unitJoins: the budget entity comes from the entry's units. Every statement of the kind, the
      completeness check included, then left-joins TABORGAO (PODER and ORGAO are CODLO's
      characters 1-2 and 3-4), TABUNIDADE (by CODLO) and TABEMPRESA, so an entry without them
@@ -65,7 +68,9 @@ goes into a hook.
      advice after an inversion, and, when the kind words them its own way, the zero-detail line
      and the solution line of the zero-detail block. plainMessages replaces any of them that it
      sets in the form without application code. Templates name values in braces: {UG} (the
-     journal's UG), {ANTERIOR} (the earlier period's final balance), any staged column
+     journal's UG), {ANTERIOR} (the earlier period's final balance), in the continuity lines
+     {ANTERIOR_COLUNA} and {SALDOINICIAL_COLUNA} (the two amounts as their columns hold them,
+     "100" or "12.5", for a kind that words them so), any staged column
      ({CONTACONTABIL}, {SALDOINICIAL}, {FONTERECURSOS}...), any journal alias ({NDOC}, {CATEC}),
      in the advice {LANCAMENTO} ("LANÇAMENTO FINAL" in the closings, "LANÇAMENTO ROTINA" in the
      months) and in the zero-detail line {BALCO} and {SALDO};
@@ -75,7 +80,9 @@ goes into a hook.
      the opening sums); loopAsks when the row loop asks it too (No goes on); continuityNeedsOpening
      when only a row with an opening balance is looked up in the earlier periods.
    - hooks, each for what is truly the kind's own: beforeChecks (before the completeness
-     check), stageHook (per row after the staged columns, before the opening look-up; false
+     check), beforeColumns (per row before its staged columns: a check of the row as read),
+     stageHook (per row in place of the kind's first Hook column, else after the staged
+     columns; before the opening look-up; false
      leaves the row out, keeping the previous key, and RowContext::rowsLeftOut counts the rows
      it left out before, so a box is shown once per run; a row left out must have logged its
      line, through a staged column's blank line or the hook), rowHook (per staged row after
@@ -106,6 +113,7 @@ enum class When {
     WithoutApplicationCode, // the kind's switch is off, or it has none
     ConversionOn,           // CADCLI.CONVERSAO_DIARIO = "S"
     ConversionOff,
+    Never, // in no form (a journal column the closings' zero-detail check alone leaves out)
 };
 
 // How a staged column is made from its journal source(s).
@@ -117,7 +125,7 @@ enum class Conversion {
     Integer,                 // a whole number ("007" -> "7")
     PadTwo,                  // zeros on the left up to two characters (ZEROS_ESQUERDA: "1" -> "01")
     IsoDate,                 // a date written "YYYY-MM-DD"
-    NoDots,                  // every "." removed
+    NoDots,                  // every "." removed; blank when nothing else is left
     ExpenseClass,            // with CONVERSAO_DIARIO the whole class without points, else its
                              // first 9 characters without points followed by "00"
     ApplicationCode,         // sources group and detail: group + trimmed detail, "11000" for group
@@ -144,6 +152,9 @@ struct JournalColumn {
     const char* label;       // its piece of the zero-detail line: "; FONTE: "
     bool locateKey = true;   // part of the key the opening is looked up by (and of CHAVE_ATUAL)
     When when = When::Always;
+    // The form it belongs to the closings' zero-detail check in, where that check groups the
+    // detail otherwise than the sums; none: as `when`.
+    std::optional<When> zeroDetailWhen = std::nullopt;
 };
 
 // A column the completeness check requires.
@@ -240,6 +251,7 @@ struct KindDescription {
     bool loopAsks = false;
     bool continuityNeedsOpening = false;
     void (*beforeChecks)(KindContext&) = nullptr;
+    void (*beforeColumns)(RowContext&) = nullptr;
     bool (*stageHook)(RowContext&) = nullptr;
     void (*rowHook)(RowContext&) = nullptr;
     void (*afterPurge)(KindContext&) = nullptr;

@@ -77,8 +77,9 @@ bool CourtCodeLists::DEVOLVE_CODRE(generation::RunLog& log, const QString& x) {
     const auto& list = load(m_receitas, Sql("SELECT CODRE, TIPO FROM TABRECEITA WHERE UF = ? AND ANO = ? "
                                             "AND UTILIZA = 'S'",
                                             m_uf, m_ano));
+    // A synthetic code ("S") only sums others: no entry is posted to it.
     const auto found = list.constFind(k);
-    if (found != list.constEnd() && found.value() == u"S")
+    if (found != list.constEnd() && found.value() != u"S")
         return true;
     log.setCurrentImage(generation::LogImage::Incorrect);
     return false;
@@ -95,7 +96,7 @@ bool CourtCodeLists::DEVOLVE_CATEC(generation::RunLog& log, const QString& x, bo
                              "WHERE UF = ? AND ANO = ?",
                              m_uf, m_ano));
     const auto found = list.constFind(k);
-    if (found != list.constEnd() && (!apenasAnalitico || found.value() == u"S"))
+    if (found != list.constEnd() && (!apenasAnalitico || found.value() != u"S"))
         return true;
     log.setCurrentImage(generation::LogImage::Incorrect);
     return false;

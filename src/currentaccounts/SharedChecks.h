@@ -58,9 +58,10 @@ public:
     CourtCodeLists(FbAttachment* pcasp, QString uf, QString ano)
         : m_pcasp(pcasp), m_uf(std::move(uf)), m_ano(std::move(ano)) {}
 
-    // Valid when the first eight characters without dots are a used revenue code of type "S".
+    // Valid when the first eight characters without dots are a used revenue code that is not
+    // synthetic (type "S", a summary of codes).
     bool DEVOLVE_CODRE(generation::RunLog& log, const QString& x);
-    // Valid when the class exists; with `apenasAnalitico` only when its type is "S".
+    // Valid when the class exists; with `apenasAnalitico` only when it is not synthetic ("S").
     bool DEVOLVE_CATEC(generation::RunLog& log, const QString& x, bool apenasAnalitico);
 
 private:

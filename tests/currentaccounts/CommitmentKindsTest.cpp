@@ -16,6 +16,7 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
         const char* item;    // the bidding part of the item
         QStringList lines;   // the kind's lines besides its completeness block
         QStringList missing; // the completeness block's field lines
+        Detail more = {};    // further changes of the entry
     } cases[] = {
         {"without bidding, 6",
          "6",
@@ -48,11 +49,21 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
          "<DespesaSemLicitacao>5</DespesaSemLicitacao>",
          {},
          {"**Campo Código da Licitação (LICIT) não pode ser vazio"}},
+        {"no number nor issue date: the bidding is filled, and told, before the date",
+         "1",
+         std::nullopt,
+         "<null>|1|0/0000",
+         "<aux:NumeroLicitacao>0/0000</aux:NumeroLicitacao></DespesaComLicitacao>",
+         {"(9)EMISSÃOEMPENHO - ERRO: CAMPO \"NUMLIC\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO!!!",
+          "(9)EMISSÃOEMPENHO - ERRO: CAMPO \"DATA_XML\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO!!!"},
+         {"**Campo Data de Emissão (DATA_XML) não pode ser vazio",
+          "**Campo Número da Licitação (NUMLIC) não pode ser vazio"},
+         {{"DATA_XML", std::nullopt}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM CONDIA_TCE");
-        kindEntry(9, QDate(2016, 3, 10), 10000, 0, {{"LICIT", c.licit}, {"NUMLIC", c.numlic}});
+        kindEntry(9, QDate(2016, 3, 10), 10000, 0, Detail{{"LICIT", c.licit}, {"NUMLIC", c.numlic}} + c.more);
         run(3);
         EXPECT_EQ(rows("SELECT DESPESASEMLICITACAO, DESPESACOMLICITACAO, NUMEROLICITACAO FROM "
                        "ADP_CCR_EMISSAOEMPENHO WHERE MES = '03'"),
@@ -63,6 +74,44 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
         EXPECT_EQ(logRow("(9)EmissãoEmpenho").image, c.lines.isEmpty() && c.missing.isEmpty()
                                                          ? generation::LogImage::Generated
                                                          : generation::LogImage::Incorrect);
+    }
+}
+
+TEST_F(CommitmentKinds, AFailedStagingWritesNoItemsRatherThanTheMonthsEarlierRows) {
+    const struct {
+        int kind;
+        const char* table;
+        Sql::Literal trigger;
+        const char* item;
+        const char* line;
+    } cases[] = {
+        {10, "ADP_CCR_REFORCOEMPENHO",
+         "CREATE TRIGGER RECUSA_10 FOR ADP_CCR_REFORCOEMPENHO ACTIVE BEFORE INSERT POSITION 5 AS BEGIN "
+         "EXCEPTION GRAVACAO_RECUSADA; END",
+         "<ReforcoEmpenho>",
+         "REFORÇOEMPENHO(10): ERRO AO GRAVAR A TABELA DE REFORÇO DE EMPENHO (ADP_CCR_REFORCOEMPENHO)!"},
+        {12, "ADP_CCR_CRODES",
+         "CREATE TRIGGER RECUSA_12 FOR ADP_CCR_CRODES ACTIVE BEFORE INSERT POSITION 5 AS BEGIN EXCEPTION "
+         "GRAVACAO_RECUSADA; END",
+         "<CronogramaDesembolsoMensal>",
+         "CRONOGRAMADESEMBOLSOMENSAL(12): ERRO AO GRAVAR A TABELA DE CRONOGRAMA DE DESEMBOLSO MENSAL "
+         "(ADP_CCR_CRODES)!"},
+    };
+    db.executeImmediate("CREATE EXCEPTION GRAVACAO_RECUSADA 'gravacao recusada'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        exec("DELETE FROM CONDIA_TCE");
+        kindEntry(c.kind, QDate(2016, 3, 10), 10000, 0);
+        ASSERT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+        kindEntry(c.kind, QDate(2016, 3, 10), 5000, 0);
+        db.executeImmediate(Sql(c.trigger));
+        EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);
+        EXPECT_TRUE(logged(QString::fromUtf8(c.line))) << log.errors().join('\n').toStdString();
+        // The month keeps its earlier rows, which are not this run's figures.
+        const Sql table = Sql::identifier(QString::fromUtf8(c.table));
+        EXPECT_EQ(rows("SELECT SALDOFINAL FROM " + table + " WHERE MES = '03'"), QStringList{"100.00"});
+        EXPECT_EQ(QString::fromLatin1(written()).count(QString::fromUtf8(c.item)), 0)
+            << written().toStdString();
     }
 }
 

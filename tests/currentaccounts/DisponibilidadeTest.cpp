@@ -116,7 +116,7 @@ TEST_F(Disponibilidade, TheContinuitySwitch) {
     }
 }
 
-TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
+TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRowsButWritesNoneOfThem) {
     run(1);
     const QStringList before = rows(staged("01"));
     caixa(QDate(2016, 1, 25), 4, 700, 0);
@@ -129,8 +129,11 @@ TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRows) {
     ASSERT_FALSE(log.errors().isEmpty());
     EXPECT_EQ(log.errors().first(),
               "DISPONIBILIDADE(1): ERRO AO GRAVAR A TABELA DE DISPONIBILIDADE (ADP_CCR_DISPONIBILIDADE)!");
-    // The document still carries what the month had.
-    EXPECT_EQ(values(written(), "SaldoFinal"), QStringList{"1200.00"});
+    // The rows kept are an earlier run's figures: the document carries no item of the kind.
+    const QByteArray xml = written();
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_EQ(QString::fromLatin1(xml).count("<DisponibilidadeFinanceira>"), 0);
+    EXPECT_EQ(values(xml, "SaldoFinal"), QStringList{});
 }
 
 TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument) {

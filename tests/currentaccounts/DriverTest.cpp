@@ -445,9 +445,23 @@ TEST_F(Driver, AMissingFieldIsExplainedFromTheTypedError) {
         const char* name;
         std::function<void()> arrange;
         bool structure;
+        generation::Package package = generation::Package::Isolado;
     } cases[] = {
+        // A failed staging writes no item, so the field is met reading the chamber's loaded month
+        // for a joint package that stages nothing.
         {"a staged table without NATFINAL",
-         [this] { db.executeImmediate("ALTER TABLE ADP_CCR_DISPONIBILIDADE DROP NATFINAL"); }, true},
+         [this] {
+             db.executeImmediate("ALTER TABLE ADP_CCR_DISPONIBILIDADE DROP NATFINAL");
+             addEntity(2, 6);
+             exec("DELETE FROM CONDIA_TCE");
+             exec(
+                 "INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, "
+                 "FONTERECURSOS, CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, "
+                 "MOVIMENTODEBITO, SALDOFINAL) VALUES (0, 2, 6, '03', '2016', '01', '110000', '111110101', "
+                 "0, "
+                 "'D', 0, 7, 7)");
+         },
+         true, generation::Package::Conjunto},
         {"a journal trigger speaking of a field",
          [this] {
              db.executeImmediate("CREATE EXCEPTION PARECE_CAMPO 'CdsConjunto: Field ''NATFINAL'' not found'");
@@ -461,7 +475,7 @@ TEST_F(Driver, AMissingFieldIsExplainedFromTheTypedError) {
         SCOPED_TRACE(c.name);
         c.arrange();
         const auto before = ui.messages().size();
-        EXPECT_EQ(run(3), generation::StepResult::NotWritten);
+        EXPECT_EQ(run(3, c.package), generation::StepResult::NotWritten);
         ASSERT_EQ(ui.messages().size(), before + 1);
         const auto& box = ui.messages().back();
         const QStringList errorLines = log.errors().filter("ERRO: ");

@@ -18,8 +18,9 @@ inline const std::map<int, const char*> kKindAccounts = {
 };
 
 // The city hall of CurrentAccountDb with an account of each kind from (4) on, the court's revenue
-// codes and expense classes, the budget body 02.01 and its unit 020101, and the application-code
-// switches on. An entry of a kind carries complete detail unless a test says otherwise.
+// codes and expense classes (analytic, and one synthetic of each), the budget body 02.01 and its
+// unit 020101, and the application-code switches on. An entry of a kind carries complete detail
+// unless a test says otherwise.
 class KindsDb : public CurrentAccountDb {
 public:
     void SetUp() override {
@@ -38,16 +39,18 @@ public:
             .insert();
         suite.createTcePcasp();
         court.open(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
-        for (const char* codre : {"11125001", "11120200", "11125099"})
+        // Analytic codes ("A") take entries; a synthetic one ("S") only sums them.
+        for (const auto& [codre, tipo] :
+             {std::pair{"11125001", "A"}, {"11120200", "A"}, {"11125099", "A"}, {"11120000", "S"}})
             RowBuilder(court, "TABRECEITA")
                 .set("UF", "SP")
                 .set("ANO", "2016")
                 .set("CODRE", codre)
-                .set("TIPO", "S")
+                .set("TIPO", tipo)
                 .set("UTILIZA", "S")
                 .insert();
         for (const auto& [catec, tipo] :
-             {std::pair{"33903900", "S"}, {"33903905", "S"}, {"33903000", "S"}, {"33900000", "N"}})
+             {std::pair{"33903900", "A"}, {"33903905", "A"}, {"33903000", "A"}, {"33900000", "S"}})
             RowBuilder(court, "TABCATEC")
                 .set("UF", "SP")
                 .set("ANO", "2016")

@@ -103,7 +103,7 @@ TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
          "PARA O CRONOGRAMA >= GRUPO DESPESA: 3, FONTE DE RECURSO: 01, MÊS DE REF.: 5, CONTA CONTABIL: "
          "811160100, ENTIDADE DURV: 1!"},
         {14, "ADP_CCR_VENCIMENTOEMPENHO", "S",
-         "VENCIMENTOEMPENHO (14): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) >= "
+         "VENCIMENTOEMPENHO (14): SALDO DO XML ANTERIOR (100) DIFERENTE DO SALDO DO DIÁRIO (90) >= "
          "EMPENHO N.º 7/2016 VENCIMENTO 2016-03-10!"},
         {15, "ADP_CCR_RPNPROCESSADO", "S",
          "INSCRICAORPNAOPROCESSADO(15): SALDO DO XML ANTERIOR (100.00) DIFERENTE DO SALDO DO DIÁRIO (90.00) "
@@ -178,10 +178,12 @@ TEST_F(Kinds, TheFinalClosingNamesTheItemsAndListsDetailsLeftInZeroBalanceAccoun
          {{"CDCATEC", "3.3.90.30.00"}},
          {"CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811110100; ORGAO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
           "SUBFUNÇÃO: 122; "
-          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.30; FONTE: 01; VINCULO: 110.000 == SALDO: -100.00",
+          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.30.00; FONTE: 01; VINCULO: 110.000 == SALDO: "
+          "-100.00",
           "CONTA CORRENTE: UG: 1; CONTA CONTÁBIL: 811110100; ORGAO: 5; UO: 21; UE: 2101; FUNÇÃO: 04; "
           "SUBFUNÇÃO: 122; "
-          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39; FONTE: 01; VINCULO: 110.000 == SALDO: 100.00"}},
+          "PROGRAMA: 0001; PROJATIV: 2001; CATEC: 3.3.90.39.00; FONTE: 01; VINCULO: 110.000 == SALDO: "
+          "100.00"}},
         {8,
          "AlteracaoDotacaoOrcamentaria_14",
          "ERRO TAG: (8)ALTERACAODOTACAOORCAMENTARIA ",
@@ -302,6 +304,44 @@ TEST_F(Kinds, TheFinalClosingNamesTheItemsAndListsDetailsLeftInZeroBalanceAccoun
         QStringList lines = errors.mid(block + 3, 2);
         std::sort(lines.begin(), lines.end());
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(Kinds, TheClosingsZeroDetailCheckGroupsTheExpenseClassAsEachAppropriationKindFixes) {
+    // Two classes that share their first 9 characters and cancel out: grouped whole they are two
+    // details left with a balance, cut to 9 characters one detail of none.
+    const QStringList whole{"3.3.90.39.00 == 100.00", "3.3.90.39.05 == -100.00"};
+    const struct {
+        int kind;
+        const char* vinc;      // CADCLI.VINC_AUDESP
+        const char* conversao; // CADCLI.CONVERSAO_DIARIO
+        QStringList details;   // "CATEC == SALDO" of each line of the block
+    } cases[] = {
+        {7, "S", "N", whole},                    // the whole class with the application code
+        {7, "S", "S", whole}, {7, "N", "S", {}}, // its first 9 characters without
+        {7, "N", "N", {}},    {8, "S", "S", {}}, // always its first 9 characters
+        {8, "N", "N", {}},
+    };
+    const QRegularExpression detail("; CATEC: ([^;]*);.* == SALDO: (.*)$");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("(%1) VINC_AUDESP %2 CONVERSAO_DIARIO %3")
+                         .arg(c.kind)
+                         .arg(c.vinc, c.conversao)
+                         .toStdString());
+        exec("DELETE FROM CONDIA_TCE");
+        exec(Sql("UPDATE CADCLI SET VINC_AUDESP = ?, CONVERSAO_DIARIO = ?", QString::fromUtf8(c.vinc),
+                 QString::fromUtf8(c.conversao)));
+        kindEntry(c.kind, QDate(2016, 3, 5), 10000, 0, {{"CDCATEC", "3.3.90.39.00"}});
+        kindEntry(c.kind, QDate(2016, 3, 6), 0, 10000, {{"CDCATEC", "3.3.90.39.05"}});
+        caixa(QDate(2016, 12, 31), 34, 0, 0);
+        run(14);
+        QStringList details;
+        for (const QString& line : log.errors())
+            if (const auto match = detail.match(line);
+                line.startsWith("CONTA CORRENTE: ") && match.hasMatch())
+                details << match.captured(1) + " == " + match.captured(2);
+        details.sort();
+        EXPECT_EQ(details, c.details) << log.errors().join('\n').toStdString();
     }
 }
 

@@ -187,6 +187,71 @@ TEST_F(PayableKinds, APayableWithoutItsCommitmentNumber) {
     }
 }
 
+TEST_F(PayableKinds, AnUnprocessedPayableIsComparedWithTheEntityAsTyped) {
+    const QString notOwned = "ERRO:InscricaoRPNaoProcessado - MÓDULO CONTAS -  CODIGO LOCAL 21  2101  DO "
+                             "EMPENHO DE RESTOS A PAGAR "
+                             "NUMERO 7 DE 2016 NÃO PERTENCE A ENTIDADE 1 DEFINIDA NA FICHA DE RESTOS A PAGAR "
+                             "EM QUE O EMPENHO ESTÁ "
+                             "LANÇADO!";
+    const struct {
+        const char* name;
+        const char* entity;
+        generation::Package package;
+        QStringList lines;
+    } cases[] = {
+        {"the entity as the journal writes it", "1", generation::Package::Isolado, {}},
+        {"the entity typed with a leading zero", "01", generation::Package::Isolado, {notOwned}},
+        {"a joint package compares no entity", "01", generation::Package::Conjunto, {}},
+    };
+    kindEntry(15, QDate(2016, 3, 10), 10000, 0);
+    kindEntry(15, QDate(2016, 3, 11), 500, 0, {{"NDOC", std::nullopt}}); // passed over, not compared
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const generation::StepResult result =
+            run(context(choices(3, c.package, QString::fromUtf8(c.entity))));
+        EXPECT_EQ(linesStartingWith("ERRO:"), c.lines) << log.errors().join('\n').toStdString();
+        if (!c.lines.isEmpty()) {
+            // The month is not recorded clean, yet the payable is staged and sent.
+            EXPECT_EQ(result, generation::StepResult::WrittenWithProblems);
+            EXPECT_EQ(logRow("(15)InscricaoRPNaoProcessado").image, generation::LogImage::Incorrect);
+        }
+        EXPECT_EQ(rows("SELECT NUMEROEMPENHO, SALDOFINAL FROM ADP_CCR_RPNPROCESSADO WHERE MES = '03'"),
+                  QStringList{"7|100.00"});
+        EXPECT_EQ(values(written(), "DataInscricao"), QStringList{"2016-03-10"});
+    }
+}
+
+TEST_F(PayableKinds, TheDueDatesContinuityLinesShowTheAmountsAsTheColumnsHoldThem) {
+    const struct {
+        const char* name;
+        const char* earlier; // the earlier month's SALDOFINAL, or none
+        QString line;
+    } cases[] = {
+        {"an earlier month that differs", "100.5",
+         "VENCIMENTOEMPENHO (14): SALDO DO XML ANTERIOR (100.5) DIFERENTE DO SALDO DO DIÁRIO (90) >= EMPENHO "
+         "N.º "
+         "7/2016 VENCIMENTO 2016-03-10!"},
+        {"no earlier month", nullptr,
+         "VENCIMENTOEMPENHO (14): VENCIMENTO DO EMPENHO N.º 7/2016 ORGÃO:5 UO:21 UE:2101 VENCIMENTO "
+         "2016-03-10 "
+         "COM SALDO: 90 E NÃO ENCONTRANDO NO XML ANTERIOR!"},
+    };
+    kindEntry(14, QDate(2016, 2, 10), 9000, 0);
+    kindEntry(14, QDate(2016, 3, 10), 1000, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(2);
+        if (c.earlier)
+            exec(Sql("UPDATE ADP_CCR_VENCIMENTOEMPENHO SET SALDOFINAL = ? WHERE MES = '02'",
+                     QString::fromUtf8(c.earlier)));
+        else
+            exec("DELETE FROM ADP_CCR_VENCIMENTOEMPENHO WHERE MES = '02'");
+        run(3);
+        EXPECT_EQ(linesStartingWith("VENCIMENTOEMPENHO (14): "), QStringList{c.line})
+            << log.errors().join('\n').toStdString();
+    }
+}
+
 TEST_F(PayableKinds, TheCancellationsYearAndDateLinesSpellTheKindTheirOwnWay) {
     kindEntry(17, QDate(2016, 3, 10), 10000, 0, {{"ANO_DOC", std::nullopt}, {"DATA_XML", std::nullopt}});
     EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);

@@ -58,10 +58,10 @@ TEST_F(SharedChecks, CourtCodeLists) {
             row.set("UTILIZA", "S");
         row.insert();
     };
-    add("TABRECEITA", "11120200", "S");
-    add("TABRECEITA", "11120000", "N");
-    add("TABCATEC", "31901100", "S");
-    add("TABCATEC", "31900000", "N");
+    add("TABRECEITA", "11120200", "A");
+    add("TABRECEITA", "11120000", "S");
+    add("TABCATEC", "31901100", "A");
+    add("TABCATEC", "31900000", "S");
     CourtCodeLists codes(&pcasp, "SP", "2016");
     log.Insere("Descritor");
     EXPECT_TRUE(codes.DEVOLVE_CODRE(log, "1.1.1.2.02.00"));

@@ -191,6 +191,12 @@ TEST_F(TransferKinds, TheAppropriationUsedByItsClassSourceAndApplicationCode) {
          "<null>|01|110000",
          {AUDESP_T27 "MÓDULO CONTAS->CATEGORIA NÃO PODE SER VAZIO"},
          "110000"},
+        {"a class of points alone is blank once they are removed",
+         3,
+         {{"CDCATEC", "..."}},
+         "<null>|01|110000",
+         {AUDESP_T27 "MÓDULO CONTAS->CATEGORIA NÃO PODE SER VAZIO"},
+         "110000"},
         {"a source of three digits stays", 3, {{"FONGRUPO", "110"}}, "33903900|110|110000", {}, "110000"},
     };
     for (const auto& c : cases) {
@@ -221,6 +227,48 @@ TEST_F(TransferKinds, TheAppropriationUsedByItsClassSourceAndApplicationCode) {
             EXPECT_EQ(values(written(), "ClassificacaoDespesa"), QStringList{staged[0]});
         }
         EXPECT_EQ(logRow("(27)DotacaoUtilizada").image,
+                  c.lines.isEmpty() ? generation::LogImage::Generated : generation::LogImage::Incorrect);
+    }
+}
+
+TEST_F(TransferKinds, TheCourtsSyntheticCodesAreRefusedAndItsAnalyticOnesTakeEntries) {
+    const struct {
+        const char* name;
+        int kind;
+        const char* column;
+        const char* code;
+        const char* logLabel;
+        QStringList lines;
+    } cases[] = {
+        {"an analytic revenue code", 18, "CODRE", "11120200", "(18)ArrecadacaoDiaria", {}},
+        {"a synthetic revenue code",
+         18,
+         "CODRE",
+         "11120000",
+         "(18)ArrecadacaoDiaria",
+         {"(18)ARRECADAÇÃODIARIA - ERRO: MÓDULO CONTAS -  CODIGO DE RECEITA 11120000 INVÁLIDO PARA AUDESP"}},
+        {"an analytic expense class", 27, "CDCATEC", "3.3.90.39.00", "(27)DotacaoUtilizada", {}},
+        {"a synthetic expense class",
+         27,
+         "CDCATEC",
+         "3.3.90.00.00",
+         "(27)DotacaoUtilizada",
+         {AUDESP_T27 "MÓDULO CONTAS->(3.3.90.00.00) CATEGORIA->33900000 INVÁLIDA PARA AUDESP OU NECESSÁRIO O "
+                     "DESDOBRO!)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM CONDIA_TCE");
+        const Detail code{{QString::fromUtf8(c.column), QString::fromUtf8(c.code)}};
+        if (c.kind == 18)
+            kindEntry(18, QDate(2016, 3, 10), 10000, 0, code);
+        else
+            transferEntry(27, QDate(2016, 3, 10), 10000, 0, code);
+        EXPECT_EQ(runPart(3, 5), c.lines.isEmpty() ? generation::StepResult::Written
+                                                   : generation::StepResult::WrittenWithProblems)
+            << log.errors().join('\n').toStdString();
+        EXPECT_EQ(linesOf({QStringLiteral("(%1)").arg(c.kind)}), c.lines);
+        EXPECT_EQ(logRow(QString::fromUtf8(c.logLabel)).image,
                   c.lines.isEmpty() ? generation::LogImage::Generated : generation::LogImage::Incorrect);
     }
 }
