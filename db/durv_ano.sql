@@ -1560,16 +1560,17 @@ CREATE TABLE DESCON_CONCILIA (
     CONSTRAINT PK_DESCON_CONCILIA PRIMARY KEY (CONTA, MES)
 );
 
-/* Staged bank identification and balances, one row per bank account, exercise and month. */
+/* Staged bank identification and balances, one row per bank account, exercise and month. The
+   identification columns are as wide as the DESCON columns they are copied from. */
 CREATE TABLE ADP_CONCILIA (
     CONTA_DURV VARCHAR(20) NOT NULL,
     EXERC VARCHAR(4) NOT NULL,
     MES VARCHAR(2) NOT NULL,
     BANCO VARCHAR(3),
     CONTA_XML VARCHAR(20),
-    DV_CONTA_XML VARCHAR(1),
-    AGENCIA_XML VARCHAR(7),
-    DV_AGENCIA_XML VARCHAR(1),
+    DV_CONTA_XML VARCHAR(2),
+    AGENCIA_XML VARCHAR(10),
+    DV_AGENCIA_XML VARCHAR(2),
     SALDO_BANCO NUMERIC(18,2),
     SALDO_CONTABIL NUMERIC(18,2),
     CONSTRAINT PK_ADP_CONCILIA PRIMARY KEY (CONTA_DURV, EXERC, MES)

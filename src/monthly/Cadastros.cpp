@@ -181,6 +181,7 @@ void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
             log.stepSection();
         }
         section.end(run);
+        section.leftOut(run, entity);
         // A section whose statement failed keeps the error state sql gave it.
         log.setImage(row, run.marked() ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     }

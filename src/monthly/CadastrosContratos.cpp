@@ -1,4 +1,5 @@
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
@@ -16,19 +17,31 @@ public:
     Sql entityColumn() const override { return "A.EMPRESA"; }
     SectionCancel cancel() const override { return SectionCancel::None; }
 
-    // Only contracts of a registered contractor. The contracts the period names are gathered once
-    // from the journal and the commitments (the journal has no index on its contract): a
-    // correlated look-up per contract would read the whole journal for every contract.
+    // Only contracts of a registered contractor; leftOut() tells the others.
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
-        const QDate start = run.periodStart();
-        const QDate end = run.periodEnd();
-        return select() +
-               Sql("INNER JOIN DESFOR B ON B.CODIF = A.CODIF INNER JOIN (SELECT CONDIA_TCE.CONTRATO FROM "
-                   "CONDIA_TCE WHERE CONDIA_TCE.DATAE >= ? AND CONDIA_TCE.DATAE <= ? UNION SELECT "
-                   "DESPES.CONTRATO FROM DESPES WHERE DESPES.DATAE >= ? AND DESPES.DATAE <= ?) NOMEADOS ON "
-                   "NOMEADOS.CONTRATO = A.CODIGO WHERE 1 = 1 ",
-                   start, end, start, end) +
-               entity + Sql(" ORDER BY A.CODIGO");
+        return select() + Sql("INNER JOIN DESFOR B ON B.CODIF = A.CODIF ") + namedInPeriod(run) + entity +
+               Sql(" ORDER BY A.CODIGO");
+    }
+
+    // A contract that moved but whose contractor is no registered supplier: its commitments name
+    // it while the document would hold no contract of that number. The re-send document takes it.
+    void leftOut(SectionRun& run, const Sql& entity) override {
+        if (run.reenvio())
+            return;
+        ClientDataSet rows;
+        openQuery(rows, run.env.db,
+                  Sql("SELECT A.CODIGO, A.CODIF FROM CONTRATOS A ") + namedInPeriod(run) +
+                      Sql("AND NOT EXISTS (SELECT 1 FROM DESFOR B WHERE B.CODIF = A.CODIF) ") + entity +
+                      Sql(" ORDER BY A.CODIGO"));
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString codif = text(rows, "CODIF").trimmed();
+            run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- CONTRATO N.º ") + text(rows, "CODIGO") +
+                          QStringLiteral(" NÃO ENVIADO: ") +
+                          (codif.isEmpty() ? QStringLiteral("CONTRATADO NÃO INFORMADO!!!")
+                                           : QStringLiteral("CONTRATADO ") + codif +
+                                                 QStringLiteral(" NÃO ENCONTRADO NA TABELA DE CADASTRO DE "
+                                                                "FORNECEDORES!!!")));
+        }
     }
 
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
@@ -89,6 +102,18 @@ public:
     }
 
 private:
+    // The contracts the journal or a commitment names in the period. They are gathered once (the
+    // journal has no index on its contract): a correlated look-up per contract would read the
+    // whole journal for every contract.
+    static Sql namedInPeriod(const SectionRun& run) {
+        const QDate start = run.periodStart();
+        const QDate end = run.periodEnd();
+        return Sql("INNER JOIN (SELECT CONDIA_TCE.CONTRATO FROM CONDIA_TCE WHERE CONDIA_TCE.DATAE >= ? AND "
+                   "CONDIA_TCE.DATAE <= ? UNION SELECT DESPES.CONTRATO FROM DESPES WHERE DESPES.DATAE >= ? "
+                   "AND DESPES.DATAE <= ?) NOMEADOS ON NOMEADOS.CONTRATO = A.CODIGO WHERE 1 = 1 ",
+                   start, end, start, end);
+    }
+
     static Sql select() {
         return Sql(
             "SELECT DISTINCT SUBSTRING(A.CODIGO FROM 1 FOR 4) AS NUMEROCONTRATO, A.CONTRATO_XML, A.CODIGO, "

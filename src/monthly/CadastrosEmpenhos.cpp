@@ -1,4 +1,5 @@
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -41,24 +42,36 @@ public:
         m_told.clear();
     }
 
-    // The contract found by the join tells whether the commitment's contract is registered; the
-    // commitment it derives from is looked up by its key, not by a list of every "RD" one.
+    // The contract found by the join tells whether the commitment's contract is registered.
+    // Commitments without an appropriation record are left out; leftOut() tells them.
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
-        return select() +
-               Sql("WHERE DESPES.TPEM <> 'RD' AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') AND "
-                   "(DESPES.PKEMPA IS NULL OR NOT EXISTS (SELECT 1 FROM DESPES RD WHERE RD.PKEMP = "
-                   "DESPES.PKEMPA AND RD.TPEM = 'RD')) AND DESPES.VADEM > 0 ") +
-               entity +
-               Sql(" AND DESPES.DATAE >= ? AND DESPES.DATAE <= ? ORDER BY DESPES.NEMPG, DESPES.PKEMP",
-                   run.periodStart(), run.periodEnd());
+        return select() + "WHERE " + ofMonth(run) + budgetary() + entity +
+               Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
     }
 
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
-        return select() +
-               Sql("WHERE DESPES.REENVIO = ? AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') AND "
-                   "DESPES.VADEM > 0 AND DESPES.TPEM <> 'RD' ",
-                   run.monthNumber()) +
-               entity + Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
+        return select() + "WHERE " + ofResend(run) + budgetary() + entity +
+               Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
+    }
+
+    // A commitment the document would send but for its missing appropriation record. Without the
+    // record neither its entity nor its budget nature is known: every entity's document tells it.
+    void leftOut(SectionRun& run, const Sql&) override {
+        ClientDataSet rows;
+        openQuery(rows, run.env.db,
+                  Sql("SELECT COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20))) AS NEMPG, "
+                      "DESPES.TPEM, DESPES.FICHA FROM DESPES WHERE ") +
+                      (run.reenvio() ? ofResend(run) : ofMonth(run)) +
+                      Sql("AND NOT EXISTS (SELECT 1 FROM DESDIS WHERE DESDIS.FICHA = DESPES.FICHA) "
+                          "ORDER BY DESPES.NEMPG, DESPES.PKEMP"));
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString ficha = text(rows, "FICHA").trimmed();
+            run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- EMPENHO N.º '") + text(rows, "NEMPG") +
+                          QLatin1Char('/') + text(rows, "TPEM") + QStringLiteral("' NÃO ENVIADO: ") +
+                          (ficha.isEmpty() ? QStringLiteral("FICHA DE DOTAÇÃO NÃO INFORMADA!!!")
+                                           : QStringLiteral("FICHA ") + ficha +
+                                                 QStringLiteral(" NÃO ENCONTRADA NA TABELA DE DOTAÇÕES!!!")));
+        }
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -99,6 +112,24 @@ public:
     }
 
 private:
+    // The commitments of the month document, on DESPES alone: of positive value dated in the
+    // period, neither of kind "RD" nor derived from one (looked up by its key, not by a list of
+    // every "RD" one).
+    static Sql ofMonth(const SectionRun& run) {
+        return Sql("DESPES.TPEM <> 'RD' AND (DESPES.PKEMPA IS NULL OR NOT EXISTS (SELECT 1 FROM DESPES RD "
+                   "WHERE RD.PKEMP = DESPES.PKEMPA AND RD.TPEM = 'RD')) AND DESPES.VADEM > 0 AND "
+                   "DESPES.DATAE >= ? AND DESPES.DATAE <= ? ",
+                   run.periodStart(), run.periodEnd());
+    }
+
+    // Those of the re-send document: marked for the month.
+    static Sql ofResend(const SectionRun& run) {
+        return Sql("DESPES.REENVIO = ? AND DESPES.VADEM > 0 AND DESPES.TPEM <> 'RD' ", run.monthNumber());
+    }
+
+    // Budgetary records, or extra-budgetary ones on an account of 3211.
+    static Sql budgetary() { return Sql("AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') "); }
+
     static Sql select() {
         return Sql(
             "SELECT DESPES.PKEMP, COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20))) AS NEMPG, "

@@ -33,7 +33,9 @@ a CadastrosSection:
     place in the schema's list whatever order the sections run in), its checks as error-log
     lines (run.error()), run.incorrect() for those that make the section incorrect;
   - begin(), end(), after(): what a section does before its statement, after its last row
-    (still counted in its state) and once its row is closed.
+    (still counted in its state) and once its row is closed;
+  - leftOut(): after end(), the registers the period brought in that the statement's joins
+    leave out (a contract without a registered contractor), each told with run.incorrect().
 
 Add it to the list in Cadastros.cpp in its calling order.
 */
@@ -105,6 +107,9 @@ public:
     virtual void begin(SectionRun&) {}
     virtual void fill(SectionRun& run, ClientDataSet& row) = 0;
     virtual void end(SectionRun&) {}
+    // The statement keeps registers whose joined record is missing out of the document: told here,
+    // one line each, so that the month is not recorded as if they were sent. `entity` as above.
+    virtual void leftOut(SectionRun&, const Sql& /*entity*/) {}
     virtual void after(SectionRun&) {}
 };
 

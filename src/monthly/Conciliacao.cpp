@@ -3,6 +3,7 @@
 #include "bindings/ConciliacoesBancarias.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/BlockInsert.h"
 #include "core/db/DbError.h"
@@ -121,12 +122,15 @@ public:
 private:
     bool proceed();
     bool complement();
-    QStringList chosenAccounts();
+    struct Chosen {
+        QStringList returned;    // by the suite's reconciliation, in code order
+        QStringList notReturned; // chosen all the same
+    };
+    Chosen chosenAccounts();
     enum class Staging { Committed, Failed, Cancelled };
-    Staging stage(const QStringList& accounts);
+    Staging stage(const Chosen& chosen);
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
-    bool stageAccounts(UnitOfWork& unit, const QStringList& accounts,
-                       const std::map<QString, Decimal>& balances);
+    bool stageAccounts(UnitOfWork& unit, const Chosen& chosen, const std::map<QString, Decimal>& balances);
     std::vector<Identificacao> identifications();
     bool writeBody(TXMLConciliacoesBancarias_t root);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
@@ -176,18 +180,23 @@ generation::StepResult Writer::run() {
     log.stepSection();
     log.setImage(descritor, generation::LogImage::Generated);
 
-    const QStringList accounts = chosenAccounts();
-    if (accounts.isEmpty()) {
-        // Staged rows of earlier runs never stand beside the declaration.
+    const Chosen chosen = chosenAccounts();
+    // A chosen account the suite's reconciliation does not return has nothing to send: the month's
+    // reconciliations are not whole.
+    for (const QString& account : chosen.notReturned)
+        problem(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
+                QStringLiteral(" ESCOLHIDA PARA O MÊS NÃO RETORNADA PELA CONCILIAÇÃO BANCÁRIA (CONCILIA)"));
+    if (!chosen.returned.isEmpty() || !chosen.notReturned.isEmpty()) {
+        if (stage(chosen) != Staging::Committed)
+            return generation::StepResult::NotWritten;
+    }
+    if (chosen.returned.isEmpty()) {
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         if (m_row >= 0)
-            log.setImage(m_row, generation::LogImage::Generated);
-    } else {
-        const Staging staging = stage(accounts);
-        if (staging != Staging::Committed)
-            return generation::StepResult::NotWritten;
-        if (!proceed() || !writeBody(root))
-            return generation::StepResult::NotWritten;
+            log.setImage(m_row,
+                         m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
+    } else if (!proceed() || !writeBody(root)) {
+        return generation::StepResult::NotWritten;
     }
     if (output.save() == generation::StepResult::NotWritten)
         return generation::StepResult::NotWritten;
@@ -211,10 +220,11 @@ bool Writer::complement() {
             scope(m_grouped, "A", m_entity));
 }
 
-// The accounts chosen for the month that the suite's reconciliation knows, in code order.
-QStringList Writer::chosenAccounts() {
+// The accounts chosen for the month, those the suite's reconciliation returns apart.
+Writer::Chosen Writer::chosenAccounts() {
     ClientDataSet rows;
-    QStringList accounts;
+    Chosen chosen;
+    QStringList& accounts = chosen.returned;
     const bool read = generation::sql(
         m_env, rows, QStringLiteral("DomicilioBancario"),
         Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
@@ -224,14 +234,24 @@ QStringList Writer::chosenAccounts() {
     m_row = m_env.log.current();
     if (!read) {
         m_errorMark = true;
-        return accounts;
+        return chosen;
     }
     for (rows.first(); !rows.eof(); rows.next())
         accounts << rows.fieldByName(QStringLiteral("CONTA")).asString();
-    return accounts;
+    const QSet<QString> returned(accounts.begin(), accounts.end());
+    openQuery(rows, m_env.db,
+              Sql("SELECT DISTINCT D.CONTA FROM DESCON_CONCILIA D INNER JOIN DESCON B ON B.CONTA = D.CONTA "
+                  "WHERE B.BALCO NOT LIKE '3111%' AND ") +
+                  scope(m_grouped, "B", m_entity) +
+                  Sql("AND D.SIT = 'S' AND D.MES = ? ORDER BY 1", m_c.mm()));
+    for (rows.first(); !rows.eof(); rows.next())
+        if (const QString account = rows.fieldByName(QStringLiteral("CONTA")).asString();
+            !returned.contains(account))
+            chosen.notReturned << account;
+    return chosen;
 }
 
-Writer::Staging Writer::stage(const QStringList& accounts) {
+Writer::Staging Writer::stage(const Chosen& chosen) {
     std::map<QString, Decimal> balances; // "account/group" -> balance
     try {
         UnitOfWork unit = m_env.unitOfWork();
@@ -247,7 +267,7 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
         }
-        if (!stageAccounts(unit, accounts, balances))
+        if (!stageAccounts(unit, chosen, balances))
             return Staging::Cancelled;
         if (unit.finish())
             return Staging::Committed;
@@ -301,22 +321,26 @@ std::map<QString, std::vector<Item>> Writer::items(FbTransaction& tr, const QStr
     return out;
 }
 
-// The chosen accounts' staged rows of the month, replaced; false when the run was cancelled. The
-// old rows go and the bank registers and items come in one statement per block of accounts; the
-// rows go in by blocks.
-bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
+// The chosen accounts' staged rows of the month, replaced by this run's: every chosen account's
+// rows go (an account the suite no longer returns keeps none from an earlier run), the returned
+// ones come back; false when the run was cancelled. One statement per block of accounts for the
+// deletions and the bank registers; the rows go in by blocks.
+bool Writer::stageAccounts(UnitOfWork& unit, const Chosen& chosen,
                            const std::map<QString, Decimal>& balances) {
     FbTransaction& tr = unit.transaction();
-    struct Register {
-        QString banco, agencia, contaXml, dvContaXml, agenciaXml, dvAgenciaXml;
-    };
-    std::map<QString, Register> registers;
-    inBlocks(accounts, [&](const Sql& list) {
+    const QStringList& accounts = chosen.returned;
+    inBlocks(accounts + chosen.notReturned, [&](const Sql& list) {
         for (const Sql& table : {Sql("ADP_CONCILIAMOV"), Sql("ADP_CONCILIA")})
             FbStatement(tr, "DELETE FROM " + table +
                                 Sql(" WHERE EXERC = ? AND MES = ? AND CONTA_DURV IN ", m_exercise, m_c.mm()) +
                                 list)
                 .execute();
+    });
+    struct Register {
+        QString banco, agencia, contaXml, dvContaXml, agenciaXml, dvAgenciaXml;
+    };
+    std::map<QString, Register> registers;
+    inBlocks(accounts, [&](const Sql& list) {
         FbStatement descon(tr, "SELECT CONTA, BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
                                "DVAGENCIA_XML FROM DESCON WHERE CONTA IN " +
                                    list);

@@ -62,7 +62,9 @@ QString plainCurrency(const Decimal& value);
 // for it. Stages each chosen account's identification, balances and adjusting items in one
 // unit of work, writes one Conciliacao per identification (or the negative declaration) and, when
 // the whole document is free of problems, marks the accounts sent with their lock at `dtfim`
-// ("dd.mm.yyyy"). The file is written whenever the staging stands; problems in the data are lines
+// ("dd.mm.yyyy"). The month's staged rows of every chosen account are replaced by this run's; a
+// chosen account the suite's reconciliation does not return gets no staged row, no Conciliacao
+// and told. The file is written whenever the staging stands; problems in the data are lines
 // of the error log (WrittenWithProblems). A failed staging or marking, a cancel or a failed save
 // write no file and give NotWritten; every unit of work is ended on every path.
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,

@@ -241,7 +241,9 @@ TEST_F(Registers, HistoryChecksTheContractAndTheDescription) {
          "0013/14",
          "0013",
          0,
-         {"ERRO: MÓDULO CONTAS- ANO DO CONTRATO N.º 0013/14 NÃO PODE SER VAZIO!!!"}},
+         {"ERRO: MÓDULO CONTAS- ANO DO CONTRATO N.º 0013/14 NÃO PODE SER VAZIO!!!",
+          "ERRO: MÓDULO CONTAS- CONTRATO N.º 0013/14 NÃO ENVIADO: CONTRATADO 99 NÃO ENCONTRADO NA TABELA DE "
+          "CADASTRO DE FORNECEDORES!!!"}},
         // A text of 100 characters and more is cut, the control character 31 dropped.
         {"AB\x1f"
          "CDEFGHIJKL",
@@ -480,12 +482,17 @@ TEST_F(Registers, ContractGoesInEveryMonthItMoves) {
     journal(1, "12.03.2016").set("CONTRATO", "0013/14").insert();
     exec("UPDATE CONTRATOS SET REENVIO = '3'");
 
+    // March also moves the contract without a registered contractor: not sent, and told.
     for (int month : {3, 4, 5}) {
         SCOPED_TRACE(month);
         context.choices.month = month;
-        EXPECT_EQ(write(), generation::StepResult::Written);
+        log.clear();
+        EXPECT_EQ(write(),
+                  month == 3 ? generation::StepResult::WrittenWithProblems : generation::StepResult::Written);
+        EXPECT_EQ(log.errors().size(), month == 3 ? 1 : 0);
         EXPECT_EQ(items("ContratoInicial").size(), month == 5 ? 0u : 1u);
     }
+    log.clear();
     // The re-send document takes the contract without a registered contractor too.
     context.choices.month = 3;
     EXPECT_EQ(write(true), generation::StepResult::Written);
@@ -493,6 +500,98 @@ TEST_F(Registers, ContractGoesInEveryMonthItMoves) {
     for (const Register& r : items("ContratoInicial", true))
         resent << r.value("gen:Numero") + "/" + r.value("OperacaoCadastro");
     EXPECT_EQ(resent, (QStringList{"0012/INCLUSAO", "0013/INCLUSAO"}));
+}
+
+// The month document's joins keep out a contract without a registered contractor and a commitment
+// without an appropriation record; each is told, so that the month is not recorded clean.
+TEST_F(Registers, RegistersTheJoinsLeaveOutAreTold) {
+    const QString contratoSemFornecedor =
+        "ERRO: MÓDULO CONTAS- CONTRATO N.º 0005/16 NÃO ENVIADO: CONTRATADO 99 NÃO ENCONTRADO NA TABELA DE "
+        "CADASTRO DE FORNECEDORES!!!";
+    const struct {
+        const char* name;
+        std::vector<Sql> setup; // after contract 0005/16 of 2016 and commitment 1 of 10 March
+        bool reenvio;
+        QStringList lines;
+        int historicos; // HistoricoEmpenho items written
+        int contratos;  // ContratoInicial items written
+    } cases[] = {
+        {"contractor not registered",
+         {"UPDATE CONTRATOS SET CODIF = 99", "UPDATE DESPES SET CONTRATO = '0005/16'"},
+         false,
+         {contratoSemFornecedor},
+         1,
+         0},
+        {"no contractor, moved by the journal",
+         {"UPDATE CONTRATOS SET CODIF = NULL"},
+         false,
+         {"ERRO: MÓDULO CONTAS- CONTRATO N.º 0005/16 NÃO ENVIADO: CONTRATADO NÃO INFORMADO!!!"},
+         1,
+         0},
+        {"another entity's contract",
+         {"UPDATE CONTRATOS SET CODIF = 99, EMPRESA = 2", "UPDATE DESPES SET CONTRATO = '0005/16'"},
+         false,
+         {},
+         1,
+         0},
+        {"commitment without its record",
+         {"UPDATE DESPES SET FICHA = 77"},
+         false,
+         {"ERRO: MÓDULO CONTAS- EMPENHO N.º '1/OR' NÃO ENVIADO: FICHA 77 NÃO ENCONTRADA NA TABELA DE "
+          "DOTAÇÕES!!!"},
+         0,
+         1},
+        {"commitment without a record named",
+         {"UPDATE DESPES SET FICHA = NULL, NEMPG_XML = '2016NE0001'"},
+         false,
+         {"ERRO: MÓDULO CONTAS- EMPENHO N.º '2016NE0001/OR' NÃO ENVIADO: FICHA DE DOTAÇÃO NÃO INFORMADA!!!"},
+         0,
+         1},
+        {"a commitment the month would not send anyway",
+         {"UPDATE DESPES SET FICHA = 77, VADEM = 0"},
+         false,
+         {},
+         0,
+         1},
+        {"re-send: commitment without its record",
+         {"UPDATE DESPES SET FICHA = 77, REENVIO = '3', TIPOREENVIO = 'ALTERACAO'",
+          "UPDATE CONTRATOS SET CODIF = 99"},
+         true,
+         {"ERRO: MÓDULO CONTAS- EMPENHO N.º '1/OR' NÃO ENVIADO: FICHA 77 NÃO ENCONTRADA NA TABELA DE "
+          "DOTAÇÕES!!!"},
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM CONTRATOS");
+        exec("DELETE FROM DESPES");
+        exec("DELETE FROM CONDIA_TCE");
+        contract("0005/16");
+        exec("UPDATE CONTRATOS SET ANO = '2016'");
+        commitment(1, "10.03.2016");
+        journal(1, "10.03.2016").set("CONTRATO", "0005/16").insert();
+        for (const Sql& update : c.setup)
+            exec(update);
+        log.clear();
+        EXPECT_EQ(write(c.reenvio), c.lines.isEmpty() ? generation::StepResult::Written
+                                                      : generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), c.lines);
+        const std::vector<Register> historicos = items("HistoricoEmpenho", c.reenvio);
+        EXPECT_EQ(historicos.size(), std::size_t(c.historicos));
+        EXPECT_EQ(items("ContratoInicial", c.reenvio).size(), std::size_t(c.contratos));
+        const QString section = c.lines.isEmpty() || c.lines[0].contains("CONTRATO N.º")
+                                    ? QStringLiteral("ContratoInicial")
+                                    : QStringLiteral("HistoricoEmpenho");
+        EXPECT_EQ(image(section),
+                  c.lines.isEmpty() ? generation::LogImage::Generated : generation::LogImage::Incorrect);
+        if (QString(c.name) == "contractor not registered") {
+            // The history names the contract the document does not hold.
+            ASSERT_EQ(historicos.size(), 1u);
+            EXPECT_EQ(historicos[0].values.at(4).second, "0005");
+            EXPECT_EQ(historicos[0].values.at(5).second, "2016");
+        }
+    }
 }
 
 TEST_F(Registers, ContractChecksAndBidding) {

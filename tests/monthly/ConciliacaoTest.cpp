@@ -160,11 +160,9 @@ private:
     int m_codigo = 0;
 };
 
-TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndStaleStagedRowsStayOut) {
+TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndNothingIsStaged) {
     account("123456");
-    choose("123456"); // chosen, but the suite's reconciliation has nothing of it
-    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, AGENCIA_XML, SALDO_BANCO, "
-         "SALDO_CONTABIL) VALUES ('123456', '2016', '03', '001', '12345', '01234', 5, 5)");
+    choose("123456", "S", "02"); // another month's choice
 
     EXPECT_EQ(run(), RunOutcome::Recorded);
     const QByteArray file = written();
@@ -172,9 +170,63 @@ TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndStaleStagedRowsStayOut) 
     EXPECT_TRUE(texts(file, "Conciliacao").isEmpty());
     EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Conciliações Bancárias Mensais"});
     EXPECT_EQ(xml::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
-    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+    EXPECT_EQ(states(), QStringList{"123456/02/S"});
+    EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIA").isEmpty());
     EXPECT_EQ(records(), QStringList{"CONCILIA"});
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+}
+
+// An account chosen for the month that the suite's reconciliation no longer returns: its rows
+// staged by an earlier run of the month go, it gets no Conciliacao, is not marked and is told;
+// the month is not recorded.
+TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndItsOldRowsGo) {
+    const auto line = [](const char* conta) {
+        return "ERRO: MÓDULO CONTAS - CONTA CORRENTE - " + QString::fromLatin1(conta) +
+               " ESCOLHIDA PARA O MÊS NÃO RETORNADA PELA CONCILIAÇÃO BANCÁRIA (CONCILIA)";
+    };
+    const struct {
+        const char* name;
+        bool returnsTheOther; // CONCILIA returns 123456
+        QStringList balances; // SaldoBanco of the file
+        bool declaration;
+        QStringList lines;
+    } cases[] = {
+        {"the other account returned", true, {"100.00"}, false, {line("654321")}},
+        {"no account returned", false, {}, true, {line("123456"), line("654321")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DESCON", "DESCON_CONCILIA", "CONCILIA_SIMULADA",
+                                  "CONCILIA_AUDESP_SIMULADA", "ADP_CONCILIA", "ADP_CONCILIAMOV", "DESCRITOR"})
+            exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
+        log.clear();
+        account("123456");
+        account("654321");
+        choose("123456");
+        choose("654321");
+        if (c.returnsTheOther)
+            balances("123456", "100.00", "100.00");
+        // A row and an item staged for 654321 by an earlier run of March.
+        exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+             "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('654321', '2016', '03', '001', '65432', "
+             "'1', '01234', '0', 777, 777)");
+        exec("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, VALOR) "
+             "VALUES (0, '654321', '2016', '03', 1, 'ANTIGO', '2016-03-10', 5)");
+
+        EXPECT_EQ(run(), RunOutcome::WithProblems);
+        EXPECT_EQ(log.errors(), c.lines);
+        const QByteArray file = written();
+        EXPECT_EQ(texts(file, "SaldoBanco"), c.balances);
+        EXPECT_EQ(texts(file, "DeclaracaoNegativa"),
+                  c.declaration ? QStringList{"Nenhum dado a declarar"} : QStringList());
+        EXPECT_EQ(xml::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+        EXPECT_EQ(states(), (QStringList{"123456/03/S", "654321/03/S"}));
+        EXPECT_EQ(locks(), (QStringList{"123456=-", "654321=-"}));
+        EXPECT_TRUE(records().isEmpty());
+        EXPECT_EQ(column("SELECT CONTA_DURV FROM ADP_CONCILIA ORDER BY 1"),
+                  c.returnsTheOther ? QStringList{"123456"} : QStringList());
+        EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIAMOV").isEmpty());
+    }
 }
 
 // Sent accounts of the month make the complement, in its name and its type alike; an account that
@@ -360,6 +412,24 @@ TEST_F(Reconciliation, AnInvalidBankIsWrittenAs999AndLogged) {
     EXPECT_EQ(log.errors(), QStringList{"ERRO: MÓDULO CONTAS - CONTA CORRENTE - 123456 BANCO INVÁLIDO->998"});
     EXPECT_EQ(texts(written(), "gen:Banco"), QStringList{"999"});
     EXPECT_EQ(states(), QStringList{"123456/03/S"});
+}
+
+// The register's branch and check digits as wide as DESCON keeps them are staged and written.
+TEST_F(Reconciliation, TheRegistersWidestBranchAndDigitsAreStaged) {
+    account("123456");
+    exec("UPDATE DESCON SET CONTA_XML = '12345678901234567890', DV_CONTA_XML = '10', "
+         "AGENCIA_XML = '1234567890', DVAGENCIA_XML = '11'");
+    choose("123456");
+    balances("123456", "90.00", "90.00");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "gen:Agencia"), QStringList{"1234567890"});
+    EXPECT_EQ(texts(file, "gen:DVAgencia"), QStringList{"11"});
+    EXPECT_EQ(texts(file, "gen:ContaCorrente"), QStringList{"12345678901234567890"});
+    EXPECT_EQ(texts(file, "gen:DVContaCorrente"), QStringList{"10"});
+    EXPECT_EQ(states(), QStringList{"123456/03/E"});
 }
 
 // A user who presses Cancel while the accounts are staged and confirms: the staging is undone.
