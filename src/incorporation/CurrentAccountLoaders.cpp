@@ -263,6 +263,17 @@ std::optional<qint64> readNumber(const QString& text) {
     return ok ? std::optional(value) : std::nullopt;
 }
 
+// NUMERIC(15,2), the amounts of every staging table: the value exactly, within 15 digits.
+bool fitsAmountColumn(const Decimal& amount) {
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000; // 10^15 cents
+    try {
+        const Decimal stored = amount.withScale(2);
+        return stored == amount && stored.units() < kLimit && stored.units() > -kLimit;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
+
 QString padded(qint64 value, int digits) {
     const QString text = QStringLiteral("%1").arg(value < 0 ? -value : value, digits, 10, QLatin1Char('0'));
     return value < 0 ? QLatin1Char('-') + text : text;
@@ -398,7 +409,7 @@ private:
             case Rule::Amount:
             case Rule::Movement: {
                 const std::optional<Decimal> amount = Decimal::parse(value.trimmed());
-                if (!amount) {
+                if (!amount || !fitsAmountColumn(*amount)) {
                     refuse(where, QStringLiteral("\"%1\" não é um valor").arg(value));
                     break;
                 }

@@ -2,11 +2,12 @@
 
 #include "incorporation/EntityResendSelection.h"
 
-#include "bindings/CadastrosContabeisReenvio.h"
+#include "bindings/CadastrosContabeis.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/settings/AudespIni.h"
+#include "core/text/Decimal.h"
 #include "core/text/Utils.h"
 #include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
@@ -15,11 +16,11 @@
 #include "generation/RunServices.h"
 
 #include <limits>
-#include <type_traits>
+#include <utility>
 
 namespace audesp::incorporation {
 
-namespace reenvio = xml::cadastroscontabeis_reenvio;
+namespace cad = xml::cadastroscontabeis2014;
 
 QStringList resendMonths() {
     return {QStringLiteral("Janeiro"),
@@ -55,6 +56,22 @@ RegisterValueError::RegisterValueError(const QString& section, const QString& co
                 QStringLiteral(" do registro ") + codigo + QStringLiteral(" de ") + section +
                 QStringLiteral(" não é um número inteiro válido. O arquivo não foi gerado.")) {}
 
+RegisterValueError::RegisterValueError(QString message)
+    : std::runtime_error("register cannot be written"), m_message(std::move(message)) {}
+
+RegisterValueError RegisterValueError::missing(const QString& section, const QString& codigo,
+                                               const QString& element) {
+    return RegisterValueError(QStringLiteral("O registro ") + codigo + QStringLiteral(" de ") + section +
+                              QStringLiteral(" não tem ") + element +
+                              QStringLiteral(", que o leiaute exige. O arquivo não foi gerado."));
+}
+
+RegisterValueError RegisterValueError::unwritable(const QString& section, const QString& codigo,
+                                                  const QString& why) {
+    return RegisterValueError(QStringLiteral("O registro ") + codigo + QStringLiteral(" de ") + section +
+                              QStringLiteral(" está ") + why + QStringLiteral(". O arquivo não foi gerado."));
+}
+
 namespace {
 
 // The current staging row as the sections read it.
@@ -70,6 +87,13 @@ public:
         return field.asString();
     }
     bool filled(const char* column) const { return !text(column).trimmed().isEmpty(); }
+    // The column's text for an element the layout requires: a blank one stops the document.
+    QString required(const char* column, const char* element) const {
+        const QString value = text(column);
+        if (value.trimmed().isEmpty())
+            throw RegisterValueError::missing(m_section, codigo(), QString::fromLatin1(element));
+        return value;
+    }
     // The column read as a whole number.
     qint32 integer(const char* column) const { return checked(column, text(column).trimmed()); }
     // The column's digits as a whole number: separators and leading zeros go, the digits of a year
@@ -77,14 +101,28 @@ public:
     QString digits(const char* column) const {
         return QString::number(checked(column, APENAS_DIGITOS(text(column))));
     }
+    // The column read as an amount for an element the layout requires.
+    Decimal amount(const char* column, const char* element) const {
+        const QString written = required(column, element).trimmed();
+        const std::optional<Decimal> value = Decimal::parse(written);
+        if (!value)
+            refuse(QStringLiteral("com \"") + written + QStringLiteral("\" em ") +
+                   QString::fromLatin1(element) + QStringLiteral(", que não é um valor"));
+        return *value;
+    }
+    // The layout has no place for the register as it is.
+    [[noreturn]] void refuse(const QString& why) const {
+        throw RegisterValueError::unwritable(m_section, codigo(), why);
+    }
 
 private:
+    QString codigo() const { return m_rows.fieldByName(QStringLiteral("CODIGO")).asString(); }
+
     qint32 checked(const char* column, const QString& value) const {
         bool ok = false;
         const qint64 number = value.toLongLong(&ok);
         if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
-            throw RegisterValueError(m_section, m_rows.fieldByName(QStringLiteral("CODIGO")).asString(),
-                                     QString::fromLatin1(column), text(column));
+            throw RegisterValueError(m_section, codigo(), QString::fromLatin1(column), text(column));
         return static_cast<qint32>(number);
     }
 
@@ -92,16 +130,13 @@ private:
     QString m_section;
 };
 
-template <class Item> Item addRegister(reenvio::TXMLListaCadastros_t lista, const char* tag, const Row& row) {
-    Item item = lista.AddChild<Item>(tag);
-    item.setOperacaoCadastro(row.text("OPERACAO"));
-    return item;
-}
-
 // The identification's one child by the document type: 01 CNPJ, 02 CPF, 03 special, any other a
-// generic inscription.
-void identify(reenvio::TXMLIdentificacaoCadastral_t identification, const QString& tipo,
-              const QString& numero) {
+// generic inscription where the element offers one.
+template <class Identification>
+void identify(Identification identification, const Row& row, const char* tipoColumn, const char* numeroColumn,
+              const char* element) {
+    const QString tipo = row.required(tipoColumn, element);
+    const QString numero = row.required(numeroColumn, element);
     const auto fill = [&](auto document) {
         document.setTipo(tipo);
         document.setNumero(numero);
@@ -113,150 +148,155 @@ void identify(reenvio::TXMLIdentificacaoCadastral_t identification, const QStrin
         fill(identification.CPF());
     else if (kind == u"03")
         fill(identification.IdentificacaoEspecial());
-    else
+    else if constexpr (requires { identification.InscricaoGenerica(); })
         fill(identification.InscricaoGenerica());
+    else
+        row.refuse(QStringLiteral("identificado pelo tipo ") + kind + QStringLiteral(" em ") +
+                   QString::fromLatin1(element) +
+                   QStringLiteral(", que só aceita CNPJ (01), CPF (02) ou identificação especial (03)"));
 }
 
-void codigoAplicacao(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLCodigoAplicacao_t>(lista, "CodigoAplicacao", row);
+void codigoAplicacao(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.CodigoAplicacao().AddInOrder();
     if (row.text("FUNDEB").trimmed() == u"N") {
         r.setCodigoAplicacaoFixo(row.integer("FIXO"));
         r.setCodigoAplicacaoVariavel(row.integer("VARIAVEL"));
     } else {
-        r.setCodigoAplicacaoFixoFundeb(row.integer("FIXO"));
-        r.setCodigoAplicacaoVariavelFundeb(row.integer("VARIAVEL"));
+        r.setCodigoAplicacaoFixoFUNDEB(row.integer("FIXO"));
+        r.setCodigoAplicacaoVariavelFUNDEB(row.integer("VARIAVEL"));
     }
-    r.setNomeCodigoAplicacao(row.text("NOME"));
+    r.setNomeCodigoAplicacao(row.required("NOME", "NomeCodigoAplicacao"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void domicilioBancario(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLDomicilioBancario_t>(lista, "DomicilioBancario", row);
-    r.setCodigoBanco(row.text("CODIGOBANCO"));
-    r.setCodigoAgencia(row.text("CODIGOAGENCIA"));
+void domicilioBancario(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.DomicilioBancario().AddInOrder();
+    if (row.filled("CODIGOBANCO"))
+        r.setCodigoBanco(row.text("CODIGOBANCO"));
+    r.setCodigoAgencia(row.required("CODIGOAGENCIA", "CodigoAgencia"));
     if (row.filled("DVCODIGOAGENCIA"))
         r.setDVCodigoAgencia(row.text("DVCODIGOAGENCIA"));
-    r.setNomeAgencia(row.text("NOMEAGENCIA"));
-    r.setContaCorrente(row.text("CONTACORRENTE"));
+    r.setNomeAgencia(row.required("NOMEAGENCIA", "NomeAgencia"));
+    r.setContaCorrente(row.required("CONTACORRENTE", "ContaCorrente"));
     if (row.filled("DVCONTACORRENTE"))
         r.setDVContaCorrente(row.text("DVCONTACORRENTE"));
     r.setTipoContaCorrente(row.integer("TIPOCONTACORRENTE"));
-    r.setNomeContaCorrente(row.text("NOMECONTACORRENTE"));
-    r.setCodigoFonteRecursos(row.text("CODFONTEREC"));
-    if (row.filled("CODIGOAPLICACAO"))
-        r.setCodigoAplicacao(row.text("CODIGOAPLICACAO"));
+    r.setNomeContaCorrente(row.required("NOMECONTACORRENTE", "NomeContaCorrente"));
+    r.setCodigoFonteRecursos(row.required("CODFONTEREC", "CodigoFonteRecursos"));
+    r.setCodigoAplicacao(row.required("CODIGOAPLICACAO", "CodigoAplicacao"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void credorFornecedor(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLCredorFornecedorDevedor_t>(lista, "CredorFornecedorDevedor", row);
-    identify(r.Identificacao(), row.text("TIPO"), row.text("NUMERO"));
-    r.setNome(row.text("NOME"));
-    if (row.filled("LOGRADOURO") || row.filled("BAIRRO") || row.filled("CIDADE") || row.filled("UF") ||
-        row.filled("CEP")) {
-        auto endereco = r.Endereco();
-        if (row.filled("LOGRADOURO"))
-            endereco.setLogradouro(row.text("LOGRADOURO"));
-        if (row.filled("BAIRRO"))
-            endereco.setBairro(row.text("BAIRRO"));
-        if (row.filled("CIDADE"))
-            endereco.setCidade(row.text("CIDADE"));
-        if (row.filled("UF"))
-            endereco.setUF(row.text("UF"));
-        if (row.filled("CEP"))
-            endereco.setCEP(row.text("CEP"));
-    }
-    if (row.filled("FORNECIMENTO"))
-        r.setFornecimento(row.text("FORNECIMENTO"));
+void credorFornecedor(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.CredorFornecedorDevedor().AddInOrder();
+    identify(r.Identificacao(), row, "TIPO", "NUMERO", "Identificacao");
+    r.setNome(row.required("NOME", "Nome"));
+    auto endereco = r.Endereco();
+    endereco.setLogradouro(row.required("LOGRADOURO", "gen:Logradouro"));
+    endereco.setBairro(row.required("BAIRRO", "gen:Bairro"));
+    endereco.setCidade(row.required("CIDADE", "gen:Cidade"));
+    if (row.filled("UF"))
+        endereco.setUF(row.text("UF"));
+    endereco.setCEP(row.required("CEP", "gen:CEP"));
+    r.setFornecimento(row.required("FORNECIMENTO", "Fornecimento"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void inscricaoGenerica(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLInscricaoGenerica_t>(lista, "InscricaoGenerica", row);
+void inscricaoGenerica(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.InscricaoGenerica().AddInOrder();
     auto inscricao = r.InscricaoGenerica();
-    inscricao.setTipo(row.text("TIPO"));
-    inscricao.setNumero(row.text("NUMERO"));
-    r.setNome(row.text("NOME"));
+    inscricao.setTipo(row.required("TIPO", "InscricaoGenerica"));
+    inscricao.setNumero(row.required("NUMERO", "gen:Numero"));
+    r.setNome(row.required("NOME", "Nome"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void historicoEmpenho(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLHistoricoEmpenho_t>(lista, "HistoricoEmpenho", row);
+// A commitment names its contract only with the contract's number; its year then goes with it.
+void historicoEmpenho(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.HistoricoEmpenho().AddInOrder();
     auto empenho = r.NumeroEmpenho();
-    empenho.setNumero(row.text("NUMERO"));
-    empenho.setAno(row.text("ANO"));
+    empenho.setNumero(row.required("NUMERO", "gen:Numero"));
+    empenho.setAno(row.integer("ANO"));
     r.setUnidadeOrcamentaria(row.integer("UO"));
     r.setUnidadeExecutora(row.integer("UE"));
-    if (row.filled("NUMEROCONTRATO") || row.filled("ANOCONTRATO")) {
+    if (row.filled("NUMEROCONTRATO")) {
         auto contrato = r.NumeroContrato();
-        if (row.filled("NUMEROCONTRATO"))
-            contrato.setNumero(row.text("NUMEROCONTRATO"));
-        if (row.filled("ANOCONTRATO"))
-            contrato.setAno(row.text("ANOCONTRATO"));
+        contrato.setNumero(row.text("NUMEROCONTRATO"));
+        contrato.setAno(row.integer("ANOCONTRATO"));
     }
-    r.setHistorico(row.text("HISTORICO"));
+    r.setHistorico(row.required("HISTORICO", "Historico"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void convenioInicial(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLConvenioInicial_t>(lista, "ConvenioInicial", row);
+void convenioInicial(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.ConvenioInicial().AddInOrder();
     auto numero = r.Numero();
     numero.setNumero(row.digits("NUMEROCONVENIO"));
-    numero.setAno(row.text("ANOCONVENIO"));
-    r.setTipoConvenio(row.text("TIPOCONVENIO"));
-    r.setOrgaoConcedente(row.text("ORGAOCONCEDENTE"));
-    r.setFonteRecursos(row.text("FONTERECURSO"));
-    r.setCodigoAplicacao(row.text("CODIGOAPLICACAO"));
-    identify(r.IdentificacaoFavorecido(), row.text("TIPODOCUMENTO"), row.text("NUMERODOCUMENTO"));
+    numero.setAno(row.integer("ANOCONVENIO"));
+    r.setTipoConvenio(row.required("TIPOCONVENIO", "TipoConvenio"));
+    r.setOrgaoConcedente(row.required("ORGAOCONCEDENTE", "OrgaoConcedente"));
+    r.setFonteRecursos(row.required("FONTERECURSO", "FonteRecursos"));
+    r.setCodigoAplicacao(row.required("CODIGOAPLICACAO", "CodigoAplicacao"));
+    identify(r.IdentificacaoFavorecido(), row, "TIPODOCUMENTO", "NUMERODOCUMENTO", "IdentificacaoFavorecido");
     auto legislacao = r.Legislacao();
     legislacao.setTipo(row.integer("TIPOLEGISLACAO"));
-    legislacao.setNumero(row.text("NUMEROLEGISLACAO"));
-    r.setNumeroProcessoNoOrgao(row.text("NUMEROPROCESSOORGAO"));
-    r.setDataAssinatura(row.text("DATAASSINATURA"));
-    r.setDataTermino(row.text("DATATERMINO"));
-    r.setObjeto(row.text("OBJETO"));
+    legislacao.setNumero(row.required("NUMEROLEGISLACAO", "aux:Numero"));
+    r.setNumeroProcessoNoOrgao(row.required("NUMEROPROCESSOORGAO", "NumeroProcessoNoOrgao"));
+    r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
+    r.setDataTermino(row.required("DATATERMINO", "DataTermino"));
+    r.setObjeto(row.required("OBJETO", "Objeto"));
+    r.setValorConvenioInicial(row.amount("VALOR", "ValorConvenioInicial"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void contratoInicial(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    auto r = addRegister<reenvio::TXMLContratoInicial_t>(lista, "ContratoInicial", row);
+void contratoInicial(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.ContratoInicial().AddInOrder();
     auto numero = r.Numero();
     numero.setNumero(row.digits("NUMEROCONTRATO"));
-    numero.setAno(row.text("ANOCONTRATO"));
+    numero.setAno(row.integer("ANOCONTRATO"));
     r.setTipoContratacao(row.integer("TIPOCONTRATACAO"));
-    identify(r.IdentificacaoContratado(), row.text("TIPODOCUMENTO"), row.text("NUMERODOCUMENTO"));
-    r.setNumeroProcessoNoOrgao(row.text("NUMEROPROCESSOORGAO"));
-    r.setObjeto(row.text("OBJETO"));
-    r.setDataAssinatura(row.text("DATAASSINATURA"));
-    r.setDataTermino(row.text("DATATERMINO"));
+    identify(r.IdentificacaoContratado(), row, "TIPODOCUMENTO", "NUMERODOCUMENTO", "IdentificacaoContratado");
+    r.setNumeroProcessoNoOrgao(row.required("NUMEROPROCESSOORGAO", "NumeroProcessoNoOrgao"));
+    r.setObjeto(row.required("OBJETO", "Objeto"));
+    r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
+    r.setDataTermino(row.required("DATATERMINO", "DataTermino"));
+    r.setValorContratoInicial(row.amount("VALOR", "ValorContratoInicial"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
 // Both amendment tables keep the amended agreement's or contract's number in NUMEROCONVENIO.
-template <class Item>
-void termoAditivo(reenvio::TXMLListaCadastros_t lista, const char* tag, const Row& row) {
-    auto r = addRegister<Item>(lista, tag, row);
-    r.setNumeroTermo(row.text("NUMEROTERMO"));
-    r.setAnoEmissao(row.text("ANOEMISSAO"));
-    auto numero = [&r] {
-        if constexpr (std::is_same_v<Item, reenvio::TXMLTermosAditivosConvenio_t>)
-            return r.NumeroConvenio();
-        else
-            return r.NumeroContrato();
-    }();
+void termoConvenio(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.TermosAditivosConvenio().AddInOrder();
+    r.setNumeroTermo(row.required("NUMEROTERMO", "NumeroTermo"));
+    r.setAnoEmissao(row.integer("ANOEMISSAO"));
+    auto numero = r.NumeroConvenio();
     numero.setNumero(row.digits("NUMEROCONVENIO"));
-    numero.setAno(row.text("ANOCONVENIO"));
-    r.setDescricaoAlteracao(row.text("DESCRICAOALTERACAO"));
-    r.setDataAssinatura(row.text("DATAASSINATURA"));
+    numero.setAno(row.integer("ANOCONVENIO"));
+    r.setDescricaoAlteracao(row.required("DESCRICAOALTERACAO", "DescricaoAlteracao"));
+    r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
+    r.setValorTermoAditivoConvenio(row.amount("VALOR", "ValorTermoAditivoConvenio"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void termoConvenio(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    termoAditivo<reenvio::TXMLTermosAditivosConvenio_t>(lista, "TermosAditivosConvenio", row);
+void termoContrato(cad::TXMLListaCadastros_t lista, const Row& row) {
+    auto r = lista.TermosAditivosContrato().AddInOrder();
+    r.setNumeroTermo(row.required("NUMEROTERMO", "NumeroTermo"));
+    r.setAnoEmissao(row.integer("ANOEMISSAO"));
+    auto numero = r.NumeroContrato();
+    numero.setNumero(row.digits("NUMEROCONVENIO"));
+    numero.setAno(row.integer("ANOCONVENIO"));
+    r.setDescricaoAlteracao(row.required("DESCRICAOALTERACAO", "DescricaoAlteracao"));
+    r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
+    r.setValorTermoAditivoContrato(row.amount("VALOR", "ValorTermoAditivoContrato"));
+    r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
-void termoContrato(reenvio::TXMLListaCadastros_t lista, const Row& row) {
-    termoAditivo<reenvio::TXMLTermosAditivosContrato_t>(lista, "TermosAditivosContrato", row);
-}
-
-// The nine sections in the document's order: the element (also the log row's description), the
-// staging table and how a row becomes a register.
+// The nine sections in the order of the registers document's list: the element (also the log
+// row's description), the staging table and how a row becomes a register.
 struct Section {
     const char* element;
     const char* table;
-    void (*fill)(reenvio::TXMLListaCadastros_t, const Row&);
+    void (*fill)(cad::TXMLListaCadastros_t, const Row&);
 };
 
 constexpr Section kSections[] = {
@@ -266,8 +306,8 @@ constexpr Section kSections[] = {
     {"InscricaoGenerica", "ADP_CAD_GENERICA", inscricaoGenerica},
     {"HistoricoEmpenho", "ADP_CAD_HISTORICO", historicoEmpenho},
     {"ConvenioInicial", "ADP_CAD_CONVENIOINICIAL", convenioInicial},
-    {"ContratoInicial", "ADP_CAD_CONTRATOINICIAL", contratoInicial},
     {"TermosAditivosConvenio", "ADP_CAD_ADCONVENIO", termoConvenio},
+    {"ContratoInicial", "ADP_CAD_CONTRATOINICIAL", contratoInicial},
     {"TermosAditivosContrato", "ADP_CAD_ADCONTRATO", termoContrato},
 };
 
@@ -333,11 +373,11 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
         m_log.setSectionTotal(1);
         m_log.setRunTotal(1 + static_cast<int>(std::size(kSections)));
         m_log.Insere(QStringLiteral("Descritor"));
-        auto root = output.create<reenvio::TXMLCadastrosContabeis_t>(reenvio::kCadastrosContabeis,
-                                                                     {.anoExercicio = year,
-                                                                      .entidade = codigoEntidade,
-                                                                      .municipio = municipio,
-                                                                      .dataCriacao = m_today});
+        auto root = output.create<cad::TXMLCadastrosContabeis_t>(cad::kCadastrosContabeis,
+                                                                 {.anoExercicio = year,
+                                                                  .entidade = codigoEntidade,
+                                                                  .municipio = municipio,
+                                                                  .dataCriacao = m_today});
         m_log.setCurrentImage(generation::LogImage::Generated);
         m_log.stepSection();
 

@@ -22,8 +22,10 @@ class RunLog;
 }
 
 // The registers document that sends again, for one entity of the municipality other than the city
-// hall, the registers it loaded (ADP_CAD_*) and the user marked for a month. Written in the older
-// registers layout, to be sent with the court's collector under that entity's own user.
+// hall, the registers it loaded (ADP_CAD_*) and the user marked for a month. Its body follows the
+// registers document's table, the layout of the schema it names (the older layout's order and
+// elements would be refused by the court's collector), to be sent with the collector under that
+// entity's own user.
 namespace audesp::incorporation {
 
 // RzMes: "Janeiro" to "Dezembro" and "13º Encerramento " (its trailing blank is part of the file
@@ -37,14 +39,23 @@ QString resendFileName(const QString& empresa, const QString& year, int month);
 // this program, never the main entity.
 Sql resendEntityLookup();
 
-// A register value that must be a whole number and is not (no digit at all, or beyond 32 bits).
+// A register the registers layout cannot take as it is: a value that must be a whole number or an
+// amount and is not (no digit at all, beyond 32 bits), a value the layout requires that is blank,
+// or a register the layout has no place for.
 class RegisterValueError : public std::runtime_error {
 public:
     RegisterValueError(const QString& section, const QString& codigo, const QString& column,
                        const QString& value);
+    // `element` of the layout is required and the register's column is blank.
+    static RegisterValueError missing(const QString& section, const QString& codigo, const QString& element);
+    // The register cannot be written, `why`.
+    static RegisterValueError unwritable(const QString& section, const QString& codigo, const QString& why);
+
     const QString& message() const { return m_message; }
 
 private:
+    explicit RegisterValueError(QString message);
+
     QString m_message;
 };
 

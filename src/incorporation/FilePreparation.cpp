@@ -149,7 +149,25 @@ bool ALTERA_TOPO_XML(QByteArray& text, int year) {
 }
 
 void ALTERA_CONTEUDO_XML(QByteArray& text) {
-    text.replace("><", ">\r\n<");
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype tagStart = -1; // where the tag that the next ">" closes began
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '<')
+            tagStart = i;
+        out += c;
+        if (c != '>' || i + 1 >= text.size() || text.at(i + 1) != '<')
+            continue;
+        // A start tag followed at once by its end tag is an empty element: a line break between
+        // them would become its value.
+        const bool startTag = tagStart >= 0 && tagStart + 1 < i &&
+                              !std::strchr("/?!", text.at(tagStart + 1)) && text.at(i - 1) != '/';
+        const bool endTagFollows = i + 2 < text.size() && text.at(i + 2) == '/';
+        if (!(startTag && endTagFollows))
+            out += "\r\n";
+    }
+    text = std::move(out);
 }
 
 void LIMPA_ARQUIVO(QByteArray& text) {

@@ -16,7 +16,8 @@ bool arquivoProprio(const QByteArray& text);
 // that is none of the loader's documents leaves the text unchanged. False when nothing changed.
 bool ALTERA_TOPO_XML(QByteArray& text, int year);
 
-// Puts every tag that follows another directly on a line of its own ("><" becomes ">" CR LF "<").
+// Puts every tag that follows another directly on a line of its own ("><" becomes ">" CR LF "<"),
+// except the end tag of an empty element, which stays beside its start tag.
 void ALTERA_CONTEUDO_XML(QByteArray& text);
 
 // Removes every empty default-namespace declaration and turns every "&" that starts no entity or

@@ -50,6 +50,11 @@ private:
     const std::function<void()>& m_work;
 };
 
+// The company code as the marker and staging rows keep it: typed "03" is entity "3".
+QString codigoEntidade(const QString& digitado) {
+    return QString::number(digitado.trimmed().toInt());
+}
+
 } // namespace
 
 bool caminhoDoMes(const QString& caminho, int mes) {
@@ -105,7 +110,7 @@ std::array<bool, 14> IncorporationRun::StatusXML(TipoArquivo tipo, const QString
     FbTransaction tr = m_services.db.begin();
     FbStatement st(
         tr, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND TIPO = ?",
-                QString::number(exercicio()), entidade.trimmed(),
+                QString::number(exercicio()), codigoEntidade(entidade),
                 QString::fromUtf8(fileType(tipo).descritorTipo.text())));
     FbResultSet rs = st.open();
     while (rs.next()) {
@@ -136,7 +141,7 @@ CargaResult IncorporationRun::BtnOkClick(const CargaChoices& choices) {
         ui.warning(QStringLiteral("Informe a Entidade do DURV!!!"));
         return {false, CampoCarga::Entidade, false};
     }
-    const QString entidade = QString::number(digitado.toInt());
+    const QString entidade = codigoEntidade(digitado);
     const int entidadeAudesp =
         firstText(m_services.db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", entidade.toInt()))
             .value_or(QString())

@@ -134,7 +134,8 @@ constexpr Leaf kParte[] = {
     {&old::TXMLInscricaoGenericaDoc_t::NumeroRow, "NUMERODOCUMENTO"},
 };
 
-// The contracted party as kParte reads it; the guarantee is not loaded.
+// The contracted party as kParte reads it; the guarantee is not loaded. The amount is kept as
+// written, for the entity's re-send document.
 constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"TIPODOCUMENTO", 10},
                                                {"NUMEROCONTRATO", 30},
@@ -145,7 +146,8 @@ constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"OBJETO", 4000},
                                                {"DATAASSINATURA", 10},
                                                {"DATATERMINO", 10},
-                                               {"TIPO", 10}};
+                                               {"TIPO", 10},
+                                               {"VALOR", 20}};
 using Ct = cad::TXMLContratoInicial_t;
 constexpr Leaf kContrato[] = {
     {&cad::TXMLNumeroContrato_t_gen::NumeroRow, "NUMEROCONTRATO"},
@@ -155,16 +157,29 @@ constexpr Leaf kContrato[] = {
     {&Ct::ObjetoRow, "OBJETO"},
     {&Ct::DataAssinaturaRow, "DATAASSINATURA"},
     {&Ct::DataTerminoRow, "DATATERMINO"},
+    {&Ct::ValorContratoInicialRow, "VALOR"},
     {&Ct::OperacaoCadastroRow, "OPERACAO"},
 };
 
 // The favoured party as kParte reads it, the act's kind and number; the older layout's own generic
-// inscription of the agreement fills TIPO and NUMERODOCUMENTO too.
-constexpr RegisterColumn kConvenioColumns[] = {
-    {"OPERACAO", 10},         {"TIPODOCUMENTO", 10},   {"TIPOLEGISLACAO", 10},   {"NUMEROCONVENIO", 30},
-    {"ANOCONVENIO", 10},      {"NUMERODOCUMENTO", 30}, {"NUMEROLEGISLACAO", 30}, {"TIPOCONVENIO", 10},
-    {"ORGAOCONCEDENTE", 200}, {"FONTERECURSO", 10},    {"CODIGOAPLICACAO", 20},  {"NUMEROPROCESSOORGAO", 50},
-    {"OBJETO", 4000},         {"DATAASSINATURA", 10},  {"DATATERMINO", 10},      {"TIPO", 10}};
+// inscription of the agreement fills TIPO and NUMERODOCUMENTO too. The amount is kept as written.
+constexpr RegisterColumn kConvenioColumns[] = {{"OPERACAO", 10},
+                                               {"TIPODOCUMENTO", 10},
+                                               {"TIPOLEGISLACAO", 10},
+                                               {"NUMEROCONVENIO", 30},
+                                               {"ANOCONVENIO", 10},
+                                               {"NUMERODOCUMENTO", 30},
+                                               {"NUMEROLEGISLACAO", 30},
+                                               {"TIPOCONVENIO", 10},
+                                               {"ORGAOCONCEDENTE", 200},
+                                               {"FONTERECURSO", 10},
+                                               {"CODIGOAPLICACAO", 20},
+                                               {"NUMEROPROCESSOORGAO", 50},
+                                               {"OBJETO", 4000},
+                                               {"DATAASSINATURA", 10},
+                                               {"DATATERMINO", 10},
+                                               {"TIPO", 10},
+                                               {"VALOR", 20}};
 using Cv = cad::TXMLConvenioInicial_t;
 constexpr Leaf kConvenio[] = {
     {&old::TXMLIdentificacaoInscricaoGenerica_t::TipoRow, "TIPO"},
@@ -181,14 +196,15 @@ constexpr Leaf kConvenio[] = {
     {&Cv::ObjetoRow, "OBJETO"},
     {&Cv::DataAssinaturaRow, "DATAASSINATURA"},
     {&Cv::DataTerminoRow, "DATATERMINO"},
+    {&Cv::ValorConvenioInicialRow, "VALOR"},
     {&Cv::OperacaoCadastroRow, "OPERACAO"},
 };
 
 // One map for both kinds of amendment: a contract amendment keeps the amended contract's number and
-// year in NUMEROCONVENIO and ANOCONVENIO too.
+// year in NUMEROCONVENIO and ANOCONVENIO too; the amendment's amount is kept as written.
 constexpr RegisterColumn kAditivoColumns[] = {
-    {"OPERACAO", 10},    {"NUMEROTERMO", 30},         {"ANOEMISSAO", 10},    {"NUMEROCONVENIO", 30},
-    {"ANOCONVENIO", 10}, {"DESCRICAOALTERACAO", 255}, {"DATAASSINATURA", 10}};
+    {"OPERACAO", 10},    {"NUMEROTERMO", 30},         {"ANOEMISSAO", 10},     {"NUMEROCONVENIO", 30},
+    {"ANOCONVENIO", 10}, {"DESCRICAOALTERACAO", 255}, {"DATAASSINATURA", 10}, {"VALOR", 20}};
 using Ac = cad::TXMLTermosAditivosConvenio_t;
 using Ak = cad::TXMLTermosAditivosContrato_t;
 constexpr Leaf kAditivo[] = {
@@ -204,6 +220,8 @@ constexpr Leaf kAditivo[] = {
     {&Ak::DescricaoAlteracaoRow, "DESCRICAOALTERACAO", Rule::Cut},
     {&Ac::DataAssinaturaRow, "DATAASSINATURA"},
     {&Ak::DataAssinaturaRow, "DATAASSINATURA"},
+    {&Ac::ValorTermoAditivoConvenioRow, "VALOR"},
+    {&Ak::ValorTermoAditivoContratoRow, "VALOR"},
     {&Ac::OperacaoCadastroRow, "OPERACAO"},
     {&Ak::OperacaoCadastroRow, "OPERACAO"},
 };

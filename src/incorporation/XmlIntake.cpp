@@ -1,10 +1,12 @@
 #include "incorporation/XmlIntake.h"
 
+#include "bindings/ReverseBinder.h"
 #include "core/settings/AudespIni.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
 #include "core/xml/SafeXml.h"
 #include "incorporation/FilePreparation.h"
+#include "incorporation/LoadTables.h"
 
 #include <QFileInfo>
 
@@ -130,12 +132,14 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
 
     std::optional<xml::XmlProblem> problem;
     QString root;
+    QString rootUri;
     bool cancelled = false;
     m_ui.runWork(QStringLiteral("Carregando Arquivo..."), [&](WorkProgress& progress) {
         LIMPA_ARQUIVO(m_texto);
         xml::StreamOptions options;
-        options.onElement = [&root](const QString& localName, const QString&) {
+        options.onElement = [&root, &rootUri](const QString& localName, const QString& namespaceUri) {
             root = localName;
+            rootUri = namespaceUri;
             return false;
         };
         options.progress = reportTo(progress);
@@ -147,6 +151,12 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
         return false;
 
     if (!problem) {
+        // A document of another type would meet a schema that does not declare its root, and the
+        // user would read a validator's cause instead of what is wrong.
+        if (!xml::ReverseBinder(*fileType(tipo).document).isRoot(root, rootUri)) {
+            m_ui.warning(QStringLiteral("Arquivo XML não é referente ao Arquivo Selecionado!!!"));
+            return false;
+        }
         const QString schema = schemaFile(tipo, root, pasta);
         if (schema.isEmpty())
             return false;

@@ -51,8 +51,9 @@ public:
     QString RETORNA_CAMINHO_AUDESP();
 
     // Cleans the file `caminho` in memory (reading it first when it is not the one chosen) and
-    // validates it against the court's schema of `tipo`. True when it is valid; every refusal has
-    // told the user why.
+    // validates it against the court's schema of `tipo`; a root that is not one of `tipo` is
+    // refused first ("Arquivo XML não é referente ao Arquivo Selecionado!!!"). True when it is
+    // valid; every refusal has told the user why.
     bool Valida_xml(const QString& caminho, TipoArquivo tipo);
 
     // The text the load walks: the file as read, prepared and cleaned.

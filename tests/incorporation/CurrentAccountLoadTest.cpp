@@ -332,6 +332,15 @@ TEST_F(CurrentAccountLoading, ARowThatCannotBeStoredRollsTheFileBack) {
         {item("DisponibilidadeFinanceira",
               "<Entidade>12347</Entidade><FonteRecursos>01234567890</FonteRecursos>"),
          ", DisponibilidadeFinanceira: "},
+        // The amounts' columns keep two places and thirteen digits before them: a third place would
+        // be rounded away, a larger number refused by the database.
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("<SaldoInicial>1234.50"), QLatin1String("<SaldoInicial>1234.505")),
+         ", SaldoInicial: \"1234.505\""},
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("<MovimentoCredito>10.00"),
+                      QLatin1String("<MovimentoCredito>12345678901234.00")),
+         ", MovimentoCredito: \"12345678901234.00\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

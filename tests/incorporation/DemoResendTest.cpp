@@ -1,10 +1,10 @@
-#include "bindings/CadastrosContabeisReenvio.h"
 #include "bindings/DocumentWriter.h"
-#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
 #include "generation/RunLog.h"
 #include "incorporation/EntityResendDocument.h"
 #include "incorporation/EntityResendSelection.h"
+
+#include "ResendFixture.h"
 
 #include "support/DbRows.h"
 #include "support/ScriptedInteraction.h"
@@ -61,8 +61,7 @@ TEST(DemoResend, TheInstitutesMarkedRegistersOfMayGoOutValid) {
     QFile file(document.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroscontabeis_reenvio::kCadastrosContabeis),
-              QStringList());
+    EXPECT_EQ(incorporation::testing::packageErrors(written, QStringLiteral("2016")), QStringList());
     for (const char* element :
          {"<CredorFornecedorDevedor>", "<HistoricoEmpenho>", "<ContratoInicial>", "<TermosAditivosContrato>"})
         EXPECT_EQ(written.count(element), 1) << element;

@@ -1,8 +1,8 @@
 #include "incorporation/EntityResendDocument.h"
+#include "incorporation/IncorporationRun.h"
+#include "incorporation/RecordLoader.h"
 
-#include "bindings/CadastrosContabeisReenvio.h"
 #include "bindings/DocumentWriter.h"
-#include "bindings/StructuralSchema.h"
 #include "generation/RunLog.h"
 
 #include "ResendFixture.h"
@@ -24,8 +24,9 @@ const QString kMaioFile = QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_
 
 using Columns = std::initializer_list<std::pair<const char*, const char*>>;
 
-// The institute's registers loaded in April, one or two of each kind marked for May, and rows that
-// must stay out: the chamber's marked for May, the institute's marked for June or not at all.
+// The institute's registers loaded in April, one or two of each kind marked for May (a commitment
+// with a contract year and no contract number), and rows that must stay out: the chamber's marked for May,
+// the institute's marked for June or not at all.
 class ResendDocument : public ResendDb {
 public:
     void SetUp() override {
@@ -43,11 +44,22 @@ public:
                                    {"NOMECONTACORRENTE", "MOVIMENTO"},
                                    {"CODFONTEREC", "04"},
                                    {"CODIGOAPLICACAO", "110.000"}});
-        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "12345678000190"}, {"NOME", "SEM ENDERECO"}});
-        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "04"},
-                                     {"NUMERO", "998877"},
-                                     {"NOME", "SO CIDADE"},
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"},
+                                     {"NUMERO", "12345678000190"},
+                                     {"NOME", "SEM UF"},
+                                     {"LOGRADOURO", "RUA A, 1"},
+                                     {"BAIRRO", "CENTRO"},
                                      {"CIDADE", "LISBOA"},
+                                     {"CEP", "17800000"},
+                                     {"FORNECIMENTO", "MATERIAL"}});
+        stage("ADP_CAD_FORNECEDOR", {{"TIPO", "02"},
+                                     {"NUMERO", "12345678909"},
+                                     {"NOME", "PESSOA"},
+                                     {"LOGRADOURO", "RUA B, 2"},
+                                     {"BAIRRO", "VILA"},
+                                     {"CIDADE", "ADAMANTINA"},
+                                     {"UF", "SP"},
+                                     {"CEP", "17800001"},
                                      {"FORNECIMENTO", "SERVICOS"}});
         stage("ADP_CAD_GENERICA", {{"TIPO", "05"}, {"NUMERO", "4711"}, {"NOME", "ENTIDADE EXTERIOR"}});
         stage("ADP_CAD_HISTORICO", {{"NUMERO", "123"},
@@ -69,7 +81,8 @@ public:
                                           {"NUMEROPROCESSOORGAO", "55/2016"},
                                           {"DATAASSINATURA", "2016-05-02"},
                                           {"DATATERMINO", "2016-12-31"},
-                                          {"OBJETO", "REPASSE"}});
+                                          {"OBJETO", "REPASSE"},
+                                          {"VALOR", "1500.5"}});
         stage("ADP_CAD_CONTRATOINICIAL", {{"NUMEROCONTRATO", "007/2016"},
                                           {"ANOCONTRATO", "2016"},
                                           {"TIPOCONTRATACAO", "3"},
@@ -78,19 +91,22 @@ public:
                                           {"NUMEROPROCESSOORGAO", "9/2016"},
                                           {"OBJETO", "OBRA"},
                                           {"DATAASSINATURA", "2016-05-03"},
-                                          {"DATATERMINO", "2016-11-30"}});
+                                          {"DATATERMINO", "2016-11-30"},
+                                          {"VALOR", "2000"}});
         stage("ADP_CAD_ADCONVENIO", {{"NUMEROTERMO", "1"},
                                      {"ANOEMISSAO", "2016"},
                                      {"NUMEROCONVENIO", "12/2016"},
                                      {"ANOCONVENIO", "2016"},
                                      {"DESCRICAOALTERACAO", "PRAZO"},
-                                     {"DATAASSINATURA", "2016-05-10"}});
+                                     {"DATAASSINATURA", "2016-05-10"},
+                                     {"VALOR", "0.00"}});
         stage("ADP_CAD_ADCONTRATO", {{"NUMEROTERMO", "2"},
                                      {"ANOEMISSAO", "2016"},
                                      {"NUMEROCONVENIO", "7"},
                                      {"ANOCONVENIO", "2016"},
                                      {"DESCRICAOALTERACAO", "VALOR"},
-                                     {"DATAASSINATURA", "2016-05-11"}});
+                                     {"DATAASSINATURA", "2016-05-11"},
+                                     {"VALOR", "250.00"}});
         stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "1"}, {"NOME", "DA CAMARA"}}, 2);
         stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "2"}, {"NOME", "DE JUNHO"}}, 3, "06");
         stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "3"}, {"NOME", "SEM MARCA"}}, 3, nullptr);
@@ -144,8 +160,10 @@ TEST_F(ResendDocument, TheMarkedRegistersOfTheEntityAndMonthMatchTheGoldenFile) 
     ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
     const QByteArray written = fileBytes(kMaioFile);
     expectGolden(written, kMaioFile);
-    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroscontabeis_reenvio::kCadastrosContabeis),
-              QStringList());
+    // The schema the document names, as the package lays it out: the registers document's.
+    EXPECT_TRUE(written.contains("../cadcontabeis/AUDESP_CADASTROSCONTABEIS_2016_A.XSD"));
+    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
+    EXPECT_FALSE(written.contains("NomeBanco"));
     for (const char* absent : {"DA CAMARA", "DE JUNHO", "SEM MARCA"})
         EXPECT_FALSE(written.contains(absent)) << absent;
     EXPECT_EQ(ui.texts(), QStringList({"Arquivo Gerado com Sucesso!!!",
@@ -161,7 +179,7 @@ TEST_F(ResendDocument, TheMarkedRegistersOfTheEntityAndMonthMatchTheGoldenFile) 
     }
     EXPECT_EQ(logged, QStringList({"Descritor=1", "CodigoAplicacao=2", "DomicilioBancario=1",
                                    "CredorFornecedorDevedor=2", "InscricaoGenerica=1", "HistoricoEmpenho=1",
-                                   "ConvenioInicial=1", "ContratoInicial=1", "TermosAditivosConvenio=1",
+                                   "ConvenioInicial=1", "TermosAditivosConvenio=1", "ContratoInicial=1",
                                    "TermosAditivosContrato=1"}));
 }
 
@@ -172,8 +190,7 @@ TEST_F(ResendDocument, AMonthWithoutMarksGivesTheHeaderAlone) {
         fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Junho.XML"));
     EXPECT_TRUE(written.contains("<Descritor>"));
     EXPECT_FALSE(written.contains("ListaCadastros"));
-    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroscontabeis_reenvio::kCadastrosContabeis),
-              QStringList());
+    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
     EXPECT_EQ(ui.texts().size(), 2);
     EXPECT_EQ(log.rows().size(), 10u);
 }
@@ -184,7 +201,8 @@ TEST_F(ResendDocument, TheClosingMonthTakesItsMarksAndItsNameWithTheTrailingBlan
     const QByteArray written =
         fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_13º Encerramento .XML"));
     EXPECT_TRUE(written.contains("ENTIDADE EXTERIOR"));
-    EXPECT_FALSE(written.contains("SEM ENDERECO"));
+    EXPECT_FALSE(written.contains("SEM UF"));
+    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
 }
 
 TEST_F(ResendDocument, WhatStopsARunIsToldAndWritesNothing) {
@@ -252,6 +270,98 @@ TEST_F(ResendDocument, ANumberThatIsNoWholeNumberKeepsTheOldFile) {
         exec(Sql("UPDATE ") + table + Sql(" SET ") + Sql::identifier(QString::fromLatin1(c.column)) +
              Sql(" = ? WHERE CODIGO = ?", saved == u"<null>" ? QString() : saved, codigo.toInt()));
     }
+}
+
+// A register the layout cannot take as it is (a value it requires left blank, an identification it
+// has no place for, an amount that is none) is named with its section; the earlier file stays.
+TEST_F(ResendDocument, ARegisterTheLayoutCannotTakeKeepsTheOldFile) {
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* value; // null for none
+        const char* section;
+        const char* why;
+    } cases[] = {
+        {"ADP_CAD_FORNECEDOR", "CEP", " ", "CredorFornecedorDevedor",
+         " não tem gen:CEP, que o leiaute exige."},
+        {"ADP_CAD_FORNECEDOR", "FORNECIMENTO", nullptr, "CredorFornecedorDevedor",
+         " não tem Fornecimento, que o leiaute exige."},
+        {"ADP_CAD_FORNECEDOR", "TIPO", "04", "CredorFornecedorDevedor",
+         " está identificado pelo tipo 04 em Identificacao, que só aceita CNPJ (01), CPF (02) ou "
+         "identificação especial (03)."},
+        {"ADP_CAD_BANCARIO", "CODIGOAPLICACAO", nullptr, "DomicilioBancario",
+         " não tem CodigoAplicacao, que o leiaute exige."},
+        {"ADP_CAD_CONVENIOINICIAL", "VALOR", nullptr, "ConvenioInicial",
+         " não tem ValorConvenioInicial, que o leiaute exige."},
+        {"ADP_CAD_ADCONTRATO", "VALOR", "1,5X", "TermosAditivosContrato",
+         " está com \"1,5X\" em ValorTermoAditivoContrato, que não é um valor."},
+    };
+    writeOld(kMaioFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const Sql table = Sql::identifier(QString::fromLatin1(c.table));
+        const Sql column = Sql::identifier(QString::fromLatin1(c.column));
+        const QString codigo =
+            rows(Sql("SELECT MIN(CODIGO) FROM ") + table + Sql(" WHERE REENVIO = '05' AND ENTIDADE_DURV = 3"))
+                .value(0);
+        const QString saved =
+            rows(Sql("SELECT ") + column + Sql(" FROM ") + table + Sql(" WHERE CODIGO = ?", codigo.toInt()))
+                .value(0);
+        exec(Sql("UPDATE ") + table + Sql(" SET ") + column +
+             Sql(" = ? WHERE CODIGO = ?", c.value ? QString::fromUtf8(c.value) : QString(), codigo.toInt()));
+
+        EXPECT_EQ(generate(kMaio), ResendOutcome::Failed);
+        EXPECT_EQ(ui.messages().back().text, QStringLiteral("O registro ") + codigo + QStringLiteral(" de ") +
+                                                 QString::fromLatin1(c.section) + QString::fromUtf8(c.why) +
+                                                 QStringLiteral(" O arquivo não foi gerado."));
+        EXPECT_EQ(log.rows().back().description, QString::fromLatin1(c.section));
+        EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+        EXPECT_FALSE(ui.texts().contains(QStringLiteral("Arquivo Gerado com Sucesso!!!")));
+        EXPECT_EQ(fileBytes(kMaioFile), QByteArray("old"));
+        exec(Sql("UPDATE ") + table + Sql(" SET ") + column +
+             Sql(" = ? WHERE CODIGO = ?", saved == u"<null>" ? QString() : saved, codigo.toInt()));
+    }
+    EXPECT_EQ(generate(kMaio), ResendOutcome::Generated);
+}
+
+// What the loader keeps of a registers document of the court's layout is what the re-send writes
+// back: the monthly writer's own document, one register of each kind, loaded for the institute and
+// marked whole, goes out valid with its amounts.
+TEST_F(ResendDocument, LoadedRegistersGoBackOutValidWithTheirAmounts) {
+    QFile source(QStringLiteral(AUDESP_BINDINGS_GOLDEN_DIR "/monthly/cadastros_2014.xml"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    text.replace("<gen:Entidade>5</gen:Entidade>", "<gen:Entidade>12347</gen:Entidade>")
+        .replace("<gen:AnoExercicio>2014<", "<gen:AnoExercicio>2016<");
+    const QString path = QDir(outputFolder()).filePath(QStringLiteral("instituto_MARCO.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    exec("UPDATE TABEMPRESA SET TIPO = EMPRESA");
+    ui.answer(true);
+    IncorporationRun load(IncorporationServices{.db = db,
+                                                .ui = ui,
+                                                .loaders = recordLoaders(),
+                                                .validaXml = [](const QString&, TipoArquivo) { return true; },
+                                                .texto = [&text] { return text; }},
+                          ModoCarga::Normal);
+    ASSERT_TRUE(load.BtnOkClick({Operacao::Inclusao, 0, 2, QStringLiteral("3"), path}).committed)
+        << ui.texts().join('|').toStdString();
+    for (const char* table : {"ADP_CAD_APLICACAO", "ADP_CAD_BANCARIO", "ADP_CAD_FORNECEDOR",
+                              "ADP_CAD_GENERICA", "ADP_CAD_HISTORICO", "ADP_CAD_CONVENIOINICIAL",
+                              "ADP_CAD_CONTRATOINICIAL", "ADP_CAD_ADCONVENIO", "ADP_CAD_ADCONTRATO"})
+        exec(Sql("UPDATE ") + Sql::identifier(QString::fromLatin1(table)) +
+             Sql(" SET REENVIO = '05' WHERE MES = '03'"));
+
+    ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+    const QByteArray written = fileBytes(kMaioFile);
+    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
+    for (const char* amount : {"<ValorConvenioInicial>1000000.00</ValorConvenioInicial>",
+                               "<ValorTermoAditivoConvenio>-500.00</ValorTermoAditivoConvenio>",
+                               "<ValorContratoInicial>12345.67</ValorContratoInicial>",
+                               "<ValorTermoAditivoContrato>500.00</ValorTermoAditivoContrato>"})
+        EXPECT_TRUE(written.contains(amount)) << amount;
 }
 
 TEST_F(ResendDocument, AFailedWriteTellsTheCollectorHintAndTheError) {

@@ -2,6 +2,9 @@
 
 #include "core/data/UnitOfWork.h"
 #include "incorporation/DocumentWalk.h"
+#include "incorporation/XmlIntake.h"
+
+#include "bindings/SchemaPackage.h"
 
 #include "IncorporationTestSupport.h"
 #include "support/PrintQt.h"
@@ -161,12 +164,6 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          "Operação Cancelada!!!\rArquivo com Erros, verifique!!!", CampoCarga::Nenhum},
         {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, true,
          "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Mes},
-        {"trial balance chosen as current accounts", 2, 2, "2", "x.xml",
-         trialBalance(movimento(200, "1", "1.00", "D")), true, true,
-         "Arquivo XML não é referente ao Arquivo Selecionado!!!", CampoCarga::Nenhum},
-        {"root in another namespace", 0, 2, "2", "x_MARCO.xml",
-         with(regs, [](Doc& d) { d.area = QStringLiteral("dadoscontabeis"); }), true, true,
-         "Arquivo XML não é referente ao Arquivo Selecionado!!!", CampoCarga::Nenhum},
         {"another year", 2, 2, "2", "x.xml",
          with(currentAccounts({}), [](Doc& d) { d.ano = QStringLiteral("2015"); }), true, true,
          "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
@@ -223,6 +220,61 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
             ASSERT_EQ(user.questions().size(), 1u);
             EXPECT_FALSE(user.questions()[0].defaultYes);
         }
+    }
+}
+
+// A file of another type is told so through the real intake, before its schema is tried and
+// before anything is asked or deleted.
+TEST_F(LoadRun, AFileOfAnotherTypeIsToldSoBeforeItsSchema) {
+    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2016"));
+    dir.write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
+    QFile demo(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/INSTITUTO_BALANCETE_MARCO_2016.xml"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    dir.write(QStringLiteral("INSTITUTO_BALANCETE_MARCO_2016.xml"), demo.readAll());
+    // A file of this system keeps its root as written (another program's gets the court's).
+    Doc otherNamespace = registers(codigoAplicacao(QStringLiteral("I")));
+    otherNamespace.area = QStringLiteral("dadoscontabeis");
+    QByteArray own = otherNamespace.text();
+    own.insert(own.indexOf('\n') + 1, "<!--*-->\n<!--*-->\n<!--*     QUARVELO *-->\n");
+    dir.write(QStringLiteral("x_MARCO.xml"), own);
+    const struct {
+        const char* name;
+        TipoArquivo tipo;
+        const char* file;
+    } cases[] = {
+        {"the demo institute's trial balance as current accounts", TipoArquivo::ContasCorrentes,
+         "INSTITUTO_BALANCETE_MARCO_2016.xml"},
+        {"registers whose root is in another namespace", TipoArquivo::CadastrosContabeis, "x_MARCO.xml"},
+    };
+    const QStringList before = tables();
+    xml::SchemaValidator validator;
+    IntakeSettings settings;
+    settings.iniFolder = dir.path();
+    settings.nomesXsd = buildNomesXsd(QStringLiteral("2016"), anoLayout(QStringLiteral("2016")));
+    settings.exercicio = 2016;
+    settings.hoje = QDate(2016, 4, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedInteraction user;
+        XmlIntake intake(user, validator, settings);
+        IncorporationRun r(IncorporationServices{.db = db,
+                                                 .ui = user,
+                                                 .loaders = loaders,
+                                                 .validaXml =
+                                                     [&intake](const QString& path, TipoArquivo tipo) {
+                                                         return intake.Valida_xml(path, tipo);
+                                                     },
+                                                 .texto = [&intake] { return intake.texto(); }},
+                           ModoCarga::Normal);
+        const CargaResult result = r.BtnOkClick(
+            {Operacao::Inclusao, int(c.tipo), 2, QStringLiteral("3"), dir.file(QString::fromLatin1(c.file))});
+        EXPECT_FALSE(result.committed);
+        EXPECT_EQ(user.texts(),
+                  (QStringList{QStringLiteral("Arquivo XML não é referente ao Arquivo Selecionado!!!"),
+                               QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!")}));
+        EXPECT_TRUE(user.questions().empty());
+        EXPECT_EQ(tables(), before);
     }
 }
 
@@ -288,6 +340,24 @@ TEST_F(LoadRun, RegistersReplaceTheMonthAndOneMarker) {
     EXPECT_EQ(test::rows(db, "SELECT COUNT(DISTINCT CODIGO) FROM ADP_CAD_APLICACAO"), QStringList{"2"});
     EXPECT_EQ(afterRuns, 2);
     EXPECT_EQ(validated, dir.file(QStringLiteral("camara_MARCO.xml")));
+}
+
+// The panel reads the marker rows under the code the run writes them with, however it was typed.
+TEST_F(LoadRun, LoadedMonthsPanelNormalisesTheTypedCode) {
+    const Doc doc = registers(codigoAplicacao(QStringLiteral("I")));
+    ui.answer(true);
+    text = doc.text();
+    dir.write(QStringLiteral("x_ABRIL.xml"), text);
+    ASSERT_TRUE(run()
+                    .BtnOkClick({Operacao::Inclusao, 0, 3, QStringLiteral("02"), dir.file("x_ABRIL.xml")})
+                    .committed);
+    for (const char* typed : {"2", "02", " 002 "}) {
+        SCOPED_TRACE(typed);
+        const auto months = run().StatusXML(TipoArquivo::CadastrosContabeis, QString::fromLatin1(typed));
+        EXPECT_TRUE(months[2]);
+        EXPECT_TRUE(months[3]);
+        EXPECT_EQ(std::count(months.begin(), months.end(), true), 2);
+    }
 }
 
 // A refused row rolls back the whole file, the deletion of the month's earlier rows included,

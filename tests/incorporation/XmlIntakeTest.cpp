@@ -1,6 +1,7 @@
 #include "incorporation/XmlIntake.h"
 
 #include "incorporation/CargaXml.h"
+#include "incorporation/FilePreparation.h"
 
 #include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
@@ -142,6 +143,8 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
         tagsOnly(foreign(kCadastros, "<CadastrosContabeis xmlns=\"" + base +
                                          "cadastroscontabeis\" xmlns:gen=\"" + base + "generico\">"));
     oneLine.replace("\r\n", "");
+    QByteArray emptyElement = oneLine;
+    emptyElement.replace("<DVCodigoAgencia>5</DVCodigoAgencia>", "<DVCodigoAgencia></DVCodigoAgencia>");
     QByteArray balancete13 = foreign(kBalancete, "<BalanceteContabilGeral_13 xmlns=\"x\">");
     balancete13.replace("</BalanceteContabilGeral>", "</BalanceteContabilGeral_13>");
     QByteArray ampersands = kCadastros;
@@ -220,6 +223,14 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
              EXPECT_EQ(tagsOnly(afterRootTag(intake.texto(), "CadastrosContabeis")).trimmed(),
                        afterRootTag(oneLine, "CadastrosContabeis"));
              EXPECT_GT(intake.texto().count('\n'), 100);
+         }},
+        {"foreign empty element stays empty",
+         emptyElement,
+         TipoArquivo::CadastrosContabeis,
+         true,
+         {},
+         [](const XmlIntake& intake) {
+             EXPECT_TRUE(intake.texto().contains("\r\n<DVCodigoAgencia></DVCodigoAgencia>\r\n<NomeAgencia>"));
          }},
         {"foreign _13 root",
          balancete13,
@@ -303,6 +314,23 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
         EXPECT_EQ(sha256(path), before);
     }
     EXPECT_EQ(loader.requests(), 0);
+}
+
+// One tag per line, but an element with nothing in it keeps nothing in it.
+TEST(FilePreparation, TagsGoOnLinesOfTheirOwnAndEmptyElementsStayEmpty) {
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"<A><B>1</B><C></C><D x=\"a>b\"></D><E/></A>",
+         "<A>\r\n<B>1</B>\r\n<C></C>\r\n<D x=\"a>b\"></D>\r\n<E/>\r\n</A>"},
+        {"<A><B></B></A>", "<A>\r\n<B></B>\r\n</A>"},
+        {"<?xml version=\"1.0\"?><!--c--><A></A>", "<?xml version=\"1.0\"?>\r\n<!--c-->\r\n<A></A>"},
+        {"<A><gen:B></gen:B></A>", "<A>\r\n<gen:B></gen:B>\r\n</A>"},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input.toStdString());
+        QByteArray text = input;
+        ALTERA_CONTEUDO_XML(text);
+        EXPECT_EQ(text, expected);
+    }
 }
 
 TEST(XmlIntake, UnexpectedElementFailsWithItsLine) {
