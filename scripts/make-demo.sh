@@ -29,16 +29,19 @@ if [ ! -f "$demo/program/Durv.ini" ]; then
 fi
 xsd="$demo/coletor/cfg/Parametros/xsd"
 if [ ! -f "$demo/program/AUDESP.INI" ]; then
-    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\nXSDOFICIAL=%s\r\n' \
-        "$year" "$demo" "$year" "$demo" "$xsd" > "$demo/program/AUDESP.INI"
-elif ! grep -qi '^XSDOFICIAL=' "$demo/program/AUDESP.INI"; then
-    # An installation made before the demo had a schema package gets its key in section PATH.
-    awk -v key="XSDOFICIAL=$xsd" '
+    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
+        "$year" "$demo" "$year" "$demo" > "$demo/program/AUDESP.INI"
+fi
+# Keys of section PATH an installation made before lacks: the schema package, and the folder the
+# loader's file dialog starts in (the other entities' documents of the demo).
+for key in "XSDOFICIAL=$xsd" "PASTA_ENTIDADES=$demo/entidades"; do
+    grep -qi "^${key%%=*}=" "$demo/program/AUDESP.INI" && continue
+    awk -v key="$key" '
         { print }
         toupper($0) ~ /^\[PATH\]\r?$/ { printf "%s\r\n", key; done = 1 }
         END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
     mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
-fi
+done
 AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
 
 # Documents of other entities for the loader ("Carrega XML Entidades" in the monthly window).
