@@ -295,6 +295,22 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
          {"<CodigoAplicacao>", "<DomicilioBancario>", "<CredorFornecedorDevedor>", "<HistoricoEmpenho>",
           "<ConvenioInicial>", "<TermosAditivosConvenio>", "<ContratoInicial>"})
         EXPECT_TRUE(registers.contains(tag)) << tag;
+    // The bank accounts go out with their court-side numbers (CONTATCE "S"), the branch in the
+    // court's five digits as the current-account detail has it.
+    for (const char* domicile :
+         {"<CodigoAgencia>06543</CodigoAgencia>", "<ContaCorrente>12345</ContaCorrente>"})
+        EXPECT_TRUE(registersOf(1).contains(domicile)) << domicile;
+    for (const char* domicile :
+         {"<CodigoAgencia>00456</CodigoAgencia>", "<ContaCorrente>5555</ContaCorrente>"})
+        EXPECT_TRUE(registers.contains(domicile)) << domicile;
+    QFile detail(output + currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
+                                                                      QStringLiteral("2016"), 3));
+    ASSERT_TRUE(detail.open(QIODevice::ReadOnly));
+    const QByteArray march = detail.readAll();
+    EXPECT_TRUE(march.contains("<Agencia>06543</Agencia>"));
+    EXPECT_TRUE(march.contains("<Agencia>00456</Agencia>"));
+    EXPECT_FALSE(march.contains("<Agencia>6543</Agencia>"));
+
     // The later amendments go out in their months.
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
     EXPECT_TRUE(registersOf(7).contains("<TermosAditivosConvenio>"));

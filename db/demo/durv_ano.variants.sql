@@ -1,0 +1,16 @@
+-- The paths the demo shows beside its main ones, applied over the rows above.
+
+-- The city hall keeps its bank accounts' court-side numbers (CONTATCE 'S'): the registers send the
+-- branch, account and check digits of DESCON's court columns. A branch has one form everywhere, the
+-- court's five digits: in DESCON, in the journal's current-account rows and in the detail already
+-- sent.
+UPDATE CADCLI SET CONTATCE = 'S';
+INSERT INTO AGENCIA (AGENCIA, NOMEAGENCIA, DVAGENCIA) VALUES ('06543', 'AGÊNCIA VILA ESPERANÇA', '2');
+INSERT INTO AGENCIA (AGENCIA, NOMEAGENCIA, DVAGENCIA) VALUES ('00456', 'AGÊNCIA PRAÇA DA MATRIZ', '0');
+UPDATE DESCON SET AGENCIA = '06543', AGENCIA_XML = '06543', DVAGENCIA_XML = '2', CONTA_XML = '12345',
+    DV_CONTA_XML = '6' WHERE CODIGO = 1;
+UPDATE DESCON SET AGENCIA = '00456', AGENCIA_XML = '00456', DVAGENCIA_XML = '0', CONTA_XML = '5555',
+    DV_CONTA_XML = '0' WHERE CODIGO = 2;
+UPDATE CONDIA_TCE SET AGENCIA = '06543' WHERE AGENCIA = '6543';
+UPDATE CONDIA_TCE SET AGENCIA = '00456' WHERE AGENCIA = '0456';
+UPDATE ADP_CCR_BANCARIO SET CODIGOAGENCIA = '06543' WHERE CODIGOAGENCIA = '6543' AND ENTIDADE_DURV = 1;
