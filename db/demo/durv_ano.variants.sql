@@ -14,3 +14,12 @@ UPDATE DESCON SET AGENCIA = '00456', AGENCIA_XML = '00456', DVAGENCIA_XML = '0',
 UPDATE CONDIA_TCE SET AGENCIA = '06543' WHERE AGENCIA = '6543';
 UPDATE CONDIA_TCE SET AGENCIA = '00456' WHERE AGENCIA = '0456';
 UPDATE ADP_CCR_BANCARIO SET CODIGOAGENCIA = '06543' WHERE CODIGOAGENCIA = '6543' AND ENTIDADE_DURV = 1;
+
+-- The city hall's own registers marked for re-sending with April ("Reenvio de Cadastros",
+-- "Relaciona Cadastros"): the April run of its registers offers the re-send document, which
+-- carries a supplier, a bank account, the school reform's contract and the state's agreement, each
+-- as changed.
+UPDATE DESFOR SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CODIF = 1;
+UPDATE DESCON SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO = 1;
+UPDATE CONTRATOS SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO = '0002/16';
+UPDATE CADCONV SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CONVENIO = 3;

@@ -91,6 +91,9 @@ QStringList storedTables() {
     return tables;
 }
 
+// The month the demo's city hall has registers marked for re-sending.
+constexpr int kResendMonth = 4;
+
 // The demo installation as scripts/make-demo.sh lays it out, with the monthly run wired as the
 // program wires it.
 class DemoYear : public ::testing::Test {
@@ -258,6 +261,9 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         // A month whose trial balance is stored: recomputed on request, it must not change.
         if (!monthRows(QStringLiteral("CONPLA_TCE_MES"), month).isEmpty())
             ui.answer(true);
+        // April's registers offer the re-send document of the registers marked for it.
+        if (month == kResendMonth)
+            ui.answer(true);
 
         monthly::MonthlyRun run(db, log, steps, kCnpj);
         EXPECT_EQ(run.execute(choices), monthly::RunOutcome::Recorded);
@@ -310,6 +316,21 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     EXPECT_TRUE(march.contains("<Agencia>06543</Agencia>"));
     EXPECT_TRUE(march.contains("<Agencia>00456</Agencia>"));
     EXPECT_FALSE(march.contains("<Agencia>6543</Agencia>"));
+
+    // The city hall's registers marked for April go out again in the re-send document, clean.
+    QFile resend(output + monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"),
+                                                     kResendMonth, true));
+    ASSERT_TRUE(resend.open(QIODevice::ReadOnly)) << resend.fileName().toStdString();
+    const QByteArray resent = resend.readAll();
+    EXPECT_EQ(xml::schemaErrors(resent, xml::cadastroscontabeis2014::kCadastrosContabeis, QString()),
+              QStringList());
+    EXPECT_EQ(packageErrors(resent), QStringList());
+    for (const char* tag :
+         {"<CredorFornecedorDevedor>", "<DomicilioBancario>", "<ContratoInicial>", "<ConvenioInicial>"})
+        EXPECT_EQ(resent.count(tag), 1) << tag;
+    // The contract's section writes "INCLUSAO" in the re-send document too.
+    EXPECT_EQ(resent.count("<OperacaoCadastro>ALTERACAO</OperacaoCadastro>"), 3);
+    EXPECT_EQ(resent.count("<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"), 1);
 
     // The later amendments go out in their months.
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
