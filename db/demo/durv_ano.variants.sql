@@ -23,3 +23,10 @@ UPDATE DESFOR SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CODIF = 1;
 UPDATE DESCON SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO = 1;
 UPDATE CONTRATOS SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO = '0002/16';
 UPDATE CADCONV SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CONVENIO = 3;
+
+-- The city hall loads its entities' documents as XML (CARREGA_XML 'S'): a supplier of a generic
+-- kind of document (CODTIP 04 to 09) then goes out as a generic inscription, such as the social
+-- security institute, new in the register and marked for April's re-send.
+UPDATE CADCLI SET CARREGA_XML = 'S';
+INSERT INTO DESFOR (CODIF, NOME, NOM_FANT, CEPCI, CODTIP, REENVIO, TIPOREENVIO)
+    VALUES (8, 'INSTITUTO NACIONAL DO SEGURO SOCIAL', 'INSS', 'BRASÍLIA', '05', '4', 'INCLUSAO');

@@ -328,9 +328,12 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     for (const char* tag :
          {"<CredorFornecedorDevedor>", "<DomicilioBancario>", "<ContratoInicial>", "<ConvenioInicial>"})
         EXPECT_EQ(resent.count(tag), 1) << tag;
+    // In XML mode the supplier of a generic kind of document is a generic inscription.
+    EXPECT_TRUE(resent.contains("<InscricaoGenerica Tipo=\"05\">")) << resent.toStdString();
+    EXPECT_TRUE(resent.contains("<Nome>INSTITUTO NACIONAL DO SEGURO SOCIAL</Nome>"));
     // The contract's section writes "INCLUSAO" in the re-send document too.
     EXPECT_EQ(resent.count("<OperacaoCadastro>ALTERACAO</OperacaoCadastro>"), 3);
-    EXPECT_EQ(resent.count("<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"), 1);
+    EXPECT_EQ(resent.count("<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"), 2);
 
     // The later amendments go out in their months.
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
