@@ -30,3 +30,11 @@ UPDATE CADCONV SET REENVIO = '4', TIPOREENVIO = 'ALTERACAO' WHERE CONVENIO = 3;
 UPDATE CADCLI SET CARREGA_XML = 'S';
 INSERT INTO DESFOR (CODIF, NOME, NOM_FANT, CEPCI, CODTIP, REENVIO, TIPOREENVIO)
     VALUES (8, 'INSTITUTO NACIONAL DO SEGURO SOCIAL', 'INSS', 'BRASÍLIA', '05', '4', 'INCLUSAO');
+
+-- The reconciliations of January and February went out with those months: the previous-month rule
+-- of "Conciliação Bancária" takes the bank accounts into March, refuses them for April until March
+-- is sent, and a run of a sent month writes its complement.
+INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES ('12345-6', '01', 'E');
+INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES ('12345-6', '02', 'E');
+INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES ('5555-0', '01', 'E');
+INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES ('5555-0', '02', 'E');
