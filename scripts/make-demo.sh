@@ -3,15 +3,24 @@
 # AUDESP.INI, the suite's databases built with the embedded engine from db/ and filled with the
 # demo municipality of db/demo/, other entities' documents to load (entidades/), and the
 # collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
-# databases and the package are rebuilt on every call, so they always match the sources; the ini
-# files are kept once made. With --large after the folder, the year database also gets a large
-# municipality's chart (about 6,000 accounts, beside the demo's own) and the journal volume of its
-# monthly package (1,000,000 rows in the year, or the number given after --large), modelled on the
-# demo's own entries so that every document still comes out clean. The generator is built here
-# unless AUDESP_MAKE_LARGE names one already built.
+# databases are made afresh on every call, and the documents written into the output folder (xml/)
+# before are removed with them, as the records that named them are gone; with --keep after the
+# folder they are made only when one is missing or older than the sources in db/, so that a
+# session's records, loads, locks and re-send marks stay for the next (scripts/run.sh keeps them).
+# The package is rebuilt on every call and the ini files are kept once made. With --large after
+# the folder, the year database also gets a large municipality's chart (about 6,000 accounts,
+# beside the demo's own) and the journal volume of its monthly package (1,000,000 rows in the
+# year, or the number given after --large), modelled on the demo's own entries so that every
+# document still comes out clean. The generator is built here unless AUDESP_MAKE_LARGE names one
+# already built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
+keep=""
+if [ "${2:-}" = "--keep" ]; then
+    keep=1
+    set -- "$1" "${@:3}"
+fi
 year=2016
 mkdir -p "$demo/program" "$demo/DURV_8/ARQ$year" "$demo/DURV_8/VELMOR" "$demo/xml" "$demo/coletor"
 if [ ! -f "$demo/program/Durv.ini" ]; then
@@ -20,21 +29,39 @@ if [ ! -f "$demo/program/Durv.ini" ]; then
 fi
 xsd="$demo/coletor/cfg/Parametros/xsd"
 if [ ! -f "$demo/program/AUDESP.INI" ]; then
-    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\nXSDOFICIAL=%s\r\n' \
-        "$year" "$demo" "$year" "$demo" "$xsd" > "$demo/program/AUDESP.INI"
-elif ! grep -qi '^XSDOFICIAL=' "$demo/program/AUDESP.INI"; then
-    # An installation made before the demo had a schema package gets its key in section PATH.
-    awk -v key="XSDOFICIAL=$xsd" '
+    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
+        "$year" "$demo" "$year" "$demo" > "$demo/program/AUDESP.INI"
+fi
+# Keys of section PATH an installation made before lacks: the schema package, and the folder the
+# loader's file dialog starts in (the other entities' documents of the demo).
+for key in "XSDOFICIAL=$xsd" "PASTA_ENTIDADES=$demo/entidades"; do
+    grep -qi "^${key%%=*}=" "$demo/program/AUDESP.INI" && continue
+    awk -v key="$key" '
         { print }
         toupper($0) ~ /^\[PATH\]\r?$/ { printf "%s\r\n", key; done = 1 }
         END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
     mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
-fi
+done
 AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
 
 # Documents of other entities for the loader ("Carrega XML Entidades" in the monthly window).
 mkdir -p "$demo/entidades"
 cp "$root"/db/demo/entidades/*.xml "$demo/entidades/"
+
+# The databases of the demo, made together: one missing or older than db/ remakes all three.
+databases=("$demo/DURV_8/ARQ$year/DURV$year.FDB" "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" "$demo/DURV_8/VELMOR/TCE.FDB")
+if [ -n "$keep" ]; then
+    for database in "${databases[@]}"; do
+        if [ ! -f "$database" ] || [ -n "$(find "$root/db" -type f -newer "$database" -print -quit)" ]; then
+            keep=""
+            break
+        fi
+    done
+fi
+if [ -n "$keep" ]; then
+    echo "Demo kept in $demo with the records of its last session (scripts/run.sh --fresh-demo makes a fresh one)." >&2
+    exit 0
+fi
 
 # make_db FILE SCRIPT CHARSET: the schema of db/SCRIPT and the rows of db/demo/SCRIPT, in
 # Windows-1252 as the suite's databases keep their text. isql reads the script from a file:
@@ -56,12 +83,15 @@ make_db() {
     } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
     isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
 }
+# The documents of the last session went with the records that named them.
+find "$demo/xml" -mindepth 1 -delete
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
 make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252
 make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
 # The court's chart of accounts as the table definitions ship it; the program fills the year's
 # empty chart from it at start.
 iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"
+echo "Demo made afresh in $demo." >&2
 if [ "${2:-}" = "--large" ]; then
     generator="${AUDESP_MAKE_LARGE:-}"
     if [ -z "$generator" ]; then

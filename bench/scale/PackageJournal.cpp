@@ -628,6 +628,12 @@ struct Generator {
 
 int writePackageJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit) {
     Generator generator(db, scale);
+    // The package runs its months unattended: the demo's registers marked for re-sending (what a
+    // session of the marking window leaves) would stop it with the offer of their document.
+    for (const char* table : {"DESFOR", "DESCON", "CONTRATOS", "CADCONV"})
+        generator.execute(
+            "UPDATE " + Sql::identifier(QString::fromLatin1(table)) +
+            " SET REENVIO = NULL, TIPOREENVIO = NULL WHERE REENVIO IS NOT NULL AND REENVIO <> 'N'");
     generator.read();
     generator.writeRegisters();
     return generator.writeJournal(rowsPerCommit);

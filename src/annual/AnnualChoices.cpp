@@ -26,8 +26,15 @@ void AnnualChoiceRules::showEntity(const monthly::EntityRow& entity) {
 
 void AnnualChoiceRules::setPacote(Pacote pacote) {
     m_pacote = pacote;
+    if (pacote == Pacote::Conjunto) {
+        // No entity to choose: the panel says what the package covers.
+        clearEntity();
+        m_view.entityPanel = false;
+        m_view.entityNamePanel = true;
+        m_view.entityName = QStringLiteral("TODAS AS ENTIDADES DO MUNICÍPIO");
+        return;
+    }
     if (pacote != Pacote::Isolado) {
-        // The entity panel keeps its visibility; only the choice goes.
         clearEntity();
         return;
     }

@@ -91,7 +91,7 @@ std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validat
                 .validator = validator,
                 .settings = incorporation::IntakeSettings::fromInstallation(
                     dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(),
-                    modo == incorporation::ModoCarga::ExercicioAnterior),
+                    modo == incorporation::ModoCarga::ExercicioAnterior, dm.CNPJ_CLIENTE),
                 .loaders = incorporation::recordLoaders(),
                 .modo = modo,
                 .afterRun =

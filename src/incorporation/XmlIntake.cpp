@@ -2,6 +2,7 @@
 
 #include "bindings/ReverseBinder.h"
 #include "core/settings/AudespIni.h"
+#include "core/settings/FileWrite.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
 #include "core/xml/SafeXml.h"
@@ -15,6 +16,7 @@ namespace {
 
 const QString kPath = QStringLiteral("PATH");
 const QString kXsdOficial = QStringLiteral("XSDOFICIAL");
+const QString kPastaEntidades = QStringLiteral("PASTA_ENTIDADES");
 
 qint64 megabytesUp(qint64 bytes) {
     return (bytes + kMegabyte - 1) / kMegabyte;
@@ -40,9 +42,10 @@ std::function<bool(qint64, qint64)> reportTo(WorkProgress& progress) {
 
 } // namespace
 
-IntakeSettings IntakeSettings::fromInstallation(const NomesXsd& nomes, int exercicio,
-                                                bool exercicioAnterior) {
+IntakeSettings IntakeSettings::fromInstallation(const NomesXsd& nomes, int exercicio, bool exercicioAnterior,
+                                                const QString& cnpj) {
     IntakeSettings settings;
+    settings.pastaXml = CAMINHO(cnpj, QStringLiteral("DIR") + QString::number(exercicio));
     settings.iniFolder = DIRETORIO_INI(QStringLiteral("AUDESP.INI"), false);
     settings.nomesXsd = nomes;
     settings.exercicio = exercicio;
@@ -82,7 +85,30 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
         return false;
     m_caminho = caminho;
     m_texto = std::move(texto);
+    const QString ini = audespIniPath(m_settings.iniFolder);
+    if (QFileInfo::exists(ini)) {
+        try {
+            IniFile::write(ini, kPath, kPastaEntidades, QFileInfo(caminho).absolutePath());
+        } catch (const IniFileError&) {
+            // Only where the next dialog starts: an ini that cannot be written must not stop a load.
+        } catch (const FileWriteError&) {
+        }
+    }
     return true;
+}
+
+QString XmlIntake::pastaInicial() const {
+    const QString ini = audespIniPath(m_settings.iniFolder);
+    if (QFileInfo::exists(ini)) {
+        try {
+            const QString pasta = IniFile::read(ini, kPath, kPastaEntidades);
+            if (!pasta.isEmpty() && QFileInfo(pasta).isDir())
+                return pasta;
+        } catch (const IniFileError&) {
+            // An unreadable ini leaves the XML folder, as when it names no folder.
+        }
+    }
+    return m_settings.pastaXml;
 }
 
 QString XmlIntake::textoMemo() const {

@@ -26,11 +26,13 @@ struct IntakeSettings {
     bool exercicioAnterior = false; // the window's previous-exercise mode
     int limiteMb = kLimiteXmlPadraoMb;
     QDate hoje = QDate::currentDate();
+    QString pastaXml; // the client's XML folder (DIR<year>), where the file dialog starts at first
 
     // The installation's values: AUDESP.INI from DIRETORIO_INI, and the size cap LIMITE_XML_MB
     // of section PROGRAMA of the program folder's AUDESP.INI (512 when missing or not a
-    // positive whole number).
-    static IntakeSettings fromInstallation(const NomesXsd& nomes, int exercicio, bool exercicioAnterior);
+    // positive whole number), and the XML folder of the client `cnpj`.
+    static IntakeSettings fromInstallation(const NomesXsd& nomes, int exercicio, bool exercicioAnterior,
+                                           const QString& cnpj);
 };
 
 class XmlIntake {
@@ -42,6 +44,10 @@ public:
     // message), and when another program wrote it, its root start tag rewritten there. False
     // when the file is not taken. Throws xml::XmlReadError for a file that cannot be read.
     bool carregaArquivo(const QString& caminho);
+
+    // Where the file dialog starts: the folder of the last file taken (PASTA_ENTIDADES of section
+    // PATH of AUDESP.INI) while it exists, else the client's XML folder.
+    QString pastaInicial() const;
 
     // The start of the prepared text, for the window's memo.
     QString textoMemo() const;

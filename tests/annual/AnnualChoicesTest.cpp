@@ -83,13 +83,19 @@ TEST_F(AnnualChoicesCase, TypedCodesChooseOrClearTheEntity) {
     EXPECT_EQ(rules.choices().entidade, QString());
 }
 
-TEST_F(AnnualChoicesCase, AllEntitiesPackageClearsTheEntityAndKeepsThePanel) {
+// The joint package names what it covers instead of the entity an isolated one had preset; back to
+// the isolated package the entity is preset again.
+TEST_F(AnnualChoicesCase, AllEntitiesPackageShowsWhatItCovers) {
     rules.setPacote(Pacote::Isolado);
     rules.setPacote(Pacote::Conjunto);
-    EXPECT_TRUE(rules.view().entityPanel);
-    EXPECT_FALSE(rules.view().entityNamePanel);
+    EXPECT_FALSE(rules.view().entityPanel);
+    EXPECT_TRUE(rules.view().entityNamePanel);
+    EXPECT_EQ(rules.view().entityName, QStringLiteral("TODAS AS ENTIDADES DO MUNICÍPIO"));
     EXPECT_EQ(rules.choices().entidade, QString());
     EXPECT_EQ(rules.choices().pacote, Pacote::Conjunto);
+    rules.setPacote(Pacote::Isolado);
+    EXPECT_TRUE(rules.view().entityPanel);
+    EXPECT_EQ(rules.choices().entidade, QStringLiteral("1"));
 }
 
 } // namespace

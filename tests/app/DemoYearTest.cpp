@@ -15,6 +15,7 @@
 #include "monthly/Cadastros.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/Conciliacao.h"
+#include "monthly/ContaConciliacao.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
@@ -75,7 +76,8 @@ const DemoDocument kDocuments[] = {
      xml::contascorrentes::kDetalheMovimentoMensal},
     {"bank reconciliations", generation::Item::Conciliacao, [](int month) { return month <= 12; },
      [](int month) {
-         return monthly::conciliacaoFileName(false, QStringLiteral("2016"),
+         // January's and February's went out with them: a run writes their complement.
+         return monthly::conciliacaoFileName(month <= 2, QStringLiteral("2016"),
                                              QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')),
                                              QStringLiteral("1"));
      },
@@ -90,6 +92,9 @@ QStringList storedTables() {
         tables << QString::fromLatin1(table);
     return tables;
 }
+
+// The month the demo's city hall has registers marked for re-sending.
+constexpr int kResendMonth = 4;
 
 // The demo installation as scripts/make-demo.sh lays it out, with the monthly run wired as the
 // program wires it.
@@ -258,6 +263,9 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         // A month whose trial balance is stored: recomputed on request, it must not change.
         if (!monthRows(QStringLiteral("CONPLA_TCE_MES"), month).isEmpty())
             ui.answer(true);
+        // April's registers offer the re-send document of the registers marked for it.
+        if (month == kResendMonth)
+            ui.answer(true);
 
         monthly::MonthlyRun run(db, log, steps, kCnpj);
         EXPECT_EQ(run.execute(choices), monthly::RunOutcome::Recorded);
@@ -295,10 +303,97 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
          {"<CodigoAplicacao>", "<DomicilioBancario>", "<CredorFornecedorDevedor>", "<HistoricoEmpenho>",
           "<ConvenioInicial>", "<TermosAditivosConvenio>", "<ContratoInicial>"})
         EXPECT_TRUE(registers.contains(tag)) << tag;
+    // The bank accounts go out with their court-side numbers (CONTATCE "S"), the branch in the
+    // court's five digits as the current-account detail has it.
+    for (const char* domicile :
+         {"<CodigoAgencia>06543</CodigoAgencia>", "<ContaCorrente>12345</ContaCorrente>"})
+        EXPECT_TRUE(registersOf(1).contains(domicile)) << domicile;
+    for (const char* domicile :
+         {"<CodigoAgencia>00456</CodigoAgencia>", "<ContaCorrente>5555</ContaCorrente>"})
+        EXPECT_TRUE(registers.contains(domicile)) << domicile;
+    QFile detail(output + currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
+                                                                      QStringLiteral("2016"), 3));
+    ASSERT_TRUE(detail.open(QIODevice::ReadOnly));
+    const QByteArray march = detail.readAll();
+    EXPECT_TRUE(march.contains("<Agencia>06543</Agencia>"));
+    EXPECT_TRUE(march.contains("<Agencia>00456</Agencia>"));
+    EXPECT_FALSE(march.contains("<Agencia>6543</Agencia>"));
+
+    // The city hall's registers marked for April go out again in the re-send document, clean.
+    QFile resend(output + monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"),
+                                                     kResendMonth, true));
+    ASSERT_TRUE(resend.open(QIODevice::ReadOnly)) << resend.fileName().toStdString();
+    const QByteArray resent = resend.readAll();
+    EXPECT_EQ(xml::schemaErrors(resent, xml::cadastroscontabeis2014::kCadastrosContabeis, QString()),
+              QStringList());
+    EXPECT_EQ(packageErrors(resent), QStringList());
+    for (const char* tag :
+         {"<CredorFornecedorDevedor>", "<DomicilioBancario>", "<ContratoInicial>", "<ConvenioInicial>"})
+        EXPECT_EQ(resent.count(tag), 1) << tag;
+    // In XML mode the supplier of a generic kind of document is a generic inscription.
+    EXPECT_TRUE(resent.contains("<InscricaoGenerica Tipo=\"05\">")) << resent.toStdString();
+    EXPECT_TRUE(resent.contains("<Nome>INSTITUTO NACIONAL DO SEGURO SOCIAL</Nome>"));
+    // The contract's section writes "INCLUSAO" in the re-send document too.
+    EXPECT_EQ(resent.count("<OperacaoCadastro>ALTERACAO</OperacaoCadastro>"), 3);
+    EXPECT_EQ(resent.count("<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"), 2);
+
     // The later amendments go out in their months.
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
     EXPECT_TRUE(registersOf(7).contains("<TermosAditivosConvenio>"));
     EXPECT_TRUE(registersOf(8).contains("<TermosAditivosContrato>"));
+}
+
+// As a new user reconciles on the demo ("Conciliação Bancária"): April refuses an account whose
+// March was not sent; March sent with one account, the other chosen afterwards goes out in March's
+// complement, each document with an empty error log.
+TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
+    const auto runReconciliations = [this](int month) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = month;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(generation::Item::Conciliacao)] = true;
+        monthly::MonthlyRun run(db, log, steps, kCnpj);
+        EXPECT_EQ(run.execute(choices), monthly::RunOutcome::Recorded);
+        EXPECT_EQ(log.errors(), QStringList());
+    };
+    const auto pick = [](monthly::ContaConciliacao& selection, ClientDataSet& list, const char* conta) {
+        selection.abre_cds();
+        return list.locate(QStringLiteral("CONTA"), {FieldValue(QString::fromLatin1(conta))});
+    };
+
+    monthly::ContaConciliacao april(db, ui, QStringLiteral("1"), QStringLiteral("04"));
+    ASSERT_TRUE(pick(april, april.cdsConta(), "12345-6"));
+    april.addSelected();
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("Não foi enviada Conciliação da Conta 12345-6 no mês anterior!!!")});
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 4), QStringList());
+
+    monthly::ContaConciliacao march(db, ui, QStringLiteral("1"), QStringLiteral("03"));
+    ASSERT_TRUE(pick(march, march.cdsSit(), "5555-0"));
+    march.removeSelected();
+    runReconciliations(3);
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3), QStringList{"CONTA=12345-6|MES=03|SIT=E"});
+    ASSERT_TRUE(pick(march, march.cdsConta(), "5555-0")) << ui.texts().join(u'|').toStdString();
+    march.addSelected();
+    runReconciliations(3);
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
+              (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
+
+    QFile complement(output + monthly::conciliacaoFileName(true, QStringLiteral("2016"), QStringLiteral("03"),
+                                                           QStringLiteral("1")));
+    ASSERT_TRUE(complement.open(QIODevice::ReadOnly)) << complement.fileName().toStdString();
+    const QByteArray bytes = complement.readAll();
+    EXPECT_EQ(packageErrors(bytes), QStringList());
+    EXPECT_TRUE(bytes.contains("<gen:TipoDocumento>Complemento de Concilia"));
+    EXPECT_EQ(bytes.count("<Conciliacao>"), 1);
+    EXPECT_TRUE(bytes.contains("5555"));
+    EXPECT_FALSE(bytes.contains("<gen:ContaCorrente>12345</gen:ContaCorrente>"));
+
+    // With March sent, April takes the account.
+    ASSERT_TRUE(pick(april, april.cdsConta(), "12345-6"));
+    april.addSelected();
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 4), QStringList{"CONTA=12345-6|MES=04|SIT=S"});
 }
 
 // As a new user makes the joint current-account detail of March: the institute's file of the demo

@@ -468,11 +468,13 @@ TEST(XmlIntake, SizeCapComesFromTheInstallation) {
     for (const auto& [value, limite] : cases) {
         SCOPED_TRACE(value);
         const test::TempDir program;
-        program.write(QStringLiteral("AUDESP.INI"),
-                      QByteArray("[PROGRAMA]\r\nLIMITE_XML_MB=") + value + "\r\n");
+        program.write(QStringLiteral("AUDESP.INI"), QByteArray("[PROGRAMA]\r\nLIMITE_XML_MB=") + value +
+                                                        "\r\n[46123456000190]\r\nDIR2014=/dados/xml/\r\n");
         const test::ScopedEnv home("AUDESP_HOME", program.path());
-        const IntakeSettings settings = IntakeSettings::fromInstallation(nomes(2014), 2014, false);
+        const IntakeSettings settings =
+            IntakeSettings::fromInstallation(nomes(2014), 2014, false, QStringLiteral("46123456000190"));
         EXPECT_EQ(settings.limiteMb, limite);
+        EXPECT_EQ(settings.pastaXml, QStringLiteral("/dados/xml/"));
         EXPECT_EQ(QDir(settings.iniFolder), QDir(program.path()));
     }
 }

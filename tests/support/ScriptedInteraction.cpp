@@ -59,7 +59,8 @@ QString ScriptedInteraction::nextChoice(const QString& title) {
     return path;
 }
 
-QString ScriptedInteraction::chooseOpenFile(const QString& title, const QString&, const QString&) {
+QString ScriptedInteraction::chooseOpenFile(const QString& title, const QString& folder, const QString&) {
+    m_folders << folder;
     return nextChoice(title);
 }
 
@@ -67,7 +68,8 @@ QString ScriptedInteraction::chooseSaveFile(const QString& title, const QString&
     return nextChoice(title);
 }
 
-QString ScriptedInteraction::chooseFolder(const QString& title, const QString&) {
+QString ScriptedInteraction::chooseFolder(const QString& title, const QString& folder) {
+    m_folders << folder;
     return nextChoice(title);
 }
 

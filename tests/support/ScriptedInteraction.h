@@ -33,6 +33,8 @@ public:
     void press(int index) { m_presses.push_back(index); }
     // The next file or folder choice returns `path` ("" for a cancelled dialog).
     void choose(const QString& path) { m_choices.push_back(path); }
+    // The folders the file dialogs were opened in, in order.
+    const QStringList& foldersOffered() const { return m_folders; }
 
     const std::vector<Message>& messages() const { return m_messages; }
     const std::vector<Question>& questions() const { return m_questions; }
@@ -73,6 +75,7 @@ private:
     std::vector<Choice> m_choicesAsked;
     std::deque<int> m_presses;
     std::deque<QString> m_choices;
+    QStringList m_folders;
     int m_responsiveCalls = 0;
     QStringList m_waits;
 };

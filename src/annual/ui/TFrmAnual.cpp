@@ -143,7 +143,8 @@ void TFrmAnual::syncView() {
     const AnnualChoiceView& v = m_rules.view();
     m_syncing = true;
     PnEntidade->setVisible(v.entityPanel);
-    pnlNENTIDADE->setVisible(v.entityNamePanel);
+    // Beside the entity's edit its label already names it.
+    pnlNENTIDADE->setVisible(v.entityNamePanel && !v.entityPanel);
     NENTIDADE->setText(v.entityName);
     if (editempresa->text() != v.entityEdit)
         editempresa->setText(v.entityEdit);

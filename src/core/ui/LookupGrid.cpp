@@ -1,6 +1,7 @@
 #include "core/ui/LookupGrid.h"
 
 #include "core/data/ClientDataSet.h"
+#include "core/text/Utils.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -55,6 +56,12 @@ QVariant LookupTableModel::data(const QModelIndex& index, int role) const {
         const Field field = dataSet().recordAt(index.row()).fieldByName(m_columns[index.column()].field);
         if (!field.isNull())
             return formatFloat(field.asDecimal(), m_columns[index.column()].format, m_settings);
+    }
+    // A grid of every field: amounts (two fixed places) show as the user reads money.
+    if (role == Qt::DisplayRole && m_columns.empty()) {
+        const Field field = dataSet().recordAt(index.row()).field(index.column());
+        if (!field.isNull() && field.type() == FieldType::Decimal && field.def().decimals == 2)
+            return FORMATA_VALOR(field.asDecimal(), m_settings);
     }
     if (!m_styler || (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole &&
                       role != SelectedBackgroundRole && role != SelectedTextRole))

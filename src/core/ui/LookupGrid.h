@@ -33,7 +33,7 @@ class LookupTableModel : public DataSetTableModel {
 public:
     enum Role { SelectedBackgroundRole = Qt::UserRole + 1, SelectedTextRole };
 
-    // Without columns, every field of the dataset in its order.
+    // Without columns, every field of the dataset in its order, amounts of two places as money.
     LookupTableModel(ClientDataSet& dataSet, std::vector<LookupColumn> columns, FormatSettings settings = {},
                      LookupRowStyler styler = {}, QObject* parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 
@@ -20,6 +21,12 @@ namespace audesp::ui {
 
 ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport pages, const QString& pdfName, QWidget* parent)
     : QPrintPreviewDialog(parent), m_pages(std::move(pages)), m_pdfName(pdfName) {
+    // Most of the screen, for a window manager that does not maximise a dialog (it would keep the
+    // size of the tool bar alone).
+    if (const QScreen* shown = screen()) {
+        const QSize area = shown->availableGeometry().size();
+        resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     // The layout already holds the margins: the printer paints on the whole sheet.
     QPrinter* sheet = printer();

@@ -5,6 +5,7 @@
 #include "generation/Queries.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +25,12 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     lstArqs->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstArqs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstArqs->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Regs."), QStringLiteral("Descrição")});
-    lstArqs->setColumnWidth(0, 320);
+    // The name takes what the description and the count leave, so that every column shows
+    // whatever width the window gives the log.
+    QHeaderView* titles = lstArqs->header();
+    titles->setStretchLastSection(false);
+    titles->setSectionResizeMode(0, QHeaderView::Stretch);
+    titles->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lstArqs->setColumnWidth(2, descriptionWidth);
     addTab(lstArqs, QStringLiteral("Log Arquivos"));
 

@@ -229,8 +229,10 @@ void TFrmCarregaXML::StatusXML() {
 }
 
 void TFrmCarregaXML::btnlocalClick() {
-    const QString escolhido = m_services.ui.chooseOpenFile(
-        QStringLiteral("Abrir"), QFileInfo(EdtLocal->text()).path(), QStringLiteral("*.xml (*.xml)"));
+    const QString pasta =
+        EdtLocal->text().isEmpty() ? m_intake.pastaInicial() : QFileInfo(EdtLocal->text()).path();
+    const QString escolhido =
+        m_services.ui.chooseOpenFile(QStringLiteral("Abrir"), pasta, QStringLiteral("*.xml (*.xml)"));
     if (!escolhido.isEmpty())
         EdtLocal->setText(escolhido);
     if (EdtLocal->text().isEmpty())

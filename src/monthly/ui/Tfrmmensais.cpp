@@ -121,8 +121,18 @@ QWidget* Tfrmmensais::buildChoices() {
     buttons->addStretch(1);
     buttons->addWidget(btngerar);
     buttons->addWidget(BtnCancelar);
-    grid->addLayout(buttons);
     grid->addStretch();
+    grid->addLayout(buttons);
+    // The panels the choices show and hide keep their room, so nothing below them moves, and the
+    // choices keep the width they need with every panel shown.
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{PnEntidade, pnlNENTIDADE, panelParte, pbtnreenvio, pbtnConcilia}) {
+        QSizePolicy policy = panel->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(policy);
+    }
+    grid->invalidate();
+    box->setFixedWidth(box->sizeHint().width());
 
     connect(COMBOTIPO, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_rules.setPackage(index == 0   ? generation::Package::Isolado
@@ -210,7 +220,8 @@ void Tfrmmensais::syncView() {
     PnEntidade->setVisible(v.entityPanel);
     editempresa->setText(v.entityEdit);
     labelempresa->setText(v.entityLabel);
-    pnlNENTIDADE->setVisible(v.entityNamePanel);
+    // Beside the entity's edit its label already names it.
+    pnlNENTIDADE->setVisible(v.entityNamePanel && !v.entityPanel);
     NENTIDADE->setText(v.entityName);
     pbtnreenvio->setVisible(v.resendPanel);
     pbtnreenvio->setEnabled(v.resendEnabled);

@@ -82,6 +82,17 @@ TEST_F(AnnualWindow, WebSiteDocumentsUntickAndTheBalanceSheetsStay) {
                                       "site do Audesp!"});
 }
 
+// "CONJUNTO" hides the entity edit and says what the package covers; the entity's name shows once.
+TEST_F(AnnualWindow, JointPackageShowsWhatItCovers) {
+    window->ComboTipo->setCurrentIndex(0);
+    EXPECT_TRUE(window->PnEntidade->isVisible());
+    EXPECT_FALSE(window->pnlNENTIDADE->isVisible());
+    window->ComboTipo->setCurrentIndex(1);
+    EXPECT_FALSE(window->PnEntidade->isVisible());
+    EXPECT_TRUE(window->pnlNENTIDADE->isVisible());
+    EXPECT_EQ(window->NENTIDADE->text(), QStringLiteral("TODAS AS ENTIDADES DO MUNICÍPIO"));
+}
+
 TEST_F(AnnualWindow, AnUnknownCodeClearsTheChoiceAndOpensTheLookup) {
     window->ComboTipo->setCurrentIndex(0);
     EXPECT_TRUE(window->PnEntidade->isVisible());

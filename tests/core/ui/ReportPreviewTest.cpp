@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,16 @@ TEST_F(ReportPreview, ShowsEveryPageAndSavesThemAsPdf) {
     ASSERT_TRUE(dialog.saveAsPdf(dir.file(QStringLiteral("erros.pdf"))));
     EXPECT_TRUE(dir.read(QStringLiteral("erros.pdf")).startsWith("%PDF"));
     dialog.close();
+}
+
+// Where the window manager leaves the dialog as it is, it opens at most of the screen.
+TEST_F(ReportPreview, OpensAtAReadableSize) {
+    ui::ReportPreviewDialog dialog(report::layOut(longLog(), context), QStringLiteral("erros.pdf"));
+    ASSERT_NE(dialog.screen(), nullptr);
+    const QSize area = dialog.screen()->availableGeometry().size();
+    EXPECT_GE(dialog.width(), area.width() * 85 / 100);
+    EXPECT_GE(dialog.height(), area.height() * 85 / 100);
+    EXPECT_TRUE(dialog.windowState() & Qt::WindowMaximized);
 }
 
 TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {

@@ -52,6 +52,27 @@ TEST_F(ResendWindows, TheMarkingWindowMarksEveryRowOfATypeAndRemovesThem) {
     EXPECT_EQ(rows("SELECT DISTINCT REENVIO, TIPOREENVIO FROM DESFOR"), QStringList{"<null>|<null>"});
 }
 
+// The marked agreements' grid shows the agreement's value as money.
+TEST_F(ResendWindows, TheMarkingGridShowsAmountsAsMoney) {
+    RowBuilder(db, "CADCONV").set("CONVENIO", 3).set("ESPECIF", "REFORMA").set("VALOR", "85000.00").insert();
+    TfrmReenvio window(env());
+    window.RzMes->setCurrentIndex(2);
+    window.COMBOTIPO->setCurrentIndex(2);
+    window.cbTipo->setCurrentIndex(1);
+    window.CkAdiciona->setChecked(true);
+    ui.answer(true);
+    window.RzBitBtn3->click();
+    const QAbstractItemModel* grid = window.wwDBGrid1()->model();
+    ASSERT_EQ(grid->rowCount(), 1);
+    int valor = -1;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        if (grid->headerData(column, Qt::Horizontal).toString() == QStringLiteral("VALOR"))
+            valor = column;
+    ASSERT_GE(valor, 0);
+    EXPECT_EQ(grid->index(0, valor).data().toString(), QStringLiteral("85.000,00"));
+    EXPECT_EQ(grid->index(0, 0).data().toString(), QStringLiteral("3"));
+}
+
 TEST_F(ResendWindows, ThePickerSearchesAndConfirmsTheRowThatIsMarked) {
     for (const char* nome : {"ALFA", "BETA"})
         RowBuilder(db, "ADP_CAD_FORNECEDOR")

@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,6 +56,7 @@ protected:
         s.nomesXsd = buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"));
         s.exercicio = 2016;
         s.exercicioAnterior = anterior;
+        s.pastaXml = dir.file(QStringLiteral("xml"));
         return s;
     }
 
@@ -132,6 +134,38 @@ TEST_F(LoaderWindow, ChosenFileIsShownPreparedAndCancelResetsBeforeItCloses) {
     EXPECT_TRUE(window.BtnIncluir->isEnabled());
     window.BtnCancelClick();
     EXPECT_EQ(closed, 1);
+}
+
+// The file dialog starts in the client's XML folder, then in the folder of the last file taken, in
+// this window and the next (as long as that folder is there).
+TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTaken) {
+    const QByteArray document =
+        "<CadastrosContabeis xmlns=\"x\"><Descritor>A</Descritor></CadastrosContabeis>";
+    const QString entidades = dir.file(QStringLiteral("entidades"));
+    ASSERT_TRUE(QDir().mkpath(entidades));
+    dir.write(QStringLiteral("entidades/instituto.xml"), document);
+    {
+        auto w = window(ModoCarga::Normal);
+        w->btnincluirClick();
+        ui.choose(QString());
+        w->btnlocalClick();
+        ui.choose(entidades + QStringLiteral("/instituto.xml"));
+        w->btnlocalClick();
+    }
+    {
+        auto w = window(ModoCarga::Normal);
+        w->btnincluirClick();
+        ui.choose(QString());
+        w->btnlocalClick();
+    }
+    QDir(entidades).removeRecursively();
+    auto w = window(ModoCarga::Normal);
+    w->btnincluirClick();
+    ui.choose(QString());
+    w->btnlocalClick();
+    EXPECT_EQ(ui.foldersOffered(),
+              (QStringList{dir.file(QStringLiteral("xml")), dir.file(QStringLiteral("xml")), entidades,
+                           dir.file(QStringLiteral("xml"))}));
 }
 
 TEST_F(LoaderWindow, StatesFollowTheChosenOperation) {

@@ -7,6 +7,7 @@
 
 #include "../MonthlyFixture.h"
 #include "support/GuiApplication.h"
+#include "support/PrintQt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,6 +181,64 @@ TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(window->editempresa->text(), "1");
     EXPECT_EQ(window->rules().entity(), "1");
+}
+
+// At the size the program's frame gives it, the choices, their buttons and the log stay where they
+// are while the panels show, the log's columns fit, and the chosen entity's name shows once.
+TEST_F(MonthlyWindow, NothingMovesAsPanelsShowAndTheLogFits) {
+    addEntity(2, "CAMARA MUNICIPAL DE VILA ESPERANCA", 2, 6, "S");
+    window->resize(1180, 680);
+    const auto places = [this] {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QStringList out;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{window->COMBOTIPO, window->RzMes, window->btnCarregaXml,
+                                             window->btngerar, window->BtnCancelar, window->lstArqs}) {
+            const QPoint at = w->mapTo(window.get(), QPoint());
+            out << QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
+        }
+        return out;
+    };
+    const QStringList first = places();
+    const std::pair<const char*, std::function<void()>> panels[] = {
+        {"entity panel", [this] { window->COMBOTIPO->setCurrentIndex(0); }},
+        {"entity typed",
+         [this] {
+             window->editempresa->setText("2");
+             emit window->editempresa->editingFinished();
+         }},
+        {"reconciliation panel",
+         [this] {
+             window->RzMes->setCurrentIndex(2);
+             tick(generation::Item::Conciliacao);
+         }},
+        {"parts panel", [this] { window->Criarxmlparcialmente1Click(); }},
+        {"resend panel", [this] { window->COMBOTIPO->setCurrentIndex(1); }},
+    };
+    for (const auto& [name, step] : panels) {
+        SCOPED_TRACE(name);
+        step();
+        EXPECT_EQ(places(), first);
+    }
+    EXPECT_TRUE(window->pbtnreenvio->isVisible());
+    EXPECT_TRUE(window->panelParte->isVisible());
+
+    window->COMBOTIPO->setCurrentIndex(0);
+    window->editempresa->setText("2");
+    emit window->editempresa->editingFinished();
+    places();
+    int shown = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(QStringLiteral("VILA ESPERANCA")))
+            ++shown;
+    EXPECT_EQ(shown, 1);
+
+    const QTreeWidget* files = window->lstArqs;
+    int columns = 0;
+    for (int n = 0; n < files->columnCount(); ++n)
+        columns += files->columnWidth(n);
+    EXPECT_LE(columns, files->viewport()->width());
 }
 
 TEST_F(MonthlyWindow, EntityLookupListsTheGeneratingEntities) {
