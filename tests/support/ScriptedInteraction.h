@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace audesp::test {
@@ -33,6 +34,9 @@ public:
     void press(int index) { m_presses.push_back(index); }
     // The next file or folder choice returns `path` ("" for a cancelled dialog).
     void choose(const QString& path) { m_choices.push_back(path); }
+    // Called with every message as it is shown (after it is recorded): a test can look at the
+    // database while the box is up, or throw to stand for a program killed there.
+    void onMessage(std::function<void(const Message&)> hook) { m_onMessage = std::move(hook); }
 
     const std::vector<Message>& messages() const { return m_messages; }
     const std::vector<Question>& questions() const { return m_questions; }
@@ -75,6 +79,7 @@ private:
     std::deque<QString> m_choices;
     int m_responsiveCalls = 0;
     QStringList m_waits;
+    std::function<void(const Message&)> m_onMessage;
 };
 
 } // namespace audesp::test
