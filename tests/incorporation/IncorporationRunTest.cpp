@@ -191,6 +191,32 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
         {"gen bound to another prefix", 0, 2, "2", "x_MARCO.xml", otherPrefix, true, true,
          "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
+        // Registers carry no entity of their own: a joint type does not let another entity's in.
+        {"another entity's registers typed joint", 0, 2, "2", "x_MARCO.xml",
+         with(regs,
+              [](Doc& d) {
+                  d.entidade = QStringLiteral("100");
+                  d.tipoDocumento = QStringLiteral("CADASTROS-CONJUNTO");
+              }),
+         true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+        {"an isolated detail with another entity's item", 2, 2, "2", "x.xml",
+         currentAccounts(disponibilidade(200, QStringLiteral("111")) +
+                         disponibilidade(100, QStringLiteral("222"))),
+         true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 13, DisponibilidadeFinanceira: "
+         "Entidade 100",
+         CampoCarga::Nenhum},
+        {"a trial balance without a line of the entity", 1, 2, "2", "x.xml",
+         trialBalance(movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+        {"a trial balance repeating an account", 1, 2, "2", "x.xml",
+         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: a conta 1111 se repete no "
+         "arquivo",
+         CampoCarga::Nenhum},
     };
     const QStringList before = tables();
     for (const auto& c : cases) {
