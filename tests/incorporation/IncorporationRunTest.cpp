@@ -364,6 +364,20 @@ TEST_F(LoadRun, ThrowMidWalkLeavesNothingForTheNextRun) {
     EXPECT_EQ(test::rows(db, "SELECT OPERACAO FROM ADP_CAD_APLICACAO"), QStringList{"I"});
 }
 
+// A text node beyond the reader's limit gets past a validation that takes it, then stops the walk:
+// the file is refused as invalid, and nothing of it stays.
+TEST_F(LoadRun, TextNodeTheReaderCannotTakeRefusesTheFile) {
+    const QStringList before = tables();
+    const Doc doc = registers(codigoAplicacao(QString(20 * 1024 * 1024, QLatin1Char('I'))));
+    const CargaResult result = load(doc, TipoArquivo::CadastrosContabeis);
+    EXPECT_FALSE(result.committed);
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().first().startsWith(QStringLiteral("Arquivo inválido! \rLINHA:")))
+        << ui.texts().first().left(200).toStdString();
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(UnitOfWork::active(db), nullptr);
+}
+
 TEST_F(LoadRun, JointCurrentAccountsKeepTheChosenEntitysItems) {
     Doc doc = currentAccounts(disponibilidade(200, QStringLiteral("111"), QStringLiteral("_14")) +
                               disponibilidade(100, QStringLiteral("222")) +

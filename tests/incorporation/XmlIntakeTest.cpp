@@ -18,6 +18,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace audesp;
 using namespace audesp::incorporation;
 using audesp::test::ScriptedInteraction;
@@ -446,6 +448,75 @@ TEST(XmlIntake, SizeCapComesFromTheInstallation) {
         const IntakeSettings settings = IntakeSettings::fromInstallation(nomes(2014), 2014, false);
         EXPECT_EQ(settings.limiteMb, limite);
         EXPECT_EQ(QDir(settings.iniFolder), QDir(program.path()));
+    }
+}
+
+// Text that would not be stored as written is refused before anything else, naming its line;
+// text Windows-1252 holds passes, declared or not.
+TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray cp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n";
+    const struct {
+        const char* name;
+        QByteArray declaration;
+        QByteArray value;
+        const char* reason; // null: taken
+    } cases[] = {
+        {"UTF-8 outside Windows-1252", utf8,
+         "\xC5\x81\xC3\xB3"
+         "dz",
+         "caractere fora do conjunto Windows-1252"},
+        {"undeclared UTF-8 outside Windows-1252",
+         {},
+         "\xE2\x86\x92",
+         "caractere fora do conjunto Windows-1252"},
+        {"undeclared UTF-8 and Windows-1252 mixed",
+         {},
+         "S\xC3\xA3o Jos\xE9",
+         "texto em UTF-8 e em Windows-1252 sem declaração de codificação"},
+        {"a byte Windows-1252 lacks, undeclared",
+         {},
+         "Jos\xE9 \x81",
+         "caractere fora do conjunto Windows-1252"},
+        {"a byte Windows-1252 lacks, declared", cp1252, "\x8D", "caractere fora do conjunto Windows-1252"},
+        {"UTF-8 within Windows-1252", utf8, "S\xC3\xA3o \xE2\x82\xAC", nullptr},
+        {"undeclared Windows-1252", {}, "S\xE3o \x80", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        const QByteArray text =
+            c.declaration + "<CadastrosContabeis>\n<Nome>" + c.value + "</Nome>\n</CadastrosContabeis>\n";
+        const QString path = inst.input(text);
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        EXPECT_EQ(intake.carregaArquivo(path), c.reason == nullptr);
+        if (c.reason) {
+            ASSERT_EQ(inst.ui.texts().size(), 1);
+            const int line = c.declaration.isEmpty() ? 2 : 3;
+            EXPECT_TRUE(inst.ui.texts().first().startsWith(
+                QStringLiteral("Arquivo inválido! \rLINHA:%1\rCARACTER NA POSIÇÃO:").arg(line)))
+                << inst.ui.texts().first().toStdString();
+            EXPECT_TRUE(inst.ui.texts().first().contains(QStringLiteral("CAUSA DO ERRO:") +
+                                                         QString::fromUtf8(c.reason)));
+            EXPECT_TRUE(intake.texto().isEmpty());
+        } else {
+            EXPECT_TRUE(inst.ui.texts().isEmpty()) << inst.ui.texts().join('|').toStdString();
+        }
+        EXPECT_EQ(inst.dir.read(QStringLiteral("entidade.xml")), text); // the user's file untouched
+    }
+}
+
+// Only a regular file is read: a device has no size to hold it to the cap and a pipe may never
+// answer; both are refused at once.
+TEST(XmlIntake, OnlyRegularFilesAreRead) {
+    Installation inst;
+    const QString fifo = inst.dir.file(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        EXPECT_THROW(intake.carregaArquivo(path), xml::XmlReadError);
+        EXPECT_TRUE(intake.texto().isEmpty());
     }
 }
 

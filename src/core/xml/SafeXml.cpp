@@ -288,19 +288,112 @@ QByteArray parserText(QByteArray bytes) {
     return cp1252ToUtf8(bytes);
 }
 
+namespace {
+
+// Windows-1252's characters from 0x80 to 0x9F; 0 where the code page has none.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool inCp1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    return std::find(std::begin(kCp1252High), std::end(kCp1252High), c) != std::end(kCp1252High) && c != 0;
+}
+
+// The length of the well-formed UTF-8 sequence of more than one byte at `p` (its code point in
+// `c`), or 0.
+int utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& c) {
+    int more = 0;
+    if (*p >= 0xC2 && *p <= 0xDF) {
+        more = 1;
+        c = *p & 0x1F;
+    } else if (*p >= 0xE0 && *p <= 0xEF) {
+        more = 2;
+        c = *p & 0x0F;
+    } else if (*p >= 0xF0 && *p <= 0xF4) {
+        more = 3;
+        c = *p & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= more)
+        return 0;
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    return more + 1;
+}
+
+XmlProblem problemAt(const QByteArray& text, qsizetype at, const QString& reason) {
+    const int line = int(std::count(text.constBegin(), text.constBegin() + at, '\n')) + 1;
+    const int column = int(at - (text.lastIndexOf('\n', at) + 1)) + 1;
+    return XmlProblem{line, column, reason, lineText(text, line, column)};
+}
+
+} // namespace
+
+std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
+    if (startsWithUnicodeMark(bytes) && !bytes.startsWith("\xEF\xBB\xBF"))
+        return std::nullopt; // UTF-16 and UTF-32: the parser's to read
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = begin + bytes.size();
+    const bool declared = !declaredEncoding(bytes).isEmpty();
+    const TextEncoding encoding = encodingOf(bytes);
+    const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
+    if (declared && encoding != TextEncoding::Utf8) {
+        if (encoding == TextEncoding::Cp1252)
+            for (const auto* p = begin; p < end; ++p)
+                if (*p >= 0x80 && *p < 0xA0 && kCp1252High[*p - 0x80] == 0)
+                    return problemAt(bytes, p - begin, outside);
+        return std::nullopt;
+    }
+    // Read as Windows-1252 (no declaration, not UTF-8): a well-formed UTF-8 sequence inside says
+    // that two encodings were mixed, and either reading would alter part of the text.
+    const bool asCp1252 = !declared && !isValidUtf8(bytes);
+    for (const auto* p = begin; p < end; ++p) {
+        if (*p < 0x80)
+            continue;
+        char32_t c = 0;
+        const int length = utf8Sequence(p, end, c);
+        if (asCp1252) {
+            if (length > 0)
+                return problemAt(
+                    bytes, p - begin,
+                    QStringLiteral("texto em UTF-8 e em Windows-1252 sem declaração de codificação"));
+            if (*p < 0xA0 && kCp1252High[*p - 0x80] == 0)
+                return problemAt(bytes, p - begin, outside);
+        } else if (length > 0) {
+            if (!inCp1252(c))
+                return problemAt(bytes, p - begin, outside);
+            p += length - 1;
+        }
+    }
+    return std::nullopt;
+}
+
 QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
+    // A device or a pipe has no size to hold it to the cap, and may never end or never answer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw XmlReadError(path, QStringLiteral("não é um arquivo comum"));
     QFile file(path);
-    const qint64 size = QFileInfo(path).size();
+    const qint64 size = info.size();
     if (size > maxBytes)
         throw XmlTooLarge(size, maxBytes);
     if (!file.open(QIODevice::ReadOnly))
         throw XmlReadError(path, file.errorString());
-    QByteArray bytes = file.readAll();
+    // The file may have grown since it was measured: never more than one byte past the cap.
+    QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw XmlReadError(path, file.errorString());
-    // The file may have grown since it was measured.
     if (bytes.size() > maxBytes)
         throw XmlTooLarge(bytes.size(), maxBytes);
+    if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
+        throw XmlRefused(*problem);
     return parserText(std::move(bytes));
 }
 
