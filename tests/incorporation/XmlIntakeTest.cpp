@@ -11,11 +11,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
@@ -503,6 +505,62 @@ TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
             EXPECT_TRUE(inst.ui.texts().isEmpty()) << inst.ui.texts().join('|').toStdString();
         }
         EXPECT_EQ(inst.dir.read(QStringLiteral("entidade.xml")), text); // the user's file untouched
+    }
+}
+
+// This process's resident memory now ("VmRSS") or at its peak since the last reset ("VmHWM"), in
+// bytes; -1 where the system does not tell.
+qint64 residentMemory(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetResidentPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Reading and preparing a file holds its text about once, whatever its encoding: the converted
+// text is made where the file's bytes were read, not beside them.
+TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
+    Installation inst;
+    const QByteArray cp1252Line = "<Nome>Jos\xE9 da Concei\xE7\xE3o \x80 \xC1\xC9\xCD</Nome>\n";
+    const QByteArray utf8Line = QStringLiteral("<Nome>José da Conceição € ÁÉÍ</Nome>\n").toUtf8();
+    const struct {
+        const char* name;
+        QByteArray declaration;
+        QByteArray line;
+    } cases[] = {
+        {"undeclared Windows-1252", {}, cp1252Line},
+        {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", cp1252Line},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", utf8Line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = inst.dir.file(QStringLiteral("grande.xml"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.declaration + "<CadastrosContabeis>\n");
+            const QByteArray block = c.line.repeated(4096);
+            for (qint64 written = 0; written < 24 * kMegabyte; written += block.size())
+                ASSERT_EQ(file.write(block), block.size());
+            file.write("</CadastrosContabeis>\n");
+        }
+        const qint64 size = QFileInfo(path).size();
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        if (!resetResidentPeak())
+            GTEST_SKIP() << "the system does not let the peak of resident memory be reset";
+        const qint64 before = residentMemory("VmRSS:");
+        ASSERT_TRUE(intake.carregaArquivo(path));
+        EXPECT_FALSE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis)); // the preparation runs whole
+        const qint64 peak = residentMemory("VmHWM:") - before;
+        EXPECT_LE(peak, 3 * size) << peak / kMegabyte << " MB for a file of " << size / kMegabyte << " MB";
     }
 }
 

@@ -63,24 +63,36 @@ bool isValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
-// Windows-1252 to UTF-8 a byte at a time, without a UTF-16 copy of a large file in between.
-QByteArray cp1252ToUtf8(const QByteArray& bytes) {
+// Windows-1252 to UTF-8 in place, from the end backwards: the buffer grows once to the exact size
+// of the result (a large block grows where it stands), so the text is never held twice.
+QByteArray cp1252ToUtf8(QByteArray bytes) {
     static const std::array<QByteArray, 256> table = [] {
         std::array<QByteArray, 256> t;
         for (int b = 0; b < 256; ++b)
             t[b] = fromCp1252(QByteArray(1, char(b))).toUtf8();
         return t;
     }();
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out.append(c);
-        else
-            out.append(table[b]);
+    const qsizetype size = bytes.size();
+    qsizetype extra = 0;
+    for (const char c : std::as_const(bytes))
+        if (static_cast<unsigned char>(c) >= 0x80)
+            extra += table[static_cast<unsigned char>(c)].size() - 1;
+    if (extra == 0)
+        return bytes;
+    bytes.resize(size + extra);
+    char* data = bytes.data();
+    qsizetype to = size + extra;
+    for (qsizetype from = size; from-- > 0;) {
+        const auto b = static_cast<unsigned char>(data[from]);
+        if (b < 0x80) {
+            data[--to] = char(b);
+        } else {
+            const QByteArray& utf8 = table[b];
+            to -= utf8.size();
+            std::memcpy(data + to, utf8.constData(), size_t(utf8.size()));
+        }
     }
-    return out;
+    return bytes;
 }
 
 bool startsWithUnicodeMark(const QByteArray& bytes) {
@@ -285,7 +297,7 @@ QString declaredEncoding(const QByteArray& text) {
 QByteArray parserText(QByteArray bytes) {
     if (startsWithUnicodeMark(bytes) || !declaredEncoding(bytes).isEmpty() || isValidUtf8(bytes))
         return bytes;
-    return cp1252ToUtf8(bytes);
+    return cp1252ToUtf8(std::move(bytes));
 }
 
 namespace {
@@ -386,12 +398,27 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
         throw XmlTooLarge(size, maxBytes);
     if (!file.open(QIODevice::ReadOnly))
         throw XmlReadError(path, file.errorString());
-    // The file may have grown since it was measured: never more than one byte past the cap.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw XmlReadError(path, file.errorString());
-    if (bytes.size() > maxBytes)
-        throw XmlTooLarge(bytes.size(), maxBytes);
+    // Read into one buffer of the measured size: the text is held once.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 read = file.read(bytes.data() + got, size - got);
+        if (read < 0)
+            throw XmlReadError(path, file.errorString());
+        if (read == 0)
+            break;
+        got += read;
+    }
+    bytes.truncate(qsizetype(got));
+    // The file may have grown since it was measured: read on, never past the cap.
+    char more[64 * 1024];
+    for (qint64 read; (read = file.read(more, sizeof more)) != 0;) {
+        if (read < 0)
+            throw XmlReadError(path, file.errorString());
+        if (bytes.size() + read > maxBytes)
+            throw XmlTooLarge(bytes.size() + read, maxBytes);
+        bytes.append(more, qsizetype(read));
+    }
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
         throw XmlRefused(*problem);
     return parserText(std::move(bytes));
