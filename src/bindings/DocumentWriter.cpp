@@ -2,19 +2,12 @@
 
 #include "bindings/CourtNamespace.h"
 #include "bindings/Document.h"
+#include "core/settings/FileWrite.h"
 #include "core/text/DocumentBanner.h"
-#include "core/text/SystemError.h"
-
-#include <QFile>
-#include <QRandomGenerator>
 
 #include <libxml/xmlsave.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace audesp::xml {
@@ -112,79 +105,12 @@ QByteArray withBannerAndCrLf(const QByteArray& saved, const QString& version) {
     return out;
 }
 
-// The file written beside its target under a name of its own, then renamed over it once every
-// byte is on disk: a failure at any point leaves the target as it was. Every call's byte count
-// is checked, and the cause of a failure is the system's error number.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const QString& target) : m_target(target) {}
-    ~ReplacingFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_temp.isEmpty())
-            ::unlink(m_temp.constData());
-    }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    void write(const QByteArray& bytes) {
-        open();
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                fail(errno);
-            if (written == 0)
-                fail(ENOSPC); // nothing taken and no error given: the device took no more
-            data += written;
-            left -= written;
-        }
-        if (::fsync(m_fd) != 0)
-            fail(errno);
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            fail(errno);
-        if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
-            fail(errno);
-        m_temp.clear();
-    }
-
-private:
-    // A new file beside the target, with the target's permissions when it exists.
-    void open() {
-        const QByteArray target = QFile::encodeName(m_target);
-        struct stat existing {};
-        const bool replacing = ::stat(target.constData(), &existing) == 0;
-        for (int attempt = 0; m_fd < 0; ++attempt) {
-            const QByteArray temp =
-                target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && (errno != EEXIST || attempt == 16))
-                fail(errno);
-            if (m_fd >= 0)
-                m_temp = temp;
-        }
-        if (replacing)
-            (void)::fchmod(m_fd, existing.st_mode & 07777);
-    }
-
-    [[noreturn]] void fail(int errnum) const { throw DocumentWriteError(m_target, systemErrorText(errnum)); }
-
-    QString m_target;
-    QByteArray m_temp;
-    int m_fd = -1;
-};
-
 } // namespace
 
-DocumentWriteError::DocumentWriteError(const QString& file, const QString& reason)
+DocumentWriteError::DocumentWriteError(const QString& file, const QString& reason, int errnum)
     : std::runtime_error(
           QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(file, reason).toStdString()),
-      m_file(file), m_reason(reason) {}
+      m_file(file), m_reason(reason), m_errnum(errnum) {}
 
 CourtDocumentWriter::CourtDocumentWriter(QString programVersion, RecentDocuments* recent)
     : m_programVersion(std::move(programVersion)), m_recent(recent) {}
@@ -204,7 +130,11 @@ QByteArray CourtDocumentWriter::documentBytes(TXMLDocument& document, const QStr
 void CourtDocumentWriter::SALVA_XML(TXMLDocument& document, const QString& file,
                                     const QString& periodSuffix) const {
     const QByteArray bytes = documentBytes(document, periodSuffix);
-    ReplacingFile(file).write(bytes);
+    try {
+        replaceFile(file, bytes);
+    } catch (const FileWriteError& e) {
+        throw DocumentWriteError(file, e.reason(), e.errnum());
+    }
     if (m_recent)
         m_recent->XML_RECENTES(file);
 }

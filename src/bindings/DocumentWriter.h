@@ -21,13 +21,16 @@ public:
 // `reason` is the cause the operating system gave ("Não há espaço no dispositivo").
 class DocumentWriteError : public std::runtime_error {
 public:
-    DocumentWriteError(const QString& file, const QString& reason);
+    DocumentWriteError(const QString& file, const QString& reason, int errnum = 0);
     const QString& file() const { return m_file; }
     const QString& reason() const { return m_reason; }
+    // The system's error number (ENOSPC, EACCES, ...); 0 when there was none.
+    int errnum() const { return m_errnum; }
 
 private:
     QString m_file;
     QString m_reason;
+    int m_errnum = 0;
 };
 
 // The one writer of the court documents. The file is ISO-8859-1 as it declares (characters

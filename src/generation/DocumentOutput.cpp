@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 namespace audesp::generation {
 
 namespace {
@@ -21,6 +23,10 @@ bool sameEntity(const QString& a, int b) {
     bool number = false;
     const int code = a.toInt(&number);
     return number && code == b;
+}
+
+bool outOfSpace(int errnum) {
+    return errnum == ENOSPC || errnum == EDQUOT || errnum == EFBIG;
 }
 
 } // namespace
@@ -79,7 +85,9 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         if (log && gravaLogPcasp)
             refused = gravaLogPcasp(log->ref, log->tipoLanc);
     } catch (const xml::DocumentWriteError& e) {
-        m_env.ui().warning(kColetor + QLatin1Char('\r') + e.reason());
+        // A full disk is no fault of the collector's: only the cause is told then.
+        if (!outOfSpace(e.errnum()))
+            m_env.ui().warning(kColetor + QLatin1Char('\r') + e.reason());
         const QString message = QStringLiteral("Não foi possível gravar o arquivo ") + file;
         m_env.log.setCurrentImage(LogImage::Incorrect);
         m_env.log.addError(QStringLiteral("ERRO: ") + message);

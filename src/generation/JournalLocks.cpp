@@ -43,10 +43,8 @@ std::optional<QDate> advancedEntityLock(const QDate& current, int month, int yea
     return target;
 }
 
-void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
-                           bool pacoteConjunto) {
-    UnitOfWork unit(db);
-    FbTransaction& tr = unit.transaction();
+std::optional<QDate> advanceEntityLocks(FbTransaction& tr, const QString& entity, int month, int year,
+                                        bool pacoteConjunto) {
     std::vector<std::pair<QString, QDate>> locks;
     {
         FbStatement select(
@@ -67,15 +65,27 @@ void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString&
         update.set(0, *next);
         update.set(1, empresa);
         update.execute();
-        if (current.isValid())
+        if (current.isValid() && *next != current)
             announced = *next;
     }
     FbStatement(tr, " UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ").execute();
+    return announced;
+}
+
+void announceEntityLock(UserInteraction& ui, const QDate& lock) {
+    ui.showMessage(
+        MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),
+        QStringLiteral("Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"") +
+            lock.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\"!"));
+}
+
+void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
+                           bool pacoteConjunto) {
+    UnitOfWork unit(db);
+    const std::optional<QDate> announced =
+        advanceEntityLocks(unit.transaction(), entity, month, year, pacoteConjunto);
     if (unit.finish() && announced)
-        ui.showMessage(
-            MessageIcon::Warning, QStringLiteral("SEGURANÇA AUDESP"),
-            QStringLiteral("Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até \"") +
-                announced->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\"!"));
+        announceEntityLock(ui, *announced);
 }
 
 } // namespace audesp::generation

@@ -28,10 +28,18 @@ void POE_TRAVADIARIO(FbTransaction& transaction, const QDate& saved);
 // so a lock only ever moves forward and a lock of an earlier year does not hold a month back.
 std::optional<QDate> advancedEntityLock(const QDate& current, int month, int year);
 
-// TRAVA_DIARIO_ENTIDADE: after a recorded run, advances the lock (TABEMPRESA.TRAVADIARIO) of the
-// run's entity or, for a joint package, of every generating entity and the main entity, each by
-// its own date; then clears CADCLI.TRAVA and CADCLI.TRAVADIARIO. One unit of work. When a lock that
-// was set moved, the box "SEGURANÇA AUDESP" names the new date. Database errors propagate.
+// The entity lock step of a recorded run, inside the caller's transaction so that the run's records
+// and the lock commit together: advances the lock (TABEMPRESA.TRAVADIARIO) of the run's entity or,
+// for a joint package, of every generating entity and the main entity, each by its own date; then
+// clears CADCLI.TRAVA and CADCLI.TRAVADIARIO. Gives the date to announce: the new date of a lock
+// that was set and actually moved (a lock written again with its own date is no news), or nothing.
+// Database errors propagate.
+std::optional<QDate> advanceEntityLocks(FbTransaction& transaction, const QString& entity, int month,
+                                        int year, bool pacoteConjunto);
+// The box "SEGURANÇA AUDESP" naming the lock's new date.
+void announceEntityLock(UserInteraction& ui, const QDate& lock);
+
+// TRAVA_DIARIO_ENTIDADE: advanceEntityLocks in a unit of work of its own, then the box when a lock moved.
 void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
                            bool pacoteConjunto);
 

@@ -42,6 +42,15 @@ void put(StagedRow& row, const QString& column, FbValue value) {
     row.set(column, std::move(value));
 }
 
+// The text of `column` in `row`, when it has one.
+std::optional<QString> text(const StagedRow& row, const QString& column) {
+    for (const auto& [name, value] : row.columns)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            if (const auto* t = std::get_if<QString>(&value))
+                return *t;
+    return std::nullopt;
+}
+
 // A balance stored as debit minus credit: a credit balance turns negative.
 void signByNature(StagedRow& row, const QString& column, const QString& nature) {
     if (nature.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
@@ -152,7 +161,9 @@ std::optional<QString> DocumentWalk::checkHeader(const Header& header) {
     if (!header.entidade)
         return naoEncontrada;
     const int entidade = m_choices.entidade.toInt();
-    if (m_context.conjunto) {
+    // A joint document's items and lines carry their own entity and are filtered by it; registers
+    // carry none, so theirs must be the chosen entity's document whatever its type says.
+    if (m_context.conjunto && m_choices.tipo != TipoArquivo::CadastrosContabeis) {
         m_context.entidadeAudesp = m_choices.entidadeAudesp;
         m_context.entidadeDurv = entidade;
     } else {
@@ -182,6 +193,7 @@ std::optional<QString> DocumentWalk::checkHeader(const Header& header) {
 
 WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     m_outcome = {};
+    m_accounts.clear();
     m_context = RecordContext{};
     m_context.tipo = m_choices.tipo;
     m_context.est = m_choices.est;
@@ -271,6 +283,8 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
                 if (!record)
                     refuse(reader, text);
                 stage(*kind, xml::BoundElement(binder, record, &row->type()));
+                if (m_outcome.stopped)
+                    return m_outcome;
                 rc = xmlTextReaderNext(reader);
                 continue;
             }
@@ -289,6 +303,9 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     if (!headerRead)
         if (auto failure = readHeader(nullptr))
             return stop(*failure);
+    // A trial balance with no line of the chosen entity would only empty its month.
+    if (m_choices.tipo == TipoArquivo::ContasContabeis && m_outcome.written == 0 && m_outcome.errors == 0)
+        return stop(QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!"));
     return m_outcome;
 }
 
@@ -304,6 +321,12 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
             m_outcome.firstRefusal = row.refusal;
         return;
     }
+    const auto refuseRow = [&](const QString& why) {
+        ++m_outcome.errors;
+        if (m_outcome.firstRefusal.isEmpty())
+            m_outcome.firstRefusal =
+                QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), why);
+    };
     const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));
     switch (m_choices.tipo) {
     case TipoArquivo::CadastrosContabeis:
@@ -312,7 +335,23 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         put(row, QStringLiteral("MES"), mes);
         put(row, QStringLiteral("EXERC"), m_context.exerc);
         break;
-    case TipoArquivo::ContasContabeis:
+    case TipoArquivo::ContasContabeis: {
+        // The table has no key: a repeated account, or two that the column's width makes one,
+        // would be summed by every reader of the month.
+        const std::optional<QString> conta = text(row, QStringLiteral("BALCO"));
+        if (row.gravar && conta) {
+            const QString written = row.conta.isEmpty() ? *conta : row.conta;
+            const auto [seen, first] = m_accounts.try_emplace(
+                {row.entidadeAudesp.value_or(m_context.entidadeAudesp), *conta}, written);
+            if (!first) {
+                refuseRow(seen->second == written
+                              ? QStringLiteral("a conta %1 se repete no arquivo").arg(written)
+                              : QStringLiteral("as contas %1 e %2 são a mesma nos %3 caracteres gravados")
+                                    .arg(seen->second, written)
+                                    .arg(conta->size()));
+                return;
+            }
+        }
         // Only the chosen entity's lines: a joint trial balance carries every entity's.
         if (!row.gravar || row.entidadeAudesp.value_or(m_context.entidadeAudesp) != m_choices.entidadeAudesp)
             return;
@@ -321,9 +360,20 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         signByNature(row, QStringLiteral("SALDO_INICIAL"), row.natInicial);
         signByNature(row, QStringLiteral("SALDO_FINAL"), row.natFinal);
         break;
+    }
     case TipoArquivo::ContasCorrentes:
         if (m_context.conjunto && row.entidadeAudesp != m_choices.entidadeAudesp)
             return;
+        // A single entity's document holds that entity's items only.
+        if (!m_context.conjunto && row.entidadeAudesp && *row.entidadeAudesp != m_context.entidadeAudesp) {
+            m_outcome.stopped = true;
+            m_outcome.failure = QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!\r") +
+                                QStringLiteral("Linha %1, %2: Entidade %3")
+                                    .arg(record.line())
+                                    .arg(record.name())
+                                    .arg(*row.entidadeAudesp);
+            return;
+        }
         put(row, QStringLiteral("ENTIDADE_DURV"), std::int32_t(m_context.entidadeDurv));
         if (row.entidadeAudesp)
             put(row, QStringLiteral("ENTIDADE_AUDESP"), std::int32_t(*row.entidadeAudesp));
@@ -332,10 +382,7 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         break;
     }
     if (const std::optional<QString> refused = m_target.insert(kind, row)) {
-        ++m_outcome.errors;
-        if (m_outcome.firstRefusal.isEmpty())
-            m_outcome.firstRefusal =
-                QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), *refused);
+        refuseRow(*refused);
     } else {
         ++m_outcome.written;
     }

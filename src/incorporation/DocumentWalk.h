@@ -100,6 +100,8 @@ private:
     const FileType& m_type;
     RecordContext m_context;
     WalkOutcome m_outcome;
+    // The trial-balance accounts met, by entity and stored code: the code as the file wrote it.
+    std::map<std::pair<int, QString>, QString> m_accounts;
     QElapsedTimer m_refreshed;
     QString m_status;
 };

@@ -6,6 +6,8 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/xml/SafeXml.h"
+#include "core/xml/SchemaValidator.h"
 #include "generation/Queries.h"
 #include "incorporation/DocumentWalk.h"
 
@@ -220,7 +222,17 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
                                   .correlacao = m_services.correlacao};
     DatabaseTarget target(unit);
     DocumentWalk walk(target, ui, m_services.loaders, walkChoices, wait.get());
-    const WalkOutcome outcome = walk.PERCORRE_XML(m_services.texto());
+    WalkOutcome outcome;
+    try {
+        outcome = walk.PERCORRE_XML(m_services.texto());
+    } catch (const xml::XmlRefused& refused) {
+        // What the validation let through but the reader cannot take (a text node beyond the
+        // parser's limits): the file is invalid, not the program.
+        wait.reset();
+        unit.rollback();
+        ui.warning(xml::invalidFileMessage(refused.problem()));
+        return {false, CampoCarga::Nenhum, true};
+    }
     wait.reset();
     if (outcome.stopped) {
         ui.warning(outcome.failure);

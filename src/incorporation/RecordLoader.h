@@ -47,6 +47,8 @@ struct StagedRow {
     // The nature letters of a trial-balance line's opening and closing balances ("D" or "C").
     QString natInicial;
     QString natFinal;
+    // A trial-balance line's account as the file wrote it, before the column's cut.
+    QString conta;
     // Set when the record cannot become a row (a value that is no number or does not fit its
     // column): its document line, element and why. The file is then refused whole.
     QString refusal;

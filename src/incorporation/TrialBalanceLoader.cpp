@@ -75,22 +75,32 @@ StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
             refuse(element(&Cc::EntidadeCtbRow),
                    QStringLiteral("\"%1\" não é um código de entidade").arg(*entidade));
     }
-    if (const auto account = value(&Cc::ContaContabilRow))
+    if (const auto account = value(&Cc::ContaContabilRow)) {
+        row.conta = *account;
         row.set(QStringLiteral("BALCO"), account->left(kAccountWidth));
+    }
     for (const AmountLeaf& leaf : kAmounts) {
         const auto text = value(leaf.row);
         if (!text)
             continue;
         // The column keeps 14 digits and four places: anything else would not be the number written.
+        // Written without sign: the nature gives it, and a sign of its own would flip it twice.
         const std::optional<Decimal> amount = Decimal::parse(*text);
-        if (!amount || !fitsColumn(*amount)) {
+        if (!amount || !fitsColumn(*amount) || !text->front().isDigit()) {
             refuse(element(leaf.row), QStringLiteral("\"%1\" não é um valor").arg(*text));
             continue;
         }
         row.set(QString::fromLatin1(leaf.column), *amount);
     }
-    row.natInicial = value(&Mc::NatInicialRow).value_or(QString());
-    row.natFinal = value(&Mc::NatFinalRow).value_or(QString());
+    // Only "D" and "C" say which side a balance is on; any other letter would be read as debit.
+    const auto nature = [&](RowHandle leaf) {
+        const QString text = value(leaf).value_or(QString());
+        if (!text.isEmpty() && text != QLatin1String("D") && text != QLatin1String("C"))
+            refuse(element(leaf), QStringLiteral("\"%1\" não é uma natureza (D ou C)").arg(text));
+        return text;
+    };
+    row.natInicial = nature(&Mc::NatInicialRow);
+    row.natFinal = nature(&Mc::NatFinalRow);
     return row;
 }
 

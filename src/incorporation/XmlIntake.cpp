@@ -75,6 +75,9 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
             }
             cancelled = progress.cancelRequested;
         });
+    } catch (const xml::XmlRefused& refused) {
+        m_ui.warning(xml::invalidFileMessage(refused.problem()));
+        return false;
     } catch (const xml::XmlTooLarge& tooLarge) {
         m_ui.warning(QStringLiteral("Arquivo XML muito grande (%1 MB); o limite para carga é %2 MB!")
                          .arg(megabytesUp(tooLarge.size()))

@@ -42,7 +42,8 @@ public:
 
     // The file chosen in the window: read into memory (refused over the size cap, with a
     // message), and when another program wrote it, its root start tag rewritten there. False
-    // when the file is not taken. Throws xml::XmlReadError for a file that cannot be read.
+    // when the file is not taken (a text that would not be stored as written is shown as an
+    // invalid file). Throws xml::XmlReadError for a file that cannot be read or is no regular file.
     bool carregaArquivo(const QString& caminho);
 
     // Where the file dialog starts: the folder of the last file taken (PASTA_ENTIDADES of section

@@ -1,6 +1,8 @@
 #include "monthly/MonthlyRun.h"
 
 #include "core/app/UserInteraction.h"
+#include "core/data/UnitOfWork.h"
+#include "core/db/DbError.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
@@ -8,6 +10,7 @@
 #include "monthly/GenerationRecords.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace audesp::monthly {
@@ -161,17 +164,36 @@ RunOutcome MonthlyRun::finish() {
         return RunOutcome::NothingWritten;
     }
     std::sort(m_written.begin(), m_written.end());
-    if (!recordGeneratedDocuments(m_db, m_context, m_written)) {
+    const bool journalSent = std::any_of(m_written.begin(), m_written.end(), [](DocumentKind k) {
+        return k == DocumentKind::Contabil || k == DocumentKind::Corrente;
+    });
+    // The records and the entity lock commit together, before the box: a month is never recorded
+    // as sent with its journal still open to changes. A lock that cannot move (a database error)
+    // propagates and takes the records back with it.
+    std::optional<QDate> movedLock;
+    bool recorded = false;
+    {
+        UnitOfWork unit(m_db);
+        recorded = recordGeneratedDocuments(m_db, m_context, m_written);
+        if (recorded && journalSent)
+            movedLock =
+                generation::advanceEntityLocks(unit.transaction(), m_context.entity(), m_context.month(),
+                                               m_context.ano.toInt(), m_context.pacoteConjunto());
+        if (recorded) {
+            try {
+                recorded = unit.finish();
+            } catch (const DbError&) {
+                recorded = false;
+            }
+        }
+    }
+    if (!recorded) {
         ui.error(QStringLiteral("Erro ao Gravar a Tabela Descritor!"), QStringLiteral("Erro"));
         return RunOutcome::RecordingFailed;
     }
     ui.warning(QStringLiteral("Arquivos gerados com sucesso!"));
-    const bool journalSent = std::any_of(m_written.begin(), m_written.end(), [](DocumentKind k) {
-        return k == DocumentKind::Contabil || k == DocumentKind::Corrente;
-    });
-    if (journalSent)
-        generation::TRAVA_DIARIO_ENTIDADE(m_db, ui, m_context.entity(), m_context.month(),
-                                          m_context.ano.toInt(), m_context.pacoteConjunto());
+    if (movedLock)
+        generation::announceEntityLock(ui, *movedLock);
     return RunOutcome::Recorded;
 }
 

@@ -2,11 +2,16 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/DataSetError.h"
 
+#include "support/FileConditions.h"
 #include "support/TempDir.h"
+
+#include <QDir>
 
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace audesp;
 using audesp::test::TempDir;
@@ -73,6 +78,23 @@ TEST(DataSetXml, Windows1252FileWithAccentsLoadsAndRoundTrips) {
 
     ds.saveToFile(dir.file("COPIA.XML"));
     const QByteArray saved = dir.read("COPIA.XML");
+    // A write that takes nothing, or stops part way, keeps the file and gives the system's cause
+    // in Portuguese.
+    for (const rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+        SCOPED_TRACE(limit);
+        std::optional<test::FileSizeLimit> full(std::in_place, limit);
+        try {
+            ds.saveToFile(dir.file("COPIA.XML"));
+            ADD_FAILURE() << "written";
+        } catch (const DataSetFileError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Arquivo muito grande")))
+                << e.what();
+        }
+        full.reset();
+        EXPECT_EQ(dir.read("COPIA.XML"), saved);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("COPIA")),
+                  QStringList{QStringLiteral("COPIA.XML")});
+    }
     EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" standalone=\"yes\"?>"));
     EXPECT_TRUE(saved.contains("Remunera\xE7\xE3o")) << "accents must be written as Windows-1252 bytes";
     EXPECT_TRUE(saved.contains("DATAHORA=\"20140131T23:59:58000\""));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 using namespace audesp;
 
@@ -78,12 +79,14 @@ TEST(IniFile, MissingFileSectionOrKeyReadsAsTheDefault) {
 
 // Every refused write leaves the file byte for byte as it was and says why.
 TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
-    enum class Condition { None, Unreadable, NearlyFullDisk };
+    enum class Condition { None, Unreadable, NearlyFullDisk, FullDisk };
     const struct {
         const char* name;
         Condition condition;
         QString value;
         const char* told; // part of the message
+        QString section = QStringLiteral("PATH");
+        QString key = QStringLiteral("FILEPRODUCAO2014");
     } cases[] = {
         // Read as empty and saved with one key, it would lose every other line.
         {"unreadable", Condition::Unreadable, QStringLiteral("C:\\Novo\\"), "não pôde ser lido"},
@@ -94,7 +97,18 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
         {"outside Windows-1252", Condition::None, QStringLiteral("C:\\\u4E2D\u6587\\"),
          "\"C:\\\u4E2D\u6587\\\""},
         // The writing stops part way; the file written aside must not replace the old one.
-        {"short write", Condition::NearlyFullDisk, QStringLiteral("C:\\Novo\\"), "gravados"},
+        // The writing stops part way, or takes nothing at all: the system's cause, in Portuguese.
+        {"short write", Condition::NearlyFullDisk, QStringLiteral("C:\\Novo\\"), "Arquivo muito grande"},
+        {"zero-byte write", Condition::FullDisk, QStringLiteral("C:\\Novo\\"), "Arquivo muito grande"},
+        // Names the file could not give back: they would read as another key or section.
+        {"key with '='", Condition::None, QStringLiteral("1"), "\"K=SENHA\"", QStringLiteral("FIREBIRD"),
+         QStringLiteral("K=SENHA")},
+        {"section with ']'", Condition::None, QStringLiteral("1"), "\"FIREBIRD]x\"",
+         QStringLiteral("FIREBIRD]x"), QStringLiteral("SENHA")},
+        {"empty key", Condition::None, QStringLiteral("1"), "nome da chave", QStringLiteral("PATH"),
+         QString()},
+        {"NUL in a value", Condition::None, QStringLiteral("C:\\x") + QChar(0) + QStringLiteral("y"),
+         "caractere nulo"},
     };
     // The last line is longer than the writer's buffer and has no line end, so it goes out in a
     // single write of its own that the file-size limit cuts short.
@@ -115,7 +129,9 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
                 bits.emplace();
             if (c.condition == Condition::NearlyFullDisk)
                 limit.emplace(20000);
-            IniFile::write(path, "PATH", "FILEPRODUCAO2014", c.value);
+            if (c.condition == Condition::FullDisk)
+                limit.emplace(0);
+            IniFile::write(path, c.section, c.key, c.value);
             ADD_FAILURE() << "written";
         } catch (const std::runtime_error& e) {
             message = QString::fromStdString(e.what());
@@ -192,3 +208,37 @@ TEST(Cp1252, AsciiAndAccentedTextRoundTrip) {
 }
 
 } // namespace
+
+// What a write left when the program was killed between writing and renaming goes when the
+// folder is next written; another run's file in the making and the user's own files stay.
+TEST(FileWrite, LeftoverTemporariesGoWhenTheFolderIsNextWritten) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {"doc.XML.q3hk8o", true, false},      // an earlier version's temporary name
+        {"AUDESP.INI.~1a2b3c", true, false},  // this version's
+        {"doc.XML.~zz9", false, true},        // just made: another run may be writing it
+        {"relatorio.xml.backup", true, true}, // the user's
+        {"relatorio.xml.bak1", true, true},   {"notas.txt", true, true},
+    };
+    for (const auto& f : files) {
+        dir.write(QString::fromLatin1(f.name), "x");
+        if (f.old) {
+            const utimbuf hourAgo{time(nullptr) - 3600, time(nullptr) - 3600};
+            ASSERT_EQ(utime(QFile::encodeName(dir.file(QString::fromLatin1(f.name))).constData(), &hourAgo),
+                      0);
+        }
+    }
+    IniFile::write(dir.file("AUDESP.INI"), "PATH", "X", "1");
+    QStringList expected{"AUDESP.INI"};
+    for (const auto& f : files)
+        if (f.stays)
+            expected << QString::fromLatin1(f.name);
+    expected.sort();
+    QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    present.sort();
+    EXPECT_EQ(present, expected);
+}

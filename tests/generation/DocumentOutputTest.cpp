@@ -45,7 +45,7 @@ class FullDisk : public xml::CourtDocumentWriter {
 public:
     FullDisk() : CourtDocumentWriter(QStringLiteral("1.0.0.0"), nullptr) {}
     void SALVA_XML(xml::TXMLDocument&, const QString& file, const QString&) const override {
-        throw xml::DocumentWriteError(file, systemErrorText(ENOSPC));
+        throw xml::DocumentWriteError(file, systemErrorText(ENOSPC), ENOSPC);
     }
 };
 
@@ -295,7 +295,10 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
             for (const QString& line : c.errorLines)
                 EXPECT_TRUE(log.errors().contains(line)) << log.errors().join('\n').toStdString();
             if (c.fullDisk) {
-                EXPECT_TRUE(user.texts().contains(kColetor + '\r' + cause))
+                // A full disk is told as such, without sending the user to the collector.
+                EXPECT_EQ(user.texts().filter(kColetor), QStringList());
+                EXPECT_TRUE(user.texts().contains("Não foi possível gravar o arquivo " +
+                                                  path(document.fileName) + '\r' + cause))
                     << user.texts().join('\n').toStdString();
                 EXPECT_TRUE(log.errors().contains("ERRO: Não foi possível gravar o arquivo " +
                                                   path(document.fileName)));

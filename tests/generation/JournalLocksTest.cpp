@@ -40,7 +40,7 @@ TEST_F(JournalLocks, EntityLockAdvancesOnlyForwardByFullDate) {
     const LockCase cases[] = {
         {"28.02.2016", 3, "2016-03-31", "31/03/2016"},
         {"30.04.2016", 3, "2016-04-30", nullptr},
-        {"31.03.2016", 3, "2016-03-31", "31/03/2016"},
+        {"31.03.2016", 3, "2016-03-31", nullptr}, // written again, but nothing moved: no box
         {nullptr, 3, "2016-03-31", nullptr},
         {nullptr, 13, "<null>", nullptr},
         {"31.05.2016", 13, "2016-12-31", "31/12/2016"},
@@ -85,6 +85,17 @@ TEST_F(JournalLocks, JointPackageMovesEachEntityByItsOwnDate) {
     EXPECT_EQ(entityLock(2), "2016-06-30"); // a later lock never moves back
     EXPECT_EQ(entityLock(3), "2016-01-31");
     EXPECT_EQ(lockMessages().size(), 1u);
+}
+
+TEST_F(JournalLocks, JointPackageAnnouncesOnlyALockThatMoved) {
+    // Period 13 moved the city hall's lock to 31/12; the chamber's stayed at March's end.
+    addEntity(2, "CAMARA", 2, 6, "S");
+    setLock(1, "31.12.2016");
+    setLock(2, "31.03.2016");
+    generation::TRAVA_DIARIO_ENTIDADE(db, ui, "1", 3, 2016, true);
+    EXPECT_EQ(entityLock(1), "2016-12-31");
+    EXPECT_EQ(entityLock(2), "2016-03-31");
+    EXPECT_TRUE(lockMessages().isEmpty());
 }
 
 TEST_F(JournalLocks, InstallationLockIsLiftedOnlyInsideTheTransaction) {

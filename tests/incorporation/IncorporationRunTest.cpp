@@ -188,6 +188,32 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
         {"gen bound to another prefix", 0, 2, "2", "x_MARCO.xml", otherPrefix, true, true,
          "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
+        // Registers carry no entity of their own: a joint type does not let another entity's in.
+        {"another entity's registers typed joint", 0, 2, "2", "x_MARCO.xml",
+         with(regs,
+              [](Doc& d) {
+                  d.entidade = QStringLiteral("100");
+                  d.tipoDocumento = QStringLiteral("CADASTROS-CONJUNTO");
+              }),
+         true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+        {"an isolated detail with another entity's item", 2, 2, "2", "x.xml",
+         currentAccounts(disponibilidade(200, QStringLiteral("111")) +
+                         disponibilidade(100, QStringLiteral("222"))),
+         true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 13, DisponibilidadeFinanceira: "
+         "Entidade 100",
+         CampoCarga::Nenhum},
+        {"a trial balance without a line of the entity", 1, 2, "2", "x.xml",
+         trialBalance(movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+        {"a trial balance repeating an account", 1, 2, "2", "x.xml",
+         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: a conta 1111 se repete no "
+         "arquivo",
+         CampoCarga::Nenhum},
     };
     const QStringList before = tables();
     for (const auto& c : cases) {
@@ -406,6 +432,20 @@ TEST_F(LoadRun, ThrowMidWalkLeavesNothingForTheNextRun) {
     EXPECT_TRUE(
         load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
     EXPECT_EQ(test::rows(db, "SELECT OPERACAO FROM ADP_CAD_APLICACAO"), QStringList{"I"});
+}
+
+// A text node beyond the reader's limit gets past a validation that takes it, then stops the walk:
+// the file is refused as invalid, and nothing of it stays.
+TEST_F(LoadRun, TextNodeTheReaderCannotTakeRefusesTheFile) {
+    const QStringList before = tables();
+    const Doc doc = registers(codigoAplicacao(QString(20 * 1024 * 1024, QLatin1Char('I'))));
+    const CargaResult result = load(doc, TipoArquivo::CadastrosContabeis);
+    EXPECT_FALSE(result.committed);
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().first().startsWith(QStringLiteral("Arquivo inválido! \rLINHA:")))
+        << ui.texts().first().left(200).toStdString();
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(UnitOfWork::active(db), nullptr);
 }
 
 TEST_F(LoadRun, JointCurrentAccountsKeepTheChosenEntitysItems) {

@@ -443,7 +443,18 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
          trialBalance(good + Line{.saldoFinal = "99999999999999999.99"}.xml()), TipoArquivo::ContasContabeis,
          "99999999999999999.99", "SaldoFinal"},
         {"a line without its closing nature is not merged into the next",
-         trialBalance(good + noNature.xml() + good), TipoArquivo::ContasContabeis, "999<", "MovimentoMensal"},
+         trialBalance(good + noNature.xml() + Line{.conta = QStringLiteral("2")}.xml()),
+         TipoArquivo::ContasContabeis, "999<", "MovimentoMensal"},
+        {"a signed amount", trialBalance(good + Line{.conta = "2", .saldoInicial = "-250000.00"}.xml()),
+         TipoArquivo::ContasContabeis, "-250000.00", "SaldoInicial"},
+        {"a nature other than D or C", trialBalance(Line{.conta = "2", .natFinal = "X"}.xml() + good),
+         TipoArquivo::ContasContabeis, "X<", "NatFinal"},
+        {"a repeated account", trialBalance(good + Line{.saldoFinal = "7.00"}.xml()),
+         TipoArquivo::ContasContabeis, "7.00", "MovimentoMensal"},
+        {"two accounts made one by the column's width",
+         trialBalance(Line{.conta = "1234567890123456789"}.xml() +
+                      Line{.conta = "1234567890123456780"}.xml()),
+         TipoArquivo::ContasContabeis, "1234567890123456780", "MovimentoMensal"},
         {"a register text longer than its column",
          registers("<CodigoAplicacao><CodigoAplicacaoFixo>110</CodigoAplicacaoFixo><NomeCodigoAplicacao>A"
                    "</NomeCodigoAplicacao><OperacaoCadastro>I</OperacaoCadastro></CodigoAplicacao>\n"

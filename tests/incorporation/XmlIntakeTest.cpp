@@ -12,12 +12,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace audesp;
 using namespace audesp::incorporation;
@@ -476,6 +480,131 @@ TEST(XmlIntake, SizeCapComesFromTheInstallation) {
         EXPECT_EQ(settings.limiteMb, limite);
         EXPECT_EQ(settings.pastaXml, QStringLiteral("/dados/xml/"));
         EXPECT_EQ(QDir(settings.iniFolder), QDir(program.path()));
+    }
+}
+
+// Text that would not be stored as written is refused before anything else, naming its line;
+// text Windows-1252 holds passes, declared or not.
+TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray cp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n";
+    const struct {
+        const char* name;
+        QByteArray declaration;
+        QByteArray value;
+        const char* reason; // null: taken
+    } cases[] = {
+        {"UTF-8 outside Windows-1252", utf8,
+         "\xC5\x81\xC3\xB3"
+         "dz",
+         "caractere fora do conjunto Windows-1252"},
+        {"undeclared UTF-8 outside Windows-1252",
+         {},
+         "\xE2\x86\x92",
+         "caractere fora do conjunto Windows-1252"},
+        {"undeclared UTF-8 and Windows-1252 mixed",
+         {},
+         "S\xC3\xA3o Jos\xE9",
+         "texto em UTF-8 e em Windows-1252 sem declaração de codificação"},
+        {"a byte Windows-1252 lacks, undeclared",
+         {},
+         "Jos\xE9 \x81",
+         "caractere fora do conjunto Windows-1252"},
+        {"a byte Windows-1252 lacks, declared", cp1252, "\x8D", "caractere fora do conjunto Windows-1252"},
+        {"UTF-8 within Windows-1252", utf8, "S\xC3\xA3o \xE2\x82\xAC", nullptr},
+        {"undeclared Windows-1252", {}, "S\xE3o \x80", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        const QByteArray text =
+            c.declaration + "<CadastrosContabeis>\n<Nome>" + c.value + "</Nome>\n</CadastrosContabeis>\n";
+        const QString path = inst.input(text);
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        EXPECT_EQ(intake.carregaArquivo(path), c.reason == nullptr);
+        if (c.reason) {
+            ASSERT_EQ(inst.ui.texts().size(), 1);
+            const int line = c.declaration.isEmpty() ? 2 : 3;
+            EXPECT_TRUE(inst.ui.texts().first().startsWith(
+                QStringLiteral("Arquivo inválido! \rLINHA:%1\rCARACTER NA POSIÇÃO:").arg(line)))
+                << inst.ui.texts().first().toStdString();
+            EXPECT_TRUE(inst.ui.texts().first().contains(QStringLiteral("CAUSA DO ERRO:") +
+                                                         QString::fromUtf8(c.reason)));
+            EXPECT_TRUE(intake.texto().isEmpty());
+        } else {
+            EXPECT_TRUE(inst.ui.texts().isEmpty()) << inst.ui.texts().join('|').toStdString();
+        }
+        EXPECT_EQ(inst.dir.read(QStringLiteral("entidade.xml")), text); // the user's file untouched
+    }
+}
+
+// This process's resident memory now ("VmRSS") or at its peak since the last reset ("VmHWM"), in
+// bytes; -1 where the system does not tell.
+qint64 residentMemory(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetResidentPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Reading and preparing a file holds its text about once, whatever its encoding: the converted
+// text is made where the file's bytes were read, not beside them.
+TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
+    Installation inst;
+    const QByteArray cp1252Line = "<Nome>Jos\xE9 da Concei\xE7\xE3o \x80 \xC1\xC9\xCD</Nome>\n";
+    const QByteArray utf8Line = QStringLiteral("<Nome>José da Conceição € ÁÉÍ</Nome>\n").toUtf8();
+    const struct {
+        const char* name;
+        QByteArray declaration;
+        QByteArray line;
+    } cases[] = {
+        {"undeclared Windows-1252", {}, cp1252Line},
+        {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", cp1252Line},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", utf8Line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = inst.dir.file(QStringLiteral("grande.xml"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.declaration + "<CadastrosContabeis>\n");
+            const QByteArray block = c.line.repeated(4096);
+            for (qint64 written = 0; written < 24 * kMegabyte; written += block.size())
+                ASSERT_EQ(file.write(block), block.size());
+            file.write("</CadastrosContabeis>\n");
+        }
+        const qint64 size = QFileInfo(path).size();
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        if (!resetResidentPeak())
+            GTEST_SKIP() << "the system does not let the peak of resident memory be reset";
+        const qint64 before = residentMemory("VmRSS:");
+        ASSERT_TRUE(intake.carregaArquivo(path));
+        EXPECT_FALSE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis)); // the preparation runs whole
+        const qint64 peak = residentMemory("VmHWM:") - before;
+        EXPECT_LE(peak, 3 * size) << peak / kMegabyte << " MB for a file of " << size / kMegabyte << " MB";
+    }
+}
+
+// Only a regular file is read: a device has no size to hold it to the cap and a pipe may never
+// answer; both are refused at once.
+TEST(XmlIntake, OnlyRegularFilesAreRead) {
+    Installation inst;
+    const QString fifo = inst.dir.file(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        EXPECT_THROW(intake.carregaArquivo(path), xml::XmlReadError);
+        EXPECT_TRUE(intake.texto().isEmpty());
     }
 }
 

@@ -316,6 +316,35 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
     EXPECT_EQ(observer.ended, 1);
 }
 
+TEST_F(Run, RecordsAndLockAreCommittedTogetherBeforeTheSuccessBox) {
+    exec("UPDATE TABEMPRESA SET TRAVADIARIO = '29.02.2016' WHERE EMPRESA = 1");
+    // The program killed while the box is up: what is committed by then is what stays.
+    struct Killed {};
+    ui.onMessage([](const audesp::test::ScriptedInteraction::Message& m) {
+        if (m.text == "Arquivos gerados com sucesso!")
+            throw Killed{};
+    });
+    EXPECT_THROW(execute(choose(generation::Package::Isolado, 3,
+                                {generation::Item::ContaContabil, generation::Item::ContaCorrente})),
+                 Killed);
+    EXPECT_EQ(records(), (QStringList{"1/03/2016/CONTABIL", "1/03/2016/CORRENTE"}));
+    EXPECT_EQ(entityLock(1), "2016-03-31");
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"<null>"});
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+}
+
+TEST_F(Run, LockThatCannotMoveLeavesTheMonthUnrecorded) {
+    exec("UPDATE TABEMPRESA SET TRAVADIARIO = '29.02.2016' WHERE EMPRESA = 1");
+    db.executeImmediate("CREATE EXCEPTION TRAVA_RECUSADA 'Trava recusada'");
+    db.executeImmediate("CREATE TRIGGER TABEMPRESA_TRAVA FOR TABEMPRESA ACTIVE BEFORE UPDATE POSITION 0 AS "
+                        "BEGIN IF (NEW.TRAVADIARIO IS DISTINCT FROM OLD.TRAVADIARIO) THEN "
+                        "EXCEPTION TRAVA_RECUSADA; END");
+    EXPECT_ANY_THROW(execute(kMarch));
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(entityLock(1), "2016-02-29");
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
 TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
     EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::Conciliacao})),
               RunOutcome::Recorded);

@@ -22,6 +22,8 @@ QStringList ScriptedInteraction::texts() const {
 
 void ScriptedInteraction::showMessage(MessageIcon icon, const QString& title, const QString& text) {
     m_messages.push_back({icon, title, text});
+    if (m_onMessage)
+        m_onMessage(m_messages.back());
 }
 
 bool ScriptedInteraction::askYesNo(const QString& title, const QString& text, bool defaultYes) {

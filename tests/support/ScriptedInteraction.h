@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace audesp::test {
@@ -35,6 +36,9 @@ public:
     void choose(const QString& path) { m_choices.push_back(path); }
     // The folders the file dialogs were opened in, in order.
     const QStringList& foldersOffered() const { return m_folders; }
+    // Called with every message as it is shown (after it is recorded): a test can look at the
+    // database while the box is up, or throw to stand for a program killed there.
+    void onMessage(std::function<void(const Message&)> hook) { m_onMessage = std::move(hook); }
 
     const std::vector<Message>& messages() const { return m_messages; }
     const std::vector<Question>& questions() const { return m_questions; }
@@ -78,6 +82,7 @@ private:
     QStringList m_folders;
     int m_responsiveCalls = 0;
     QStringList m_waits;
+    std::function<void(const Message&)> m_onMessage;
 };
 
 } // namespace audesp::test

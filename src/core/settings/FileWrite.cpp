@@ -1,67 +1,155 @@
 #include "core/settings/FileWrite.h"
 
+#include "core/text/SystemError.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace audesp {
 namespace {
 
-// The reason of a write that wrote less than it was given: the device may have said nothing.
-QString shortWriteReason(const QFileDevice& file, qint64 written, qint64 size) {
-    const QString told = file.error() == QFileDevice::NoError ? QString() : file.errorString();
-    const QString counts =
-        QStringLiteral("gravados %1 de %2 bytes").arg(std::max<qint64>(written, 0)).arg(size);
-    return told.isEmpty() ? counts : told + QStringLiteral(" (") + counts + QLatin1Char(')');
+// A temporary file of ours younger than this may still be written by another run.
+constexpr qint64 kLeftoverAgeSeconds = 10 * 60;
+
+// Writes every byte of `bytes` to `fd`; the system's error number, or 0.
+int writeAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC; // nothing taken and no error given: the device took no more
+        data += written;
+        left -= written;
+    }
+    return 0;
 }
 
-// True when written; false when the temporary file could not even be made (`reason` says why).
-bool writeThroughTemporary(const QString& path, const QByteArray& bytes, QString& reason) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
+// The file written beside its target under "<name>.~<random base 36>", then renamed over it once
+// every byte is on disk: a failure at any point leaves the target as it was.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString& target) : m_target(target) {}
+    ~ReplacingFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_temp.isEmpty())
+            ::unlink(m_temp.constData());
     }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        const QString why = shortWriteReason(file, written, bytes.size());
-        file.cancelWriting();
-        throw FileWriteError(path, why);
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // False when the temporary file could not even be made (`errnum` says why); throws
+    // FileWriteError for any later failure.
+    bool write(const QByteArray& bytes, int& errnum) {
+        errnum = open();
+        if (errnum != 0)
+            return false;
+        if (const int failed = writeAll(m_fd, bytes))
+            fail(failed);
+        if (::fsync(m_fd) != 0)
+            fail(errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            fail(errno);
+        if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
+            fail(errno);
+        m_temp.clear();
+        return true;
     }
-    if (!file.commit())
-        throw FileWriteError(path, file.errorString());
-    return true;
-}
+
+private:
+    // A new file beside the target, with the target's permissions when it exists.
+    int open() {
+        const QByteArray target = QFile::encodeName(m_target);
+        struct stat existing {};
+        const bool replacing = ::stat(target.constData(), &existing) == 0;
+        for (int attempt = 0; m_fd < 0; ++attempt) {
+            const QByteArray temp =
+                target + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && (errno != EEXIST || attempt == 16))
+                return errno;
+            if (m_fd >= 0)
+                m_temp = temp;
+        }
+        if (replacing)
+            (void)::fchmod(m_fd, existing.st_mode & 07777);
+        return 0;
+    }
+
+    [[noreturn]] void fail(int errnum) const {
+        throw FileWriteError(m_target, systemErrorText(errnum), errnum);
+    }
+
+    QString m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+};
 
 } // namespace
 
-FileWriteError::FileWriteError(const QString& path, const QString& reason)
+FileWriteError::FileWriteError(const QString& path, const QString& reason, int errnum)
     : std::runtime_error(
           QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, reason).toStdString()),
-      m_path(path), m_reason(reason) {}
+      m_path(path), m_reason(reason), m_errnum(errnum) {}
+
+void removeLeftoverTemporaries(const QString& folder) {
+    // "<name>.~<base 36>" beside a name with an extension, as ReplacingFile names its files; and
+    // "<name>.<6 or 7 base-36 characters, a digit among them>", as earlier versions named them.
+    // Neither is a name a user or the suite gives a file.
+    static const QRegularExpression ours(
+        QStringLiteral("^.+\\.[A-Za-z0-9]{1,4}\\.(~[0-9a-z]{1,7}|(?=[a-z]*[0-9])[0-9a-z]{6,7})$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries)
+        if (ours.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < before)
+            QFile::remove(entry.filePath());
+}
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QString reason;
-    if (!writeThroughTemporary(path, bytes, reason))
-        throw FileWriteError(path, reason);
+    removeLeftoverTemporaries(QFileInfo(path).absolutePath());
+    int errnum = 0;
+    if (!ReplacingFile(path).write(bytes, errnum))
+        throw FileWriteError(path, systemErrorText(errnum), errnum);
 }
 
 void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes, const QByteArray& previous) {
-    QString reason;
-    if (writeThroughTemporary(path, bytes, reason))
+    removeLeftoverTemporaries(QFileInfo(path).absolutePath());
+    int errnum = 0;
+    if (ReplacingFile(path).write(bytes, errnum))
         return;
-    QFile file(path);
-    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        throw FileWriteError(path, reason);
-    const qint64 written = file.write(bytes);
-    if (written == bytes.size() && file.flush() && file.resize(bytes.size()))
-        return;
-    const QString why = shortWriteReason(file, written, bytes.size());
-    // Best effort: what the file held before is worth more than half of what it was to hold.
-    file.unsetError();
-    if (file.seek(0) && file.write(previous) == previous.size() && file.flush())
-        file.resize(previous.size());
-    throw FileWriteError(path, why);
+    const int cannotReplace = errnum;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw FileWriteError(path, systemErrorText(cannotReplace), cannotReplace);
+    int failed = writeAll(fd, bytes);
+    if (failed == 0 && ::fsync(fd) != 0)
+        failed = errno;
+    if (failed == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        failed = errno;
+    if (failed != 0) {
+        // Best effort: what the file held before is worth more than half of what it was to hold.
+        if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, previous) == 0)
+            (void)::ftruncate(fd, off_t(previous.size()));
+    }
+    ::close(fd);
+    if (failed != 0)
+        throw FileWriteError(path, systemErrorText(failed), failed);
 }
 
 } // namespace audesp

@@ -7,20 +7,31 @@
 
 namespace audesp {
 
-// A file that could not be written; the message names the file and the reason, in Portuguese.
+// A file that could not be written; the message names the file and the system's reason, in
+// Portuguese whatever the machine's language.
 class FileWriteError : public std::runtime_error {
 public:
-    FileWriteError(const QString& path, const QString& reason);
+    FileWriteError(const QString& path, const QString& reason, int errnum = 0);
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
+    // The system's error number (ENOSPC, EACCES, ...); 0 when there was none.
+    int errnum() const { return m_errnum; }
 
 private:
     QString m_path;
     QString m_reason;
+    int m_errnum = 0;
 };
 
+// Removes from `folder` what a write through a temporary file left when the program was killed
+// between writing and renaming: files named as those temporaries are ("doc.XML.~q3hk8o", and
+// "doc.XML.q3hk8o" of earlier versions) and not
+// touched for some minutes, so that another run's file in the making stays.
+void removeLeftoverTemporaries(const QString& folder);
+
 // Makes `bytes` the whole content of `path` through a temporary file renamed over it, so that a
-// failed or short write leaves the old file as it was. Throws FileWriteError.
+// failed or short write leaves the old file as it was; the folder's leftover temporaries go first.
+// Every call's byte count is checked. Throws FileWriteError.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
 // The same, except that an existing file which its folder does not let us replace (no new files

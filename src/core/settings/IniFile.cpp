@@ -50,15 +50,31 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A text the file can hold as it stands: one line, every character in Windows-1252.
+// A text the file can hold as it stands: one line, no NUL, every character in Windows-1252.
 void checkWritable(const QString& path, const QString& what, const QString& text) {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         throw IniFileError(
             QStringLiteral("%1 contém uma quebra de linha e não pode ser gravado em %2.").arg(what, path));
+    if (text.contains(QChar(0)))
+        throw IniFileError(
+            QStringLiteral("%1 contém um caractere nulo e não pode ser gravado em %2.").arg(what, path));
     if (!fitsCp1252(text))
         throw IniFileError(
             QStringLiteral("%1 \"%2\" contém caracteres que o arquivo %3 não aceita; nada foi gravado.")
                 .arg(what, text, path));
+}
+
+// A section or key name the file gives back as written: not empty, and without what would end it
+// ("]" of a section, "=" of a key) or make its line a comment or a section.
+void checkName(const QString& path, const QString& what, const QString& name, bool section) {
+    const QString trimmed = name.trimmed();
+    const bool broken =
+        trimmed.isEmpty() || trimmed != name ||
+        name.contains(section ? QLatin1Char(']') : QLatin1Char('=')) ||
+        (!section && (name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char(';'))));
+    if (broken)
+        throw IniFileError(
+            QStringLiteral("%1 \"%2\" não pode ser gravado em %3; nada foi gravado.").arg(what, name, path));
 }
 
 } // namespace
@@ -159,6 +175,8 @@ QByteArray IniFile::lineEnd() const {
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     checkWritable(m_path, QStringLiteral("O nome da seção"), section);
     checkWritable(m_path, QStringLiteral("O nome da chave"), key);
+    checkName(m_path, QStringLiteral("O nome da seção"), section, true);
+    checkName(m_path, QStringLiteral("O nome da chave"), key, false);
     checkWritable(m_path, QStringLiteral("O valor da chave ") + key, value);
     const QByteArray end = lineEnd();
     int header = findSection(section);

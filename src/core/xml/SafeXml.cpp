@@ -63,24 +63,36 @@ bool isValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
-// Windows-1252 to UTF-8 a byte at a time, without a UTF-16 copy of a large file in between.
-QByteArray cp1252ToUtf8(const QByteArray& bytes) {
+// Windows-1252 to UTF-8 in place, from the end backwards: the buffer grows once to the exact size
+// of the result (a large block grows where it stands), so the text is never held twice.
+QByteArray cp1252ToUtf8(QByteArray bytes) {
     static const std::array<QByteArray, 256> table = [] {
         std::array<QByteArray, 256> t;
         for (int b = 0; b < 256; ++b)
             t[b] = fromCp1252(QByteArray(1, char(b))).toUtf8();
         return t;
     }();
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out.append(c);
-        else
-            out.append(table[b]);
+    const qsizetype size = bytes.size();
+    qsizetype extra = 0;
+    for (const char c : std::as_const(bytes))
+        if (static_cast<unsigned char>(c) >= 0x80)
+            extra += table[static_cast<unsigned char>(c)].size() - 1;
+    if (extra == 0)
+        return bytes;
+    bytes.resize(size + extra);
+    char* data = bytes.data();
+    qsizetype to = size + extra;
+    for (qsizetype from = size; from-- > 0;) {
+        const auto b = static_cast<unsigned char>(data[from]);
+        if (b < 0x80) {
+            data[--to] = char(b);
+        } else {
+            const QByteArray& utf8 = table[b];
+            to -= utf8.size();
+            std::memcpy(data + to, utf8.constData(), size_t(utf8.size()));
+        }
     }
-    return out;
+    return bytes;
 }
 
 bool startsWithUnicodeMark(const QByteArray& bytes) {
@@ -285,22 +297,130 @@ QString declaredEncoding(const QByteArray& text) {
 QByteArray parserText(QByteArray bytes) {
     if (startsWithUnicodeMark(bytes) || !declaredEncoding(bytes).isEmpty() || isValidUtf8(bytes))
         return bytes;
-    return cp1252ToUtf8(bytes);
+    return cp1252ToUtf8(std::move(bytes));
+}
+
+namespace {
+
+// Windows-1252's characters from 0x80 to 0x9F; 0 where the code page has none.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool inCp1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    return std::find(std::begin(kCp1252High), std::end(kCp1252High), c) != std::end(kCp1252High) && c != 0;
+}
+
+// The length of the well-formed UTF-8 sequence of more than one byte at `p` (its code point in
+// `c`), or 0.
+int utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& c) {
+    int more = 0;
+    if (*p >= 0xC2 && *p <= 0xDF) {
+        more = 1;
+        c = *p & 0x1F;
+    } else if (*p >= 0xE0 && *p <= 0xEF) {
+        more = 2;
+        c = *p & 0x0F;
+    } else if (*p >= 0xF0 && *p <= 0xF4) {
+        more = 3;
+        c = *p & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= more)
+        return 0;
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    return more + 1;
+}
+
+XmlProblem problemAt(const QByteArray& text, qsizetype at, const QString& reason) {
+    const int line = int(std::count(text.constBegin(), text.constBegin() + at, '\n')) + 1;
+    const int column = int(at - (text.lastIndexOf('\n', at) + 1)) + 1;
+    return XmlProblem{line, column, reason, lineText(text, line, column)};
+}
+
+} // namespace
+
+std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
+    if (startsWithUnicodeMark(bytes) && !bytes.startsWith("\xEF\xBB\xBF"))
+        return std::nullopt; // UTF-16 and UTF-32: the parser's to read
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = begin + bytes.size();
+    const bool declared = !declaredEncoding(bytes).isEmpty();
+    const TextEncoding encoding = encodingOf(bytes);
+    const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
+    if (declared && encoding != TextEncoding::Utf8) {
+        if (encoding == TextEncoding::Cp1252)
+            for (const auto* p = begin; p < end; ++p)
+                if (*p >= 0x80 && *p < 0xA0 && kCp1252High[*p - 0x80] == 0)
+                    return problemAt(bytes, p - begin, outside);
+        return std::nullopt;
+    }
+    // Read as Windows-1252 (no declaration, not UTF-8): a well-formed UTF-8 sequence inside says
+    // that two encodings were mixed, and either reading would alter part of the text.
+    const bool asCp1252 = !declared && !isValidUtf8(bytes);
+    for (const auto* p = begin; p < end; ++p) {
+        if (*p < 0x80)
+            continue;
+        char32_t c = 0;
+        const int length = utf8Sequence(p, end, c);
+        if (asCp1252) {
+            if (length > 0)
+                return problemAt(
+                    bytes, p - begin,
+                    QStringLiteral("texto em UTF-8 e em Windows-1252 sem declaração de codificação"));
+            if (*p < 0xA0 && kCp1252High[*p - 0x80] == 0)
+                return problemAt(bytes, p - begin, outside);
+        } else if (length > 0) {
+            if (!inCp1252(c))
+                return problemAt(bytes, p - begin, outside);
+            p += length - 1;
+        }
+    }
+    return std::nullopt;
 }
 
 QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
+    // A device or a pipe has no size to hold it to the cap, and may never end or never answer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw XmlReadError(path, QStringLiteral("não é um arquivo comum"));
     QFile file(path);
-    const qint64 size = QFileInfo(path).size();
+    const qint64 size = info.size();
     if (size > maxBytes)
         throw XmlTooLarge(size, maxBytes);
     if (!file.open(QIODevice::ReadOnly))
         throw XmlReadError(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw XmlReadError(path, file.errorString());
-    // The file may have grown since it was measured.
-    if (bytes.size() > maxBytes)
-        throw XmlTooLarge(bytes.size(), maxBytes);
+    // Read into one buffer of the measured size: the text is held once.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 read = file.read(bytes.data() + got, size - got);
+        if (read < 0)
+            throw XmlReadError(path, file.errorString());
+        if (read == 0)
+            break;
+        got += read;
+    }
+    bytes.truncate(qsizetype(got));
+    // The file may have grown since it was measured: read on, never past the cap.
+    char more[64 * 1024];
+    for (qint64 read; (read = file.read(more, sizeof more)) != 0;) {
+        if (read < 0)
+            throw XmlReadError(path, file.errorString());
+        if (bytes.size() + read > maxBytes)
+            throw XmlTooLarge(bytes.size() + read, maxBytes);
+        bytes.append(more, qsizetype(read));
+    }
+    if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
+        throw XmlRefused(*problem);
     return parserText(std::move(bytes));
 }
 

@@ -95,8 +95,14 @@ QString declaredEncoding(const QByteArray& text);
 // comes back unchanged.
 QByteArray parserText(QByteArray bytes);
 
+// Where the text would not be stored as written: a character Windows-1252 (the databases' character
+// set) lacks, or, without encoding declaration, UTF-8 mixed with Windows-1252 bytes. Nothing when
+// the text can be taken as it is.
+std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
+
 // The file's bytes, through parserText(). Throws XmlTooLarge before reading a file larger than
-// `maxBytes`, XmlReadError when it cannot be read.
+// `maxBytes`, XmlReadError when it cannot be read or is no regular file (a device, a pipe), and
+// XmlRefused for the textEncodingProblem() of its bytes.
 QByteArray readXmlFile(const QString& path, qint64 maxBytes);
 
 // The text decoded as it declares (UTF-8 when it declares nothing): its first `maxBytes`, cut
