@@ -109,19 +109,28 @@ int benchReport(const QString& path) {
     const qint64 idle = peakKb();
     const auto start = std::chrono::steady_clock::now();
     WorkProgress progress;
-    const auto index = xmlviewer::XmlIndex::open(path, progress);
+    auto index = xmlviewer::XmlIndex::open(path, progress);
     if (!index)
         return 2;
     const qint64 opened = peakKb() - idle;
     BenchUser user;
-    const auto report = xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), user);
+    // As the viewer does with a large document: its text goes to the report, the rest is let go
+    // until the report is closed.
+    QByteArray text = index->text();
+    const QString reference = index->schemaReference();
+    index.reset();
+    const auto report = xmlviewer::buildDataReport(path, std::move(text), reference, user);
     if (!report)
         return 1;
+    const qint64 reported = peakKb() - idle;
     report::ReportContext context;
     context.fileName = path;
-    const report::LaidOutReport pages = report::layOut(*report, context);
+    const report::PagedReport pages = report::layOutPaged(*report, context);
+    // The preview then unpacks the page it shows.
+    const report::Page first = pages.page(0);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %lld %zu %lld\n", elapsed, peakKb() - idle, pages.pages.size(), opened);
+    std::printf("%.3f %lld %zu %lld %lld\n", elapsed, peakKb() - idle,
+                static_cast<std::size_t>(pages.pageCount()), opened, reported);
     return 0;
 }
 
