@@ -6,9 +6,11 @@
 //                                          into the folder on first use
 //        bench_viewer --validate FILE XSD  one validation, as the viewer does it
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
-//        bench_viewer --report FILE        the whole data report of a trial balance (walk, rows,
-//                                          pages laid out); prints its time, the peak memory it
-//                                          added and the pages' count
+//        bench_viewer --report FILE        the whole data report of a trial balance as the viewer
+//                                          makes it (open, document let go, walk, rows, pages laid
+//                                          out packed, first page shown); prints its time, the
+//                                          peak memory it added, the pages' count, the open's peak
+//                                          and the peak once the report's data set is made
 //        bench_viewer --walk FILE          the data report's walk of a trial balance (the file read
 //                                          as the viewer holds it); prints its time, the peak
 //                                          memory it added and the rows' count
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <algorithm>
@@ -126,8 +130,13 @@ int benchReport(const QString& path) {
     report::ReportContext context;
     context.fileName = path;
     const report::PagedReport pages = report::layOutPaged(*report, context);
-    // The preview then unpacks the page it shows.
-    const report::Page first = pages.page(0);
+    // The preview then unpacks and paints the page it shows.
+    QImage sheet(qRound(pages.paperSize.width() * 96 / 25.4), qRound(pages.paperSize.height() * 96 / 25.4),
+                 QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    report::paintPage(painter, pages.page(0));
+    painter.end();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.3f %lld %zu %lld %lld\n", elapsed, peakKb() - idle,
                 static_cast<std::size_t>(pages.pageCount()), opened, reported);
