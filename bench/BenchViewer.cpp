@@ -12,8 +12,8 @@
 //                                          peak memory it added, the pages' count, the open's peak
 //                                          and the peak once the report's data set is made
 //        bench_viewer --walk FILE          the data report's walk of a trial balance (the file read
-//                                          as the viewer holds it); prints its time, the peak
-//                                          memory it added and the rows' count
+//                                          as the viewer holds it, the rows it prints kept); prints
+//                                          its time, the peak memory it added and the rows' count
 
 #include "bindings/SchemaPackage.h"
 #include "core/app/DataModule.h"
@@ -178,7 +178,10 @@ int main(int argc, char* argv[]) {
         const QByteArray text = xml::parserText(file.readAll());
         WorkProgress progress;
         const auto start = std::chrono::steady_clock::now();
-        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress);
+        // As the report walks a trial balance: the rows with no final balance let go as read.
+        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress, [](const report::QrbRow& row) {
+            return row.SALDOATUAL && !row.SALDOATUAL->isZero();
+        });
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.3f %lld %zu\n", elapsed, peakKb() - idle, rows ? rows->size() : 0);
@@ -248,7 +251,8 @@ int main(int argc, char* argv[]) {
     const double reportMb = reported.value(1).toDouble() / 1024;
     std::printf(
         "Data report with its pages laid out (open included): %.2f s, %s pages, peak memory above idle "
-        "%.1f MB = %.2f x the file (goal < 3)\n",
-        reported.value(0).toDouble(), reported.value(2).constData(), reportMb, reportMb / megabytes);
+        "%.1f MB = %.2f x the file (goal < 3); peak once its data set is made %.1f MB\n",
+        reported.value(0).toDouble(), reported.value(2).constData(), reportMb, reportMb / megabytes,
+        reported.value(4).toDouble() / 1024);
     return median(ratios) <= 1.1 ? 0 : 1;
 }
