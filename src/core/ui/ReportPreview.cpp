@@ -53,6 +53,7 @@ ReportPreviewDialog::ReportPreviewDialog(report::PagedReport pages, const QStrin
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     layout->addWidget(toolBar);
 
     QAction* first =
