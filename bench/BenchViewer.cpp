@@ -6,12 +6,14 @@
 //                                          into the folder on first use
 //        bench_viewer --validate FILE XSD  one validation, as the viewer does it
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
-//        bench_viewer --report FILE        the whole data report of a trial balance (walk, rows,
-//                                          pages laid out); prints its time, the peak memory it
-//                                          added and the pages' count
+//        bench_viewer --report FILE        the whole data report of a trial balance as the viewer
+//                                          makes it (open, document let go, walk, rows, pages laid
+//                                          out packed, first page shown); prints its time, the
+//                                          peak memory it added, the pages' count, the open's peak
+//                                          and the peak once the report's data set is made
 //        bench_viewer --walk FILE          the data report's walk of a trial balance (the file read
-//                                          as the viewer holds it); prints its time, the peak
-//                                          memory it added and the rows' count
+//                                          as the viewer holds it, the rows it prints kept); prints
+//                                          its time, the peak memory it added and the rows' count
 
 #include "bindings/SchemaPackage.h"
 #include "core/app/DataModule.h"
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <algorithm>
@@ -109,19 +113,33 @@ int benchReport(const QString& path) {
     const qint64 idle = peakKb();
     const auto start = std::chrono::steady_clock::now();
     WorkProgress progress;
-    const auto index = xmlviewer::XmlIndex::open(path, progress);
+    auto index = xmlviewer::XmlIndex::open(path, progress);
     if (!index)
         return 2;
     const qint64 opened = peakKb() - idle;
     BenchUser user;
-    const auto report = xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), user);
+    // As the viewer does with a large document: its text goes to the report, the rest is let go
+    // until the report is closed.
+    QByteArray text = index->text();
+    const QString reference = index->schemaReference();
+    index.reset();
+    const auto report = xmlviewer::buildDataReport(path, std::move(text), reference, user);
     if (!report)
         return 1;
+    const qint64 reported = peakKb() - idle;
     report::ReportContext context;
     context.fileName = path;
-    const report::LaidOutReport pages = report::layOut(*report, context);
+    const report::PagedReport pages = report::layOutPaged(*report, context);
+    // The preview then unpacks and paints the page it shows.
+    QImage sheet(qRound(pages.paperSize.width() * 96 / 25.4), qRound(pages.paperSize.height() * 96 / 25.4),
+                 QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    report::paintPage(painter, pages.page(0));
+    painter.end();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %lld %zu %lld\n", elapsed, peakKb() - idle, pages.pages.size(), opened);
+    std::printf("%.3f %lld %zu %lld %lld\n", elapsed, peakKb() - idle,
+                static_cast<std::size_t>(pages.pageCount()), opened, reported);
     return 0;
 }
 
@@ -160,7 +178,10 @@ int main(int argc, char* argv[]) {
         const QByteArray text = xml::parserText(file.readAll());
         WorkProgress progress;
         const auto start = std::chrono::steady_clock::now();
-        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress);
+        // As the report walks a trial balance: the rows with no final balance let go as read.
+        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress, [](const report::QrbRow& row) {
+            return row.SALDOATUAL && !row.SALDOATUAL->isZero();
+        });
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.3f %lld %zu\n", elapsed, peakKb() - idle, rows ? rows->size() : 0);
@@ -230,7 +251,8 @@ int main(int argc, char* argv[]) {
     const double reportMb = reported.value(1).toDouble() / 1024;
     std::printf(
         "Data report with its pages laid out (open included): %.2f s, %s pages, peak memory above idle "
-        "%.1f MB = %.2f x the file (goal < 3)\n",
-        reported.value(0).toDouble(), reported.value(2).constData(), reportMb, reportMb / megabytes);
+        "%.1f MB = %.2f x the file (goal < 3); peak once its data set is made %.1f MB\n",
+        reported.value(0).toDouble(), reported.value(2).constData(), reportMb, reportMb / megabytes,
+        reported.value(4).toDouble() / 1024);
     return median(ratios) <= 1.1 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "core/xml/SchemaValidator.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -164,8 +165,11 @@ QString attributeText(const std::vector<std::pair<QString, QString>>& attributes
 // The walk's state between the parser's events: the open elements and the records being read.
 class Walk {
 public:
-    Walk(bool contasContabeis, std::vector<QrbRow>& rows)
-        : m_contasContabeis(contasContabeis), m_rows(rows) {}
+    Walk(bool contasContabeis, std::vector<QrbRow>& rows, const RowFilter& keep)
+        : m_contasContabeis(contasContabeis), m_rows(rows), m_keep(keep) {}
+
+    // Slots of rows let go by the filter while a later row was already held, in increasing order.
+    const std::vector<std::size_t>& leftBehind() const { return m_leftBehind; }
 
     void start(const xml::StartTag& tag) {
         if (!m_open.empty() && !m_open.back().holdsElements)
@@ -188,8 +192,20 @@ public:
         if (top.record) {
             Record record = std::move(m_records.back());
             m_records.pop_back();
-            m_rows[record.slot] = rowOf(top.name, record.values);
-            m_carried = record.values;
+            QrbRow row = rowOf(top.name, record.values);
+            m_carried = std::move(record.values);
+            if (m_keep && !m_keep(row)) {
+                // Let go at once, so that memory holds only the rows the report prints.
+                if (record.slot + 1 == m_rows.size())
+                    m_rows.pop_back();
+                else
+                    m_leftBehind.push_back(record.slot);
+                return;
+            }
+            // Names, accounts and natures repeat from row to row: one copy of each is held.
+            for (QString* field : {&row.TAG, &row.CAMPOS, &row.CONTA, &row.NATINICIAL, &row.NATFINAL})
+                *field = *m_shared.insert(*field);
+            m_rows[record.slot] = std::move(row);
         }
     }
 
@@ -227,6 +243,9 @@ private:
 
     bool m_contasContabeis;
     std::vector<QrbRow>& m_rows;
+    const RowFilter& m_keep;
+    QSet<QString> m_shared;
+    std::vector<std::size_t> m_leftBehind;
     std::vector<Open> m_open;
     std::vector<Record> m_records;
     Values m_carried;
@@ -262,9 +281,9 @@ QString QrbValueError::message() const {
 }
 
 std::optional<std::vector<QrbRow>> LE_NO_XML(const QByteArray& text, bool contasContabeis,
-                                             WorkProgress* progress) {
+                                             WorkProgress* progress, const RowFilter& keep) {
     std::vector<QrbRow> rows;
-    Walk walk(contasContabeis, rows);
+    Walk walk(contasContabeis, rows, keep);
     xml::StreamOptions options;
     options.onStartTag = [&walk](const xml::StartTag& tag) {
         walk.start(tag);
@@ -283,6 +302,22 @@ std::optional<std::vector<QrbRow>> LE_NO_XML(const QByteArray& text, bool contas
         return std::nullopt;
     if (read.problem)
         throw xml::XmlRefused(*read.problem);
+    // Inner records end before their outer one: the slots let go come in any order.
+    std::vector<std::size_t> gone = walk.leftBehind();
+    std::sort(gone.begin(), gone.end());
+    std::size_t next = 0;
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (next < gone.size() && gone[next] == r) {
+            ++next;
+            continue;
+        }
+        if (kept != r)
+            rows[kept] = std::move(rows[r]);
+        ++kept;
+    }
+    rows.resize(kept);
+    rows.shrink_to_fit();
     return rows;
 }
 
@@ -295,7 +330,7 @@ void orderRows(std::vector<QrbRow>& rows, const std::vector<QrbKey>& keys) {
     });
 }
 
-std::optional<report::Report> buildDataReport(const QString& fileName, const QByteArray& text,
+std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
                                               const QString& schemaReference, UserInteraction& ui) {
     if (!QFileInfo(fileName).isFile()) {
         ui.warning(QStringLiteral("Arquivo não encontrado ") + fileName + QLatin1Char('!'));
@@ -345,7 +380,11 @@ std::optional<report::Report> buildDataReport(const QString& fileName, const QBy
     std::optional<std::vector<QrbRow>> rows;
     try {
         ui.runWork(QStringLiteral("Montando relatório..."), [&](WorkProgress& progress) {
-            rows = LE_NO_XML(text, *kind == ReportKind::ContasContabeis, &progress);
+            // A trial balance prints only the accounts with a final balance.
+            RowFilter keep;
+            if (*kind == ReportKind::ContasContabeis)
+                keep = [](const QrbRow& row) { return row.SALDOATUAL && !row.SALDOATUAL->isZero(); };
+            rows = LE_NO_XML(text, *kind == ReportKind::ContasContabeis, &progress, keep);
         });
     } catch (const xml::XmlRefused& e) {
         ui.warning(xml::invalidFileMessage(e.problem()));
@@ -354,12 +393,12 @@ std::optional<report::Report> buildDataReport(const QString& fileName, const QBy
         ui.warning(e.message());
         return std::nullopt;
     }
+    // The text is let go before the report's data set is made (when the caller gave it up).
+    text = QByteArray();
     if (!rows)
         return std::nullopt;
-    if (*kind == ReportKind::ContasContabeis)
-        std::erase_if(*rows, [](const QrbRow& row) { return !row.SALDOATUAL || row.SALDOATUAL->isZero(); });
     orderRows(*rows, order);
-    return report::viewerReport(layout, *rows, planningType);
+    return report::viewerReport(layout, std::move(*rows), planningType);
 }
 
 } // namespace audesp::xmlviewer

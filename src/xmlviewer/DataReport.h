@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -42,8 +43,11 @@ private:
 // the tree. In a trial balance (`contasContabeis`) the account and entity carry over from record
 // to record. Nullopt when cancelled through `progress`. Throws xml::XmlRefused when the text is
 // not well formed and QrbValueError on an amount that is not a number.
+// With `keep`, only the rows it accepts are held (the others are let go as they are read).
+using RowFilter = std::function<bool(const report::QrbRow&)>;
 std::optional<std::vector<report::QrbRow>> LE_NO_XML(const QByteArray& text, bool contasContabeis,
-                                                     WorkProgress* progress = nullptr);
+                                                     WorkProgress* progress = nullptr,
+                                                     const RowFilter& keep = {});
 
 // Text fields of a row to order by, outermost first.
 using QrbKey = QString report::QrbRow::*;
@@ -53,8 +57,9 @@ void orderRows(std::vector<report::QrbRow>& rows, const std::vector<QrbKey>& key
 // Steps of "Visualizar dados" once the document is open and well formed: the layout by the kind
 // of `schemaReference` (asking how to group a current-account document), the rows walked on a
 // worker behind "Montando relatório...", ordered and filtered as the layout prints them. Nullopt
-// when nothing is to print: the user was told why, or cancelled.
-std::optional<report::Report> buildDataReport(const QString& fileName, const QByteArray& text,
+// when nothing is to print: the user was told why, or cancelled. `text` is let go once walked: a
+// caller that gives it up (moves it in, holding no other copy) frees it before the data set is made.
+std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
                                               const QString& schemaReference, UserInteraction& ui);
 
 } // namespace audesp::xmlviewer

@@ -129,6 +129,43 @@ TEST(DataReportRows, TrialBalanceCarriesAccountAndEntityToTheMovement) {
     EXPECT_FALSE(alone[1].ENTIDADE);
 }
 
+// A filter lets rows go as they are read; what stays is the unfiltered walk less those rows, in the
+// document's order, also when an outer record is let go after its inner ones were kept.
+TEST(DataReportRows, AFilterKeepsTheRowsItAcceptsInTheDocumentsOrder) {
+    const QByteArray document = "<Raiz><MovimentoMensal>"
+                                "<Rec><A>1</A><ContasCorrentes><Item><B>2</B></Item><Item><B>3</B></Item>"
+                                "</ContasCorrentes></Rec>"
+                                "<Rec><A>4</A></Rec>"
+                                "<Rec><ContasCorrentes><Item><B>5</B></Item></ContasCorrentes><A>6</A></Rec>"
+                                "</MovimentoMensal></Raiz>";
+    const auto all = walk(document);
+    ASSERT_EQ(all.size(), 6u);
+    const struct {
+        const char* name;
+        RowFilter keep;
+    } cases[] = {
+        {"outer records let go", [](const QrbRow& row) { return row.TAG != QStringLiteral("Rec"); }},
+        {"inner records let go", [](const QrbRow& row) { return row.TAG != QStringLiteral("Item"); }},
+        {"some items and one record",
+         [](const QrbRow& row) {
+             return row.CORRENTE.contains(QLatin1Char('2')) || row.CORRENTE.contains('5') ||
+                    row.CORRENTE.contains('4');
+         }},
+        {"none kept", [](const QrbRow&) { return false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QrbRow> expected;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(expected), c.keep);
+        const auto kept = LE_NO_XML(document, false, nullptr, c.keep).value();
+        ASSERT_EQ(kept.size(), expected.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].TAG, expected[i].TAG) << i;
+            EXPECT_EQ(kept[i].CORRENTE, expected[i].CORRENTE) << i;
+        }
+    }
+}
+
 TEST(DataReportRows, OrderIsByTextKeysKeepingTheDocumentsOrderOnTies) {
     const auto row = [](const char* tag, const char* corrente) {
         QrbRow r;

@@ -462,6 +462,30 @@ TEST_F(ViewerWhileWorking, DataReportKeepsItsFileAndTheUserWaits) {
     EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
 }
 
+// A large document is not held while its report is shown (the document, the rows and the pages
+// together would take several times the file): it is read again afterwards, the caret kept.
+TEST_F(ViewerWhileWorking, ALargeDocumentIsLetGoWhileItsReportIsShownAndReadAgain) {
+    ViewerServices letting = services(user);
+    TFormXmlEdit* viewer = nullptr;
+    bool heldDuringPreview = true;
+    letting.preview = [&](const report::Report& report, const report::ReportContext&, QWidget*) {
+        heldDuringPreview = viewer->document() != nullptr;
+        EXPECT_FALSE(report.data.rows.empty());
+    };
+    TFormXmlEdit window(letting);
+    viewer = &window;
+    ASSERT_TRUE(load(window, big));
+    const int line = window.document()->lineCount() / 2;
+    window.Find(line, 3);
+    window.BitBtn3Click();
+    EXPECT_FALSE(heldDuringPreview);
+    ASSERT_NE(window.document(), nullptr);
+    EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
+    EXPECT_EQ(window.MemoXml->caretLine(), line);
+    EXPECT_EQ(window.MemoXml->caretColumn(), 2);
+    EXPECT_EQ(window.xmlBar[1]->text(), QStringLiteral("OK"));
+}
+
 TEST_F(ViewerWhileWorking, SearchKeepsItsFileAndTheUserWaits) {
     TFormXmlEdit window(services(user));
     ASSERT_TRUE(load(window, big));

@@ -2,9 +2,12 @@
 
 #include "core/report/NumberFormat.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 
 namespace audesp::report {
@@ -84,6 +87,8 @@ Decimal summand(const Value& value) {
     throw std::invalid_argument("report sums a text field");
 }
 
+} // namespace
+
 class Layouter {
     struct ResolvedGroup {
         const Group* group = nullptr;
@@ -91,6 +96,7 @@ class Layouter {
         std::vector<int> sumFields;
         std::vector<Decimal> totals;
         std::size_t firstBlock = 0;
+        bool open = false;
     };
 
 public:
@@ -109,28 +115,24 @@ public:
         m_bodyBottom = m_footerTop - 1;
     }
 
-    LaidOutReport run() {
+    PagedReport run() {
+        m_out.orientation = m_def.orientation;
+        m_out.paperSize = m_paper;
+        addPageHeader(m_out.m_header, 1, 1);
+        m_out.m_pageNumberItem = 1;
+        addPageFooter(m_out.m_footer);
+        m_y = m_bodyTop;
         buildNotes();
         buildRows();
-        std::vector<std::vector<PageItem>> bodies = paginate();
-        LaidOutReport out;
-        out.orientation = m_def.orientation;
-        out.paperSize = m_paper;
-        const int count = static_cast<int>(bodies.size());
-        for (int i = 0; i < count; ++i) {
-            Page page;
-            addPageHeader(page.items, i + 1, count);
-            page.items.insert(page.items.end(), std::make_move_iterator(bodies[i].begin()),
-                              std::make_move_iterator(bodies[i].end()));
-            std::vector<PageItem>().swap(bodies[i]);
-            addPageFooter(page.items);
-            out.pages.push_back(std::move(page));
-        }
-        return out;
+        paginate(true);
+        m_out.m_bodies.push_back(pack(m_body));
+        report(2 * m_data.rows.size());
+        return std::move(m_out);
     }
 
 private:
-    // The rows laid out count once and the blocks put on pages once more: done of twice the rows.
+    // Each row counts for being laid out and for being put on a page, which go together: done of
+    // twice the rows.
     static constexpr std::size_t kCheckEvery = 256;
     void report(std::size_t done) const {
         if (m_progress && !m_progress(qint64(done), 2 * qint64(m_data.rows.size())))
@@ -257,7 +259,7 @@ private:
         const auto rowCount = m_data.rows.size();
         for (std::size_t r = 0; r < rowCount; ++r) {
             if (r % kCheckEvery == 0)
-                report(r);
+                report(2 * r);
             const std::size_t level = r == 0 ? 0 : firstBreak(r);
             if (r > 0)
                 closeGroups(level);
@@ -267,6 +269,7 @@ private:
             for (ResolvedGroup& g : m_groups)
                 for (std::size_t s = 0; s < g.sumFields.size(); ++s)
                     g.totals[s] += summand(m_data.rows[r][g.sumFields[s]]);
+            paginate(false);
         }
         if (rowCount > 0)
             closeGroups(0);
@@ -295,7 +298,8 @@ private:
 
     void openGroup(ResolvedGroup& g, const std::vector<Value>& row) {
         std::fill(g.totals.begin(), g.totals.end(), Decimal());
-        g.firstBlock = m_blocks.size();
+        g.firstBlock = blockCount();
+        g.open = true;
         const Group& def = *g.group;
         if (!def.header.isEmpty()) {
             Block b;
@@ -326,8 +330,9 @@ private:
     void closeGroups(std::size_t level) {
         for (std::size_t g = m_groups.size(); g-- > level;) {
             buildFooter(m_groups[g]);
-            if (m_groups[g].group->keepTogether && m_groups[g].firstBlock < m_blocks.size())
-                m_blocks[m_groups[g].firstBlock].keptUntil = m_blocks.size() - 1;
+            m_groups[g].open = false;
+            if (m_groups[g].group->keepTogether && m_groups[g].firstBlock < blockCount())
+                block(m_groups[g].firstBlock).keptUntil = blockCount() - 1;
         }
     }
 
@@ -392,37 +397,59 @@ private:
         }
     }
 
-    std::vector<std::vector<PageItem>> paginate() {
-        std::vector<std::vector<PageItem>> pages(1);
+    // Blocks by their number since the first; those already put on pages are let go.
+    std::size_t blockCount() const { return m_placed + m_blocks.size(); }
+    Block& block(std::size_t at) { return m_blocks[at - m_placed]; }
+
+    // Puts on pages the blocks whose place is settled: not in a group kept together that is still
+    // open, nor followed by a header still waiting for what comes after it. With `final`, all.
+    void paginate(bool final) {
+        std::size_t limit = blockCount();
+        if (!final)
+            for (const ResolvedGroup& g : m_groups)
+                if (g.open && g.group->keepTogether)
+                    limit = std::min(limit, g.firstBlock);
         const double bodyHeight = m_bodyBottom - m_bodyTop;
-        double y = m_bodyTop;
-        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        while (m_placed < limit) {
+            const std::size_t i = m_placed;
             // A header does not stay alone at the foot of a page: it moves with what follows it.
-            double needed = m_blocks[i].height;
-            for (std::size_t j = i; m_blocks[j].keepWithNext && j + 1 < m_blocks.size(); ++j)
-                needed += m_blocks[j + 1].height;
+            double needed = block(i).height;
+            std::size_t j = i;
+            for (; block(j).keepWithNext && j + 1 < blockCount(); ++j)
+                needed += block(j + 1).height;
+            if (!final && block(j).keepWithNext)
+                return;
             // A group kept together starts a new page unless it is taller than a page.
             double group = 0;
-            for (std::size_t j = i; j <= m_blocks[i].keptUntil; ++j)
-                group += m_blocks[j].height;
+            for (std::size_t k = i; k <= block(i).keptUntil; ++k)
+                group += block(k).height;
             if (group <= bodyHeight)
                 needed = std::max(needed, group);
             needed = std::min(needed, bodyHeight);
-            if (y + needed > m_bodyBottom + Epsilon && y > m_bodyTop + Epsilon) {
-                pages.emplace_back();
-                y = m_bodyTop;
+            if (m_y + needed > m_bodyBottom + Epsilon && m_y > m_bodyTop + Epsilon) {
+                m_out.m_bodies.push_back(pack(m_body));
+                m_body.clear();
+                m_y = m_bodyTop;
             }
-            // Moved, and the block let go: a report of thousands of pages is held once.
-            for (PageItem& item : m_blocks[i].items) {
-                item.rect.translate(0, y);
-                pages.back().push_back(std::move(item));
+            for (PageItem& item : block(i).items) {
+                item.rect.translate(0, m_y);
+                m_body.push_back(std::move(item));
             }
-            std::vector<PageItem>().swap(m_blocks[i].items);
-            y += m_blocks[i].height;
-            if (i % kCheckEvery == 0)
-                report(m_data.rows.size() + i * m_data.rows.size() / m_blocks.size());
+            m_y += block(i).height;
+            m_blocks.pop_front();
+            ++m_placed;
         }
-        return pages;
+    }
+
+    static QByteArray pack(const std::vector<PageItem>& items) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(items.size());
+        for (const PageItem& item : items)
+            out << quint8(item.kind) << item.rect << item.text << item.style.pointSize << item.style.bold
+                << item.style.italic << quint8(item.align) << item.colour.red << item.colour.green
+                << item.colour.blue;
+        return qCompress(bytes);
     }
 
     const ReportDefinition& m_def;
@@ -438,11 +465,54 @@ private:
     double m_footerTop = 0;
     std::vector<PlacedColumn> m_columns;
     std::vector<ResolvedGroup> m_groups;
-    std::vector<Block> m_blocks;
+    std::deque<Block> m_blocks; // laid out, not yet on a page
+    std::size_t m_placed = 0;   // blocks put on pages so far
+    std::vector<PageItem> m_body;
+    double m_y = 0;
+    PagedReport m_out;
     int m_detailCount = 0;
 };
 
+namespace {
+
+std::vector<PageItem> unpack(const QByteArray& packed) {
+    const QByteArray bytes = qUncompress(packed);
+    QDataStream in(bytes);
+    quint32 count = 0;
+    in >> count;
+    std::vector<PageItem> items(count);
+    for (PageItem& item : items) {
+        quint8 kind = 0;
+        quint8 align = 0;
+        in >> kind >> item.rect >> item.text >> item.style.pointSize >> item.style.bold >>
+            item.style.italic >> align >> item.colour.red >> item.colour.green >> item.colour.blue;
+        item.kind = PageItem::Kind(kind);
+        item.align = Align(align);
+    }
+    return items;
+}
+
 } // namespace
+
+Page PagedReport::page(int index) const {
+    Page out;
+    out.items = m_header;
+    out.items[m_pageNumberItem].text = QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount());
+    std::vector<PageItem> body = unpack(m_bodies[index]);
+    out.items.insert(out.items.end(), std::make_move_iterator(body.begin()),
+                     std::make_move_iterator(body.end()));
+    out.items.insert(out.items.end(), m_footer.begin(), m_footer.end());
+    return out;
+}
+
+LaidOutReport PagedReport::unpacked() const {
+    LaidOutReport out;
+    out.orientation = orientation;
+    out.paperSize = paperSize;
+    for (int i = 0; i < pageCount(); ++i)
+        out.pages.push_back(page(i));
+    return out;
+}
 
 QString displayText(const Value& value, const QString& pattern) {
     if (const auto* text = std::get_if<QString>(&value))
@@ -492,6 +562,11 @@ QStringList wrapText(const QString& text, double width, const TextStyle& style, 
 LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
                            const ReportContext& context, const TextMeasure& measure,
                            const LayoutProgress& progress) {
+    return layOutPaged(definition, data, context, measure, progress).unpacked();
+}
+
+PagedReport layOutPaged(const ReportDefinition& definition, const DataSet& data, const ReportContext& context,
+                        const TextMeasure& measure, const LayoutProgress& progress) {
     return Layouter(definition, data, context, measure, progress).run();
 }
 

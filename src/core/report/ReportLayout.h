@@ -3,6 +3,7 @@
 #include "core/report/ReportData.h"
 #include "core/report/ReportDefinition.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -44,6 +45,27 @@ struct LaidOutReport {
     std::vector<Page> pages;
 };
 
+// Laid-out pages held packed (compressed) and unpacked one at a time as they are shown, printed or
+// written: a report of thousands of pages costs a fraction of its pages laid out whole.
+class PagedReport {
+public:
+    Orientation orientation = Orientation::Portrait;
+    QSizeF paperSize; // millimetres, A4 turned as `orientation` says
+
+    int pageCount() const { return static_cast<int>(m_bodies.size()); }
+    // Page `index` (from 0) with its header and footer.
+    Page page(int index) const;
+    // Every page unpacked.
+    LaidOutReport unpacked() const;
+
+private:
+    friend class Layouter;
+    std::vector<QByteArray> m_bodies;
+    std::vector<PageItem> m_header; // the page number's text is set for each page
+    std::size_t m_pageNumberItem = 0;
+    std::vector<PageItem> m_footer;
+};
+
 // Told how far a layout got (done of total); false stops it.
 using LayoutProgress = std::function<bool(qint64 done, qint64 total)>;
 // Thrown when a LayoutProgress said stop.
@@ -60,6 +82,10 @@ public:
 LaidOutReport layOutReport(const ReportDefinition& definition, const DataSet& data,
                            const ReportContext& context, const TextMeasure& measure,
                            const LayoutProgress& progress = {});
+// The same pages, held packed: pages are packed as they are filled, so the whole report is never
+// held laid out.
+PagedReport layOutPaged(const ReportDefinition& definition, const DataSet& data, const ReportContext& context,
+                        const TextMeasure& measure, const LayoutProgress& progress = {});
 
 // Breaks `text` into lines no wider than `width`: at line breaks, then between words, and inside
 // a word only when the word alone is too wide.

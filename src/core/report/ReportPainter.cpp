@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <functional>
 #include <stdexcept>
 
 namespace audesp::report {
@@ -73,6 +74,10 @@ LaidOutReport layOut(const Report& report, const ReportContext& context, const L
     return layOutReport(report.definition, report.data, context, FontMeasure(), progress);
 }
 
+PagedReport layOutPaged(const Report& report, const ReportContext& context, const LayoutProgress& progress) {
+    return layOutPaged(report.definition, report.data, context, FontMeasure(), progress);
+}
+
 void paintPage(QPainter& painter, const Page& page) {
     const QPaintDevice* device = painter.device();
     const double sx = device->logicalDpiX() / 25.4;
@@ -117,25 +122,41 @@ void paintPage(QPainter& painter, const Page& page) {
     painter.restore();
 }
 
-void writePdf(const LaidOutReport& report, const QString& path, const QString& title) {
+namespace {
+
+// Writes `count` pages, each got from `pageAt` when it is painted.
+void writePages(Orientation orientation, int count, const std::function<Page(int)>& pageAt,
+                const QString& path, const QString& title) {
     QPdfWriter writer(path);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("AUDESP"));
     writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     report.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                                  : QPageLayout::Portrait,
-                                     QMarginsF()));
+    writer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4),
+        orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error("cannot write the PDF file " + path.toStdString());
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0)
             writer.newPage();
-        paintPage(painter, report.pages[i]);
+        paintPage(painter, pageAt(i));
     }
     if (!painter.end())
         throw std::runtime_error("cannot write the PDF file " + path.toStdString());
+}
+
+} // namespace
+
+void writePdf(const LaidOutReport& report, const QString& path, const QString& title) {
+    writePages(
+        report.orientation, static_cast<int>(report.pages.size()), [&](int i) { return report.pages[i]; },
+        path, title);
+}
+
+void writePdf(const PagedReport& report, const QString& path, const QString& title) {
+    writePages(
+        report.orientation, report.pageCount(), [&](int i) { return report.page(i); }, path, title);
 }
 
 } // namespace audesp::report

@@ -39,6 +39,9 @@ private:
 // Lays a report out with the real fonts, on any thread (fonts are measured thread-safely). Needs a
 // QGuiApplication. Throws LayoutCancelled when `progress` said stop.
 LaidOutReport layOut(const Report& report, const ReportContext& context, const LayoutProgress& progress = {});
+// The same pages held packed, for a preview that unpacks only the pages it shows.
+PagedReport layOutPaged(const Report& report, const ReportContext& context,
+                        const LayoutProgress& progress = {});
 
 // Paints one page on an active painter whose device has its origin at the paper's top-left corner
 // (a printer in full-page mode, a PDF writer without margins, an image of the paper's size).
@@ -47,5 +50,7 @@ void paintPage(QPainter& painter, const Page& page);
 // Writes the pages to a PDF file of A4 pages; throws std::runtime_error when the file cannot be
 // written.
 void writePdf(const LaidOutReport& report, const QString& path, const QString& title = {});
+// The same from packed pages, unpacked one at a time.
+void writePdf(const PagedReport& report, const QString& path, const QString& title = {});
 
 } // namespace audesp::report

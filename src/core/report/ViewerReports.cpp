@@ -2,6 +2,8 @@
 
 #include "core/report/NumberFormat.h"
 
+#include <algorithm>
+
 namespace audesp::report {
 
 namespace {
@@ -79,17 +81,25 @@ Value money(const std::optional<Money>& m) {
 
 } // namespace
 
-DataSet qrbDataSet(const std::vector<QrbRow>& rows) {
+DataSet qrbDataSet(std::vector<QrbRow> rows) {
     DataSet data;
     data.fields = {QStringLiteral("TAG"),        QStringLiteral("CAMPOS"),       QStringLiteral("MES"),
                    QStringLiteral("CONTA"),      QStringLiteral("ENTIDADE"),     QStringLiteral("CORRENTE"),
                    QStringLiteral("NATINICIAL"), QStringLiteral("SALDOINICIAL"), QStringLiteral("CREDI"),
                    QStringLiteral("DEBIT"),      QStringLiteral("SALDOATUAL"),   QStringLiteral("NATFINAL")};
-    data.rows.reserve(rows.size());
-    for (const QrbRow& r : rows)
-        data.rows.push_back({text(r.TAG), text(r.CAMPOS), number(r.MES), text(r.CONTA), number(r.ENTIDADE),
-                             text(r.CORRENTE), text(r.NATINICIAL), money(r.SALDOINICIAL), money(r.CREDI),
-                             money(r.DEBIT), money(r.SALDOATUAL), text(r.NATFINAL)});
+    // Filled from the last row while the taken rows shrink, so that the rows and the set are not
+    // held whole together.
+    data.rows.resize(rows.size());
+    const std::size_t step = std::max<std::size_t>(1024, rows.size() / 8);
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        QrbRow& r = rows.back();
+        data.rows[i] = {text(r.TAG),        text(r.CAMPOS),   number(r.MES),       text(r.CONTA),
+                        number(r.ENTIDADE), text(r.CORRENTE), text(r.NATINICIAL),  money(r.SALDOINICIAL),
+                        money(r.CREDI),     money(r.DEBIT),   money(r.SALDOATUAL), text(r.NATFINAL)};
+        rows.pop_back();
+        if (i % step == 0)
+            rows.shrink_to_fit();
+    }
     return data;
 }
 
@@ -143,8 +153,8 @@ ReportDefinition viewerReportDefinition(ViewerReport layout, const QString& plan
     return d;
 }
 
-Report viewerReport(ViewerReport layout, const std::vector<QrbRow>& rows, const QString& planningType) {
-    return {viewerReportDefinition(layout, planningType), qrbDataSet(rows)};
+Report viewerReport(ViewerReport layout, std::vector<QrbRow> rows, const QString& planningType) {
+    return {viewerReportDefinition(layout, planningType), qrbDataSet(std::move(rows))};
 }
 
 } // namespace audesp::report

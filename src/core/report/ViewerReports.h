@@ -30,8 +30,9 @@ struct QrbRow {
 // The viewer's five printed layouts.
 enum class ViewerReport { RELATORIO_TAG, RELATORIO_CONTA, CADASTROS, CONTA_CONTABIL, PLANEJAMENTO };
 
-// The rows as the report engine reads them, fields named as in `Qrb`.
-DataSet qrbDataSet(const std::vector<QrbRow>& rows);
+// The rows as the report engine reads them, fields named as in `Qrb`; taken rows are let go as
+// they are moved into the set.
+DataSet qrbDataSet(std::vector<QrbRow> rows);
 
 // The layout alone; `planningType` (`PPTIPO`, e.g. "PPA INICIAL") follows the title of
 // PLANEJAMENTO and is ignored by the others.
@@ -39,6 +40,6 @@ ReportDefinition viewerReportDefinition(ViewerReport layout, const QString& plan
 
 // A layout over the viewer's rows. The rows print in the order given: the viewer sorts them as
 // the layout groups them ("TAG;CAMPOS;CORRENTE", "CONTA", ...) and filters them beforehand.
-Report viewerReport(ViewerReport layout, const std::vector<QrbRow>& rows, const QString& planningType = {});
+Report viewerReport(ViewerReport layout, std::vector<QrbRow> rows, const QString& planningType = {});
 
 } // namespace audesp::report

@@ -6,21 +6,50 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <optional>
 #include <stdexcept>
 
 namespace audesp::ui {
 
-ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport pages, const QString& pdfName, QWidget* parent)
-    : QPrintPreviewDialog(parent), m_pages(std::move(pages)), m_pdfName(pdfName) {
+// One page on a sheet of its paper's size at the screen's resolution.
+class PageView : public QWidget {
+public:
+    explicit PageView(QSizeF paperMm, QWidget* parent = nullptr) : QWidget(parent) {
+        setFixedSize(qRound(paperMm.width() * logicalDpiX() / 25.4),
+                     qRound(paperMm.height() * logicalDpiY() / 25.4));
+    }
+    void setPage(report::Page page) {
+        m_page = std::move(page);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        report::paintPage(painter, m_page);
+    }
+
+private:
+    report::Page m_page;
+};
+
+ReportPreviewDialog::ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent)
+    : QDialog(parent), m_pages(std::move(pages)), m_pdfName(pdfName) {
     // Most of the screen, for a window manager that does not maximise a dialog (it would keep the
     // size of the tool bar alone).
     if (const QScreen* shown = screen()) {
@@ -28,39 +57,79 @@ ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport pages, const QStr
         resize(area.width() * 9 / 10, area.height() * 9 / 10);
     }
     setWindowState(windowState() | Qt::WindowMaximized);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(toolBar);
+
+    QAction* first =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("Primeira"));
+    QAction* previous =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Anterior"));
+    m_pageNumber = new QSpinBox(toolBar);
+    m_pageNumber->setRange(1, std::max(1, pageCount()));
+    toolBar->addWidget(m_pageNumber);
+    m_pageCount = new QLabel(QStringLiteral(" de %1 ").arg(pageCount()), toolBar);
+    toolBar->addWidget(m_pageCount);
+    QAction* next =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Próxima"));
+    QAction* last =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Última"));
+    previous->setShortcut(QKeySequence::MoveToPreviousPage);
+    next->setShortcut(QKeySequence::MoveToNextPage);
+    toolBar->addSeparator();
+    QAction* print =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Imprimir"));
+    print->setObjectName(QStringLiteral("imprimir"));
+    QAction* save =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Salvar PDF"));
+    save->setObjectName(QStringLiteral("salvarPdf"));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_pages.paperSize);
+    m_scroll->setWidget(m_view);
+    layout->addWidget(m_scroll, 1);
+
+    connect(first, &QAction::triggered, this, [this] { showPage(0); });
+    connect(previous, &QAction::triggered, this, [this] { showPage(m_current - 1); });
+    connect(next, &QAction::triggered, this, [this] { showPage(m_current + 1); });
+    connect(last, &QAction::triggered, this, [this] { showPage(pageCount() - 1); });
+    connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int number) { showPage(number - 1); });
+    connect(print, &QAction::triggered, this, &ReportPreviewDialog::askAndPrint);
+    connect(save, &QAction::triggered, this, &ReportPreviewDialog::askAndSavePdf);
+    showPage(0);
+}
+
+void ReportPreviewDialog::showPage(int index) {
+    index = std::clamp(index, 0, pageCount() - 1);
+    if (index == m_current || index < 0)
+        return;
+    m_current = index;
+    m_view->setPage(m_pages.page(index));
+    m_pageNumber->setValue(index + 1);
+    m_scroll->ensureVisible(0, 0);
+}
+
+bool ReportPreviewDialog::print(QPrinter& printer) {
     // The layout already holds the margins: the printer paints on the whole sheet.
-    QPrinter* sheet = printer();
-    sheet->setFullPage(true);
-    sheet->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     m_pages.orientation == report::Orientation::Landscape
-                                         ? QPageLayout::Landscape
-                                         : QPageLayout::Portrait,
-                                     QMarginsF()));
-    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewDialog::paintPages);
-    if (QPrintPreviewWidget* preview = previewWidget()) {
-        preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        preview->setZoomFactor(1.0);
-    }
-    if (auto* toolBar = findChild<QToolBar*>()) {
-        toolBar->addSeparator();
-        QAction* save = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                           QStringLiteral("Salvar PDF"));
-        save->setObjectName(QStringLiteral("salvarPdf"));
-        connect(save, &QAction::triggered, this, &ReportPreviewDialog::askAndSavePdf);
-    }
-}
-
-QPrintPreviewWidget* ReportPreviewDialog::previewWidget() const {
-    return findChild<QPrintPreviewWidget*>();
-}
-
-void ReportPreviewDialog::paintPages(QPrinter* target) {
-    QPainter painter(target);
-    for (std::size_t i = 0; i < m_pages.pages.size(); ++i) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                      m_pages.orientation == report::Orientation::Landscape
+                                          ? QPageLayout::Landscape
+                                          : QPageLayout::Portrait,
+                                      QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int i = 0; i < pageCount(); ++i) {
         if (i > 0)
-            target->newPage();
-        report::paintPage(painter, m_pages.pages[i]);
+            printer.newPage();
+        report::paintPage(painter, m_pages.page(i));
     }
+    return painter.end();
 }
 
 bool ReportPreviewDialog::saveAsPdf(const QString& path) {
@@ -75,6 +144,13 @@ bool ReportPreviewDialog::saveAsPdf(const QString& path) {
     }
 }
 
+void ReportPreviewDialog::askAndPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        print(printer);
+}
+
 void ReportPreviewDialog::askAndSavePdf() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), m_pdfName,
                                                       QStringLiteral("PDF (*.pdf)"));
@@ -84,11 +160,11 @@ void ReportPreviewDialog::askAndSavePdf() {
 
 void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
                    UserInteraction* ui) {
-    std::optional<report::LaidOutReport> pages;
+    std::optional<report::PagedReport> pages;
     if (ui) {
         try {
             ui->runWork(QStringLiteral("Montando páginas..."), [&](WorkProgress& progress) {
-                pages = report::layOut(report, context, [&progress](qint64 done, qint64 total) {
+                pages = report::layOutPaged(report, context, [&progress](qint64 done, qint64 total) {
                     progress.total = total;
                     progress.done = done;
                     return !progress.cancelRequested;
@@ -98,7 +174,7 @@ void previewReport(const report::Report& report, const report::ReportContext& co
             return;
         }
     } else {
-        pages = report::layOut(report, context);
+        pages = report::layOutPaged(report, context);
     }
     const QString base = QFileInfo(context.fileName).completeBaseName();
     ReportPreviewDialog dialog(std::move(*pages),

@@ -3,32 +3,48 @@
 #include "core/app/UserInteraction.h"
 #include "core/report/ReportLayout.h"
 
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QString>
 
+class QAction;
+class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
+class QScrollArea;
+class QSpinBox;
 
 namespace audesp::ui {
 
-// Qt's print preview over laid-out report pages, opened maximised at 100 %; its tool bar prints
-// and, with the added "Salvar PDF" button, saves the pages as a PDF file.
-class ReportPreviewDialog : public QPrintPreviewDialog {
+class PageView;
+
+// The preview of laid-out report pages, opened maximised at 100 %: one page shown at a time and
+// unpacked only when shown, so that a report of thousands of pages is never held drawn. Its tool
+// bar moves between pages, prints ("Imprimir") and saves the pages as a PDF file ("Salvar PDF").
+class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     // `pdfName` is the file name the save dialog proposes.
-    ReportPreviewDialog(report::LaidOutReport pages, const QString& pdfName, QWidget* parent = nullptr);
+    ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent = nullptr);
 
-    QPrintPreviewWidget* previewWidget() const;
+    int pageCount() const { return m_pages.pageCount(); }
+    // The page shown, from 0.
+    int currentPage() const { return m_current; }
+    void showPage(int index);
     // Writes the pages to `path`; false, after telling the user, when the file cannot be written.
     bool saveAsPdf(const QString& path);
+    // Paints every page on `printer`, one page unpacked at a time; false when it cannot print.
+    bool print(QPrinter& printer);
 
 private:
-    void paintPages(QPrinter* printer);
+    void askAndPrint();
     void askAndSavePdf();
 
-    report::LaidOutReport m_pages;
+    report::PagedReport m_pages;
     QString m_pdfName;
+    int m_current = -1;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QSpinBox* m_pageNumber = nullptr;
+    QLabel* m_pageCount = nullptr;
 };
 
 // Lays the report out and previews it (modal). What the windows call to print a report. With `ui`

@@ -26,6 +26,8 @@ namespace {
 
 // Above this size a search runs on a worker, with progress and cancel.
 constexpr qint64 kSearchOnWorker = qint64(4) << 20;
+// Above this size the document is let go while its data report is made and shown.
+constexpr qint64 kLetGoWhileReporting = qint64(16) << 20;
 
 QPushButton* button(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -295,24 +297,37 @@ void TFormXmlEdit::BitBtn3Click() {
     RETORNA_CAMINHO_AUDESP(m_services.settings, m_services.ui);
     if (!makeCurrent())
         return;
-    const std::shared_ptr<const XmlIndex> reported = m_document;
+    std::shared_ptr<const XmlIndex> reported = m_document;
     if (const auto& problem = reported->problem()) {
         m_services.ui.warning(xml::invalidFileMessage(*problem));
         return;
     }
     const QString fileName = reported->path();
-    const auto report =
-        buildDataReport(fileName, reported->text(), reported->schemaReference(), m_services.ui);
-    if (!report)
-        return;
-    report::ReportContext context;
-    if (m_services.client)
-        context.client = m_services.client();
-    context.fileName = fileName;
-    if (m_services.preview)
-        m_services.preview(*report, context, this);
-    else
-        ui::previewReport(*report, context, this, &m_services.ui);
+    QByteArray text = reported->text();
+    const QString reference = reported->schemaReference();
+    // A large document is let go while its report is made and shown, and read again afterwards:
+    // the document, the report's rows and its pages held together would take several times the file.
+    const bool letGo = reported->size() > kLetGoWhileReporting;
+    const int line = MemoXml->caretLine();
+    const int column = MemoXml->caretColumn();
+    if (letGo) {
+        m_tree.setIndex(nullptr);
+        MemoXml->setIndex(nullptr);
+        m_document.reset();
+        reported.reset();
+    }
+    if (auto report = buildDataReport(fileName, std::move(text), reference, m_services.ui)) {
+        report::ReportContext context;
+        if (m_services.client)
+            context.client = m_services.client();
+        context.fileName = fileName;
+        if (m_services.preview)
+            m_services.preview(*report, context, this);
+        else
+            ui::previewReport(*report, context, this, &m_services.ui);
+    }
+    if (letGo && open(fileName))
+        MemoXml->select(std::min(line, m_document->lineCount() - 1), column);
 }
 
 void TFormXmlEdit::TabVerEnter() {

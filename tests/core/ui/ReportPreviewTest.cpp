@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -35,21 +35,45 @@ protected:
                                   QStringLiteral("AUDESP.xml")};
 };
 
-TEST_F(ReportPreview, ShowsEveryPageAndSavesThemAsPdf) {
+// Pages of a PDF file written by the program.
+int pdfPages(const QByteArray& pdf) {
+    return int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page\r")) + int(pdf.count("/Type /Page "));
+}
+
+// The preview unpacks only the page it shows, yet prints and saves every page.
+TEST_F(ReportPreview, ShowsOnePageAtATimeAndPrintsAndSavesThemAll) {
     const report::LaidOutReport laid = report::layOut(longLog(), context);
-    ASSERT_GT(laid.pages.size(), 1u);
-    ui::ReportPreviewDialog dialog(laid, QStringLiteral("erros.pdf"));
+    ASSERT_GT(laid.pages.size(), 2u);
+    ui::ReportPreviewDialog dialog(report::layOutPaged(longLog(), context), QStringLiteral("erros.pdf"));
     dialog.show();
-    QPrintPreviewWidget* preview = dialog.previewWidget();
-    ASSERT_NE(preview, nullptr);
-    preview->updatePreview();
     QApplication::processEvents();
-    EXPECT_EQ(preview->pageCount(), static_cast<int>(laid.pages.size()));
+    EXPECT_EQ(dialog.pageCount(), static_cast<int>(laid.pages.size()));
+    EXPECT_EQ(dialog.currentPage(), 0);
+    QAction* next = nullptr;
+    for (QAction* action : dialog.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Próxima"))
+            next = action;
+    ASSERT_NE(next, nullptr);
+    next->trigger();
+    EXPECT_EQ(dialog.currentPage(), 1);
+    dialog.showPage(dialog.pageCount() + 5);
+    EXPECT_EQ(dialog.currentPage(), dialog.pageCount() - 1);
     EXPECT_NE(dialog.findChild<QAction*>(QStringLiteral("salvarPdf")), nullptr);
+    EXPECT_NE(dialog.findChild<QAction*>(QStringLiteral("imprimir")), nullptr);
 
     test::TempDir dir;
     ASSERT_TRUE(dialog.saveAsPdf(dir.file(QStringLiteral("erros.pdf"))));
-    EXPECT_TRUE(dir.read(QStringLiteral("erros.pdf")).startsWith("%PDF"));
+    const QByteArray saved = dir.read(QStringLiteral("erros.pdf"));
+    EXPECT_TRUE(saved.startsWith("%PDF"));
+    report::writePdf(laid, dir.file(QStringLiteral("todas.pdf")));
+    EXPECT_EQ(pdfPages(saved), pdfPages(dir.read(QStringLiteral("todas.pdf"))));
+    EXPECT_EQ(pdfPages(saved), dialog.pageCount());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file(QStringLiteral("impresso.pdf")));
+    ASSERT_TRUE(dialog.print(printer));
+    EXPECT_EQ(pdfPages(dir.read(QStringLiteral("impresso.pdf"))), dialog.pageCount());
     dialog.close();
 }
 
