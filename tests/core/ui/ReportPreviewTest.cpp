@@ -79,7 +79,7 @@ TEST_F(ReportPreview, ShowsOnePageAtATimeAndPrintsAndSavesThemAll) {
 
 // Where the window manager leaves the dialog as it is, it opens at most of the screen.
 TEST_F(ReportPreview, OpensAtAReadableSize) {
-    ui::ReportPreviewDialog dialog(report::layOut(longLog(), context), QStringLiteral("erros.pdf"));
+    ui::ReportPreviewDialog dialog(report::layOutPaged(longLog(), context), QStringLiteral("erros.pdf"));
     ASSERT_NE(dialog.screen(), nullptr);
     const QSize area = dialog.screen()->availableGeometry().size();
     EXPECT_GE(dialog.width(), area.width() * 85 / 100);
