@@ -34,20 +34,32 @@ QString packageFolder(const QString& year) {
 
 QStringList packageErrors(const QByteArray& document) {
     static const QRegularExpression location(QStringLiteral("schemaLocation=\"[^ \"]+ \\.\\./([^\"]+)\""));
-    static const QRegularExpression year(
+    static const QRegularExpression exerciseYear(
         QStringLiteral("<gen:AnoExercicio>\\s*(\\d{4})\\s*</gen:AnoExercicio>"));
+    static const QRegularExpression nameYear(QStringLiteral("_(\\d{4})_A\\.XSD$"));
     const QString text = QString::fromLatin1(document);
     const QRegularExpressionMatch schema = location.match(text);
     if (!schema.hasMatch())
         return {QStringLiteral("the document names no schema location")};
-    const QRegularExpressionMatch exercise = year.match(text);
+    const QRegularExpressionMatch exercise = exerciseYear.match(text);
     if (!exercise.hasMatch())
         return {QStringLiteral("the document gives no gen:AnoExercicio")};
-    const QString path = packageFolder(exercise.captured(1)) + schema.captured(1);
-    if (!QFile::exists(path))
-        return {QStringLiteral("the package of %1 has no schema %2")
-                    .arg(exercise.captured(1), schema.captured(1))};
-    return xml::schemaFileErrors(document, path);
+    // The package that holds the schema: the exercise's own; the one before, for a document sent
+    // the year after its exercise (the balance sheets); or, for a document of an older layout, the
+    // package of the layout year its schema's name carries.
+    QList<int> years{exercise.captured(1).toInt(), exercise.captured(1).toInt() - 1};
+    if (const QRegularExpressionMatch layout = nameYear.match(schema.captured(1)); layout.hasMatch())
+        years << layout.captured(1).toInt() << layout.captured(1).toInt() - 1;
+    for (const int year : years) {
+        const QString path = packageFolder(QString::number(year)) + schema.captured(1);
+        if (QFile::exists(path))
+            return xml::schemaFileErrors(document, path);
+    }
+    QStringList tried;
+    for (const int year : years)
+        tried << QString::number(year);
+    return {QStringLiteral("no package of %1 has the schema %2")
+                .arg(tried.join(QLatin1String(", ")), schema.captured(1))};
 }
 
 QByteArray validated(const QByteArray& document, const QString& name) {

@@ -6,10 +6,11 @@
 
 namespace audesp::test {
 
-// The problems of a written document against the schema package the program lays out for the
-// document's own exercise year (gen:AnoExercicio), in the schema its own location names: a
-// document that fails here fails the court's collector, whatever its own tables say. Empty when
-// it conforms. The package of each year is written once per process into a throw-away folder.
+// The problems of a written document against the schema package the program lays out, in the
+// schema its own location names, taken from the package of its exercise year (gen:AnoExercicio)
+// or of the year its schema's name belongs to: a document that fails here fails the court's
+// collector, whatever its own tables say. Empty when it conforms. Each year's package is written
+// once per process into a throw-away folder.
 QStringList packageErrors(const QByteArray& document);
 
 // `document` as given, after a failure of the calling test when it does not conform; for the
