@@ -51,4 +51,26 @@ TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
 }
 
+// The demo's program 0003 without a type, then of type "F": the updated LOA holds every program its
+// summary counts, and logs the one without a type.
+TEST_F(BudgetDemo, TheUpdatedLoaHoldsEveryCountedProgramWhateverItsType) {
+    quadrimester(1);
+    for (const char* type : {"", "F"}) {
+        SCOPED_TRACE(type);
+        log.clear();
+        exec(Sql("UPDATE TABPROGRAMA SET TIPO = NULLIF(?, '') WHERE PROGRAMA = '0003'",
+                 QString::fromLatin1(type)));
+        const bool blank = QByteArray(type).isEmpty();
+        EXPECT_EQ(LOA_ATUAL(planningEnv, {frame, dm}, context.mes()),
+                  blank ? generation::StepResult::WrittenWithProblems : generation::StepResult::Written);
+        EXPECT_EQ(log.errors(), blank
+                                    ? QStringList{QString::fromUtf8("Tipo do Programa n.º 0003 inválido!!!")}
+                                    : QStringList{});
+        const QByteArray loa = written("AUDESP_LOA_ATUALIZADO_2016_01QUAD_A.XML");
+        EXPECT_TRUE(loa.contains("<QuantidadeProgramas>4</QuantidadeProgramas>")) << loa.toStdString();
+        EXPECT_EQ(loa.count("<CodigoPrograma>"), 4);
+        EXPECT_TRUE(loa.contains("<CodigoPrograma>0003</CodigoPrograma>"));
+    }
+}
+
 } // namespace
