@@ -367,28 +367,30 @@ void Register::action(ClientDataSet& row) {
     item.setMetaAcao(REMOVE_ACENTOS(indicador));
     item.setUnidadeMedidaAcao(REMOVE_ACENTOS(unidade));
 
-    // One line per value, the most telling one.
+    // Each failing check logs its own line: a blank indicator is too short and empty both.
     const QString plainIndicador = REMOVE_ACENTOS(indicador).trimmed();
-    if (indicador.trimmed().isEmpty())
-        m_log.addError(QStringLiteral("ERRO: Indicador da Ação não pode ser vazio! ") + kAcaoMenu +
-                       QStringLiteral(" - (Projativ ") + numero + QLatin1Char(')'));
-    else if (plainIndicador.isEmpty())
-        m_log.addError(QStringLiteral("ERRO: Indicador da Ação inválido(") + indicador +
-                       QStringLiteral(")!") + kAcaoMenu +
-                       QStringLiteral(" e informe outro indicador para o (Projativ ") + numero +
-                       QLatin1Char(')'));
-    else if (plainIndicador.size() < 5)
+    const bool blankIndicador = indicador.trimmed().isEmpty();
+    if (plainIndicador.size() < 5)
         m_log.addError(QStringLiteral("ERRO: Indicador da Ação (") + indicador +
                        QStringLiteral(") deve possuir no mínimo 5 caracteres!") + kAcaoMenu +
                        QStringLiteral(" e informe outro indicador para o (Projativ ") + numero +
                        QLatin1Char(')'));
-    if (unidade.trimmed().isEmpty())
-        m_log.addError(QStringLiteral("ERRO: Unidade de Medida da Ação não pode ser vazio! ") + kAcaoMenu +
+    if (plainIndicador.isEmpty() && !blankIndicador)
+        m_log.addError(QStringLiteral("ERRO: Indicador da Ação inválido(") + indicador +
+                       QStringLiteral(")!") + kAcaoMenu +
+                       QStringLiteral(" e informe outro indicador para o (Projativ ") + numero +
+                       QLatin1Char(')'));
+    if (blankIndicador)
+        m_log.addError(QStringLiteral("ERRO: Indicador da Ação não pode ser vazio! ") + kAcaoMenu +
                        QStringLiteral(" - (Projativ ") + numero + QLatin1Char(')'));
-    else if (REMOVE_ACENTOS(unidade).trimmed().isEmpty())
+    const bool blankUnidade = unidade.trimmed().isEmpty();
+    if (REMOVE_ACENTOS(unidade).trimmed().isEmpty() && !blankUnidade)
         m_log.addError(QStringLiteral("ERRO: Unidade de Medida da Ação inválido(") + unidade +
                        QStringLiteral(")!") + kAcaoMenu +
                        QStringLiteral(" e informe outra Unidade de Medida para o Projativ ") + numero);
+    if (blankUnidade)
+        m_log.addError(QStringLiteral("ERRO: Unidade de Medida da Ação não pode ser vazio! ") + kAcaoMenu +
+                       QStringLiteral(" - (Projativ ") + numero + QLatin1Char(')'));
 }
 
 // The indicators of programs not sent in this document, grouped by program.

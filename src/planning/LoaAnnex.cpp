@@ -65,17 +65,20 @@ Decimal amountOf(ClientDataSet& row, const char* column) {
 void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteudoAtualizado_t& content,
                             const QDate& cutoff) {
     generation::RunLog& log = env.log;
+    // Each decree and year sums its own changes of that year up to the cut-off, as the totals do,
+    // so the statements of a kind add up to its total.
     ClientDataSet decrees;
-    openQuery(
-        decrees, env.db,
-        Sql("SELECT '06' AS TIPO, A.DECRETO AS NUMERO, EXTRACT(YEAR FROM A.DTLAN) AS ANONUMERO, "
-            "B.HISTORICO AS FINALIDADE") +
-            sumColumns(Sql("Z.DECRETO = A.DECRETO")) +
-            Sql(" FROM DESALD A INNER JOIN CADDECRETO B ON B.DECRETO = A.DECRETO INNER JOIN DESDIS C ON "
-                "C.FICHA = A.FICHA WHERE (C.CREDITO <> 'EX' or C.CREDITO IS NULL) AND ((A.IE = 1 AND A.VALOR "
-                "> 0) or (A.IE IN (2,3))) AND A.DTLAN <= ? GROUP BY A.DECRETO, EXTRACT(YEAR FROM A.DTLAN), "
-                "B.HISTORICO",
-                cutoff));
+    openQuery(decrees, env.db,
+              Sql("SELECT G.TIPO, G.NUMERO, G.ANONUMERO, G.FINALIDADE") +
+                  sumColumns(Sql("Z.DECRETO = G.NUMERO AND EXTRACT(YEAR FROM Z.DTLAN) = G.ANONUMERO AND "
+                                 "Z.DTLAN <= ?",
+                                 cutoff)) +
+                  Sql(" FROM (SELECT '06' AS TIPO, A.DECRETO AS NUMERO, EXTRACT(YEAR FROM A.DTLAN) AS "
+                      "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD A INNER JOIN CADDECRETO B ON "
+                      "B.DECRETO = A.DECRETO INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE (C.CREDITO <> "
+                      "'EX' or C.CREDITO IS NULL) AND ((A.IE = 1 AND A.VALOR > 0) or (A.IE IN (2,3))) AND "
+                      "A.DTLAN <= ? GROUP BY A.DECRETO, EXTRACT(YEAR FROM A.DTLAN), B.HISTORICO) G",
+                      cutoff));
     if (decrees.isEmpty())
         return;
     Annex annex = content.QuadroAnexo18();

@@ -17,6 +17,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace audesp::planning {
 
 namespace {
@@ -101,6 +103,34 @@ bool writeIndicators(Filling& doc, Program& program, const QString& code, const 
         }
     }
     return problem;
+}
+
+// The register's program types (TABPROGRAMA.TIPO, trimmed) by program.
+QHash<QString, QString> programTypes(FbAttachment& db) {
+    QHash<QString, QString> types;
+    ClientDataSet register_;
+    openQuery(register_, db, Sql("SELECT PROGRAMA, TIPO FROM TABPROGRAMA"));
+    for (register_.first(); !register_.eof(); register_.next())
+        types.insert(textOf(register_, "PROGRAMA"), textOf(register_, "TIPO"));
+    return types;
+}
+
+// Where both documents put a program: type "A" among the non-continued programs, any other among
+// the continued ones. A type the register does not give ("P", "A", "F"), or a program missing from
+// it, is also a line of the log.
+struct Placement {
+    bool annual = false;
+    QString line; // empty: nothing to say
+};
+Placement placementOf(const QHash<QString, QString>& types, const QString& code) {
+    const auto type = types.constFind(code);
+    if (type == types.cend())
+        return {false, QStringLiteral("Tipo do Programa n.º %1 não encontrado!!!").arg(code)};
+    if (*type == u"A")
+        return {true, {}};
+    if (*type == u"P" || *type == u"F")
+        return {false, {}};
+    return {false, QStringLiteral("Tipo do Programa n.º %1 inválido!!!").arg(code)};
 }
 
 void setEntity(auto entity, int orgao, int uo, int ue) {
@@ -217,26 +247,16 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
         problem = true;
     }
 
-    QHash<QString, QString> types;
-    ClientDataSet register_;
-    openQuery(register_, doc.env.db, Sql("SELECT PROGRAMA, TIPO FROM TABPROGRAMA"));
-    for (register_.first(); !register_.eof(); register_.next())
-        types.insert(textOf(register_, "PROGRAMA"), textOf(register_, "TIPO"));
-
+    const QHash<QString, QString> types = programTypes(doc.env.db);
     const QDate january(doc.env.context.ano.toInt(), 1, 1);
     const std::optional<IndexColumns> plan = loa::planIndexColumns(load::ldoPlanYear(doc.dm));
     for (programs.first(); !programs.eof(); programs.next()) {
-        const QString code = textOf(programs, "PROGRAMA");
-        const auto type = types.constFind(code);
-        if (type == types.cend()) {
-            // Not in the register: placed among the continued programs.
-            log.addError(QStringLiteral("Tipo do Programa n.º %1 não encontrado!!!").arg(code));
-            problem = true;
-        } else if (type->isEmpty()) {
-            log.addError(QStringLiteral("Tipo do Programa n.º %1 inválido!!!").arg(code));
+        const Placement placement = placementOf(types, textOf(programs, "PROGRAMA"));
+        if (!placement.line.isEmpty()) {
+            log.addError(placement.line);
             problem = true;
         }
-        const bool annual = type != types.cend() && *type == u"A";
+        const bool annual = placement.annual;
         const int position = programs.recNo();
         problem = (annual ? writeInitialProgram(doc, content.ProgramaNaoContinuado().AddInOrder(), false,
                                                 plan, january)
@@ -314,29 +334,38 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
     return problem;
 }
 
-// "ProgramaContinuadoLOA" ('P') or "ProgramaNaoContinuadoLOA" ('A').
+// The programs the updated document counts, with their court codes and balance.
+void openUpdatedPrograms(ClientDataSet& programs, Filling& doc, const QDate& cutoff) {
+    openQuery(programs, doc.env.db,
+              Sql("SELECT G.PROGRAMA, E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, G.SALDO FROM "
+                  "(SELECT L.PROGRAMA, CAST(SUM(L.SALDO) AS NUMERIC(14,2)) AS SALDO FROM ") +
+                  countedLines(cutoff) +
+                  Sql(" GROUP BY L.PROGRAMA) G LEFT JOIN DESDIS F ON F.CODIGO = (SELECT FIRST 1 F2.CODIGO "
+                      "FROM DESDIS F2 WHERE F2.PROGRAMA = G.PROGRAMA ORDER BY F2.FICHA, F2.CODIGO)") +
+                  load::courtCodesOf(QStringLiteral("F")) + Sql(" ORDER BY G.PROGRAMA"));
+}
+
+// "ProgramaContinuadoLOA" or "ProgramaNaoContinuadoLOA": the programs placed there by their type.
 template <class Add>
-void writeUpdatedPrograms(Filling& doc, const char* section, const char* type, const QDate& cutoff,
-                          std::optional<IndexColumns> plan,
+void writeUpdatedPrograms(Filling& doc, ClientDataSet& programs, const QHash<QString, QString>& types,
+                          bool annual, const QDate& cutoff, std::optional<IndexColumns> plan,
                           const std::optional<QHash<QString, Decimal>>& goals, Add&& add) {
     generation::RunLog& log = doc.log();
-    ClientDataSet programs;
-    openQuery(
-        programs, doc.env.db,
-        Sql("SELECT G.PROGRAMA, G.NOME, G.TIPO, E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, "
-            "G.SALDO FROM (SELECT L.PROGRAMA, T.NOME, T.TIPO, CAST(SUM(L.SALDO) AS NUMERIC(14,2)) AS SALDO "
-            "FROM ") +
-            countedLines(cutoff) +
-            Sql(" INNER JOIN TABPROGRAMA T ON T.PROGRAMA = L.PROGRAMA WHERE T.TIPO = ? GROUP BY L.PROGRAMA, "
-                "T.NOME, T.TIPO) G LEFT JOIN DESDIS F ON F.CODIGO = (SELECT FIRST 1 F2.CODIGO FROM DESDIS F2 "
-                "WHERE F2.PROGRAMA = G.PROGRAMA ORDER BY F2.FICHA, F2.CODIGO)",
-                QString::fromLatin1(type)) +
-            load::courtCodesOf(QStringLiteral("F")) + Sql(" ORDER BY G.PROGRAMA"));
-    log.setSectionTotal(programs.recordCount());
-    log.Insere(QString::fromLatin1(section));
+    std::vector<int> placed;
+    for (programs.first(); !programs.eof(); programs.next())
+        if (placementOf(types, textOf(programs, "PROGRAMA")).annual == annual)
+            placed.push_back(programs.recNo());
+    log.setSectionTotal(static_cast<int>(placed.size()));
+    log.Insere(annual ? QStringLiteral("ProgramaNaoContinuadoLOA") : QStringLiteral("ProgramaContinuadoLOA"));
     bool problem = false;
-    for (programs.first(); !programs.eof(); programs.next()) {
+    for (const int position : placed) {
+        programs.setRecNo(position);
         log.setCurrentImage(LogImage::Filling);
+        const Placement placement = placementOf(types, textOf(programs, "PROGRAMA"));
+        if (!placement.line.isEmpty()) {
+            log.addError(placement.line);
+            problem = true;
+        }
         problem = writeUpdatedProgram(doc, add(), programs, cutoff, plan, goals) || problem;
         log.stepSection();
     }
@@ -405,10 +434,13 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
     const std::optional<IndexColumns> plan = loa::planIndexColumns(planYear);
     std::optional<QHash<QString, Decimal>> goals;
     if (planYear)
-        goals = load::physicalGoals(doc.env.db, *planYear, cutoff);
-    writeUpdatedPrograms(doc, "ProgramaContinuadoLOA", "P", cutoff, plan, goals,
+        goals = load::physicalGoals(doc.env.db, *planYear, cutoff, load::GoalChanges::EveryInForce);
+    ClientDataSet programs;
+    openUpdatedPrograms(programs, doc, cutoff);
+    const QHash<QString, QString> types = programTypes(doc.env.db);
+    writeUpdatedPrograms(doc, programs, types, false, cutoff, plan, goals,
                          [&] { return content.ProgramaContinuadoAnual().Add(); });
-    writeUpdatedPrograms(doc, "ProgramaNaoContinuadoLOA", "A", cutoff, plan, goals,
+    writeUpdatedPrograms(doc, programs, types, true, cutoff, plan, goals,
                          [&] { return content.ProgramaNaoContinuado().Add(); });
     writeBudgetChangeAnnex(doc.env, content, cutoff);
 }

@@ -133,7 +133,8 @@ std::optional<QString> goalKey(ClientDataSet& row, const GoalKeyColumns& columns
     return parts.join(QLatin1Char('|'));
 }
 
-QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff) {
+QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff,
+                                      GoalChanges changeRows) {
     using rules::Item;
     const auto goals = [&](const char* alias, const Sql& from, const Sql& where) {
         return Sql("SELECT E.CODAUDESP AS ORGAO, O.CODAUDESP AS UO, U.CODAUDESP AS UE, A.FUNCAO, "
@@ -144,12 +145,15 @@ QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDat
     const Sql actions =
         goals("A", Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
               rules::counts(Item::Action, QStringLiteral("A"), cutoff));
+    const Sql inForce = rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff);
     const Sql changes =
         goals("X",
               Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
                   "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
-              Sql("X.SITUACAO = 'AL' AND ") + rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff) +
-                  Sql(" AND NOT ") + rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
+              changeRows == GoalChanges::EveryInForce
+                  ? inForce
+                  : Sql("X.SITUACAO = 'AL' AND ") + inForce + Sql(" AND NOT ") +
+                        rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
     ClientDataSet rows;
     openQuery(rows, db, actions + Sql(" UNION ALL ") + changes);
     QHash<QString, Decimal> byKey;

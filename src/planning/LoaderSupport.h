@@ -63,8 +63,12 @@ inline constexpr GoalKeyColumns kGoalKeyColumns{"ORGAO",     "UO",       "UE",  
                                                 "SUBFUNCAO", "PROGRAMA", "PROJATIV"};
 // The row's functional key; nothing when a part is NULL, which matches nothing, as in SQL.
 std::optional<QString> goalKey(ClientDataSet& row, const GoalKeyColumns& columns = kGoalKeyColumns);
+// Which action change rows add to a goal: the altered values ("AL") of actions not excluded (the
+// initial LOA's goals), or every change row of the laws in force (the updated LOA's).
+enum class GoalChanges { AlteredOfCounted, EveryInForce };
 // The physical goals of plan year `planYear` (1 to 4) by functional key: those of the actions that
-// count at `cutoff` plus the changes of the laws in force then.
-QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff);
+// count at `cutoff` plus the change rows `changes` takes of the laws in force then.
+QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff,
+                                      GoalChanges changes = GoalChanges::AlteredOfCounted);
 
 } // namespace audesp::planning::load

@@ -1,10 +1,10 @@
 #include "annual/AnnualRun.h"
 #include "bindings/Balancos.h"
-#include "bindings/StructuralSchema.h"
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
 
 #include "AnnualFixture.h"
+#include "support/PackageValidity.h"
 
 #include <QRegularExpression>
 
@@ -94,7 +94,7 @@ TEST_F(Balances, OneEntityPackageEqualsItsGoldenFile) {
     ASSERT_EQ(run(choose(Pacote::Isolado, "1")), RunOutcome::Generated) << ui.texts().join('|').toStdString();
     const QByteArray written = fileBytes(kIsolado);
     expectGolden(written, QStringLiteral("balanco_isolado.xml"));
-    EXPECT_EQ(xml::schemaErrors(written, xml::balancos::kBalancos), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
     // Hand sums: the forecast change counts without a forecast row; the bank entry of 1 January
     // counts in the previous balance; the closing's permanent asset counts in the balance sheet.
@@ -113,7 +113,7 @@ TEST_F(Balances, AllEntitiesPackageEqualsItsGoldenFile) {
     ASSERT_EQ(run(choose(Pacote::Conjunto)), RunOutcome::Generated) << ui.texts().join('|').toStdString();
     const QByteArray written = fileBytes(kConjunto);
     expectGolden(written, QStringLiteral("balanco_conjunto.xml"));
-    EXPECT_EQ(xml::schemaErrors(written, xml::balancos::kBalancos), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     EXPECT_EQ(elements(written, "bal:EntidadeCtb"), (QStringList{"5", "6", "5"}));
     EXPECT_EQ(elements(written, "bal:TotalVariacoesAtivas"), (QStringList{"1000.00", "20.00", "10.00"}));
 }
@@ -152,7 +152,7 @@ TEST_F(Balances, GroupedAllEntitiesPackageIsOneBlockPerCourtCode) {
     EXPECT_EQ(elements(written, "gen:Entidade"), QStringList{"5"});
     EXPECT_TRUE(logRows().contains(QStringLiteral("Entidade: PREFEITURA e FUNDO")));
     EXPECT_TRUE(logRows().contains(QStringLiteral("Entidade: AUTARQUIA")));
-    EXPECT_EQ(xml::schemaErrors(written, xml::balancos::kBalancos), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
 }
 
 } // namespace

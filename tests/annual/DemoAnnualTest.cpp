@@ -3,10 +3,10 @@
 #include "annual/BalanceSheets.h"
 #include "bindings/Balancos.h"
 #include "bindings/DocumentWriter.h"
-#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
 #include "generation/RunLog.h"
 
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -102,12 +102,12 @@ const QStringList kCityHall = {
 TEST_F(DemoAnnual, CityHallPackageMatchesTheHandCountedFigures) {
     const QByteArray document = run(Pacote::Isolado, QStringLiteral("1"), "AUDESP_BALANCO_ISOLADO_2016.XML");
     EXPECT_EQ(amounts(document).join('\n').toStdString(), kCityHall.join('\n').toStdString());
-    EXPECT_EQ(xml::schemaErrors(document, xml::balancos::kBalancos), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(document), QStringList());
 }
 
 TEST_F(DemoAnnual, AllEntitiesPackageHasTheCityHallFirstAndTheOthersAppropriations) {
     const QByteArray document = run(Pacote::Conjunto, {}, "AUDESP_BALANCO_CONJUNTO_2016.XML");
-    EXPECT_EQ(xml::schemaErrors(document, xml::balancos::kBalancos), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(document), QStringList());
     const QStringList all = amounts(document);
     ASSERT_EQ(all.size(), 3 * kCityHall.size());
     EXPECT_EQ(all.mid(0, kCityHall.size()).join('\n').toStdString(), kCityHall.join('\n').toStdString());

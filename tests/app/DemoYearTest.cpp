@@ -4,7 +4,6 @@
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
 #include "bindings/SchemaPackage.h"
-#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -24,6 +23,7 @@
 #include "xmlviewer/Validation.h"
 #include "xmlviewer/XmlTreeModel.h"
 
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -45,7 +45,7 @@ namespace {
 
 const QString kCnpj = QStringLiteral("46123456000190");
 
-// A document of the monthly run: the periods it goes out in, its file and its root. The year below
+// A document of the monthly run: the periods it goes out in and its file. The year below
 // runs every row for every period it names: a document the program learns to write joins here,
 // and the demo data grows until it comes out clean.
 struct DemoDocument {
@@ -53,7 +53,6 @@ struct DemoDocument {
     generation::Item item;
     std::function<bool(int month)> sentIn;
     std::function<QString(int month)> file;
-    const xml::DocumentDecl& root;
 };
 
 const DemoDocument kDocuments[] = {
@@ -61,27 +60,23 @@ const DemoDocument kDocuments[] = {
      [](int month) {
          return monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), month,
                                            false);
-     },
-     xml::cadastroscontabeis2014::kCadastrosContabeis},
+     }},
     {"trial balance by accounting account", generation::Item::ContaContabil, [](int) { return true; },
      [](int month) {
          return monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), month);
-     },
-     xml::contascontabeis::kBalanceteContabilGeral},
+     }},
     {"current-account detail", generation::Item::ContaCorrente, [](int) { return true; },
      [](int month) {
          return currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
                                                             QStringLiteral("2016"), month);
-     },
-     xml::contascorrentes::kDetalheMovimentoMensal},
+     }},
     {"bank reconciliations", generation::Item::Conciliacao, [](int month) { return month <= 12; },
      [](int month) {
          // January's and February's went out with them: a run writes their complement.
          return monthly::conciliacaoFileName(month <= 2, QStringLiteral("2016"),
                                              QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')),
                                              QStringLiteral("1"));
-     },
-     xml::conciliacoes::kConciliacoesBancarias},
+     }},
 };
 
 // Tables whose rows of a month the demo may already hold, as an earlier run (or the accounting
@@ -158,17 +153,6 @@ public:
         }
         out.sort();
         return out;
-    }
-
-    // The problems of a document against the demo's schema package, in the schema its own location
-    // names.
-    QStringList packageErrors(const QByteArray& document) const {
-        static const QRegularExpression location(
-            QStringLiteral("schemaLocation=\"[^ \"]+ \\.\\./([^\"]+)\""));
-        const QRegularExpressionMatch match = location.match(QString::fromLatin1(document));
-        if (!match.hasMatch())
-            return {QStringLiteral("no schema location")};
-        return xml::schemaFileErrors(document, schemas() + QLatin1Char('/') + match.captured(1));
     }
 
     // The collector's schema package, where scripts/make-demo.sh lays it out.
@@ -278,10 +262,7 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
             QFile file(output + document.file(month));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
             const QByteArray bytes = file.readAll();
-            EXPECT_EQ(xml::schemaErrors(bytes, document.root,
-                                        month > 12 ? QStringLiteral("_%1").arg(month) : QString()),
-                      QStringList());
-            EXPECT_EQ(packageErrors(bytes), QStringList());
+            EXPECT_EQ(test::packageErrors(bytes), QStringList());
             expectViewerOpensAndValidates(file.fileName());
         }
         for (const auto& [table, rows] : stored)
@@ -405,7 +386,7 @@ TEST_F(DemoYear, JointMarchCarriesTheLoadedInstitute) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray institute = file.readAll();
-    EXPECT_EQ(packageErrors(institute), QStringList());
+    EXPECT_EQ(test::packageErrors(institute), QStringList());
     namespace inc = incorporation;
     ui.answer(true);
     inc::IncorporationRun load(
@@ -436,7 +417,7 @@ TEST_F(DemoYear, JointMarchCarriesTheLoadedInstitute) {
                                                                      QStringLiteral("2016"), 3));
     ASSERT_TRUE(joint.open(QIODevice::ReadOnly)) << joint.fileName().toStdString();
     const QByteArray bytes = joint.readAll();
-    EXPECT_EQ(packageErrors(bytes), QStringList());
+    EXPECT_EQ(test::packageErrors(bytes), QStringList());
     EXPECT_EQ(bytes.count("<Entidade>12347</Entidade>") + bytes.count("<gen:Orgao>12347</gen:Orgao>"), 34);
 }
 

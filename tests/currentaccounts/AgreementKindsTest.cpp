@@ -1,4 +1,5 @@
 #include "KindsFixture.h"
+#include "support/PackageValidity.h"
 
 #include <algorithm>
 
@@ -130,8 +131,7 @@ TEST_F(AgreementKinds, EachDayOfCollectionIsOneItem) {
     EXPECT_EQ(rows("SELECT MESDIA, MOVIMENTODEBITO FROM ADP_CCR_ARRECADACAODIARIA ORDER BY CODIGO"),
               (QStringList{"2016-03-10|125.00", "2016-03-11|40.00"}));
     EXPECT_EQ(values(written(), "MesDia"), (QStringList{"2016-03-10", "2016-03-11"}));
-    EXPECT_EQ(audesp::xml::schemaErrors(written(), xml::contascorrentes::kDetalheMovimentoMensal),
-              QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(written()), QStringList{});
 }
 
 TEST_F(AgreementKinds, ACollectionTheAccountsModuleDoesNotHoldIsToldAfterTheItems) {
@@ -194,8 +194,7 @@ TEST_F(AgreementKinds, TheCreditorOfAnAdvanceByItsType) {
                           "<DataPrestacaoContas>2016-03-10</DataPrestacaoContas>" + credor +
                           "<ContaContabil>811230100</ContaContabil>";
             EXPECT_TRUE(compact().contains(item)) << written().toStdString();
-            EXPECT_EQ(audesp::xml::schemaErrors(written(), xml::contascorrentes::kDetalheMovimentoMensal),
-                      QStringList{});
+            EXPECT_EQ(audesp::test::packageErrors(written()), QStringList{});
         }
     }
 }

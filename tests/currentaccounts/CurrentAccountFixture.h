@@ -2,7 +2,6 @@
 
 #include "bindings/ContasCorrentes.h"
 #include "bindings/DocumentWriter.h"
-#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
 #include "currentaccounts/Driver.h"
 #include "generation/RunContext.h"
@@ -10,6 +9,7 @@
 #include "generation/RunServices.h"
 #include "support/DbRows.h"
 #include "support/GenerationLog.h"
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
@@ -163,7 +163,7 @@ public:
                                            QStringLiteral("2016"), lastContext.choices.month));
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return f.readAll();
+        return audesp::test::validated(f.readAll(), f.fileName());
     }
     // Whether the error log holds `line`.
     bool logged(const QString& line) const { return log.errors().contains(line); }

@@ -3,6 +3,7 @@
 #include "currentaccounts/Kinds.h"
 #include "incorporation/IncorporationRun.h"
 
+#include "support/PackageValidity.h"
 #include "support/SqlScript.h"
 
 #include <QDir>
@@ -38,8 +39,7 @@ TEST_F(Demo, TheFirstQuarterComesOutCleanWithEveryKind) {
         SCOPED_TRACE(month);
         EXPECT_EQ(run(month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
-        EXPECT_EQ(audesp::xml::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
-                  QStringList{});
+        EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
         march = xml;
     }
     for (const KindDescription* kind : kinds())
@@ -53,8 +53,7 @@ TEST_F(Demo, TheJointMarchCarriesTheInstitutesLoadedDetail) {
     QFile file(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/INSTITUTO_CONTACORRENTE_MARCO_2016.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray institute = file.readAll();
-    EXPECT_EQ(audesp::xml::schemaErrors(institute, xml::contascorrentes::kDetalheMovimentoMensal),
-              QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(institute), QStringList{});
     ui.answer(true);
     namespace inc = audesp::incorporation;
     inc::IncorporationRun load(inc::IncorporationServices{
@@ -73,7 +72,7 @@ TEST_F(Demo, TheJointMarchCarriesTheInstitutesLoadedDetail) {
     EXPECT_EQ(run(3, generation::Package::Conjunto), generation::StepResult::Written)
         << log.errors().join('\n').toStdString();
     const QByteArray joint = written();
-    EXPECT_EQ(audesp::xml::schemaErrors(joint, xml::contascorrentes::kDetalheMovimentoMensal), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(joint), QStringList{});
     // Each of the institute's items comes back as its file wrote it (line ends aside).
     const QByteArray jointLines = QByteArray(joint).replace("\r\n", "\n");
     const QByteArray instituteLines = QByteArray(institute).replace("\r\n", "\n");

@@ -1,5 +1,6 @@
 #include "CurrentAccountFixture.h"
 
+#include "support/PackageValidity.h"
 #include "trialbalance/CalculaBalancete.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     journal();
     ASSERT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
     const QByteArray xml = written();
-    EXPECT_EQ(audesp::xml::schemaErrors(xml, kDetalheMovimentoMensal), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     EXPECT_EQ(values(xml, "gen:TipoDocumento"), QStringList{"BALANCETE-ISOLADO-CONTA-CORRENTE"});
     EXPECT_EQ(values(xml, "gen:MesExercicio"), QStringList{"3"});
     EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{kCaixa, kBanco, kFornecedor}));
@@ -82,7 +83,7 @@ TEST_F(Driver, TheFinalClosingRenamesTheDocumentsElements) {
     // The opening of period 14 was staged in no earlier period: reported, and written all the same.
     ASSERT_EQ(run(14), generation::StepResult::WrittenWithProblems);
     const QByteArray xml = written();
-    EXPECT_EQ(audesp::xml::schemaErrors(xml, kDetalheMovimentoMensal, "_14"), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     EXPECT_TRUE(xml.contains("<DetalheMovimentoMensal_14"));
     EXPECT_TRUE(xml.contains("<ContasCorrentes_14>"));
     EXPECT_TRUE(xml.contains("<DisponibilidadeFinanceira_14>"));
@@ -114,7 +115,7 @@ TEST_F(Driver, AJointPackageEmitsEveryEntitysRowsOfTheMonthInOrder) {
     QByteArray xml = written();
     EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{"111110101", kCaixa}));
     EXPECT_EQ(values(xml, "Entidade"), (QStringList{"6", "5"}));
-    EXPECT_EQ(audesp::xml::schemaErrors(xml, kDetalheMovimentoMensal), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
 
     run(3, generation::Package::Isolado);
     EXPECT_EQ(values(written(), "ContaContabil"), QStringList{kCaixa});

@@ -1,5 +1,6 @@
 #include "KindsFixture.h"
 #include "currentaccounts/Kinds.h"
+#include "support/PackageValidity.h"
 
 #include <algorithm>
 #include <functional>
@@ -910,8 +911,7 @@ TEST_F(TransferKinds, EachGroupWritesItsOwnKinds) {
         EXPECT_EQ(runPart(3, c.part), generation::StepResult::Written)
             << log.errors().join('\n').toStdString();
         const QByteArray xml = writtenPart(c.part);
-        EXPECT_EQ(audesp::xml::schemaErrors(xml, xml::contascorrentes::kDetalheMovimentoMensal),
-                  QStringList{});
+        EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
         std::vector<int> written;
         for (const auto& [kind, balco] : kTransferAccounts)
             if (xml.contains(QByteArray("<") + findKind(kind)->itemTag + ">") &&

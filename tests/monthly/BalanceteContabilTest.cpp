@@ -1,8 +1,8 @@
 #include "BalanceteFixture.h"
 
 #include "bindings/BalanceteContabil.h"
-#include "bindings/StructuralSchema.h"
 #include "monthly/BalanceteComputation.h"
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "trialbalance/Messages.h"
 
@@ -94,7 +94,7 @@ TEST_F(Document, SingleEntityMonthMatchesTheHandWrittenDocument) {
     EXPECT_EQ(written, expected.readAll()) << "the document differs from tests/monthly/golden/"
                                               "balancete_isolado_marco.xml, a hand-written file: check the "
                                               "difference before changing either";
-    EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
 
     ASSERT_EQ(log.rows().size(), 2u);
     EXPECT_EQ(log.rows()[0].description, "Descritor");
@@ -195,9 +195,7 @@ TEST_F(Document, ClosingPeriodsRenameTheRootAndUseTheirSchemas) {
             reader.attributes().value("xsi:schemaLocation").endsWith(QString::fromLatin1(c.schema) + ".XSD"));
         EXPECT_EQ(texts(written, "gen:TipoDocumento"), QStringList{c.tipo});
         EXPECT_EQ(texts(written, "gen:MesExercicio"), QStringList{QString::number(c.month)});
-        EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral,
-                                    QStringLiteral("_%1").arg(c.month)),
-                  QStringList());
+        EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "CadastrosFixture.h"
 
 #include "bindings/CadastrosContabeis.h"
-#include "bindings/StructuralSchema.h"
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
 using namespace audesp;
@@ -163,7 +163,7 @@ TEST_F(Registers, MarchMatchesTheHandCheckedDocument) {
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
     const QByteArray bytes = written();
     expectGolden(bytes, "cadastros_contratos_marco.xml");
-    EXPECT_EQ(xml::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(bytes), QStringList());
 
     // The agreement amendment stands before the contract, which runs first.
     QStringList tags;

@@ -7,6 +7,7 @@
 #include "generation/RunContext.h"
 #include "monthly/Cadastros.h"
 #include "monthly/CadastrosRules.h"
+#include "support/PackageValidity.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,8 @@ public:
 
     QByteArray written(bool reenvio = false) const {
         QFile f(filePath(reenvio));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return audesp::test::validated(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
+                                       f.fileName());
     }
 
     generation::RunContext context;

@@ -1,9 +1,9 @@
 #include "CadastrosFixture.h"
 
 #include "bindings/CadastrosContabeis.h"
-#include "bindings/StructuralSchema.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
 using namespace audesp;
@@ -90,7 +90,7 @@ TEST_F(Document, MarchInXmlModeMatchesTheHandCheckedDocument) {
     EXPECT_TRUE(writtenFile.endsWith("/BALANCETE-ISOLADO_2014_03_Março_Cadastros-Contabeis_A.XML"));
     const QByteArray bytes = written();
     expectGolden(bytes, "cadastros_isolado_marco.xml");
-    EXPECT_EQ(xml::schemaErrors(bytes, xml::cadastroscontabeis2014::kCadastrosContabeis), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(bytes), QStringList());
 
     QStringList tags;
     for (const Register& r : registers(bytes))

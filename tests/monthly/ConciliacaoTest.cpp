@@ -2,12 +2,12 @@
 
 #include "bindings/ConciliacoesBancarias.h"
 #include "bindings/DocumentWriter.h"
-#include "bindings/StructuralSchema.h"
 #include "core/text/Decimal.h"
 #include "generation/MonthlyEnv.h"
 #include "monthly/Conciliacao.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
 #include <QDir>
@@ -169,7 +169,7 @@ TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndNothingIsStaged) {
     EXPECT_EQ(texts(file, "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
     EXPECT_TRUE(texts(file, "Conciliacao").isEmpty());
     EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Conciliações Bancárias Mensais"});
-    EXPECT_EQ(xml::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(file), QStringList());
     EXPECT_EQ(states(), QStringList{"123456/02/S"});
     EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIA").isEmpty());
     EXPECT_EQ(records(), QStringList{"CONCILIA"});
@@ -243,7 +243,7 @@ TEST_F(Reconciliation, SentAccountsOfTheMonthMakeTheComplement) {
     const QByteArray file = written(true);
     EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Complemento de Conciliações Bancárias"});
     EXPECT_EQ(texts(file, "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
-    EXPECT_EQ(xml::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(file), QStringList());
 }
 
 TEST_F(Reconciliation, AReconciledAccountIsWrittenMarkedSentAndLocked) {
@@ -261,7 +261,7 @@ TEST_F(Reconciliation, AReconciledAccountIsWrittenMarkedSentAndLocked) {
     EXPECT_EQ(file, golden.readAll())
         << "the document differs from tests/monthly/golden/conciliacao_marco.xml, "
            "a hand-checked file: check the difference before changing either";
-    EXPECT_EQ(xml::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(file), QStringList());
     EXPECT_EQ(states(), QStringList{"123456/03/E"});
     EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=-"}));
     EXPECT_EQ(records(), QStringList{"CONCILIA"});

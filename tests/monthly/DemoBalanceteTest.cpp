@@ -7,6 +7,7 @@
 #include "monthly/PreparaDocumentos.h"
 
 #include "bindings/StructuralSchema.h"
+#include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -69,7 +70,7 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     QFile file(output + balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    EXPECT_EQ(xml::schemaErrors(written, xml::contascontabeis::kBalanceteContabilGeral), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     EXPECT_EQ(written.count("<MovimentoMensal>"), 60);
     EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
     EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));

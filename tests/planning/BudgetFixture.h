@@ -5,6 +5,7 @@
 #include "planning/DocumentFrame.h"
 #include "planning/PlanningSteps.h"
 
+#include "support/PackageValidity.h"
 #include "support/TempDir.h"
 
 #include "LoaderFixture.h"
@@ -36,7 +37,7 @@ public:
     }
     QByteArray written(const QString& name) const {
         QFile f(QDir(outputFolder()).filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return audesp::test::validated(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), name);
     }
     bool exists(const QString& name) const { return QFile::exists(QDir(outputFolder()).filePath(name)); }
     // The file log as "description|image".

@@ -1,11 +1,11 @@
 #include "planning/CadastroPlanejamento.h"
 
-#include "bindings/StructuralSchema.h"
 #include "bindings/planning/CadastroPlanejamento.h"
 #include "core/app/DataModule.h"
 #include "generation/RunLog.h"
 
 #include "RegisterFixture.h"
+#include "support/PackageValidity.h"
 
 #include <QFile>
 
@@ -40,7 +40,7 @@ void expectGolden(const QByteArray& written, const char* name) {
     EXPECT_EQ(written, expected.readAll())
         << "the register differs from " << path.toStdString()
         << ", written by hand from the fixture's plan: compare the two and mend the one at fault";
-    EXPECT_EQ(xml::schemaErrors(written, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList{});
 }
 
 TEST_F(Register, InitialRegisterOfTheFixturePlan) {
@@ -98,7 +98,7 @@ TEST_F(Register, WithoutThePlansLawTheCycleIsLeftOut) {
     const QByteArray xml = written("I");
     EXPECT_FALSE(xml.contains("CicloOrcamento")) << xml.toStdString();
     EXPECT_TRUE(log.errors().contains(QStringLiteral("MÓDULO PPA/LDO: LEI DA LDO NÃO INFORMADA!")));
-    EXPECT_EQ(xml::schemaErrors(xml, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
 }
 
 TEST_F(Register, ProgramTypeAndClassificationFromTheProgramRegister) {
@@ -116,7 +116,7 @@ TEST_F(Register, ProgramTypeAndClassificationFromTheProgramRegister) {
           "<NumeroPrograma>0009</NumeroPrograma>\r\n    <NomePrograma/>",
           "<NumeroPrograma>0010</NumeroPrograma>\r\n    <ClassificacaoPrograma>0</ClassificacaoPrograma>"})
         EXPECT_TRUE(xml.contains(part)) << part;
-    EXPECT_EQ(xml::schemaErrors(xml, xml::cadastroplanejamento::kCadastroPlanejamento), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     for (const char* line :
          {"Tipo do Programa nº 0009 não encontrado!!!", "Tipo do Programa nº 0010 inválido!!!",
           "Classificação do Programa nº 0010 não informado!!!",
@@ -138,6 +138,43 @@ TEST_F(Register, ActionIndicatorAndUnitChecks) {
                          " e informe outro indicador para o (Projativ 2001)",
                      "ERRO: Unidade de Medida da Ação não pode ser vazio! " + menu + " - (Projativ 2001)"}));
     EXPECT_EQ(rowStates().value(3), "Ações|0");
+}
+
+// Every check that fails logs its own line: an indicator that is blank, or that accent removal
+// leaves blank, is too short as well.
+TEST_F(Register, EachFailingActionCheckLogsItsOwnLine) {
+    const QString menu =
+        "Entre no módulo PPA/LDO no menu Tabelas Auxiliares > 06 - Projeto/Atividade/Operação Especial";
+    const QString tooShort = "ERRO: Indicador da Ação (%1) deve possuir no mínimo 5 caracteres!" + menu +
+                             " e informe outro indicador para o (Projativ 2001)";
+    struct Case {
+        const char* indicador;
+        const char* unidade;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"",
+         "UNIDADE",
+         {tooShort.arg(QString()),
+          "ERRO: Indicador da Ação não pode ser vazio! " + menu + " - (Projativ 2001)"}},
+        {"?!*",
+         "UNIDADE",
+         {tooShort.arg("?!*"), "ERRO: Indicador da Ação inválido(?!*)!" + menu +
+                                   " e informe outro indicador para o (Projativ 2001)"}},
+        {"SERVIÇOS MANTIDOS",
+         "?!",
+         {"ERRO: Unidade de Medida da Ação inválido(?!)!" + menu +
+          " e informe outra Unidade de Medida para o Projativ 2001"}},
+        {"SERVIÇOS MANTIDOS", "UNIDADE", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.indicador);
+        log.clear();
+        actionRegister("2001", "2", "MANUTENÇÃO DA GESTÃO", c.indicador, c.unidade);
+        write("I");
+        EXPECT_EQ(log.errors().mid(1), c.lines);
+        EXPECT_EQ(rowStates().value(3), c.lines.isEmpty() ? "Ações|1" : "Ações|0");
+    }
 }
 
 TEST_F(Register, ResendTakesTheGoalsOfItsPackage) {

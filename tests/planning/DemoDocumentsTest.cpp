@@ -1,5 +1,4 @@
 #include "bindings/DocumentWriter.h"
-#include "bindings/StructuralSchema.h"
 #include "bindings/planning/CadastroPlanejamento.h"
 #include "bindings/planning/PPA.h"
 #include "core/app/DataModule.h"
@@ -12,6 +11,7 @@
 
 #include "LoaderFixture.h"
 #include "PlanningFixture.h"
+#include "support/PackageValidity.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,12 +78,8 @@ TEST_F(DemoDocuments, RegisterResendAndPpaOfEveryPackageAreWrittenClean) {
                   RunOutcome::Generated);
         EXPECT_EQ(log.errors(), QStringList{});
         for (const char* name : {c.cadastro, "AUDESP_CADASTRO_PLANEJAMENTO_REENVIO.XML"})
-            EXPECT_EQ(xml::schemaErrors(read(name), xml::cadastroplanejamento::kCadastroPlanejamento),
-                      QStringList{})
-                << name;
-        EXPECT_EQ(xml::schemaErrors(read(c.ppa), c.quadrimester ? xml::ppaatualizado::kPPAAtualizado
-                                                                : xml::ppainicial::kPPAInicial),
-                  QStringList{});
+            EXPECT_EQ(audesp::test::packageErrors(read(name)), QStringList{}) << name;
+        EXPECT_EQ(audesp::test::packageErrors(read(c.ppa)), QStringList{});
     }
     // The re-send lists the demo's marked law and program.
     const QByteArray resend = read("AUDESP_CADASTRO_PLANEJAMENTO_REENVIO.XML");

@@ -1,10 +1,10 @@
 #include "planning/LdoDocuments.h"
 
 #include "bindings/Golden.h"
-#include "bindings/StructuralSchema.h"
 #include "bindings/planning/LDO.h"
 
 #include "BudgetFixture.h"
+#include "support/PackageValidity.h"
 
 using namespace audesp;
 using namespace audesp::planning;
@@ -68,7 +68,7 @@ TEST_F(Ldo, TheInitialDocumentTakesTheLawTheProgramsAndTheGoalsOfTheTables) {
     debts();
     EXPECT_EQ(initial(), generation::StepResult::Written) << log.errors().join('\n').toStdString();
     const QByteArray xml = written(kInicial);
-    EXPECT_EQ(xml::schemaErrors(xml, xml::ldoinicial::kLDOInicial), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     xml::test::expectGoldenFile(xml, QStringLiteral("ldo_inicial.xml"));
     EXPECT_EQ(rows(), (QStringList{"Descritor|1", "Lei: 3.250/2015|1", "Quantidade de Programas: 2|1",
                                    "MetasFiscais - Metas Receitas Anuais........: 7100000.00|1",
@@ -90,7 +90,7 @@ TEST_F(Ldo, WithoutItsLawTheInitialDocumentHasNoLegislation) {
     EXPECT_EQ(rows().value(1), "Leis/Decretos|0");
     const QByteArray xml = written(kInicial);
     EXPECT_FALSE(xml.contains("Legislacao"));
-    EXPECT_EQ(xml::schemaErrors(xml, xml::ldoinicial::kLDOInicial), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
 }
 
 TEST_F(Ldo, AnEmptyGoalTableIsReadFromThePlanningModulesFile) {
@@ -204,7 +204,7 @@ TEST_F(Ldo, TheUpdatedDocumentListsTheQuadrimestersAmendingLawsWithTheLdoLaw) {
               QStringList{"ERRO: O Numero da Lei de PPA não foi informada! Entre no módulo PPA/LDO no "
                           "menu PPA > 02 - Lei do PPA e informe!"});
     const QByteArray xml = written(updatedName(2));
-    EXPECT_EQ(xml::schemaErrors(xml, xml::ldoatualizada::kLDOAtualizada), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     xml::test::expectGoldenFile(xml, QStringLiteral("ldo_atualizada_02quad.xml"));
     EXPECT_EQ(rows().value(1), "Legislacao|0");
     EXPECT_EQ(rows().value(2), "SumarioLDOAtualizado|1");

@@ -1,10 +1,12 @@
 #include "planning/LoaDocuments.h"
 
 #include "bindings/Golden.h"
-#include "bindings/StructuralSchema.h"
 #include "bindings/planning/LOA.h"
 
 #include "generation/Queries.h"
+
+#include "support/PackageValidity.h"
+#include "support/PrintQt.h"
 
 #include "BudgetFixture.h"
 
@@ -90,7 +92,7 @@ TEST_F(Loa, TheInitialDocumentPlacesEachProgramByItsType) {
     budgetLine(11, 20, "0002", "2002", "500.50");
     EXPECT_EQ(initial(), generation::StepResult::Written) << errors().toStdString();
     const QByteArray xml = written(kInicial);
-    EXPECT_EQ(xml::schemaErrors(xml, xml::loainicial::kLOAInicial), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     xml::test::expectGoldenFile(xml, QStringLiteral("loa_inicial.xml"));
     // The LDO stands in the plan's third year: the continued program's indexes are ANO2 and ANO3, the
     // annual one's INDICER and INDICEF.
@@ -173,7 +175,7 @@ TEST_F(Loa, WithoutADecreeTheUpdatedDocumentDeclaresNothing) {
     appropriation(10, "0001", "2001", "1000.00");
     EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
     const QByteArray xml = written(updatedName(1));
-    EXPECT_EQ(xml::schemaErrors(xml, xml::loaatualizada::kLOAAtualizada), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     xml::test::expectGoldenFile(xml, QStringLiteral("loa_atualizada_declaracao_negativa.xml"));
     EXPECT_EQ(rows(), (QStringList{"Descritor|1", "DeclaracaoNegativa|1"}));
 }
@@ -194,7 +196,7 @@ TEST_F(Loa, TheUpdatedDocumentCarriesTheBudgetAsChangedAndItsAnnex) {
     change(4, 10, "45", "2016-06-01", 3, "25.00"); // after the cut-off
     EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
     const QByteArray xml = written(updatedName(1));
-    EXPECT_EQ(xml::schemaErrors(xml, xml::loaatualizada::kLOAAtualizada).join('\n').toStdString(), "");
+    EXPECT_EQ(audesp::test::packageErrors(xml).join('\n').toStdString(), "");
     xml::test::expectGoldenFile(xml, QStringLiteral("loa_atualizada_01quad.xml"));
     const QByteArray f = flat(xml);
     // The authorising law and the LOA law in text order, then the decree.
@@ -211,10 +213,10 @@ TEST_F(Loa, TheUpdatedDocumentCarriesTheBudgetAsChangedAndItsAnnex) {
         f.contains("<Finalidade>ABRE CREDITO SUPLEMENTAR</Finalidade>"
                    "<SuplementacaoAnulacao>1200.00</SuplementacaoAnulacao>"
                    "<SuplementacaoExcesso>0.00</SuplementacaoExcesso>"
-                   "<SuplementacaoSuperavit>25.00</SuplementacaoSuperavit>"
+                   "<SuplementacaoSuperavit>0.00</SuplementacaoSuperavit>"
                    "<EspecialAnulacao>0.00</EspecialAnulacao><EspecialExcesso>50.00</EspecialExcesso>"));
     EXPECT_TRUE(f.contains("<ReceitaPrevista>5300.00</ReceitaPrevista>"));
-    // The totals count only the changes up to the cut-off.
+    // The statement and the totals count only the changes up to the cut-off, so they agree.
     EXPECT_TRUE(f.contains("<TotalSuplementacaoAnulacao>1200.00</TotalSuplementacaoAnulacao>"
                            "<TotalSuplementacaoExcesso>0.00</TotalSuplementacaoExcesso>"
                            "<TotalSuplementacaoSuperavit>0.00</TotalSuplementacaoSuperavit>"
@@ -243,13 +245,26 @@ TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
           "<SuplementacaoAnulacao>1200.00</SuplementacaoAnulacao><SuplementacaoExcesso>0.00</"
           "SuplementacaoExcesso>"},
          {}},
-        {"a decree over two years",
+        {"a decree over two years, each year its own changes",
          [&] {
              change(1, 10, "45", "2015-12-20", 1, "10.00");
              change(2, 10, "45", "2016-01-20", 1, "20.00");
          },
-         {"<aux:Numero>45/2015</aux:Numero>", "<aux:Numero>45/2016</aux:Numero>"},
+         {"<aux:Numero>45/2015</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
+          "<SuplementacaoAnulacao>10.00</SuplementacaoAnulacao>",
+          "<aux:Numero>45/2016</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
+          "<SuplementacaoAnulacao>20.00</SuplementacaoAnulacao>",
+          "<TotalSuplementacaoAnulacao>30.00</TotalSuplementacaoAnulacao>"},
          {}},
+        {"a change after the quadrimester",
+         [&] {
+             change(1, 10, "45", "2016-03-15", 1, "100.00");
+             change(2, 10, "45", "2016-06-10", 2, "1000.00");
+         },
+         {"<SuplementacaoAnulacao>100.00</SuplementacaoAnulacao><SuplementacaoExcesso>0.00</"
+          "SuplementacaoExcesso>",
+          "<TotalSuplementacaoExcesso>0.00</TotalSuplementacaoExcesso>"},
+         {"1000.00"}},
         {"only changes of excluded credit",
          [&] { change(1, 20, "46", "2016-03-15", 1, "100.00"); },
          {},
@@ -261,6 +276,7 @@ TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
         log.clear();
         c.changes();
         EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
+        EXPECT_EQ(audesp::test::packageErrors(written(updatedName(1))), QStringList{});
         const QByteArray f = flat(written(updatedName(1)));
         for (const char* part : c.present)
             EXPECT_TRUE(f.contains(part)) << part;
@@ -328,6 +344,109 @@ TEST_F(Loa, AnUpdatedProgramWithoutUnitCodesOrIndicatorsIsLoggedAndMarked) {
         EXPECT_TRUE(rows().contains("ProgramaNaoContinuadoLOA|0"));
         EXPECT_TRUE(flat(written(updatedName(1))).contains("<CodigoPrograma>0002</CodigoPrograma>"));
     }
+}
+
+// The section that holds program `code` in a flattened document; empty when no section does.
+QByteArray sectionOf(const QByteArray& f, const char* code) {
+    for (const char* section : {"ProgramaContinuadoAnual", "ProgramaNaoContinuado"})
+        if (f.contains("<" + QByteArray(section) + "><CodigoPrograma>" + code + "</CodigoPrograma>"))
+            return section;
+    return {};
+}
+
+// Both documents place a program by its type alike, and neither leaves out a program that its
+// summary counts.
+TEST_F(Loa, EveryCountedProgramStandsInTheBodyPlacedByItsType) {
+    program(3, "0003", 1, "NV");
+    action(3, 3, "2003", "NV", 1, {{0, 0, 1, 0}, {0, 0, 900, 0}});
+    indicator(3, 103, 3, {1, 2, 3, 4, 5, 6});
+    budgetLine(10, 10, "0001", "2001", "1000.00");
+    budgetLine(11, 20, "0002", "2002", "500.00");
+    budgetLine(12, 30, "0003", "2003", "900.00");
+    appropriation(10, "0001", "2001", "1000.00");
+    appropriation(20, "0002", "2002", "500.00");
+    appropriation(30, "0003", "2003", "900.00");
+    decree("45", "2016-01-10");
+    change(1, 10, "45", "2016-02-01", 1, "100.00");
+    struct Case {
+        const char* name;
+        Sql update;      // of TABPROGRAMA for program 0003
+        bool initialToo; // the initial budget's loaders take only registered programs
+        const char* section;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a program of the plan", "UPDATE TABPROGRAMA SET TIPO = 'P' WHERE PROGRAMA = '0003'", true,
+         "ProgramaContinuadoAnual", nullptr},
+        {"an annual program", "UPDATE TABPROGRAMA SET TIPO = 'A' WHERE PROGRAMA = '0003'", true,
+         "ProgramaNaoContinuado", nullptr},
+        {"type F", "UPDATE TABPROGRAMA SET TIPO = 'F' WHERE PROGRAMA = '0003'", true,
+         "ProgramaContinuadoAnual", nullptr},
+        {"no type", "UPDATE TABPROGRAMA SET TIPO = NULL WHERE PROGRAMA = '0003'", true,
+         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
+        {"a blank type", "UPDATE TABPROGRAMA SET TIPO = ' ' WHERE PROGRAMA = '0003'", true,
+         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
+        {"an unknown type", "UPDATE TABPROGRAMA SET TIPO = 'X' WHERE PROGRAMA = '0003'", true,
+         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
+        {"not in the register", "DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0003'", false,
+         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 não encontrado!!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(
+            "UPDATE OR INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0003', 'PROGRAMA 0003', 'P')");
+        exec(c.update);
+        const generation::StepResult expected =
+            c.line ? generation::StepResult::WrittenWithProblems : generation::StepResult::Written;
+        const auto check = [&](const QString& name, const char* which) {
+            SCOPED_TRACE(which);
+            const QByteArray xml = written(name);
+            EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
+            const QByteArray f = flat(xml);
+            EXPECT_EQ(sectionOf(f, "0003"), QByteArray(c.section));
+            EXPECT_EQ(sectionOf(f, "0001"), QByteArray("ProgramaContinuadoAnual"));
+            EXPECT_EQ(sectionOf(f, "0002"), QByteArray("ProgramaNaoContinuado"));
+            EXPECT_TRUE(f.contains("<QuantidadeProgramas>3</QuantidadeProgramas>"));
+            EXPECT_EQ(f.count("<CodigoPrograma>"), 3);
+            EXPECT_EQ(log.errors(), c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{});
+        };
+        if (c.initialToo) {
+            log.clear();
+            EXPECT_EQ(initial(), expected) << errors().toStdString();
+            check(kInicial, "initial");
+        }
+        log.clear();
+        EXPECT_EQ(updated(1), expected) << errors().toStdString();
+        check(updatedName(1), "updated");
+        EXPECT_TRUE(
+            flat(written(updatedName(1))).contains("<DespesaTotalProgramas>2500.00</DespesaTotalProgramas>"));
+    }
+}
+
+// The physical goal of an updated action: its plan rows that count at the cut-off, plus every
+// change row of the laws in force then, whatever the change and whether the action is excluded.
+TEST_F(Loa, AnUpdatedActionsGoalAddsEveryChangeOfTheLawsInForce) {
+    amendment(5, "2016-02-01");
+    amendment(6, "2016-07-01"); // in force only after the first quadrimester
+    amendment(7, "2016-03-01");
+    action(4, 1, "2004", "NV", 1, {{0, 0, 8, 0}, {}});
+    actionChange(1, 5, "AL", {{0, 0, 5, 0}, {}});
+    actionChange(1, 6, "AL", {{0, 0, 100, 0}, {}});
+    actionChange(4, 5, "EX", {{0, 0, 1, 0}, {}}); // excludes action 2004's plan row
+    actionChange(4, 7, "AL", {{0, 0, 3, 0}, {}});
+    appropriation(10, "0001", "2001", "1000.00");
+    appropriation(40, "0001", "2004", "400.00");
+    decree("45", "2016-01-10");
+    change(1, 10, "45", "2016-02-01", 1, "100.00");
+    EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
+    const QByteArray f = flat(written(updatedName(1)));
+    // The LDO stands in the plan's third year: META3.
+    EXPECT_TRUE(
+        f.contains("<CodigoAcao>2001</CodigoAcao><MFCFAno><QuantidadeMetaFisica>35</QuantidadeMetaFisica>"))
+        << f.toStdString();
+    EXPECT_TRUE(
+        f.contains("<CodigoAcao>2004</CodigoAcao><MFCFAno><QuantidadeMetaFisica>4</QuantidadeMetaFisica>"))
+        << f.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "planning/PpaDocuments.h"
 
-#include "bindings/StructuralSchema.h"
 #include "bindings/planning/PPA.h"
 #include "core/app/DataModule.h"
 #include "core/text/Decimal.h"
@@ -10,6 +9,7 @@
 
 #include "PlanningFixture.h"
 #include "RegisterFixture.h"
+#include "support/PackageValidity.h"
 
 #include <QFile>
 
@@ -64,14 +64,14 @@ public:
     DocumentFrame frame{writer, buildNomesXsd("2016", "2016")};
 };
 
-void expectGolden(const QByteArray& written, const char* name, const xml::DocumentDecl& document) {
+void expectGolden(const QByteArray& written, const char* name) {
     const QString path = QStringLiteral(AUDESP_PLANNING_GOLDEN_DIR "/") + QString::fromLatin1(name);
     QFile expected(path);
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(written, expected.readAll())
         << "the document differs from " << path.toStdString()
         << ", written by hand from the fixture's plan: compare the two and mend the one at fault";
-    EXPECT_EQ(xml::schemaErrors(written, document), QStringList{});
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList{});
 }
 
 const QString kUnitLines[] = {
@@ -81,7 +81,7 @@ const QString kUnitLines[] = {
 
 TEST_F(Ppa, InitialDocumentOfTheFixturePlan) {
     EXPECT_EQ(write(PlanningStep::PpaInicial), generation::StepResult::WrittenWithProblems);
-    expectGolden(read(kInicial), "ppa_inicial.xml", xml::ppainicial::kPPAInicial);
+    expectGolden(read(kInicial), "ppa_inicial.xml");
     EXPECT_EQ(
         log.errors(),
         (QStringList{"O Programa n.º 0002 não é válido para o PPA, pois é do tipo Anual!!!", kUnitLines[0],
@@ -92,7 +92,7 @@ TEST_F(Ppa, InitialDocumentOfTheFixturePlan) {
 
 TEST_F(Ppa, UpdatedDocumentOfTheFirstQuadrimester) {
     EXPECT_EQ(write(PlanningStep::PpaAtual, 1), generation::StepResult::WrittenWithProblems);
-    expectGolden(read(kAtualizado), "ppa_atualizado_01quad.xml", xml::ppaatualizado::kPPAAtualizado);
+    expectGolden(read(kAtualizado), "ppa_atualizado_01quad.xml");
     EXPECT_EQ(log.errors(),
               (QStringList{kUnitLines[0],
                            "ERRO: Não foi encontrado nenhum indicador para o Programa n.º 0002! "

@@ -3,6 +3,7 @@
 #include "bindings/DocumentWriter.h"
 #include "generation/StepResult.h"
 #include "planning/PlanningSteps.h"
+#include "support/PackageValidity.h"
 
 #include "LoaderFixture.h"
 
@@ -106,7 +107,7 @@ public:
     QString path(const QString& name) const { return QDir(outputFolder()).filePath(name); }
     QByteArray read(const QString& name) const {
         QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return audesp::test::validated(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), name);
     }
     // The file log as "description|image" rows.
     QStringList rowStates() const {

@@ -6,6 +6,7 @@
 #include "monthly/Conciliacao.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/PreparaDocumentos.h"
+#include "support/PackageValidity.h"
 #include "support/SqlScript.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ monthly::RunOutcome MonthlyPackage::run(int month, generation::Package package, 
 
 QByteArray MonthlyPackage::written(const QString& fileName) const {
     QFile file(m_output + fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return validated(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), fileName);
 }
 
 } // namespace audesp::test

@@ -124,7 +124,8 @@ AUDESP_XML_TYPE(TXMLProgramaNaoContinuadoLOAAT_t, "ProgramaNaoContinuadoLOAAT_t"
 AUDESP_XML_TYPE(TXMLDemonstrativoAltOrcam_t, "DemonstrativoAltOrcam_t", AUDESP_LOAA_DemonstrativoAltOrcam_t)
 
 // Annex 18: the statements stand between the percentage and the totals, so a generator appends
-// them all before it sets the first total.
+// them all before it sets the first total. A document without a change of the counted kinds has
+// no annex.
 #define AUDESP_LOAA_QuadroAnexo18_t(X)                                                                       \
     X(ReceitaPrevista, "ReceitaPrevista", Decimal, 1, 1)                                                     \
     X(PercentualAutorizadoSuplementacao, "PercentualAutorizadoSuplementacao", Decimal, 1, 1,                 \
@@ -141,7 +142,7 @@ AUDESP_XML_TYPE(TXMLQuadroAnexo18_t, "QuadroAnexo18_t", AUDESP_LOAA_QuadroAnexo1
 #define AUDESP_LOAA_Conteudo(X)                                                                              \
     AUDESP_LOA_Conteudo(X, TXMLLegislacaoMunicipal_t_auxLOAAT, TXMLProgramaContinuadoAnualLOAAT_t,           \
                         TXMLProgramaNaoContinuadoLOAAT_t)                                                    \
-        X(QuadroAnexo18, "QuadroAnexo18", Complex, 1, 1, TXMLQuadroAnexo18_t)
+        X(QuadroAnexo18, "QuadroAnexo18", Complex, 0, 1, TXMLQuadroAnexo18_t)
 AUDESP_XML_TYPE(TXMLLOAConteudoAtualizado_t, "LOAConteudoAtualizado_t", AUDESP_LOAA_Conteudo)
 
 // The negative declaration stands in place of the content: a document holds one or the other.
