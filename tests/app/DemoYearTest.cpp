@@ -305,9 +305,7 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
                                                      kResendMonth, true));
     ASSERT_TRUE(resend.open(QIODevice::ReadOnly)) << resend.fileName().toStdString();
     const QByteArray resent = resend.readAll();
-    EXPECT_EQ(xml::schemaErrors(resent, xml::cadastroscontabeis2014::kCadastrosContabeis, QString()),
-              QStringList());
-    EXPECT_EQ(packageErrors(resent), QStringList());
+    EXPECT_EQ(test::packageErrors(resent), QStringList());
     for (const char* tag :
          {"<CredorFornecedorDevedor>", "<DomicilioBancario>", "<ContratoInicial>", "<ConvenioInicial>"})
         EXPECT_EQ(resent.count(tag), 1) << tag;
@@ -365,7 +363,7 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
                                                            QStringLiteral("1")));
     ASSERT_TRUE(complement.open(QIODevice::ReadOnly)) << complement.fileName().toStdString();
     const QByteArray bytes = complement.readAll();
-    EXPECT_EQ(packageErrors(bytes), QStringList());
+    EXPECT_EQ(test::packageErrors(bytes), QStringList());
     EXPECT_TRUE(bytes.contains("<gen:TipoDocumento>Complemento de Concilia"));
     EXPECT_EQ(bytes.count("<Conciliacao>"), 1);
     EXPECT_TRUE(bytes.contains("5555"));

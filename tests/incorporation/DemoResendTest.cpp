@@ -61,7 +61,7 @@ TEST(DemoResend, TheInstitutesMarkedRegistersOfMayGoOutValid) {
     QFile file(document.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    EXPECT_EQ(incorporation::testing::packageErrors(written, QStringLiteral("2016")), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     for (const char* element :
          {"<CredorFornecedorDevedor>", "<HistoricoEmpenho>", "<ContratoInicial>", "<TermosAditivosContrato>"})
         EXPECT_EQ(written.count(element), 1) << element;

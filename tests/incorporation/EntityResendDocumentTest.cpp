@@ -162,7 +162,7 @@ TEST_F(ResendDocument, TheMarkedRegistersOfTheEntityAndMonthMatchTheGoldenFile) 
     expectGolden(written, kMaioFile);
     // The schema the document names, as the package lays it out: the registers document's.
     EXPECT_TRUE(written.contains("../cadcontabeis/AUDESP_CADASTROSCONTABEIS_2016_A.XSD"));
-    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     EXPECT_FALSE(written.contains("NomeBanco"));
     for (const char* absent : {"DA CAMARA", "DE JUNHO", "SEM MARCA"})
         EXPECT_FALSE(written.contains(absent)) << absent;
@@ -190,7 +190,7 @@ TEST_F(ResendDocument, AMonthWithoutMarksGivesTheHeaderAlone) {
         fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Junho.XML"));
     EXPECT_TRUE(written.contains("<Descritor>"));
     EXPECT_FALSE(written.contains("ListaCadastros"));
-    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     EXPECT_EQ(ui.texts().size(), 2);
     EXPECT_EQ(log.rows().size(), 10u);
 }
@@ -202,7 +202,7 @@ TEST_F(ResendDocument, TheClosingMonthTakesItsMarksAndItsNameWithTheTrailingBlan
         fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_13º Encerramento .XML"));
     EXPECT_TRUE(written.contains("ENTIDADE EXTERIOR"));
     EXPECT_FALSE(written.contains("SEM UF"));
-    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
 }
 
 TEST_F(ResendDocument, WhatStopsARunIsToldAndWritesNothing) {
@@ -356,7 +356,7 @@ TEST_F(ResendDocument, LoadedRegistersGoBackOutValidWithTheirAmounts) {
 
     ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
     const QByteArray written = fileBytes(kMaioFile);
-    EXPECT_EQ(packageErrors(written, QStringLiteral("2016")), QStringList());
+    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     for (const char* amount : {"<ValorConvenioInicial>1000000.00</ValorConvenioInicial>",
                                "<ValorTermoAditivoConvenio>-500.00</ValorTermoAditivoConvenio>",
                                "<ValorContratoInicial>12345.67</ValorContratoInicial>",

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "bindings/SchemaPackage.h"
-#include "bindings/StructuralSchema.h"
 #include "core/db/FbAttachment.h"
 
 #include "support/DbRows.h"
+#include "support/PackageValidity.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -23,21 +21,6 @@ inline const QString kCnpj = QStringLiteral("46123456000190");
 // A year database of exercise 2016: the client row (main entity 1), the city hall, the chamber
 // (which generates its own documents) and the institute (3, court code 12347, which does not), and
 // AUDESP.INI with the output folder and the municipality code 6101.
-// What the schema package of exercise `year` finds wrong in `written`, checked against the schema
-// the document names in its own schema location, as the court's collector would.
-inline QStringList packageErrors(const QByteArray& written, const QString& year) {
-    const audesp::test::TempDir package;
-    audesp::xml::writeSchemaPackage(package.path(), year);
-    static const QRegularExpression location(QStringLiteral("schemaLocation=\"[^ \"]+ \\.\\./([^\"]+)\""));
-    const QRegularExpressionMatch named = location.match(QString::fromLatin1(written));
-    if (!named.hasMatch())
-        return {QStringLiteral("no schema location")};
-    const QString schema = package.file(named.captured(1));
-    if (!QFile::exists(schema))
-        return {QStringLiteral("the package has no ") + named.captured(1)};
-    return audesp::xml::schemaFileErrors(written, schema);
-}
-
 class ResendDb : public ::testing::Test {
 public:
     void SetUp() override {

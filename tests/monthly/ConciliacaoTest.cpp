@@ -219,7 +219,7 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndItsOldRowsGo)
         EXPECT_EQ(texts(file, "SaldoBanco"), c.balances);
         EXPECT_EQ(texts(file, "DeclaracaoNegativa"),
                   c.declaration ? QStringList{"Nenhum dado a declarar"} : QStringList());
-        EXPECT_EQ(xml::schemaErrors(file, xml::conciliacoes::kConciliacoesBancarias), QStringList());
+        EXPECT_EQ(audesp::test::packageErrors(file), QStringList());
         EXPECT_EQ(states(), (QStringList{"123456/03/S", "654321/03/S"}));
         EXPECT_EQ(locks(), (QStringList{"123456=-", "654321=-"}));
         EXPECT_TRUE(records().isEmpty());
