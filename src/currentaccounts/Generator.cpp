@@ -558,12 +558,7 @@ namespace {
 
 // An amount as its column holds it, without the places a pattern adds: "100", "12.5".
 QString columnText(const Decimal& amount) {
-    QString text = amount.toString(2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return amount.toShortestString(2);
 }
 
 } // namespace

@@ -650,12 +650,7 @@ QString conciliacaoFileName(bool complemento, const QString& ano, const QString&
 }
 
 QString plainCurrency(const Decimal& value) {
-    QString text = value.toString(4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return value.toShortestString(4);
 }
 
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,

@@ -301,14 +301,7 @@ QString planStart(FbAttachment& db) {
 } // namespace
 
 QString shortestText(const Decimal& value) {
-    QString out = value.toString();
-    if (out.contains(QLatin1Char('.'))) {
-        while (out.endsWith(QLatin1Char('0')))
-            out.chop(1);
-        if (out.endsWith(QLatin1Char('.')))
-            out.chop(1);
-    }
-    return out == u"-0" ? QStringLiteral("0") : out;
+    return value.toShortestString();
 }
 
 PpaDocuments::PpaDocuments(const DocumentFrame& frame, SharedDataSets& dm) : m_frame(frame), m_dm(dm) {}

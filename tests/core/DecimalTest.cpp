@@ -64,4 +64,18 @@ TEST(Decimal, FormatsWithGivenSeparators) {
     EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
 }
 
+TEST(Decimal, ShortestTextDropsTrailingZerosAfterRounding) {
+    struct Case {
+        const char* value;
+        int decimals;
+        const char* text;
+    };
+    for (const Case& c : {Case{"100.00", 2, "100"}, Case{"12.50", 2, "12.5"}, Case{"12.345", 2, "12.35"},
+                          Case{"-0.001", 2, "0"}, Case{"-0.0040", 4, "-0.004"}, Case{"1200", 9, "1200"},
+                          Case{"0.000", 9, "0"}, Case{"-7.10", 9, "-7.1"}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Decimal::parse(std::string_view(c.value))->toShortestString(c.decimals), c.text);
+    }
+}
+
 } // namespace

@@ -12,11 +12,12 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
     const struct {
         const char* name;
         std::optional<QString> licit, numlic;
-        const char* staged;  // DESPESASEMLICITACAO|DESPESACOMLICITACAO|NUMEROLICITACAO
-        const char* item;    // the bidding part of the item
-        QStringList lines;   // the kind's lines besides its completeness block
-        QStringList missing; // the completeness block's field lines
-        Detail more = {};    // further changes of the entry
+        const char* staged;   // DESPESASEMLICITACAO|DESPESACOMLICITACAO|NUMEROLICITACAO
+        const char* item;     // the bidding part of the item
+        QStringList lines;    // the kind's lines besides its completeness block
+        QStringList missing;  // the completeness block's field lines
+        Detail more = {};     // further changes of the entry
+        bool refused = false; // the document is one the collector refuses, as the lines say
     } cases[] = {
         {"without bidding, 6",
          "6",
@@ -58,7 +59,8 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
           "(9)EMISSÃOEMPENHO - ERRO: CAMPO \"DATA_XML\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO!!!"},
          {"**Campo Data de Emissão (DATA_XML) não pode ser vazio",
           "**Campo Número da Licitação (NUMLIC) não pode ser vazio"},
-         {{"DATA_XML", std::nullopt}}},
+         {{"DATA_XML", std::nullopt}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +70,7 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
         EXPECT_EQ(rows("SELECT DESPESASEMLICITACAO, DESPESACOMLICITACAO, NUMEROLICITACAO FROM "
                        "ADP_CCR_EMISSAOEMPENHO WHERE MES = '03'"),
                   QStringList{c.staged});
-        EXPECT_TRUE(compact().contains(c.item)) << written().toStdString();
+        EXPECT_TRUE(compact(!c.refused).contains(c.item)) << written(!c.refused).toStdString();
         EXPECT_EQ(linesStartingWith("(9)"), c.lines);
         EXPECT_EQ(linesStartingWith("**Campo"), c.missing);
         EXPECT_EQ(logRow("(9)EmissãoEmpenho").image, c.lines.isEmpty() && c.missing.isEmpty()

@@ -156,14 +156,15 @@ public:
         return run(context(choices(month, package)));
     }
 
-    // The file the last run wrote.
-    QByteArray written() {
+    // The file the last run wrote, checked against the schema package unless a test writes one
+    // it knows the collector refuses (a run that logged why).
+    QByteArray written(bool checked = true) {
         QFile f(lastContext.diretorioXml +
                 nomeArquivoContasCorrentes(generation::packageText(lastContext.choices.package),
                                            QStringLiteral("2016"), lastContext.choices.month));
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return audesp::test::validated(f.readAll(), f.fileName());
+        return checked ? audesp::test::validated(f.readAll(), f.fileName()) : f.readAll();
     }
     // Whether the error log holds `line`.
     bool logged(const QString& line) const { return log.errors().contains(line); }

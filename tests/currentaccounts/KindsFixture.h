@@ -171,7 +171,9 @@ public:
     }
 
     // The document's text without blanks between the tags.
-    QString compact() { return QString::fromLatin1(written()).replace(QRegularExpression(">\\s+<"), "><"); }
+    QString compact(bool checked = true) {
+        return QString::fromLatin1(written(checked)).replace(QRegularExpression(">\\s+<"), "><");
+    }
     // The lines of the error log that start with `prefix`.
     QStringList linesStartingWith(const QString& prefix) const {
         QStringList out;

@@ -1,5 +1,6 @@
 #include "core/text/Decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -151,6 +152,17 @@ QString Decimal::toString(int decimals) const {
 
 QString Decimal::toString() const {
     return toString(m_scale);
+}
+
+QString Decimal::toShortestString(int decimals) const {
+    QString out = toString(std::min(decimals, m_scale));
+    if (out.contains(QLatin1Char('.'))) {
+        while (out.endsWith(QLatin1Char('0')))
+            out.chop(1);
+        if (out.endsWith(QLatin1Char('.')))
+            out.chop(1);
+    }
+    return out == u"-0" ? QStringLiteral("0") : out;
 }
 
 QString Decimal::format(int decimals, QChar decimalPoint, QChar thousands) const {

@@ -50,6 +50,9 @@ public:
     QString toString(int decimals) const;
     // Plain text with the value's own scale, trailing zeros kept.
     QString toString() const;
+    // Plain text rounded to at most `decimals` places, without trailing zeros or a bare point, as a
+    // number column shows its value: "100", "12.5", "0" (never "-0").
+    QString toShortestString(int decimals = MaxScale) const;
     // Grouped text: `decimals` places, `thousands` between groups of three (none when null).
     QString format(int decimals, QChar decimalPoint, QChar thousands) const;
 
