@@ -274,7 +274,8 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
          true,
          {},
          [](const XmlIntake& intake) {
-             EXPECT_TRUE(intake.texto().contains("<NomeCodigoAplicacao>EDUCA\xC3\x87\xC3\x83O<"));
+             // Kept as written, to be decoded as it is read: never held twice.
+             EXPECT_TRUE(intake.texto().contains("<NomeCodigoAplicacao>EDUCA\xC7\xC3O<"));
              EXPECT_TRUE(intake.textoMemo().contains(QStringLiteral("EDUCAÇÃO")));
          }},
         {"document type with an external entity", doctype, TipoArquivo::CadastrosContabeis, false,
@@ -569,6 +570,10 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         {"undeclared Windows-1252", {}, cp1252Line},
         {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", cp1252Line},
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", utf8Line},
+        // Each byte of this text takes three in UTF-8: converted whole, the text alone would be 3x.
+        {"undeclared Windows-1252, text all euro signs",
+         {},
+         "<Nome>" + QByteArray(1000, '\x80') + "</Nome>\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
