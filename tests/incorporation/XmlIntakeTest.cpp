@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 using namespace audesp;
@@ -556,8 +557,8 @@ bool resetResidentPeak() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Reading and preparing a file holds its text about once, whatever its encoding: the converted
-// text is made where the file's bytes were read, not beside them.
+// Reading and preparing a file holds its text about once, whatever its encoding: a Windows-1252
+// text is decoded by the parser as it reads, and the preparation works where the text stands.
 TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
     Installation inst;
     const QByteArray cp1252Line = "<Nome>Jos\xE9 da Concei\xE7\xE3o \x80 \xC1\xC9\xCD</Nome>\n";
@@ -574,6 +575,8 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         {"undeclared Windows-1252, text all euro signs",
          {},
          "<Nome>" + QByteArray(1000, '\x80') + "</Nome>\n"},
+        // The preparation breaks the line after every tag: this text grows by half.
+        {"empty elements on one line", {}, "<a/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -589,6 +592,8 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         }
         const qint64 size = QFileInfo(path).size();
         XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        // What the case before freed may stay resident and be reused, hiding this case's peak.
+        ::malloc_trim(0);
         if (!resetResidentPeak())
             GTEST_SKIP() << "the system does not let the peak of resident memory be reset";
         const qint64 before = residentMemory("VmRSS:");

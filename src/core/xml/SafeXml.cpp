@@ -399,7 +399,7 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
+QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
     // A device or a pipe has no size to hold it to the cap, and may never end or never answer.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
@@ -410,8 +410,11 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
         throw XmlTooLarge(size, maxBytes);
     if (!file.open(QIODevice::ReadOnly))
         throw XmlReadError(path, file.errorString());
-    // Read into one buffer of the measured size: the text is held once.
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    // Read into one buffer of the measured size: the text is held once. The room beyond it lets
+    // the caller grow the text where it stands; pages never written take no memory.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size + size / 100 * roomPercent + (roomPercent > 0 ? 64 * 1024 : 0)));
+    bytes.resize(qsizetype(size));
     qint64 got = 0;
     while (got < size) {
         const qint64 read = file.read(bytes.data() + got, size - got);
