@@ -209,8 +209,8 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     if (auto doctype = xml::findDoctype(text))
         throw xml::XmlRefused(*doctype);
     const xml::QuietXmlErrors quiet;
-    std::unique_ptr<xmlTextReader, ReaderFree> owner(
-        xmlReaderForMemory(text.constData(), int(text.size()), nullptr, nullptr, xml::kSafeParseOptions));
+    std::unique_ptr<xmlTextReader, ReaderFree> owner(xmlReaderForMemory(
+        text.constData(), int(text.size()), nullptr, xml::parserEncoding(text), xml::kSafeParseOptions));
     if (!owner)
         throw std::bad_alloc();
     xmlTextReader* reader = owner.get();

@@ -120,6 +120,18 @@ bool startsReference(const QByteArray& text, qsizetype at) {
     return i > digits && i < text.size() && text.at(i) == ';';
 }
 
+// Whether a line break goes after the ">" at `i` of `data`, `next` and `afterNext` being the two
+// characters that follow it (0 past the end) and `tagStart` where the tag it closes began. A start
+// tag followed at once by its end tag is an empty element: a line break between them would become
+// its value.
+bool breakAfter(const char* data, qsizetype i, qsizetype tagStart, char next, char afterNext) {
+    if (next != '<')
+        return false;
+    const bool startTag =
+        tagStart >= 0 && tagStart + 1 < i && !std::strchr("/?!", data[tagStart + 1]) && data[i - 1] != '/';
+    return !(startTag && afterNext == '/');
+}
+
 } // namespace
 
 bool arquivoProprio(const QByteArray& text) {
@@ -141,49 +153,76 @@ bool ALTERA_TOPO_XML(QByteArray& text, int year) {
         const qsizetype end = xml::startTagEnd(text, start);
         if (end < 0)
             return false;
-        const bool selfClosing = text.at(end - 1) == '/';
-        text.replace(start, end + 1 - start, rootStartTag(row, year, selfClosing));
+        const QByteArray tag = rootStartTag(row, year, text.at(end - 1) == '/');
+        // The rest moves where it stands: a replace at the very start would copy the whole text.
+        const qsizetype rest = text.size() - (end + 1);
+        const qsizetype size = start + tag.size() + rest;
+        if (size > text.size())
+            text.resize(size);
+        char* data = text.data();
+        std::memmove(data + start + tag.size(), data + end + 1, size_t(rest));
+        std::memcpy(data + start, tag.constData(), size_t(tag.size()));
+        text.truncate(size);
         return true;
     }
     return false;
 }
 
 void ALTERA_CONTEUDO_XML(QByteArray& text) {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 8);
-    qsizetype tagStart = -1; // where the tag that the next ">" closes began
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c == '<')
+    // In place: the breaks are counted, the buffer grows once and the text moves up from its end,
+    // so a large file is never held twice.
+    const qsizetype size = text.size();
+    const char* original = text.constData();
+    qsizetype breaks = 0;
+    qsizetype tagStart = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (original[i] == '<')
             tagStart = i;
-        out += c;
-        if (c != '>' || i + 1 >= text.size() || text.at(i + 1) != '<')
-            continue;
-        // A start tag followed at once by its end tag is an empty element: a line break between
-        // them would become its value.
-        const bool startTag = tagStart >= 0 && tagStart + 1 < i &&
-                              !std::strchr("/?!", text.at(tagStart + 1)) && text.at(i - 1) != '/';
-        const bool endTagFollows = i + 2 < text.size() && text.at(i + 2) == '/';
-        if (!(startTag && endTagFollows))
-            out += "\r\n";
+        else if (original[i] == '>' && breakAfter(original, i, tagStart, i + 1 < size ? original[i + 1] : 0,
+                                                  i + 2 < size ? original[i + 2] : 0))
+            ++breaks;
     }
-    text = std::move(out);
+    if (breaks == 0)
+        return;
+    text.resize(size + 2 * breaks);
+    char* data = text.data();
+    qsizetype to = size + 2 * breaks;
+    // What followed the current character before the text moved over it.
+    char next = 0;
+    char afterNext = 0;
+    // Once nothing is left to insert below, the rest stands where it is.
+    for (qsizetype from = size; to > from;) {
+        const char c = data[--from];
+        if (c == '>' && next == '<') {
+            // Below `from` the text has not moved yet.
+            qsizetype start = from;
+            while (start >= 0 && data[start] != '<')
+                --start;
+            if (breakAfter(data, from, start, next, afterNext)) {
+                data[--to] = '\n';
+                data[--to] = '\r';
+            }
+        }
+        data[--to] = c;
+        afterNext = next;
+        next = c;
+    }
 }
 
 void LIMPA_ARQUIVO(QByteArray& text) {
+    // In place: the text only shrinks, and what is still to be read lies ahead of what is written.
     static constexpr char kEmptyDefault[] = " xmlns=\"\"";
     constexpr qsizetype kLength = sizeof kEmptyDefault - 1;
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* to = out.data();
+    char* data = text.data();
+    qsizetype to = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
+        const char c = data[i];
         if (c == ' ' && matchesAt(text, i, kEmptyDefault, kLength))
             i += kLength - 1;
         else
-            *to++ = c == '&' && !startsReference(text, i) ? 'E' : c;
+            data[to++] = c == '&' && !startsReference(text, i) ? 'E' : c;
     }
-    out.truncate(to - out.data());
-    text = std::move(out);
+    text.truncate(to);
 }
 
 } // namespace audesp::incorporation

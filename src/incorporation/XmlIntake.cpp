@@ -67,7 +67,8 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
     try {
         m_ui.runWork(QStringLiteral("Carregando Arquivo..."), [&](WorkProgress& progress) {
             progress.total = QFileInfo(caminho).size();
-            texto = xml::readXmlFile(caminho, m_settings.limiteMb * kMegabyte);
+            // The preparation adds line breaks in place, seldom half again as much.
+            texto = xml::readXmlFile(caminho, m_settings.limiteMb * kMegabyte, 50);
             progress.done = texto.size();
             if (!arquivoProprio(texto)) {
                 ALTERA_TOPO_XML(texto, m_settings.hoje.year());

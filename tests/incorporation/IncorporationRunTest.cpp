@@ -610,6 +610,16 @@ TEST(DocumentWalkWithoutDatabase, RecordsRowsInDocumentOrder) {
     EXPECT_EQ(target.rows, (QStringList{"ADP_CCR_DISPONIBILIDADE CONTACONTABIL=1 MES=03 EXERC=2016",
                                         "ADP_CCR_DISPONIBILIDADE CONTACONTABIL=2 MES=03 EXERC=2016"}));
     EXPECT_EQ(outcome.written, 2);
+
+    // A Windows-1252 text without declaration is walked as the file has it, decoded as it is read.
+    target.rows.clear();
+    const QByteArray utf8 = currentAccounts(disponibilidade(200, QStringLiteral("EDUCAÇÃO#"))).text();
+    const QByteArray cp1252 =
+        QString::fromUtf8(utf8.mid(utf8.indexOf('\n') + 1)).toLatin1().replace('#', '\x80');
+    const WalkOutcome undeclared = DocumentWalk(target, ui, loaders, choices).PERCORRE_XML(cp1252);
+    EXPECT_FALSE(undeclared.stopped) << undeclared.failure.toStdString();
+    EXPECT_EQ(target.rows, QStringList{QStringLiteral(
+                               "ADP_CCR_DISPONIBILIDADE CONTACONTABIL=EDUCAÇÃO€ MES=03 EXERC=2016")});
 }
 
 } // namespace

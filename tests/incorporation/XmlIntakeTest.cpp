@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 using namespace audesp;
@@ -274,7 +275,8 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
          true,
          {},
          [](const XmlIntake& intake) {
-             EXPECT_TRUE(intake.texto().contains("<NomeCodigoAplicacao>EDUCA\xC3\x87\xC3\x83O<"));
+             // Kept as written, to be decoded as it is read: never held twice.
+             EXPECT_TRUE(intake.texto().contains("<NomeCodigoAplicacao>EDUCA\xC7\xC3O<"));
              EXPECT_TRUE(intake.textoMemo().contains(QStringLiteral("EDUCAÇÃO")));
          }},
         {"document type with an external entity", doctype, TipoArquivo::CadastrosContabeis, false,
@@ -555,8 +557,8 @@ bool resetResidentPeak() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Reading and preparing a file holds its text about once, whatever its encoding: the converted
-// text is made where the file's bytes were read, not beside them.
+// Reading and preparing a file holds its text about once, whatever its encoding: a Windows-1252
+// text is decoded by the parser as it reads, and the preparation works where the text stands.
 TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
     Installation inst;
     const QByteArray cp1252Line = "<Nome>Jos\xE9 da Concei\xE7\xE3o \x80 \xC1\xC9\xCD</Nome>\n";
@@ -569,6 +571,12 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         {"undeclared Windows-1252", {}, cp1252Line},
         {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", cp1252Line},
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", utf8Line},
+        // Each byte of this text takes three in UTF-8: converted whole, the text alone would be 3x.
+        {"undeclared Windows-1252, text all euro signs",
+         {},
+         "<Nome>" + QByteArray(1000, '\x80') + "</Nome>\n"},
+        // The preparation breaks the line after every tag: this text grows by half.
+        {"empty elements on one line", {}, "<a/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,6 +592,8 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         }
         const qint64 size = QFileInfo(path).size();
         XmlIntake intake(inst.ui, inst.validator, inst.settings());
+        // What the case before freed may stay resident and be reused, hiding this case's peak.
+        ::malloc_trim(0);
         if (!resetResidentPeak())
             GTEST_SKIP() << "the system does not let the peak of resident memory be reset";
         const qint64 before = residentMemory("VmRSS:");

@@ -103,8 +103,16 @@ bool startsWithUnicodeMark(const QByteArray& bytes) {
 // The encodings our documents come in; anything else is read as UTF-8.
 enum class TextEncoding { Utf8, Latin1, Cp1252 };
 
+// Without declaration, a text that is not UTF-8 was written in Windows-1252 (a mixed one is refused
+// on reading the file): it is read as such, never converted whole, so it is held only once.
+bool undeclaredCp1252(const QByteArray& text) {
+    return !startsWithUnicodeMark(text) && declaredEncoding(text).isEmpty() && !isValidUtf8(text);
+}
+
 TextEncoding encodingOf(const QByteArray& text) {
     const QString name = declaredEncoding(text).toUpper();
+    if (name.isEmpty() && undeclaredCp1252(text))
+        return TextEncoding::Cp1252;
     if (name == QLatin1String("ISO-8859-1") || name == QLatin1String("LATIN1") ||
         name == QLatin1String("ISO_8859-1") || name == QLatin1String("US-ASCII"))
         return TextEncoding::Latin1;
@@ -294,6 +302,10 @@ QString declaredEncoding(const QByteArray& text) {
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
+const char* parserEncoding(const QByteArray& text) {
+    return undeclaredCp1252(text) ? "windows-1252" : nullptr;
+}
+
 QByteArray parserText(QByteArray bytes) {
     if (startsWithUnicodeMark(bytes) || !declaredEncoding(bytes).isEmpty() || isValidUtf8(bytes))
         return bytes;
@@ -387,7 +399,7 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
+QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
     // A device or a pipe has no size to hold it to the cap, and may never end or never answer.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
@@ -398,8 +410,11 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
         throw XmlTooLarge(size, maxBytes);
     if (!file.open(QIODevice::ReadOnly))
         throw XmlReadError(path, file.errorString());
-    // Read into one buffer of the measured size: the text is held once.
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    // Read into one buffer of the measured size: the text is held once. The room beyond it lets
+    // the caller grow the text where it stands; pages never written take no memory.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size + size / 100 * roomPercent + (roomPercent > 0 ? 64 * 1024 : 0)));
+    bytes.resize(qsizetype(size));
     qint64 got = 0;
     while (got < size) {
         const qint64 read = file.read(bytes.data() + got, size - got);
@@ -421,7 +436,7 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes) {
     }
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
         throw XmlRefused(*problem);
-    return parserText(std::move(bytes));
+    return bytes;
 }
 
 QString decodeXmlText(const QByteArray& text, qint64 maxBytes) {
@@ -517,8 +532,8 @@ XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     ctxt->_private = &state;
     ctxt->sax->serror = onParserError;
     ctxt->sax->internalSubset = onTreeDoctype;
-    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.constData(), int(text.size()), nullptr, encoding,
-                                    kSafeParseOptions));
+    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.constData(), int(text.size()), nullptr,
+                                    encoding ? encoding : parserEncoding(text), kSafeParseOptions));
     if (state.problem)
         throw XmlRefused(*state.problem);
     if (!doc) {
@@ -562,6 +577,12 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     state.ctxt = ctxt.get();
     ctxt->_private = &state;
     xmlCtxtUseOptions(ctxt.get(), kSafeParseOptions);
+    // The parser converts such a text a chunk at a time as it reads.
+    if (const char* encoding = parserEncoding(text)) {
+        xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(encoding);
+        if (!handler || xmlSwitchToEncoding(ctxt.get(), handler) != 0)
+            throw std::runtime_error("the parser cannot read Windows-1252");
+    }
 
     std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> validation;
     std::unique_ptr<xmlSchemaSAXPlugStruct, PlugFree> plug;

@@ -95,18 +95,24 @@ QString declaredEncoding(const QByteArray& text);
 // comes back unchanged.
 QByteArray parserText(QByteArray bytes);
 
+// The encoding to hand the parser for `text`: Windows-1252 for a text without encoding declaration
+// that is not UTF-8, null when the text tells the parser itself.
+const char* parserEncoding(const QByteArray& text);
+
 // Where the text would not be stored as written: a character Windows-1252 (the databases' character
 // set) lacks, or, without encoding declaration, UTF-8 mixed with Windows-1252 bytes. Nothing when
 // the text can be taken as it is.
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
 
-// The file's bytes, through parserText(). Throws XmlTooLarge before reading a file larger than
-// `maxBytes`, XmlReadError when it cannot be read or is no regular file (a device, a pipe), and
-// XmlRefused for the textEncodingProblem() of its bytes.
-QByteArray readXmlFile(const QString& path, qint64 maxBytes);
+// The file's bytes as written: an undeclared Windows-1252 text stays so, and the readers here
+// decode it (parserEncoding()) as they go, so it is never held twice. The buffer keeps room for
+// `roomPercent` more, for a caller that changes the text in place. Throws XmlTooLarge before
+// reading a file larger than `maxBytes`, XmlReadError when it cannot be read or is no regular file
+// (a device, a pipe), and XmlRefused for the textEncodingProblem() of its bytes.
+QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent = 0);
 
-// The text decoded as it declares (UTF-8 when it declares nothing): its first `maxBytes`, cut
-// before a character they would split, or all of it for -1.
+// The text decoded as it declares (without declaration: UTF-8, or Windows-1252 when it is not
+// UTF-8): its first `maxBytes`, cut before a character they would split, or all of it for -1.
 QString decodeXmlText(const QByteArray& text, qint64 maxBytes = -1);
 
 // Decodes pieces of `text` as the whole text declares, without looking at its declaration again:
@@ -163,8 +169,8 @@ struct StreamResult {
     bool cancelled = false;
 };
 
-// Reads `text` (parserText() already applied) to its end, or to the first problem, an early end
-// asked by onElement, or a cancel. Safe on any thread.
+// Reads `text` (parserText() applied, or as readXmlFile() gives it) to its end, or to the first
+// problem, an early end asked by onElement, or a cancel. Safe on any thread.
 StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options = {});
 
 } // namespace audesp::xml

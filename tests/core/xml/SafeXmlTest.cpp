@@ -43,6 +43,14 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
         EXPECT_EQ(bytes, c.parserBytes);
         EXPECT_EQ(rootText(bytes), c.content);
         EXPECT_FALSE(readXmlStream(bytes).problem);
+        // Left as written, the text reads the same: the readers decode it as they go.
+        EXPECT_EQ(rootText(c.input), c.content);
+        QString streamed;
+        StreamOptions options;
+        options.onText = [&streamed](QStringView piece) { streamed += piece; };
+        EXPECT_FALSE(readXmlStream(c.input, options).problem);
+        EXPECT_EQ(streamed, c.content);
+        EXPECT_EQ(decodeXmlText(c.input), decodeXmlText(bytes));
     }
 }
 
@@ -178,7 +186,7 @@ TEST(SafeXml, FileOverTheCapIsNotRead) {
         EXPECT_EQ(tooLarge.size(), 8);
         EXPECT_EQ(tooLarge.limit(), 7);
     }
-    EXPECT_EQ(readXmlFile(dir.file(QStringLiteral("a.xml")), 8), QByteArray("<a>\xC3\xA7</a>"));
+    EXPECT_EQ(readXmlFile(dir.file(QStringLiteral("a.xml")), 8), QByteArray("<a>\xE7</a>"));
     EXPECT_THROW(readXmlFile(dir.file(QStringLiteral("missing.xml")), 8), XmlReadError);
 }
 
