@@ -59,7 +59,7 @@ long peakRssMb() {
 
 // The user of a headless run: every message is kept, a question takes its default, but the one
 // that offers to recompute a stored trial balance, which a benchmark always wants.
-class BenchInteraction : public UserInteraction {
+class BenchInteraction : public AbsentUser {
 public:
     void showMessage(MessageIcon, const QString&, const QString& text) override { messages << text; }
     bool askYesNo(const QString& title, const QString& text, bool defaultYes) override {
@@ -70,10 +70,6 @@ public:
         questions << text;
         return -1;
     }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void keepResponsive() override {}
 
     QStringList messages;
     QStringList questions;

@@ -95,17 +95,11 @@ void writeLargeTrialBalance(const QString& golden, const QString& path) {
 }
 
 // The bench's user: says what a window would say on stderr and asks nothing.
-class BenchUser : public UserInteraction {
+class BenchUser : public AbsentUser {
 public:
     void showMessage(MessageIcon, const QString&, const QString& text) override {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
-    bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    int askChoice(MessageIcon, const QString&, const QString&, const QStringList&) override { return -1; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void keepResponsive() override {}
 };
 
 // "Visualizar dados" as the viewer runs it on the file it holds, up to the pages laid out.

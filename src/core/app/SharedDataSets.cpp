@@ -19,19 +19,13 @@ Sql usedByEntity(const char* table) {
 }
 
 // TRATA_ERRO_BANCO only informs: its boxes go to the data module's message sink.
-class SinkInteraction : public UserInteraction {
+class SinkInteraction : public AbsentUser {
 public:
     explicit SinkInteraction(const MessageSink& sink) : m_sink(sink) {}
     void showMessage(MessageIcon icon, const QString& title, const QString& text) override {
         if (m_sink)
             m_sink({title, text, icon});
     }
-    bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    int askChoice(MessageIcon, const QString&, const QString&, const QStringList&) override { return -1; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void keepResponsive() override {}
 
 private:
     const MessageSink& m_sink;

@@ -83,6 +83,19 @@ public:
     }
 };
 
+// Nobody at the screen (the data module's own reports, benchmarks): messages go where a subclass
+// sends them, every question is answered no or with no button, nothing is chosen.
+class AbsentUser : public UserInteraction {
+public:
+    void showMessage(MessageIcon, const QString&, const QString&) override {}
+    bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    int askChoice(MessageIcon, const QString&, const QString&, const QStringList&) override { return -1; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void keepResponsive() override {}
+};
+
 // A sink for services that only report messages; `ui` must outlive it.
 inline MessageSink messageSink(UserInteraction& ui) {
     return [&ui](const UserMessage& message) { ui.show(message); };
