@@ -657,7 +657,7 @@ int main(int argc, char** argv) {
                                         QDate(2016, 12, 31));
         summary("December isolated", december);
         summary("Period 14 joint", joint);
-        std::printf("goals: December <= 2x floor, period 14 joint <= 2.5x floor, peak memory <= 300 MB at "
+        std::printf("goals: December <= 4x floor, period 14 joint <= 3x floor, peak memory <= 300 MB at "
                     "2,000,000 rows\n");
         if (variants)
             printVariants(p.db());

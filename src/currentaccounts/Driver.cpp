@@ -12,6 +12,7 @@
 #include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/Generator.h"
+#include "currentaccounts/JournalPass.h"
 #include "currentaccounts/Kinds.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
@@ -342,14 +343,28 @@ generation::StepResult Driver::generate() {
 
 // The kinds of each ticked group in their order; false when the run was cancelled.
 bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
-    GeneratorEnv env{m_env, m_s, chart, codes};
     const auto& parts = m_env.context.choices.parts;
+    std::vector<const KindDescription*> ticked;
+    for (const ContaCorrenteKind& k : kContaCorrenteKinds) {
+        const int part = QString::fromUtf8(k.group).section(QLatin1Char(' '), 1).toInt();
+        if (part >= 1 && part <= generation::kPartCount && parts[static_cast<std::size_t>(part - 1)])
+            if (const KindDescription* kind = findKind(k.number))
+                ticked.push_back(kind);
+    }
+    JournalPass pass(std::move(ticked));
+    GeneratorEnv env{m_env, m_s, chart, codes, m_services.readJournalOnce ? &pass : nullptr};
     for (int part = 1; part <= generation::kPartCount; ++part) {
         if (!parts[static_cast<std::size_t>(part - 1)])
             continue;
         const QString group = QStringLiteral("Parte %1").arg(part);
         if (part == 1)
             VERIFICA_CODRE_ABERTURA(m_env, codes);
+        // The part's repairs of the journal come before any kind reads it: once read, the
+        // journal serves every kind still to come.
+        for (const ContaCorrenteKind& k : kContaCorrenteKinds)
+            if (const KindDescription* kind = group == QLatin1String(k.group) ? findKind(k.number) : nullptr;
+                kind && kind->prepareJournal)
+                kind->prepareJournal(env);
         for (const ContaCorrenteKind& k : kContaCorrenteKinds) {
             const KindDescription* kind = group == QLatin1String(k.group) ? findKind(k.number) : nullptr;
             if (!kind)

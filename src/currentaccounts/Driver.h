@@ -33,6 +33,9 @@ struct DriverServices {
     // Told before and after each kind runs (its log label, "(1)DisponibilidadeFinanceira", and
     // staging table), for a benchmark's per-kind figures; none: nothing told.
     std::function<void(const char* kindLabel, const char* table, bool ended)> kindObserver;
+    // Whether the kinds take their sums from one read of the journal; false: each reads its own,
+    // which writes the same document (a check of the one against the other).
+    bool readJournalOnce = true;
 };
 
 // contasCorrentes: the current-account detail document of the run's period and package. Settles

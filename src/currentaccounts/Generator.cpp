@@ -12,6 +12,7 @@
 #include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/GeneratorSteps.h"
+#include "currentaccounts/JournalPass.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
 #include "generation/CourtCodes.h"
@@ -162,7 +163,8 @@ void KindRun::run() {
     // The kind's entries are read once, before the checks: the sums of the period and of the
     // opening, and how many entries the completeness check would list.
     ClientDataSet sums;
-    const std::optional<QString> sumsFailure = readSums(sums);
+    const std::optional<QString> sumsFailure =
+        m_env.pass && m_env.pass->take(m_kind, m_env, sums) ? std::nullopt : readSums(sums);
     if ((sumsFailure || incompleteEntries(sums) > 0) && steps::checkCompleteness(m_kind, m_env))
         m_comErro = true;
     if (!asks(CancelAt::AfterCompleteness))

@@ -19,6 +19,7 @@ namespace audesp::currentaccounts {
 struct RunState;
 class NatureChart;
 class CourtCodeLists;
+class JournalPass;
 
 // What every kind runs with: the monthly run (database, logs, user), the document's run values,
 // the chart of non-inverting accounts and the court's revenue codes and expense classes. The
@@ -28,6 +29,8 @@ struct GeneratorEnv {
     RunState& state;
     NatureChart& chart;
     CourtCodeLists& codes;
+    // The document's one read of the journal, when the kinds share one; else each reads its own.
+    JournalPass* pass = nullptr;
 };
 
 // What a kind's hook sees of the kind being run.

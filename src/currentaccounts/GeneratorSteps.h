@@ -24,6 +24,23 @@ Sql detailGroup(const KindDescription& kind, const RunState& state, Statement wh
 // The same columns in the kind's order: those it names first, then the rest of the key.
 Sql detailOrder(const KindDescription& kind, const RunState& state, Statement which = Statement::Sums);
 
+// The conditions the sums take an entry by, as sumsSelect writes them, apart from the kind's
+// accounts, its entity row and the details it requires: a statement shared by several kinds
+// tests each once per entry and leaves the rest to each kind.
+struct EntryConditions {
+    Sql opening;    // an entry of the opening sums
+    Sql period;     // an entry of the period sums
+    Sql verified;   // an entry the completeness check looks at, whatever details it has
+    Sql missing;    // an entry without account or entity
+    Sql accounts;   // the account is not one the closing leaves out; empty: every account is in
+    Sql zeroDetail; // an entry of the closings' zero-detail sums
+};
+EntryConditions entryConditions(const RunState& state);
+// The joins of an entry's units (its entity, body and unit), as a kind with unitJoins reads them.
+Sql unitJoins();
+// The condition a kind's accounts meet in the chart.
+Sql kindAccounts(const KindDescription& kind);
+
 // The opening and the period sums of the kind's keys, the period rows in the kind's order.
 Sql sumsSelect(const KindDescription& kind, const RunState& state);
 // The entries of the period that lack a detail the kind requires.

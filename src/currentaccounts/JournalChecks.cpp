@@ -218,6 +218,28 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
            zeroDetailRows + ") GROUP BY " + group + " ORDER BY " + detailOrder(kind, state);
 }
 
+EntryConditions entryConditions(const RunState& s) {
+    const Sql dates = s.closing() ? Sql("CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
+                                  : Sql("CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
+                                        Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
+    return {
+        .opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", s.dataInicial) + s.filtroIeAnterior + ")",
+        .period = "(1 = 1 " + s.filtroData + s.filtroIePeriodo + ")",
+        .verified = "(" + dates + s.filtroVerific + ")",
+        .missing = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.UG IS NULL)",
+        .accounts = s.filtroConta.isEmpty() ? Sql() : "(1 = 1 " + s.filtroConta + ")",
+        .zeroDetail = "(1 = 1 " + s.filtroIeDetalhamento + ")",
+    };
+}
+
+Sql unitJoins() {
+    return kUnitJoins;
+}
+
+Sql kindAccounts(const KindDescription& kind) {
+    return "CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind);
+}
+
 Sql completenessSelect(const KindDescription& kind, const RunState& s) {
     const std::vector<const RequiredColumn*> required = requiredColumns(kind, s);
     Sql sql = "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +

@@ -79,7 +79,10 @@ goes into a hook.
      kind departs from those steps; cancelAt where the kind asks "Cancelar?" (by default after
      the opening sums); loopAsks when the row loop asks it too (No goes on); continuityNeedsOpening
      when only a row with an opening balance is looked up in the earlier periods.
-   - hooks, each for what is truly the kind's own: beforeChecks (before the completeness
+   - hooks, each for what is truly the kind's own: prepareJournal (a repair of the journal the
+     kind needs, run by the driver once before the document's kinds read the journal; it keeps
+     what it has to say for the kind's beforeChecks, which runs it too when the kind runs alone
+     and tells it), beforeChecks (before the completeness
      check), beforeColumns (per row before its staged columns: a check of the row as read),
      stageHook (per row in place of the kind's first Hook column, else after the staged
      columns; before the opening look-up; false
@@ -97,6 +100,7 @@ namespace audesp::currentaccounts {
 
 struct RowContext;
 struct KindContext;
+struct GeneratorEnv;
 
 // The client's switch that adds the application code to a kind's key.
 enum class AppSwitch {
@@ -250,6 +254,7 @@ struct KindDescription {
     CancelAt cancelAt = CancelAt::AfterOpeningSums;
     bool loopAsks = false;
     bool continuityNeedsOpening = false;
+    void (*prepareJournal)(GeneratorEnv&) = nullptr;
     void (*beforeChecks)(KindContext&) = nullptr;
     void (*beforeColumns)(RowContext&) = nullptr;
     bool (*stageHook)(RowContext&) = nullptr;

@@ -54,13 +54,14 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 
 // The journal's revenue codes written with points, or of ten characters or more, of every entity
 // up to the period's end become their first eight digits before anything reads them. One
-// transaction with the journal lock lifted and restored in it: a refusal is logged and changes
-// nothing.
-void normaliseRevenueCodes(KindContext& kind) {
-    GeneratorEnv& env = kind.env;
+// transaction with the journal lock lifted and restored in it: a refusal changes nothing, and
+// kind (4) logs it. Done once per document: by the driver before the kinds read the journal, or
+// by the kind itself when it runs alone.
+void normaliseRevenueCodes(GeneratorEnv& env) {
     // The document's first reading of the journal found none: no need to look again.
     if (!env.state.revenueCodesToNormalise)
         return;
+    env.state.revenueCodesToNormalise = false;
     try {
         UnitOfWork unit = env.run.unitOfWork();
         FbTransaction& tr = unit.transaction();
@@ -86,9 +87,18 @@ void normaliseRevenueCodes(KindContext& kind) {
         }
         generation::POE_TRAVADIARIO(tr, lock);
         unit.finish();
+        env.state.journalChanges << QStringLiteral("CODRE");
     } catch (const DbError& e) {
-        kind.log(QStringLiteral("ERRO: ") + e.message());
+        env.state.revenueCodesFailure = e.message();
+    }
+}
+
+void tellRevenueCodes(KindContext& kind) {
+    normaliseRevenueCodes(kind.env);
+    if (auto& failure = kind.env.state.revenueCodesFailure) {
+        kind.log(QStringLiteral("ERRO: ") + *failure);
         kind.comErro = true;
+        failure.reset();
     }
 }
 
@@ -209,7 +219,8 @@ const KindDescription kIdentificadorReceitas = {
                           "(ADP_CCR_IDENTRECEITA)!",
             .advice = "",
         },
-    .beforeChecks = normaliseRevenueCodes,
+    .prepareJournal = normaliseRevenueCodes,
+    .beforeChecks = tellRevenueCodes,
 };
 
 const KindDescription kReceitaArrecadar = {

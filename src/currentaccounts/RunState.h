@@ -5,6 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace audesp::currentaccounts {
 
@@ -29,6 +32,11 @@ struct RunState {
     bool comVinculoPrevrecorc = false;
     // Whether the journal held, when the document began, revenue codes kind (4) normalises.
     bool revenueCodesToNormalise = true;
+    // Why the normalisation of those codes failed, until kind (4) has told it.
+    std::optional<QString> revenueCodesFailure;
+    // The journal columns the run itself has changed, once per change: what was read of them
+    // before a change is read again.
+    QStringList journalChanges;
 
     QDate dataInicial;        // DATA_INICIAL: the opening sums take the entries before it
     QDate dataFinal;          // DATA_FINAL

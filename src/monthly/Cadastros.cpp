@@ -4,6 +4,11 @@
 #include "bindings/DocumentWriter.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
 #include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
@@ -30,12 +35,77 @@ QString text(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asString();
 }
 
-Sql firstNamedIn(const SectionRun& run, const char* column) {
-    const Sql named = "CONDIA_TCE." + Sql::identifier(QString::fromLatin1(column));
-    // DATAE + 0: most of the year is read, faster in table order than through the date index.
-    return "SELECT " + named + " FROM CONDIA_TCE WHERE " + named +
-           Sql(" IS NOT NULL AND CONDIA_TCE.DATAE + 0 <= ? GROUP BY ", run.periodEnd()) + named +
-           Sql(" HAVING MIN(CONDIA_TCE.DATAE) >= ?", run.periodStart());
+const std::optional<SectionRun::FirstNamed>& SectionRun::firstNamed() const {
+    if (m_firstNamedRead)
+        return m_firstNamed;
+    m_firstNamedRead = true;
+    try {
+        // Each value's first date over the pairs the journal holds; a text that differs only in
+        // trailing blanks is the same value, as the engine groups and joins it.
+        QHash<std::int64_t, QDate> codif;
+        QHash<QString, std::pair<QString, QDate>> conta;
+        FbTransaction tr = env.db.begin();
+        // DATAE + 0: most of the year is read, faster in table order than through the date index.
+        FbStatement st(tr,
+                       Sql("SELECT CONDIA_TCE.CODIF, CONDIA_TCE.CONTA, MIN(CONDIA_TCE.DATAE) FROM CONDIA_TCE "
+                           "WHERE (CONDIA_TCE.CODIF IS NOT NULL OR CONDIA_TCE.CONTA IS NOT NULL) AND "
+                           "CONDIA_TCE.DATAE + 0 <= ? GROUP BY CONDIA_TCE.CODIF, CONDIA_TCE.CONTA",
+                           m_periodEnd));
+        FbResultSet rs = st.open();
+        const auto earlier = [](QDate& first, const QDate& date) {
+            if (!first.isValid() || date < first)
+                first = date;
+        };
+        while (rs.next()) {
+            const QDate date = rs.asDate(2);
+            if (!rs.isNull(0))
+                earlier(codif[rs.asInt64(0)], date);
+            if (!rs.isNull(1)) {
+                const QString value = rs.asString(1);
+                QString key = value;
+                while (key.endsWith(QLatin1Char(' ')))
+                    key.chop(1);
+                auto& [text, first] = conta[key];
+                if (text.isNull())
+                    text = value;
+                earlier(first, date);
+            }
+        }
+        FirstNamed named;
+        for (auto it = codif.constBegin(); it != codif.constEnd(); ++it)
+            if (*it >= m_periodStart)
+                named.codif.emplace_back(it.key());
+        for (auto it = conta.constBegin(); it != conta.constEnd(); ++it)
+            if (it->second >= m_periodStart)
+                named.conta.emplace_back(it->first);
+        m_firstNamed = std::move(named);
+    } catch (const DbError&) {
+        m_firstNamed.reset();
+    }
+    return m_firstNamed;
+}
+
+Sql firstNamedIn(const SectionRun& run, const char* journalColumn, const Sql& column) {
+    const auto& named = run.firstNamed();
+    if (!named) {
+        const Sql journal = "CONDIA_TCE." + Sql::identifier(QString::fromLatin1(journalColumn));
+        return column + " IN (SELECT " + journal + " FROM CONDIA_TCE WHERE " + journal +
+               Sql(" IS NOT NULL AND CONDIA_TCE.DATAE + 0 <= ? GROUP BY ", run.periodEnd()) + journal +
+               Sql(" HAVING MIN(CONDIA_TCE.DATAE) >= ?)", run.periodStart());
+    }
+    const std::vector<FbValue>& values =
+        QByteArrayView(journalColumn) == QByteArrayView("CODIF") ? named->codif : named->conta;
+    if (values.empty())
+        return Sql("1 = 0");
+    // The engine takes at most 1,500 values in one list.
+    Sql lists;
+    for (std::size_t n = 0; n < values.size(); n += 1500) {
+        Sql list;
+        for (std::size_t v = n; v < std::min(values.size(), n + 1500); ++v)
+            list += list.isEmpty() ? Sql("?", values[v]) : Sql(", ?", values[v]);
+        lists += (lists.isEmpty() ? Sql("(") : Sql(" OR ")) + column + " IN (" + list + ")";
+    }
+    return lists + ")";
 }
 
 QDate dateOrZero(ClientDataSet& row, const char* column) {

@@ -129,9 +129,8 @@ public:
                 : Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ");
         return select +
                Sql("FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
-                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO INNER JOIN (") +
-               firstNamedIn(run, "CONTA") +
-               Sql(") PRIMEIRAS ON PRIMEIRAS.CONTA = DESCON.CONTA WHERE DESCON.BALCO NOT LIKE '3111%' ") +
+                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO WHERE ") +
+               firstNamedIn(run, "CONTA", "DESCON.CONTA") + Sql(" AND DESCON.BALCO NOT LIKE '3111%' ") +
                entity + Sql(" ") +
                (m_contaTce ? Sql("ORDER BY 6, 4") : Sql("ORDER BY DESCON.CONTA, DESCON.CODIGO"));
     }

@@ -34,8 +34,8 @@ public:
 
     // The supplier register is shared by the entities: no entity condition.
     Sql monthStatement(const SectionRun& run, const Sql&) const override {
-        return Sql("SELECT DESFOR.* FROM DESFOR INNER JOIN (" + firstNamedIn(run, "CODIF") +
-                   ") PRIMEIROS ON PRIMEIROS.CODIF = DESFOR.CODIF ORDER BY DESFOR.CODIF");
+        return "SELECT DESFOR.* FROM DESFOR WHERE " + firstNamedIn(run, "CODIF", "DESFOR.CODIF") +
+               " ORDER BY DESFOR.CODIF";
     }
 
     Sql resendStatement(const SectionRun& run, const Sql&) const override {

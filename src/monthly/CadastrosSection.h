@@ -1,13 +1,16 @@
 #pragma once
 
 #include "bindings/CadastrosContabeis.h"
+#include "core/db/FbValue.h"
 #include "core/db/Sql.h"
 #include "generation/MonthlyEnv.h"
 
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace audesp {
 class ClientDataSet;
@@ -79,6 +82,15 @@ public:
     bool marked() const { return m_errorMark; }
     void clearMark() { m_errorMark = false; }
 
+    // The suppliers (CODIF) and bank accounts (CONTA) the journal names for the first time in the
+    // period, from one grouped read of the journal up to the period's end made at the first ask;
+    // none when that read failed.
+    struct FirstNamed {
+        std::vector<FbValue> codif;
+        std::vector<FbValue> conta;
+    };
+    const std::optional<FirstNamed>& firstNamed() const;
+
 private:
     xml::cadastroscontabeis2014::TXMLCadastrosContabeis_t m_root;
     bool m_reenvio;
@@ -86,6 +98,8 @@ private:
     QDate m_periodStart;
     QDate m_periodEnd;
     bool m_errorMark = false;
+    mutable bool m_firstNamedRead = false;
+    mutable std::optional<FirstNamed> m_firstNamed;
 };
 
 // How a section's row loop looks for a cancel.
@@ -121,10 +135,10 @@ QString text(ClientDataSet& row, const char* column);
 // missing date.
 QDate dateOrZero(ClientDataSet& row, const char* column);
 
-// The values of a journal column (CODIF, CONTA) the journal names for the first time in the run's
-// period, as a derived table of that one column: a single grouped read of the journal up to the
-// period's end, where a look-up per register row would read the journal once per row.
-Sql firstNamedIn(const SectionRun& run, const char* column);
+// `column` holds a value of the journal's `journalColumn` (CODIF or CONTA) that the journal names
+// for the first time in the run's period (SectionRun::firstNamed); where that read failed, the
+// condition reads the journal itself, and the section's statement says why it fails.
+Sql firstNamedIn(const SectionRun& run, const char* journalColumn, const Sql& column);
 
 // The agreements keep their numbers as stored: in XML mode or with CADCLI.ADP_CONV 'S'.
 bool convenioComoGravado(SectionRun& run);

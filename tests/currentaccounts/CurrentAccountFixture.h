@@ -149,6 +149,7 @@ public:
         services.pcasp = courtDatabase;
         services.gravaLogPcasp = generationLog.routine();
         services.today = QDate(2016, 3, 10);
+        services.readJournalOnce = readJournalOnce;
         lastContext = ctx;
         return contasCorrentes(env, services);
     }
@@ -192,6 +193,8 @@ public:
         return out;
     }
 
+    // What the runs' kinds read their sums by (DriverServices::readJournalOnce).
+    bool readJournalOnce = true;
     SuiteFixture suite{"2016"};
     FbAttachment db;
     audesp::test::GenerationLog generationLog{db, QStringLiteral("TESTE")};

@@ -206,6 +206,21 @@ TEST_F(Sections, BankDomicilesFromTheAccountRegister) {
     }
 }
 
+// A movement account of entity `empresa` at bank 001, agency 1234.
+void movementAccount(FbAttachment& db, int codigo, int empresa, const char* conta) {
+    RowBuilder(db, "DESCON")
+        .set("CODIGO", codigo)
+        .set("EMPRESA", empresa)
+        .set("CONTA", conta)
+        .set("AGENCIA", "1234")
+        .set("BANCO", "001")
+        .set("BALCO", "111120")
+        .set("RECUR", "MOVIMENTO")
+        .set("VINGRUPO", "110")
+        .set("VINCODIGO", "000")
+        .insert();
+}
+
 TEST_F(Sections, BankDomicileSelectionAndDuplicates) {
     const struct {
         int codigo;
@@ -222,17 +237,7 @@ TEST_F(Sections, BankDomicileSelectionAndDuplicates) {
         {7, 1, "7777-7", "01.04.2016"},  // moved after the month
     };
     for (const auto& a : accounts) {
-        RowBuilder(db, "DESCON")
-            .set("CODIGO", a.codigo)
-            .set("EMPRESA", a.empresa)
-            .set("CONTA", a.conta)
-            .set("AGENCIA", "1234")
-            .set("BANCO", "001")
-            .set("BALCO", "111120")
-            .set("RECUR", "MOVIMENTO")
-            .set("VINGRUPO", "110")
-            .set("VINCODIGO", "000")
-            .insert();
+        movementAccount(db, a.codigo, a.empresa, a.conta);
         journal(a.empresa, a.firstMoved).set("CONTA", a.conta).insert();
     }
     journal(1, "20.03.2016").set("CONTA", "12345678901-2").insert(); // moved again: sent once
@@ -426,6 +431,25 @@ TEST_F(Sections, GenericInscriptionsOnlyInXmlMode) {
     EXPECT_EQ(shown(registers(written())),
               QStringList{"InscricaoGenerica: @Tipo=05 gen:Numero=8 Nome=ENTIDADE NO EXTERIOR "
                           "OperacaoCadastro=INCLUSAO"});
+}
+
+// Suppliers and bank accounts come from one read of the journal, where a row may name both: each
+// goes in the month the journal first names it, whatever the row names beside it.
+TEST_F(Sections, SuppliersAndAccountsNamedOnTheSameRowsGoInTheirOwnFirstMonth) {
+    for (const auto& [codigo, conta] : {std::pair{1, "5555-5"}, std::pair{2, "6666-6"}})
+        movementAccount(db, codigo, 1, conta);
+    supplier(*this, 7, "12.345.678/0001-90"); // named in March
+    supplier(*this, 8, "123.456.789-09");
+    exec("DELETE FROM CONDIA_TCE WHERE CODIF = 8");
+    journal(1, "10.02.2016").set("CODIF", 8).set("CONTA", "6666-6").insert();  // both named in February
+    journal(1, "11.03.2016").set("CODIF", 8).set("CONTA", "5555-5").insert();  // the account is new
+    journal(1, "12.03.2016").set("CODIF", 7).set("CONTA", "6666-6 ").insert(); // the same account
+
+    write();
+    QStringList sent;
+    for (const Register& r : registers(written()))
+        sent << r.tag + ":" + (r.has("ContaCorrente") ? r.value("ContaCorrente") : r.value("gen:Numero"));
+    EXPECT_EQ(sent, (QStringList{"DomicilioBancario:5555", "CredorFornecedorDevedor:12345678000190"}));
 }
 
 } // namespace

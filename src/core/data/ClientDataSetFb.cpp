@@ -9,9 +9,8 @@
 #include "core/db/FbTransaction.h"
 
 namespace audesp {
-namespace {
 
-FieldDef fieldOf(const FbColumn& column) {
+FieldDef fieldDefOf(const FbColumn& column) {
     FieldDef def;
     def.name = column.name;
     switch (column.type) {
@@ -52,7 +51,7 @@ FieldDef fieldOf(const FbColumn& column) {
     return def;
 }
 
-FieldValue fromFb(const FbValue& value) {
+FieldValue fieldValueOf(const FbValue& value) {
     return std::visit(
         [](const auto& v) -> FieldValue {
             using T = std::decay_t<decltype(v)>;
@@ -63,6 +62,8 @@ FieldValue fromFb(const FbValue& value) {
         },
         value);
 }
+
+namespace {
 
 FbValue toFb(const FieldValue& value) {
     return std::visit(
@@ -81,12 +82,12 @@ FbValue toFb(const FieldValue& value) {
 DataSetPacket readResultSet(FbResultSet& rows) {
     DataSetPacket packet;
     for (const FbColumn& column : rows.columns())
-        packet.fields.push_back(fieldOf(column));
+        packet.fields.push_back(fieldDefOf(column));
     while (rows.next()) {
         std::vector<FieldValue> row;
         row.reserve(packet.fields.size());
         for (int i = 0; i < rows.columnCount(); ++i)
-            row.push_back(fromFb(rows.value(i)));
+            row.push_back(fieldValueOf(rows.value(i)));
         packet.rows.push_back(std::move(row));
     }
     return packet;

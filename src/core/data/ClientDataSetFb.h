@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/data/DataSetXml.h"
+#include "core/data/FieldValue.h"
 #include "core/data/RowWriter.h"
+#include "core/db/FbValue.h"
 #include "core/db/Sql.h"
 
 #include <QString>
@@ -16,6 +18,10 @@ class FbAttachment;
 class FbResultSet;
 class FbStatement;
 class FbTransaction;
+
+// The field a dataset filled from a select gives column `column`, and the value it gives `value`.
+FieldDef fieldDefOf(const FbColumn& column);
+FieldValue fieldValueOf(const FbValue& value);
 
 // The fields and rows of a select, read to the end, as fillFromResultSet() would load them.
 DataSetPacket readResultSet(FbResultSet& rows);

@@ -212,6 +212,14 @@ std::int64_t FbResultSet::scaledInteger(int index) const {
     }
 }
 
+std::string_view FbResultSet::rawBytes(int index) const {
+    const Field& f = field(index);
+    const char* at = reinterpret_cast<const char*>(m_buffer.data()) + f.offset;
+    if (f.type == SQL_VARYING)
+        return {at + sizeof(short), static_cast<std::size_t>(get<unsigned short>(m_buffer, f.offset))};
+    return {at, f.length};
+}
+
 QByteArray FbResultSet::readBlob(int index) const {
     const Field& f = field(index);
     ISC_QUAD id = get<ISC_QUAD>(m_buffer, f.offset);

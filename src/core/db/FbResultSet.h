@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Firebird {
@@ -58,6 +59,11 @@ public:
     // Float as Decimal, text and memos as QString, Boolean as int32.
     FbValue value(int index) const;
     FbValue value(const QString& name) const { return value(require(name)); }
+    // For code that groups many rows by their values without converting each: the field as the
+    // engine sent it (a text's characters, a CHAR with its padding; any other type's stored
+    // bytes), and a number's unscaled integer (12.34 at two places: 1234). Meaningless when NULL.
+    std::string_view rawBytes(int index) const;
+    std::int64_t unscaled(int index) const { return scaledInteger(index); }
 
 private:
     friend class FbStatement;
