@@ -341,34 +341,40 @@ generation::StepResult Driver::generate() {
                                  : generation::StepResult::Written;
 }
 
+// The kinds of a group ("Parte 3") in their calling order.
+std::vector<const KindDescription*> kindsOfPart(int part) {
+    const QString group = QStringLiteral("Parte %1").arg(part);
+    std::vector<const KindDescription*> out;
+    for (const ContaCorrenteKind& k : kContaCorrenteKinds)
+        if (group == QLatin1String(k.group))
+            if (const KindDescription* kind = findKind(k.number))
+                out.push_back(kind);
+    return out;
+}
+
 // The kinds of each ticked group in their order; false when the run was cancelled.
 bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
     const auto& parts = m_env.context.choices.parts;
-    std::vector<const KindDescription*> ticked;
-    for (const ContaCorrenteKind& k : kContaCorrenteKinds) {
-        const int part = QString::fromUtf8(k.group).section(QLatin1Char(' '), 1).toInt();
-        if (part >= 1 && part <= generation::kPartCount && parts[static_cast<std::size_t>(part - 1)])
-            if (const KindDescription* kind = findKind(k.number))
-                ticked.push_back(kind);
-    }
-    JournalPass pass(std::move(ticked));
+    const auto ticked = [&](int part) { return parts[static_cast<std::size_t>(part - 1)]; };
+    std::vector<const KindDescription*> kinds;
+    for (int part = 1; part <= generation::kPartCount; ++part)
+        if (ticked(part))
+            for (const KindDescription* kind : kindsOfPart(part))
+                kinds.push_back(kind);
+    JournalPass pass(std::move(kinds));
     GeneratorEnv env{m_env, m_s, chart, codes, m_services.readJournalOnce ? &pass : nullptr};
     for (int part = 1; part <= generation::kPartCount; ++part) {
-        if (!parts[static_cast<std::size_t>(part - 1)])
+        if (!ticked(part))
             continue;
-        const QString group = QStringLiteral("Parte %1").arg(part);
         if (part == 1)
             VERIFICA_CODRE_ABERTURA(m_env, codes);
+        const std::vector<const KindDescription*> partKinds = kindsOfPart(part);
         // The part's repairs of the journal come before any kind reads it: once read, the
         // journal serves every kind still to come.
-        for (const ContaCorrenteKind& k : kContaCorrenteKinds)
-            if (const KindDescription* kind = group == QLatin1String(k.group) ? findKind(k.number) : nullptr;
-                kind && kind->prepareJournal)
+        for (const KindDescription* kind : partKinds)
+            if (kind->prepareJournal)
                 kind->prepareJournal(env);
-        for (const ContaCorrenteKind& k : kContaCorrenteKinds) {
-            const KindDescription* kind = group == QLatin1String(k.group) ? findKind(k.number) : nullptr;
-            if (!kind)
-                continue;
+        for (const KindDescription* kind : partKinds) {
             if (m_services.kindObserver)
                 m_services.kindObserver(kind->logLabel, kind->table, false);
             gerar(*kind, env);

@@ -141,15 +141,19 @@ std::vector<const RequiredColumn*> requiredColumns(const KindDescription& kind, 
     return required;
 }
 
+// The dates of the entries the completeness check looks at. The closings' own entries are dated
+// on the closing date: the closings take the entries up to it.
+Sql verifiedDates(const RunState& s) {
+    return s.closing() ? Sql("CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
+                       : Sql("CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
+                             Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
+}
+
 // An entry of the period, of the completeness check's entry types and entity, that lacks a
-// detail the kind requires. The closings' own entries are dated on the closing date: the
-// closings take the entries up to it. Without `withAccounts`, the closing accounts the period
-// leaves out are not left out here.
+// detail the kind requires. Without `withAccounts`, the closing accounts the period leaves out
+// are not left out here.
 Sql incompleteEntry(const KindDescription& kind, const RunState& s, bool withAccounts = true) {
-    Sql sql = s.closing() ? Sql("CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
-                          : Sql("CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
-                                Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
-    sql += "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
+    Sql sql = verifiedDates(s) + "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
     for (const RequiredColumn* r : requiredColumns(kind, s))
         if (!r->printedOnly)
             sql += " OR (" + Sql(r->expression) + " IS NULL)";
@@ -157,6 +161,17 @@ Sql incompleteEntry(const KindDescription& kind, const RunState& s, bool withAcc
 }
 
 } // namespace
+
+EntryConditions entryConditions(const RunState& s) {
+    return {
+        .opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", s.dataInicial) + s.filtroIeAnterior + ")",
+        .period = "(1 = 1 " + s.filtroData + s.filtroIePeriodo + ")",
+        .verified = "(" + verifiedDates(s) + s.filtroVerific + ")",
+        .missing = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.UG IS NULL)",
+        .accounts = s.filtroConta.isEmpty() ? Sql() : "(1 = 1 " + s.filtroConta + ")",
+        .zeroDetail = "(1 = 1 " + s.filtroIeDetalhamento + ")",
+    };
+}
 
 // The opening and the period sums of the kind's keys from one reading of its entries. A key
 // without opening entries has no opening row (LINHAS_ANTERIOR 0) and one without entries of the
@@ -180,24 +195,23 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
     const Sql entity = kind.unitJoins ? Sql() : Sql(" AND TABEMPRESA.EMPRESA IS NOT NULL");
     // The closing accounts period 14 leaves out are a condition on the account, which is one
     // per group: tested once a group rather than in every sum of every entry.
+    const EntryConditions when = entryConditions(state);
     const auto inAccounts = [&](const Sql& aggregate) {
-        return state.filtroConta.isEmpty()
-                   ? aggregate
-                   : "CASE WHEN (1 = 1 " + state.filtroConta + ") THEN " + aggregate + " END";
+        return when.accounts.isEmpty() ? aggregate
+                                       : "CASE WHEN " + when.accounts + " THEN " + aggregate + " END";
     };
-    const Sql opening =
-        Sql("(CONDIA_TCE.DATAE + 0 < ? ", state.dataInicial) + state.filtroIeAnterior + entity + ")";
-    const Sql period = "(1 = 1 " + state.filtroData + state.filtroIePeriodo + entity + ")";
+    const Sql opening = "(" + when.opening + entity + ")";
+    const Sql period = "(" + when.period + entity + ")";
     const Sql incomplete = "(" + incompleteEntry(kind, state, false) + ")";
-    const auto sum = [&](const Sql& when, const Sql& what, const Sql& alias, bool accountsLeftOut) {
-        const Sql aggregate = "SUM(CASE WHEN " + when + " THEN " + what + " END)";
+    const auto sum = [&](const Sql& condition, const Sql& what, const Sql& alias, bool accountsLeftOut) {
+        const Sql aggregate = "SUM(CASE WHEN " + condition + " THEN " + what + " END)";
         return ", " + (accountsLeftOut ? inAccounts(aggregate) : aggregate) + " " + alias;
     };
     Sql zeroDetail;
     Sql zeroDetailRows;
     if (sumsHoldZeroDetail(kind, state)) {
-        const Sql account = "(1 = 1 " + state.filtroIeDetalhamento + ")";
-        const Sql detail = "(1 = 1 " + state.filtroIeDetalhamento + entity + ")";
+        const Sql account = when.zeroDetail;
+        const Sql detail = "(" + when.zeroDetail + entity + ")";
         zeroDetail = sum(account, "CONDIA_TCE.DEBIT", "DEBIT_CONTA", true) +
                      sum(account, "CONDIA_TCE.CREDI", "CREDI_CONTA", true) +
                      sum(detail, "CONDIA_TCE.DEBIT", "DEBIT_DETALHE", true) +
@@ -216,20 +230,6 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " " +
            state.filtroEntidade + " AND (" + opening + " OR " + period + " OR " + incomplete +
            zeroDetailRows + ") GROUP BY " + group + " ORDER BY " + detailOrder(kind, state);
-}
-
-EntryConditions entryConditions(const RunState& s) {
-    const Sql dates = s.closing() ? Sql("CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
-                                  : Sql("CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
-                                        Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
-    return {
-        .opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", s.dataInicial) + s.filtroIeAnterior + ")",
-        .period = "(1 = 1 " + s.filtroData + s.filtroIePeriodo + ")",
-        .verified = "(" + dates + s.filtroVerific + ")",
-        .missing = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.UG IS NULL)",
-        .accounts = s.filtroConta.isEmpty() ? Sql() : "(1 = 1 " + s.filtroConta + ")",
-        .zeroDetail = "(1 = 1 " + s.filtroIeDetalhamento + ")",
-    };
 }
 
 Sql unitJoins() {
