@@ -461,6 +461,15 @@ void printVariants(FbAttachment& db) {
                                    "CONDIA_TCE.BALCO || '' WHERE CONPLA_TCE.ESPECIFIC LIKE '%(%)%'")),
         floor.first);
 
+    // What the engine alone spends reaching the kinds' entries, before any column is read.
+    printVariant(
+        "(b) the kinds' accounts' entries through the account index, only counted",
+        timeQuery(db, Sql("SELECT COUNT(*) FROM CONPLA_TCE INNER JOIN CONDIA_TCE ON CONDIA_TCE.BALCO = "
+                          "CONPLA_TCE.BALCO WHERE CONPLA_TCE.ESPECIFIC LIKE '%(%)%' AND "
+                          "CONDIA_TCE.UG + 0 = 1 AND CONDIA_TCE.DATAE + 0 <= ?",
+                          QDate(2016, 12, 31))),
+        floor.first);
+
     const currentaccounts::RunState s = december();
     for (const int number : {1, 2, 4}) {
         const currentaccounts::KindDescription* kind = currentaccounts::findKind(number);

@@ -197,6 +197,68 @@ bool JournalPass::holds(const KindDescription& kind) {
 
 void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& env) {
     const RunState& s = env.state;
+    FbTransaction tr = env.run.db.begin();
+    // The accounts of the kinds, each with the kinds it belongs to.
+    struct Account {
+        std::string code; // without trailing blanks
+        QString text;
+        std::vector<int> kinds;
+    };
+    std::vector<Account> chart;
+    {
+        Sql select = "SELECT CONPLA_TCE.BALCO";
+        Sql any;
+        for (const KindDescription* kind : kinds) {
+            select += ", CASE WHEN " + steps::kindAccounts(*kind) + " THEN 1 ELSE 0 END";
+            any += (any.isEmpty() ? Sql() : Sql(" OR ")) + steps::kindAccounts(*kind);
+        }
+        FbStatement st(tr, select + " FROM CONPLA_TCE WHERE " + any);
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            Account a{std::string(trimmed(rs.rawBytes(0))), rs.asString(0), {}};
+            for (int k = 0; k < static_cast<int>(kinds.size()); ++k)
+                if (rs.asInt64(k + 1) != 0)
+                    a.kinds.push_back(k);
+            chart.push_back(std::move(a));
+        }
+    }
+    // Only the first kind's family is read: the kinds that share accounts with it, directly or
+    // through one another. Each entry then carries the columns of its own kinds only, and each
+    // kind is read by one statement. The other families are read when their first kind asks.
+    std::vector<bool> inFamily(kinds.size());
+    inFamily[0] = true;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Account& a : chart)
+            if (std::any_of(a.kinds.begin(), a.kinds.end(),
+                            [&](int k) { return inFamily[static_cast<std::size_t>(k)]; }))
+                for (const int k : a.kinds)
+                    if (!inFamily[static_cast<std::size_t>(k)])
+                        inFamily[static_cast<std::size_t>(k)] = grown = true;
+    }
+    std::vector<int> familyIndex(kinds.size(), -1);
+    std::vector<const KindDescription*> family;
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        if (inFamily[k]) {
+            familyIndex[k] = static_cast<int>(family.size());
+            family.push_back(kinds[k]);
+        }
+    kinds = std::move(family);
+    // The family's accounts, by their code without trailing blanks.
+    std::unordered_map<std::string, std::vector<int>> kindsOf;
+    std::vector<QString> accounts;
+    for (Account& a : chart) {
+        if (!inFamily[static_cast<std::size_t>(a.kinds.front())])
+            continue;
+        for (int& k : a.kinds)
+            k = familyIndex[static_cast<std::size_t>(k)];
+        kindsOf.emplace(std::move(a.code), std::move(a.kinds));
+        accounts.push_back(a.text);
+    }
+    // No account of theirs: its own statement finds nothing, and says nothing, at once.
+    if (accounts.empty())
+        return;
+
     std::vector<KindSums> read;
     auto columns = std::make_shared<std::vector<FbColumn>>();
     auto unitColumns = std::make_shared<std::vector<FbColumn>>();
@@ -251,32 +313,6 @@ void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& 
         read.push_back(std::move(k));
     }
     const int firstInput = FixedColumns + static_cast<int>(expressions.size());
-
-    FbTransaction tr = env.run.db.begin();
-    // The kinds' accounts, each with the kinds it belongs to, by its code without trailing blanks.
-    std::unordered_map<std::string, std::vector<int>> kindsOf;
-    std::vector<QString> accounts;
-    {
-        Sql chart = "SELECT CONPLA_TCE.BALCO";
-        Sql any;
-        for (const KindDescription* kind : kinds) {
-            chart += ", CASE WHEN " + steps::kindAccounts(*kind) + " THEN 1 ELSE 0 END";
-            any += (any.isEmpty() ? Sql() : Sql(" OR ")) + steps::kindAccounts(*kind);
-        }
-        FbStatement st(tr, chart + " FROM CONPLA_TCE WHERE " + any);
-        FbResultSet rs = st.open();
-        while (rs.next()) {
-            std::vector<int> of;
-            for (int k = 0; k < static_cast<int>(kinds.size()); ++k)
-                if (rs.asInt64(k + 1) != 0)
-                    of.push_back(k);
-            kindsOf.emplace(std::string(trimmed(rs.rawBytes(0))), std::move(of));
-            accounts.push_back(rs.asString(0));
-        }
-    }
-    // No account of theirs: their own statements find nothing, and say nothing, at once.
-    if (accounts.empty())
-        return;
 
     const steps::EntryConditions when = steps::entryConditions(s);
     // The conditions as one number: each one's bit when it holds, 0 when it fails or is NULL.

@@ -14,15 +14,18 @@ namespace audesp::currentaccounts {
 
 struct GeneratorEnv;
 
-// The journal read once for the current-account kinds of a document: one statement fetches the
-// entries of every account any of the kinds covers, with every detail column they group by, and
-// each entry is summed into the key of each kind its account belongs to. Each kind then takes the
-// rows its own sums statement (steps::sumsSelect) would have returned: the same columns, values
-// and order. Only the sums per key are held, never the entries.
+// The journal read once for the current-account kinds of a document. The kinds fall into
+// families, those that share accounts with one another; one statement per family fetches the
+// entries of the family's accounts with the detail columns its kinds group by, and each entry is
+// summed into the key of each kind its account belongs to. No entry is fetched twice, and none
+// carries the columns of kinds that do not read it. Each kind then takes the rows its own sums
+// statement (steps::sumsSelect) would have returned: the same columns, values and order. Only
+// the sums per key are held, never the entries.
 //
-// The pass is read when the first kind asks for its rows, after that kind's own preparation, and
+// A family is read when its first kind asks for its rows, after that kind's own preparation, and
 // read again for the kinds still to come when the run has changed the journal since. A kind with
-// joins of its own, or any kind after the statement failed, is not held: it reads its own sums.
+// joins of its own, or any kind after a family's statement failed, is not held: it reads its own
+// sums.
 class JournalPass {
 public:
     explicit JournalPass(std::vector<const KindDescription*> kinds);
@@ -38,7 +41,8 @@ public:
 
 private:
     struct Held;
-    // Reads the sums of `kinds` into m_held; throws DbError.
+    // Reads the sums of the first of `kinds` and of the rest of its family into m_held; throws
+    // DbError.
     void read(std::vector<const KindDescription*> kinds, GeneratorEnv& env);
 
     std::vector<const KindDescription*> m_kinds; // those not yet taken

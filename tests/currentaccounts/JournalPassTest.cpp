@@ -93,6 +93,23 @@ TEST_F(JournalPass, SumsAndOrdersEveryKindAsItsOwnStatement) {
         EXPECT_FALSE(expectSameBothWays(*this, ctx).xml.isEmpty());
 }
 
+// Kinds that share accounts are read by one statement, however they are chained: here (20) with
+// (21) on a later account of the chart than the one (21) shares with (22). An entry of a shared
+// account counts for each of its kinds.
+TEST_F(JournalPass, KindsThatShareAccountsAreReadTogether) {
+    exec("UPDATE CONPLA_TCE SET ESPECIFIC = '(21)(22)' WHERE BALCO = '811140100'");
+    exec("UPDATE CONPLA_TCE SET ESPECIFIC = '(20)(21)' WHERE BALCO = '811230100'");
+    for (int kind : {9, 10, 20, 21, 22}) {
+        kindEntry(kind, QDate(2016, 2, 10), 10000, 0);
+        kindEntry(kind, QDate(2016, 3, 5), 0, 3000);
+    }
+    EXPECT_FALSE(expectSameBothWays(*this, context(choices(3))).xml.isEmpty());
+    EXPECT_EQ(rows("SELECT TRIM(CONTACONTABIL), SALDOFINAL FROM ADP_CCR_DEVOLADIANTAMENTO ORDER BY 1"),
+              (QStringList{"811140100|70.00", "811230100|70.00", "811240100|70.00"}));
+    EXPECT_EQ(rows("SELECT TRIM(CONTACONTABIL) FROM ADP_CCR_CONCESSAOCONVENIO ORDER BY 1"),
+              (QStringList{"811140100", "811250100"}));
+}
+
 // Details that differ only in trailing blanks are one key, as the engine groups them. Which of the
 // texts the key then carries the engine leaves open; the shared read keeps the last one read.
 TEST_F(JournalPass, DetailsThatDifferOnlyInTrailingBlanksAreOneKey) {
