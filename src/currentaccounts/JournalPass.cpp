@@ -246,7 +246,7 @@ void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& 
     kinds = std::move(family);
     // The family's accounts, by their code without trailing blanks.
     std::unordered_map<std::string, std::vector<int>> kindsOf;
-    std::vector<QString> accounts;
+    std::vector<FbValue> accounts;
     for (Account& a : chart) {
         if (!inFamily[static_cast<std::size_t>(a.kinds.front())])
             continue;
@@ -331,15 +331,9 @@ void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& 
     for (const QString& input : unitInputs)
         select += ", " + Sql::identifier(QStringLiteral("CONDIA_TCE")) + "." + Sql::identifier(input);
     // The accounts' entries through the account index, which the engine reads in the table's
-    // order; the engine takes at most 1,500 values in one list.
-    Sql inAccounts;
-    for (std::size_t n = 0; n < accounts.size(); n += 1500) {
-        Sql list;
-        for (std::size_t a = n; a < std::min(accounts.size(), n + 1500); ++a)
-            list += list.isEmpty() ? Sql("?", accounts[a]) : Sql(", ?", accounts[a]);
-        inAccounts += (inAccounts.isEmpty() ? Sql() : Sql(" OR ")) + "CONDIA_TCE.BALCO IN (" + list + ")";
-    }
-    select += " FROM CONDIA_TCE WHERE (" + inAccounts + ") " + s.filtroEntidade + " AND (" + when.opening +
+    // order.
+    const Sql inAccounts = inValues("CONDIA_TCE.BALCO", accounts);
+    select += " FROM CONDIA_TCE WHERE " + inAccounts + " " + s.filtroEntidade + " AND (" + when.opening +
               " OR " + when.period + " OR " + when.verified +
               (anyZeroDetail ? " OR " + when.zeroDetail : Sql()) + ")";
 

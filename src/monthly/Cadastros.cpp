@@ -93,19 +93,8 @@ Sql firstNamedIn(const SectionRun& run, const char* journalColumn, const Sql& co
                Sql(" IS NOT NULL AND CONDIA_TCE.DATAE + 0 <= ? GROUP BY ", run.periodEnd()) + journal +
                Sql(" HAVING MIN(CONDIA_TCE.DATAE) >= ?)", run.periodStart());
     }
-    const std::vector<FbValue>& values =
-        QByteArrayView(journalColumn) == QByteArrayView("CODIF") ? named->codif : named->conta;
-    if (values.empty())
-        return Sql("1 = 0");
-    // The engine takes at most 1,500 values in one list.
-    Sql lists;
-    for (std::size_t n = 0; n < values.size(); n += 1500) {
-        Sql list;
-        for (std::size_t v = n; v < std::min(values.size(), n + 1500); ++v)
-            list += list.isEmpty() ? Sql("?", values[v]) : Sql(", ?", values[v]);
-        lists += (lists.isEmpty() ? Sql("(") : Sql(" OR ")) + column + " IN (" + list + ")";
-    }
-    return lists + ")";
+    return inValues(column,
+                    QByteArrayView(journalColumn) == QByteArrayView("CODIF") ? named->codif : named->conta);
 }
 
 QDate dateOrZero(ClientDataSet& row, const char* column) {

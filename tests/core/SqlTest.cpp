@@ -42,6 +42,20 @@ TEST(Sql, PiecesJoinWithTheirValuesInOrder) {
     EXPECT_EQ(select.values(), (std::vector<FbValue>{std::int32_t(1), u"x"_qs, QDate(2016, 2, 29)}));
 }
 
+// The engine refuses a list of more than 1,500 values, and an empty list is no statement at all.
+TEST(Sql, InValuesBindsListsTheEngineTakes) {
+    EXPECT_EQ(inValues("T.A", {}).text(), "1 = 0");
+    EXPECT_EQ(inValues("T.A", texts({"x", "y"})).text(), "(T.A IN (?, ?))");
+    std::vector<FbValue> many;
+    for (int i = 0; i < 3001; ++i)
+        many.emplace_back(std::int32_t(i));
+    const Sql three = inValues("T.A", many);
+    EXPECT_EQ(three.values(), many);
+    EXPECT_EQ(three.text().count(QStringLiteral(" IN (")), 3);
+    EXPECT_TRUE(three.text().endsWith(QStringLiteral("T.A IN (?))")));
+    EXPECT_EQ(three.text().count(QLatin1Char('?')), 3001);
+}
+
 TEST(Sql, FiltroChecklistBindsTheItems) {
     const std::vector<CheckItem> items{{"FM", true}, {"XX", false}, {"FO", true}};
     const Sql two = MONTA_FILTRO_CHECKLIST(items, "TIPO");

@@ -2,6 +2,8 @@
 
 #include "core/db/DbError.h"
 
+#include <algorithm>
+
 namespace audesp {
 
 Sql Sql::identifier(const QString& name) {
@@ -36,6 +38,20 @@ Sql joinAnd(const std::vector<Sql>& pieces) {
         joined += piece;
     }
     return joined;
+}
+
+Sql inValues(const Sql& column, const std::vector<FbValue>& values) {
+    constexpr std::size_t kMaxList = 1500;
+    if (values.empty())
+        return Sql("1 = 0");
+    Sql lists;
+    for (std::size_t n = 0; n < values.size(); n += kMaxList) {
+        Sql list;
+        for (std::size_t v = n; v < std::min(values.size(), n + kMaxList); ++v)
+            list += list.isEmpty() ? Sql("?", values[v]) : Sql(", ?", values[v]);
+        lists += (lists.isEmpty() ? Sql("(") : Sql(" OR ")) + column + " IN (" + list + ")";
+    }
+    return lists + ")";
 }
 
 } // namespace audesp

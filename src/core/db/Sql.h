@@ -62,4 +62,8 @@ private:
 // every piece is.
 Sql joinAnd(const std::vector<Sql>& pieces);
 
+// "(column IN (?, ...) OR column IN (?, ...))" with `values` bound, in lists of at most 1,500 (the
+// engine refuses longer ones); "1 = 0" when there is none.
+Sql inValues(const Sql& column, const std::vector<FbValue>& values);
+
 } // namespace audesp
