@@ -339,6 +339,28 @@ TEST(FilePreparation, TagsGoOnLinesOfTheirOwnAndEmptyElementsStayEmpty) {
     }
 }
 
+// An element that holds no element keeps what it holds as it was: a comment, a CDATA section or a
+// processing instruction in it is no place for a line break, nor is the text beside them. The
+// markup inside a comment or a CDATA section is its text.
+TEST(FilePreparation, AnElementWithoutElementsKeepsItsTextAsItWas) {
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"<A><B><!--c--></B></A>", "<A>\r\n<B><!--c--></B>\r\n</A>"},
+        {"<A><B><![CDATA[]]></B></A>", "<A>\r\n<B><![CDATA[]]></B>\r\n</A>"},
+        {"<A><B><!--a--><!--b--><?p x?></B></A>", "<A>\r\n<B><!--a--><!--b--><?p x?></B>\r\n</A>"},
+        {"<A><B>x<!--c--></B><C><!--c-->y</C></A>", "<A>\r\n<B>x<!--c--></B>\r\n<C><!--c-->y</C>\r\n</A>"},
+        {"<A><B><![CDATA[a><b]]></B><!-- <x><y> --></A>",
+         "<A>\r\n<B><![CDATA[a><b]]></B>\r\n<!-- <x><y> -->\r\n</A>"},
+        // Between elements a comment still stands on a line of its own.
+        {"<A><!--c--><B>1</B><!--d--><E/></A>", "<A>\r\n<!--c-->\r\n<B>1</B>\r\n<!--d-->\r\n<E/>\r\n</A>"},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input.toStdString());
+        QByteArray text = input;
+        ALTERA_CONTEUDO_XML(text);
+        EXPECT_EQ(text, expected);
+    }
+}
+
 TEST(XmlIntake, UnexpectedElementFailsWithItsLine) {
     Installation inst;
     XmlIntake intake(inst.ui, inst.validator, inst.settings());
