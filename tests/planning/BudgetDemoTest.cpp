@@ -112,14 +112,17 @@ TEST_F(BudgetDemo, AChangeWithoutARegisteredDecreeIsNamedAndTheAnnexAddsUp) {
         const char* line;
     } cases[] = {
         {"a decree missing from the register",
-         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', '2016-03-10', "
+         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', "
+             "'2016-03-10', "
              "2, 700.00)"),
          "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do Anexo 18. Entre no "
          "Módulo Orçamento e cadastre o decreto."},
         {"no decree",
-         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, '2016-03-10', "
+         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, "
+             "'2016-03-10', "
              "3, 300.00)"),
-         "ERRO: Alteração orçamentária sem decreto (lançamento 3, ficha 20)! Ela fica fora do Anexo 18. Entre "
+         "ERRO: Alteração orçamentária sem decreto (lançamento 3, ficha 20)! Ela fica fora do Anexo 18. "
+         "Entre "
          "no Módulo Orçamento e informe o decreto."},
     };
     for (const auto& c : cases) {
@@ -145,9 +148,10 @@ TEST_F(BudgetDemo, ANegativeDeclarationNamesAChangeWithoutADecree) {
     exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', '2016-03-10', 2, "
          "700.00)");
     EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
-    EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(
-                                "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do "
-                                "Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")});
+    EXPECT_EQ(log.errors(),
+              QStringList{QString::fromUtf8(
+                  "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do "
+                  "Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")});
     EXPECT_TRUE(written(kAtual1).contains("<DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>"));
     EXPECT_TRUE(rows().contains("DeclaracaoNegativa|0"));
 }
@@ -156,11 +160,13 @@ TEST_F(BudgetDemo, ANegativeDeclarationNamesAChangeWithoutADecree) {
 // it counts as an appropriation of zero, as one of 0.00 does.
 TEST_F(BudgetDemo, AnAppropriationWithoutAnAmountCountsAsZero) {
     exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0005', 'DEFESA CIVIL', 'A')");
-    exec("INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, JUSTIF, PPA, LDO) VALUES (5, '0005', "
+    exec("INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, JUSTIF, PPA, LDO) VALUES (5, "
+         "'0005', "
          "2, 'NV', 'EMERGÊNCIAS', 'N', 'S')");
-    exec("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, INDICER, "
-         "INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (5, 105, 5, 2, 'NV', 'OCORRÊNCIAS ATENDIDAS', 'PERCENTUAL', "
-         "100, 100, 100, 100, 100, 100)");
+    exec(
+        "INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, INDICER, "
+        "INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (5, 105, 5, 2, 'NV', 'OCORRÊNCIAS ATENDIDAS', 'PERCENTUAL', "
+        "100, 100, 100, 100, 100, 100)");
     exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, SUBFUNCAO, "
          "PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (7, 1, '02', '01', '01', 'N', 70, '06', '182', '0005', "
          "'1002', NULL, 'ES')");

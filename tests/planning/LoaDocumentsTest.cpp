@@ -379,16 +379,16 @@ TEST_F(Loa, EveryCountedProgramStandsInTheBodyPlacedByItsType) {
          "ProgramaContinuadoAnual", nullptr},
         {"an annual program", "UPDATE TABPROGRAMA SET TIPO = 'A' WHERE PROGRAMA = '0003'",
          "ProgramaNaoContinuado", nullptr},
-        {"type F", "UPDATE TABPROGRAMA SET TIPO = 'F' WHERE PROGRAMA = '0003'",
-         "ProgramaContinuadoAnual", nullptr},
-        {"no type", "UPDATE TABPROGRAMA SET TIPO = NULL WHERE PROGRAMA = '0003'",
-         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
+        {"type F", "UPDATE TABPROGRAMA SET TIPO = 'F' WHERE PROGRAMA = '0003'", "ProgramaContinuadoAnual",
+         nullptr},
+        {"no type", "UPDATE TABPROGRAMA SET TIPO = NULL WHERE PROGRAMA = '0003'", "ProgramaContinuadoAnual",
+         "Tipo do Programa n.º 0003 inválido!!!"},
         {"a blank type", "UPDATE TABPROGRAMA SET TIPO = ' ' WHERE PROGRAMA = '0003'",
          "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
         {"an unknown type", "UPDATE TABPROGRAMA SET TIPO = 'X' WHERE PROGRAMA = '0003'",
          "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
-        {"not in the register", "DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0003'",
-         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 não encontrado!!!"},
+        {"not in the register", "DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0003'", "ProgramaContinuadoAnual",
+         "Tipo do Programa n.º 0003 não encontrado!!!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
