@@ -156,6 +156,22 @@ TEST_F(BudgetDemo, ANegativeDeclarationNamesAChangeWithoutADecree) {
     EXPECT_TRUE(rows().contains("DeclaracaoNegativa|0"));
 }
 
+// A registered decree with no change of a counted kind: no annex, and the statements' row names the
+// change left out.
+TEST_F(BudgetDemo, WithoutAStatementTheAnnexRowNamesAChangeWithoutADecree) {
+    exec("DELETE FROM DESALD");
+    exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, '2016-03-10', 1, "
+         "700.00)");
+    EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(
+                                "ERRO: Alteração orçamentária sem decreto (lançamento 3, ficha 20)! Ela fica "
+                                "fora do Anexo 18. Entre no Módulo Orçamento e informe o decreto.")});
+    const QByteArray loa = written(kAtual1);
+    EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
+    EXPECT_FALSE(loa.contains("QuadroAnexo18"));
+    EXPECT_EQ(rows().last(), "Quadro18-DemonstrativoAltOrc|0");
+}
+
 // An annual program 0005 whose appropriation has no amount (NULL) and a special credit of March:
 // it counts as an appropriation of zero, as one of 0.00 does.
 TEST_F(BudgetDemo, AnAppropriationWithoutAnAmountCountsAsZero) {
