@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace audesp::incorporation {
 namespace {
@@ -63,41 +64,60 @@ QByteArray rootStartTag(const RootRow& row, int year, bool selfClosing) {
     return lines.join("\r\n");
 }
 
-// The offset just past `end` from `from`, or -1.
-qsizetype skipPast(const QByteArray& text, qsizetype from, const char* end) {
+bool matchesAt(const QByteArray& text, qsizetype at, const char* what, qsizetype length) {
+    return at + length <= text.size() && std::memcmp(text.constData() + at, what, size_t(length)) == 0;
+}
+
+// The offset of the last character of the first `end` from `from`, or -1.
+qsizetype lastOf(const QByteArray& text, qsizetype from, const char* end) {
     const qsizetype at = text.indexOf(end, from);
-    return at < 0 ? -1 : at + qsizetype(std::strlen(end));
+    return at < 0 ? -1 : at + qsizetype(std::strlen(end)) - 1;
+}
+
+// What a "<" begins: an element's start tag (of an element with content or empty), an end tag, or
+// markup that is no element (a comment, a CDATA section, a processing instruction, a document type
+// declaration).
+enum class Markup { StartTag, EmptyTag, EndTag, Other };
+struct MarkupAt {
+    Markup kind;
+    qsizetype close; // its last ">"; -1 when it has none
+};
+
+MarkupAt markupAt(const QByteArray& text, qsizetype at) {
+    if (matchesAt(text, at, "<!--", 4))
+        return {Markup::Other, lastOf(text, at + 4, "-->")};
+    if (matchesAt(text, at, "<![CDATA[", 9))
+        return {Markup::Other, lastOf(text, at + 9, "]]>")};
+    if (matchesAt(text, at, "<?", 2))
+        return {Markup::Other, lastOf(text, at + 2, "?>")};
+    if (matchesAt(text, at, "<!", 2)) {
+        const qsizetype close = text.indexOf('>', at);
+        const qsizetype subset = text.indexOf('[', at);
+        return {Markup::Other,
+                subset >= 0 && (close < 0 || subset < close) ? lastOf(text, subset, "]>") : close};
+    }
+    if (matchesAt(text, at, "</", 2))
+        return {Markup::EndTag, text.indexOf('>', at)};
+    const qsizetype close = xml::startTagEnd(text, at);
+    return {close > 0 && text.at(close - 1) == '/' ? Markup::EmptyTag : Markup::StartTag, close};
 }
 
 // Where the root element's start tag begins: past the declaration, comments, processing
 // instructions and any document type; -1 when there is none.
 qsizetype rootStart(const QByteArray& text) {
-    qsizetype at = 0;
-    while ((at = text.indexOf('<', at)) >= 0) {
-        const QByteArray head = text.mid(at, 4);
-        if (head.startsWith("<?"))
-            at = skipPast(text, at, "?>");
-        else if (head == "<!--")
-            at = skipPast(text, at, "-->");
-        else if (head.startsWith("<!")) {
-            const qsizetype close = text.indexOf('>', at);
-            const qsizetype subset = text.indexOf('[', at);
-            at = subset >= 0 && (close < 0 || subset < close) ? skipPast(text, subset, "]>")
-                                                              : (close < 0 ? -1 : close + 1);
-        } else
+    for (qsizetype at = text.indexOf('<'); at >= 0;) {
+        const MarkupAt markup = markupAt(text, at);
+        if (markup.kind != Markup::Other)
             return at;
-        if (at < 0)
+        if (markup.close < 0)
             return -1;
+        at = text.indexOf('<', markup.close + 1);
     }
     return -1;
 }
 
 bool isNameEnd(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
-}
-
-bool matchesAt(const QByteArray& text, qsizetype at, const char* what, qsizetype length) {
-    return at + length <= text.size() && std::memcmp(text.constData() + at, what, size_t(length)) == 0;
 }
 
 // Whether the "&" at `at` starts one of XML's references.
@@ -120,16 +140,62 @@ bool startsReference(const QByteArray& text, qsizetype at) {
     return i > digits && i < text.size() && text.at(i) == ';';
 }
 
-// Whether a line break goes after the ">" at `i` of `data`, `next` and `afterNext` being the two
-// characters that follow it (0 past the end) and `tagStart` where the tag it closes began. A start
-// tag followed at once by its end tag is an empty element: a line break between them would become
-// its value.
-bool breakAfter(const char* data, qsizetype i, qsizetype tagStart, char next, char afterNext) {
-    if (next != '<')
+// Whether the first element tag at or after a position is an end tag. The answer holds for every
+// position up to that tag, so a run of comments is read once.
+class NextElementTag {
+public:
+    explicit NextElementTag(const QByteArray& text) : m_text(text) {}
+
+    bool isEndTag(qsizetype from) {
+        if (from <= m_at)
+            return m_endTag;
+        m_endTag = false;
+        for (m_at = m_text.indexOf('<', from); m_at >= 0;) {
+            const MarkupAt markup = markupAt(m_text, m_at);
+            if (markup.kind != Markup::Other) {
+                m_endTag = markup.kind == Markup::EndTag;
+                return m_endTag;
+            }
+            if (markup.close < 0)
+                break;
+            m_at = m_text.indexOf('<', markup.close + 1);
+        }
+        m_at = m_text.size();
         return false;
-    const bool startTag =
-        tagStart >= 0 && tagStart + 1 < i && !std::strchr("/?!", data[tagStart + 1]) && data[i - 1] != '/';
-    return !(startTag && afterNext == '/');
+    }
+
+private:
+    const QByteArray& m_text;
+    qsizetype m_at = -1; // the tag last found; the end of the text when there was none
+    bool m_endTag = false;
+};
+
+// The ">" after which ALTERA_CONTEUDO_XML puts a line break: those of markup that other markup
+// follows at once, except inside an element that holds no element, where a line break would become
+// its value (an empty element, or one with only a comment, a CDATA section or text beside them).
+// Empty when there is none.
+std::vector<bool> lineBreaks(const QByteArray& text, qsizetype& count) {
+    std::vector<bool> marks;
+    count = 0;
+    // Directly inside an element in which no element has begun yet.
+    bool inLeaf = false;
+    NextElementTag next(text);
+    for (qsizetype at = text.indexOf('<'); at >= 0;) {
+        const MarkupAt markup = markupAt(text, at);
+        if (markup.close < 0)
+            break;
+        if (markup.kind != Markup::Other)
+            inLeaf = markup.kind == Markup::StartTag;
+        const qsizetype after = markup.close + 1;
+        if (after < text.size() && text.at(after) == '<' && !(inLeaf && next.isEndTag(after))) {
+            if (marks.empty())
+                marks.resize(size_t(text.size()));
+            marks[size_t(markup.close)] = true;
+            ++count;
+        }
+        at = text.indexOf('<', after);
+    }
+    return marks;
 }
 
 } // namespace
@@ -169,43 +235,24 @@ bool ALTERA_TOPO_XML(QByteArray& text, int year) {
 }
 
 void ALTERA_CONTEUDO_XML(QByteArray& text) {
-    // In place: the breaks are counted, the buffer grows once and the text moves up from its end,
-    // so a large file is never held twice.
-    const qsizetype size = text.size();
-    const char* original = text.constData();
+    // In place: the breaks are found first (one bit a character), the buffer grows once and the text
+    // moves up from its end, so a large file is never held twice.
     qsizetype breaks = 0;
-    qsizetype tagStart = -1;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (original[i] == '<')
-            tagStart = i;
-        else if (original[i] == '>' && breakAfter(original, i, tagStart, i + 1 < size ? original[i + 1] : 0,
-                                                  i + 2 < size ? original[i + 2] : 0))
-            ++breaks;
-    }
+    const std::vector<bool> marks = lineBreaks(text, breaks);
     if (breaks == 0)
         return;
+    const qsizetype size = text.size();
     text.resize(size + 2 * breaks);
     char* data = text.data();
     qsizetype to = size + 2 * breaks;
-    // What followed the current character before the text moved over it.
-    char next = 0;
-    char afterNext = 0;
     // Once nothing is left to insert below, the rest stands where it is.
     for (qsizetype from = size; to > from;) {
         const char c = data[--from];
-        if (c == '>' && next == '<') {
-            // Below `from` the text has not moved yet.
-            qsizetype start = from;
-            while (start >= 0 && data[start] != '<')
-                --start;
-            if (breakAfter(data, from, start, next, afterNext)) {
-                data[--to] = '\n';
-                data[--to] = '\r';
-            }
+        if (marks[size_t(from)]) {
+            data[--to] = '\n';
+            data[--to] = '\r';
         }
         data[--to] = c;
-        afterNext = next;
-        next = c;
     }
 }
 

@@ -16,8 +16,10 @@ bool arquivoProprio(const QByteArray& text);
 // that is none of the loader's documents leaves the text unchanged. False when nothing changed.
 bool ALTERA_TOPO_XML(QByteArray& text, int year);
 
-// Puts every tag that follows another directly on a line of its own ("><" becomes ">" CR LF "<"),
-// except the end tag of an empty element, which stays beside its start tag.
+// Puts all markup that follows other markup directly on a line of its own ("><" becomes ">" CR LF
+// "<"), except inside an element that holds no element: an empty one, or one with only text,
+// comments, CDATA sections or processing instructions keeps its content as it was. A ">" in a
+// comment, a CDATA section or an attribute value is text.
 void ALTERA_CONTEUDO_XML(QByteArray& text);
 
 // Removes every empty default-namespace declaration and turns every "&" that starts no entity or

@@ -8,6 +8,8 @@
 #include "planning/LoaderSupport.h"
 #include "planning/PlanningSteps.h"
 
+#include <iterator>
+
 namespace audesp::planning {
 
 namespace {
@@ -17,9 +19,9 @@ using Annex = xml::loaatualizada::TXMLQuadroAnexo18_t;
 using Statement = xml::loaatualizada::TXMLDemonstrativoAltOrcam_t;
 
 // A change of an appropriation (DESALD Z of DESDIS Y) is supplementary or special by its
-// appropriation; its kind by IE and the sign of VALOR.
-const Sql kSupplementary("(Y.DOTAC <> 0 or Y.credito = 'OR')");
-const Sql kSpecial("Y.DOTAC = 0 AND (Y.CREDITO IS NULL or Y.CREDITO = 'ES')");
+// appropriation, one without an amount being one of zero; its kind by IE and the sign of VALOR.
+const Sql kSupplementary("(COALESCE(Y.DOTAC, 0) <> 0 or Y.credito = 'OR')");
+const Sql kSpecial("COALESCE(Y.DOTAC, 0) = 0 AND (Y.CREDITO IS NULL or Y.CREDITO = 'ES')");
 const Sql kAnulacao("CASE WHEN Z.IE = 1 AND Z.VALOR > 0 THEN Z.VALOR WHEN Z.IE IN (2, 3) AND Z.VALOR < 0 "
                     "THEN -Z.VALOR ELSE 0 END");
 const Sql kExcesso("CASE WHEN Z.IE = 2 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
@@ -60,13 +62,61 @@ Decimal amountOf(ClientDataSet& row, const char* column) {
     return load::decimalOf(row, column);
 }
 
+QString textOf(ClientDataSet& row, const char* column) {
+    return row.fieldByName(QString::fromLatin1(column)).asString().trimmed();
+}
+
+// The error lines of the changes up to `cutoff` that count in a kind but whose decree is not in the
+// register: one per missing decree, one per change that names none.
+QStringList changesWithoutDecree(FbAttachment& db, const QDate& cutoff) {
+    // The changes of a supplementary or special appropriation that count in one of the six kinds.
+    ClientDataSet changes;
+    openQuery(
+        changes, db,
+        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO FROM DESALD Z WHERE Z.DTLAN <= ? AND NOT EXISTS (SELECT "
+            "1 FROM CADDECRETO B WHERE B.DECRETO = Z.DECRETO) AND (",
+            cutoff) +
+            kAnulacao + Sql(") + (") + kExcesso + Sql(") + (") + kSuperavit +
+            Sql(") <> 0 AND EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA AND ((") + kSupplementary +
+            Sql(") OR (") + kSpecial + Sql("))) ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC"));
+    QStringList lines;
+    QString named;
+    for (changes.first(); !changes.eof(); changes.next()) {
+        const QString decree = textOf(changes, "DECRETO");
+        if (decree.isEmpty())
+            lines << QStringLiteral(
+                         "ERRO: Alteração orçamentária sem decreto (lançamento %1, ficha %2)! Ela fica "
+                         "fora do Anexo 18. Entre no Módulo Orçamento e informe o decreto.")
+                         .arg(textOf(changes, "NLANC"), textOf(changes, "FICHA"));
+        else if (decree != named)
+            lines << QStringLiteral(
+                         "ERRO: Decreto %1 não cadastrado! Suas alterações orçamentárias ficam fora do "
+                         "Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")
+                         .arg(decree);
+        named = decree;
+    }
+    return lines;
+}
+
+// Logs `lines` and ends the current row as a problem when there is one, else as done.
+void endRow(generation::RunLog& log, const QStringList& lines) {
+    for (const QString& line : lines)
+        log.addError(line);
+    log.setCurrentImage(lines.isEmpty() ? LogImage::Generated : LogImage::Incorrect);
+}
+
 } // namespace
+
+void nameChangesWithoutDecree(PlanningEnv& env, const QDate& cutoff) {
+    endRow(env.log, changesWithoutDecree(env.db, cutoff));
+}
 
 void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteudoAtualizado_t& content,
                             const QDate& cutoff) {
     generation::RunLog& log = env.log;
-    // Each decree and year sums its own changes of that year up to the cut-off, as the totals do,
-    // so the statements of a kind add up to its total.
+    // Each decree and year sums its own changes of that year up to the cut-off, and the totals are
+    // the sums of the statements: a change with no registered decree is in neither, and is named.
+    const QStringList unregistered = changesWithoutDecree(env.db, cutoff);
     ClientDataSet decrees;
     openQuery(decrees, env.db,
               Sql("SELECT G.TIPO, G.NUMERO, G.ANONUMERO, G.FINALIDADE") +
@@ -79,8 +129,14 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
                       "'EX' or C.CREDITO IS NULL) AND ((A.IE = 1 AND A.VALOR > 0) or (A.IE IN (2,3))) AND "
                       "A.DTLAN <= ? GROUP BY A.DECRETO, EXTRACT(YEAR FROM A.DTLAN), B.HISTORICO) G",
                       cutoff));
-    if (decrees.isEmpty())
+    if (decrees.isEmpty()) {
+        if (!unregistered.isEmpty()) {
+            log.setSectionTotal(1);
+            log.Insere(QStringLiteral("Quadro18-DemonstrativoAltOrc"));
+            endRow(log, unregistered);
+        }
         return;
+    }
     Annex annex = content.QuadroAnexo18();
 
     log.setSectionTotal(1);
@@ -111,6 +167,7 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
 
     log.setSectionTotal(decrees.recordCount());
     log.Insere(QStringLiteral("Quadro18-DemonstrativoAltOrc"));
+    Decimal totals[std::size(kSums)];
     for (decrees.first(); !decrees.eof(); decrees.next()) {
         Statement statement = annex.DemonstrativoAltOrcam().Add();
         auto law = statement.Legislacao();
@@ -118,17 +175,16 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
         law.setNumero(decrees.fieldByName(QStringLiteral("NUMERO")).asString().trimmed() + QLatin1Char('/') +
                       ZEROS_ESQUERDA(4, decrees.fieldByName(QStringLiteral("ANONUMERO")).asString()));
         statement.setFinalidade(REMOVE_ACENTOS(decrees.fieldByName(QStringLiteral("FINALIDADE")).asString()));
-        for (const Sum& sum : kSums)
-            (statement.*sum.statement)(amountOf(decrees, sum.column));
+        for (std::size_t kind = 0; kind < std::size(kSums); ++kind) {
+            const Decimal amount = amountOf(decrees, kSums[kind].column);
+            (statement.*kSums[kind].statement)(amount);
+            totals[kind] += amount;
+        }
         log.stepSection();
     }
-
-    ClientDataSet totals;
-    openQuery(totals, env.db,
-              Sql("SELECT 1 AS UM") + sumColumns(Sql("Z.DTLAN <= ?", cutoff)) + Sql(" FROM CADCLI A "));
-    for (const Sum& sum : kSums)
-        (annex.*sum.total)(amountOf(totals, sum.column));
-    log.setCurrentImage(LogImage::Generated);
+    for (std::size_t kind = 0; kind < std::size(kSums); ++kind)
+        (annex.*kSums[kind].total)(totals[kind]);
+    endRow(log, unregistered);
 }
 
 } // namespace audesp::planning

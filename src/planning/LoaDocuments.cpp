@@ -273,12 +273,14 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
 // ---------------------------------------------------------------- updated
 
 // The budgetary appropriation lines that count at the cut-off (a non-zero appropriation, or a change
-// up to it), each with its appropriation plus its changes up to the cut-off.
+// up to it), each with its appropriation plus its changes up to the cut-off. An appropriation
+// without an amount is one of zero.
 Sql countedLines(const QDate& cutoff) {
     return Sql(
         "(SELECT A.FICHA, A.PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, "
         "A.PROJATIV, COALESCE(A.DOTAC, 0) + COALESCE((SELECT SUM(Z.VALOR) FROM DESALD Z WHERE Z.FICHA = "
-        "A.FICHA AND Z.DTLAN <= ?), 0) AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND (A.DOTAC <> 0 OR "
+        "A.FICHA AND Z.DTLAN <= ?), 0) AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND (COALESCE(A.DOTAC, 0) "
+        "<> 0 OR "
         "EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?))) L",
         cutoff, cutoff);
 }
@@ -381,7 +383,8 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
         log.Insere(QStringLiteral("DeclaracaoNegativa"));
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         log.stepSection();
-        log.setCurrentImage(LogImage::Generated);
+        // Nothing to declare is not said clean while a change waits for its decree.
+        nameChangesWithoutDecree(doc.env, cutoff);
         return;
     }
     auto content = root.LOAConteudoAtualizado();
@@ -409,22 +412,17 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
 
     log.setSectionTotal(1);
     log.Insere(QStringLiteral("SumarioLOA"));
-    ClientDataSet counted;
-    openQuery(
-        counted, doc.env.db,
-        Sql("SELECT DISTINCT A.PROGRAMA FROM DESDIS A WHERE A.EXTRA = 'N' AND A.DOTAC <> 0 UNION SELECT "
-            "DISTINCT A.PROGRAMA FROM DESDIS A WHERE A.EXTRA = 'N' AND A.DOTAC = 0  AND EXISTS (SELECT "
-            "Z.NLANC "
-            "FROM DESALD Z WHERE Z.DTLAN <= ? AND Z.FICHA = A.FICHA ) ORDER BY 1 ",
-            cutoff));
+    // The programs counted are those of the body.
+    ClientDataSet programs;
+    openUpdatedPrograms(programs, doc, cutoff);
     ClientDataSet total;
-    openQuery(total, doc.env.db,
-              Sql("SELECT CAST(SUM(A.DOTAC) + (SELECT COALESCE(SUM(Z.VALOR),0) FROM DESALD Z WHERE Z.DTLAN "
-                  "<= ?) AS "
-                  "NUMERIC(14,2)) AS SALDO FROM DESDIS A WHERE A.extra = 'N' ",
-                  cutoff));
+    openQuery(
+        total, doc.env.db,
+        Sql("SELECT CAST(COALESCE(SUM(A.DOTAC), 0) + (SELECT COALESCE(SUM(Z.VALOR),0) FROM DESALD Z WHERE "
+            "Z.DTLAN <= ?) AS NUMERIC(14,2)) AS SALDO FROM DESDIS A WHERE A.extra = 'N' ",
+            cutoff));
     auto summary = content.SumarioLOA();
-    summary.setQuantidadeProgramas(counted.recordCount());
+    summary.setQuantidadeProgramas(programs.recordCount());
     summary.setDespesaTotalProgramas(amountOf(total, "SALDO"));
     summary.setDespesaTotalAcoes(amountOf(total, "SALDO"));
     log.stepSection();
@@ -435,8 +433,6 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
     std::optional<QHash<QString, Decimal>> goals;
     if (planYear)
         goals = load::physicalGoals(doc.env.db, *planYear, cutoff, load::GoalChanges::EveryInForce);
-    ClientDataSet programs;
-    openUpdatedPrograms(programs, doc, cutoff);
     const QHash<QString, QString> types = programTypes(doc.env.db);
     writeUpdatedPrograms(doc, programs, types, false, cutoff, plan, goals,
                          [&] { return content.ProgramaContinuadoAnual().Add(); });

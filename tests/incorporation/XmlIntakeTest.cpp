@@ -322,21 +322,41 @@ TEST(XmlIntake, PreparationWorksOnACopyAndNeverWritesTheFile) {
     EXPECT_EQ(loader.requests(), 0);
 }
 
-// One tag per line, but an element with nothing in it keeps nothing in it.
-TEST(FilePreparation, TagsGoOnLinesOfTheirOwnAndEmptyElementsStayEmpty) {
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"<A><B>1</B><C></C><D x=\"a>b\"></D><E/></A>",
-         "<A>\r\n<B>1</B>\r\n<C></C>\r\n<D x=\"a>b\"></D>\r\n<E/>\r\n</A>"},
-        {"<A><B></B></A>", "<A>\r\n<B></B>\r\n</A>"},
-        {"<?xml version=\"1.0\"?><!--c--><A></A>", "<?xml version=\"1.0\"?>\r\n<!--c-->\r\n<A></A>"},
-        {"<A><gen:B></gen:B></A>", "<A>\r\n<gen:B></gen:B>\r\n</A>"},
-    };
+// Each text prepared, against what it must become.
+void expectPrepared(std::initializer_list<std::pair<QByteArray, QByteArray>> cases) {
     for (const auto& [input, expected] : cases) {
         SCOPED_TRACE(input.toStdString());
         QByteArray text = input;
         ALTERA_CONTEUDO_XML(text);
         EXPECT_EQ(text, expected);
     }
+}
+
+// One tag per line, but an element with nothing in it keeps nothing in it.
+TEST(FilePreparation, TagsGoOnLinesOfTheirOwnAndEmptyElementsStayEmpty) {
+    expectPrepared({
+        {"<A><B>1</B><C></C><D x=\"a>b\"></D><E/></A>",
+         "<A>\r\n<B>1</B>\r\n<C></C>\r\n<D x=\"a>b\"></D>\r\n<E/>\r\n</A>"},
+        {"<A><B></B></A>", "<A>\r\n<B></B>\r\n</A>"},
+        {"<?xml version=\"1.0\"?><!--c--><A></A>", "<?xml version=\"1.0\"?>\r\n<!--c-->\r\n<A></A>"},
+        {"<A><gen:B></gen:B></A>", "<A>\r\n<gen:B></gen:B>\r\n</A>"},
+    });
+}
+
+// An element that holds no element keeps what it holds as it was: a comment, a CDATA section or a
+// processing instruction in it is no place for a line break, nor is the text beside them. The
+// markup inside a comment or a CDATA section is its text.
+TEST(FilePreparation, AnElementWithoutElementsKeepsItsTextAsItWas) {
+    expectPrepared({
+        {"<A><B><!--c--></B></A>", "<A>\r\n<B><!--c--></B>\r\n</A>"},
+        {"<A><B><![CDATA[]]></B></A>", "<A>\r\n<B><![CDATA[]]></B>\r\n</A>"},
+        {"<A><B><!--a--><!--b--><?p x?></B></A>", "<A>\r\n<B><!--a--><!--b--><?p x?></B>\r\n</A>"},
+        {"<A><B>x<!--c--></B><C><!--c-->y</C></A>", "<A>\r\n<B>x<!--c--></B>\r\n<C><!--c-->y</C>\r\n</A>"},
+        {"<A><B><![CDATA[a><b]]></B><!-- <x><y> --></A>",
+         "<A>\r\n<B><![CDATA[a><b]]></B>\r\n<!-- <x><y> -->\r\n</A>"},
+        // Between elements a comment still stands on a line of its own.
+        {"<A><!--c--><B>1</B><!--d--><E/></A>", "<A>\r\n<!--c-->\r\n<B>1</B>\r\n<!--d-->\r\n<E/>\r\n</A>"},
+    });
 }
 
 TEST(XmlIntake, UnexpectedElementFailsWithItsLine) {

@@ -8,6 +8,9 @@
 
 #include "BudgetFixture.h"
 #include "support/PackageValidity.h"
+#include "support/PrintQt.h"
+
+#include <QRegularExpression>
 
 using namespace audesp;
 using namespace audesp::planning;
@@ -29,7 +32,33 @@ public:
         context.codigoEntidade = QStringLiteral("12345");
         context.creationDate = QDate(2016, 9, 5);
     }
+
+    generation::StepResult loaAtual(int q) {
+        quadrimester(q);
+        return LOA_ATUAL(planningEnv, {frame, dm}, context.mes());
+    }
+    static constexpr const char* kAtual1 = "AUDESP_LOA_ATUALIZADO_2016_01QUAD_A.XML";
 };
+
+// The sum of the values of every element `name` of `xml`.
+Decimal sumOf(const QByteArray& xml, const QString& name) {
+    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(name));
+    Decimal sum;
+    for (const QRegularExpressionMatch& m : element.globalMatch(QString::fromLatin1(xml)))
+        sum += Decimal::parse(m.captured(1)).value_or(Decimal::fromCents(999999999));
+    return sum;
+}
+
+// Each of the annex's six totals is the sum of its kind over the decrees' statements.
+void expectStatementsAddUpToTotals(const QByteArray& xml) {
+    for (const char* kind : {"SuplementacaoAnulacao", "SuplementacaoExcesso", "SuplementacaoSuperavit",
+                             "EspecialAnulacao", "EspecialExcesso", "EspecialSuperavit"}) {
+        SCOPED_TRACE(kind);
+        const QString name = QString::fromLatin1(kind);
+        EXPECT_TRUE(xml.contains("<Total" + QByteArray(kind) + ">"));
+        EXPECT_EQ(sumOf(xml, name).toString(2), sumOf(xml, QStringLiteral("Total") + name).toString(2));
+    }
+}
 
 TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
     EXPECT_EQ(LDO_INICIAL(planningEnv, {frame, dm, dataFolder.path()}), generation::StepResult::Written);
@@ -71,6 +100,133 @@ TEST_F(BudgetDemo, TheUpdatedLoaHoldsEveryCountedProgramWhateverItsType) {
         EXPECT_EQ(loa.count("<CodigoPrograma>"), 4);
         EXPECT_TRUE(loa.contains("<CodigoPrograma>0003</CodigoPrograma>"));
     }
+}
+
+// A change of the first quadrimester whose decree is not in the register, or that names none: the
+// annex's statements still add up to its totals, and the log names the change's decree (or the
+// change), so the document is not reported clean.
+TEST_F(BudgetDemo, AChangeWithoutARegisteredDecreeIsNamedAndTheAnnexAddsUp) {
+    const struct {
+        const char* name;
+        Sql change;
+        const char* line;
+    } cases[] = {
+        {"a decree missing from the register",
+         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', "
+             "'2016-03-10', "
+             "2, 700.00)"),
+         "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do Anexo 18. Entre no "
+         "Módulo Orçamento e cadastre o decreto."},
+        {"no decree",
+         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, "
+             "'2016-03-10', "
+             "3, 300.00)"),
+         "ERRO: Alteração orçamentária sem decreto (lançamento 3, ficha 20)! Ela fica fora do Anexo 18. "
+         "Entre "
+         "no Módulo Orçamento e informe o decreto."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESALD WHERE NLANC = 3");
+        exec(c.change);
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(c.line)});
+        EXPECT_TRUE(rows().contains("Quadro18-DemonstrativoAltOrc|0")) << rows().join('\n').toStdString();
+        const QByteArray loa = written(kAtual1);
+        EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
+        expectStatementsAddUpToTotals(loa);
+        // Decree 45 moves 50,000.00 by annulment; nothing else is in the annex.
+        EXPECT_TRUE(loa.contains("<TotalSuplementacaoAnulacao>50000.00</TotalSuplementacaoAnulacao>"));
+        EXPECT_EQ(loa.count("<DemonstrativoAltOrcam>"), 1);
+    }
+}
+
+// A quadrimester without a registered decree declares nothing, and names a change it leaves out.
+TEST_F(BudgetDemo, ANegativeDeclarationNamesAChangeWithoutADecree) {
+    exec("UPDATE CADDECRETO SET DTLAN = '2016-06-01'");
+    exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', '2016-03-10', 2, "
+         "700.00)");
+    EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{QString::fromUtf8(
+                  "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do "
+                  "Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")});
+    EXPECT_TRUE(written(kAtual1).contains("<DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>"));
+    EXPECT_TRUE(rows().contains("DeclaracaoNegativa|0"));
+}
+
+// A registered decree with no change of a counted kind: no annex, and the statements' row names the
+// change left out.
+TEST_F(BudgetDemo, WithoutAStatementTheAnnexRowNamesAChangeWithoutADecree) {
+    exec("DELETE FROM DESALD");
+    exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, '2016-03-10', 1, "
+         "700.00)");
+    EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(
+                                "ERRO: Alteração orçamentária sem decreto (lançamento 3, ficha 20)! Ela fica "
+                                "fora do Anexo 18. Entre no Módulo Orçamento e informe o decreto.")});
+    const QByteArray loa = written(kAtual1);
+    EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
+    EXPECT_FALSE(loa.contains("QuadroAnexo18"));
+    EXPECT_EQ(rows().last(), "Quadro18-DemonstrativoAltOrc|0");
+}
+
+// An annual program 0005 whose appropriation has no amount (NULL) and a special credit of March:
+// it counts as an appropriation of zero, as one of 0.00 does.
+TEST_F(BudgetDemo, AnAppropriationWithoutAnAmountCountsAsZero) {
+    exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0005', 'DEFESA CIVIL', 'A')");
+    exec("INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, JUSTIF, PPA, LDO) VALUES (5, "
+         "'0005', "
+         "2, 'NV', 'EMERGÊNCIAS', 'N', 'S')");
+    exec(
+        "INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, INDICER, "
+        "INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (5, 105, 5, 2, 'NV', 'OCORRÊNCIAS ATENDIDAS', 'PERCENTUAL', "
+        "100, 100, 100, 100, 100, 100)");
+    exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, SUBFUNCAO, "
+         "PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (7, 1, '02', '01', '01', 'N', 70, '06', '182', '0005', "
+         "'1002', NULL, 'ES')");
+    exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 70, '45', '2016-03-20', 2, "
+         "5000.00)");
+    const Sql amounts[] = {Sql("UPDATE DESDIS SET DOTAC = NULL WHERE FICHA = 70"),
+                           Sql("UPDATE DESDIS SET DOTAC = 0 WHERE FICHA = 70")};
+    for (const Sql& amount : amounts) {
+        SCOPED_TRACE(amount.text().toStdString());
+        exec(amount);
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+        const QByteArray loa = written(kAtual1);
+        EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
+        EXPECT_TRUE(loa.contains("<QuantidadeProgramas>5</QuantidadeProgramas>")) << loa.toStdString();
+        EXPECT_EQ(loa.count("<CodigoPrograma>"), 5);
+        EXPECT_TRUE(loa.contains("<EspecialExcesso>5000.00</EspecialExcesso>"));
+        EXPECT_TRUE(loa.contains("<TotalEspecialExcesso>5000.00</TotalEspecialExcesso>"));
+        EXPECT_TRUE(loa.contains("<DespesaTotalProgramas>6905000.00</DespesaTotalProgramas>"));
+        expectStatementsAddUpToTotals(loa);
+    }
+}
+
+// The demo's program 0003 taken out of the program register: both LOAs keep its budget lines and
+// say so.
+TEST_F(BudgetDemo, ABudgetedProgramMissingFromTheRegisterIsKeptAndNamedByBothLoas) {
+    exec("DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0003'");
+    const QStringList line{QString::fromUtf8("Tipo do Programa n.º 0003 não encontrado!!!")};
+    EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), line);
+    const QByteArray initial = written("AUDESP_LOA_INICIAL_2016_A.XML");
+    EXPECT_EQ(audesp::test::packageErrors(initial), QStringList{});
+    EXPECT_TRUE(initial.contains("<QuantidadeProgramas>4</QuantidadeProgramas>"));
+    EXPECT_TRUE(initial.contains("<DespesaTotalProgramas>6900000.00</DespesaTotalProgramas>"))
+        << initial.toStdString();
+    EXPECT_EQ(initial.count("<CodigoPrograma>"), 4);
+    EXPECT_TRUE(initial.contains("<CodigoPrograma>0003</CodigoPrograma>"));
+
+    log.clear();
+    EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), line);
+    const QByteArray updated = written(kAtual1);
+    EXPECT_EQ(updated.count("<CodigoPrograma>"), 4);
+    EXPECT_TRUE(updated.contains("<CodigoPrograma>0003</CodigoPrograma>"));
 }
 
 } // namespace

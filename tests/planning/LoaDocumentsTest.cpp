@@ -370,26 +370,25 @@ TEST_F(Loa, EveryCountedProgramStandsInTheBodyPlacedByItsType) {
     change(1, 10, "45", "2016-02-01", 1, "100.00");
     struct Case {
         const char* name;
-        Sql update;      // of TABPROGRAMA for program 0003
-        bool initialToo; // the initial budget's loaders take only registered programs
+        Sql update; // of TABPROGRAMA for program 0003
         const char* section;
         const char* line;
     };
     const Case cases[] = {
-        {"a program of the plan", "UPDATE TABPROGRAMA SET TIPO = 'P' WHERE PROGRAMA = '0003'", true,
+        {"a program of the plan", "UPDATE TABPROGRAMA SET TIPO = 'P' WHERE PROGRAMA = '0003'",
          "ProgramaContinuadoAnual", nullptr},
-        {"an annual program", "UPDATE TABPROGRAMA SET TIPO = 'A' WHERE PROGRAMA = '0003'", true,
+        {"an annual program", "UPDATE TABPROGRAMA SET TIPO = 'A' WHERE PROGRAMA = '0003'",
          "ProgramaNaoContinuado", nullptr},
-        {"type F", "UPDATE TABPROGRAMA SET TIPO = 'F' WHERE PROGRAMA = '0003'", true,
-         "ProgramaContinuadoAnual", nullptr},
-        {"no type", "UPDATE TABPROGRAMA SET TIPO = NULL WHERE PROGRAMA = '0003'", true,
+        {"type F", "UPDATE TABPROGRAMA SET TIPO = 'F' WHERE PROGRAMA = '0003'", "ProgramaContinuadoAnual",
+         nullptr},
+        {"no type", "UPDATE TABPROGRAMA SET TIPO = NULL WHERE PROGRAMA = '0003'", "ProgramaContinuadoAnual",
+         "Tipo do Programa n.º 0003 inválido!!!"},
+        {"a blank type", "UPDATE TABPROGRAMA SET TIPO = ' ' WHERE PROGRAMA = '0003'",
          "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
-        {"a blank type", "UPDATE TABPROGRAMA SET TIPO = ' ' WHERE PROGRAMA = '0003'", true,
+        {"an unknown type", "UPDATE TABPROGRAMA SET TIPO = 'X' WHERE PROGRAMA = '0003'",
          "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
-        {"an unknown type", "UPDATE TABPROGRAMA SET TIPO = 'X' WHERE PROGRAMA = '0003'", true,
-         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 inválido!!!"},
-        {"not in the register", "DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0003'", false,
-         "ProgramaContinuadoAnual", "Tipo do Programa n.º 0003 não encontrado!!!"},
+        {"not in the register", "DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0003'", "ProgramaContinuadoAnual",
+         "Tipo do Programa n.º 0003 não encontrado!!!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,11 +409,9 @@ TEST_F(Loa, EveryCountedProgramStandsInTheBodyPlacedByItsType) {
             EXPECT_EQ(f.count("<CodigoPrograma>"), 3);
             EXPECT_EQ(log.errors(), c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{});
         };
-        if (c.initialToo) {
-            log.clear();
-            EXPECT_EQ(initial(), expected) << errors().toStdString();
-            check(kInicial, "initial");
-        }
+        log.clear();
+        EXPECT_EQ(initial(), expected) << errors().toStdString();
+        check(kInicial, "initial");
         log.clear();
         EXPECT_EQ(updated(1), expected) << errors().toStdString();
         check(updatedName(1), "updated");
