@@ -225,7 +225,14 @@ void TFormXmlEdit::showStatus() {
 bool TFormXmlEdit::makeCurrent() {
     if (!m_document || m_document->path() != EditXmlFile->currentText())
         return btnLoadClick();
-    if (!m_document->changedOnDisk())
+    // The step works on the bytes on disk now, read again and compared with those shown.
+    const std::shared_ptr<const XmlIndex> shown = m_document;
+    std::optional<bool> same;
+    m_services.ui.runWork(QStringLiteral("Carregando Arquivo..."),
+                          [&](WorkProgress& progress) { same = shown->matchesDisk(progress); });
+    if (!same || shown != m_document)
+        return false;
+    if (*same)
         return true;
     // Another program rewrote the file: the step works on what is on disk now, shown first with
     // the caret where it was.
