@@ -529,6 +529,39 @@ TEST_F(ViewerWhileWorking, ALargeDocumentIsLetGoWhileItsReportIsShownAndReadAgai
     EXPECT_EQ(window.xmlBar[1]->text(), QStringLiteral("OK"));
 }
 
+// Whether there is a report to make is known before a large document is let go: a document of a
+// kind without one, or a grouping question cancelled, keeps the document shown, never read again.
+TEST_F(ViewerWhileWorking, ALargeDocumentWithoutAReportToMakeIsKept) {
+    const struct {
+        const char* schema;
+        int press;
+        QString said;
+    } cases[] = {
+        {"AUDESP_BALANCOS_2015_A.XSD", -2, QStringLiteral(" não é do tipo esperado!")},
+        {"AUDESP_CONTASCORRENTES_2014_A.XSD", 2, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schema);
+        QByteArray text = *large;
+        text.replace("AUDESP_CONTASCONTABEIS_2014_A.XSD", c.schema);
+        const QString path = write(QStringLiteral("sem-relatorio.xml"), text);
+        text.clear();
+        WorkingUser asked;
+        TFormXmlEdit window(services(asked));
+        ASSERT_TRUE(load(window, path));
+        int letGo = 0;
+        QObject::connect(&window.treeModel(), &QAbstractItemModel::modelReset, [&letGo] { ++letGo; });
+        if (c.press >= 0)
+            asked.press(c.press);
+        window.BitBtn3Click();
+        EXPECT_EQ(letGo, 0);
+        EXPECT_TRUE(previewed.empty());
+        EXPECT_EQ(asked.texts().join(QLatin1Char('|')).endsWith(c.said), true)
+            << asked.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(asked.texts().isEmpty(), c.said.isEmpty());
+    }
+}
+
 TEST_F(ViewerWhileWorking, SearchKeepsItsFileAndTheUserWaits) {
     TFormXmlEdit window(services(user));
     ASSERT_TRUE(load(window, big));
