@@ -49,6 +49,13 @@ protected:
         dir.write(name, bytes);
         return dir.file(name);
     }
+    // The collector's schema package, which AUDESP.INI names for the year.
+    void installCollector() {
+        xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")),
+                                QStringLiteral("2014"));
+        write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    }
     bool load(TFormXmlEdit& window, const QString& path) {
         window.EditXmlFile->setEditText(path);
         return window.btnLoadClick();
@@ -118,9 +125,7 @@ TEST_F(Viewer, SearchFindsOneHitPerLineAfterTheCaretThenStartsOver) {
 }
 
 TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
-    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
-    write(QStringLiteral("AUDESP.INI"),
-          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    installCollector();
     QFile golden(QStringLiteral(AUDESP_GOLDEN_DIR "/monthly/balancete.xml"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     QByteArray document = golden.readAll();
@@ -137,9 +142,7 @@ TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
 
 // "Validar" checks the file on disk: one replaced after it was opened is shown again first.
 TEST_F(Viewer, ValidationReloadsAFileChangedOnDisk) {
-    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
-    write(QStringLiteral("AUDESP.INI"),
-          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    installCollector();
     const QByteArray valid = golden("monthly/balancete.xml");
     QByteArray invalid = valid;
     invalid.replace("<NatInicial>C</NatInicial>", "<NatInicial>C</NatInicial><Sobra/>");
@@ -168,9 +171,7 @@ TEST_F(Viewer, ValidationReloadsAFileChangedOnDisk) {
 // A copy kept by `cp -p`, rsync or an unzip has the old one's size and time: "Validar" still
 // checks the bytes on disk, and shows them first; the same bytes rewritten are not read again.
 TEST_F(Viewer, ValidationReadsTheBytesOnDiskWhateverTheirSizeAndTime) {
-    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
-    write(QStringLiteral("AUDESP.INI"),
-          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    installCollector();
     const QByteArray valid = golden("monthly/balancete.xml");
     QByteArray invalid = valid;
     invalid.replace("<NatInicial>C</NatInicial>", "<NatInicjal>C</NatInicjal>");
@@ -445,10 +446,7 @@ protected:
     }
 
     void SetUp() override {
-        xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")),
-                                QStringLiteral("2014"));
-        write(QStringLiteral("AUDESP.INI"),
-              "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+        installCollector();
         big = write(QStringLiteral("grande.xml"), *large);
         user.other = write(QStringLiteral("outro.xml"), "<outro><marca-final/></outro>");
     }
@@ -577,12 +575,7 @@ TEST_F(ViewerWhileWorking, SearchKeepsItsFileAndTheUserWaits) {
 // view and a clear message.
 class HostileFiles : public Viewer {
 protected:
-    void SetUp() override {
-        xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")),
-                                QStringLiteral("2014"));
-        write(QStringLiteral("AUDESP.INI"),
-              "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
-    }
+    void SetUp() override { installCollector(); }
 };
 
 const QByteArray kTrialBalanceRoot =
