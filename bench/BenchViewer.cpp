@@ -1,35 +1,46 @@
 // The viewer's schema validation of a ~100 MB trial balance against xmllint's streaming validation
-// of the same file and schema, each timed as a whole process; prints the median of the runs'
-// ratios (target at most 1.1), then the open pass's time and its peak memory above the idle
-// process (goal: at most twice the file's size).
+// of the same file and schema; prints the median of the runs' ratios (target at most 1.1), then the
+// open pass's time and its peak memory above the idle process (goal: at most twice the file's
+// size), the data report's walk, and "Visualizar dados" clicked in the viewer window (goal: at most
+// three times the file).
 // Usage: bench_viewer [data folder]        the benchmark; the file and schemas are generated
 //                                          into the folder on first use
-//        bench_viewer --validate FILE XSD  one validation, as the viewer does it
+//        bench_viewer --validate FILE XSD  the file opened as the viewer opens it, then "Validar"'s
+//                                          work timed (the schema compiled, the file on disk read
+//                                          again and compared with the one held, validated); prints
+//                                          the seconds
 //        bench_viewer --open FILE          one open pass; prints the peak memory it added
-//        bench_viewer --report FILE        the whole data report of a trial balance as the viewer
-//                                          makes it (open, document let go, walk, rows, pages laid
-//                                          out packed, first page shown); prints its time, the
-//                                          peak memory it added, the pages' count, the open's peak
-//                                          and the peak once the report's data set is made
+//        bench_viewer --window FILE        the viewer window, shown offscreen, opens the file and
+//                                          "Visualizar dados" is clicked as the user does it: the
+//                                          report made on workers under the wait window, the real
+//                                          preview shown and closed once its first page is up, the
+//                                          document read again; prints the click's time, the peak
+//                                          memory above the window shown without a file (the open
+//                                          included), the open's peak, the peak while the preview
+//                                          was shown, the pages' count and the window's own memory
 //        bench_viewer --walk FILE          the data report's walk of a trial balance (the file read
 //                                          as the viewer holds it, the rows it prints kept); prints
 //                                          its time, the peak memory it added and the rows' count
 
 #include "bindings/SchemaPackage.h"
 #include "core/app/DataModule.h"
-#include "core/report/ReportPainter.h"
+#include "core/data/ClientDataSet.h"
+#include "core/ui/QtUserInteraction.h"
+#include "core/ui/ReportPreview.h"
 #include "core/xml/SchemaValidator.h"
 #include "xmlviewer/DataReport.h"
 #include "xmlviewer/XmlIndex.h"
+#include "xmlviewer/ui/TFormXmlEdit.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -55,19 +66,30 @@ qint64 peakKb() {
     return 0;
 }
 
-double runSeconds(const QString& program, const QStringList& arguments) {
+// Runs the program to its end; its output, or the bench stops when it fails.
+QByteArray run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const auto start = std::chrono::steady_clock::now();
     process.start(program, arguments);
     process.waitForFinished(-1);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const QByteArray output = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
-                     process.readAllStandardOutput().constData());
+        std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(program), qPrintable(arguments.value(0)),
+                     output.constData());
         std::exit(1);
     }
-    return elapsed;
+    return output;
+}
+
+double runSeconds(const QString& program, const QStringList& arguments) {
+    const auto start = std::chrono::steady_clock::now();
+    run(program, arguments);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fields a mode of this bench prints.
+QList<QByteArray> runFields(const QString& self, const QStringList& arguments) {
+    return run(self, arguments).trimmed().split(' ');
 }
 
 double median(std::vector<double> values) {
@@ -94,75 +116,85 @@ void writeLargeTrialBalance(const QString& golden, const QString& path) {
     out.write("</BalanceteContabilGeral>\n");
 }
 
-// The bench's user: says what a window would say on stderr and asks nothing.
-class BenchUser : public AbsentUser {
-public:
-    void showMessage(MessageIcon, const QString&, const QString& text) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-};
-
-// "Visualizar dados" as the viewer runs it on the file it holds, up to the pages laid out.
-int benchReport(const QString& path) {
+// The viewer window as the user meets it: it opens the file, "Visualizar dados" makes the report
+// and shows the real preview, which is closed once its first page is up; the document is then
+// read again.
+int benchWindow(const QString& path) {
+    const qint64 start = peakKb();
+    QtUserInteraction user;
+    xml::SchemaValidator validator;
+    ClientDataSet recent;
+    QTemporaryDir settings;
+    xmlviewer::TFormXmlEdit window({user,
+                                    validator,
+                                    {settings.path(), QStringLiteral("2014"), {}},
+                                    recent,
+                                    settings.filePath(QStringLiteral("recentes.xml")),
+                                    settings.path(),
+                                    {},
+                                    {}});
+    window.show();
+    QCoreApplication::processEvents();
     const qint64 idle = peakKb();
-    const auto start = std::chrono::steady_clock::now();
-    WorkProgress progress;
-    auto index = xmlviewer::XmlIndex::open(path, progress);
-    if (!index)
+    window.EditXmlFile->setEditText(path);
+    if (!window.btnLoadClick())
         return 2;
     const qint64 opened = peakKb() - idle;
-    BenchUser user;
-    // As the viewer does with a large document: its text goes to the report, the rest is let go
-    // until the report is closed.
-    QByteArray text = index->text();
-    const QString reference = index->schemaReference();
-    index.reset();
-    const auto report = xmlviewer::buildDataReport(path, std::move(text), reference, user);
-    if (!report)
+    qint64 previewing = 0;
+    int pages = 0;
+    QTimer close;
+    close.setInterval(50);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<ui::ReportPreviewDialog*>(top);
+                preview && preview->isVisible()) {
+                previewing = peakKb() - idle;
+                pages = preview->pageCount();
+                preview->reject();
+            }
+    });
+    close.start();
+    const auto clicked = std::chrono::steady_clock::now();
+    window.BitBtn3Click();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+    if (pages == 0 || !window.document())
         return 1;
-    const qint64 reported = peakKb() - idle;
-    report::ReportContext context;
-    context.fileName = path;
-    const report::PagedReport pages = report::layOutPaged(*report, context);
-    // The preview then unpacks and paints the page it shows.
-    QImage sheet(qRound(pages.paperSize.width() * 96 / 25.4), qRound(pages.paperSize.height() * 96 / 25.4),
-                 QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    report::paintPage(painter, pages.page(0));
-    painter.end();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %lld %zu %lld %lld\n", elapsed, peakKb() - idle,
-                static_cast<std::size_t>(pages.pageCount()), opened, reported);
+    std::printf("%.3f %lld %lld %lld %d %lld\n", elapsed, peakKb() - idle, opened, previewing, pages,
+                idle - start);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc > 2 && QByteArray(argv[1]) == "--report") {
-        // The layout measures with the real fonts: a GUI application without a screen.
+    if (argc > 2 && QByteArray(argv[1]) == "--window") {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication gui(argc, argv);
-        return benchReport(QString::fromLocal8Bit(argv[2]));
+        QApplication gui(argc, argv);
+        return benchWindow(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--validate")) {
-        // The viewer validates the bytes it read when it opened the file (the read is timed with
-        // the open pass): the mapping stands for them here without timing that read twice.
-        xml::SchemaValidator validator;
-        QFile mapped(args.value(2));
-        if (!mapped.open(QIODevice::ReadOnly))
+        WorkProgress progress;
+        const auto index = xmlviewer::XmlIndex::open(args.value(2), progress);
+        if (!index)
             return 2;
-        const uchar* bytes = mapped.map(0, mapped.size());
-        const xml::ValidationResult result = validator.validate(
-            args.value(3), QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), mapped.size()));
-        if (!result.valid())
+        xml::SchemaValidator validator;
+        const auto start = std::chrono::steady_clock::now();
+        validator.targetNamespace(args.value(3));
+        if (index->matchesDisk(progress) != true)
+            return 2;
+        const xml::ValidationResult result = validator.validate(args.value(3), index->text());
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!result.valid()) {
             std::printf("%s\n",
                         qPrintable(result.problem ? xml::invalidFileMessage(*result.problem) : QString()));
-        return result.valid() ? 0 : 1;
+            return 1;
+        }
+        std::printf("%.3f\n", elapsed);
+        return 0;
     }
     if (args.value(1) == QLatin1String("--walk")) {
         const qint64 idle = peakKb();
@@ -211,42 +243,36 @@ int main(int argc, char* argv[]) {
     std::vector<double> ratios;
     std::vector<double> ours;
     std::vector<double> theirs;
-    for (int run = 0; run < Runs; ++run) {
-        ours.push_back(runSeconds(self, {QStringLiteral("--validate"), file, xsd}));
+    for (int round = 0; round < Runs; ++round) {
+        ours.push_back(runFields(self, {QStringLiteral("--validate"), file, xsd}).value(0).toDouble());
         theirs.push_back(
             runSeconds(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"),
                                                    QStringLiteral("--schema"), xsd, file}));
         ratios.push_back(ours.back() / theirs.back());
     }
-    std::printf(
-        "Validation: program %.2f s, xmllint --stream %.2f s (medians); median ratio %.2f (target <= 1.10)\n",
-        median(ours), median(theirs), median(ratios));
+    std::printf("Validation (the file read again and compared, then validated): program %.2f s, xmllint "
+                "--stream %.2f s (medians); median ratio %.2f (target <= 1.10)\n",
+                median(ours), median(theirs), median(ratios));
 
-    QProcess open;
-    open.start(self, {QStringLiteral("--open"), file});
-    open.waitForFinished(-1);
-    const QList<QByteArray> fields = open.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> fields = runFields(self, {QStringLiteral("--open"), file});
     const double peakMb = fields.value(1).toDouble() / 1024;
     std::printf(
         "Open pass: %.2f s, %s elements, peak memory above idle %.1f MB = %.2f x the file (goal <= 2)\n",
         fields.value(0).toDouble(), fields.value(2).constData(), peakMb, peakMb / megabytes);
 
-    QProcess walk;
-    walk.start(self, {QStringLiteral("--walk"), file});
-    walk.waitForFinished(-1);
-    const QList<QByteArray> walked = walk.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> walked = runFields(self, {QStringLiteral("--walk"), file});
     const double walkMb = walked.value(1).toDouble() / 1024;
     std::printf("Data report walk: %.2f s, %s rows, peak memory above idle %.1f MB = %.2f x the file\n",
                 walked.value(0).toDouble(), walked.value(2).constData(), walkMb, walkMb / megabytes);
-    QProcess whole;
-    whole.start(self, {QStringLiteral("--report"), file});
-    whole.waitForFinished(-1);
-    const QList<QByteArray> reported = whole.readAllStandardOutput().trimmed().split(' ');
-    const double reportMb = reported.value(1).toDouble() / 1024;
-    std::printf(
-        "Data report with its pages laid out (open included): %.2f s, %s pages, peak memory above idle "
-        "%.1f MB = %.2f x the file (goal < 3); peak once its data set is made %.1f MB\n",
-        reported.value(0).toDouble(), reported.value(2).constData(), reportMb, reportMb / megabytes,
-        reported.value(4).toDouble() / 1024);
+
+    const QList<QByteArray> shown = runFields(self, {QStringLiteral("--window"), file});
+    const double shownMb = shown.value(1).toDouble() / 1024;
+    std::printf("\"Visualizar dados\" in the window (report made, preview shown and closed, document read "
+                "again): %.2f s, %s pages; peak memory above the window without a file, its open included, "
+                "%.1f MB = %.2f x the file (goal <= 3); the open alone %.1f MB, while the preview was shown "
+                "%.1f MB; the window itself %.1f MB\n",
+                shown.value(0).toDouble(), shown.value(4).constData(), shownMb, shownMb / megabytes,
+                shown.value(2).toDouble() / 1024, shown.value(3).toDouble() / 1024,
+                shown.value(5).toDouble() / 1024);
     return median(ratios) <= 1.1 ? 0 : 1;
 }

@@ -330,8 +330,8 @@ void orderRows(std::vector<QrbRow>& rows, const std::vector<QrbKey>& keys) {
     });
 }
 
-std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
-                                              const QString& schemaReference, UserInteraction& ui) {
+std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const QString& schemaReference,
+                                               UserInteraction& ui) {
     if (!QFileInfo(fileName).isFile()) {
         ui.warning(QStringLiteral("Arquivo não encontrado ") + fileName + QLatin1Char('!'));
         return std::nullopt;
@@ -341,12 +341,10 @@ std::optional<report::Report> buildDataReport(const QString& fileName, QByteArra
         ui.warning(QStringLiteral("O arquivo ") + fileName + QStringLiteral(" não é do tipo esperado!"));
         return std::nullopt;
     }
-    ViewerReport layout = ViewerReport::CADASTROS;
-    std::vector<QrbKey> order;
-    QString planningType;
+    DataReportPlan plan{*kind, ViewerReport::CADASTROS, {}, {}};
     switch (*kind) {
     case ReportKind::Cadastros:
-        order = {&QrbRow::TAG, &QrbRow::CAMPOS, &QrbRow::CORRENTE};
+        plan.order = {&QrbRow::TAG, &QrbRow::CAMPOS, &QrbRow::CORRENTE};
         break;
     case ReportKind::ContasCorrentes: {
         const int pressed = ui.askChoice(
@@ -356,35 +354,40 @@ std::optional<report::Report> buildDataReport(const QString& fileName, QByteArra
                            "TAG - Agrupa as informações das contas correntes por TIPO de Conta Corrente!"),
             {QStringLiteral("&CONTA"), QStringLiteral("&TAG"), QStringLiteral("&Cancelar")});
         if (pressed == 0) {
-            layout = ViewerReport::RELATORIO_CONTA;
-            order = {&QrbRow::CONTA};
+            plan.layout = ViewerReport::RELATORIO_CONTA;
+            plan.order = {&QrbRow::CONTA};
         } else if (pressed == 1) {
-            layout = ViewerReport::RELATORIO_TAG;
-            order = {&QrbRow::TAG, &QrbRow::CAMPOS, &QrbRow::CORRENTE};
+            plan.layout = ViewerReport::RELATORIO_TAG;
+            plan.order = {&QrbRow::TAG, &QrbRow::CAMPOS, &QrbRow::CORRENTE};
         } else {
             return std::nullopt;
         }
         break;
     }
     case ReportKind::ContasContabeis:
-        layout = ViewerReport::CONTA_CONTABIL;
-        order = {&QrbRow::CONTA};
+        plan.layout = ViewerReport::CONTA_CONTABIL;
+        plan.order = {&QrbRow::CONTA};
         break;
     case ReportKind::Planejamento:
-        layout = ViewerReport::PLANEJAMENTO;
-        order = {&QrbRow::TAG, &QrbRow::CORRENTE};
-        planningType = planningTypeOf(fileName);
+        plan.layout = ViewerReport::PLANEJAMENTO;
+        plan.order = {&QrbRow::TAG, &QrbRow::CORRENTE};
+        plan.planningType = planningTypeOf(fileName);
         break;
     }
+    return plan;
+}
 
+std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteArray text,
+                                             UserInteraction& ui) {
+    const bool contasContabeis = plan.kind == ReportKind::ContasContabeis;
     std::optional<std::vector<QrbRow>> rows;
     try {
         ui.runWork(QStringLiteral("Montando relatório..."), [&](WorkProgress& progress) {
             // A trial balance prints only the accounts with a final balance.
             RowFilter keep;
-            if (*kind == ReportKind::ContasContabeis)
+            if (contasContabeis)
                 keep = [](const QrbRow& row) { return row.SALDOATUAL && !row.SALDOATUAL->isZero(); };
-            rows = LE_NO_XML(text, *kind == ReportKind::ContasContabeis, &progress, keep);
+            rows = LE_NO_XML(text, contasContabeis, &progress, keep);
         });
     } catch (const xml::XmlRefused& e) {
         ui.warning(xml::invalidFileMessage(e.problem()));
@@ -397,8 +400,16 @@ std::optional<report::Report> buildDataReport(const QString& fileName, QByteArra
     text = QByteArray();
     if (!rows)
         return std::nullopt;
-    orderRows(*rows, order);
-    return report::viewerReport(layout, std::move(*rows), planningType);
+    orderRows(*rows, plan.order);
+    return report::viewerReport(plan.layout, std::move(*rows), plan.planningType);
+}
+
+std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
+                                              const QString& schemaReference, UserInteraction& ui) {
+    const auto plan = chooseDataReport(fileName, schemaReference, ui);
+    if (!plan)
+        return std::nullopt;
+    return makeDataReport(*plan, std::move(text), ui);
 }
 
 } // namespace audesp::xmlviewer

@@ -54,11 +54,29 @@ using QrbKey = QString report::QrbRow::*;
 // Orders by the keys as text (empty first); rows equal in every key keep their order.
 void orderRows(std::vector<report::QrbRow>& rows, const std::vector<QrbKey>& keys);
 
-// Steps of "Visualizar dados" once the document is open and well formed: the layout by the kind
-// of `schemaReference` (asking how to group a current-account document), the rows walked on a
-// worker behind "Montando relatório...", ordered and filtered as the layout prints them. Nullopt
-// when nothing is to print: the user was told why, or cancelled. `text` is let go once walked: a
-// caller that gives it up (moves it in, holding no other copy) frees it before the data set is made.
+// The report a document gets: its layout, the order of its rows and the planning type of its title.
+struct DataReportPlan {
+    ReportKind kind;
+    report::ViewerReport layout;
+    std::vector<QrbKey> order;
+    QString planningType;
+};
+
+// The first steps of "Visualizar dados" once the document is open and well formed: the layout by
+// the kind of `schemaReference`, asking how to group a current-account document. Nullopt when
+// there is nothing to print: the user was told why (a file gone, a kind without a report), or
+// cancelled.
+std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const QString& schemaReference,
+                                               UserInteraction& ui);
+
+// The rest: the rows walked on a worker behind "Montando relatório...", ordered and filtered as
+// the layout prints them. Nullopt when the user was told why nothing prints, or cancelled. `text`
+// is let go once walked: a caller that gives it up (moves it in, holding no other copy) frees it
+// before the data set is made.
+std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteArray text,
+                                             UserInteraction& ui);
+
+// Both steps.
 std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
                                               const QString& schemaReference, UserInteraction& ui);
 

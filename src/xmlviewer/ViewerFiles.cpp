@@ -34,7 +34,12 @@ QStringList recentFiles(ClientDataSet& cdsRecente, const QString& listFile) {
 std::optional<QString> loadRefusal(const QString& fileName) {
     if (fileName.trimmed().isEmpty())
         return QStringLiteral("Especifique o arquivo a ser aberto!");
-    if (!QFileInfo(fileName).isFile())
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral(
+                   "O Arquivo \"%1\" não é um arquivo comum (é uma pasta, um pipe ou um dispositivo)!")
+            .arg(fileName);
+    if (!info.isFile())
         return QStringLiteral("O Arquivo \"%1\" não existe ou não foi encontrado no caminho especificado!")
             .arg(fileName);
     return std::nullopt;

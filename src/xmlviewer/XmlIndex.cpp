@@ -1,5 +1,7 @@
 #include "xmlviewer/XmlIndex.h"
 
+#include "core/text/Cp1252.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,11 +61,10 @@ std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& prog
 
 // The first third of the progress: the file read in blocks, so that a cancel is heard.
 bool XmlIndex::readFile(WorkProgress& progress) {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw xml::XmlReadError(m_path, file.errorString());
-    const QFileInfo info(file);
-    m_fileSize = info.size();
+    QFile file;
+    xml::openRegularFile(file, m_path);
+    const QFileInfo info(m_path);
+    m_fileSize = file.size();
     m_modified = info.lastModified();
     progress.total = 3 * m_fileSize;
     QByteArray bytes(m_fileSize, Qt::Uninitialized);
@@ -86,14 +87,45 @@ bool XmlIndex::readFile(WorkProgress& progress) {
     };
     if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || starts("<\0", 2) || starts("\0<", 2))
         throw xml::XmlReadError(m_path, QString::fromUtf8(kUtf16));
-    // Only a text in Windows-1252 that does not say so is copied.
+    // Only a text in Windows-1252 that does not say so is copied; each of its bytes above ASCII
+    // grows, so the size tells.
     m_text = xml::parserText(std::move(bytes));
+    m_fromCp1252 = m_text.size() != m_fileSize;
     return true;
 }
 
 bool XmlIndex::changedOnDisk() const {
     const QFileInfo now(m_path);
     return !now.exists() || now.size() != m_fileSize || now.lastModified() != m_modified;
+}
+
+std::optional<bool> XmlIndex::matchesDisk(WorkProgress& progress) const {
+    QFile file;
+    try {
+        xml::openRegularFile(file, m_path);
+    } catch (const xml::XmlReadError&) {
+        return false;
+    }
+    progress.total = m_text.size();
+    QByteArray block(std::min(kReadBlock, m_text.size() + 1), Qt::Uninitialized);
+    qint64 at = 0;
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return at == m_text.size();
+        // Windows-1252 turns into UTF-8 a byte at a time: a block compares on its own.
+        const QByteArray read = QByteArray::fromRawData(block.constData(), got);
+        const QByteArray piece = m_fromCp1252 ? fromCp1252(read).toUtf8() : read;
+        if (piece.size() > m_text.size() - at ||
+            std::memcmp(m_text.constData() + at, piece.constData(), size_t(piece.size())) != 0)
+            return false;
+        at += piece.size();
+        progress.done = at;
+        if (progress.cancelRequested)
+            return std::nullopt;
+    }
 }
 
 bool XmlIndex::indexText(WorkProgress& progress) {

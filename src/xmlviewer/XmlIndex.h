@@ -27,13 +27,16 @@ public:
 
     // Reads and indexes `path`, then reads it through the hardened parser for its well-formedness
     // status. Returns null when the user cancelled through `progress`. Throws xml::XmlReadError
-    // when the file cannot be read, changes while it is read or is written in UTF-16.
+    // when the file cannot be read, is no regular file, changes while it is read or is written in
+    // UTF-16.
     static std::unique_ptr<XmlIndex> open(const QString& path, WorkProgress& progress);
 
     const QString& path() const { return m_path; }
     qint64 size() const { return m_text.size(); }
-    // The file on disk is no longer the one read: another size or modification time, or gone.
-    bool changedOnDisk() const;
+    // Whether the file on disk holds now the bytes that were read: read again and compared, since a
+    // copy that keeps size and modification time (cp -p, rsync, an unzip) says nothing by them. A
+    // file gone or unreadable does not. Nullopt when cancelled through `progress`.
+    std::optional<bool> matchesDisk(WorkProgress& progress) const;
 
     // The text is shown and searched by rows: a row is a line of the file, except that a line
     // longer than 1 MiB (a document written on one line) goes on over several rows, so that a
@@ -77,6 +80,8 @@ public:
 private:
     XmlIndex() = default;
     bool readFile(WorkProgress& progress);
+    // Another size or modification time than when it was opened, or gone.
+    bool changedOnDisk() const;
     bool indexText(WorkProgress& progress);
     qint64 startTagEnd(qint64 offset) const;
 
@@ -84,6 +89,7 @@ private:
     qint64 m_fileSize = 0;
     QDateTime m_modified;
     QByteArray m_text;
+    bool m_fromCp1252 = false; // the file's bytes were Windows-1252, held as UTF-8
     std::function<QString(QByteArrayView)> m_decode;
     std::vector<qint64> m_lineStarts;
     std::vector<int> m_continuationRows; // ascending: rows that go on with a line of the row before

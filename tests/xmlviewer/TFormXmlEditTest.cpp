@@ -6,6 +6,7 @@
 #include "core/report/ReportPainter.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
+#include "support/CountingEntityLoader.h"
 #include "support/GuiApplication.h"
 #include "support/PdfText.h"
 #include "support/ScriptedInteraction.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +25,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <tuple>
 
@@ -43,6 +48,13 @@ protected:
     QString write(const QString& name, const QByteArray& bytes) {
         dir.write(name, bytes);
         return dir.file(name);
+    }
+    // The collector's schema package, which AUDESP.INI names for the year.
+    void installCollector() {
+        xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")),
+                                QStringLiteral("2014"));
+        write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
     }
     bool load(TFormXmlEdit& window, const QString& path) {
         window.EditXmlFile->setEditText(path);
@@ -113,9 +125,7 @@ TEST_F(Viewer, SearchFindsOneHitPerLineAfterTheCaretThenStartsOver) {
 }
 
 TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
-    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
-    write(QStringLiteral("AUDESP.INI"),
-          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    installCollector();
     QFile golden(QStringLiteral(AUDESP_GOLDEN_DIR "/monthly/balancete.xml"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     QByteArray document = golden.readAll();
@@ -132,9 +142,7 @@ TEST_F(Viewer, ValidationPutsTheCaretOnTheError) {
 
 // "Validar" checks the file on disk: one replaced after it was opened is shown again first.
 TEST_F(Viewer, ValidationReloadsAFileChangedOnDisk) {
-    xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")), QStringLiteral("2014"));
-    write(QStringLiteral("AUDESP.INI"),
-          "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+    installCollector();
     const QByteArray valid = golden("monthly/balancete.xml");
     QByteArray invalid = valid;
     invalid.replace("<NatInicial>C</NatInicial>", "<NatInicial>C</NatInicial><Sobra/>");
@@ -156,6 +164,42 @@ TEST_F(Viewer, ValidationReloadsAFileChangedOnDisk) {
     EXPECT_TRUE(ui.texts()[1].startsWith(QStringLiteral("Arquivo inválido!"))) << ui.texts()[1].toStdString();
     EXPECT_EQ(window.document()->size(), 20);
     EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Error in:"));
+    EXPECT_TRUE(
+        window.xmlBar[2]->text().startsWith(QStringLiteral("Arquivo alterado no disco: recarregado.")));
+}
+
+// A copy kept by `cp -p`, rsync or an unzip has the old one's size and time: "Validar" still
+// checks the bytes on disk, and shows them first; the same bytes rewritten are not read again.
+TEST_F(Viewer, ValidationReadsTheBytesOnDiskWhateverTheirSizeAndTime) {
+    installCollector();
+    const QByteArray valid = golden("monthly/balancete.xml");
+    QByteArray invalid = valid;
+    invalid.replace("<NatInicial>C</NatInicial>", "<NatInicjal>C</NatInicjal>");
+    ASSERT_EQ(invalid.size(), valid.size());
+    const QString path = write(QStringLiteral("copia.xml"), valid);
+    const QDateTime written = QFileInfo(path).lastModified();
+    const auto replace = [&](const QByteArray& bytes) {
+        write(QStringLiteral("copia.xml"), bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    };
+    TFormXmlEdit window(services(ui));
+    ASSERT_TRUE(load(window, path));
+    const XmlIndex* first = window.document();
+
+    replace(valid);
+    window.BitBtn2Click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Arquivo validado!")});
+    EXPECT_EQ(window.document(), first);
+
+    replace(invalid);
+    window.BitBtn2Click();
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts()[1].startsWith(QStringLiteral("Arquivo inválido!"))) << ui.texts()[1].toStdString();
+    EXPECT_TRUE(ui.texts()[1].contains(QStringLiteral("NatInicjal")));
+    EXPECT_NE(window.document(), first);
+    EXPECT_TRUE(window.document()->line(window.MemoXml->caretLine()).contains(QStringLiteral("NatInicjal")));
     EXPECT_TRUE(
         window.xmlBar[2]->text().startsWith(QStringLiteral("Arquivo alterado no disco: recarregado.")));
 }
@@ -402,10 +446,7 @@ protected:
     }
 
     void SetUp() override {
-        xml::writeSchemaPackage(dir.file(QStringLiteral("coletor/cfg/Parametros/xsd")),
-                                QStringLiteral("2014"));
-        write(QStringLiteral("AUDESP.INI"),
-              "[PATH]\r\nFILEPRODUCAO2014=" + dir.file("coletor").toUtf8() + "\r\n");
+        installCollector();
         big = write(QStringLiteral("grande.xml"), *large);
         user.other = write(QStringLiteral("outro.xml"), "<outro><marca-final/></outro>");
     }
@@ -486,6 +527,39 @@ TEST_F(ViewerWhileWorking, ALargeDocumentIsLetGoWhileItsReportIsShownAndReadAgai
     EXPECT_EQ(window.xmlBar[1]->text(), QStringLiteral("OK"));
 }
 
+// Whether there is a report to make is known before a large document is let go: a document of a
+// kind without one, or a grouping question cancelled, keeps the document shown, never read again.
+TEST_F(ViewerWhileWorking, ALargeDocumentWithoutAReportToMakeIsKept) {
+    const struct {
+        const char* schema;
+        int press;
+        QString said;
+    } cases[] = {
+        {"AUDESP_BALANCOS_2015_A.XSD", -2, QStringLiteral(" não é do tipo esperado!")},
+        {"AUDESP_CONTASCORRENTES_2014_A.XSD", 2, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schema);
+        QByteArray text = *large;
+        text.replace("AUDESP_CONTASCONTABEIS_2014_A.XSD", c.schema);
+        const QString path = write(QStringLiteral("sem-relatorio.xml"), text);
+        text.clear();
+        WorkingUser asked;
+        TFormXmlEdit window(services(asked));
+        ASSERT_TRUE(load(window, path));
+        int letGo = 0;
+        QObject::connect(&window.treeModel(), &QAbstractItemModel::modelReset, [&letGo] { ++letGo; });
+        if (c.press >= 0)
+            asked.press(c.press);
+        window.BitBtn3Click();
+        EXPECT_EQ(letGo, 0);
+        EXPECT_TRUE(previewed.empty());
+        EXPECT_EQ(asked.texts().join(QLatin1Char('|')).endsWith(c.said), true)
+            << asked.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(asked.texts().isEmpty(), c.said.isEmpty());
+    }
+}
+
 TEST_F(ViewerWhileWorking, SearchKeepsItsFileAndTheUserWaits) {
     TFormXmlEdit window(services(user));
     ASSERT_TRUE(load(window, big));
@@ -494,6 +568,177 @@ TEST_F(ViewerWhileWorking, SearchKeepsItsFileAndTheUserWaits) {
     EXPECT_EQ(user.fileDialogs, 0);
     EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
     EXPECT_EQ(window.MemoXml->caretLine(), window.document()->lineCount() - 3);
+}
+
+// Files a user may be handed, each opened, shown, validated and reported as the user would, the
+// steps on workers: nothing expands or fetches an entity, crashes or hangs; each file gets its
+// view and a clear message.
+class HostileFiles : public Viewer {
+protected:
+    void SetUp() override { installCollector(); }
+};
+
+const QByteArray kTrialBalanceRoot =
+    "<BalanceteContabilGeral xmlns=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xsi:schemaLocation=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis "
+    "../dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD\">";
+
+QByteArray entityBomb() {
+    QByteArray text =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE BalanceteContabilGeral [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+    for (char entity = 'b'; entity <= 'j'; ++entity)
+        text += "<!ENTITY " + QByteArray(1, entity) + " \"" +
+                QByteArray("&" + QByteArray(1, char(entity - 1)) + ";").repeated(10) + "\">\n";
+    return text + "]>\n" + kTrialBalanceRoot + "&j;</BalanceteContabilGeral>\n";
+}
+
+// The month's trial balance, its records repeated on one line up to `bytes`.
+QByteArray oneLineTrialBalance(qsizetype bytes) {
+    const QByteArray text = golden("monthly/balancete.xml");
+    const qsizetype first = text.indexOf("  <MovimentoMensal>");
+    const qsizetype end = text.lastIndexOf("</BalanceteContabilGeral>");
+    QByteArray records = text.mid(first, end - first);
+    records.replace('\n', ' ');
+    QByteArray line = text.left(first);
+    line.replace('\n', ' ');
+    line.reserve(bytes + records.size() + 64);
+    while (line.size() < bytes)
+        line += records;
+    return line + "</BalanceteContabilGeral>\n";
+}
+
+TEST_F(HostileFiles, EachIsShownValidatedAndReported) {
+    QByteArray nested = kTrialBalanceRoot;
+    for (int i = 0; i < 10000; ++i)
+        nested += "<MovimentoMensal><ContaContabil>1</ContaContabil>";
+    nested += "<x>1</x>";
+    for (int i = 0; i < 10000; ++i)
+        nested += "</MovimentoMensal>";
+    nested += "</BalanceteContabilGeral>\n";
+    QByteArray bom = "\xEF\xBB\xBF" + golden("monthly/balancete.xml");
+    bom.replace("encoding=\"ISO-8859-1\"", "encoding=\"UTF-8\"");
+    QByteArray latin = golden("monthly/balancete.xml");
+    latin.replace("<!--*     QUARVELO", "<!--*     QUARVELO INFORMA\xC7\xC3O");
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kTrialBalanceRoot + "\n";
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* shown;      // found in the view
+        const char* status;     // the parse status
+        const char* validation; // the message's start, and its cause
+        const char* cause;
+        bool reported; // the report previewed, else refused with the validation's message
+    } cases[] = {
+        {"bomba.xml", entityBomb(), "&j;", "Error in: 2.1", "Arquivo inválido!", "DOCTYPE", false},
+        {"externa.xml",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">"
+         "<!ENTITY n SYSTEM \"http://127.0.0.1:9/x\">]>\n" +
+             kTrialBalanceRoot + "&e;&n;</BalanceteContabilGeral>\n",
+         "&e;&n;", "Error in: 2.1", "Arquivo inválido!", "DOCTYPE", false},
+        {"aninhado.xml", nested, "<x>1</x>", "OK", "Arquivo inválido!", "MovimentoMensal", true},
+        {"texto-20mb.xml",
+         kTrialBalanceRoot + "<Descritor>" + QByteArray(20 << 20, 'x') +
+             "</Descritor></BalanceteContabilGeral>\n",
+         "xxxxxxxxxx", "OK", "Arquivo inválido!", "Descritor", true},
+        {"bom.xml", bom, "BalanceteContabilGeral", "OK", "Arquivo validado!", "", true},
+        {"latin1.xml", latin, "INFORMAÇÃO", "OK", "Arquivo validado!", "", true},
+        {"bytes-invalidos.xml", utf8 + "<x>\xFF\xFE</x></BalanceteContabilGeral>\n", "<x>", "Error in: 3.4",
+         "Arquivo inválido!", "UTF-8", false},
+        {"controle.xml", utf8 + "<x>\x01</x></BalanceteContabilGeral>\n", "<x>", "Error in: 3.4",
+         "Arquivo inválido!", "Char value 1", false},
+        {"uma-linha.xml", oneLineTrialBalance(60 << 20), "</BalanceteContabilGeral>", "OK",
+         "Arquivo validado!", "", true},
+    };
+    const test::CountingEntityLoader loader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WorkingUser user;
+        TFormXmlEdit window(services(user));
+        window.show();
+        ASSERT_TRUE(load(window, write(QString::fromLatin1(c.file), c.bytes)));
+        EXPECT_TRUE(findWord(*window.document(), QString::fromUtf8(c.shown), 0));
+        EXPECT_TRUE(window.xmlBar[1]->text().startsWith(QLatin1String(c.status)))
+            << window.xmlBar[1]->text().toStdString();
+        window.PageControl1->setCurrentIndex(1);
+        window.XmlTree->expandAll();
+        EXPECT_GT(window.treeModel().rowsMade(), 0);
+        window.PageControl1->setCurrentIndex(0);
+
+        window.BitBtn2Click();
+        ASSERT_EQ(user.texts().size(), 1);
+        EXPECT_TRUE(user.texts()[0].startsWith(QString::fromUtf8(c.validation)))
+            << user.texts()[0].toStdString();
+        EXPECT_TRUE(user.texts()[0].contains(QLatin1String(c.cause))) << user.texts()[0].toStdString();
+
+        window.BitBtn3Click();
+        EXPECT_EQ(previewed.size(), c.reported ? 1u : 0u);
+        EXPECT_EQ(user.texts().size(), c.reported ? 1 : 2);
+        if (!c.reported) {
+            EXPECT_EQ(user.texts().value(1), user.texts()[0]);
+        }
+        previewed.clear();
+    }
+    EXPECT_EQ(loader.requests(), 0);
+}
+
+// What is no file at all, or is one no more when "Validar" runs, is said so; the file shown stays.
+TEST_F(HostileFiles, FoldersPipesAndFilesGoneOrCutShort) {
+    const QString folder = dir.file(QStringLiteral("pasta.xml"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = dir.file(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {folder, pipe}) {
+        test::ScriptedInteraction user;
+        TFormXmlEdit window(services(user));
+        EXPECT_FALSE(load(window, path));
+        user.choose(QString());
+        window.BitBtn2Click();
+        EXPECT_EQ(user.texts().join(QLatin1Char('|')).toStdString(),
+                  QStringLiteral("O Arquivo \"%1\" não é um arquivo comum (é uma pasta, um pipe ou um "
+                                 "dispositivo)!|Informe qual xml você deseja validar!")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_EQ(window.document(), nullptr);
+    }
+
+    const QByteArray valid = golden("monthly/balancete.xml");
+    const QString path = dir.file(QStringLiteral("balancete.xml"));
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        QString said;
+    } changes[] = {
+        {"emptied", [&] { QFile::resize(path, 0); }, QStringLiteral("Arquivo inválido! \rLINHA:1\r")},
+        {"cut in two", [&] { QFile::resize(path, valid.size() / 2); },
+         QStringLiteral("Arquivo inválido! \rLINHA:")},
+        {"deleted", [&] { QFile::remove(path); }, QStringLiteral("Informe qual xml você deseja validar!")},
+        {"a pipe now",
+         [&] {
+             QFile::remove(path);
+             ::mkfifo(QFile::encodeName(path).constData(), 0600);
+         },
+         QStringLiteral("Informe qual xml você deseja validar!")},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        QFile::remove(path);
+        write(QStringLiteral("balancete.xml"), valid);
+        WorkingUser user;
+        TFormXmlEdit window(services(user));
+        ASSERT_TRUE(load(window, path));
+        c.apply();
+        window.BitBtn2Click();
+        ASSERT_EQ(user.texts().size(), 1);
+        EXPECT_TRUE(user.texts()[0].startsWith(c.said)) << user.texts()[0].toStdString();
+        ASSERT_NE(window.document(), nullptr);
+        if (c.said.startsWith(QStringLiteral("Informe"))) {
+            EXPECT_EQ(user.fileDialogs, 1);
+            EXPECT_EQ(window.document()->size(), valid.size());
+        } else {
+            EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Error in:"));
+        }
+    }
 }
 
 } // namespace

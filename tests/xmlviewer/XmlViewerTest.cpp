@@ -7,6 +7,13 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +65,7 @@ TEST(ViewerFiles, LoadMessages) {
                         "caminho especificado!")
              .arg(dir.file(QStringLiteral("b.xml")))},
         {dir.path(),
-         QStringLiteral("O Arquivo \"%1\" não existe ou não foi encontrado no caminho especificado!")
+         QStringLiteral("O Arquivo \"%1\" não é um arquivo comum (é uma pasta, um pipe ou um dispositivo)!")
              .arg(dir.path())},
         {dir.file(QStringLiteral("a.xml")), std::nullopt},
     };
@@ -98,33 +105,76 @@ TEST(XmlIndex, CancelledOpenGivesNothing) {
 }
 
 // A file another program shortens after it was opened: the index keeps what it read and every read
-// of it survives; the change is seen by size or time.
-TEST(XmlIndex, FileShortenedAfterTheOpenIsSeenAndNeverPulledAway) {
+// of it survives; the file on disk is read again and compared, whatever its size and time say.
+TEST(XmlIndex, FileChangedAfterTheOpenIsSeenAndNeverPulledAway) {
     test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.xml"));
     QByteArray text = "<raiz>\n";
     while (text.size() < (3 << 20))
         text += "  <item><conta>111110100</conta></item>\n";
     text += "</raiz>\n";
     dir.write(QStringLiteral("a.xml"), text);
-    const auto index = opened(dir.file(QStringLiteral("a.xml")));
+    const auto index = opened(path);
     ASSERT_TRUE(index);
-    EXPECT_FALSE(index->changedOnDisk());
-    QFile::resize(dir.file(QStringLiteral("a.xml")), 100);
-    EXPECT_TRUE(index->changedOnDisk());
+    WorkProgress progress;
+    EXPECT_EQ(index->matchesDisk(progress), true);
+    QFile::resize(path, 100);
+    EXPECT_EQ(index->matchesDisk(progress), false);
     EXPECT_EQ(findWord(*index, QStringLiteral("ausente"), 0), std::nullopt);
     EXPECT_EQ(index->line(index->lineCount() - 2), QStringLiteral("</raiz>"));
 
-    // Rewritten with the same size: its modification time tells.
-    const auto again = opened(dir.file(QStringLiteral("a.xml")));
-    ASSERT_TRUE(again);
-    QFile file(dir.file(QStringLiteral("a.xml")));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    file.close();
-    EXPECT_TRUE(again->changedOnDisk());
-    QFile::remove(dir.file(QStringLiteral("a.xml")));
-    EXPECT_TRUE(again->changedOnDisk());
+    // One character changed, size and time kept; in a text of Windows-1252 that does not say so
+    // (held as UTF-8) too.
+    QByteArray undeclared = text;
+    undeclared.replace("<raiz>", "<ra\xEDz>").replace("</raiz>", "</ra\xEDz>");
+    for (const QByteArray& written : {text, undeclared}) {
+        SCOPED_TRACE(written.left(8).toStdString());
+        dir.write(QStringLiteral("a.xml"), written);
+        const auto again = opened(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->matchesDisk(progress), true);
+        const QDateTime time = QFileInfo(path).lastModified();
+        QByteArray changed = written;
+        changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
+        dir.write(QStringLiteral("a.xml"), changed);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(again->matchesDisk(progress), false);
+        QFile::remove(path);
+        EXPECT_EQ(again->matchesDisk(progress), false);
+    }
+    dir.write(QStringLiteral("a.xml"), text);
+    const auto last = opened(path);
+    ASSERT_TRUE(last);
+    progress.cancelRequested = true;
+    EXPECT_EQ(last->matchesDisk(progress), std::nullopt);
+}
+
+// A pipe put where the file was is refused at once: opening it to read would wait for a writer.
+TEST(XmlIndex, APipeOrAFolderIsRefusedUnread) {
+    test::TempDir dir;
+    const QString pipe = dir.file(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        auto open = std::async(std::launch::async, [&path] {
+            try {
+                opened(path);
+            } catch (const xml::XmlReadError& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        });
+        if (open.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Lets the waiting open go on, to fail the test rather than hang it.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);
+            ADD_FAILURE() << "the open waited";
+        }
+        EXPECT_TRUE(open.get().contains(QStringLiteral("não é um arquivo comum")));
+    }
 }
 
 TEST(XmlIndex, Utf16FileIsRefusedWithAClearMessage) {

@@ -6,11 +6,15 @@
 
 #include <QByteArrayMatcher>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -399,17 +403,29 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+void openRegularFile(QFile& file, const QString& path) {
+    // Without waiting: a pipe opened to read would wait for a writer that may never come.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw XmlReadError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw XmlReadError(path, QStringLiteral("não é um arquivo comum"));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw XmlReadError(path, file.errorString());
+    }
+}
+
 QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
     // A device or a pipe has no size to hold it to the cap, and may never end or never answer.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw XmlReadError(path, QStringLiteral("não é um arquivo comum"));
-    QFile file(path);
-    const qint64 size = info.size();
+    QFile file;
+    openRegularFile(file, path);
+    const qint64 size = file.size();
     if (size > maxBytes)
         throw XmlTooLarge(size, maxBytes);
-    if (!file.open(QIODevice::ReadOnly))
-        throw XmlReadError(path, file.errorString());
     // Read into one buffer of the measured size: the text is held once. The room beyond it lets
     // the caller grow the text where it stands; pages never written take no memory.
     QByteArray bytes;

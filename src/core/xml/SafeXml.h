@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <libxml/parser.h>
@@ -103,6 +104,11 @@ const char* parserEncoding(const QByteArray& text);
 // set) lacks, or, without encoding declaration, UTF-8 mixed with Windows-1252 bytes. Nothing when
 // the text can be taken as it is.
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
+
+// Opens `path` into `file` for reading when it is a regular file. A folder, a pipe or a device is
+// refused before anything waits on it (opening a pipe to read waits for a writer), also when one
+// took the file's place after it was looked at. Throws XmlReadError.
+void openRegularFile(QFile& file, const QString& path);
 
 // The file's bytes as written: an undeclared Windows-1252 text stays so, and the readers here
 // decode it (parserEncoding()) as they go, so it is never held twice. The buffer keeps room for

@@ -21,6 +21,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace audesp::xmlviewer {
 namespace {
 
@@ -28,6 +32,14 @@ namespace {
 constexpr qint64 kSearchOnWorker = qint64(4) << 20;
 // Above this size the document is let go while its data report is made and shown.
 constexpr qint64 kLetGoWhileReporting = qint64(16) << 20;
+
+// What a large document and its data report free is many blocks the allocator keeps for the
+// process; handed back to the system, they do not add to the next read of the document.
+void handBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QPushButton* button(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -225,7 +237,14 @@ void TFormXmlEdit::showStatus() {
 bool TFormXmlEdit::makeCurrent() {
     if (!m_document || m_document->path() != EditXmlFile->currentText())
         return btnLoadClick();
-    if (!m_document->changedOnDisk())
+    // The step works on the bytes on disk now, read again and compared with those shown.
+    const std::shared_ptr<const XmlIndex> shown = m_document;
+    std::optional<bool> same;
+    m_services.ui.runWork(QStringLiteral("Carregando Arquivo..."),
+                          [&](WorkProgress& progress) { same = shown->matchesDisk(progress); });
+    if (!same || shown != m_document)
+        return false;
+    if (*same)
         return true;
     // Another program rewrote the file: the step works on what is on disk now, shown first with
     // the caret where it was.
@@ -303,8 +322,11 @@ void TFormXmlEdit::BitBtn3Click() {
         return;
     }
     const QString fileName = reported->path();
+    // Asked before the document is let go: one without a report to make stays as it is shown.
+    const auto plan = chooseDataReport(fileName, reported->schemaReference(), m_services.ui);
+    if (!plan)
+        return;
     QByteArray text = reported->text();
-    const QString reference = reported->schemaReference();
     // A large document is let go while its report is made and shown, and read again afterwards:
     // the document, the report's rows and its pages held together would take several times the file.
     const bool letGo = reported->size() > kLetGoWhileReporting;
@@ -315,8 +337,9 @@ void TFormXmlEdit::BitBtn3Click() {
         MemoXml->setIndex(nullptr);
         m_document.reset();
         reported.reset();
+        handBackFreedMemory();
     }
-    if (auto report = buildDataReport(fileName, std::move(text), reference, m_services.ui)) {
+    if (auto report = makeDataReport(*plan, std::move(text), m_services.ui)) {
         report::ReportContext context;
         if (m_services.client)
             context.client = m_services.client();
@@ -326,7 +349,10 @@ void TFormXmlEdit::BitBtn3Click() {
         else
             ui::previewReport(*report, context, this, &m_services.ui);
     }
-    if (letGo && open(fileName))
+    if (!letGo)
+        return;
+    handBackFreedMemory();
+    if (open(fileName))
         MemoXml->select(std::min(line, m_document->lineCount() - 1), column);
 }
 

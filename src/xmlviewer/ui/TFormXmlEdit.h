@@ -89,7 +89,7 @@ private:
     bool open(const QString& fileName);
     void showStatus();
     // The file named in EditXmlFile, loaded unless it is the one shown; reloaded, with a note in
-    // the status bar, when the one shown has changed on disk since.
+    // the status bar, when the bytes on disk now differ from those shown.
     bool makeCurrent();
 
     ViewerServices m_services;
