@@ -33,11 +33,25 @@ protected:
             lines << QStringLiteral("Erro %1").arg(i);
         return report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
     }
+    // Some hundreds of pages: long enough to be cancelled while laid out or painted.
+    static report::Report largeLog() {
+        QStringList lines;
+        for (int i = 1; i <= 20000; ++i)
+            lines << QStringLiteral("Erro %1 com um texto comprido que ocupa a linha inteira").arg(i);
+        return report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    }
 
     report::ReportContext context{{QStringLiteral("PREFEITURA"), QStringLiteral("1"), QStringLiteral("RUA")},
                                   QDateTime(QDate(2014, 11, 3), QTime(9, 0)),
                                   QStringLiteral("AUDESP.xml")};
 };
+
+TFrmAguarde* shownWaitWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible())
+            return aguarde;
+    return nullptr;
+}
 
 // Pages of a PDF file written by the program.
 int pdfPages(const QByteArray& pdf) {
@@ -112,10 +126,7 @@ TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
 // With the user's interaction the pages are laid out under the wait window, whose cancel ends the
 // layout and shows nothing; left alone, the preview opens.
 TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
-    QStringList lines;
-    for (int i = 1; i <= 20000; ++i)
-        lines << QStringLiteral("Erro %1 com um texto comprido que ocupa a linha inteira").arg(i);
-    const report::Report large = report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    const report::Report large = largeLog();
     QtUserInteraction user;
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel);
@@ -124,12 +135,11 @@ TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
         QTimer poll;
         poll.setInterval(1);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible()) {
-                    waited = true;
-                    if (cancel && aguarde->cancelar()->isEnabled())
-                        aguarde->cancelar()->click();
-                }
+            if (TFrmAguarde* aguarde = shownWaitWindow()) {
+                waited = true;
+                if (cancel && aguarde->cancelar()->isEnabled())
+                    aguarde->cancelar()->click();
+            }
             if (auto* dialog = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget())) {
                 shown = dialog->windowTitle();
                 dialog->close();
@@ -147,10 +157,7 @@ TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
 // cancel: a cancelled save leaves the file that was there, a cancelled print leaves no output;
 // left alone, every page comes out.
 TEST_F(ReportPreview, PrintAndPdfPaintUnderTheWaitWindowWhichCancels) {
-    QStringList lines;
-    for (int i = 1; i <= 20000; ++i)
-        lines << QStringLiteral("Erro %1 com um texto comprido que ocupa a linha inteira").arg(i);
-    const report::Report large = report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    const report::Report large = largeLog();
     QtUserInteraction user;
     ui::ReportPreviewDialog dialog(report::layOutPaged(large, context), QStringLiteral("erros.pdf"), nullptr,
                                    &user);
@@ -175,13 +182,12 @@ TEST_F(ReportPreview, PrintAndPdfPaintUnderTheWaitWindowWhichCancels) {
             QTimer poll;
             poll.setInterval(1);
             QObject::connect(&poll, &QTimer::timeout, [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible()) {
-                        waited = true;
-                        progressSeen = std::max(progressSeen, aguarde->progresso()->value());
-                        if (cancel && aguarde->cancelar()->isEnabled() && progressSeen > 0)
-                            aguarde->cancelar()->click();
-                    }
+                if (TFrmAguarde* aguarde = shownWaitWindow()) {
+                    waited = true;
+                    progressSeen = std::max(progressSeen, aguarde->progresso()->value());
+                    if (cancel && aguarde->cancelar()->isEnabled() && progressSeen > 0)
+                        aguarde->cancelar()->click();
+                }
             });
             poll.start();
             const bool done = output();
