@@ -249,11 +249,12 @@ public:
     // The section's row once its values are in.
     void close(LogImage image = LogImage::Generated) { m_env.log.setImage(m_section, image); }
 
-    // A value's log row; then the cancel is served.
+    // A value's log row, one part of its section's bar; then the cancel is served.
     void logged(const char* text, const QString& amount, LogImage image) {
+        const int done = m_env.log.sectionDone();
         m_log.Insere(QString::fromUtf8(text) + amount);
         m_env.log.setCurrentImage(image);
-        m_env.log.stepSection();
+        m_env.log.setSectionDone(done + 1);
         m_env.ui().keepResponsive();
         m_env.stopIfCancelled();
     }

@@ -29,6 +29,11 @@ void RunLog::stepSection() {
     emit progressChanged();
 }
 
+void RunLog::setSectionDone(int done) {
+    m_sectionDone = done;
+    emit progressChanged();
+}
+
 void RunLog::setRunTotal(int total) {
     m_runTotal = total;
     m_runDone = 0;
@@ -37,6 +42,7 @@ void RunLog::setRunTotal(int total) {
 
 void RunLog::completeRun() {
     m_runDone = m_runTotal;
+    m_sectionDone = m_sectionTotal;
     emit progressChanged();
 }
 

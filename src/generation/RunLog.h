@@ -52,13 +52,17 @@ public:
     // Progresso: rows of the current section.
     void setSectionTotal(int total);
     void stepSection();
+    // The section's count set as it is: a value row of a section (Insere starts the count again)
+    // goes on from where the section was.
+    void setSectionDone(int done);
     int sectionTotal() const { return m_sectionTotal; }
     int sectionDone() const { return m_sectionDone; }
     // Progtotal: sections of the whole run.
     void setRunTotal(int total);
     int runTotal() const { return m_runTotal; }
     int runDone() const { return m_runDone; }
-    // The run is over: Progtotal full, whatever share of the planned sections it went through.
+    // The run is over: both bars full, whatever share of the planned sections and of the last
+    // section's rows it went through.
     void completeRun();
 
     // Insere: a new row for a section (the current document, the section's record count, the

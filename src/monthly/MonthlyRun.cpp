@@ -71,7 +71,7 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
 RunOutcome MonthlyRun::runDocuments() {
     const Closing closing(m_log, m_observer);
     const generation::MonthlyChoices& choices = m_context.choices;
-    if (!m_log.cancelRequested() && choices.ticked(generation::Item::Cadastros))
+    if (!cancelPending() && choices.ticked(generation::Item::Cadastros))
         registers();
 
     // In period 14 the trial balance keeps only the accounts the current-account detail staged.
@@ -82,7 +82,7 @@ RunOutcome MonthlyRun::runDocuments() {
     for (const auto& [step, kind] : order) {
         const generation::Item item = kind == DocumentKind::Contabil ? generation::Item::ContaContabil
                                                                      : generation::Item::ContaCorrente;
-        if (!m_log.cancelRequested() && choices.ticked(item))
+        if (!cancelPending() && choices.ticked(item))
             runStep(step, kind);
     }
     if (choices.ticked(generation::Item::Conciliacao))
@@ -108,7 +108,8 @@ void MonthlyRun::registers() {
                       "AND TIPO = 'CADASTRO' ",
                       c.entity(), c.mm(), c.ano));
     runStep(MonthlyStep::Cadastros, DocumentKind::Cadastro);
-    if (resendMarksExist() &&
+    // A Cancel pressed meanwhile is not lost under the question's box: the re-send is not offered.
+    if (!cancelPending() && resendMarksExist() &&
         m_log.ui().askYesNo(
             QStringLiteral("Atenção"),
             QStringLiteral("Deseja Gerar o Arquivo de Reenvio dos Cadastros Contábeis referente ao "
@@ -146,9 +147,16 @@ void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
     }
 }
 
+bool MonthlyRun::cancelPending() {
+    // A click on Cancel made while a step worked without the window's events waits in the queue:
+    // it is taken before the run looks, or it would come only after the run had ended.
+    m_log.ui().keepResponsive();
+    return m_log.cancelRequested();
+}
+
 RunOutcome MonthlyRun::finish() {
     UserInteraction& ui = m_log.ui();
-    if (m_log.cancelRequested()) {
+    if (cancelPending()) {
         ui.warning(QStringLiteral("Operação cancelada pelo usuário!"));
         return RunOutcome::Cancelled;
     }

@@ -65,6 +65,8 @@ private:
     bool resendMarksExist();
     void runStep(MonthlyStep step, DocumentKind kind);
     RunOutcome finish();
+    // Whether the Cancel button was pressed, the clicks made so far taken first.
+    bool cancelPending();
     // A pre-check's refusal: the box "Atenção" with a warning icon.
     bool refuse(const QString& text);
 

@@ -432,6 +432,23 @@ TEST_F(Run, ResendQuestionOnlyWithMarksOfTheMonth) {
     EXPECT_EQ(records(), QStringList{"1/04/2016/CADASTRO"});
 }
 
+// A Cancel pressed while the registers were written: the re-send is not offered, the run stops.
+TEST_F(Run, CancelDuringTheRegistersSkipsTheResendQuestion) {
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, REENVIO) VALUES (2, 2, '4')");
+    steps.script[MonthlyStep::Cadastros] = [](generation::MonthlyEnv& env) {
+        env.log.requestCancel();
+        return generation::StepResult::Written;
+    };
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 4,
+                             {generation::Item::Cadastros, generation::Item::ContaContabil})),
+              RunOutcome::Cancelled);
+    EXPECT_TRUE(ui.questions().empty());
+    EXPECT_EQ(steps.calls,
+              (std::vector<MonthlyStep>{MonthlyStep::Cadastros, MonthlyStep::SaldoEncerramento13}));
+    EXPECT_EQ(ui.texts(), QStringList{"Operação cancelada pelo usuário!"});
+    EXPECT_TRUE(records().isEmpty());
+}
+
 TEST_F(Run, GroupedEntitiesShareTheRecords) {
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
     addEntity(3, "FUNDO", 3, 5, "N");

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -451,9 +452,10 @@ protected:
         user.other = write(QStringLiteral("outro.xml"), "<outro><marca-final/></outro>");
     }
 
-    // While `step` runs, the user clicks the "Ver XML" tab and opens another file through "...";
-    // true when the wait window was still up at that moment.
-    bool actDuring(TFormXmlEdit& window, const std::function<void()>& step) {
+    // While `step` runs, the user clicks the "Ver XML" tab and opens another file through "...",
+    // after closing the wait window (Alt+F4) when `closeFirst`; true when the wait window was
+    // still up at that moment.
+    bool actDuring(TFormXmlEdit& window, const std::function<void()>& step, bool closeFirst = false) {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         bool acted = false;
@@ -463,6 +465,8 @@ protected:
             if (acted || !shownWaitWindow())
                 return;
             acted = true;
+            if (closeFirst)
+                shownWaitWindow()->windowHandle()->close();
             QTabBar* tabs = window.PageControl1->tabBar();
             userClick(tabs, tabs->tabRect(1).center());
             userClick(window.BitBtn1);
@@ -490,6 +494,20 @@ TEST_F(ViewerWhileWorking, ValidationKeepsItsFileAndTheUserWaits) {
     EXPECT_EQ(user.fileDialogs, 0);
     EXPECT_EQ(window.PageControl1->currentIndex(), 0);
     EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
+}
+
+// Alt+F4 on the wait window is its "Cancelar": the validation stops and is not called valid, and
+// the viewer takes no input until it has stopped.
+TEST_F(ViewerWhileWorking, ClosingTheWaitWindowCancelsTheValidation) {
+    TFormXmlEdit window(services(user));
+    ASSERT_TRUE(load(window, big));
+    EXPECT_TRUE(actDuring(
+        window, [&] { window.BitBtn2Click(); }, true));
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(user.fileDialogs, 0);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(window.document()->path().toStdString(), big.toStdString());
+    EXPECT_EQ(shownWaitWindow(), nullptr);
 }
 
 TEST_F(ViewerWhileWorking, DataReportKeepsItsFileAndTheUserWaits) {

@@ -4,8 +4,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
-#include <functional>
 #include <stdexcept>
 
 namespace audesp::report {
@@ -122,41 +122,70 @@ void paintPage(QPainter& painter, const Page& page) {
     painter.restore();
 }
 
+bool paintPages(QPainter& painter, QPagedPaintDevice& device, const PagedReport& report, int first, int last,
+                const LayoutProgress& progress) {
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            device.newPage();
+        paintPage(painter, report.page(i));
+        if (progress && !progress(i - first + 1, last - first + 1))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
-// Writes `count` pages, each got from `pageAt` when it is painted.
-void writePages(Orientation orientation, int count, const std::function<Page(int)>& pageAt,
-                const QString& path, const QString& title) {
-    QPdfWriter writer(path);
+// The PDF writer of A4 pages turned as `orientation` says, on `device`.
+void setUp(QPdfWriter& writer, Orientation orientation, const QString& title) {
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("AUDESP"));
     writer.setResolution(600);
     writer.setPageLayout(QPageLayout(
         QPageSize(QPageSize::A4),
         orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("cannot write the PDF file " + path.toStdString());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, pageAt(i));
-    }
-    if (!painter.end())
-        throw std::runtime_error("cannot write the PDF file " + path.toStdString());
+}
+
+std::runtime_error cannotWrite(const QString& path) {
+    return std::runtime_error("cannot write the PDF file " + path.toStdString());
 }
 
 } // namespace
 
 void writePdf(const LaidOutReport& report, const QString& path, const QString& title) {
-    writePages(
-        report.orientation, static_cast<int>(report.pages.size()), [&](int i) { return report.pages[i]; },
-        path, title);
+    QPdfWriter writer(path);
+    setUp(writer, report.orientation, title);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw cannotWrite(path);
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, report.pages[i]);
+    }
+    if (!painter.end())
+        throw cannotWrite(path);
 }
 
-void writePdf(const PagedReport& report, const QString& path, const QString& title) {
-    writePages(
-        report.orientation, report.pageCount(), [&](int i) { return report.page(i); }, path, title);
+bool writePdf(const PagedReport& report, const QString& path, const QString& title,
+              const LayoutProgress& progress) {
+    // Written beside and put in place whole: a stopped or failed write leaves the file that was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWrite(path);
+    QPdfWriter writer(&file);
+    setUp(writer, report.orientation, title);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw cannotWrite(path);
+    const bool whole = paintPages(painter, writer, report, 0, report.pageCount() - 1, progress);
+    if (!painter.end())
+        throw cannotWrite(path);
+    if (!whole)
+        return false;
+    if (!file.commit())
+        throw cannotWrite(path);
+    return true;
 }
 
 } // namespace audesp::report

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace audesp::report {
@@ -47,10 +48,20 @@ PagedReport layOutPaged(const Report& report, const ReportContext& context,
 // (a printer in full-page mode, a PDF writer without margins, an image of the paper's size).
 void paintPage(QPainter& painter, const Page& page);
 
+// Paints pages `first` to `last` (from 0) of `report` on the device `painter` has begun, a new
+// page before each but the first, each unpacked as it is painted. `progress` is told after each
+// page (done of the pages to paint); false from it stops the painting. On any thread with a
+// device that is not a widget. False when stopped.
+bool paintPages(QPainter& painter, QPagedPaintDevice& device, const PagedReport& report, int first, int last,
+                const LayoutProgress& progress = {});
+
 // Writes the pages to a PDF file of A4 pages; throws std::runtime_error when the file cannot be
 // written.
 void writePdf(const LaidOutReport& report, const QString& path, const QString& title = {});
-// The same from packed pages, unpacked one at a time.
-void writePdf(const PagedReport& report, const QString& path, const QString& title = {});
+// The same from packed pages, unpacked one at a time, told to `progress` page by page. The file
+// takes the whole document or stays as it was: false, the file untouched, when `progress` said
+// stop.
+bool writePdf(const PagedReport& report, const QString& path, const QString& title = {},
+              const LayoutProgress& progress = {});
 
 } // namespace audesp::report

@@ -1,13 +1,14 @@
 #include "core/ui/ReportPreview.h"
 
 #include "core/report/ReportPainter.h"
+#include "core/ui/QtUserInteraction.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -20,10 +21,24 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 namespace audesp::ui {
+
+namespace {
+
+// How far a layout or a painting got, told to the wait window; false once the user cancelled.
+report::LayoutProgress toldTo(WorkProgress& progress) {
+    return [&progress](qint64 done, qint64 total) {
+        progress.total = total;
+        progress.done = done;
+        return !progress.cancelRequested;
+    };
+}
+
+} // namespace
 
 // One page on a sheet of its paper's size at the screen's resolution.
 class PageView : public QWidget {
@@ -48,8 +63,13 @@ private:
     report::Page m_page;
 };
 
-ReportPreviewDialog::ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent)
-    : QDialog(parent), m_pages(std::move(pages)), m_pdfName(pdfName) {
+ReportPreviewDialog::ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent,
+                                         UserInteraction* ui)
+    : QDialog(parent), m_ui(ui), m_pages(std::move(pages)), m_pdfName(pdfName) {
+    if (!m_ui) {
+        m_ownUi = std::make_unique<QtUserInteraction>(this);
+        m_ui = m_ownUi.get();
+    }
     // Most of the screen, for a window manager that does not maximise a dialog (it would keep the
     // size of the tool bar alone).
     if (const QScreen* shown = screen()) {
@@ -113,6 +133,12 @@ void ReportPreviewDialog::showPage(int index) {
     m_scroll->ensureVisible(0, 0);
 }
 
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+UserInteraction& ReportPreviewDialog::ui() {
+    return *m_ui;
+}
+
 bool ReportPreviewDialog::print(QPrinter& printer) {
     // The layout already holds the margins: the printer paints on the whole sheet.
     printer.setFullPage(true);
@@ -121,25 +147,41 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
                                           ? QPageLayout::Landscape
                                           : QPageLayout::Portrait,
                                       QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        report::paintPage(painter, m_pages.page(i));
+    int first = 0;
+    int last = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage() - 1, 0, last);
+        last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : last, first, last);
     }
-    return painter.end();
+    bool whole = false;
+    bool ended = false;
+    ui().runWork(QStringLiteral("Imprimindo..."), [&](WorkProgress& progress) {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return;
+        whole = report::paintPages(painter, printer, m_pages, first, last, toldTo(progress));
+        if (!whole)
+            printer.abort();
+        ended = painter.end();
+    });
+    // A print into a file that stopped leaves none (where the job itself could not be aborted).
+    if (!whole && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    return whole && ended;
 }
 
 bool ReportPreviewDialog::saveAsPdf(const QString& path) {
+    const QString title = windowTitle();
     try {
-        report::writePdf(m_pages, path, windowTitle());
-        return true;
+        bool whole = false;
+        ui().runWork(QStringLiteral("Salvando Arquivo..."), [&](WorkProgress& progress) {
+            whole = report::writePdf(m_pages, path, title, toldTo(progress));
+        });
+        return whole;
     } catch (const std::runtime_error&) {
-        QMessageBox::warning(
-            this, QStringLiteral("AUDESP"),
-            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+        ui().warning(
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("AUDESP"));
         return false;
     }
 }
@@ -160,26 +202,20 @@ void ReportPreviewDialog::askAndSavePdf() {
 
 void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
                    UserInteraction* ui) {
+    QtUserInteraction windows(parent);
+    UserInteraction& user = ui ? *ui : windows;
     std::optional<report::PagedReport> pages;
-    if (ui) {
-        try {
-            ui->runWork(QStringLiteral("Montando páginas..."), [&](WorkProgress& progress) {
-                pages = report::layOutPaged(report, context, [&progress](qint64 done, qint64 total) {
-                    progress.total = total;
-                    progress.done = done;
-                    return !progress.cancelRequested;
-                });
-            });
-        } catch (const report::LayoutCancelled&) {
-            return;
-        }
-    } else {
-        pages = report::layOutPaged(report, context);
+    try {
+        user.runWork(QStringLiteral("Montando páginas..."), [&](WorkProgress& progress) {
+            pages = report::layOutPaged(report, context, toldTo(progress));
+        });
+    } catch (const report::LayoutCancelled&) {
+        return;
     }
     const QString base = QFileInfo(context.fileName).completeBaseName();
     ReportPreviewDialog dialog(std::move(*pages),
                                (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf"),
-                               parent);
+                               parent, ui);
     dialog.setWindowTitle(report.definition.title);
     dialog.exec();
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QPrinter;
@@ -18,26 +20,36 @@ class PageView;
 
 // The preview of laid-out report pages, opened maximised at 100 %: one page shown at a time and
 // unpacked only when shown, so that a report of thousands of pages is never held drawn. Its tool
-// bar moves between pages, prints ("Imprimir") and saves the pages as a PDF file ("Salvar PDF").
+// bar moves between pages, prints ("Imprimir") and saves the pages as a PDF file ("Salvar PDF"),
+// both painted on a worker under the wait window, with its progress and cancel.
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    // `pdfName` is the file name the save dialog proposes.
-    ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent = nullptr);
+    // `pdfName` is the file name the save dialog proposes. `ui` shows the wait window of printing
+    // and saving and tells the user when a file cannot be written; none: the dialog's own boxes.
+    ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent = nullptr,
+                        UserInteraction* ui = nullptr);
+    ~ReportPreviewDialog() override;
 
     int pageCount() const { return m_pages.pageCount(); }
     // The page shown, from 0.
     int currentPage() const { return m_current; }
     void showPage(int index);
-    // Writes the pages to `path`; false, after telling the user, when the file cannot be written.
+    // Writes the pages to `path`; false, after telling the user, when the file cannot be written,
+    // and false, the file as it was, when the user cancelled.
     bool saveAsPdf(const QString& path);
-    // Paints every page on `printer`, one page unpacked at a time; false when it cannot print.
+    // Paints the pages the printer's range names (every page when it names none) on `printer`, one
+    // page unpacked at a time; false when it cannot print or the user cancelled (the job is
+    // aborted; a print to a file leaves no file).
     bool print(QPrinter& printer);
 
 private:
     void askAndPrint();
     void askAndSavePdf();
+    UserInteraction& ui();
 
+    std::unique_ptr<UserInteraction> m_ownUi;
+    UserInteraction* m_ui = nullptr;
     report::PagedReport m_pages;
     QString m_pdfName;
     int m_current = -1;
@@ -47,9 +59,9 @@ private:
     QLabel* m_pageCount = nullptr;
 };
 
-// Lays the report out and previews it (modal). What the windows call to print a report. With `ui`
-// the pages are laid out on a worker under its wait window, with progress and cancel (a cancel
-// shows nothing).
+// Lays the report out and previews it (modal). What the windows call to print a report. The pages
+// are laid out on a worker under the wait window of `ui` (none: the window's own), with progress
+// and cancel (a cancel shows nothing).
 void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
                    UserInteraction* ui = nullptr);
 

@@ -1,5 +1,6 @@
 #include "core/ui/TFrmAguarde.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -91,6 +92,12 @@ void TFrmAguarde::showEvent(QShowEvent* event) {
         move(area.center() - rect().center());
     }
     QWidget::showEvent(event);
+}
+
+void TFrmAguarde::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!m_cancelar->isHidden() && m_cancelar->isEnabled())
+        m_cancelar->click();
 }
 
 ScopedAguarde::ScopedAguarde(QWidget* owner, const QString& message, Input input)

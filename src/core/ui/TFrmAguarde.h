@@ -37,6 +37,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Alt+F4 or the window manager's close button: the window stays until its step ends (it alone
+    // takes input meanwhile), and with a "Cancelar" the close is that button's press.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* m_label1 = nullptr;

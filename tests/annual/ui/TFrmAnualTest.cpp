@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -144,6 +145,23 @@ TEST_F(AnnualWindow, RunSavesAndPrintsTheLogByEntity) {
     EXPECT_GT(text.indexOf("Resultado Econômico"), entity);
     EXPECT_GT(text.indexOf("BALANÇO ORÇAMENTÁRIO"), entity);
     EXPECT_FALSE(text.contains("Descritor"));
+}
+
+// Both bars end full after the success box, and the section's bar goes through its values as they
+// are logged rather than starting again at each.
+TEST_F(AnnualWindow, BothBarsEndFullAndTheSectionBarCountsItsValues) {
+    window->ComboTipo->setCurrentIndex(0);
+    tick(Item::Balancos);
+    int sectionHighest = 0;
+    QObject::connect(window->Progresso, &QProgressBar::valueChanged,
+                     [&](int value) { sectionHighest = std::max(sectionHighest, value); });
+    window->btngerarClick();
+    ASSERT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+    for (const QProgressBar* bar : {window->Progresso, window->Progtotal}) {
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+    EXPECT_GE(sectionHighest, 4); // the four values of "BALANÇO PATRIMONIAL"
 }
 
 } // namespace

@@ -13,9 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -179,6 +181,49 @@ TEST_F(CoreUi, WorkOnAWorkerShowsItsProgressAndStopsOnCancel) {
     EXPECT_THROW(ui.runWork(QStringLiteral("Validando..."),
                             [](WorkProgress&) { throw std::runtime_error("arquivo ilegível"); }),
                  std::runtime_error);
+}
+
+// Alt+F4 or the window manager's close button on the wait window is its "Cancelar": the work is
+// asked to stop, and the wait window stays up, alone taking input, until the work has ended.
+TEST_F(CoreUi, ClosingTheWaitWindowCancelsTheWorkAndKeepsItUpUntilTheWorkEnds) {
+    QWidget owner;
+    owner.show();
+    QtUserInteraction ui(&owner);
+    std::atomic<bool> stopAsked = false;
+    std::atomic<bool> ended = false;
+    bool upAfterClose = false;
+    bool modalAfterClose = false;
+    QTimer::singleShot(200, [&] {
+        const auto shown = owner.findChildren<TFrmAguarde*>();
+        ASSERT_EQ(shown.size(), 1);
+        // As the window manager asks: through the platform, not by a call on the widget.
+        shown.front()->windowHandle()->close();
+        upAfterClose = shown.front()->isVisible();
+        modalAfterClose = QApplication::activeModalWidget() == shown.front();
+    });
+    ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
+        progress.total = 4;
+        for (int i = 0; i < 500 && !progress.cancelRequested; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stopAsked = progress.cancelRequested.load();
+        // Winding down takes a while: the wait window holds on until the work returns.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = true;
+    });
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(upAfterClose);
+    EXPECT_TRUE(modalAfterClose);
+    EXPECT_TRUE(owner.findChildren<TFrmAguarde*>().isEmpty());
+}
+
+// A wait window without a cancel (a step on the window thread) cannot be closed under its step.
+TEST_F(CoreUi, AWaitWindowWithoutCancelRefusesToClose) {
+    QWidget owner;
+    ScopedAguarde wait(&owner, QStringLiteral("Salvando Arquivo..."));
+    ASSERT_NE(wait.window(), nullptr);
+    wait.window()->windowHandle()->close();
+    EXPECT_TRUE(wait.window()->isVisible());
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.

@@ -8,12 +8,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace audesp;
 
@@ -29,11 +33,25 @@ protected:
             lines << QStringLiteral("Erro %1").arg(i);
         return report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
     }
+    // Some hundreds of pages: long enough to be cancelled while laid out or painted.
+    static report::Report largeLog() {
+        QStringList lines;
+        for (int i = 1; i <= 20000; ++i)
+            lines << QStringLiteral("Erro %1 com um texto comprido que ocupa a linha inteira").arg(i);
+        return report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    }
 
     report::ReportContext context{{QStringLiteral("PREFEITURA"), QStringLiteral("1"), QStringLiteral("RUA")},
                                   QDateTime(QDate(2014, 11, 3), QTime(9, 0)),
                                   QStringLiteral("AUDESP.xml")};
 };
+
+TFrmAguarde* shownWaitWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible())
+            return aguarde;
+    return nullptr;
+}
 
 // Pages of a PDF file written by the program.
 int pdfPages(const QByteArray& pdf) {
@@ -74,6 +92,12 @@ TEST_F(ReportPreview, ShowsOnePageAtATimeAndPrintsAndSavesThemAll) {
     printer.setOutputFileName(dir.file(QStringLiteral("impresso.pdf")));
     ASSERT_TRUE(dialog.print(printer));
     EXPECT_EQ(pdfPages(dir.read(QStringLiteral("impresso.pdf"))), dialog.pageCount());
+    // The pages the print dialog chose, and only those.
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setOutputFileName(dir.file(QStringLiteral("duas.pdf")));
+    ASSERT_TRUE(dialog.print(printer));
+    EXPECT_EQ(pdfPages(dir.read(QStringLiteral("duas.pdf"))), 2);
     dialog.close();
 }
 
@@ -102,10 +126,7 @@ TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
 // With the user's interaction the pages are laid out under the wait window, whose cancel ends the
 // layout and shows nothing; left alone, the preview opens.
 TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
-    QStringList lines;
-    for (int i = 1; i <= 20000; ++i)
-        lines << QStringLiteral("Erro %1 com um texto comprido que ocupa a linha inteira").arg(i);
-    const report::Report large = report::errorLogReport(lines, QStringLiteral("OUTUBRO/2014"));
+    const report::Report large = largeLog();
     QtUserInteraction user;
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel);
@@ -114,12 +135,11 @@ TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
         QTimer poll;
         poll.setInterval(1);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* aguarde = qobject_cast<TFrmAguarde*>(top); aguarde && aguarde->isVisible()) {
-                    waited = true;
-                    if (cancel && aguarde->cancelar()->isEnabled())
-                        aguarde->cancelar()->click();
-                }
+            if (TFrmAguarde* aguarde = shownWaitWindow()) {
+                waited = true;
+                if (cancel && aguarde->cancelar()->isEnabled())
+                    aguarde->cancelar()->click();
+            }
             if (auto* dialog = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget())) {
                 shown = dialog->windowTitle();
                 dialog->close();
@@ -130,6 +150,59 @@ TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
         poll.stop();
         EXPECT_TRUE(waited);
         EXPECT_EQ(shown.isEmpty(), cancel) << shown.toStdString();
+    }
+}
+
+// Printing and "Salvar PDF" paint the pages under the wait window, with its progress and its
+// cancel: a cancelled save leaves the file that was there, a cancelled print leaves no output;
+// left alone, every page comes out.
+TEST_F(ReportPreview, PrintAndPdfPaintUnderTheWaitWindowWhichCancels) {
+    const report::Report large = largeLog();
+    QtUserInteraction user;
+    ui::ReportPreviewDialog dialog(report::layOutPaged(large, context), QStringLiteral("erros.pdf"), nullptr,
+                                   &user);
+    ASSERT_GT(dialog.pageCount(), 100);
+    test::TempDir dir;
+    dir.write(QStringLiteral("salvo.pdf"), "%PDF-anterior");
+    const QString printed = dir.file(QStringLiteral("impresso.pdf"));
+    const std::function<bool()> outputs[] = {
+        [&] { return dialog.saveAsPdf(dir.file(QStringLiteral("salvo.pdf"))); },
+        [&] {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return dialog.print(printer);
+        },
+    };
+    for (const bool cancel : {true, false}) {
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(cancel);
+            int progressSeen = 0;
+            bool waited = false;
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (TFrmAguarde* aguarde = shownWaitWindow()) {
+                    waited = true;
+                    progressSeen = std::max(progressSeen, aguarde->progresso()->value());
+                    if (cancel && aguarde->cancelar()->isEnabled() && progressSeen > 0)
+                        aguarde->cancelar()->click();
+                }
+            });
+            poll.start();
+            const bool done = output();
+            poll.stop();
+            EXPECT_TRUE(waited);
+            EXPECT_GT(progressSeen, 0);
+            EXPECT_EQ(done, !cancel);
+        }
+        if (cancel) {
+            EXPECT_EQ(dir.read(QStringLiteral("salvo.pdf")), "%PDF-anterior");
+            EXPECT_FALSE(QFileInfo::exists(printed));
+        } else {
+            EXPECT_EQ(pdfPages(dir.read(QStringLiteral("salvo.pdf"))), dialog.pageCount());
+            EXPECT_EQ(pdfPages(dir.read(QStringLiteral("impresso.pdf"))), dialog.pageCount());
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -21,7 +22,9 @@
 #include <QToolButton>
 
 #include <QTreeWidget>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace audesp;
 using namespace audesp::monthly;
@@ -313,6 +316,75 @@ TEST_F(MonthlyWindow, RunWithoutChoicesStopsAtTheEntity) {
     window->btngerar->click();
     EXPECT_EQ(ui.texts(), QStringList{"Selecione a Entidade para Gerar o Movimento Isolado!!!"});
     EXPECT_TRUE(host.changes.empty());
+}
+
+// A user whose window stays responsive through the run as the program's does.
+class RespondingUser : public audesp::test::ScriptedInteraction {
+public:
+    void keepResponsive() override {
+        ScriptedInteraction::keepResponsive();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The trial balance and the current-account detail, each written; in `slow` the user clicks
+// "Cancelar" while the step works without letting the window's events run: the click waits in the
+// queue as the platform's would.
+class SlowSteps : public MonthlyDocumentSteps {
+public:
+    generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) override {
+        ran.push_back(step);
+        if (step != MonthlyStep::ContaContabil && step != MonthlyStep::ContaCorrente)
+            return generation::StepResult::NotWritten;
+        env.log.Insere(step == MonthlyStep::ContaContabil ? "Contas" : "Correntes");
+        env.log.setCurrentImage(generation::LogImage::Generated);
+        // The document is saved: a while without the window's events.
+        if (step == slow) {
+            const QPoint at = cancel->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(cancel, new QMouseEvent(type, at, cancel->mapToGlobal(at),
+                                                                    Qt::LeftButton, Qt::LeftButton, {}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return generation::StepResult::Written;
+    }
+    MonthlyStep slow = MonthlyStep::ContaContabil;
+    QWidget* cancel = nullptr;
+    std::vector<MonthlyStep> ran;
+};
+
+// A Cancel pressed while a step works, before the run ends, stops the run at its next step and
+// records and locks nothing: whether more steps follow or it was the last.
+TEST_F(MonthlyWindow, CancelPressedDuringASlowStepStopsTheRunAndRecordsNothing) {
+    const struct {
+        MonthlyStep slow;
+        std::vector<MonthlyStep> ran;
+    } cases[] = {
+        {MonthlyStep::ContaContabil, {MonthlyStep::ContaContabil, MonthlyStep::SaldoEncerramento13}},
+        {MonthlyStep::ContaCorrente,
+         {MonthlyStep::ContaContabil, MonthlyStep::ContaCorrente, MonthlyStep::SaldoEncerramento13}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.slow));
+        RespondingUser user;
+        SlowSteps slow;
+        MonthlyWindowServices services{db, kCnpj, user, host, slow, {}, {}, {}};
+        Tfrmmensais own(std::move(services));
+        own.show();
+        slow.slow = c.slow;
+        slow.cancel = own.BtnCancelar;
+        own.COMBOTIPO->setCurrentIndex(0);
+        own.RzMes->setCurrentIndex(2);
+        for (const generation::Item item : {generation::Item::ContaContabil, generation::Item::ContaCorrente})
+            own.RzCheckList1->item(static_cast<int>(item))->setCheckState(Qt::Checked);
+        own.btngerar->click();
+        EXPECT_EQ(slow.ran, c.ran);
+        EXPECT_EQ(user.texts(), QStringList{"Operação cancelada pelo usuário!"});
+        EXPECT_TRUE(column("SELECT TIPO FROM DESCRITOR").isEmpty());
+        EXPECT_EQ(entityLock(1), "<null>");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(own.runLog().cancelRequested());
+    }
 }
 
 } // namespace
