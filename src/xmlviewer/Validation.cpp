@@ -155,14 +155,14 @@ ValidationOutcome validateOpenFile(const XmlIndex& index, const QString& collect
     }
 
     xml::ValidationResult result;
-    ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
+    const bool finished = ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
         result = validator.validate(schema, index.text(), [&progress](qint64 done, qint64 total) {
             progress.done = done;
             progress.total = total;
             return !progress.cancelRequested;
         });
     });
-    if (result.cancelled)
+    if (result.cancelled || !finished)
         return {Validated::Cancelled, std::nullopt};
     if (result.problem)
         return refuse(*result.problem, ui);

@@ -397,8 +397,8 @@ TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
 // who answers the file dialog with `other`, counting the times it was opened.
 class WorkingUser : public test::ScriptedInteraction {
 public:
-    void runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
-        m_windows.runWork(message, work);
+    bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
+        return m_windows.runWork(message, work);
     }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override {
         ++fileDialogs;

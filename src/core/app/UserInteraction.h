@@ -59,11 +59,13 @@ public:
     // Runs `work` under the wait window `message`, with its progress and a cancel button. `work`
     // touches no database and no widget, so windows run it on a worker thread and stay responsive
     // meanwhile; it polls `cancelRequested` and returns early when it is set. What `work` throws
-    // reaches the caller. Without windows it runs here.
-    virtual void runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
+    // reaches the caller. Without windows it runs here. False when the user asked the step to stop,
+    // even after `work` had already finished: the step the user cancelled goes no further.
+    virtual bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
         const auto wait = showWait(message);
         WorkProgress progress;
         work(progress);
+        return !progress.cancelRequested;
     }
 
     // The system's usual boxes, titled "Atenção" unless told otherwise.

@@ -88,7 +88,7 @@ std::unique_ptr<WaitIndicator> QtUserInteraction::showWait(const QString& messag
     return std::make_unique<Shown>(m_parent, message);
 }
 
-void QtUserInteraction::runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
+bool QtUserInteraction::runWork(const QString& message, const std::function<void(WorkProgress&)>& work) {
     // The events that run below while the worker works are the wait window's only.
     ScopedAguarde aguarde(m_parent, message, ScopedAguarde::Input::OnlyWaitWindow);
     WorkProgress progress;
@@ -103,6 +103,7 @@ void QtUserInteraction::runWork(const QString& message, const std::function<void
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     done.get();
+    return !progress.cancelRequested;
 }
 
 } // namespace audesp

@@ -23,7 +23,7 @@ public:
     QString chooseFolder(const QString& title, const QString& folder) override;
     void keepResponsive() override;
     std::unique_ptr<WaitIndicator> showWait(const QString& message) override;
-    void runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override;
+    bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override;
 
     // The system's texts break lines with "\r"; Qt's labels want "\n".
     static QString displayText(const QString& text);

@@ -240,9 +240,10 @@ bool TFormXmlEdit::makeCurrent() {
     // The step works on the bytes on disk now, read again and compared with those shown.
     const std::shared_ptr<const XmlIndex> shown = m_document;
     std::optional<bool> same;
-    m_services.ui.runWork(QStringLiteral("Carregando Arquivo..."),
-                          [&](WorkProgress& progress) { same = shown->matchesDisk(progress); });
-    if (!same || shown != m_document)
+    const bool finished =
+        m_services.ui.runWork(QStringLiteral("Carregando Arquivo..."),
+                              [&](WorkProgress& progress) { same = shown->matchesDisk(progress); });
+    if (!finished || !same || shown != m_document)
         return false;
     if (*same)
         return true;
