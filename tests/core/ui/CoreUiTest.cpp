@@ -8,6 +8,9 @@
 #include "support/ScriptedInteraction.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -179,6 +182,33 @@ TEST_F(CoreUi, WorkOnAWorkerShowsItsProgressAndStopsOnCancel) {
     EXPECT_THROW(ui.runWork(QStringLiteral("Validando..."),
                             [](WorkProgress&) { throw std::runtime_error("arquivo ilegível"); }),
                  std::runtime_error);
+}
+
+// Qt's own dialogs speak the users' language: the buttons of a question and the file dialog.
+TEST_F(CoreUi, QtsOwnDialogsSpeakBrazilianPortuguese) {
+    auto* app = qobject_cast<AudespApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->qtTranslated());
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Atenção"), QStringLiteral("Deseja criar?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text(), "&Sim");
+    EXPECT_EQ(question.button(QMessageBox::No)->text(), u"&Não"_qs);
+    EXPECT_EQ(question.button(QMessageBox::Cancel)->text(), "Cancelar");
+
+    QFileDialog files(nullptr, QStringLiteral("Abrir"), QDir::tempPath(), QStringLiteral("XML (*.xml)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::ExistingFile);
+    QStringList labels;
+    for (const QLabel* label : files.findChildren<QLabel*>())
+        labels << label->text();
+    QStringList buttons;
+    for (const QPushButton* button : files.findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_TRUE(labels.contains(u"&Nome do arquivo:"_qs)) << labels.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join('|').toStdString();
+    // Dates and numbers of Qt's own widgets in the Brazilian way.
+    EXPECT_EQ(QLocale().name(), "pt_BR");
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.
