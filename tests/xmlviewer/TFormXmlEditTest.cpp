@@ -279,17 +279,17 @@ TEST_F(Viewer, DataReportOfEachKindPrints) {
          0,
          "CONTAS CORRENTES",
          {"Obs: Estão nesse XML", "não teve movimento no periodo", "TOTAL DO MOVIMENTO DO PERIODO",
-          "(150.00)"}},
+          "(150,00)"}},
         {"cc_tag.xml",
          correntes,
          1,
          "CONTAS CORRENTES",
-         {"Obs: Estão nesse XML", "CredorFornecedor_14", "(150.00)", "(*)"}},
+         {"Obs: Estão nesse XML", "CredorFornecedor_14", "(150,00)", "(*)"}},
         {"balancete.xml",
          golden("monthly/balancete.xml"),
          -1,
          "CONTAS CONTÁBEIS",
-         {"111110100", "521110000", "(50,000.00)", "22.50"}},
+         {"111110100", "521110000", "(50.000,00)", "22,50"}},
         {"AUDESP_PPA_INICIAL_2014.xml",
          golden("planning/ppa_inicial.xml"),
          -1,
@@ -343,8 +343,8 @@ TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
     const QString pdf = dir.file(QStringLiteral("cc.pdf"));
     report::writePdf(report::layOut(previewed[0].first, previewed[0].second), pdf);
     const QString text = test::pdfText(pdf);
-    // Block A: opening balances −150 + 30, debits 4.00, credits 2.00, final 0.50; block B alone.
-    for (const char* want : {"(120.00)", "4.00", "2.00", "0.50", "7.00"})
+    // Block A: opening balances −150 + 30, debits 4,00, credits 2,00, final 0,50; block B alone.
+    for (const char* want : {"(120,00)", "4,00", "2,00", "0,50", "7,00"})
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << "\n--- in ---\n" << text.toStdString();
 }
 

@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLocale>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
