@@ -52,14 +52,15 @@ std::vector<GridColumn> LookupTableModel::gridColumns(const std::vector<LookupCo
 QVariant LookupTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    if (role == Qt::DisplayRole && !m_columns.empty() && !m_columns[index.column()].format.isEmpty()) {
-        const Field field = dataSet().recordAt(index.row()).fieldByName(m_columns[index.column()].field);
-        if (!field.isNull())
-            return formatFloat(field.asDecimal(), m_columns[index.column()].format, m_settings);
-    }
-    // A grid of every field: amounts (two fixed places) show as the user reads money.
-    if (role == Qt::DisplayRole && m_columns.empty()) {
-        const Field field = dataSet().recordAt(index.row()).field(index.column());
+    // Amounts show as the user reads money: in their column's pattern, or, without one, those of
+    // two fixed places.
+    if (role == Qt::DisplayRole) {
+        const Record row = dataSet().recordAt(index.row());
+        const Field field =
+            m_columns.empty() ? row.field(index.column()) : row.fieldByName(m_columns[index.column()].field);
+        const QString format = m_columns.empty() ? QString() : m_columns[index.column()].format;
+        if (!field.isNull() && !format.isEmpty())
+            return shownAmount(field.asDecimal(), format, m_settings);
         if (!field.isNull() && field.type() == FieldType::Decimal && field.def().decimals == 2)
             return FORMATA_VALOR(field.asDecimal(), m_settings);
     }

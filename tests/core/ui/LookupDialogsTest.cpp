@@ -142,7 +142,7 @@ TEST_F(LookupDialogs, BankAccountLookupAsksBeforeReturningAClosedAccount) {
                          .data(LookupTableModel::SelectedBackgroundRole)
                          .isValid());
         EXPECT_EQ(dialog.gridpesquisa()->palette().color(QPalette::Highlight), QColor(247, 222, 156));
-        EXPECT_EQ(dialog.gridpesquisa()->model()->index(1, 5).data().toString(), "10.00");
+        EXPECT_EQ(dialog.gridpesquisa()->model()->index(1, 5).data().toString(), "10,00");
         selectRow(dialog.gridpesquisa(), 0);
         dialog.btnOk()->click();
         EXPECT_TRUE(dialog.isVisible()); // No keeps it open on the same row
@@ -233,7 +233,7 @@ TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
         EXPECT_EQ(dialog.LISTAEMP()->count(), 2);
         dialog.CheckORC()->click();
         EXPECT_EQ(dialog.encontrados()->text(), "2");
-        EXPECT_EQ(dialog.valorEmpenhado()->text(), "300.75");
+        EXPECT_EQ(dialog.valorEmpenhado()->text(), "300,75");
         dialog.CheckORC()->click();
         dialog.filterEdit(&CommitmentFilters::numped)->setText("12");
         dialog.filterEdit(&CommitmentFilters::codif)->setText("1");
@@ -241,8 +241,10 @@ TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
         EXPECT_EQ(dialog.filterEdit(&CommitmentFilters::numped)->text(), "00012/16");
         ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);
         EXPECT_EQ(dialog.encontrados()->text(), "1");
-        EXPECT_EQ(dialog.valorEmpenhado()->text(), "100.50");
-        EXPECT_EQ(dialog.valorPago()->text(), "100.50");
+        EXPECT_EQ(dialog.valorEmpenhado()->text(), "100,50");
+        EXPECT_EQ(dialog.valorPago()->text(), "100,50");
+        // The grid's amounts read as money too ("VALOR EMP").
+        EXPECT_EQ(dialog.grid()->model()->index(0, 8).data().toString(), "100,50");
         EXPECT_EQ(dialog.historico()->toPlainText(), "MATERIAL DE ESCRITORIO D'AGUA");
         QTest::keyClick(dialog.grid(), Qt::Key_Return);
     });
