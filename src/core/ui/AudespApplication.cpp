@@ -16,8 +16,9 @@ AudespApplication::AudespApplication(int& argc, char** argv) : QApplication(argc
     m_qtTranslated = m_qtTranslator.load(brazil, QStringLiteral("qt"), QStringLiteral("_"), folder) &&
                      installTranslator(&m_qtTranslator);
     if (!m_qtTranslated)
-        std::fprintf(stderr, "Qt's pt_BR translations are missing from %s (package qt6-translations-l10n): "
-                             "Qt's own dialogs stay in English.\n",
+        std::fprintf(stderr,
+                     "Qt's pt_BR translations are missing from %s (package qt6-translations-l10n): "
+                     "Qt's own dialogs stay in English.\n",
                      qPrintable(folder));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/ui/DataSetTableModel.h"
+#include "core/ui/GridSizing.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -146,6 +147,7 @@ QTableView* TFrmContaConciliacao::makeGrid(DataSetTableModel& model) {
                     dataSet.setRecNo(current.row() + 1);
             });
     connect(&model, &QAbstractItemModel::modelReset, grid, [this, grid, &dataSet] { follow(grid, dataSet); });
+    fitColumnsToContents(grid);
     return grid;
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/TfrmPesqContratos.h"
 #include "core/ui/TfrmlocalizaEmpenho.h"
 
+#include "support/GridTitles.h"
 #include "support/GuiApplication.h"
 #include "support/LookupFixture.h"
 #include "support/PrintQt.h"
@@ -189,6 +190,9 @@ TEST_F(LookupDialogs, ContractSearchCountsAndReturnsTheContract) {
         dialog.edtDtPub()->setText("10/03/2016");
         dialog.btnProcurar()->click();
         EXPECT_EQ(dialog.lblCount()->text(), "Registros Encontrados: 1");
+        EXPECT_EQ(titles(dialog.grid()->model()),
+                  (QStringList{u"Código"_qs, "Dt. Assinatura", u"Dt. Publicação"_qs, "Objeto",
+                               "Valor do Contrato"}));
         EXPECT_TRUE(dialog.btnOk()->isDefault());
         dialog.btnOk()->click();
     });
@@ -225,6 +229,33 @@ TEST_F(LookupDialogs, AmendmentListReturnsTheHighlightedRowAfterSorting) {
     });
     EXPECT_EQ(convenios.query1().fieldByName("CONVENIO").asInteger(), 2);
     EXPECT_EQ(convenios.query1().fieldByName("TIPO_R_C").asString(), "RECEBIDO");
+}
+
+// Every column of a lookup has a Portuguese title: the one its Part names, or one of the table of
+// titles instead of the raw column name.
+TEST_F(LookupDialogs, EveryLookupColumnHasAPortugueseTitle) {
+    TFrmpesqconta accounts(env());
+    TfrmlocalizaEmpenho commitments(env());
+    TFrmlocalizaConvenio agreements(env());
+    TFrmlocalizaConvenioAditamento agreementAmendments(env());
+    TFrmLocalizaContratoAditamento contractAmendments(env());
+    TFrmPesqFornecedor suppliers(env());
+    const std::pair<const char*, const QAbstractItemModel*> grids[] = {
+        {"contas", accounts.gridpesquisa()->model()},
+        {"empenhos", commitments.grid()->model()},
+        {"convenios", agreements.grid()->model()},
+        {"aditamentos de convenio", agreementAmendments.grid()->model()},
+        {"aditamentos de contrato", contractAmendments.grid()->model()},
+        {"fornecedores", suppliers.grid()->model()},
+    };
+    for (const auto& [name, model] : grids) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(model->columnCount(), 0);
+        EXPECT_EQ(rawTitles(model), QStringList{});
+    }
+    // Titles the Part gives stay.
+    EXPECT_EQ(agreements.grid()->model()->headerData(3, Qt::Horizontal).toString(), "TIPO CONVENIO");
+    EXPECT_EQ(commitments.grid()->model()->headerData(8, Qt::Horizontal).toString(), "VALOR EMP");
 }
 
 TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
