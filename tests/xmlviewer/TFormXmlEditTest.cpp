@@ -73,6 +73,15 @@ protected:
     ClientDataSet cds;
 };
 
+// Opened from the frame, the viewer covers the area the frame gives it, as the work windows do.
+TEST_F(Viewer, OpensOverTheAreaItIsGiven) {
+    QWidget area;
+    area.setGeometry(40, 30, 700, 520);
+    area.show();
+    TFormXmlEdit window(services(ui), &area);
+    EXPECT_EQ(window.geometry(), QRect(area.mapToGlobal(QPoint(0, 0)), area.size()));
+}
+
 TEST_F(Viewer, StatusBarShowsTheParseOfAFileBrokenOnLine12) {
     TFormXmlEdit window(services(ui));
     QByteArray text = "<raiz>\n";
