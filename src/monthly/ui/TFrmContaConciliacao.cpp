@@ -91,10 +91,10 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    QHBoxLayout* lowerFilters = filterRow(edcontasit, eddescricaosit);
-    lowerFilters->addWidget(new QLabel(QStringLiteral(
+    // The hint on a line of its own: beside the filters it squeezed the description's edit.
+    layout->addWidget(new QLabel(QStringLiteral(
         "Para gerar novamente uma conta já enviada, desbloqueie-a com o botão direito do mouse.")));
-    layout->addLayout(lowerFilters);
+    layout->addLayout(filterRow(edcontasit, eddescricaosit));
     DBGrid1 = makeGrid(*m_sitModel);
     layout->addWidget(DBGrid1, 1);
 
