@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libqt6printsupport6 qt6-qpa-plugins
+    qt6-base-dev libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n
     libxml2-dev libxml2-utils
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libgtest-dev libgmock-dev
@@ -21,6 +21,6 @@ done
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-echo "installing: ${missing[*]}"
+echo "installing: ${missing[*]} (on a fresh machine a few minutes; apt works quietly meanwhile)"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -12,16 +12,20 @@
 # beside the demo's own) and the journal volume of its monthly package (1,000,000 rows in the
 # year, or the number given after --large), modelled on the demo's own entries so that every
 # document still comes out clean. The generator is built here unless AUDESP_MAKE_LARGE names one
-# already built.
+# already built. Each step says on standard error what it does; the whole takes a few seconds
+# once the schema tool is built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$(mkdir -p "$1" && cd "$1" && pwd)"
+started=$SECONDS
+say() { echo "Demo: $*" >&2; }
 keep=""
 if [ "${2:-}" = "--keep" ]; then
     keep=1
     set -- "$1" "${@:3}"
 fi
 year=2016
+say "program folder and ini files in $demo"
 mkdir -p "$demo/program" "$demo/DURV_8/ARQ$year" "$demo/DURV_8/VELMOR" "$demo/xml" "$demo/coletor"
 if [ ! -f "$demo/program/Durv.ini" ]; then
     printf '[DURV]\r\nano=%s\r\nAno=%s\r\nCaminho_Base_Dados=%s/DURV_8/\r\n' "$year" "$year" "$demo" \
@@ -42,9 +46,11 @@ for key in "XSDOFICIAL=$xsd" "PASTA_ENTIDADES=$demo/entidades"; do
         END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
     mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
 done
+say "the collector's schema package of $year (coletor/cfg/Parametros/xsd)"
 AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
 
 # Documents of other entities for the loader ("Carrega XML Entidades" in the monthly window).
+say "other entities' documents to load (entidades/)"
 mkdir -p "$demo/entidades"
 cp "$root"/db/demo/entidades/*.xml "$demo/entidades/"
 
@@ -85,19 +91,24 @@ make_db() {
 }
 # The documents of the last session went with the records that named them.
 find "$demo/xml" -mindepth 1 -delete
+say "the year database DURV$year.FDB from db/durv_ano.sql and the demo's rows"
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
+say "the court's chart and events, TCE_PCASP.FDB"
 make_db "$demo/DURV_8/VELMOR/TCE_PCASP.FDB" tce_pcasp.sql WIN1252
+say "the court's tables, TCE.FDB"
 make_db "$demo/DURV_8/VELMOR/TCE.FDB" tce.sql WIN1252
 # The court's chart of accounts as the table definitions ship it; the program fills the year's
 # empty chart from it at start.
 iconv -f UTF-8 -t WINDOWS-1252 "$root/db/demo/PLANO_AUDESP.XML" > "$demo/DURV_8/VELMOR/PLANO_AUDESP.XML"
-echo "Demo made afresh in $demo." >&2
+echo "Demo made afresh in $demo ($((SECONDS - started)) s)." >&2
 if [ "${2:-}" = "--large" ]; then
     generator="${AUDESP_MAKE_LARGE:-}"
     if [ -z "$generator" ]; then
+        say "building the large municipality's generator"
         cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
-        cmake --build "$root/build" --target make_large_municipality >/dev/null
+        cmake --build "$root/build" --target make_large_municipality >&2
         generator="$root/build/bench/make_large_municipality"
     fi
+    say "the large municipality's chart and ${3:-1000000} journal rows (several minutes at a million rows)"
     "$generator" "$demo/DURV_8/ARQ$year/DURV$year.FDB" ${3:+"$3"}
 fi

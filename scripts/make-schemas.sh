@@ -15,8 +15,9 @@ year="${2:-$(date +%Y)}"
 # must not start together in one build folder.
 tool="${AUDESP_MAKE_SCHEMAS:-}"
 if [ -z "$tool" ]; then
+    # The build shows its progress (standard error): from nothing it takes minutes.
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
-    cmake --build "$root/build" --target audesp_make_schemas >/dev/null
+    cmake --build "$root/build" --target audesp_make_schemas >&2
     tool="$root/build/src/app/audesp_make_schemas"
 fi
 "$tool" "$1" "$year"

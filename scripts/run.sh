@@ -11,10 +11,13 @@ if [ "${1:-}" = "--fresh-demo" ]; then
     shift
 fi
 "$root/scripts/install-deps.sh"
-# Only the program: the demo needs nothing else of the build.
-"$root/scripts/build.sh" audesp
+# Only the program and the schema tool the demo runs. The first build compiles everything they
+# need (minutes, see README.md); later ones only what changed.
+echo "Building the program (the build shows its progress)..." >&2
+"$root/scripts/build.sh" audesp audesp_make_schemas
 demo="${AUDESP_DEMO_DIR:-$root/build/demo}"
-"$root/scripts/make-demo.sh" "$demo" $keep
+AUDESP_MAKE_SCHEMAS="$root/build/src/app/audesp_make_schemas" "$root/scripts/make-demo.sh" "$demo" $keep
+echo "Starting the program..." >&2
 export AUDESP_HOME="$demo/program"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec xvfb-run -a "$root/build/src/app/audesp" 1 DEMO "$@"

@@ -79,7 +79,8 @@ Written writeAmount(generation::RunLog& log, TXMLMetasFiscais_t& goals, const Am
     const auto it = amounts.find(QString::fromLatin1(row.code));
     const Written written{it == amounts.end() ? Decimal() : it->second, it != amounts.end()};
     (goals.*row.set)(written.value);
-    log.Insere(QString::fromUtf8(row.label) + written.value.toString(2));
+    // The document takes the amount as the schema wants it, the log as the user reads money.
+    log.Insere(QString::fromUtf8(row.label) + FORMATA_VALOR(written.value));
     log.setCurrentImage(written.found ? LogImage::Generated : LogImage::Incorrect);
     log.stepSection();
     return written;

@@ -13,6 +13,10 @@ fail() { echo "$1"; exit 1; }
 
 "$root/scripts/make-demo.sh" "$work" --keep 2>"$work/said" >/dev/null
 grep -q "Demo made afresh" "$work/said" || fail "a missing demo was not made: $(cat "$work/said")"
+# Its making says each step as it comes, not minutes of silence.
+for step in "schema package" "year database DURV2016.FDB" "TCE_PCASP.FDB" "TCE.FDB"; do
+    grep -q "^Demo: .*$step" "$work/said" || fail "the making did not say its step '$step': $(cat "$work/said")"
+done
 # A session: a document recorded and written.
 query "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', '03', '2016', 'SESSAO'); COMMIT;" >/dev/null
 [ "$(query "SELECT COUNT(*) FROM DESCRITOR WHERE TIPO = 'SESSAO';")" = 1 ] || fail "the session's row was not written"

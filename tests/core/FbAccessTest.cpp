@@ -291,6 +291,15 @@ TEST_P(FbCharsetTest, TextRoundTrips) {
     EXPECT_EQ(rs.asString("SIGLA"), QStringLiteral("ç   "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, FbCharsetTest, ::testing::Values("UTF8", "WIN1252", "ISO8859_1"));
+// A column named with accents in the statement keeps its name: a grid shows it as its title.
+TEST_P(FbCharsetTest, AnAccentedAliasKeepsItsName) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, "SELECT 1 AS \"ESPECIFICAÇÃO\" FROM RDB$DATABASE");
+    FbResultSet rs = st.open();
+    ASSERT_EQ(rs.columns().size(), 1u);
+    EXPECT_EQ(rs.columns()[0].name, u"ESPECIFICAÇÃO"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, FbCharsetTest, ::testing::Values("", "UTF8", "WIN1252", "ISO8859_1"));
 
 } // namespace

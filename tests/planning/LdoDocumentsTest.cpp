@@ -71,12 +71,12 @@ TEST_F(Ldo, TheInitialDocumentTakesTheLawTheProgramsAndTheGoalsOfTheTables) {
     EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
     xml::test::expectGoldenFile(xml, QStringLiteral("ldo_inicial.xml"));
     EXPECT_EQ(rows(), (QStringList{"Descritor|1", "Lei: 3.250/2015|1", "Quantidade de Programas: 2|1",
-                                   "MetasFiscais - Metas Receitas Anuais........: 7100000.00|1",
-                                   "MetasFiscais - Metas Despesas Anuais.......: 6900000.00|1",
-                                   "MetasFiscais - Resultado Primário.............: 150000.00|1",
-                                   "MetasFiscais - Resultado Nominal.............: -50000.00|1",
-                                   "MetasFiscais - Montante da Divida Flutuante.: 350000.00|1",
-                                   "MetasFiscais - Montante da Divida Fundada.: 1200000.00|1",
+                                   "MetasFiscais - Metas Receitas Anuais........: 7.100.000,00|1",
+                                   "MetasFiscais - Metas Despesas Anuais.......: 6.900.000,00|1",
+                                   "MetasFiscais - Resultado Primário.............: 150.000,00|1",
+                                   "MetasFiscais - Resultado Nominal.............: -50.000,00|1",
+                                   "MetasFiscais - Montante da Divida Flutuante.: 350.000,00|1",
+                                   "MetasFiscais - Montante da Divida Fundada.: 1.200.000,00|1",
                                    "ListaProgramaPriorizados|1", "        Programa: 0001 PROGRAMA 0001|1",
                                    "        Programa: 0002 PROGRAMA 0002|1"}));
 }
@@ -168,8 +168,8 @@ TEST_F(Ldo, AFloatingDebtStoredAsZeroIsFoundButLogged) {
     debts("0");
     EXPECT_EQ(initial(), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(), kFloatingZero);
-    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Divida Flutuante.: 0.00|1"));
-    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Divida Fundada.: 1200000.00|1"));
+    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Divida Flutuante.: 0,00|1"));
+    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Divida Fundada.: 1.200.000,00|1"));
     EXPECT_TRUE(written(kInicial).contains("<MontanteDaDividaFlutuante>0.00</MontanteDaDividaFlutuante>"));
 }
 

@@ -86,6 +86,15 @@ protected:
     ClientDataSet cds;
 };
 
+// Opened from the frame, the viewer covers the area the frame gives it, as the work windows do.
+TEST_F(Viewer, OpensOverTheAreaItIsGiven) {
+    QWidget area;
+    area.setGeometry(40, 30, 700, 520);
+    area.show();
+    TFormXmlEdit window(services(ui), &area);
+    EXPECT_EQ(window.geometry(), QRect(area.mapToGlobal(QPoint(0, 0)), area.size()));
+}
+
 TEST_F(Viewer, StatusBarShowsTheParseOfAFileBrokenOnLine12) {
     TFormXmlEdit window(services(ui));
     QByteArray text = "<raiz>\n";
@@ -324,17 +333,17 @@ TEST_F(Viewer, DataReportOfEachKindPrints) {
          0,
          "CONTAS CORRENTES",
          {"Obs: Estão nesse XML", "não teve movimento no periodo", "TOTAL DO MOVIMENTO DO PERIODO",
-          "(150.00)"}},
+          "(150,00)"}},
         {"cc_tag.xml",
          correntes,
          1,
          "CONTAS CORRENTES",
-         {"Obs: Estão nesse XML", "CredorFornecedor_14", "(150.00)", "(*)"}},
+         {"Obs: Estão nesse XML", "CredorFornecedor_14", "(150,00)", "(*)"}},
         {"balancete.xml",
          golden("monthly/balancete.xml"),
          -1,
          "CONTAS CONTÁBEIS",
-         {"111110100", "521110000", "(50,000.00)", "22.50"}},
+         {"111110100", "521110000", "(50.000,00)", "22,50"}},
         {"AUDESP_PPA_INICIAL_2014.xml",
          golden("planning/ppa_inicial.xml"),
          -1,
@@ -388,8 +397,8 @@ TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
     const QString pdf = dir.file(QStringLiteral("cc.pdf"));
     report::writePdf(report::layOut(previewed[0].first, previewed[0].second), pdf);
     const QString text = test::pdfText(pdf);
-    // Block A: opening balances −150 + 30, debits 4.00, credits 2.00, final 0.50; block B alone.
-    for (const char* want : {"(120.00)", "4.00", "2.00", "0.50", "7.00"})
+    // Block A: opening balances −150 + 30, debits 4,00, credits 2,00, final 0,50; block B alone.
+    for (const char* want : {"(120,00)", "4,00", "2,00", "0,50", "7,00"})
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << "\n--- in ---\n" << text.toStdString();
 }
 

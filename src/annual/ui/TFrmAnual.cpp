@@ -77,6 +77,8 @@ QWidget* TFrmAnual::buildChoices() {
     auto* documents = new QGroupBox(QStringLiteral("Contas Anuais"));
     auto* list = new QVBoxLayout(documents);
     CkAnual = new QListWidget;
+    // As wide as the longest document's name: the choices column never cuts it.
+    CkAnual->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     for (const char16_t* text : kItems) {
         auto* item = new QListWidgetItem(QString::fromUtf16(text), CkAnual);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);

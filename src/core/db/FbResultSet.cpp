@@ -2,6 +2,7 @@
 
 #include "core/db/DbStatistics.h"
 #include "core/db/FbApi.h"
+#include "core/text/Cp1252.h"
 
 #include <ibase.h>
 
@@ -72,7 +73,7 @@ QTime decodeTime(ISC_TIME value) {
 
 FbResultSet::FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadata* metadata,
                          Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                         QString statement)
+                         QString statement, bool namesCp1252)
     : m_cursor(cursor), m_metadata(metadata), m_attachment(attachment), m_transaction(transaction),
       m_statement(std::move(statement)) {
     fb::Status status;
@@ -91,9 +92,12 @@ FbResultSet::FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadat
         m_fields.push_back(f);
 
         FbColumn c;
-        c.name = QString::fromUtf8(metadata->getAlias(status.get(), i));
-        c.field = QString::fromUtf8(metadata->getField(status.get(), i));
-        c.relation = QString::fromUtf8(metadata->getRelation(status.get(), i));
+        const auto name = [namesCp1252](const char* bytes) {
+            return namesCp1252 ? fromCp1252(QByteArray(bytes)) : QString::fromUtf8(bytes);
+        };
+        c.name = name(metadata->getAlias(status.get(), i));
+        c.field = name(metadata->getField(status.get(), i));
+        c.relation = name(metadata->getRelation(status.get(), i));
         c.type = typeOf(f.type, f.scale, f.subType);
         c.scale = c.type == FbType::Decimal ? -f.scale : 0;
         c.length = c.type == FbType::Text ? static_cast<int>(f.charLength) : 0;

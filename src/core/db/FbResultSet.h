@@ -77,8 +77,11 @@ private:
         unsigned nullOffset = 0;
         int subType = 0;
     };
+    // `namesCp1252`: the attachment's text travels as Windows-1252, and so do the column names
+    // the engine hands back from the statement's text.
     FbResultSet(Firebird::IResultSet* cursor, Firebird::IMessageMetadata* metadata,
-                Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, QString statement);
+                Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, QString statement,
+                bool namesCp1252);
     int require(const QString& name) const;
     const Field& field(int index) const;
     QByteArray readBlob(int index) const;

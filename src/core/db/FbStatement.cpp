@@ -365,7 +365,7 @@ FbResultSet FbStatement::open() {
         }
         inMeta->release();
         return FbResultSet(cursor, outMeta, m_transaction.attachment()->handle(), m_transaction.handle(),
-                           m_sql);
+                           m_sql, m_transaction.attachment()->textIsCp1252());
     });
 }
 

@@ -1,14 +1,11 @@
 #include "core/report/NumberFormat.h"
 
-#include "core/text/FormatSettings.h"
+#include "core/text/Utils.h"
 
 namespace audesp::report {
 
-QString formatNumber(const Decimal& value, const QString& pattern, QChar decimalPoint, QChar thousands) {
-    FormatSettings settings;
-    settings.decimalSeparator = decimalPoint;
-    settings.thousandSeparator = thousands;
-    return formatFloat(value, pattern, settings);
+QString formatNumber(const Decimal& value, const QString& pattern) {
+    return shownAmount(value, pattern);
 }
 
 } // namespace audesp::report

@@ -21,9 +21,8 @@ std::optional<long long> wholeNumber(const QString& text) {
 
 } // namespace
 
-QString FORMATA_VALOR(const Money& amount, const FormatSettings& settings) {
-    const QString formatted = formatFloat(amount, u"#,0.00;-#,0.00", settings);
-    QString out = formatted;
+QString shownAmount(const Money& amount, QStringView pattern, const FormatSettings& settings) {
+    QString out = formatFloat(amount, pattern, settings);
     for (QChar& c : out) {
         if (c == QLatin1Char('.'))
             c = QLatin1Char(',');
@@ -31,6 +30,10 @@ QString FORMATA_VALOR(const Money& amount, const FormatSettings& settings) {
             c = QLatin1Char('.');
     }
     return out;
+}
+
+QString FORMATA_VALOR(const Money& amount, const FormatSettings& settings) {
+    return shownAmount(amount, u"#,0.00;-#,0.00", settings);
 }
 
 AdjustedCode AJUSTA_CODIGO_264_265(const QString& code) {

@@ -11,6 +11,10 @@
 // program version and folders.
 namespace audesp {
 
+// An amount as the user reads it: `pattern` (see formatFloat) under `settings`, then every "."
+// and "," exchanged, so the program's separators print as the Brazilian ones: «1.234,50».
+QString shownAmount(const Money& amount, QStringView pattern, const FormatSettings& settings = {});
+
 // An amount as the user reads it: "#,0.00;-#,0.00" with the separators exchanged, «1.234,50».
 QString FORMATA_VALOR(const Money& amount, const FormatSettings& settings = {});
 

@@ -3,6 +3,7 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/GridSort.h"
+#include "core/ui/ColumnTitles.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -43,11 +44,22 @@ QString DataSetTableModel::fieldOf(int column) const {
     return m_allFields ? m_dataSet.fieldDefs()[column].name : m_columns[column].field;
 }
 
+bool DataSetTableModel::hasField(int column) const {
+    return m_dataSet.fieldIndex(fieldOf(column)) >= 0;
+}
+
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    if (!hasField(index.column()) &&
+        (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::EditRole))
+        return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const QString field = fieldOf(index.column());
+        return columnValueText(field, m_dataSet.recordAt(index.row()).fieldByName(field).asString());
+    }
     case Qt::EditRole:
         return m_dataSet.recordAt(index.row()).fieldByName(fieldOf(index.column())).asString();
     case Qt::BackgroundRole:
@@ -68,7 +80,7 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     if (!m_allFields && !m_columns[section].title.isEmpty())
         return m_columns[section].title;
-    return fieldOf(section);
+    return columnTitle(fieldOf(section));
 }
 
 Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {

@@ -16,8 +16,9 @@ namespace audesp {
 class ClientDataSet;
 class Record;
 
-// One grid column: the dataset field it shows, its title (the field name when empty) and
-// whether the user may change the value in the grid.
+// One grid column: the dataset field it shows, its title (when empty, the title the table of
+// column titles gives the field, else the field name) and whether the user may change the value
+// in the grid.
 struct GridColumn {
     QString field;
     QString title;
@@ -25,7 +26,8 @@ struct GridColumn {
 };
 
 // The visible records of a client dataset as a table for the suite's grids: odd records
-// painted RGB(239, 239, 230), even ones RGB(247, 247, 239), black text. The model follows
+// painted RGB(239, 239, 230), even ones RGB(247, 247, 239), black text; coded values in words
+// and every value whole in its tooltip, for a text wider than its column. The model follows
 // the dataset's changes; the dataset must outlive it. An edit in the grid is written to the
 // record through edit/post on the dataset (whose after-post handler may apply it).
 class DataSetTableModel : public QAbstractTableModel {
@@ -52,6 +54,12 @@ public:
     // The click on a column title: ORDENA_GRID_TITULO on that column's field.
     void sortByTitle(int column);
 
+    // The dataset field a column shows.
+    QString fieldOf(int column) const;
+    // Whether the dataset has that field: a calculated field arrives after the rows it is
+    // computed from, and its column stays empty until then.
+    bool hasField(int column) const;
+
     // Where a refused grid edit goes instead of editRejected: the window hands it to the error
     // translation (with the reconnection), as any error of its handlers.
     using EditErrorHandler = std::function<void(std::exception_ptr)>;
@@ -63,8 +71,6 @@ signals:
     void editRejected(const QString& message);
 
 private:
-    QString fieldOf(int column) const;
-
     ClientDataSet& m_dataSet;
     EditErrorHandler m_onEditError;
     RowColour m_rowColour;

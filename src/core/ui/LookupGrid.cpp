@@ -2,6 +2,8 @@
 
 #include "core/data/ClientDataSet.h"
 #include "core/text/Utils.h"
+#include "core/ui/ColumnTitles.h"
+#include "core/ui/GridSizing.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -52,16 +54,19 @@ std::vector<GridColumn> LookupTableModel::gridColumns(const std::vector<LookupCo
 QVariant LookupTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    if (role == Qt::DisplayRole && !m_columns.empty() && !m_columns[index.column()].format.isEmpty()) {
-        const Field field = dataSet().recordAt(index.row()).fieldByName(m_columns[index.column()].field);
-        if (!field.isNull())
-            return formatFloat(field.asDecimal(), m_columns[index.column()].format, m_settings);
-    }
-    // A grid of every field: amounts (two fixed places) show as the user reads money.
-    if (role == Qt::DisplayRole && m_columns.empty()) {
-        const Field field = dataSet().recordAt(index.row()).field(index.column());
+    // Amounts show as the user reads money: in their column's pattern, or, without one, those of
+    // two fixed places and those the table of titles knows as amounts though kept as text.
+    if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && hasField(index.column())) {
+        const QString name = fieldOf(index.column());
+        const Field field = dataSet().recordAt(index.row()).fieldByName(name);
+        const QString format = m_columns.empty() ? QString() : m_columns[index.column()].format;
+        if (!field.isNull() && !format.isEmpty())
+            return shownAmount(field.asDecimal(), format, m_settings);
         if (!field.isNull() && field.type() == FieldType::Decimal && field.def().decimals == 2)
             return FORMATA_VALOR(field.asDecimal(), m_settings);
+        if (!field.isNull() && field.type() == FieldType::Text && isAmountColumn(name))
+            if (const std::optional<Decimal> amount = Decimal::parse(field.asString().trimmed()))
+                return FORMATA_VALOR(*amount, m_settings);
     }
     if (!m_styler || (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole &&
                       role != SelectedBackgroundRole && role != SelectedTextRole))
@@ -111,6 +116,7 @@ LookupGrid::LookupGrid(QWidget* parent) : QTableView(parent) {
 void LookupGrid::setLookupModel(LookupTableModel* model, bool darkTitles) {
     m_model = model;
     bindGrid(this, model);
+    fitColumnsToContents(this);
     if (darkTitles)
         horizontalHeader()->setStyleSheet(QStringLiteral(
             "QHeaderView::section { background-color: rgb(51, 98, 115); color: white; font-weight: bold; }"));

@@ -189,8 +189,9 @@ void TFrmPrincipalAudesp::SpeedButton1Click() {
         return;
     if (closeWorkWindow())
         BTNSAIR->setText(QStringLiteral("Sair"));
+    // The viewer opens over the area the work windows fill.
     if (m_windows.showViewer)
-        m_windows.showViewer(this);
+        m_windows.showViewer(m_mdi);
 }
 
 void TFrmPrincipalAudesp::setRunActive(bool active) {

@@ -24,7 +24,8 @@ struct WorkWindows {
     WorkWindowFactory planning; // "Planejamento"
     WorkWindowFactory monthly;  // "Mov. Contabeis"
     WorkWindowFactory annual;   // "Contas Anuais"
-    // The XML viewer, shown modally by the caller-supplied routine.
+    // The XML viewer, shown modally by the caller-supplied routine; its parent is the frame's
+    // work area, which the viewer covers as the work windows fill it.
     std::function<void(QWidget* parent)> showViewer;
     // "Coletor Audesp" > "Ambiente de Produção", "Site Audesp" > "Ambiente de Produção" and the
     // help button.

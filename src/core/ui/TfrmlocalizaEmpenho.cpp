@@ -2,6 +2,7 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
+#include "core/text/Utils.h"
 #include "core/ui/DateField.h"
 #include "core/ui/LookupFilters.h"
 #include "core/ui/LookupWidgets.h"
@@ -248,10 +249,9 @@ void TfrmlocalizaEmpenho::procurar() {
 
 void TfrmlocalizaEmpenho::showTotals() {
     const CommitmentTotals totals = m_lookup.totals();
-    const QString pattern = QStringLiteral("#,0.00;-#,0.00");
     m_quant->setText(QString::number(totals.quant));
-    m_vadem->setText(formatFloat(totals.vadem, pattern, m_env.settings));
-    m_vapag->setText(formatFloat(totals.vapag, pattern, m_env.settings));
+    m_vadem->setText(FORMATA_VALOR(totals.vadem, m_env.settings));
+    m_vapag->setText(FORMATA_VALOR(totals.vapag, m_env.settings));
 }
 
 bool TfrmlocalizaEmpenho::event(QEvent* e) {

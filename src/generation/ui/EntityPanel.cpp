@@ -24,16 +24,16 @@ EntityPanel addEntityPanel(QBoxLayout* layout) {
     p.btnconsultaPre->setText(QStringLiteral("..."));
     p.btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
     entity->addWidget(p.btnconsultaPre);
-    // A long name is cut rather than widening the window's choices.
+    // A long name wraps rather than being cut or widening the window's choices.
     p.labelempresa = new QLabel;
-    p.labelempresa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    p.labelempresa->setWordWrap(true);
     entity->addWidget(p.labelempresa, 1);
     layout->addWidget(p.PnEntidade);
     p.pnlNENTIDADE = new QWidget;
     auto* name = new QHBoxLayout(p.pnlNENTIDADE);
     name->setContentsMargins(0, 0, 0, 0);
     p.NENTIDADE = new QLabel;
-    p.NENTIDADE->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    p.NENTIDADE->setWordWrap(true);
     name->addWidget(p.NENTIDADE, 1);
     layout->addWidget(p.pnlNENTIDADE);
     return p;

@@ -58,6 +58,9 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
         const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
         auto* item = new QTreeWidgetItem(lstArqs, {r.name, r.records, r.description});
         item->setIcon(0, m_images[static_cast<std::size_t>(r.image)]);
+        // A narrow window cuts a long name or description; its tooltip shows it whole.
+        item->setToolTip(0, r.name);
+        item->setToolTip(2, r.description);
         lstArqs->scrollToItem(item);
     });
     connect(&m_log, &RunLog::rowChanged, this, [this](int row) {

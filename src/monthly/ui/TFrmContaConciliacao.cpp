@@ -2,6 +2,7 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/ui/DataSetTableModel.h"
+#include "core/ui/GridSizing.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -90,10 +91,10 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    QHBoxLayout* lowerFilters = filterRow(edcontasit, eddescricaosit);
-    lowerFilters->addWidget(new QLabel(QStringLiteral(
+    // The hint on a line of its own: beside the filters it squeezed the description's edit.
+    layout->addWidget(new QLabel(QStringLiteral(
         "Para gerar novamente uma conta já enviada, desbloqueie-a com o botão direito do mouse.")));
-    layout->addLayout(lowerFilters);
+    layout->addLayout(filterRow(edcontasit, eddescricaosit));
     DBGrid1 = makeGrid(*m_sitModel);
     layout->addWidget(DBGrid1, 1);
 
@@ -146,6 +147,7 @@ QTableView* TFrmContaConciliacao::makeGrid(DataSetTableModel& model) {
                     dataSet.setRecNo(current.row() + 1);
             });
     connect(&model, &QAbstractItemModel::modelReset, grid, [this, grid, &dataSet] { follow(grid, dataSet); });
+    fitColumnsToContents(grid);
     return grid;
 }
 

@@ -162,7 +162,11 @@ TFormXmlEdit::TFormXmlEdit(ViewerServices services, QWidget* parent)
         TabVerEnter();
     });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { TabVerEnter(); });
-    resize(900, 640);
+    // Over the area it is given (the frame's work area), as the work windows fill it.
+    if (parent)
+        setGeometry(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
+    else
+        resize(900, 640);
 }
 
 TFormXmlEdit::~TFormXmlEdit() {

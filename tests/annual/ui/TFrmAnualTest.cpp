@@ -94,6 +94,25 @@ TEST_F(AnnualWindow, JointPackageShowsWhatItCovers) {
     EXPECT_EQ(window->NENTIDADE->text(), QStringLiteral("TODAS AS ENTIDADES DO MUNICÍPIO"));
 }
 
+// At a small work area the choices still show their texts whole: the documents' names, and the
+// entity's name, wrapped when it is long.
+TEST_F(AnnualWindow, ChoicesShowTheirTextsWhole) {
+    exec("UPDATE TABEMPRESA SET NOME = 'PREFEITURA MUNICIPAL DE VILA ESPERANCA DO NORTE' WHERE EMPRESA = 1");
+    window->resize(1000, 600);
+    window->ComboTipo->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const QListWidget* list = window->CkAnual;
+    const QAbstractItemView* view = list;
+    EXPECT_LE(view->sizeHintForColumn(0), list->viewport()->width());
+    for (const QLabel* name : {window->labelempresa, window->NENTIDADE}) {
+        if (!name->isVisible())
+            continue;
+        EXPECT_TRUE(name->text().contains(QStringLiteral("DO NORTE"))) << name->text().toStdString();
+        EXPECT_GE(name->width(), name->minimumSizeHint().width());
+        EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+    }
+}
+
 TEST_F(AnnualWindow, AnUnknownCodeClearsTheChoiceAndOpensTheLookup) {
     window->ComboTipo->setCurrentIndex(0);
     EXPECT_TRUE(window->PnEntidade->isVisible());

@@ -180,14 +180,15 @@ TEST_F(GroupedReportTest, GroupTotalsRestartAtEveryBreakAndGrandTotalSumsAll) {
     add("A", "x", "r1", "10.10");
     add("A", "x", "r2", "-2.05");
     add("A", "y", "r3", "5");
-    add("B", "y", "r4", "-20.5"); // same H as the row before, yet a new G breaks H too
+    add("B", "y", "r4", "-2020.5"); // same H as the row before, yet a new G breaks H too
 
     const LaidOutReport report = layOut(definition, data);
     ASSERT_EQ(report.pages.size(), 1u);
-    const QStringList expected{"A",       "x",       "r1",  "10.10",   "r2",     "(2.05)",
-                               "8.05",    "y",       "r3",  "5.00",    "5.00",   "13.05",
-                               "(*)",     "TOTAL G", "B",   "y",       "r4",     "(20.50)",
-                               "(20.50)", "(20.50)", "(*)", "TOTAL G", "(7.45)", "TOTAL GERAL"};
+    // Amounts print as the user reads money, negative ones in parentheses.
+    const QStringList expected{"A",          "x",          "r1",  "10,10",   "r2",         "(2,05)",
+                               "8,05",       "y",          "r3",  "5,00",    "5,00",       "13,05",
+                               "(*)",        "TOTAL G",    "B",   "y",       "r4",         "(2.020,50)",
+                               "(2.020,50)", "(2.020,50)", "(*)", "TOTAL G", "(2.007,45)", "TOTAL GERAL"};
     EXPECT_EQ(bodyTexts(report, definition), expected);
 
     int bands = 0;
@@ -201,7 +202,7 @@ TEST_F(GroupedReportTest, SumsAreExactOverManyRows) {
         add("A", "x", "r", "0.10");
     add("A", "x", "r", "-0.01");
     const QStringList texts = bodyTexts(layOut(definition, data), definition);
-    EXPECT_EQ(texts.count(QStringLiteral("99.99")), 3); // H, G and grand totals
+    EXPECT_EQ(texts.count(QStringLiteral("99,99")), 3); // H, G and grand totals
 }
 
 TEST_F(GroupedReportTest, AGroupHeaderIsNeverLeftAloneAtThePageFoot) {

@@ -80,15 +80,15 @@ TEST_F(ReportPdfTest, EachViewerLayoutPrintsClientTitleGroupsAndTotals) {
     } cases[] = {
         {ViewerReport::RELATORIO_TAG,
          "CONTAS CORRENTES",
-         {"T1", "T2", "F1", "SALDO INICIAL", "(100.00)", "110.50", "30.25", "(19.75)", "1,234.56", "(234.56)",
+         {"T1", "T2", "F1", "SALDO INICIAL", "(100,00)", "110,50", "30,25", "(19,75)", "1.234,56", "(234,56)",
           "(*)", "Obs: Estão nesse XML"}},
         {ViewerReport::RELATORIO_CONTA,
          "CONTAS CORRENTES",
-         {"111110101", "111110102", "TOTAL DO MOVIMENTO DO PERIODO", "(150.00)", "(80.00)", "1,000.00"}},
+         {"111110101", "111110102", "TOTAL DO MOVIMENTO DO PERIODO", "(150,00)", "(80,00)", "1.000,00"}},
         {ViewerReport::CADASTROS, "CADASTROS CONTÁBEIS", {"T1", "T2", "F1", "F2", "fonte 02"}},
         {ViewerReport::CONTA_CONTABIL,
          "CONTAS CONTÁBEIS",
-         {"ENTIDADE", "SALDO FINAL", "111110102", "60.25", "(234.56)"}},
+         {"ENTIDADE", "SALDO FINAL", "111110102", "60,25", "(234,56)"}},
         {ViewerReport::PLANEJAMENTO, "PLANEJAMENTO LDO ATUAL", {"T1", "T2", "F2", "fonte 03"}},
     };
     int n = 0;

@@ -68,12 +68,12 @@ TEST_F(ViewerReportsTest, RelatorioTagGroupsByTagAndFieldsWithTotals) {
     EXPECT_TRUE(texts.filter(QStringLiteral("Obs: Estão nesse XML")).size() == 1);
     EXPECT_TRUE(appearInOrder(texts, {"A",        "C1",       "Conta",       "SALDO INICIAL",
                                       "DÉBITO",   "CRÉDITO",  "SALDO FINAL", "fonte 01",
-                                      "1111",     "D",        "(150.00)",    "100.00",
-                                      "30.00",    "(80.00)",  "D",           "fonte 02",
-                                      "(100.00)", "(*)",      "110.50",      "30.25",
-                                      "(19.75)",  "(*)",      "B",           "C2",
-                                      "fonte 03", "1,000.00", "(*)",         "0.00",
-                                      "1,234.56", "(234.56)", "(*)",         "CONTASCORRENTES_10.xml"}));
+                                      "1111",     "D",        "(150,00)",    "100,00",
+                                      "30,00",    "(80,00)",  "D",           "fonte 02",
+                                      "(100,00)", "(*)",      "110,50",      "30,25",
+                                      "(19,75)",  "(*)",      "B",           "C2",
+                                      "fonte 03", "1.000,00", "(*)",         "0,00",
+                                      "1.234,56", "(234,56)", "(*)",         "CONTASCORRENTES_10.xml"}));
 }
 
 TEST_F(ViewerReportsTest, RelatorioContaGroupsByAccountWithPeriodTotals) {
@@ -84,25 +84,25 @@ TEST_F(ViewerReportsTest, RelatorioContaGroupsByAccountWithPeriodTotals) {
     EXPECT_TRUE(appearInOrder(texts, {"1111",
                                       "C1",
                                       "fonte 01",
-                                      "(150.00)",
+                                      "(150,00)",
                                       "TOTAL DO MOVIMENTO DO PERIODO",
                                       "C2",
                                       "fonte 03",
-                                      "1,000.00",
+                                      "1.000,00",
                                       "(*)",
-                                      "0.00",
-                                      "1,234.56",
-                                      "(234.56)",
+                                      "0,00",
+                                      "1.234,56",
+                                      "(234,56)",
                                       "(*)",
                                       "TOTAL DO MOVIMENTO DO PERIODO",
                                       "2222",
                                       "C1",
                                       "fonte 02",
-                                      "50.00",
+                                      "50,00",
                                       "(*)",
-                                      "10.50",
-                                      "0.25",
-                                      "60.25",
+                                      "10,50",
+                                      "0,25",
+                                      "60,25",
                                       "(*)",
                                       "TOTAL DO MOVIMENTO DO PERIODO"}));
 }
@@ -114,8 +114,8 @@ TEST_F(ViewerReportsTest, OneTagAndFieldsPrintOneHeaderOneTitleBlockAndOneTotal)
     const QStringList texts = textsOf(layOut(viewerReport(ViewerReport::RELATORIO_TAG, rows)));
     EXPECT_EQ(texts.count(QStringLiteral("A")), 1);
     EXPECT_EQ(texts.count(QStringLiteral("SALDO FINAL")), 1);
-    EXPECT_TRUE(appearInOrder(texts, {"(3.00)", "(*)", "6.00", "1.50", "1.50", "(*)"}));
-    EXPECT_EQ(texts.count(QStringLiteral("(3.00)")), 1);
+    EXPECT_TRUE(appearInOrder(texts, {"(3,00)", "(*)", "6,00", "1,50", "1,50", "(*)"}));
+    EXPECT_EQ(texts.count(QStringLiteral("(3,00)")), 1);
 }
 
 TEST_F(ViewerReportsTest, CadastrosGroupsRegistersAndShadesEveryOtherRow) {
@@ -150,8 +150,8 @@ TEST_F(ViewerReportsTest, ContaContabilPrintsTitlesOnEveryPageAndNoGroups) {
         EXPECT_TRUE(appearInOrder(textsOf(page), {"CONTAS CONTÁBEIS", "ENTIDADE", "Conta", "SALDO INICIAL",
                                                   "DÉBITO", "CRÉDITO", "SALDO FINAL"}));
     const QStringList texts = textsOf(laid);
-    EXPECT_TRUE(appearInOrder(texts, {"1", "1000", "C", "1.00", "2.00", "3.00", "(4.00)", "D", "1", "1001"}));
-    EXPECT_EQ(texts.count(QStringLiteral("(4.00)")), 80); // no totals
+    EXPECT_TRUE(appearInOrder(texts, {"1", "1000", "C", "1,00", "2,00", "3,00", "(4,00)", "D", "1", "1001"}));
+    EXPECT_EQ(texts.count(QStringLiteral("(4,00)")), 80); // no totals
 }
 
 TEST_F(ViewerReportsTest, PlanejamentoShowsTheDocumentTypeAndTagHeaders) {

@@ -8,7 +8,10 @@
 #include "support/ScriptedInteraction.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -224,6 +227,33 @@ TEST_F(CoreUi, AWaitWindowWithoutCancelRefusesToClose) {
     ASSERT_NE(wait.window(), nullptr);
     wait.window()->windowHandle()->close();
     EXPECT_TRUE(wait.window()->isVisible());
+}
+
+// Qt's own dialogs speak the users' language: the buttons of a question and the file dialog.
+TEST_F(CoreUi, QtsOwnDialogsSpeakBrazilianPortuguese) {
+    auto* app = qobject_cast<AudespApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->qtTranslated());
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Atenção"), QStringLiteral("Deseja criar?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text(), "&Sim");
+    EXPECT_EQ(question.button(QMessageBox::No)->text(), u"&Não"_qs);
+    EXPECT_EQ(question.button(QMessageBox::Cancel)->text(), "Cancelar");
+
+    QFileDialog files(nullptr, QStringLiteral("Abrir"), QDir::tempPath(), QStringLiteral("XML (*.xml)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::ExistingFile);
+    QStringList labels;
+    for (const QLabel* label : files.findChildren<QLabel*>())
+        labels << label->text();
+    QStringList buttons;
+    for (const QPushButton* button : files.findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_TRUE(labels.contains(u"&Nome do arquivo:"_qs)) << labels.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join('|').toStdString();
+    // Dates and numbers of Qt's own widgets in the Brazilian way.
+    EXPECT_EQ(QLocale().name(), "pt_BR");
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.

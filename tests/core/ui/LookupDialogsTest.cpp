@@ -8,6 +8,7 @@
 #include "core/ui/TfrmPesqContratos.h"
 #include "core/ui/TfrmlocalizaEmpenho.h"
 
+#include "support/GridTitles.h"
 #include "support/GuiApplication.h"
 #include "support/LookupFixture.h"
 #include "support/PrintQt.h"
@@ -142,7 +143,7 @@ TEST_F(LookupDialogs, BankAccountLookupAsksBeforeReturningAClosedAccount) {
                          .data(LookupTableModel::SelectedBackgroundRole)
                          .isValid());
         EXPECT_EQ(dialog.gridpesquisa()->palette().color(QPalette::Highlight), QColor(247, 222, 156));
-        EXPECT_EQ(dialog.gridpesquisa()->model()->index(1, 5).data().toString(), "10.00");
+        EXPECT_EQ(dialog.gridpesquisa()->model()->index(1, 5).data().toString(), "10,00");
         selectRow(dialog.gridpesquisa(), 0);
         dialog.btnOk()->click();
         EXPECT_TRUE(dialog.isVisible()); // No keeps it open on the same row
@@ -189,6 +190,9 @@ TEST_F(LookupDialogs, ContractSearchCountsAndReturnsTheContract) {
         dialog.edtDtPub()->setText("10/03/2016");
         dialog.btnProcurar()->click();
         EXPECT_EQ(dialog.lblCount()->text(), "Registros Encontrados: 1");
+        EXPECT_EQ(titles(dialog.grid()->model()),
+                  (QStringList{u"Código"_qs, "Dt. Assinatura", u"Dt. Publicação"_qs, "Objeto",
+                               "Valor do Contrato"}));
         EXPECT_TRUE(dialog.btnOk()->isDefault());
         dialog.btnOk()->click();
     });
@@ -227,13 +231,40 @@ TEST_F(LookupDialogs, AmendmentListReturnsTheHighlightedRowAfterSorting) {
     EXPECT_EQ(convenios.query1().fieldByName("TIPO_R_C").asString(), "RECEBIDO");
 }
 
+// Every column of a lookup has a Portuguese title: the one its Part names, or one of the table of
+// titles instead of the raw column name.
+TEST_F(LookupDialogs, EveryLookupColumnHasAPortugueseTitle) {
+    TFrmpesqconta accounts(env());
+    TfrmlocalizaEmpenho commitments(env());
+    TFrmlocalizaConvenio agreements(env());
+    TFrmlocalizaConvenioAditamento agreementAmendments(env());
+    TFrmLocalizaContratoAditamento contractAmendments(env());
+    TFrmPesqFornecedor suppliers(env());
+    const std::pair<const char*, const QAbstractItemModel*> grids[] = {
+        {"contas", accounts.gridpesquisa()->model()},
+        {"empenhos", commitments.grid()->model()},
+        {"convenios", agreements.grid()->model()},
+        {"aditamentos de convenio", agreementAmendments.grid()->model()},
+        {"aditamentos de contrato", contractAmendments.grid()->model()},
+        {"fornecedores", suppliers.grid()->model()},
+    };
+    for (const auto& [name, model] : grids) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(model->columnCount(), 0);
+        EXPECT_EQ(rawTitles(model), QStringList{});
+    }
+    // Titles the Part gives stay.
+    EXPECT_EQ(agreements.grid()->model()->headerData(3, Qt::Horizontal).toString(), "TIPO CONVENIO");
+    EXPECT_EQ(commitments.grid()->model()->headerData(8, Qt::Horizontal).toString(), "VALOR EMP");
+}
+
 TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
     TfrmlocalizaEmpenho dialog(env());
     const int result = runModal(dialog, [&] {
         EXPECT_EQ(dialog.LISTAEMP()->count(), 2);
         dialog.CheckORC()->click();
         EXPECT_EQ(dialog.encontrados()->text(), "2");
-        EXPECT_EQ(dialog.valorEmpenhado()->text(), "300.75");
+        EXPECT_EQ(dialog.valorEmpenhado()->text(), "300,75");
         dialog.CheckORC()->click();
         dialog.filterEdit(&CommitmentFilters::numped)->setText("12");
         dialog.filterEdit(&CommitmentFilters::codif)->setText("1");
@@ -241,8 +272,10 @@ TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
         EXPECT_EQ(dialog.filterEdit(&CommitmentFilters::numped)->text(), "00012/16");
         ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);
         EXPECT_EQ(dialog.encontrados()->text(), "1");
-        EXPECT_EQ(dialog.valorEmpenhado()->text(), "100.50");
-        EXPECT_EQ(dialog.valorPago()->text(), "100.50");
+        EXPECT_EQ(dialog.valorEmpenhado()->text(), "100,50");
+        EXPECT_EQ(dialog.valorPago()->text(), "100,50");
+        // The grid's amounts read as money too ("VALOR EMP").
+        EXPECT_EQ(dialog.grid()->model()->index(0, 8).data().toString(), "100,50");
         EXPECT_EQ(dialog.historico()->toPlainText(), "MATERIAL DE ESCRITORIO D'AGUA");
         QTest::keyClick(dialog.grid(), Qt::Key_Return);
     });

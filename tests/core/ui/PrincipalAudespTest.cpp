@@ -59,14 +59,26 @@ TEST_F(MainWindow, OpeningAWorkWindowFreesThePreviousOne) {
     EXPECT_FALSE(frame.isVisible());
 }
 
-TEST_F(MainWindow, ViewerClosesTheWorkWindowFirst) {
-    TFrmPrincipalAudesp frame(windows());
+// The viewer closes the work window first and opens over the area the work windows fill.
+TEST_F(MainWindow, ViewerClosesTheWorkWindowFirstAndTakesItsPlace) {
+    WorkWindows w = windows();
+    QRect viewerArea;
+    w.showViewer = [&](QWidget* parent) {
+        ++viewerShown;
+        ASSERT_NE(parent, nullptr);
+        viewerArea = QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+    };
+    TFrmPrincipalAudesp frame(std::move(w));
+    frame.resize(1000, 700);
     frame.show();
     frame.BTNCONFIG->click();
+    const QWidget* work = frame.workWindow()->parentWidget(); // maximised in the frame
+    const QRect workArea(work->mapToGlobal(QPoint(0, 0)), work->size());
     frame.SpeedButton1->click();
     EXPECT_EQ(viewerShown, 1);
     EXPECT_TRUE(settings.isNull());
     EXPECT_EQ(frame.BTNSAIR->text(), "Sair");
+    EXPECT_EQ(viewerArea, workArea);
 }
 
 TEST_F(MainWindow, ActiveRunLocksTheFrame) {

@@ -5,6 +5,7 @@
 #include "../ResendFixture.h"
 #include "bindings/DocumentWriter.h"
 #include "generation/ui/RunLogPages.h"
+#include "support/GridTitles.h"
 #include "support/GuiApplication.h"
 
 #include <QApplication>
@@ -66,11 +67,66 @@ TEST_F(ResendWindows, TheMarkingGridShowsAmountsAsMoney) {
     ASSERT_EQ(grid->rowCount(), 1);
     int valor = -1;
     for (int column = 0; column < grid->columnCount(); ++column)
-        if (grid->headerData(column, Qt::Horizontal).toString() == QStringLiteral("VALOR"))
+        if (grid->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Valor"))
             valor = column;
     ASSERT_GE(valor, 0);
     EXPECT_EQ(grid->index(0, valor).data().toString(), QStringLiteral("85.000,00"));
     EXPECT_EQ(grid->index(0, 0).data().toString(), QStringLiteral("3"));
+}
+
+// Every list of the marking window reads in Portuguese: titles above the columns, the operation
+// as the status list offers it, the columns as wide as their texts.
+TEST_F(ResendWindows, TheMarkingListsHavePortugueseTitles) {
+    RowBuilder(db, "CONTRATOS")
+        .set("CODIGO", "0002/16")
+        .set("OBJETO", "REFORMA DA ESCOLA MUNICIPAL JOAO DE BARRO")
+        .set("VALCON", "85000.00")
+        .set("REENVIO", "3")
+        .set("TIPOREENVIO", "ALTERACAO")
+        .insert();
+    TfrmReenvio window(env());
+    window.show();
+    window.RzMes->setCurrentIndex(2);
+    for (int type = 0; type < window.COMBOTIPO->count(); ++type) {
+        SCOPED_TRACE(window.COMBOTIPO->itemText(type).toStdString());
+        window.COMBOTIPO->setCurrentIndex(type);
+        EXPECT_EQ(test::rawTitles(window.wwDBGrid1()->model()), QStringList{});
+    }
+    window.COMBOTIPO->setCurrentIndex(1);
+    const LookupGrid* grid = window.wwDBGrid1();
+    EXPECT_EQ(test::titles(grid->model()), (QStringList{u"Código"_qs, "Objeto", "Valor do Contrato",
+                                                        u"Mês de Reenvio"_qs, "Status do Envio"}));
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), u"ALTERAÇÃO"_qs);
+    EXPECT_EQ(test::cutColumns(grid), QStringList{});
+}
+
+// The entity's re-send lists and the picker of its loaded registers read in Portuguese too.
+TEST_F(ResendWindows, TheEntityListsHavePortugueseTitles) {
+    TFrmRelacionaReenvio window(env());
+    window.RzMes->setCurrentIndex(12);
+    for (int type = 0; type < window.COMBOTIPO->count(); ++type) {
+        SCOPED_TRACE(window.COMBOTIPO->itemText(type).toStdString());
+        window.COMBOTIPO->setCurrentIndex(type);
+        EXPECT_EQ(test::rawTitles(window.wwDBGrid1()->model()), QStringList{});
+        StagingPicker picker(db, window.selection().tabela());
+        TFrmAdpCad dialog(env(), picker);
+        EXPECT_EQ(test::rawTitles(dialog.DBGrid1()->model()), QStringList{});
+    }
+    // A loaded contract keeps its value as the file wrote it; the list shows it as money.
+    RowBuilder(db, "ADP_CAD_CONTRATOINICIAL")
+        .set("ENTIDADE_DURV", 3)
+        .set("MES", "04")
+        .set("EXERC", "2016")
+        .set("REENVIO", "13")
+        .set("VALOR", "85000.00")
+        .insert();
+    window.COMBOTIPO->setCurrentIndex(2);
+    const QAbstractItemModel* grid = window.wwDBGrid1()->model();
+    ASSERT_EQ(grid->rowCount(), 1);
+    const int valor = int(test::titles(grid).indexOf(QStringLiteral("Valor")));
+    ASSERT_GE(valor, 0);
+    EXPECT_EQ(grid->index(0, valor).data().toString(), QStringLiteral("85.000,00"));
 }
 
 TEST_F(ResendWindows, ThePickerSearchesAndConfirmsTheRowThatIsMarked) {

@@ -1,6 +1,7 @@
 #include "monthly/ui/TFrmContaConciliacao.h"
 
 #include "../MonthlyFixture.h"
+#include "support/GridTitles.h"
 #include "support/GuiApplication.h"
 #include "support/PrintQt.h"
 
@@ -66,6 +67,9 @@ TEST_F(ContaConciliacaoWindow, GridsFollowTheSelection) {
     EXPECT_EQ(column("SELECT CONTA || SIT FROM DESCON_CONCILIA ORDER BY 1"), (QStringList{"1002S", "1003E"}));
     ASSERT_EQ(window.DBGrid1->model()->rowCount(), 2);
     EXPECT_EQ(window.DBGrid1->currentIndex().row(), 0); // on the account just chosen
+    // The columns are as wide as their titles and texts: descriptions and states show whole.
+    EXPECT_EQ(audesp::test::cutColumns(window.gridpesquisa), QStringList{});
+    EXPECT_EQ(audesp::test::cutColumns(window.DBGrid1), QStringList{});
 
     window.DBGrid1->selectRow(1);
     emit window.DBGrid1->doubleClicked(window.DBGrid1->model()->index(1, 2));

@@ -2,6 +2,7 @@
 #include "planning/ui/TFrmCadLegis.h"
 #include "planning/ui/TFrmCadPlanej.h"
 
+#include "support/GridTitles.h"
 #include "support/GuiApplication.h"
 #include "support/PrintQt.h"
 
@@ -63,6 +64,7 @@ TEST_F(ResendWindow, AProgramPickedInItsLookupIsMarkedListedAndRemoved) {
     whenShown<TFrmPesqPrograma>([](TFrmPesqPrograma& lookup) {
         EXPECT_EQ(lookup.windowTitle(), "Programas");
         EXPECT_EQ(lookup.grid()->model()->rowCount(), 2);
+        EXPECT_EQ(audesp::test::titles(lookup.grid()->model()), (QStringList{"Programa", "Nome"}));
         QTest::keyClicks(lookup.edtPesquisa(), "0002");
         QTest::keyClick(lookup.edtPesquisa(), Qt::Key_Return);
         EXPECT_EQ(lookup.grid()->model()->rowCount(), 1);
@@ -73,11 +75,30 @@ TEST_F(ResendWindow, AProgramPickedInItsLookupIsMarkedListedAndRemoved) {
     EXPECT_EQ(programMarks(), QStringList({"0001|-|-", "0002|S|I", "0009|-|-"}));
     EXPECT_EQ(window.wwDBGrid1()->model()->rowCount(), 1);
     EXPECT_EQ(window.StatusBar1->text(), "1 Registro Selecionado para Reenvio");
+    // Marked "I": the list says it as the status list would.
+    EXPECT_EQ(audesp::test::titles(window.wwDBGrid1()->model()),
+              (QStringList{"Programa", "Nome", "Status do Envio"}));
+    EXPECT_EQ(window.wwDBGrid1()->model()->index(0, 2).data().toString(), u"INCLUSÃO"_qs);
 
     ui.press(static_cast<int>(RemoveChoice::Selection));
     window.RzBitBtn1->click();
     EXPECT_EQ(programMarks(), QStringList({"0001|-|-", "0002|-|-", "0009|-|-"}));
     EXPECT_EQ(window.StatusBar1->text(), "Nenhum Registro Selecionado pra Reenvio");
+}
+
+// Every list of the window reads in Portuguese, and so do the lookups that pick its rows.
+TEST_F(ResendWindow, EveryListHasPortugueseTitles) {
+    TFrmCadPlanej window(env());
+    for (int type = 0; type < window.COMBOTIPO->count(); ++type) {
+        SCOPED_TRACE(window.COMBOTIPO->itemText(type).toStdString());
+        window.COMBOTIPO->setCurrentIndex(type);
+        EXPECT_EQ(audesp::test::rawTitles(window.wwDBGrid1()->model()), QStringList{});
+    }
+    for (const PlanningSearchDef* def : {&programSearchDef(), &actionSearchDef(), &indicatorSearchDef()}) {
+        SCOPED_TRACE(def->list.caption.toStdString());
+        PlanningLookupDialog lookup(env(), *def);
+        EXPECT_EQ(audesp::test::rawTitles(lookup.grid()->model()), QStringList{});
+    }
 }
 
 TEST_F(ResendWindow, TheLawMarkedIsTheEditorsRowAfterItsPendingEditWasSaved) {
