@@ -157,6 +157,30 @@ public:
         return out;
     }
 
+    // Loads the March document `name` of the demo's entidades/ for `entity` as "Carrega XML
+    // Entidades" does; its text.
+    QByteArray loadMarchOf(const char* name, incorporation::TipoArquivo tipo, const char* entity) {
+        const QString path =
+            test::scriptFolder() + QStringLiteral("demo/entidades/") + QString::fromLatin1(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray text = file.readAll();
+        namespace inc = incorporation;
+        ui.answer(true);
+        inc::IncorporationRun load(
+            inc::IncorporationServices{.db = db,
+                                       .ui = ui,
+                                       .loaders = inc::recordLoaders(),
+                                       .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
+                                       .texto = [&text] { return text; }},
+            inc::ModoCarga::Normal);
+        EXPECT_TRUE(
+            load.BtnOkClick({inc::Operacao::Inclusao, int(tipo), 2, QString::fromLatin1(entity), path})
+                .committed)
+            << ui.texts().join(QLatin1Char('|')).toStdString();
+        return text;
+    }
+
     // The collector's schema package, where scripts/make-demo.sh lays it out.
     QString schemas() const { return collector.file(QStringLiteral("cfg/Parametros/xsd")); }
 
@@ -371,11 +395,16 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
               (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
 
-    QFile complement(output + monthly::conciliacaoFileName(true, QStringLiteral("2016"), QStringLiteral("03"),
-                                                           QStringLiteral("1")));
-    ASSERT_TRUE(complement.open(QIODevice::ReadOnly)) << complement.fileName().toStdString();
-    const QByteArray bytes = complement.readAll();
-    EXPECT_EQ(test::packageErrors(bytes), QStringList());
+    // The month's reconciliation file, valid against the court's schema.
+    const auto reconciliation = [this](bool complement, const char* mm) {
+        QFile file(output + monthly::conciliacaoFileName(complement, QStringLiteral("2016"),
+                                                         QString::fromLatin1(mm), QStringLiteral("1")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(test::packageErrors(bytes), QStringList());
+        return bytes;
+    };
+    const QByteArray bytes = reconciliation(true, "03");
     EXPECT_TRUE(bytes.contains("<gen:TipoDocumento>Complemento de Concilia"));
     EXPECT_EQ(bytes.count("<Conciliacao>"), 1);
     EXPECT_TRUE(bytes.contains("5555"));
@@ -389,12 +418,7 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
     runReconciliations(4);
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 4),
               (QStringList{"CONTA=12345-6|MES=04|SIT=E", "CONTA=5555-0|MES=04|SIT=E"}));
-    QFile aprilFile(output + monthly::conciliacaoFileName(false, QStringLiteral("2016"), QStringLiteral("04"),
-                                                          QStringLiteral("1")));
-    ASSERT_TRUE(aprilFile.open(QIODevice::ReadOnly)) << aprilFile.fileName().toStdString();
-    const QByteArray aprilBytes = aprilFile.readAll();
-    EXPECT_EQ(test::packageErrors(aprilBytes), QStringList());
-    EXPECT_EQ(aprilBytes.count("<Conciliacao>"), 2);
+    EXPECT_EQ(reconciliation(false, "04").count("<Conciliacao>"), 2);
     EXPECT_EQ(ui.texts().last(), QStringLiteral("Arquivos gerados com sucesso!"));
 }
 
@@ -403,24 +427,7 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
 // none of the chamber's entries, so its loaded rows stay with their record, the run says why and
 // writes no trial balance; without the recalculation the loaded month goes out.
 TEST_F(DemoYear, RecalculatingTheChambersLoadedMonthKeepsItsRows) {
-    const QString path =
-        test::scriptFolder() + QStringLiteral("demo/entidades/CAMARA_BALANCETE_MARCO_2016.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray chamber = file.readAll();
-    namespace inc = incorporation;
-    ui.answer(true);
-    inc::IncorporationRun load(
-        inc::IncorporationServices{.db = db,
-                                   .ui = ui,
-                                   .loaders = inc::recordLoaders(),
-                                   .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
-                                   .texto = [&chamber] { return chamber; }},
-        inc::ModoCarga::Normal);
-    ASSERT_TRUE(load.BtnOkClick({inc::Operacao::Inclusao, int(inc::TipoArquivo::ContasContabeis), 2,
-                                 QStringLiteral("2"), path})
-                    .committed)
-        << ui.texts().join(QLatin1Char('|')).toStdString();
+    loadMarchOf("CAMARA_BALANCETE_MARCO_2016.xml", incorporation::TipoArquivo::ContasContabeis, "2");
     const auto chamberRows = [this] {
         QStringList rows;
         for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), 3))
@@ -471,25 +478,9 @@ TEST_F(DemoYear, RecalculatingTheChambersLoadedMonthKeepsItsRows) {
 // loaded with "Carrega XML Entidades" (valid against the collector's schema), the chamber's own
 // March written, then the joint package, whose document carries the institute's items.
 TEST_F(DemoYear, JointMarchCarriesTheLoadedInstitute) {
-    const QString path =
-        test::scriptFolder() + QStringLiteral("demo/entidades/INSTITUTO_CONTACORRENTE_MARCO_2016.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray institute = file.readAll();
+    const QByteArray institute = loadMarchOf("INSTITUTO_CONTACORRENTE_MARCO_2016.xml",
+                                             incorporation::TipoArquivo::ContasCorrentes, "3");
     EXPECT_EQ(test::packageErrors(institute), QStringList());
-    namespace inc = incorporation;
-    ui.answer(true);
-    inc::IncorporationRun load(
-        inc::IncorporationServices{.db = db,
-                                   .ui = ui,
-                                   .loaders = inc::recordLoaders(),
-                                   .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
-                                   .texto = [&institute] { return institute; }},
-        inc::ModoCarga::Normal);
-    ASSERT_TRUE(load.BtnOkClick({inc::Operacao::Inclusao, int(inc::TipoArquivo::ContasCorrentes), 2,
-                                 QStringLiteral("3"), path})
-                    .committed)
-        << ui.texts().join(QLatin1Char('|')).toStdString();
 
     for (const auto& [entity, package] :
          {std::pair{"2", generation::Package::Isolado}, std::pair{"1", generation::Package::Conjunto}}) {

@@ -127,6 +127,21 @@ public:
             .insert();
     }
 
+    // A row an earlier run staged for the account: bank 001, branch 01234-0.
+    void staged(const char* conta, const char* mes, const char* contaXml, const char* dvConta, int saldo) {
+        exec(Sql("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, "
+                 "AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) "
+                 "VALUES (?, '2016', ?, '001', ?, ?, '01234', '0', ?, ?)",
+                 QString::fromLatin1(conta), QString::fromLatin1(mes), QString::fromLatin1(contaXml),
+                 QString::fromLatin1(dvConta), std::int32_t(saldo), std::int32_t(saldo)));
+    }
+    // The month's document an earlier run left in the folder.
+    void leaveOlderFile() {
+        QFile older(path());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+
     RunOutcome run(int month = 3) {
         generation::MonthlyChoices choices;
         choices.package = generation::Package::Isolado;
@@ -198,11 +213,7 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndNothingIsWrit
                                   "CONCILIA_AUDESP_SIMULADA", "ADP_CONCILIA", "ADP_CONCILIAMOV", "DESCRITOR"})
             exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
         log.clear();
-        {
-            QFile older(path());
-            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-            older.write("older");
-        }
+        leaveOlderFile();
         account("123456");
         account("654321");
         choose("123456");
@@ -210,9 +221,7 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndNothingIsWrit
         if (c.returnsTheOther)
             balances("123456", "100.00", "100.00");
         // A row and an item staged for 654321 by an earlier run of March, with the earlier file.
-        exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-             "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('654321', '2016', '03', '001', '65432', "
-             "'1', '01234', '0', 777, 777)");
+        staged("654321", "03", "65432", "1", 777);
         exec("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, VALOR) "
              "VALUES (0, '654321', '2016', '03', 1, 'ANTIGO', '2016-03-10', 5)");
 
@@ -366,9 +375,7 @@ TEST_F(Reconciliation, StagedRowsOfOtherMonthsAreLeftAlone) {
     choose("123456");
     choose("12345-6", "E", "02");
     balances("123456", "100.00", "95.00");
-    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-         "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('12345-6', '2016', '02', '001', '12345', '6', "
-         "'01234', '0', 1, 1)");
+    staged("12345-6", "02", "12345", "6", 1);
     exec("UPDATE DESCON SET TRAVA_CONCILIA = '29.02.2016' WHERE CONTA = '12345-6'");
 
     EXPECT_EQ(run(), RunOutcome::WithProblems);
@@ -382,11 +389,7 @@ TEST_F(Reconciliation, AFailedStagingKeepsTheOlderFileAndRecordsNothing) {
     choose("123456");
     balances("123456", "100.00", "90.00");
     item("123456", 2, "0", "10.00");
-    {
-        QFile older(path());
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-    }
+    leaveOlderFile();
     db.executeImmediate("CREATE EXCEPTION MOV_RECUSADO 'movimento recusado'");
     db.executeImmediate("CREATE TRIGGER ADP_CONCILIAMOV_RECUSA FOR ADP_CONCILIAMOV ACTIVE BEFORE INSERT "
                         "POSITION 5 AS BEGIN EXCEPTION MOV_RECUSADO; END");
@@ -468,9 +471,7 @@ TEST_F(Reconciliation, AChosenAccountOfAChart3111AccountStaysOutWithItsStagedRow
     choose("654321");
     balances("123456", "100.00", "100.00");
     balances("654321", "50.00", "50.00");
-    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-         "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('654321', '2016', '03', '001', '65432', "
-         "'1', '01234', '0', 777, 777)");
+    staged("654321", "03", "65432", "1", 777);
 
     EXPECT_EQ(run(), RunOutcome::Recorded);
     EXPECT_EQ(log.errors(), QStringList());
@@ -493,9 +494,7 @@ TEST_F(Reconciliation, AnIsolatedRunTakesOnlyItsOwnEntitysAccounts) {
     choose("123456");
     choose("654321");
     balances("123456", "100.00", "100.00");
-    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-         "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('654321', '2016', '03', '001', '12345', "
-         "'6', '01234', '0', 50, 50)");
+    staged("654321", "03", "12345", "6", 50);
     for (int kind : {1, 2})
         exec(Sql("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, "
                  "VALOR) VALUES (0, '654321', '2016', '03', ?, 'DA CAMARA', '2016-03-10', 10)",
@@ -518,11 +517,7 @@ TEST_F(Reconciliation, AnIsolatedRunTakesOnlyItsOwnEntitysAccounts) {
 TEST_F(Reconciliation, AFailedReadOfTheChosenAccountsWritesNoDocument) {
     account("123456");
     choose("123456");
-    {
-        QFile older(path());
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-    }
+    leaveOlderFile();
     db.executeImmediate("ALTER PROCEDURE CONCILIA (DT DATE) RETURNS (CONTA VARCHAR(20), GRUPO INTEGER, "
                         "SALDO NUMERIC(15,2), DTFIM DATE) AS DECLARE ZERO INTEGER = 0; BEGIN "
                         "GRUPO = 1 / ZERO; SUSPEND; END");
