@@ -55,9 +55,10 @@ WorkWindowFactory settingsWindow(const Program& program) {
     return [&dm = program.dm, &ui = program.ui](WorkWindowHost&) -> QWidget* { return new Tfrmpath(dm, ui); };
 }
 
-// The monthly documents this build writes: the accounting registers, the trial balance by
+// The monthly documents but the current-account detail, which wireCurrentAccounts adds with the
+// loader it opens: the accounting registers and their re-send document, the trial balance by
 // accounting account (computed before it is written), period 13's closing-balance check and the
-// bank reconciliations. The others write nothing yet.
+// bank reconciliations.
 void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteComputation& computation,
                           const Program& program) {
     monthly::addCadastrosSteps(steps, program.courtWriter, [&dm = program.dm] {

@@ -15,14 +15,20 @@ bool isElement(xmlTextReaderPtr reader, int depth, const char* localName) {
            xmlStrEqual(xmlTextReaderConstLocalName(reader), reinterpret_cast<const xmlChar*>(localName));
 }
 
+using Reader = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;
+
+// Nothing fetched from the network, no DTD loaded, no entity expanded.
+Reader openGuarded(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    return Reader(xmlReaderForFile(path.constData(), nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                  &xmlFreeTextReader);
+}
+
 } // namespace
 
 std::optional<QString> descritorEntidade(const QString& file) {
-    const QByteArray path = QFile::encodeName(file);
-    std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader(
-        xmlReaderForFile(path.constData(), nullptr,
-                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-        &xmlFreeTextReader);
+    const Reader reader = openGuarded(file);
     if (!reader)
         return std::nullopt;
     bool inDescritor = false;
@@ -51,6 +57,22 @@ std::optional<QString> descritorEntidade(const QString& file) {
         return text.trimmed();
     }
     return std::nullopt;
+}
+
+bool holdsElement(const QString& file, const char* localName) {
+    const Reader reader = openGuarded(file);
+    if (!reader)
+        return false;
+    int read = xmlTextReaderRead(reader.get());
+    while (read == 1) {
+        if (isElement(reader.get(), 1, localName))
+            return true;
+        // The root's children are looked at, not their insides.
+        const bool child = xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_ELEMENT &&
+                           xmlTextReaderDepth(reader.get()) == 1;
+        read = child ? xmlTextReaderNext(reader.get()) : xmlTextReaderRead(reader.get());
+    }
+    return false;
 }
 
 } // namespace audesp::xml

@@ -1,4 +1,5 @@
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
@@ -46,6 +47,37 @@ Sql dated(const SectionRun& run) {
                run.env.context.month(), integerOf(run.exercicio()));
 }
 
+// The amendments the document takes by its statement: those of the month, or those marked for
+// re-send in the month.
+Sql chosen(const SectionRun& run) {
+    return run.reenvio() ? Sql("WHERE A.REENVIO = ? ", run.monthNumber()) : dated(run);
+}
+
+// Where an amendment's register is looked up and how its absence is said.
+struct AmendedRegister {
+    Sql::Literal select;  // the amendment's key as CHAVE, TERMO and DTLAN "FROM <amendments> A "
+    Sql::Literal missing; // "AND NOT EXISTS" the amended register
+    Sql::Literal order;
+    QString named;  // " DO CONTRATO N.º "
+    QString reason; // "CONTRATO NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONTRATOS!!!"
+};
+
+// Amendments the statement's join to their register leaves out. Without the register neither the
+// number the court knows it by nor its entity is known: every entity's document tells them, one
+// line each, so that the month is not recorded as if they were sent.
+void tellUnregistered(SectionRun& run, const AmendedRegister& r) {
+    ClientDataSet rows;
+    openQuery(rows, run.env.db, Sql(r.select) + chosen(run) + Sql(r.missing) + Sql(r.order));
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString termo = text(rows, "TERMO").trimmed();
+        const QDate data = rows.fieldByName(QStringLiteral("DTLAN")).asDate();
+        run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- TERMO ADITIVO ") +
+                      (termo.isEmpty() ? QString() : termo + QLatin1Char(' ')) + QStringLiteral("DE ") +
+                      data.toString(QStringLiteral("dd/MM/yyyy")) + r.named + text(rows, "CHAVE").trimmed() +
+                      QStringLiteral(" NÃO ENVIADO: ") + r.reason);
+    }
+}
+
 class TermosAditivosConvenioSection : public CadastrosSection {
 public:
     QString name() const override { return QStringLiteral("TermosAditivosConvenio"); }
@@ -61,6 +93,14 @@ public:
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + Sql("WHERE A.REENVIO = ? ", run.monthNumber()) + entity +
                Sql(" ORDER BY A.DTLAN, A.CONVENIO");
+    }
+
+    void leftOut(SectionRun& run, const Sql&) override {
+        tellUnregistered(run,
+                         {"SELECT A.CONVENIO AS CHAVE, A.TERMO, A.DTLAN FROM CADCONVADITAMENTO A ",
+                          "AND NOT EXISTS (SELECT 1 FROM CADCONV B WHERE B.CONVENIO = A.CONVENIO) ",
+                          " ORDER BY A.DTLAN, A.CONVENIO", QStringLiteral(" DO CONVÊNIO "),
+                          QStringLiteral("CONVÊNIO NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONVÊNIOS!!!")});
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -104,6 +144,14 @@ public:
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + Sql("WHERE A.REENVIO = ? ", run.monthNumber()) + entity +
                Sql(" ORDER BY A.DTLAN, A.CONTRATO");
+    }
+
+    void leftOut(SectionRun& run, const Sql&) override {
+        tellUnregistered(run,
+                         {"SELECT A.CONTRATO AS CHAVE, A.TERMO, A.DTLAN FROM CONTRATOSADITAMENTO A ",
+                          "AND NOT EXISTS (SELECT 1 FROM CONTRATOS B WHERE B.CODIGO = A.CONTRATO) ",
+                          " ORDER BY A.DTLAN, A.CONTRATO", QStringLiteral(" DO CONTRATO N.º "),
+                          QStringLiteral("CONTRATO NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONTRATOS!!!")});
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {

@@ -1,6 +1,7 @@
 #include "monthly/Conciliacao.h"
 
 #include "bindings/ConciliacoesBancarias.h"
+#include "bindings/DocumentHeader.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
@@ -121,20 +122,25 @@ public:
 
 private:
     bool proceed();
+    Sql chosenIn(const Sql& account) const;
     bool complement();
     struct Chosen {
+        bool read = false;       // the suite's reconciliation answered
         QStringList returned;    // by the suite's reconciliation, in code order
         QStringList notReturned; // chosen all the same
     };
     Chosen chosenAccounts();
+    bool keepsComplement(const generation::DocumentOutput& output);
     enum class Staging { Committed, Failed, Cancelled };
-    Staging stage(const Chosen& chosen);
+    Staging stage(const QStringList& accounts);
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
-    bool stageAccounts(UnitOfWork& unit, const Chosen& chosen, const std::map<QString, Decimal>& balances);
-    std::vector<Identificacao> identifications();
-    bool writeBody(TXMLConciliacoesBancarias_t root);
+    bool stageAccounts(UnitOfWork& unit, const QStringList& accounts,
+                       const std::map<QString, Decimal>& balances);
+    std::vector<Identificacao> identifications(FbTransaction& tr);
+    bool writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                              const QStringList& accounts, QStringList& reconciled);
+    bool markSent(const QStringList& reconciled);
     void problem(const QString& line);
     void failed(const QString& message);
 
@@ -180,26 +186,34 @@ generation::StepResult Writer::run() {
     log.stepSection();
     log.setImage(descritor, generation::LogImage::Generated);
 
-    const Chosen chosen = chosenAccounts();
     // A chosen account the suite's reconciliation does not return has nothing to send: the month's
-    // reconciliations are not whole.
+    // reconciliations cannot be whole. Then nothing is written, staged or marked, and the file
+    // already in the folder stays.
+    const Chosen chosen = chosenAccounts();
     for (const QString& account : chosen.notReturned)
         problem(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
                 QStringLiteral(" ESCOLHIDA PARA O MÊS NÃO RETORNADA PELA CONCILIAÇÃO BANCÁRIA (CONCILIA)"));
-    if (!chosen.returned.isEmpty() || !chosen.notReturned.isEmpty()) {
-        if (stage(chosen) != Staging::Committed)
-            return generation::StepResult::NotWritten;
+    if (!chosen.read || !chosen.notReturned.isEmpty()) {
+        if (m_row >= 0)
+            log.setImage(m_row, generation::LogImage::Incorrect);
+        return generation::StepResult::NotWritten;
     }
+    QStringList reconciled;
     if (chosen.returned.isEmpty()) {
+        if (complemento && keepsComplement(output))
+            return generation::StepResult::NotWritten;
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         if (m_row >= 0)
-            log.setImage(m_row,
-                         m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
-    } else if (!proceed() || !writeBody(root)) {
+            log.setImage(m_row, generation::LogImage::Generated);
+    } else if (stage(chosen.returned) != Staging::Committed || !proceed() ||
+               !writeBody(root, chosen.returned, reconciled)) {
         return generation::StepResult::NotWritten;
     }
     if (output.save() == generation::StepResult::NotWritten)
         return generation::StepResult::NotWritten;
+    // The accounts are sent, and locked, only by a document on disk that is free of problems.
+    if (!m_errorMark && !markSent(reconciled))
+        return generation::StepResult::WrittenWithProblems;
     return m_errorMark || log.hasErrors() ? generation::StepResult::WrittenWithProblems
                                           : generation::StepResult::Written;
 }
@@ -208,6 +222,17 @@ generation::StepResult Writer::run() {
 bool Writer::proceed() {
     m_env.ui().keepResponsive();
     return m_env.log.CONTINUA();
+}
+
+// `account` is one of the run's accounts: chosen for the month ('S'), of the entity or its group,
+// and taking part in the reconciliations (never a 3111 account). Every read of the document goes
+// through it, so that one set of accounts decides what is staged, written, marked and locked.
+Sql Writer::chosenIn(const Sql& account) const {
+    return account +
+           Sql(" IN (SELECT D.CONTA FROM DESCON_CONCILIA D INNER JOIN DESCON B ON B.CONTA = D.CONTA "
+               "WHERE D.SIT = 'S' AND D.MES = ? AND B.BALCO NOT LIKE '3111%' AND ",
+               m_c.mm()) +
+           scope(m_grouped, "B", m_entity) + ") ";
 }
 
 // Some accounts of the month already sent: the document is a complement.
@@ -220,19 +245,16 @@ bool Writer::complement() {
             scope(m_grouped, "A", m_entity));
 }
 
-// The accounts chosen for the month, those the suite's reconciliation returns apart.
+// The run's accounts, those the suite's reconciliation returns apart.
 Writer::Chosen Writer::chosenAccounts() {
     ClientDataSet rows;
     Chosen chosen;
     QStringList& accounts = chosen.returned;
-    const bool read = generation::sql(
-        m_env, rows, QStringLiteral("DomicilioBancario"),
-        Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-            "INNER JOIN DESCON_CONCILIA D ON D.CONTA = A.CONTA WHERE B.BALCO NOT LIKE '3111%' AND ",
-            m_dtfim) +
-            scope(m_grouped, "B", m_entity) + Sql("AND D.SIT = 'S' AND D.MES = ? ORDER BY 1", m_c.mm()));
+    chosen.read = generation::sql(m_env, rows, QStringLiteral("DomicilioBancario"),
+                                  Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A WHERE ", m_dtfim) +
+                                      chosenIn("A.CONTA") + "ORDER BY 1");
     m_row = m_env.log.current();
-    if (!read) {
+    if (!chosen.read) {
         m_errorMark = true;
         return chosen;
     }
@@ -240,10 +262,7 @@ Writer::Chosen Writer::chosenAccounts() {
         accounts << rows.fieldByName(QStringLiteral("CONTA")).asString();
     const QSet<QString> returned(accounts.begin(), accounts.end());
     openQuery(rows, m_env.db,
-              Sql("SELECT DISTINCT D.CONTA FROM DESCON_CONCILIA D INNER JOIN DESCON B ON B.CONTA = D.CONTA "
-                  "WHERE B.BALCO NOT LIKE '3111%' AND ") +
-                  scope(m_grouped, "B", m_entity) +
-                  Sql("AND D.SIT = 'S' AND D.MES = ? ORDER BY 1", m_c.mm()));
+              Sql("SELECT B.CONTA FROM DESCON B WHERE ") + chosenIn("B.CONTA") + "ORDER BY 1");
     for (rows.first(); !rows.eof(); rows.next())
         if (const QString account = rows.fieldByName(QStringLiteral("CONTA")).asString();
             !returned.contains(account))
@@ -251,23 +270,36 @@ Writer::Chosen Writer::chosenAccounts() {
     return chosen;
 }
 
-Writer::Staging Writer::stage(const Chosen& chosen) {
+// A complement with nothing new to declare does not replace one that declares accounts already
+// sent: the user is told the complement in the folder stays.
+bool Writer::keepsComplement(const generation::DocumentOutput& output) {
+    if (!xml::holdsElement(output.filePath(), "Conciliacao"))
+        return false;
+    if (m_row >= 0)
+        m_env.log.setImage(m_row, generation::LogImage::Generated);
+    m_env.ui().warning(
+        QStringLiteral("Nenhuma conta bancária foi escolhida para o mês desde o último envio: o "
+                       "complemento de conciliação bancária já gravado, com as contas enviadas, "
+                       "foi mantido (") +
+        output.naming().fileName + QStringLiteral(")."));
+    return true;
+}
+
+Writer::Staging Writer::stage(const QStringList& accounts) {
     std::map<QString, Decimal> balances; // "account/group" -> balance
     try {
         UnitOfWork unit = m_env.unitOfWork();
         {
             FbStatement st(unit.transaction(),
                            Sql("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
-                               "FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                               "WHERE B.BALCO NOT LIKE '3111%' AND ",
+                               "FROM CONCILIA(?) A WHERE ",
                                m_dtfim) +
-                               scope(m_grouped, "B", m_entity) +
-                               "AND A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO");
+                               chosenIn("A.CONTA") + "AND A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO");
             FbResultSet rs = st.open();
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
         }
-        if (!stageAccounts(unit, chosen, balances))
+        if (!stageAccounts(unit, accounts, balances))
             return Staging::Cancelled;
         if (unit.finish())
             return Staging::Committed;
@@ -321,15 +353,13 @@ std::map<QString, std::vector<Item>> Writer::items(FbTransaction& tr, const QStr
     return out;
 }
 
-// The chosen accounts' staged rows of the month, replaced by this run's: every chosen account's
-// rows go (an account the suite no longer returns keeps none from an earlier run), the returned
-// ones come back; false when the run was cancelled. One statement per block of accounts for the
-// deletions and the bank registers; the rows go in by blocks.
-bool Writer::stageAccounts(UnitOfWork& unit, const Chosen& chosen,
+// The run's accounts' staged rows of the month, replaced by this run's; false when the run was
+// cancelled. One statement per block of accounts for the deletions and the bank registers; the
+// rows go in by blocks.
+bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
                            const std::map<QString, Decimal>& balances) {
     FbTransaction& tr = unit.transaction();
-    const QStringList& accounts = chosen.returned;
-    inBlocks(accounts + chosen.notReturned, [&](const Sql& list) {
+    inBlocks(accounts, [&](const Sql& list) {
         for (const Sql& table : {Sql("ADP_CONCILIAMOV"), Sql("ADP_CONCILIA")})
             FbStatement(tr, "DELETE FROM " + table +
                                 Sql(" WHERE EXERC = ? AND MES = ? AND CONTA_DURV IN ", m_exercise, m_c.mm()) +
@@ -426,105 +456,83 @@ bool Writer::stageAccounts(UnitOfWork& unit, const Chosen& chosen,
     return true;
 }
 
-// The staged identifications of the accounts chosen for the month, with their summed balances.
-std::vector<Identificacao> Writer::identifications() {
+// The staged identifications of the run's accounts, with their summed balances.
+std::vector<Identificacao> Writer::identifications(FbTransaction& tr) {
     std::vector<Identificacao> out;
-    FbTransaction tr = m_env.db.begin();
-    FbStatement st(
-        tr, Sql("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
-                "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
-                "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A "
-                "INNER JOIN DESCON B ON B.CONTA = A.CONTA_DURV "
-                "INNER JOIN DESCON_CONCILIA C ON C.CONTA = A.CONTA_DURV WHERE A.EXERC = ? AND A.MES = ? AND ",
-                m_exercise, m_c.mm()) +
-                scope(m_grouped, "B", m_entity) +
-                Sql("AND C.SIT = 'S' AND C.MES = ? GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5", m_c.mm()));
+    FbStatement st(tr, Sql("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
+                           "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
+                           "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A "
+                           "WHERE A.EXERC = ? AND A.MES = ? AND ",
+                           m_exercise, m_c.mm()) +
+                           chosenIn("A.CONTA_DURV") + "GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5");
     FbResultSet rs = st.open();
     while (rs.next())
         out.push_back({rs.asString(0),
                        {rs.asString(3), rs.asString(4), rs.asString(1), rs.asString(2)},
                        rs.asDecimal(5),
                        rs.asDecimal(6)});
-    tr.commit();
     return out;
 }
 
-// The body and the marks; false when the run stopped (a cancel, a failed marking).
-bool Writer::writeBody(TXMLConciliacoesBancarias_t root) {
+// The body from the rows this run staged for `accounts`; the accounts whose bank and books agree go
+// to `reconciled`. False when the run stopped (a cancel, a failed read).
+bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts,
+                       QStringList& reconciled) {
     generation::RunLog& log = m_env.log;
-    const std::vector<Identificacao> ids = identifications();
+    // Read as staged: an account chosen since the staging has no row of this run.
+    const QSet<QString> staged(accounts.begin(), accounts.end());
     try {
-        UnitOfWork unit = m_env.unitOfWork();
-        FbTransaction& tr = unit.transaction();
+        FbTransaction tr = m_env.db.begin();
+        const std::vector<Identificacao> ids = identifications(tr);
         // The month's staged accounts and their items, each read once for every identification.
         struct Staged {
             QString account;
             std::optional<QString> identification[5];
         };
-        std::vector<Staged> staged;
+        std::vector<Staged> rows;
         {
-            FbStatement st(tr,
-                           Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
-                               "Y.DV_CONTA_XML FROM ADP_CONCILIA Y INNER JOIN DESCON_CONCILIA C "
-                               "ON C.CONTA = Y.CONTA_DURV AND C.MES = Y.MES AND C.SIT = 'S' "
-                               "WHERE Y.EXERC = ? AND Y.MES = ? ORDER BY Y.CONTA_DURV",
-                               m_exercise, m_c.mm()));
+            FbStatement st(tr, Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, "
+                                   "Y.CONTA_XML, Y.DV_CONTA_XML FROM ADP_CONCILIA Y WHERE Y.EXERC = ? AND "
+                                   "Y.MES = ? AND ",
+                                   m_exercise, m_c.mm()) +
+                                   chosenIn("Y.CONTA_DURV") + "ORDER BY Y.CONTA_DURV");
             FbResultSet rs = st.open();
             while (rs.next()) {
                 Staged row{rs.asString(0), {}};
+                if (!staged.contains(row.account))
+                    continue;
                 for (int n = 0; n < 5; ++n)
                     if (!rs.isNull(n + 1))
                         row.identification[n] = rs.asString(n + 1);
-                staged.push_back(std::move(row));
+                rows.push_back(std::move(row));
             }
         }
         m_items.clear();
         {
-            FbStatement st(
-                tr, Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
-                        "ADP_CONCILIAMOV Z INNER JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = Z.CONTA_DURV AND "
-                        "Y.EXERC = Z.EXERC AND Y.MES = Z.MES "
-                        "INNER JOIN DESCON_CONCILIA C ON C.CONTA = Y.CONTA_DURV AND "
-                        "C.MES = Y.MES AND C.SIT = 'S' WHERE Z.EXERC = ? AND Z.MES = ? "
-                        "GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO "
-                        "ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO",
-                        m_exercise, m_c.mm()));
+            FbStatement st(tr, Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
+                                   "ADP_CONCILIAMOV Z WHERE Z.EXERC = ? AND Z.MES = ? AND ",
+                                   m_exercise, m_c.mm()) +
+                                   chosenIn("Z.CONTA_DURV") +
+                                   "GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO "
+                                   "ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
             FbResultSet rs = st.open();
             while (rs.next())
-                m_items.push_back({rs.asString(0),
-                                   {rs.asInt(1), rs.isNull(3) ? std::nullopt : std::optional(rs.asDate(3)),
-                                    rs.asString(2), rs.asDecimal(4)}});
+                if (QString account = rs.asString(0); staged.contains(account))
+                    m_items.push_back(
+                        {std::move(account),
+                         {rs.asInt(1), rs.isNull(3) ? std::nullopt : std::optional(rs.asDate(3)),
+                          rs.asString(2), rs.asDecimal(4)}});
         }
-        QStringList reconciled;
+        tr.commit();
         for (const Identificacao& id : ids) {
             if (!proceed())
                 return false;
-            QStringList accounts;
-            for (const Staged& row : staged)
+            QStringList shared;
+            for (const Staged& row : rows)
                 if (matches(id, row.identification))
-                    accounts << row.account;
-            if (!writeIdentification(root, id, accounts, reconciled))
+                    shared << row.account;
+            if (!writeIdentification(root, id, shared, reconciled))
                 return false;
-        }
-        // The reconciled accounts are sent, and locked up to the month's end.
-        const QString lockDate =
-            QStringLiteral("%1.%2.%3")
-                .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
-                .arg(m_c.mm(), m_exercise);
-        inBlocks(reconciled, [&](const Sql& list) {
-            FbStatement(
-                tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", m_c.mm()) + list)
-                .execute();
-            FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA IN ", lockDate) + list)
-                .execute();
-        });
-        if (m_errorMark) {
-            unit.rollback();
-        } else if (!unit.finish()) {
-            for (const RefusedRow& row : unit.refused())
-                log.addError(QStringLiteral("ERRO: ") + row.message);
-            failed(kErroGerar);
-            return false;
         }
     } catch (const DbError& e) {
         log.addError(QStringLiteral("ERRO: ") + e.message());
@@ -534,6 +542,38 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root) {
     if (m_row >= 0)
         log.setImage(m_row, m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     return true;
+}
+
+// The reconciled accounts are sent, and locked up to the month's end, once their document is on
+// disk. Marks that do not stand are told; the file stays, and the month is not recorded.
+bool Writer::markSent(const QStringList& reconciled) {
+    if (reconciled.isEmpty())
+        return true;
+    const QString failure = QStringLiteral(
+        "ERRO: As contas bancárias conciliadas no arquivo gravado não foram marcadas como enviadas.");
+    const QString lockDate =
+        QStringLiteral("%1.%2.%3")
+            .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
+            .arg(m_c.mm(), m_exercise);
+    try {
+        UnitOfWork unit = m_env.unitOfWork();
+        FbTransaction& tr = unit.transaction();
+        inBlocks(reconciled, [&](const Sql& list) {
+            FbStatement(
+                tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", m_c.mm()) + list)
+                .execute();
+            FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA IN ", lockDate) + list)
+                .execute();
+        });
+        if (m_env.finish(unit, failure))
+            return true;
+    } catch (const DbError& e) {
+        m_env.log.addError(failure);
+        m_env.log.addError(QStringLiteral("ERRO: ") + e.message());
+    }
+    if (m_row >= 0)
+        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+    return false;
 }
 
 // One identification's reconciliation, from the accounts of this month's document that share it;

@@ -58,15 +58,17 @@ QString conciliacaoFileName(bool complemento, const QString& ano, const QString&
 // An amount as plain currency text: the decimal point only where there are cents ("20", "20.5").
 QString plainCurrency(const Decimal& value);
 
-// Conciliacao: the bank reconciliations of the run's month (1 to 12) for the accounts chosen
-// for it. Stages each chosen account's identification, balances and adjusting items in one
-// unit of work, writes one Conciliacao per identification (or the negative declaration) and, when
-// the whole document is free of problems, marks the accounts sent with their lock at `dtfim`
-// ("dd.mm.yyyy"). The month's staged rows of every chosen account are replaced by this run's; a
-// chosen account the suite's reconciliation does not return gets no staged row, no Conciliacao
-// and told. The file is written whenever the staging stands; problems in the data are lines
-// of the error log (WrittenWithProblems). A failed staging or marking, a cancel or a failed save
-// write no file and give NotWritten; every unit of work is ended on every path.
+// Conciliacao: the bank reconciliations of the run's month (1 to 12) for the run's accounts: those
+// chosen for the month, of the entity (or its group), never a 3111 account; that one set decides
+// what is staged, written, marked and locked. Stages each account's identification, balances and
+// adjusting items in one unit of work, writes one Conciliacao per identification (or the negative
+// declaration) and, once the file is on disk and free of problems, marks the accounts sent with
+// their lock at `dtfim` ("dd.mm.yyyy"). When the accounts cannot be read, or a chosen one is not
+// returned by the suite's reconciliation, nothing is written, staged or marked and the file in the
+// folder stays; nor does a complement with nothing to declare replace one that holds accounts.
+// Problems in the data are lines of the error log (WrittenWithProblems, nothing marked). A failed
+// staging, a cancel or a failed save write no file and give NotWritten; every unit of work is
+// ended on every path.
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
                                    const QString& dtfim);
 

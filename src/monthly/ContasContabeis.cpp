@@ -177,7 +177,12 @@ generation::StepResult ContasContabeis::run() {
         std::optional<ContasMantidas14> kept;
         if (month == 14)
             kept = ContasMantidas14::build(m_env.db, m_context);
-        if (!addLines(output.document(), readLines(kept ? &*kept : nullptr)))
+        const std::vector<BalanceteLine> lines = readLines(kept ? &*kept : nullptr);
+        if (lines.empty()) {
+            noLines();
+            return generation::StepResult::NotWritten;
+        }
+        if (!addLines(output.document(), lines))
             return generation::StepResult::NotWritten;
         if (output.save(generation::PcaspLogRow{m_context.mm(), QStringLiteral("XML_CONTABIL")},
                         m_settings.gravaLogPcasp) == generation::StepResult::NotWritten)
@@ -440,6 +445,18 @@ bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<Ba
         log.setImage(m_linesRow,
                      m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     return true;
+}
+
+// A trial balance without accounts declares nothing the court can take, and would replace the
+// month's file: none is written. A failed read was told by the query.
+void ContasContabeis::noLines() {
+    if (m_linesRow < 0)
+        return;
+    m_env.log.setImage(m_linesRow, generation::LogImage::Incorrect);
+    m_env.log.addError(QStringLiteral("ERRO: O balancete do mês de ") +
+                       generation::monthText(m_context.month()) +
+                       QStringLiteral(" não possui nenhuma conta! O arquivo XML das Contas Contábeis não foi "
+                                      "gerado."));
 }
 
 void ContasContabeis::fail(const QString& message) {

@@ -112,6 +112,7 @@ private:
     void totalsCheck();
     std::vector<BalanceteLine> readLines(const ContasMantidas14* kept);
     bool addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines);
+    void noLines();
     void fail(const QString& message);
 
     generation::MonthlyEnv& m_env;

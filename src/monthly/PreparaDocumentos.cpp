@@ -42,6 +42,15 @@ bool gateClosed(generation::MonthlyEnv& env) {
     return true;
 }
 
+// The document's old record goes once its new document is on disk: a step that wrote nothing
+// leaves the file in the folder, or the entity's loaded document, recorded as it was.
+generation::StepResult replacingRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped,
+                                       generation::StepResult written) {
+    if (written != generation::StepResult::NotWritten)
+        deleteRecord(env, kind, grouped);
+    return written;
+}
+
 } // namespace
 
 void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
@@ -107,8 +116,7 @@ PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
     const bool gateWaived = c.ano == QLatin1String("2014") && c.month() == 14;
     if (!gateWaived && gateClosed(env))
         return generation::StepResult::NotWritten;
-    deleteRecord(env, QStringLiteral("CONTABIL"), true);
-    return contasContabeis();
+    return replacingRecord(env, QStringLiteral("CONTABIL"), true, contasContabeis());
 }
 
 generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls) {
@@ -131,9 +139,10 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
     }
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
-    deleteRecord(env, QStringLiteral("CORRENTE"), false);
     const Afterwards cleanUp(calls.afterwards);
-    return calls.contasCorrentes ? calls.contasCorrentes(env) : generation::StepResult::NotWritten;
+    return replacingRecord(env, QStringLiteral("CORRENTE"), false,
+                           calls.contasCorrentes ? calls.contasCorrentes(env)
+                                                 : generation::StepResult::NotWritten);
 }
 
 generation::StepResult PREPARA_CONCILIACAO(
@@ -142,9 +151,10 @@ generation::StepResult PREPARA_CONCILIACAO(
     const std::function<void()>& afterwards) {
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
-    deleteRecord(env, QStringLiteral("CONCILIA"), false);
     const Afterwards cleanUp(afterwards);
-    return conciliacao ? conciliacao(env, env.context.lastDay()) : generation::StepResult::NotWritten;
+    return replacingRecord(env, QStringLiteral("CONCILIA"), false,
+                           conciliacao ? conciliacao(env, env.context.lastDay())
+                                       : generation::StepResult::NotWritten);
 }
 
 void addSaldoEncerramento13Step(MonthlyDocuments& steps) {

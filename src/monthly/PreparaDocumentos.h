@@ -33,8 +33,9 @@ void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check);
 void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped);
 
 // PREPARA_CONTA_CONTABIL: the joint check (joint package only), the error-log gate (lines already
-// logged keep the document from being written, except in period 14 of exercise 2014), the old
-// record deleted, then `contasContabeis` writes the document and its result is returned.
+// logged keep the document from being written, except in period 14 of exercise 2014), then
+// `contasContabeis` writes the document and its result is returned. The old record is deleted once
+// the new document is written; a document not written leaves it.
 generation::StepResult PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
                                               const std::function<generation::StepResult()>& contasContabeis);
 
@@ -50,12 +51,13 @@ struct ContaCorrenteCalls {
 
 // PREPARA_CONTA_CORRENTE: with a period-14 record of the entity in the previous exercise, the
 // joint check (joint package only); without one, the loader opens after the warning unless
-// CADCLI.CONSIDERA_ANOANT is "N", and nothing is written. Then the error-log gate, the entity's old
-// record deleted and the writer.
+// CADCLI.CONSIDERA_ANOANT is "N", and nothing is written. Then the error-log gate and the writer;
+// the entity's old record is deleted once the new document is written.
 generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls);
 
-// PREPARA_CONCILIACAO: the error-log gate, the entity's old record deleted, then `conciliacao`
-// with the month's last day ("dd.mm.yyyy"); `afterwards` follows the writer whatever happens.
+// PREPARA_CONCILIACAO: the error-log gate, then `conciliacao` with the month's last day
+// ("dd.mm.yyyy"), the entity's old record deleted once it wrote; `afterwards` follows the writer
+// whatever happens.
 generation::StepResult PREPARA_CONCILIACAO(
     generation::MonthlyEnv& env,
     const std::function<generation::StepResult(generation::MonthlyEnv&, const QString&)>& conciliacao,

@@ -1,5 +1,6 @@
 #include "CalculaBalancete.h"
 
+#include "Messages.h"
 #include "MonthRows.h"
 
 #include "core/app/DataModule.h"
@@ -143,6 +144,37 @@ std::vector<StoredRow> readStoredRows(FbTransaction& tr, int mes, const Scope& s
     return rows;
 }
 
+// An entity of the scope whose rows of the month the journal cannot give back: rows that only its
+// own loaded document holds. A member other than the one the rows are stored under loses its rows
+// when it has no entry up to the period's end; the entity the rows are stored under, when no
+// member has any.
+std::optional<int> loadedEntity(FbTransaction& tr, int mes, const Scope& scope, const QDate& lastDate) {
+    FbStatement rows(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?");
+    FbStatement entries(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = ? AND DATAE <= ?");
+    rows.set(0, mes);
+    entries.set(1, lastDate);
+    const auto found = [](FbStatement& st) {
+        FbResultSet rs = st.open();
+        return rs.next();
+    };
+    bool anyEntries = false;
+    bool storedRows = false;
+    for (const int member : scope.members) {
+        rows.set(1, member);
+        const bool hasRows = found(rows);
+        entries.set(0, member);
+        const bool hasEntries = found(entries);
+        anyEntries = anyEntries || hasEntries;
+        if (member == scope.ug)
+            storedRows = hasRows;
+        else if (hasRows && !hasEntries)
+            return member;
+    }
+    if (!anyEntries && storedRows)
+        return scope.ug;
+    return std::nullopt;
+}
+
 // Runs one write of the month; whatever the database refuses there is a refused row.
 void writeRow(FbStatement& st) {
     try {
@@ -259,8 +291,11 @@ Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& E
     const auto prepared = preparePeriod(MES, inst.year, chart, closing);
     if (const auto* refusal = std::get_if<Refusal>(&prepared))
         return Outcome{refusal->message, 0};
+    const PeriodBounds& bounds = std::get<PeriodBounds>(prepared);
+    if (const std::optional<int> loaded = loadedEntity(tr, MES, scope, bounds.lastDate()))
+        return Outcome{loadedRowsMessage(*loaded), 0};
     Accumulator sums(chart);
-    sumJournal(tr, scope, std::get<PeriodBounds>(prepared), sums);
+    sumJournal(tr, scope, bounds, sums);
     const std::vector<TrialBalanceRow> rows = sums.rows(MES, scope.ug);
     replaceRows(tr, MES, scope, rows);
     return Outcome{std::nullopt, rows.size()};

@@ -20,6 +20,16 @@ inline QString noClosingEntryMessage(int month) {
                                         "será possível calcular o balancete!");
 }
 
+// The month's rows of entity `entity` were loaded from its own document: the journal holds none of
+// its entries up to the month's end, so a recomputation would delete them and put nothing back.
+inline QString loadedRowsMessage(int entity) {
+    return QStringLiteral(
+               "O balancete do mês da Entidade %1 foi carregado do arquivo XML da entidade e o diário "
+               "não possui lançamentos dela! Portanto não será recalculado: gere o arquivo sem "
+               "recalcular o balancete.")
+        .arg(entity);
+}
+
 // A row the database refused, with the database's own message.
 inline QString refusedRowMessage(const QString& databaseMessage) {
     return QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + databaseMessage +

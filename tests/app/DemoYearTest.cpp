@@ -23,6 +23,8 @@
 #include "xmlviewer/Validation.h"
 #include "xmlviewer/XmlTreeModel.h"
 
+#include "trialbalance/Messages.h"
+
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -155,6 +157,30 @@ public:
         return out;
     }
 
+    // Loads the March document `name` of the demo's entidades/ for `entity` as "Carrega XML
+    // Entidades" does; its text.
+    QByteArray loadMarchOf(const char* name, incorporation::TipoArquivo tipo, const char* entity) {
+        const QString path =
+            test::scriptFolder() + QStringLiteral("demo/entidades/") + QString::fromLatin1(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray text = file.readAll();
+        namespace inc = incorporation;
+        ui.answer(true);
+        inc::IncorporationRun load(
+            inc::IncorporationServices{.db = db,
+                                       .ui = ui,
+                                       .loaders = inc::recordLoaders(),
+                                       .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
+                                       .texto = [&text] { return text; }},
+            inc::ModoCarga::Normal);
+        EXPECT_TRUE(
+            load.BtnOkClick({inc::Operacao::Inclusao, int(tipo), 2, QString::fromLatin1(entity), path})
+                .committed)
+            << ui.texts().join(QLatin1Char('|')).toStdString();
+        return text;
+    }
+
     // The collector's schema package, where scripts/make-demo.sh lays it out.
     QString schemas() const { return collector.file(QStringLiteral("cfg/Parametros/xsd")); }
 
@@ -250,6 +276,13 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         // April's registers offer the re-send document of the registers marked for it.
         if (month == kResendMonth)
             ui.answer(true);
+        // From April on the bank accounts are chosen as the month before went out.
+        if (month >= 4 && month <= 12) {
+            monthly::ContaConciliacao selection(db, ui, QStringLiteral("1"),
+                                                QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+            selection.abre_cds();
+            selection.addAll();
+        }
 
         monthly::MonthlyRun run(db, log, steps, kCnpj);
         EXPECT_EQ(run.execute(choices), monthly::RunOutcome::Recorded);
@@ -268,9 +301,12 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";
     }
-    // The bank accounts chosen for March reconcile and go out sent.
-    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
-              (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
+    // The bank accounts chosen for March and every later month reconcile and go out sent.
+    for (int month = 3; month <= 12; ++month) {
+        const QString mm = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), month),
+                  (QStringList{"CONTA=12345-6|MES=" + mm + "|SIT=E", "CONTA=5555-0|MES=" + mm + "|SIT=E"}));
+    }
 
     // March brings the FUNDEB code and its bank account into the books, and a new supplier; the
     // school reform's commitment with its contract, and the state's agreement with its amendment.
@@ -359,45 +395,92 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
               (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
 
-    QFile complement(output + monthly::conciliacaoFileName(true, QStringLiteral("2016"), QStringLiteral("03"),
-                                                           QStringLiteral("1")));
-    ASSERT_TRUE(complement.open(QIODevice::ReadOnly)) << complement.fileName().toStdString();
-    const QByteArray bytes = complement.readAll();
-    EXPECT_EQ(test::packageErrors(bytes), QStringList());
+    // The month's reconciliation file, valid against the court's schema.
+    const auto reconciliation = [this](bool complement, const char* mm) {
+        QFile file(output + monthly::conciliacaoFileName(complement, QStringLiteral("2016"),
+                                                         QString::fromLatin1(mm), QStringLiteral("1")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(test::packageErrors(bytes), QStringList());
+        return bytes;
+    };
+    const QByteArray bytes = reconciliation(true, "03");
     EXPECT_TRUE(bytes.contains("<gen:TipoDocumento>Complemento de Concilia"));
     EXPECT_EQ(bytes.count("<Conciliacao>"), 1);
     EXPECT_TRUE(bytes.contains("5555"));
     EXPECT_FALSE(bytes.contains("<gen:ContaCorrente>12345</gen:ContaCorrente>"));
 
-    // With March sent, April takes the account.
+    // With March sent, April takes the accounts, and its reconciliation goes out clean.
     ASSERT_TRUE(pick(april, april.cdsConta(), "12345-6"));
     april.addSelected();
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 4), QStringList{"CONTA=12345-6|MES=04|SIT=S"});
+    april.addAll();
+    runReconciliations(4);
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 4),
+              (QStringList{"CONTA=12345-6|MES=04|SIT=E", "CONTA=5555-0|MES=04|SIT=E"}));
+    EXPECT_EQ(reconciliation(false, "04").count("<Conciliacao>"), 2);
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Arquivos gerados com sucesso!"));
+}
+
+// The chamber's March trial balance loaded from its file ("Carrega XML Entidades"), then the
+// chamber's isolated March with "Deseja recalcular o balancete?" answered yes: the journal holds
+// none of the chamber's entries, so its loaded rows stay with their record, the run says why and
+// writes no trial balance; without the recalculation the loaded month goes out.
+TEST_F(DemoYear, RecalculatingTheChambersLoadedMonthKeepsItsRows) {
+    loadMarchOf("CAMARA_BALANCETE_MARCO_2016.xml", incorporation::TipoArquivo::ContasContabeis, "2");
+    const auto chamberRows = [this] {
+        QStringList rows;
+        for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), 3))
+            if (row.contains(QStringLiteral("|UG=2|")))
+                rows << row;
+        return rows;
+    };
+    const QStringList loaded = chamberRows();
+    ASSERT_FALSE(loaded.isEmpty());
+    const auto records = [this] {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR "
+                           "WHERE EXERC = '2016' AND TIPO = 'CONTABIL' AND ENTIDADE_DURV = '2' ORDER BY 1");
+        FbResultSet rs = st.open();
+        QStringList out;
+        while (rs.next())
+            out << rs.asString(0);
+        return out;
+    };
+    ASSERT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
+
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Isolado;
+    choices.month = 3;
+    choices.entity = QStringLiteral("2");
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    const QString document =
+        output + monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3);
+    ui.answer(true); // "Deseja recalcular o balancete?"
+    EXPECT_EQ(monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices), monthly::RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{QStringLiteral("ERRO: ") + trialbalance::loadedRowsMessage(2)});
+    EXPECT_EQ(chamberRows(), loaded);
+    EXPECT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
+    EXPECT_FALSE(QFile::exists(document));
+
+    ui.answer(false);
+    EXPECT_EQ(monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices), monthly::RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(chamberRows(), loaded);
+    QFile written(document);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(test::packageErrors(bytes), QStringList());
+    EXPECT_EQ(bytes.count("<MovimentoMensal>"), loaded.size());
 }
 
 // As a new user makes the joint current-account detail of March: the institute's file of the demo
 // loaded with "Carrega XML Entidades" (valid against the collector's schema), the chamber's own
 // March written, then the joint package, whose document carries the institute's items.
 TEST_F(DemoYear, JointMarchCarriesTheLoadedInstitute) {
-    const QString path =
-        test::scriptFolder() + QStringLiteral("demo/entidades/INSTITUTO_CONTACORRENTE_MARCO_2016.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray institute = file.readAll();
+    const QByteArray institute = loadMarchOf("INSTITUTO_CONTACORRENTE_MARCO_2016.xml",
+                                             incorporation::TipoArquivo::ContasCorrentes, "3");
     EXPECT_EQ(test::packageErrors(institute), QStringList());
-    namespace inc = incorporation;
-    ui.answer(true);
-    inc::IncorporationRun load(
-        inc::IncorporationServices{.db = db,
-                                   .ui = ui,
-                                   .loaders = inc::recordLoaders(),
-                                   .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
-                                   .texto = [&institute] { return institute; }},
-        inc::ModoCarga::Normal);
-    ASSERT_TRUE(load.BtnOkClick({inc::Operacao::Inclusao, int(inc::TipoArquivo::ContasCorrentes), 2,
-                                 QStringLiteral("3"), path})
-                    .committed)
-        << ui.texts().join(QLatin1Char('|')).toStdString();
 
     for (const auto& [entity, package] :
          {std::pair{"2", generation::Package::Isolado}, std::pair{"1", generation::Package::Conjunto}}) {

@@ -122,6 +122,24 @@ TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) 
     EXPECT_EQ(computation.calls.size(), 2u);
 }
 
+// The month computed leaves no account (no entry, nothing loaded): no trial balance is written in
+// place of the one in the folder, and the log says why.
+TEST_F(Document, AMonthWithoutAnyAccountWritesNoDocument) {
+    {
+        QFile older(filePath(3));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    EXPECT_EQ(writeDocument(), generation::StepResult::NotWritten);
+    EXPECT_EQ(computation.calls.size(), 1u);
+    EXPECT_EQ(log.errors(),
+              QStringList{"ERRO: O balancete do mês de Março não possui nenhuma conta! O arquivo "
+                          "XML das Contas Contábeis não foi gerado."});
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+    EXPECT_EQ(fileBytes(filePath(3)), QByteArray("older"));
+    EXPECT_TRUE(pcaspLog.isEmpty());
+}
+
 TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage) {
     addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
     addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");

@@ -372,6 +372,50 @@ TEST_F(RegistersRun, AMissingUnitIsALineAndTheMonthIsNotRecorded) {
     EXPECT_EQ(units, (QStringList{"0/0", "0/0"}));
 }
 
+// Amendments of the month whose contract or agreement is not registered cannot be sent (the
+// court's number of the register is unknown): each is told with what is missing, in every
+// entity's document, and the month is not recorded; an amendment of a registered contract goes.
+TEST_F(RegistersRun, AmendmentsOfUnregisteredContractsAndAgreementsAreTold) {
+    RowBuilder(db, "CONTRATOS")
+        .set("CODIGO", "0001/16")
+        .set("EMPRESA", 1)
+        .set("CODIF", 1)
+        .set("ANO", "2016")
+        .insert();
+    const auto amendment = [this](const char* table, const char* key, FbValue value, QDate date,
+                                  const char* termo) {
+        RowBuilder row(db, table);
+        row.set(key, std::move(value)).set("DTLAN", date).set("DESCRICAO", "PRORROGACAO DO PRAZO");
+        if (termo)
+            row.set("TERMO", termo);
+        row.insert();
+    };
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0099/16"), QDate(2016, 3, 14), "2");
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0001/16"), QDate(2016, 3, 15), "1");
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0098/16"), QDate(2016, 4, 2), "1");
+    amendment("CADCONVADITAMENTO", "CONVENIO", std::int32_t(77), QDate(2016, 3, 20), nullptr);
+
+    EXPECT_EQ(execute(log), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(),
+              (QStringList{"ERRO: MÓDULO CONTAS- TERMO ADITIVO DE 20/03/2016 DO CONVÊNIO 77 NÃO ENVIADO: "
+                           "CONVÊNIO NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONVÊNIOS!!!",
+                           "ERRO: MÓDULO CONTAS- TERMO ADITIVO 2 DE 14/03/2016 DO CONTRATO N.º 0099/16 NÃO "
+                           "ENVIADO: CONTRATO NÃO ENCONTRADO NA TABELA DE CADASTRO DE CONTRATOS!!!"}));
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+    EXPECT_TRUE(records().isEmpty());
+    QStringList sent;
+    for (const Register& r : registers(written()))
+        if (r.tag.startsWith("TermosAditivos"))
+            sent << r.tag + "/" + r.value("gen:Numero");
+    EXPECT_EQ(sent, QStringList{"TermosAditivosContrato/0001"});
+    for (const auto& row : log.rows()) {
+        if (row.description.startsWith("TermosAditivos")) {
+            EXPECT_EQ(row.image, generation::LogImage::Incorrect) << row.description.toStdString();
+        }
+    }
+}
+
 // A user who presses Cancel once the first section's row is in the file log.
 class CancellingUser : public ScriptedInteraction {
 public:

@@ -127,6 +127,21 @@ public:
             .insert();
     }
 
+    // A row an earlier run staged for the account: bank 001, branch 01234-0.
+    void staged(const char* conta, const char* mes, const char* contaXml, const char* dvConta, int saldo) {
+        exec(Sql("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, "
+                 "AGENCIA_XML, DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) "
+                 "VALUES (?, '2016', ?, '001', ?, ?, '01234', '0', ?, ?)",
+                 QString::fromLatin1(conta), QString::fromLatin1(mes), QString::fromLatin1(contaXml),
+                 QString::fromLatin1(dvConta), std::int32_t(saldo), std::int32_t(saldo)));
+    }
+    // The month's document an earlier run left in the folder.
+    void leaveOlderFile() {
+        QFile older(path());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+
     RunOutcome run(int month = 3) {
         generation::MonthlyChoices choices;
         choices.package = generation::Package::Isolado;
@@ -176,10 +191,10 @@ TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndNothingIsStaged) {
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }
 
-// An account chosen for the month that the suite's reconciliation no longer returns: its rows
-// staged by an earlier run of the month go, it gets no Conciliacao, is not marked and is told;
-// the month is not recorded.
-TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndItsOldRowsGo) {
+// An account chosen for the month that the suite's reconciliation no longer returns: the month's
+// reconciliations cannot be whole, so no document is written (the earlier file stays), nothing is
+// staged or marked, the account is told and the month is not recorded.
+TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndNothingIsWritten) {
     const auto line = [](const char* conta) {
         return "ERRO: MÓDULO CONTAS - CONTA CORRENTE - " + QString::fromLatin1(conta) +
                " ESCOLHIDA PARA O MÊS NÃO RETORNADA PELA CONCILIAÇÃO BANCÁRIA (CONCILIA)";
@@ -187,12 +202,10 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndItsOldRowsGo)
     const struct {
         const char* name;
         bool returnsTheOther; // CONCILIA returns 123456
-        QStringList balances; // SaldoBanco of the file
-        bool declaration;
         QStringList lines;
     } cases[] = {
-        {"the other account returned", true, {"100.00"}, false, {line("654321")}},
-        {"no account returned", false, {}, true, {line("123456"), line("654321")}},
+        {"the other account returned", true, {line("654321")}},
+        {"no account returned", false, {line("123456"), line("654321")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,32 +213,27 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndItsOldRowsGo)
                                   "CONCILIA_AUDESP_SIMULADA", "ADP_CONCILIA", "ADP_CONCILIAMOV", "DESCRITOR"})
             exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
         log.clear();
+        leaveOlderFile();
         account("123456");
         account("654321");
         choose("123456");
         choose("654321");
         if (c.returnsTheOther)
             balances("123456", "100.00", "100.00");
-        // A row and an item staged for 654321 by an earlier run of March.
-        exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-             "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('654321', '2016', '03', '001', '65432', "
-             "'1', '01234', '0', 777, 777)");
+        // A row and an item staged for 654321 by an earlier run of March, with the earlier file.
+        staged("654321", "03", "65432", "1", 777);
         exec("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, VALOR) "
              "VALUES (0, '654321', '2016', '03', 1, 'ANTIGO', '2016-03-10', 5)");
 
         EXPECT_EQ(run(), RunOutcome::WithProblems);
         EXPECT_EQ(log.errors(), c.lines);
-        const QByteArray file = written();
-        EXPECT_EQ(texts(file, "SaldoBanco"), c.balances);
-        EXPECT_EQ(texts(file, "DeclaracaoNegativa"),
-                  c.declaration ? QStringList{"Nenhum dado a declarar"} : QStringList());
-        EXPECT_EQ(audesp::test::packageErrors(file), QStringList());
+        EXPECT_EQ(written(), QByteArray("older"));
         EXPECT_EQ(states(), (QStringList{"123456/03/S", "654321/03/S"}));
         EXPECT_EQ(locks(), (QStringList{"123456=-", "654321=-"}));
         EXPECT_TRUE(records().isEmpty());
-        EXPECT_EQ(column("SELECT CONTA_DURV FROM ADP_CONCILIA ORDER BY 1"),
-                  c.returnsTheOther ? QStringList{"123456"} : QStringList());
-        EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIAMOV").isEmpty());
+        EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA ORDER BY 1"),
+                  QStringList{"654321/777.00"});
+        EXPECT_EQ(column("SELECT CONTA_DURV FROM ADP_CONCILIAMOV"), QStringList{"654321"});
     }
 }
 
@@ -367,9 +375,7 @@ TEST_F(Reconciliation, StagedRowsOfOtherMonthsAreLeftAlone) {
     choose("123456");
     choose("12345-6", "E", "02");
     balances("123456", "100.00", "95.00");
-    exec("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, BANCO, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-         "DV_AGENCIA_XML, SALDO_BANCO, SALDO_CONTABIL) VALUES ('12345-6', '2016', '02', '001', '12345', '6', "
-         "'01234', '0', 1, 1)");
+    staged("12345-6", "02", "12345", "6", 1);
     exec("UPDATE DESCON SET TRAVA_CONCILIA = '29.02.2016' WHERE CONTA = '12345-6'");
 
     EXPECT_EQ(run(), RunOutcome::WithProblems);
@@ -383,11 +389,7 @@ TEST_F(Reconciliation, AFailedStagingKeepsTheOlderFileAndRecordsNothing) {
     choose("123456");
     balances("123456", "100.00", "90.00");
     item("123456", 2, "0", "10.00");
-    {
-        QFile older(path());
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-    }
+    leaveOlderFile();
     db.executeImmediate("CREATE EXCEPTION MOV_RECUSADO 'movimento recusado'");
     db.executeImmediate("CREATE TRIGGER ADP_CONCILIAMOV_RECUSA FOR ADP_CONCILIAMOV ACTIVE BEFORE INSERT "
                         "POSITION 5 AS BEGIN EXCEPTION MOV_RECUSADO; END");
@@ -430,6 +432,133 @@ TEST_F(Reconciliation, TheRegistersWidestBranchAndDigitsAreStaged) {
     EXPECT_EQ(texts(file, "gen:ContaCorrente"), QStringList{"12345678901234567890"});
     EXPECT_EQ(texts(file, "gen:DVContaCorrente"), QStringList{"10"});
     EXPECT_EQ(states(), QStringList{"123456/03/E"});
+}
+
+// The document cannot be saved (its name in the output folder is taken by a folder): no account
+// is marked sent or locked and the month is not recorded; once the way is clear, the month's
+// reconciliation goes out whole, not as a complement.
+TEST_F(Reconciliation, AReconciliationThatCannotBeSavedMarksNothing) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    ASSERT_TRUE(QDir().mkpath(path()));
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    ASSERT_FALSE(log.errors().isEmpty());
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: Não foi possível gravar o arquivo "))
+        << log.errors()[0].toStdString();
+    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+    EXPECT_EQ(locks(), QStringList{"123456=-"});
+    EXPECT_TRUE(records().isEmpty());
+
+    ASSERT_TRUE(QDir().rmdir(path()));
+    log.clear();
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_FALSE(QFile::exists(path(true)));
+    EXPECT_EQ(states(), QStringList{"123456/03/E"});
+    EXPECT_EQ(locks(), QStringList{"123456=2016-03-31"});
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+}
+
+// An account whose chart account is a 3111 one never takes part, though chosen and staged by an
+// earlier run: the document, the marks and the locks hold the other account alone.
+TEST_F(Reconciliation, AChosenAccountOfAChart3111AccountStaysOutWithItsStagedRow) {
+    account("123456");
+    account("654321", "1234-5", "001", "311101");
+    choose("123456");
+    choose("654321");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "50.00", "50.00");
+    staged("654321", "03", "65432", "1", 777);
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(texts(file, "gen:ContaCorrente"), QStringList{"12345"});
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/S"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=-"}));
+}
+
+// Two entities' accounts share one court-side identification and both are chosen; the other
+// entity's own run left its staged row and items. Entity 1's run writes, marks and locks only its
+// own account, and leaves the other's staged rows alone.
+TEST_F(Reconciliation, AnIsolatedRunTakesOnlyItsOwnEntitysAccounts) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    account("123456");
+    account("654321", "1234-5", "001", "111111", 2);
+    exec("UPDATE DESCON SET CONTA_XML = '12345', DV_CONTA_XML = '6', AGENCIA_XML = '01234', "
+         "DVAGENCIA_XML = '0'");
+    choose("123456");
+    choose("654321");
+    balances("123456", "100.00", "100.00");
+    staged("654321", "03", "12345", "6", 50);
+    for (int kind : {1, 2})
+        exec(Sql("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, "
+                 "VALOR) VALUES (0, '654321', '2016', '03', ?, 'DA CAMARA', '2016-03-10', 10)",
+                 kind));
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_TRUE(texts(file, "Historico").isEmpty());
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/S"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=-"}));
+    EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA ORDER BY 1"),
+              (QStringList{"123456/100.00", "654321/50.00"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ADP_CONCILIAMOV WHERE CONTA_DURV = '654321'"), QStringList{"2"});
+}
+
+// The chosen accounts cannot be read (the suite's reconciliation fails): no document, the earlier
+// file stays, nothing is staged, marked or recorded.
+TEST_F(Reconciliation, AFailedReadOfTheChosenAccountsWritesNoDocument) {
+    account("123456");
+    choose("123456");
+    leaveOlderFile();
+    db.executeImmediate("ALTER PROCEDURE CONCILIA (DT DATE) RETURNS (CONTA VARCHAR(20), GRUPO INTEGER, "
+                        "SALDO NUMERIC(15,2), DTFIM DATE) AS DECLARE ZERO INTEGER = 0; BEGIN "
+                        "GRUPO = 1 / ZERO; SUSPEND; END");
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors()[0].startsWith("ERRO: ")) << log.errors()[0].toStdString();
+    EXPECT_TRUE(log.errors()[0].contains("divide by zero")) << log.errors()[0].toStdString();
+    EXPECT_EQ(written(), QByteArray("older"));
+    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIA").isEmpty());
+}
+
+// March went out with one account, its complement with another chosen late. Running March again
+// with no new choice leaves the complement that holds the account: an empty one does not replace
+// it, and the month's record stays.
+TEST_F(Reconciliation, AnEmptyComplementDoesNotReplaceOneThatHoldsAccounts) {
+    account("123456");
+    account("654321");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "50.00", "50.00");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    choose("654321");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"50.00"});
+
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray complement = written(true);
+    EXPECT_EQ(texts(complement, "SaldoBanco"), QStringList{"50.00"});
+    EXPECT_TRUE(texts(complement, "DeclaracaoNegativa").isEmpty());
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_TRUE(ui.texts().contains(
+        "Nenhuma conta bancária foi escolhida para o mês desde o último envio: o complemento de "
+        "conciliação bancária já gravado, com as contas enviadas, foi mantido "
+        "(AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML)."))
+        << ui.texts().join('|').toStdString();
 }
 
 // A user who presses Cancel while the accounts are staged and confirms: the staging is undone.

@@ -75,7 +75,7 @@ TEST_F(Prepara, JointPackageNeedsTheOtherEntitiesDocuments) {
 
 TEST_F(Prepara, JointPackageWithEveryRecordHoldsEveryEntitysLines) {
     addRecord("2");
-    addRecord("1"); // the old record of the package goes before it is written again
+    addRecord("1"); // the old record of the package goes once it is written again
     addBalancedMonth(3, 1);
     addRow(3, 2, "111110100", "F", "10", "5", "0", "15");
     addRow(3, 2, "211110100", "P", "-10", "0", "5", "-15");

@@ -278,6 +278,52 @@ TEST_F(CalculaBalanceteTest, RecomputationWritesOnlyWhatDiffers) {
         EXPECT_GT(after.at(k), lastBefore) << k.first.toStdString() << " kept its drifted row";
 }
 
+// Rows of the month loaded from an entity's own document, while the journal holds none of that
+// entity's entries up to the month's end: a computation would delete them and put nothing back, so
+// it refuses and leaves every row as it was. An entity with no rows to lose computes as ever.
+TEST_F(CalculaBalanceteTest, LoadedRowsAreNotReplacedByAJournalWithoutTheirEntity) {
+    const struct {
+        const char* name;
+        const char* adpTipoBalanc;
+        const char* codAudesp; // of entity 4, which has no entry at all
+        int loadedUg;          // 0: none loaded
+        int entity;            // computed
+        int month;
+        std::optional<int> refusedFor;
+    } cases[] = {
+        {"its own month", "I", "400", 4, 4, 3, 4},
+        {"a member of the group", "G", "0100", 4, 1, 3, 4},
+        {"an entity with entries in the month", "I", "400", 2, 2, 1, {}},
+        {"nothing to lose", "I", "400", 0, 4, 3, {}},
+        {"another court code's rows", "G", "400", 4, 1, 3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FbTransaction tr = db.begin();
+            exec(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES > 0");
+            exec(tr, "DELETE FROM TABEMPRESA WHERE EMPRESA = 4");
+            FbStatement entity(tr, "INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (4, 3, ?)");
+            entity.set(0, QString::fromLatin1(c.codAudesp).toInt());
+            entity.execute();
+            if (c.loadedUg)
+                insertRow(tr, {c.month, c.loadedUg, QStringLiteral("111000000"), QStringLiteral("F"),
+                               cases::money("12.50"), cases::money("3"), cases::money("1"),
+                               cases::money("14.50")});
+            tr.commit();
+        }
+        setGrouping(c.adpTipoBalanc);
+        const auto before = allRows();
+        const Outcome outcome = CALCULA_BALANCETE(db, c.month, 0, QString::number(c.entity));
+        if (c.refusedFor) {
+            EXPECT_EQ(outcome.refusal, loadedRowsMessage(*c.refusedFor));
+            EXPECT_THAT(allRows(), ElementsAreArray(before));
+        } else {
+            EXPECT_FALSE(outcome.refusal.has_value()) << outcome.refusal.value_or(QString()).toStdString();
+        }
+    }
+}
+
 // The month's rows are written in one transaction: a row the database refuses after other rows of
 // the month were deleted, updated and inserted leaves the stored month exactly as it was.
 TEST_F(CalculaBalanceteTest, FailureWhileWritingKeepsThePreviousRows) {
