@@ -8,11 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include <iconv.h>
 
 namespace audesp::xml {
 namespace {
@@ -320,10 +325,22 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool inCp1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+// The Windows-1252 byte of `c`; false when the code page has none.
+bool cp1252Byte(char32_t c, char& byte) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = char(c);
         return true;
-    return std::find(std::begin(kCp1252High), std::end(kCp1252High), c) != std::end(kCp1252High) && c != 0;
+    }
+    const auto* found = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
+    if (c == 0 || found == std::end(kCp1252High))
+        return false;
+    byte = char(0x80 + (found - std::begin(kCp1252High)));
+    return true;
+}
+
+bool inCp1252(char32_t c) {
+    char byte = 0;
+    return cp1252Byte(c, byte);
 }
 
 // The length of the well-formed UTF-8 sequence of more than one byte at `p` (its code point in
@@ -352,39 +369,209 @@ int utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& c) 
     return more + 1;
 }
 
+// The column of `at`, in characters of the text's encoding, as libxml2 counts them.
+int columnAt(const QByteArray& text, qsizetype lineStart, qsizetype at) {
+    if (encodingOf(text) != TextEncoding::Utf8)
+        return int(at - lineStart) + 1;
+    int column = 1;
+    for (qsizetype i = lineStart; i < at; ++i)
+        if ((static_cast<unsigned char>(text.at(i)) & 0xC0) != 0x80)
+            ++column;
+    return column;
+}
+
 XmlProblem problemAt(const QByteArray& text, qsizetype at, const QString& reason) {
     const int line = int(std::count(text.constBegin(), text.constBegin() + at, '\n')) + 1;
-    const int column = int(at - (text.lastIndexOf('\n', at) + 1)) + 1;
+    const int column = columnAt(text, text.lastIndexOf('\n', at) + 1, at);
     return XmlProblem{line, column, reason, lineText(text, line, column)};
+}
+
+QString outsideCp1252() {
+    return QStringLiteral("caractere fora do conjunto Windows-1252");
+}
+
+// The character a numeric reference at `p` ("&#233;", "&#xE9;") stands for, in `c`; false when no
+// reference starts there. A number past Unicode's end stands for no character Windows-1252 has.
+bool numericReference(const unsigned char* p, const unsigned char* end, char32_t& c) {
+    if (end - p < 4 || p[0] != '&' || p[1] != '#')
+        return false;
+    const bool hex = p[2] == 'x';
+    const int base = hex ? 16 : 10;
+    const unsigned char* q = p + (hex ? 3 : 2);
+    const unsigned char* digits = q;
+    char32_t value = 0;
+    for (; q < end; ++q) {
+        const int digit = std::isdigit(*q)           ? *q - '0'
+                          : hex && std::isxdigit(*q) ? std::tolower(*q) - 'a' + 10
+                                                     : -1;
+        if (digit < 0)
+            break;
+        value = std::min<char32_t>(value * base + char32_t(digit), 0x110000);
+    }
+    if (q == digits || q == end || *q != ';')
+        return false;
+    c = value;
+    return true;
+}
+
+// Past the comment, CDATA section or processing instruction that starts at `at`, where "&#" is
+// text and no reference; `at` itself when none starts there.
+qsizetype pastLiteralText(const QByteArray& text, qsizetype at) {
+    static constexpr std::pair<const char*, const char*> kLiteral[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    const QByteArrayView rest = QByteArrayView(text).sliced(at);
+    for (const auto& [open, close] : kLiteral)
+        if (rest.startsWith(open)) {
+            const qsizetype end = text.indexOf(close, at + qsizetype(std::strlen(open)));
+            return end < 0 ? text.size() : end + qsizetype(std::strlen(close));
+        }
+    return at;
+}
+
+// The encodings the parser and our readers take as written; any other is converted first.
+bool readAsWritten(const QString& declared) {
+    static const QStringList kNames = {
+        QStringLiteral("UTF-8"),      QStringLiteral("UTF8"),         QStringLiteral("ISO-8859-1"),
+        QStringLiteral("ISO_8859-1"), QStringLiteral("LATIN1"),       QStringLiteral("US-ASCII"),
+        QStringLiteral("ASCII"),      QStringLiteral("WINDOWS-1252"), QStringLiteral("CP1252")};
+    return declared.isEmpty() || kNames.contains(declared, Qt::CaseInsensitive);
+}
+
+// UTF-16 or UTF-32, told by the byte-order mark or by how the first "<" is written; null for a
+// text of single bytes (or UTF-8).
+const char* wideEncoding(const QByteArray& bytes) {
+    const auto starts = [&bytes](const char* head, qsizetype length) {
+        return bytes.startsWith(QByteArrayView(head, length));
+    };
+    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+        return "UTF-32LE";
+    if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+        return "UTF-32BE";
+    if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+        return "UTF-16LE";
+    if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+        return "UTF-16BE";
+    return nullptr;
+}
+
+// Makes the declaration name Windows-1252, adding one where the text has none; the lines stay.
+void declareCp1252(QByteArray& bytes) {
+    static const QRegularExpression named(
+        QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    static const QRegularExpression unnamed(QStringLiteral("^\\s*<\\?xml\\b[^>]*?(\\s*\\?>)"));
+    const QString head = QString::fromLatin1(bytes.left(256));
+    if (const auto match = named.match(head); match.hasMatch())
+        bytes.replace(match.capturedStart(1), match.capturedLength(1), "windows-1252");
+    else if (const auto bare = unnamed.match(head); bare.hasMatch())
+        bytes.insert(bare.capturedStart(1), " encoding=\"windows-1252\"");
+    else
+        bytes.prepend("<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+}
+
+struct IconvClose {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// Turns `bytes`, written in `charset`, into Windows-1252 where they stand, declared so: every
+// character takes at least one byte and gives exactly one, so what is written never overtakes what
+// is still to be read, and the text is held once. Throws XmlRefused at the first character the code
+// page lacks or byte sequence the character set does not have, and for a character set iconv does
+// not know.
+void convertToCp1252(QByteArray& bytes, const QString& charset) {
+    const iconv_t opened = iconv_open("UTF-32LE", charset.toLatin1().constData());
+    if (opened == iconv_t(-1))
+        throw XmlRefused(
+            {1, 1, QStringLiteral("codificação \"%1\" desconhecida").arg(charset), lineText(bytes, 1)});
+    const std::unique_ptr<void, IconvClose> cd(opened);
+    constexpr qsizetype kPiece = 64 * 1024;
+    std::vector<char> in(kPiece);
+    std::vector<quint32> out(kPiece);
+    char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype read = 0;
+    qsizetype written = 0;
+    qsizetype lineStart = 0; // of the converted text
+    int line = 1;
+    int column = 0;
+    bool first = true;
+    std::size_t pending = 0; // the start of a character the last piece cut
+    const auto refuse = [&](const QString& reason, int at, const QString& shown) {
+        const qsizetype from = std::max(lineStart, written - kLineWindow);
+        QString text = fromCp1252(QByteArray(data + from, written - from)) + shown;
+        if (from > lineStart)
+            text.prepend(QStringLiteral("..."));
+        throw XmlRefused({line, at, reason, text.trimmed()});
+    };
+    for (;;) {
+        const auto take = std::size_t(std::min(kPiece - qsizetype(pending), size - read));
+        std::memcpy(in.data() + pending, data + read, take);
+        read += qsizetype(take);
+        const bool last = read == size;
+        char* from = in.data();
+        std::size_t left = pending + take;
+        while (left > 0) {
+            char* to = reinterpret_cast<char*>(out.data());
+            std::size_t room = out.size() * sizeof(quint32);
+            const int error = iconv(cd.get(), &from, &left, &to, &room) == std::size_t(-1) ? errno : 0;
+            const std::size_t count = out.size() - room / sizeof(quint32);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto c = char32_t(qFromLittleEndian(out[i]));
+                if (std::exchange(first, false) && c == 0xFEFF)
+                    continue; // the byte-order mark
+                if (c == U'\n') {
+                    data[written++] = '\n';
+                    lineStart = written;
+                    ++line;
+                    column = 0;
+                    continue;
+                }
+                ++column;
+                char byte = 0;
+                if (!cp1252Byte(c, byte))
+                    refuse(outsideCp1252(), column, QString::fromUcs4(&c, 1));
+                data[written++] = byte;
+            }
+            if (error == E2BIG)
+                continue;
+            if (error == EINVAL && !last)
+                break; // a character the piece cut: the next piece completes it
+            if (error != 0)
+                refuse(QStringLiteral("texto que não está em %1").arg(charset), column + 1, QString());
+        }
+        pending = left;
+        std::memmove(in.data(), from, pending);
+        if (last)
+            break;
+    }
+    bytes.truncate(written);
+    declareCp1252(bytes);
 }
 
 } // namespace
 
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
     if (startsWithUnicodeMark(bytes) && !bytes.startsWith("\xEF\xBB\xBF"))
-        return std::nullopt; // UTF-16 and UTF-32: the parser's to read
+        return std::nullopt; // UTF-16 and UTF-32: intakeText() converts them first
     const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = begin + bytes.size();
     const bool declared = !declaredEncoding(bytes).isEmpty();
     const TextEncoding encoding = encodingOf(bytes);
-    const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
-    if (declared && encoding != TextEncoding::Utf8) {
-        if (encoding == TextEncoding::Cp1252)
-            for (const auto* p = begin; p < end; ++p)
-                if (*p >= 0x80 && *p < 0xA0 && kCp1252High[*p - 0x80] == 0)
-                    return problemAt(bytes, p - begin, outside);
-        return std::nullopt;
-    }
-    // Read as Windows-1252 (no declaration, not UTF-8): a well-formed UTF-8 sequence inside says
-    // that two encodings were mixed, and either reading would alter part of the text.
-    const bool asCp1252 = !declared && !isValidUtf8(bytes);
+    const QString outside = outsideCp1252();
+    qsizetype literalEnd = 0; // where text that holds no reference ends
     for (const auto* p = begin; p < end; ++p) {
-        if (*p < 0x80)
-            continue;
         char32_t c = 0;
+        if (*p == '<' && p - begin >= literalEnd) {
+            literalEnd = pastLiteralText(bytes, p - begin);
+        } else if (*p == '&' && p - begin >= literalEnd && numericReference(p, end, c) && !inCp1252(c)) {
+            return problemAt(bytes, p - begin, outside);
+        }
+        if (*p < 0x80 || encoding == TextEncoding::Latin1)
+            continue;
         const int length = utf8Sequence(p, end, c);
-        if (asCp1252) {
-            if (length > 0)
+        if (encoding == TextEncoding::Cp1252) {
+            // Read as Windows-1252 without a declaration, a well-formed UTF-8 sequence says that two
+            // encodings were mixed, and either reading would alter part of the text.
+            if (!declared && length > 0)
                 return problemAt(
                     bytes, p - begin,
                     QStringLiteral("texto em UTF-8 e em Windows-1252 sem declaração de codificação"));
@@ -397,6 +584,21 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
         }
     }
     return std::nullopt;
+}
+
+QByteArray intakeText(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3); // the mark says UTF-8, as the text does without it
+    if (const char* wide = wideEncoding(bytes)) {
+        convertToCp1252(bytes, QString::fromLatin1(wide));
+    } else {
+        const QString declared = declaredEncoding(bytes);
+        if (!readAsWritten(declared))
+            convertToCp1252(bytes, declared);
+    }
+    if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
+        throw XmlRefused(*problem);
+    return bytes;
 }
 
 QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
@@ -434,9 +636,7 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
             throw XmlTooLarge(bytes.size() + read, maxBytes);
         bytes.append(more, qsizetype(read));
     }
-    if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
-        throw XmlRefused(*problem);
-    return bytes;
+    return intakeText(std::move(bytes));
 }
 
 QString decodeXmlText(const QByteArray& text, qint64 maxBytes) {
