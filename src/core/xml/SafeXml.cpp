@@ -146,14 +146,26 @@ struct ReadState {
     std::optional<XmlProblem> problem;
     bool stopped = false;
     std::exception_ptr failure; // thrown by a caller's handler, rethrown once libxml2 is out of the way
+    // What the causes of a malformed text are told by. The tree parser has its whole text at once
+    // and knows its open elements itself; the streaming read keeps them here.
+    bool lastChunk = true;
+    bool rootSeen = false;
+    struct OpenElement {
+        const xmlChar* prefix; // the parser's own names, which live as long as it does
+        const xmlChar* localName;
+        int line;
+    };
+    std::vector<OpenElement> open;
 
-    void record(int line, int column, const QString& reason) {
+    void record(int line, int column, const QString& reason, const QString& detail = {}) {
         if (problem)
             return;
-        problem = XmlProblem{line, column, reason, lineText(*text, line, column)};
+        problem = XmlProblem{line, column, reason, lineText(*text, line, column), detail};
         if (ctxt)
             xmlStopParser(ctxt);
     }
+    // A parser error, its cause told as causeOf() tells it; null: the parser said nothing more.
+    void recordError(const xmlError* error);
     void recordHere(const QString& reason) {
         const bool placed = ctxt && ctxt->input;
         record(placed ? ctxt->input->line : 0, placed ? ctxt->input->col : 0, reason);
@@ -165,12 +177,82 @@ ReadState* stateOfError(const xmlError* error) {
     return ctxt ? static_cast<ReadState*>(ctxt->_private) : nullptr;
 }
 
+bool blank(const QByteArray& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+QString qualified(const xmlChar* prefix, const xmlChar* localName);
+
+// The innermost element the parser had opened when it met the error; nothing before the root.
+std::optional<ReadState::OpenElement> innermostOpen(const ReadState& state) {
+    if (!state.open.empty())
+        return state.open.back();
+    const xmlNode* node = state.ctxt ? state.ctxt->node : nullptr;
+    if (node && node->type == XML_ELEMENT_NODE)
+        return ReadState::OpenElement{node->ns ? node->ns->prefix : nullptr, node->name,
+                                      int(xmlGetLineNo(node))};
+    return std::nullopt;
+}
+
+bool rootSeen(const ReadState& state) {
+    return state.rootSeen || (state.ctxt && state.ctxt->myDoc && xmlDocGetRootElement(state.ctxt->myDoc));
+}
+
+// The cause of a malformed text as a user reads it, with libxml2's words as its detail; libxml2's
+// words alone where no common cause fits. libxml2 tells an empty text "extra content", a text
+// without any element an "empty document", and a root left open at the end "extra content" too:
+// what the text is says more than those words.
+std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& state) {
+    const QString words = reasonOf(error);
+    const std::optional<ReadState::OpenElement> open = innermostOpen(state);
+    const auto unclosed = [&open] {
+        return QStringLiteral("o elemento %1, aberto na linha %2, não foi fechado")
+            .arg(qualified(open->prefix, open->localName))
+            .arg(open->line);
+    };
+    switch (error->code) {
+    case XML_ERR_DOCUMENT_START:
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_END:
+        if (!rootSeen(state))
+            return {blank(*state.text) ? QStringLiteral("arquivo vazio")
+                                       : QStringLiteral("o arquivo não é um documento XML"),
+                    {}};
+        if (open)
+            return {unclosed(), {}};
+        return {QStringLiteral("há conteúdo depois do fim do documento"), words};
+    case XML_ERR_TAG_NAME_MISMATCH:
+    case XML_ERR_TAG_NOT_FINISHED:
+        if (open)
+            return {unclosed(), words};
+        break;
+    default:
+        break;
+    }
+    const xmlParserInput* input = state.ctxt ? state.ctxt->input : nullptr;
+    if (state.lastChunk && input && input->cur >= input->end)
+        return {QStringLiteral("fim inesperado do arquivo"), words};
+    return {words, {}};
+}
+
+void ReadState::recordError(const xmlError* error) {
+    if (problem)
+        return;
+    if (!error) {
+        record(0, 0, reasonOf(nullptr));
+        return;
+    }
+    const auto [reason, detail] = causeOf(error, *this);
+    record(error->line, error->int2, reason, detail);
+}
+
 // Parser and namespace errors; warnings are no problem.
 void onParserError(void* /*userData*/, XmlErrorArg error) {
     if (error->level < XML_ERR_ERROR || error->code == XML_ERR_USER_STOP)
         return;
     if (ReadState* state = stateOfError(error))
-        state->record(error->line, error->int2, reasonOf(error));
+        state->recordError(error);
 }
 
 // Schema errors carry no place of their own: it is where the parser stands.
@@ -232,6 +314,9 @@ void onElementStart(void* data, const xmlChar* localName, const xmlChar* prefix,
                     int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int,
                     const xmlChar** attributes) {
     auto* state = static_cast<ReadState*>(data);
+    state->rootSeen = true;
+    state->open.push_back(
+        {prefix, localName, state->ctxt && state->ctxt->input ? state->ctxt->input->line : 0});
     const StreamOptions& options = *state->options;
     if (options.onElement)
         callHandler(state, [&] { return options.onElement(fromXml(localName), fromXml(uri)); });
@@ -253,6 +338,8 @@ void onCharacters(void* data, const xmlChar* text, int length) {
 
 void onElementEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     auto* state = static_cast<ReadState*>(data);
+    if (!state->open.empty())
+        state->open.pop_back();
     if (state->options->onEndTag && !state->stopped)
         callHandler(state, [&] {
             state->options->onEndTag();
@@ -737,9 +824,8 @@ XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     if (state.problem)
         throw XmlRefused(*state.problem);
     if (!doc) {
-        const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-        const int line = error ? error->line : 0;
-        throw XmlRefused({line, error ? error->int2 : 0, reasonOf(error), lineText(text, line)});
+        state.recordError(xmlCtxtGetLastError(ctxt.get()));
+        throw XmlRefused(*state.problem);
     }
     if (doc->intSubset || doc->extSubset)
         throw XmlRefused({0, 0, QString::fromUtf8(kDoctypeRefused), {}});
@@ -755,6 +841,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     ReadState state;
     state.text = &text;
     state.options = &options;
+    state.lastChunk = false;
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
@@ -763,8 +850,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
         sax.characters = onCharacters;
         sax.cdataBlock = onCharacters;
     }
-    if (options.onEndTag)
-        sax.endElementNs = onElementEnd;
+    sax.endElementNs = onElementEnd;
     sax.internalSubset = onStreamDoctype;
     sax.serror = onParserError;
 
@@ -803,6 +889,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     for (;;) {
         const qint64 size = std::min(kChunk, total - offset);
         const bool last = offset + size >= total;
+        state.lastChunk = last;
         xmlParseChunk(ctxt.get(), text.constData() + offset, int(size), last ? 1 : 0);
         offset += size;
         if (state.problem || state.stopped || last)
@@ -814,8 +901,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     }
     if (!result.cancelled && !state.problem && !state.stopped) {
         if (!ctxt->wellFormed) {
-            const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-            state.record(error ? error->line : 0, error ? error->int2 : 0, reasonOf(error));
+            state.recordError(xmlCtxtGetLastError(ctxt.get()));
         } else if (validation && xmlSchemaIsValid(validation.get()) != 1) {
             state.recordHere(QStringLiteral("o documento não segue o esquema"));
         }

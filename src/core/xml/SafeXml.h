@@ -47,10 +47,11 @@ inline constexpr char kDoctypeRefused[] = "declaração DOCTYPE não é aceita";
 
 // Where and why a document was refused: the first problem met.
 struct XmlProblem {
-    int line = 0;   // from 1; 0 when the problem has no place
-    int column = 0; // as libxml2 counts it
-    QString reason;
-    QString lineText; // the text of that line, shortened around the column when long
+    int line = 0;        // from 1; 0 when the problem has no place
+    int column = 0;      // as libxml2 counts it
+    QString reason;      // in Portuguese where the user meets it most
+    QString lineText;    // the text of that line, shortened around the column when long
+    QString detail = {}; // the parser's own words behind a reason told in Portuguese; may be empty
 
     bool operator==(const XmlProblem&) const = default;
 };
