@@ -658,6 +658,26 @@ TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
     }
 }
 
+// A file refused at its choice is not read and told again at the confirmation; once the user has
+// mended it on disk, the confirmation reads it again and takes it.
+TEST(XmlIntake, ARefusalIsToldOnceUntilTheFileChanges) {
+    Installation inst;
+    QByteArray outside = kCadastros;
+    outside.replace("FUNDEB 60%", "FUNDEB &#x4E2D;");
+    const QString path = inst.input(outside);
+    XmlIntake intake(inst.ui, inst.validator, inst.settings());
+    EXPECT_FALSE(intake.carregaArquivo(path));
+    EXPECT_FALSE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis));
+    EXPECT_EQ(inst.ui.texts().size(), 1);
+    EXPECT_TRUE(inst.ui.texts().value(0).contains(QStringLiteral("caractere fora do conjunto Windows-1252")));
+
+    inst.input(kCadastros); // mended: its size changes
+    EXPECT_TRUE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis))
+        << inst.ui.texts().join('|').toStdString();
+    EXPECT_EQ(intake.texto(), kCadastros);
+    EXPECT_EQ(inst.ui.texts().size(), 1);
+}
+
 // This process's resident memory now ("VmRSS") or at its peak since the last reset ("VmHWM"), in
 // bytes; -1 where the system does not tell.
 qint64 residentMemory(const char* field) {
