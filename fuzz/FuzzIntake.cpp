@@ -63,6 +63,8 @@ struct Recording : WalkTarget {
         rows += row.columns.size();
         return std::nullopt;
     }
+    // Narrow enough that long values meet the check of their width.
+    std::optional<int> width(const RecordKind&, const QString&) override { return 20; }
     std::size_t rows = 0;
 };
 

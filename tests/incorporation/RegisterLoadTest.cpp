@@ -435,14 +435,19 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
         TipoArquivo tipo;
         const char* marker;  // where the refused value stands
         const char* element; // what the message names
+        QString why = {};    // and why, where it matters
     } cases[] = {
         {"an entity code that is no number", trialBalance(good + Line{.entidade = "5A"}.xml()),
          TipoArquivo::ContasContabeis, "5A<", "EntidadeCtb"},
         {"an amount that is no number", trialBalance(Line{.debito = "1,00"}.xml() + good),
-         TipoArquivo::ContasContabeis, "1,00", "MovimentoDebito"},
-        {"an amount the column cannot hold exactly",
+         TipoArquivo::ContasContabeis, "1,00", "MovimentoDebito", QStringLiteral("\"1,00\" não é um valor")},
+        {"an amount with more digits than the column holds",
          trialBalance(good + Line{.saldoFinal = "99999999999999999.99"}.xml()), TipoArquivo::ContasContabeis,
-         "99999999999999999.99", "SaldoFinal"},
+         "99999999999999999.99", "SaldoFinal",
+         QStringLiteral("\"99999999999999999.99\" tem mais de 14 dígitos na parte inteira")},
+        {"an amount with more places than the column keeps",
+         trialBalance(good + Line{.conta = "2", .credito = "0.12345"}.xml()), TipoArquivo::ContasContabeis,
+         "0.12345", "MovimentoCredito", QStringLiteral("\"0.12345\" tem mais de 4 casas decimais")},
         {"a line without its closing nature is not merged into the next",
          trialBalance(good + noNature.xml() + Line{.conta = QStringLiteral("2")}.xml()),
          TipoArquivo::ContasContabeis, "999<", "MovimentoMensal"},
@@ -472,7 +477,8 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
         const QString message = ui->texts().first();
         EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao Gravar os Registros do XML!!!\rLinha %1, %2:")
                                            .arg(lineOf(c.text, c.marker))
-                                           .arg(QLatin1String(c.element))))
+                                           .arg(QLatin1String(c.element))) &&
+                    message.contains(c.why))
             << message.toStdString();
         EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
     }
