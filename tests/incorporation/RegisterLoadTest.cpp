@@ -86,6 +86,31 @@ QByteArray trialBalance(const QString& lines, const QString& tipo = QStringLiter
         .toUtf8();
 }
 
+// The schema package of `year` laid out in `dir` and named by its AUDESP.INI: the intake's
+// settings for that installation.
+IntakeSettings installSchemas(const test::TempDir& dir, int year) {
+    const QString ano = QString::number(year);
+    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), ano);
+    dir.write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
+    IntakeSettings settings;
+    settings.iniFolder = dir.path();
+    settings.nomesXsd = buildNomesXsd(ano, ano);
+    settings.exercicio = year;
+    return settings;
+}
+
+// The load run as the window wires it: the real intake validates the file and gives its text.
+IncorporationServices throughIntake(FbAttachment& db, UserInteraction& ui, XmlIntake& intake) {
+    return IncorporationServices{
+        .db = db,
+        .ui = ui,
+        .loaders = recordLoaders(),
+        .validaXml = [&intake](const QString& path,
+                               TipoArquivo tipo) { return intake.Valida_xml(path, tipo); },
+        .texto = [&intake] { return intake.texto(); }};
+}
+
 struct Line {
     QString conta = QStringLiteral("111110100");
     QString entidade = QStringLiteral("5");
@@ -490,13 +515,7 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
 // refused at the confirmation with its cause in Portuguese. After every refusal the tables and the
 // user's file are as they were.
 TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
-    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2014"));
-    dir.write(QStringLiteral("AUDESP.INI"),
-              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
-    IntakeSettings settings;
-    settings.iniFolder = dir.path();
-    settings.nomesXsd = buildNomesXsd(QStringLiteral("2014"), QStringLiteral("2014"));
-    settings.exercicio = 2014;
+    const IntakeSettings settings = installSchemas(dir, 2014);
     xml::SchemaValidator validator;
 
     // The registers document with `nome` as an application code's name, declared in `charset`.
@@ -588,15 +607,7 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
         dir.write(QStringLiteral("instituto_MARCO.xml"), c.file);
         ui = std::make_unique<test::ScriptedInteraction>();
         XmlIntake intake(*ui, validator, settings);
-        IncorporationRun run(IncorporationServices{.db = db,
-                                                   .ui = *ui,
-                                                   .loaders = recordLoaders(),
-                                                   .validaXml =
-                                                       [&intake](const QString& file, TipoArquivo tipo) {
-                                                           return intake.Valida_xml(file, tipo);
-                                                       },
-                                                   .texto = [&intake] { return intake.texto(); }},
-                             ModoCarga::Normal);
+        IncorporationRun run(throughIntake(db, *ui, intake), ModoCarga::Normal);
         EXPECT_EQ(intake.carregaArquivo(path), !c.atChoice);
         if (c.stored.isNull()) {
             const CargaResult result = run.BtnOkClick(
@@ -633,25 +644,10 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
     db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
     test::loadDemoYear(db);
     test::TempDir dir;
-    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2016"));
-    dir.write(QStringLiteral("AUDESP.INI"),
-              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
-    IntakeSettings settings;
-    settings.iniFolder = dir.path();
-    settings.nomesXsd = buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"));
-    settings.exercicio = 2016;
     test::ScriptedInteraction ui;
     xml::SchemaValidator validator;
-    XmlIntake intake(ui, validator, settings);
-    IncorporationRun run(IncorporationServices{.db = db,
-                                               .ui = ui,
-                                               .loaders = recordLoaders(),
-                                               .validaXml =
-                                                   [&intake](const QString& path, TipoArquivo tipo) {
-                                                       return intake.Valida_xml(path, tipo);
-                                                   },
-                                               .texto = [&intake] { return intake.texto(); }},
-                         ModoCarga::Normal);
+    XmlIntake intake(ui, validator, installSchemas(dir, 2016));
+    IncorporationRun run(throughIntake(db, ui, intake), ModoCarga::Normal);
 
     const struct {
         const char* file;

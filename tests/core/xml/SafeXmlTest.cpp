@@ -21,6 +21,17 @@ QString rootText(const QByteArray& text) {
     return value;
 }
 
+// What the tree parser refuses `text` for; a failure when it takes it.
+XmlProblem treeRefusal(const QByteArray& text) {
+    try {
+        parseXmlTree(text);
+    } catch (const XmlRefused& refused) {
+        return refused.problem();
+    }
+    ADD_FAILURE() << "the tree parser took it";
+    return {};
+}
+
 TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
     struct Case {
         const char* what;
@@ -83,12 +94,7 @@ TEST(SafeXml, DocumentTypeIsRefusedAndNothingIsLoaded) {
         ASSERT_TRUE(read.problem);
         EXPECT_EQ(read.problem->reason, QString::fromUtf8(kDoctypeRefused));
         EXPECT_EQ(read.problem->line, c.line);
-        try {
-            parseXmlTree(c.text);
-            ADD_FAILURE() << "the tree parser took it";
-        } catch (const XmlRefused& refused) {
-            EXPECT_EQ(refused.problem().reason, QString::fromUtf8(kDoctypeRefused));
-        }
+        EXPECT_EQ(treeRefusal(c.text).reason, QString::fromUtf8(kDoctypeRefused));
     }
     EXPECT_EQ(loader.requests(), 0);
 
@@ -119,12 +125,7 @@ TEST(SafeXml, FirstProblemComesWithItsLineAndText) {
         EXPECT_EQ(read.problem->line, c.line);
         EXPECT_GT(read.problem->column, 0);
         EXPECT_EQ(read.problem->lineText, c.lineText);
-        try {
-            parseXmlTree(c.text);
-            ADD_FAILURE() << "the tree parser took it";
-        } catch (const XmlRefused& refused) {
-            EXPECT_EQ(refused.problem().line, c.line);
-        }
+        EXPECT_EQ(treeRefusal(c.text).line, c.line);
     }
     const StreamResult read = readXmlStream(longLine);
     ASSERT_TRUE(read.problem);
@@ -173,12 +174,7 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
         if (!c.detail.isNull()) {
             EXPECT_EQ(read.problem->detail, c.detail);
         }
-        try {
-            parseXmlTree(c.text);
-            ADD_FAILURE() << "the tree parser took it";
-        } catch (const XmlRefused& refused) {
-            EXPECT_EQ(refused.problem().reason, c.reason);
-        }
+        EXPECT_EQ(treeRefusal(c.text).reason, c.reason);
     }
 }
 
