@@ -541,18 +541,25 @@ const char* wideEncoding(const QByteArray& bytes) {
     return nullptr;
 }
 
-// Makes the declaration name Windows-1252, adding one where the text has none; the lines stay.
-void declareCp1252(QByteArray& bytes) {
+// Whether `declared` names UTF-16 or UTF-32, which a text of single bytes cannot be.
+bool namesWideEncoding(const QString& declared) {
+    static const QRegularExpression wide(QStringLiteral("^(UTF-?(16|32)|UCS-?[24])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return wide.match(declared).hasMatch();
+}
+
+// Makes the declaration name `encoding`, adding one where the text has none; the lines stay.
+void declareEncoding(QByteArray& bytes, const QByteArray& encoding) {
     static const QRegularExpression named(
         QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     static const QRegularExpression unnamed(QStringLiteral("^\\s*<\\?xml\\b[^>]*?(\\s*\\?>)"));
     const QString head = QString::fromLatin1(bytes.left(256));
     if (const auto match = named.match(head); match.hasMatch())
-        bytes.replace(match.capturedStart(1), match.capturedLength(1), "windows-1252");
+        bytes.replace(match.capturedStart(1), match.capturedLength(1), encoding);
     else if (const auto bare = unnamed.match(head); bare.hasMatch())
-        bytes.insert(bare.capturedStart(1), " encoding=\"windows-1252\"");
+        bytes.insert(bare.capturedStart(1), " encoding=\"" + encoding + '"');
     else
-        bytes.prepend("<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+        bytes.prepend("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>");
 }
 
 struct IconvClose {
@@ -631,7 +638,7 @@ void convertToCp1252(QByteArray& bytes, const QString& charset) {
             break;
     }
     bytes.truncate(written);
-    declareCp1252(bytes);
+    declareEncoding(bytes, "windows-1252");
 }
 
 } // namespace
@@ -678,10 +685,11 @@ QByteArray intakeText(QByteArray bytes) {
         bytes.remove(0, 3); // the mark says UTF-8, as the text does without it
     if (const char* wide = wideEncoding(bytes)) {
         convertToCp1252(bytes, QString::fromLatin1(wide));
-    } else {
-        const QString declared = declaredEncoding(bytes);
-        if (!readAsWritten(declared))
-            convertToCp1252(bytes, declared);
+    } else if (const QString declared = declaredEncoding(bytes); namesWideEncoding(declared)) {
+        // Single bytes under a UTF-16 label, as some programs write them: what they are, said so.
+        declareEncoding(bytes, isValidUtf8(bytes) ? "UTF-8" : "windows-1252");
+    } else if (!readAsWritten(declared)) {
+        convertToCp1252(bytes, declared);
     }
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
         throw XmlRefused(*problem);

@@ -108,8 +108,9 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
 // The text of a file as the intake keeps it. A UTF-8 byte-order mark goes, as the text says UTF-8
 // without it. A text in UTF-16 or UTF-32, or declaring a character set other than UTF-8, ISO-8859-1
 // and Windows-1252, becomes Windows-1252 where it stands (its lines as they were) and is declared
-// so. Throws XmlRefused, naming line and column, at the first character Windows-1252 lacks, however
-// it is written (textEncodingProblem()), and for a text its character set cannot read.
+// so; single bytes labelled UTF-16 or UTF-32 are declared as what they are. Throws XmlRefused,
+// naming line and column, at the first character Windows-1252 lacks, however it is written
+// (textEncodingProblem()), and for a text its character set cannot read.
 QByteArray intakeText(QByteArray bytes);
 
 // The file's bytes as intakeText() keeps them: an undeclared Windows-1252 text stays so, and the
