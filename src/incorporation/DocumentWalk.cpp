@@ -338,17 +338,17 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         throw std::logic_error("a record kind without a loader");
     StagedRow row = (*load)(record, m_context);
     // A refused row is counted; the first one's place and reason are what the user reads.
-    const auto refuse = [this](const QString& placed) {
+    const auto countRefusal = [this](const QString& placed) {
         ++m_outcome.errors;
         if (m_outcome.firstRefusal.isEmpty())
             m_outcome.firstRefusal = placed;
     };
     if (!row.refusal.isEmpty()) {
-        refuse(row.refusal);
+        countRefusal(row.refusal);
         return;
     }
     const auto refuseRow = [&](const QString& why) {
-        refuse(QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), why));
+        countRefusal(QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), why));
     };
     const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));
     switch (m_choices.tipo) {
@@ -413,9 +413,9 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
             continue;
         if (const std::optional<int> width = m_target.width(kind, column); width && text->size() > *width) {
             const auto origin = row.origins.find(column);
-            refuse(overWide(origin != row.origins.end() ? origin->second
-                                                        : ValueOrigin{record.name(), record.line()},
-                            text->size(), *width, column));
+            countRefusal(overWide(origin != row.origins.end() ? origin->second
+                                                              : ValueOrigin{record.name(), record.line()},
+                                  text->size(), *width, column));
             return;
         }
     }

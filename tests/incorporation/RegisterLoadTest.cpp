@@ -540,6 +540,8 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
     const QString cancelled = QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!");
     QByteArray cut = registers({});
     cut.truncate(cut.indexOf("cadastroscontabeis\"")); // inside the root's first attribute
+    QByteArray cutInName = registers({});
+    cutInName.truncate(cutInName.indexOf("<ListaCadastros>") + 8); // a start tag's half name
     QByteArray open = registers({});
     open.truncate(open.indexOf("</CadastrosContabeis>"));
 
@@ -595,6 +597,10 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
          {},
          QStringLiteral("LINHA:1\rCARACTER NA POSIÇÃO:1\rCAUSA DO ERRO:o arquivo não é um documento XML")},
         {"a file cut short", cut, {}, QStringLiteral("CAUSA DO ERRO:fim inesperado do arquivo")},
+        {"a file cut inside a start tag's name",
+         cutInName,
+         {},
+         QStringLiteral("CAUSA DO ERRO:fim inesperado do arquivo")},
         {"the root left open",
          open,
          {},

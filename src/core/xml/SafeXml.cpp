@@ -170,6 +170,18 @@ struct ReadState {
         const bool placed = ctxt && ctxt->input;
         record(placed ? ctxt->input->line : 0, placed ? ctxt->input->col : 0, reason);
     }
+    // The first schema error waits for the end of the piece being parsed: a text cut inside a
+    // start tag meets the schema with a half name before the parser finds it cut, and the cut is
+    // what the user must hear of.
+    std::optional<XmlProblem> invalid;
+    void recordInvalid(const QString& reason) {
+        if (problem || invalid)
+            return;
+        const bool placed = ctxt && ctxt->input;
+        const int line = placed ? ctxt->input->line : 0;
+        const int column = placed ? ctxt->input->col : 0;
+        invalid = XmlProblem{line, column, reason, lineText(*text, line, column)};
+    }
 };
 
 ReadState* stateOfError(const xmlError* error) {
@@ -259,7 +271,7 @@ void onParserError(void* /*userData*/, XmlErrorArg error) {
 void onValidityError(void* data, XmlErrorArg error) {
     if (error->level < XML_ERR_ERROR)
         return;
-    static_cast<ReadState*>(data)->recordHere(reasonOf(error));
+    static_cast<ReadState*>(data)->recordInvalid(reasonOf(error));
 }
 
 // The document type declaration is refused at its name, before its internal subset is read.
@@ -900,6 +912,8 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
         state.lastChunk = last;
         xmlParseChunk(ctxt.get(), text.constData() + offset, int(size), last ? 1 : 0);
         offset += size;
+        if (!state.problem && state.invalid)
+            state.problem = state.invalid;
         if (state.problem || state.stopped || last)
             break;
         if (options.progress && !options.progress(offset, total)) {
