@@ -388,10 +388,8 @@ private:
             if (leaf.from2014 && !mexerFrom2014())
                 return;
             const QString column = QString::fromLatin1(leaf.column);
-            row.origins[column] = ValueOrigin{leaf.rule == Rule::Attribute ? where.name() + QLatin1Char('@') +
-                                                                                 QLatin1String(leaf.row().tag)
-                                                                           : where.name(),
-                                              where.line()};
+            row.origins.emplace_back(
+                column, ValueOrigin{where, leaf.rule == Rule::Attribute ? leaf.row().tag : nullptr});
             const auto asNumber = [&]() -> std::optional<qint64> {
                 std::optional<qint64> n = readNumber(value);
                 if (!n)

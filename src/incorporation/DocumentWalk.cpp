@@ -124,9 +124,9 @@ std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const Stag
 }
 
 std::optional<int> DatabaseTarget::width(const RecordKind& kind, const QString& column) {
-    const QString table = QString::fromUtf8(kind.table.text());
-    auto found = m_widths.find(table);
+    auto found = m_widths.find(kind.table.text());
     if (found == m_widths.end()) {
+        const QString table = QString::fromUtf8(kind.table.text());
         std::map<QString, int> widths;
         FbStatement st(m_unit.transaction(),
                        Sql("SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
@@ -137,7 +137,7 @@ std::optional<int> DatabaseTarget::width(const RecordKind& kind, const QString& 
         while (rs.next())
             widths.emplace(rs.asString(0).trimmed(), rs.asInt(1));
         rs.close();
-        found = m_widths.emplace(table, std::move(widths)).first;
+        found = m_widths.emplace(kind.table.text(), std::move(widths)).first;
     }
     auto w = found->second.find(column); // the loaders name their columns as the catalogue does
     if (w == found->second.end())
@@ -412,10 +412,13 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         if (!text)
             continue;
         if (const std::optional<int> width = m_target.width(kind, column); width && text->size() > *width) {
-            const auto origin = row.origins.find(column);
-            countRefusal(overWide(origin != row.origins.end() ? origin->second
-                                                              : ValueOrigin{record.name(), record.line()},
-                                  text->size(), *width, column));
+            const auto origin = std::find_if(row.origins.rbegin(), row.origins.rend(),
+                                             [&column](const auto& o) { return o.first == column; });
+            const xml::BoundElement where = origin != row.origins.rend() ? origin->second.element : record;
+            QString name = where.name();
+            if (origin != row.origins.rend() && origin->second.attribute)
+                name += QLatin1Char('@') + QLatin1String(origin->second.attribute);
+            countRefusal(overWide(name, where.line(), text->size(), *width, column));
             return;
         }
     }

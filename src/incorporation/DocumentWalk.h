@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace audesp {
 class FbStatement;
@@ -78,8 +79,8 @@ public:
 
 private:
     UnitOfWork& m_unit;
-    std::map<QString, std::unique_ptr<FbStatement>> m_inserts; // by table and columns
-    std::map<QString, std::map<QString, int>> m_widths;        // by table, then column
+    std::map<QString, std::unique_ptr<FbStatement>> m_inserts;   // by table and columns
+    std::map<std::string_view, std::map<QString, int>> m_widths; // by table, then column
 };
 
 class DocumentWalk {

@@ -7,10 +7,10 @@
 
 namespace audesp::incorporation {
 
-QString overWide(const ValueOrigin& origin, qsizetype length, int width, const QString& column) {
+QString overWide(const QString& where, int line, qsizetype length, int width, const QString& column) {
     return QStringLiteral("Linha %1, %2: valor de %3 caracteres, maior que os %4 de %5")
-        .arg(origin.line)
-        .arg(origin.element)
+        .arg(line)
+        .arg(where)
         .arg(length)
         .arg(width)
         .arg(column);

@@ -350,7 +350,7 @@ public:
             const Value& v = m_values[i];
             const QString column = QString::fromLatin1(columns[i].name);
             if (v.text && v.text->size() > columns[i].width && out.refusal.isEmpty())
-                out.refusal = overWide({v.element, v.line}, v.text->size(), columns[i].width, column);
+                out.refusal = overWide(v.element, v.line, v.text->size(), columns[i].width, column);
             out.set(column, v.text ? FbValue(*v.text) : FbValue());
         }
         return out;

@@ -337,6 +337,11 @@ TEST_F(CurrentAccountLoading, ARowThatCannotBeStoredRollsTheFileBack) {
         {item("DomicilioBancario",
               "<Entidade>12347</Entidade><Banco>001</Banco><Agencia>1234567890123</Agencia>"),
          ", Agencia: valor de 13 caracteres, maior que os 10 de CODIGOAGENCIA"},
+        {item("EmissaoEmpenho",
+              QLatin1String(kBudget) +
+                  "<NumeroEmpenho><gen:Numero>45</gen:Numero><gen:Ano>2016</gen:Ano></NumeroEmpenho>"
+                  "<Credor><gen:CPF Tipo=\"002\"><gen:Numero>111</gen:Numero></gen:CPF></Credor>"),
+         ", CPF@Tipo: valor de 3 caracteres, maior que os 2 de TIPOCREDOR"},
         // The amounts' columns keep two places and thirteen digits before them: a third place would
         // be rounded away, a larger number refused by the database.
         {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
