@@ -407,8 +407,9 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         break;
     }
     // A text wider than its column: the database would only say that some value was too long.
-    for (const auto& [column, value] : row.columns) {
-        const auto* text = std::get_if<QString>(&value);
+    for (const auto& entry : row.columns) {
+        const QString& column = entry.first; // not a structured binding: clang cannot capture one
+        const auto* text = std::get_if<QString>(&entry.second);
         if (!text)
             continue;
         if (const std::optional<int> width = m_target.width(kind, column); width && text->size() > *width) {
