@@ -1,7 +1,8 @@
-// The intake of another entity's file under libFuzzer: the preparation in memory, the safe parse
-// and the validation against the schema package the program lays out, for each file type; then
-// the walk of the document as each file type, into the program's loaders (where it has none yet,
-// loaders that read every bound element) and a target that only records, with no database.
+// The intake of another entity's file under libFuzzer: the text as the intake keeps it (or
+// refuses it), the preparation in memory, the safe parse and the validation against the schema package the
+// program lays out, for each file type; then the walk of the document as each file type, into the program's
+// loaders (where it has none yet, loaders that read every bound element) and a target that only records, with
+// no database.
 #include "bindings/SchemaPackage.h"
 #include "core/xml/SafeXml.h"
 #include "core/xml/SchemaValidator.h"
@@ -62,6 +63,8 @@ struct Recording : WalkTarget {
         rows += row.columns.size();
         return std::nullopt;
     }
+    // Narrow enough that long values meet the check of their width.
+    std::optional<int> width(const RecordKind&, const QString&) override { return 20; }
     std::size_t rows = 0;
 };
 
@@ -122,8 +125,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray input =
-        xml::parserText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // What the viewer reads, and what the intake keeps of a file (or refuses).
+    const QByteArray viewed = xml::parserText(bytes);
+    try {
+        xml::parseXmlTree(viewed);
+    } catch (const xml::XmlRefused&) {
+    }
+    QByteArray input;
+    try {
+        input = xml::intakeText(bytes);
+    } catch (const xml::XmlRefused&) {
+        return 0;
+    }
     try {
         xml::parseXmlTree(input);
     } catch (const xml::XmlRefused&) {

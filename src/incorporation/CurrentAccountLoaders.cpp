@@ -263,16 +263,9 @@ std::optional<qint64> readNumber(const QString& text) {
     return ok ? std::optional(value) : std::nullopt;
 }
 
-// NUMERIC(15,2), the amounts of every staging table: the value exactly, within 15 digits.
-bool fitsAmountColumn(const Decimal& amount) {
-    constexpr std::int64_t kLimit = 1'000'000'000'000'000; // 10^15 cents
-    try {
-        const Decimal stored = amount.withScale(2);
-        return stored == amount && stored.units() < kLimit && stored.units() > -kLimit;
-    } catch (const std::overflow_error&) {
-        return false;
-    }
-}
+// NUMERIC(15,2): the amounts of every staging table.
+constexpr int kAmountDigits = 15;
+constexpr int kAmountPlaces = 2;
 
 QString padded(qint64 value, int digits) {
     const QString text = QStringLiteral("%1").arg(value < 0 ? -value : value, digits, 10, QLatin1Char('0'));
@@ -395,6 +388,8 @@ private:
             if (leaf.from2014 && !mexerFrom2014())
                 return;
             const QString column = QString::fromLatin1(leaf.column);
+            row.origins.emplace_back(
+                column, ValueOrigin{where, leaf.rule == Rule::Attribute ? leaf.row().tag : nullptr});
             const auto asNumber = [&]() -> std::optional<qint64> {
                 std::optional<qint64> n = readNumber(value);
                 if (!n)
@@ -408,16 +403,17 @@ private:
                 break;
             case Rule::Amount:
             case Rule::Movement: {
-                const std::optional<Decimal> amount = Decimal::parse(value.trimmed());
-                if (!amount || !fitsAmountColumn(*amount)) {
-                    refuse(where, QStringLiteral("\"%1\" não é um valor").arg(value));
+                const AmountRead read = readAmount(value, kAmountDigits, kAmountPlaces);
+                if (!read.value) {
+                    refuse(where, read.why);
                     break;
                 }
+                const Decimal& amount = *read.value;
                 QString target = column;
                 if (leaf.rule == Rule::Movement && inverts())
                     target = column == QLatin1String("MOVIMENTOCREDITO") ? QStringLiteral("MOVIMENTODEBITO")
                                                                          : QStringLiteral("MOVIMENTOCREDITO");
-                put(target, *amount);
+                put(target, amount);
                 break;
             }
             case Rule::Account: {

@@ -123,6 +123,28 @@ std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const Stag
     return std::nullopt;
 }
 
+std::optional<int> DatabaseTarget::width(const RecordKind& kind, const QString& column) {
+    auto found = m_widths.find(kind.table.text());
+    if (found == m_widths.end()) {
+        const QString table = QString::fromUtf8(kind.table.text());
+        std::map<QString, int> widths;
+        FbStatement st(m_unit.transaction(),
+                       Sql("SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$CHARACTER_LENGTH IS NOT NULL",
+                           table));
+        FbResultSet rs = st.open();
+        while (rs.next())
+            widths.emplace(rs.asString(0).trimmed(), rs.asInt(1));
+        rs.close();
+        found = m_widths.emplace(kind.table.text(), std::move(widths)).first;
+    }
+    auto w = found->second.find(column); // the loaders name their columns as the catalogue does
+    if (w == found->second.end())
+        w = found->second.find(column.toUpper());
+    return w == found->second.end() ? std::nullopt : std::optional(w->second);
+}
+
 DocumentWalk::DocumentWalk(WalkTarget& target, UserInteraction& ui, const RecordLoaders& loaders,
                            WalkChoices choices, WaitIndicator* wait)
     : m_target(target), m_ui(ui), m_loaders(loaders), m_choices(std::move(choices)), m_wait(wait),
@@ -315,17 +337,18 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
     if (!load)
         throw std::logic_error("a record kind without a loader");
     StagedRow row = (*load)(record, m_context);
-    if (!row.refusal.isEmpty()) {
+    // A refused row is counted; the first one's place and reason are what the user reads.
+    const auto countRefusal = [this](const QString& placed) {
         ++m_outcome.errors;
         if (m_outcome.firstRefusal.isEmpty())
-            m_outcome.firstRefusal = row.refusal;
+            m_outcome.firstRefusal = placed;
+    };
+    if (!row.refusal.isEmpty()) {
+        countRefusal(row.refusal);
         return;
     }
     const auto refuseRow = [&](const QString& why) {
-        ++m_outcome.errors;
-        if (m_outcome.firstRefusal.isEmpty())
-            m_outcome.firstRefusal =
-                QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), why);
+        countRefusal(QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), why));
     };
     const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));
     switch (m_choices.tipo) {
@@ -352,8 +375,15 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
                 return;
             }
         }
-        // Only the chosen entity's lines: a joint trial balance carries every entity's.
-        if (!row.gravar || row.entidadeAudesp.value_or(m_context.entidadeAudesp) != m_choices.entidadeAudesp)
+        if (!row.gravar)
+            return;
+        // A single entity's trial balance holds that entity's lines only; a joint one carries every
+        // entity's, of which only the chosen entity's are written.
+        if (!m_context.conjunto && row.entidadeAudesp && *row.entidadeAudesp != m_context.entidadeAudesp) {
+            stopAtForeignRecord(record, *row.entidadeAudesp);
+            return;
+        }
+        if (row.entidadeAudesp.value_or(m_context.entidadeAudesp) != m_choices.entidadeAudesp)
             return;
         put(row, QStringLiteral("UG"), std::int32_t(m_context.entidadeDurv));
         put(row, QStringLiteral("MES"), std::int32_t(m_choices.mes));
@@ -366,12 +396,7 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
             return;
         // A single entity's document holds that entity's items only.
         if (!m_context.conjunto && row.entidadeAudesp && *row.entidadeAudesp != m_context.entidadeAudesp) {
-            m_outcome.stopped = true;
-            m_outcome.failure = QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!\r") +
-                                QStringLiteral("Linha %1, %2: Entidade %3")
-                                    .arg(record.line())
-                                    .arg(record.name())
-                                    .arg(*row.entidadeAudesp);
+            stopAtForeignRecord(record, *row.entidadeAudesp);
             return;
         }
         put(row, QStringLiteral("ENTIDADE_DURV"), std::int32_t(m_context.entidadeDurv));
@@ -381,11 +406,35 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         put(row, QStringLiteral("EXERC"), m_context.exerc);
         break;
     }
+    // A text wider than its column: the database would only say that some value was too long.
+    for (const auto& entry : row.columns) {
+        const QString& column = entry.first; // not a structured binding: clang cannot capture one
+        const auto* text = std::get_if<QString>(&entry.second);
+        if (!text)
+            continue;
+        if (const std::optional<int> width = m_target.width(kind, column); width && text->size() > *width) {
+            const auto origin = std::find_if(row.origins.rbegin(), row.origins.rend(),
+                                             [&column](const auto& o) { return o.first == column; });
+            const xml::BoundElement where = origin != row.origins.rend() ? origin->second.element : record;
+            QString name = where.name();
+            if (origin != row.origins.rend() && origin->second.attribute)
+                name += QLatin1Char('@') + QLatin1String(origin->second.attribute);
+            countRefusal(overWide(name, where.line(), text->size(), *width, column));
+            return;
+        }
+    }
     if (const std::optional<QString> refused = m_target.insert(kind, row)) {
         refuseRow(*refused);
     } else {
         ++m_outcome.written;
     }
+}
+
+void DocumentWalk::stopAtForeignRecord(const xml::BoundElement& record, qint32 entidade) {
+    m_outcome.stopped = true;
+    m_outcome.failure =
+        QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!\r") +
+        QStringLiteral("Linha %1, %2: Entidade %3").arg(record.line()).arg(record.name()).arg(entidade);
 }
 
 } // namespace audesp::incorporation

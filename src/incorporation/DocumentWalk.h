@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace audesp {
 class FbStatement;
@@ -54,6 +55,13 @@ public:
     virtual void apagaTabela(const DeletionScope& scope) = 0;
     // Writes one staged row; the database's reason when it refuses the row.
     virtual std::optional<QString> insert(const RecordKind& kind, const StagedRow& row) = 0;
+    // How many characters text column `column` of the kind's table holds; nothing when it is no
+    // text column or the target cannot tell.
+    virtual std::optional<int> width(const RecordKind& kind, const QString& column) {
+        (void)kind;
+        (void)column;
+        return std::nullopt;
+    }
 };
 
 // The walk's work in the run's unit of work: one prepared INSERT per table and column list.
@@ -67,10 +75,12 @@ public:
     std::optional<int> empresaDoCodigo(int codigo) override;
     void apagaTabela(const DeletionScope& scope) override;
     std::optional<QString> insert(const RecordKind& kind, const StagedRow& row) override;
+    std::optional<int> width(const RecordKind& kind, const QString& column) override;
 
 private:
     UnitOfWork& m_unit;
-    std::map<QString, std::unique_ptr<FbStatement>> m_inserts; // by table and columns
+    std::map<QString, std::unique_ptr<FbStatement>> m_inserts;   // by table and columns
+    std::map<std::string_view, std::map<QString, int>> m_widths; // by table, then column
 };
 
 class DocumentWalk {
@@ -90,6 +100,8 @@ private:
     struct Header;
     std::optional<QString> checkHeader(const Header& header);
     void stage(const RecordKind& kind, const xml::BoundElement& record);
+    // Stops the walk at a record of another entity in a single entity's document.
+    void stopAtForeignRecord(const xml::BoundElement& record, qint32 entidade);
     void status(const char* text, bool force = false);
 
     WalkTarget& m_target;

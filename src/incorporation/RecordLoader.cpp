@@ -3,7 +3,48 @@
 #include "incorporation/CurrentAccountLoaders.h"
 #include "incorporation/RegisterLoaders.h"
 
+#include <QRegularExpression>
+
 namespace audesp::incorporation {
+
+QString overWide(const QString& where, int line, qsizetype length, int width, const QString& column) {
+    return QStringLiteral("Linha %1, %2: valor de %3 caracteres, maior que os %4 de %5")
+        .arg(line)
+        .arg(where)
+        .arg(length)
+        .arg(width)
+        .arg(column);
+}
+
+AmountRead readAmount(const QString& text, int digits, int places) {
+    // The numbers Decimal reads: a sign, digits and at most one point.
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    const QRegularExpressionMatch match = number.match(text);
+    const QString whole = match.captured(2);
+    QString fraction = match.captured(3);
+    if (!match.hasMatch() || (whole.isEmpty() && fraction.isEmpty()))
+        return {std::nullopt, QStringLiteral("\"%1\" não é um valor").arg(text)};
+    // Zeros that change nothing take no room in the column.
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    qsizetype lead = 0;
+    while (lead < whole.size() && whole.at(lead) == QLatin1Char('0'))
+        ++lead;
+    if (fraction.size() > places)
+        return {std::nullopt, QStringLiteral("\"%1\" tem mais de %2 casas decimais").arg(text).arg(places)};
+    if (whole.size() - lead > digits - places)
+        return {
+            std::nullopt,
+            QStringLiteral("\"%1\" tem mais de %2 dígitos na parte inteira").arg(text).arg(digits - places)};
+    std::optional<Decimal> value = Decimal::parse(text);
+    if (!value) // past Decimal's places, though only zeros
+        value = Decimal::parse(match.captured(1) +
+                               (lead == whole.size() ? QStringLiteral("0") : whole.mid(lead)) +
+                               (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction));
+    if (!value)
+        return {std::nullopt, QStringLiteral("\"%1\" não é um valor").arg(text)};
+    return {value, {}};
+}
 
 const RecordLoaders& recordLoaders() {
     static const RecordLoaders loaders = [] {

@@ -2,6 +2,7 @@
 
 #include "bindings/ReverseBinder.h"
 #include "core/db/FbValue.h"
+#include "core/text/Decimal.h"
 #include "incorporation/LoadTables.h"
 
 #include <QString>
@@ -36,9 +37,18 @@ struct RecordContext {
     const Correlacao* correlacao = nullptr; // set in the previous-exercise mode
 };
 
+// Where a value was read: the element, and the attribute of it that held the value, if any.
+struct ValueOrigin {
+    xml::BoundElement element;
+    const char* attribute = nullptr;
+};
+
 // One staging row as a loader gives it; the walk stamps the entity, month and exercise.
 struct StagedRow {
     std::vector<std::pair<QString, FbValue>> columns; // column names are plain identifiers
+    // Where the text of a column was read, for a value its column cannot hold; the last one of a
+    // column is its value's.
+    std::vector<std::pair<QString, ValueOrigin>> origins;
     // The court code of the record's own entity (a current-account item, a trial-balance line):
     // in a joint document only the chosen entity's rows are written.
     std::optional<qint32> entidadeAudesp;
@@ -55,6 +65,18 @@ struct StagedRow {
 
     void set(const QString& column, FbValue value) { columns.emplace_back(column, std::move(value)); }
 };
+
+// The refusal of a text wider than its column, read at `where` ("Agencia", "gen:CNPJ@Tipo") on
+// `line`: "Linha 13, Agencia: valor de 13 caracteres, maior que os 10 de CODIGOAGENCIA".
+QString overWide(const QString& where, int line, qsizetype length, int width, const QString& column);
+
+// An amount as a NUMERIC(`digits`, `places`) column holds it exactly: the value, or why it cannot be
+// one ("não é um valor", too many places, too many digits before them), with the text as written.
+struct AmountRead {
+    std::optional<Decimal> value;
+    QString why;
+};
+AmountRead readAmount(const QString& text, int digits, int places);
 
 using RecordLoad = std::function<StagedRow(const xml::BoundElement& record, const RecordContext& context)>;
 

@@ -350,12 +350,7 @@ public:
             const Value& v = m_values[i];
             const QString column = QString::fromLatin1(columns[i].name);
             if (v.text && v.text->size() > columns[i].width && out.refusal.isEmpty())
-                out.refusal = QStringLiteral("Linha %1, %2: valor de %3 caracteres, maior que os %4 de %5")
-                                  .arg(v.line)
-                                  .arg(v.element)
-                                  .arg(v.text->size())
-                                  .arg(columns[i].width)
-                                  .arg(column);
+                out.refusal = overWide(v.element, v.line, v.text->size(), columns[i].width, column);
             out.set(column, v.text ? FbValue(*v.text) : FbValue());
         }
         return out;

@@ -24,16 +24,9 @@ constexpr AmountLeaf kAmounts[] = {
     {&Mc::SaldoFinalRow, "SALDO_FINAL"},
 };
 
-// NUMERIC(18,4): the value exactly, within 18 digits.
-bool fitsColumn(const Decimal& amount) {
-    constexpr std::int64_t kLimit = 1'000'000'000'000'000'000; // 10^18 units of 10^-4
-    try {
-        const Decimal stored = amount.withScale(4);
-        return stored == amount && stored.units() < kLimit && stored.units() > -kLimit;
-    } catch (const std::overflow_error&) {
-        return false;
-    }
-}
+// NUMERIC(18,4): the amounts of CONPLA_TCE_MES.
+constexpr int kAmountDigits = 18;
+constexpr int kAmountPlaces = 4;
 
 // One account line of the trial balance: every one of its eight values must be there, or the line
 // (and with it the file) is refused; a line never runs into the next record.
@@ -85,12 +78,13 @@ StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
             continue;
         // The column keeps 14 digits and four places: anything else would not be the number written.
         // Written without sign: the nature gives it, and a sign of its own would flip it twice.
-        const std::optional<Decimal> amount = Decimal::parse(*text);
-        if (!amount || !fitsColumn(*amount) || !text->front().isDigit()) {
-            refuse(element(leaf.row), QStringLiteral("\"%1\" não é um valor").arg(*text));
+        const AmountRead amount = readAmount(*text, kAmountDigits, kAmountPlaces);
+        if (!amount.value || !text->front().isDigit()) {
+            refuse(element(leaf.row),
+                   amount.value ? QStringLiteral("\"%1\" não é um valor").arg(*text) : amount.why);
             continue;
         }
-        row.set(QString::fromLatin1(leaf.column), *amount);
+        row.set(QString::fromLatin1(leaf.column), *amount.value);
     }
     // Only "D" and "C" say which side a balance is on; any other letter would be read as debit.
     const auto nature = [&](RowHandle leaf) {

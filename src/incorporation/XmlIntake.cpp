@@ -61,9 +61,17 @@ IntakeSettings IntakeSettings::fromInstallation(const NomesXsd& nomes, int exerc
 XmlIntake::XmlIntake(UserInteraction& ui, xml::SchemaValidator& validator, IntakeSettings settings)
     : m_ui(ui), m_validator(validator), m_settings(std::move(settings)) {}
 
+bool XmlIntake::recusadoSemMudanca(const QString& caminho) const {
+    const QFileInfo info(caminho);
+    return m_recusado && m_recusado->caminho == caminho && m_recusado->modificado == info.lastModified() &&
+           m_recusado->tamanho == info.size();
+}
+
 bool XmlIntake::carregaArquivo(const QString& caminho) {
     QByteArray texto;
     bool cancelled = false;
+    const QFileInfo info(caminho);
+    m_recusado = Recusado{caminho, info.lastModified(), info.size()};
     try {
         m_ui.runWork(QStringLiteral("Carregando Arquivo..."), [&](WorkProgress& progress) {
             progress.total = QFileInfo(caminho).size();
@@ -79,12 +87,16 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
     } catch (const xml::XmlRefused& refused) {
         m_ui.warning(xml::invalidFileMessage(refused.problem()));
         return false;
+    } catch (const xml::XmlReadError&) {
+        m_recusado.reset(); // the window tells it; "&Confirmar" tries the file again
+        throw;
     } catch (const xml::XmlTooLarge& tooLarge) {
         m_ui.warning(QStringLiteral("Arquivo XML muito grande (%1 MB); o limite para carga é %2 MB!")
                          .arg(megabytesUp(tooLarge.size()))
                          .arg(m_settings.limiteMb));
         return false;
     }
+    m_recusado.reset();
     if (cancelled)
         return false;
     m_caminho = caminho;
@@ -156,7 +168,7 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
         m_ui.warning(QStringLiteral("Arquivo Xml não Encontrado!"));
         return false;
     }
-    if (caminho != m_caminho && !carregaArquivo(caminho))
+    if (caminho != m_caminho && (recusadoSemMudanca(caminho) || !carregaArquivo(caminho)))
         return false;
     const QString pasta = RETORNA_CAMINHO_AUDESP();
 

@@ -7,7 +7,10 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 // The intake of another entity's document by the loader window: the file is read into memory,
 // prepared there and validated against the court's schema; the load then walks that same text.
@@ -43,7 +46,8 @@ public:
     // The file chosen in the window: read into memory (refused over the size cap, with a
     // message), and when another program wrote it, its root start tag rewritten there. False
     // when the file is not taken (a text that would not be stored as written is shown as an
-    // invalid file). Throws xml::XmlReadError for a file that cannot be read or is no regular file.
+    // invalid file); the refusal is told once, and the file stays refused until it changes.
+    // Throws xml::XmlReadError for a file that cannot be read or is no regular file.
     bool carregaArquivo(const QString& caminho);
 
     // Where the file dialog starts: the folder of the last file taken (PASTA_ENTIDADES of section
@@ -57,10 +61,10 @@ public:
     // is missing; empty without AUDESP.INI or when the user cancels.
     QString RETORNA_CAMINHO_AUDESP();
 
-    // Cleans the file `caminho` in memory (reading it first when it is not the one chosen) and
-    // validates it against the court's schema of `tipo`; a root that is not one of `tipo` is
-    // refused first ("Arquivo XML não é referente ao Arquivo Selecionado!!!"). True when it is
-    // valid; every refusal has told the user why.
+    // Cleans the file `caminho` in memory (reading it first when it is not the one chosen; false
+    // without a word for the one refused at its choice, unchanged since) and validates it against the court's
+    // schema of `tipo`; a root that is not one of `tipo` is refused first ("Arquivo XML não é referente ao
+    // Arquivo Selecionado!!!"). True when it is valid; every refusal has told the user why.
     bool Valida_xml(const QString& caminho, TipoArquivo tipo);
 
     // The text the load walks: the file as read, prepared and cleaned.
@@ -76,9 +80,18 @@ private:
     UserInteraction& m_ui;
     xml::SchemaValidator& m_validator;
     IntakeSettings m_settings;
+    // Whether `caminho` is the file refused at its choice, as it was then.
+    bool recusadoSemMudanca(const QString& caminho) const;
+
     QString m_caminho;
     QByteArray m_texto;
     QString m_arquivo;
+    struct Recusado {
+        QString caminho;
+        QDateTime modificado;
+        qint64 tamanho = -1;
+    };
+    std::optional<Recusado> m_recusado;
 };
 
 } // namespace audesp::incorporation

@@ -2,6 +2,7 @@
 #include "core/settings/FileWrite.h"
 #include "core/text/Cp1252.h"
 #include "support/FileConditions.h"
+#include "support/PrintQt.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,35 +212,56 @@ TEST(Cp1252, AsciiAndAccentedTextRoundTrip) {
 } // namespace
 
 // What a write left when the program was killed between writing and renaming goes when the
-// folder is next written; another run's file in the making and the user's own files stay.
-TEST(FileWrite, LeftoverTemporariesGoWhenTheFolderIsNextWritten) {
-    test::TempDir dir;
+// folder is next written, by an ini key or a document; another run's file in the making stays, and
+// so does every file a person or another program keeps there, however its name looks.
+TEST(FileWrite, OnlyOurOwnLeftoverTemporariesGoWhenTheFolderIsNextWritten) {
     const struct {
         const char* name;
         bool old;
         bool stays;
     } files[] = {
-        {"doc.XML.q3hk8o", true, false},      // an earlier version's temporary name
-        {"AUDESP.INI.~1a2b3c", true, false},  // this version's
-        {"doc.XML.~zz9", false, true},        // just made: another run may be writing it
-        {"relatorio.xml.backup", true, true}, // the user's
-        {"relatorio.xml.bak1", true, true},   {"notas.txt", true, true},
+        {"AUDESP.INI.~audesp-1a2b3c.tmp", true, false}, // ours, left by a killed write
+        {"doc.XML.~audesp-zz9.tmp", false, true},       // just made: another run may be writing it
+        // The user's copies and backups, and other programs' files.
+        {"AUDESP.INI.bak2023", true, true},
+        {"AUDESP.INI.copia1", true, true},
+        {"BALANCETE.XML.marco3", true, true},
+        {"BALANCETE.XML.bkp2016", true, true},
+        {"planilha.xlsx.jan2016", true, true},
+        {"dados.tar.gz.part01", true, true},
+        {"doc.XML.q3hk8o", true, true},
+        {"AUDESP.INI.~1a2b3c", true, true},
+        {"relatorio.xml.backup", true, true},
+        {"relatorio.xml.bak1", true, true},
+        {"notas.txt", true, true},
     };
-    for (const auto& f : files) {
-        dir.write(QString::fromLatin1(f.name), "x");
-        if (f.old) {
-            const utimbuf hourAgo{time(nullptr) - 3600, time(nullptr) - 3600};
-            ASSERT_EQ(utime(QFile::encodeName(dir.file(QString::fromLatin1(f.name))).constData(), &hourAgo),
-                      0);
+    const std::pair<const char*, std::function<void(const QString& folder)>> writes[] = {
+        {"an ini key",
+         [](const QString& folder) { IniFile::write(folder + "/AUDESP.INI", "PATH", "X", "1"); }},
+        {"a document", [](const QString& folder) { replaceFile(folder + "/AUDESP_BALANCETE.XML", "<a/>"); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        test::TempDir dir;
+        for (const auto& f : files) {
+            dir.write(QString::fromLatin1(f.name), "x");
+            if (f.old) {
+                const time_t elevenMinutesAgo = time(nullptr) - 11 * 60;
+                const utimbuf times{elevenMinutesAgo, elevenMinutesAgo};
+                ASSERT_EQ(utime(QFile::encodeName(dir.file(QString::fromLatin1(f.name))).constData(), &times),
+                          0);
+            }
         }
+        write(dir.path());
+        QStringList expected;
+        for (const auto& f : files)
+            if (f.stays)
+                expected << QString::fromLatin1(f.name);
+        QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        present.removeOne(QStringLiteral("AUDESP.INI"));
+        present.removeOne(QStringLiteral("AUDESP_BALANCETE.XML"));
+        expected.sort();
+        present.sort();
+        EXPECT_EQ(present, expected);
     }
-    IniFile::write(dir.file("AUDESP.INI"), "PATH", "X", "1");
-    QStringList expected{"AUDESP.INI"};
-    for (const auto& f : files)
-        if (f.stays)
-            expected << QString::fromLatin1(f.name);
-    expected.sort();
-    QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    present.sort();
-    EXPECT_EQ(present, expected);
 }

@@ -329,18 +329,31 @@ TEST_F(CurrentAccountLoading, ARowThatCannotBeStoredRollsTheFileBack) {
               "<Entidade>12347</Entidade>\n<CodigoAplicacao>110.0a1</CodigoAplicacao>"),
          ", CodigoAplicacao: "},
         {item("CronogramaDesembolsoMensal", "<Entidade>12347</Entidade>\n<Mes>maio</Mes>"), ", Mes: "},
+        // A value wider than its column: the element, its line and the column's width, never the
+        // database's own words.
         {item("DisponibilidadeFinanceira",
               "<Entidade>12347</Entidade><FonteRecursos>01234567890</FonteRecursos>"),
-         ", DisponibilidadeFinanceira: "},
+         ", FonteRecursos: valor de 11 caracteres, maior que os 10 de FONTERECURSOS"},
+        {item("DomicilioBancario",
+              "<Entidade>12347</Entidade><Banco>001</Banco><Agencia>1234567890123</Agencia>"),
+         ", Agencia: valor de 13 caracteres, maior que os 10 de CODIGOAGENCIA"},
+        {item("EmissaoEmpenho",
+              QLatin1String(kBudget) +
+                  "<NumeroEmpenho><gen:Numero>45</gen:Numero><gen:Ano>2016</gen:Ano></NumeroEmpenho>"
+                  "<Credor><gen:CPF Tipo=\"002\"><gen:Numero>111</gen:Numero></gen:CPF></Credor>"),
+         ", CPF@Tipo: valor de 3 caracteres, maior que os 2 de TIPOCREDOR"},
         // The amounts' columns keep two places and thirteen digits before them: a third place would
         // be rounded away, a larger number refused by the database.
         {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
              .replace(QLatin1String("<SaldoInicial>1234.50"), QLatin1String("<SaldoInicial>1234.505")),
-         ", SaldoInicial: \"1234.505\""},
+         ", SaldoInicial: \"1234.505\" tem mais de 2 casas decimais"},
         {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
              .replace(QLatin1String("<MovimentoCredito>10.00"),
                       QLatin1String("<MovimentoCredito>12345678901234.00")),
-         ", MovimentoCredito: \"12345678901234.00\""},
+         ", MovimentoCredito: \"12345678901234.00\" tem mais de 13 dígitos na parte inteira"},
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("<MovimentoCredito>10.00"), QLatin1String("<MovimentoCredito>10,00")),
+         ", MovimentoCredito: \"10,00\" não é um valor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -350,7 +363,7 @@ TEST_F(CurrentAccountLoading, ARowThatCannotBeStoredRollsTheFileBack) {
         ASSERT_FALSE(ui.texts().isEmpty());
         const QString message = ui.texts().last();
         EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao Gravar os Registros do XML!!!\rLinha ")) &&
-                    message.contains(QLatin1String(c.where)))
+                    message.contains(QString::fromUtf8(c.where)))
             << message.toStdString();
         EXPECT_EQ(dump(), QByteArray());
         EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM DESCRITOR"), QStringList{"0"});

@@ -203,13 +203,30 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          "XML selecionado não pertence a Entidade selecionada!!!\rLinha 13, DisponibilidadeFinanceira: "
          "Entidade 100",
          CampoCarga::Nenhum},
+        // An isolated trial balance holds its entity's lines only, as an isolated detail does.
         {"a trial balance without a line of the entity", 1, 2, "2", "x.xml",
          trialBalance(movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 11, MovimentoMensal: Entidade 100",
+         CampoCarga::Nenhum},
+        {"an isolated trial balance with a line of another entity", 1, 2, "2", "x.xml",
+         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(100, QStringLiteral("2222"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(300, QStringLiteral("3333"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 12, MovimentoMensal: Entidade 100",
+         CampoCarga::Nenhum},
+        {"a joint trial balance without a line of the entity", 1, 2, "2", "x.xml",
+         with(trialBalance(
+                  movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+              [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); }),
          true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
         {"a trial balance repeating an account", 1, 2, "2", "x.xml",
-         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
-                      movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
-                      movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         with(trialBalance(
+                  movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                  movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                  movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
+              [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); }),
          true, true,
          "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: a conta 1111 se repete no "
          "arquivo",
@@ -466,6 +483,7 @@ TEST_F(LoadRun, TrialBalanceStoresDebitMinusCreditOfTheChosenEntity) {
                      movimento(200, QStringLiteral("2222"), QStringLiteral("0.00"), QStringLiteral("C")) +
                      movimento(100, QStringLiteral("3333"), QStringLiteral("9.00"), QStringLiteral("D")));
     doc.root = QStringLiteral("BalanceteContabilGeral_13");
+    doc.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); // the city hall's line is not the chamber's
     EXPECT_TRUE(load(doc, TipoArquivo::ContasContabeis).committed);
     EXPECT_EQ(
         test::rows(db, "SELECT UG, MES, BALCO, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL FROM CONPLA_TCE_MES "

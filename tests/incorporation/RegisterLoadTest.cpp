@@ -14,6 +14,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "support/DbRows.h"
+#include "support/Encoded.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -83,6 +84,31 @@ QByteArray trialBalance(const QString& lines, const QString& tipo = QStringLiter
                 "</gen:MesExercicio></Descritor>\n%3</BalanceteContabilGeral>\n")
                 .arg(kBase, tipo, lines))
         .toUtf8();
+}
+
+// The schema package of `year` laid out in `dir` and named by its AUDESP.INI: the intake's
+// settings for that installation.
+IntakeSettings installSchemas(const test::TempDir& dir, int year) {
+    const QString ano = QString::number(year);
+    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), ano);
+    dir.write(QStringLiteral("AUDESP.INI"),
+              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
+    IntakeSettings settings;
+    settings.iniFolder = dir.path();
+    settings.nomesXsd = buildNomesXsd(ano, ano);
+    settings.exercicio = year;
+    return settings;
+}
+
+// The load run as the window wires it: the real intake validates the file and gives its text.
+IncorporationServices throughIntake(FbAttachment& db, UserInteraction& ui, XmlIntake& intake) {
+    return IncorporationServices{
+        .db = db,
+        .ui = ui,
+        .loaders = recordLoaders(),
+        .validaXml = [&intake](const QString& path,
+                               TipoArquivo tipo) { return intake.Valida_xml(path, tipo); },
+        .texto = [&intake] { return intake.texto(); }};
 }
 
 struct Line {
@@ -434,14 +460,19 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
         TipoArquivo tipo;
         const char* marker;  // where the refused value stands
         const char* element; // what the message names
+        QString why = {};    // and why, where it matters
     } cases[] = {
         {"an entity code that is no number", trialBalance(good + Line{.entidade = "5A"}.xml()),
          TipoArquivo::ContasContabeis, "5A<", "EntidadeCtb"},
         {"an amount that is no number", trialBalance(Line{.debito = "1,00"}.xml() + good),
-         TipoArquivo::ContasContabeis, "1,00", "MovimentoDebito"},
-        {"an amount the column cannot hold exactly",
+         TipoArquivo::ContasContabeis, "1,00", "MovimentoDebito", QStringLiteral("\"1,00\" não é um valor")},
+        {"an amount with more digits than the column holds",
          trialBalance(good + Line{.saldoFinal = "99999999999999999.99"}.xml()), TipoArquivo::ContasContabeis,
-         "99999999999999999.99", "SaldoFinal"},
+         "99999999999999999.99", "SaldoFinal",
+         QStringLiteral("\"99999999999999999.99\" tem mais de 14 dígitos na parte inteira")},
+        {"an amount with more places than the column keeps",
+         trialBalance(good + Line{.conta = "2", .credito = "0.12345"}.xml()), TipoArquivo::ContasContabeis,
+         "0.12345", "MovimentoCredito", QStringLiteral("\"0.12345\" tem mais de 4 casas decimais")},
         {"a line without its closing nature is not merged into the next",
          trialBalance(good + noNature.xml() + Line{.conta = QStringLiteral("2")}.xml()),
          TipoArquivo::ContasContabeis, "999<", "MovimentoMensal"},
@@ -471,9 +502,141 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
         const QString message = ui->texts().first();
         EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao Gravar os Registros do XML!!!\rLinha %1, %2:")
                                            .arg(lineOf(c.text, c.marker))
-                                           .arg(QLatin1String(c.element))))
+                                           .arg(QLatin1String(c.element))) &&
+                    message.contains(c.why))
             << message.toStdString();
         EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
+    }
+}
+
+// Hostile files through the window's two steps, the choice of the file and "&Confirmar", with the
+// real intake: text Windows-1252 holds loads whatever its encoding; a character it lacks, however
+// written, refuses the file at its choice with its line and column, told once; a malformed file is
+// refused at the confirmation with its cause in Portuguese. After every refusal the tables and the
+// user's file are as they were.
+TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
+    const IntakeSettings settings = installSchemas(dir, 2014);
+    xml::SchemaValidator validator;
+
+    // The registers document with `nome` as an application code's name, declared in `charset`.
+    const auto document = [](const QString& nome, const char* charset = "UTF-8") {
+        const QString record =
+            QStringLiteral(
+                "<CodigoAplicacao><CodigoAplicacaoFixo>110</CodigoAplicacaoFixo><NomeCodigoAplicacao>"
+                "%1</NomeCodigoAplicacao><OperacaoCadastro>I</OperacaoCadastro></CodigoAplicacao>\n")
+                .arg(nome);
+        return QString::fromUtf8(registers(record))
+            .replace(QStringLiteral("encoding=\"UTF-8\""),
+                     QStringLiteral("encoding=\"%1\"").arg(QLatin1String(charset)));
+    };
+    const auto in = [&document](const QString& nome, const char* charset) {
+        return test::encoded(document(nome, charset), charset);
+    };
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray utf16Mark = "\xFF\xFE";
+    // Where the name's first character stands: the records' line, after its opening tags.
+    const int column = 85;
+    const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
+    const QString cancelled = QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!");
+    QByteArray cut = registers({});
+    cut.truncate(cut.indexOf("cadastroscontabeis\"")); // inside the root's first attribute
+    QByteArray cutInName = registers({});
+    cutInName.truncate(cutInName.indexOf("<ListaCadastros>") + 8); // a start tag's half name
+    QByteArray open = registers({});
+    open.truncate(open.indexOf("</CadastrosContabeis>"));
+
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString stored;       // the name as stored; null: refused
+        QString refusal = {}; // what the one message of the refusal holds
+        bool atChoice = false;
+    } cases[] = {
+        {"UTF-8 with a byte-order mark", bom + document(QStringLiteral("São João")).toUtf8(),
+         QStringLiteral("São João")},
+        {"UTF-16 with its mark", utf16Mark + in(QStringLiteral("Ação € nº"), "UTF-16LE"),
+         QStringLiteral("Ação € nº")},
+        {"declared ISO-8859-2, text Windows-1252 holds", in(QStringLiteral("Žižek é"), "ISO-8859-2"),
+         QStringLiteral("Žižek é")},
+        {"UTF-8 outside Windows-1252",
+         document(QStringLiteral("中中")).toUtf8(),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"numeric references outside",
+         document(QStringLiteral("&#x4E2D;&#20013;")).toUtf8(),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"references to a name outside",
+         document(QStringLiteral("&#x141;&#xF3;d&#x17A;")).toUtf8(),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"declared ISO-8859-2",
+         in(QStringLiteral("Łódź"), "ISO-8859-2"),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"declared ISO-8859-5",
+         in(QStringLiteral("Москва"), "ISO-8859-5"),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"UTF-16 with its mark, outside",
+         utf16Mark + in(QStringLiteral("中文"), "UTF-16LE"),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"an empty file",
+         QByteArray(""),
+         {},
+         QStringLiteral("LINHA:1\rCARACTER NA POSIÇÃO:1\rCAUSA DO ERRO:arquivo vazio")},
+        {"a text file",
+         QByteArray("Relatório de cadastros\r\nmarço de 2014\r\n"),
+         {},
+         QStringLiteral("LINHA:1\rCARACTER NA POSIÇÃO:1\rCAUSA DO ERRO:o arquivo não é um documento XML")},
+        {"a file cut short", cut, {}, QStringLiteral("CAUSA DO ERRO:fim inesperado do arquivo")},
+        {"a file cut inside a start tag's name",
+         cutInName,
+         {},
+         QStringLiteral("CAUSA DO ERRO:fim inesperado do arquivo")},
+        {"the root left open",
+         open,
+         {},
+         QStringLiteral("CAUSA DO ERRO:o elemento CadastrosContabeis, aberto na linha")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = lines() + dump("ADP_CAD_APLICACAO", {QStringLiteral("NOME")});
+        const QString path = dir.file(QStringLiteral("instituto_MARCO.xml"));
+        dir.write(QStringLiteral("instituto_MARCO.xml"), c.file);
+        ui = std::make_unique<test::ScriptedInteraction>();
+        XmlIntake intake(*ui, validator, settings);
+        IncorporationRun run(throughIntake(db, *ui, intake), ModoCarga::Normal);
+        EXPECT_EQ(intake.carregaArquivo(path), !c.atChoice);
+        if (c.stored.isNull()) {
+            const CargaResult result = run.BtnOkClick(
+                {Operacao::Inclusao, int(TipoArquivo::CadastrosContabeis), 2, QStringLiteral("3"), path});
+            EXPECT_FALSE(result.committed);
+            const QStringList texts = ui->texts();
+            EXPECT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts.value(0).startsWith(QStringLiteral("Arquivo inválido! \r")) &&
+                        texts.value(0).contains(c.refusal))
+                << texts.value(0).toStdString();
+            EXPECT_EQ(texts.value(1), cancelled);
+            EXPECT_TRUE(ui->questions().empty());
+            EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {QStringLiteral("NOME")}), before);
+        } else {
+            ui->answer(true);
+            EXPECT_TRUE(run.BtnOkClick({Operacao::Inclusao, int(TipoArquivo::CadastrosContabeis), 2,
+                                        QStringLiteral("3"), path})
+                            .committed)
+                << ui->texts().join('|').toStdString();
+            EXPECT_EQ(dump("ADP_CAD_APLICACAO", {QStringLiteral("NOME")}),
+                      QStringList{"1|3|5|03|2014|" + c.stored});
+        }
+        EXPECT_EQ(dir.read(QStringLiteral("instituto_MARCO.xml")), c.file);
     }
 }
 
@@ -487,25 +650,10 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
     db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
     test::loadDemoYear(db);
     test::TempDir dir;
-    xml::writeSchemaPackage(dir.file(QStringLiteral("xsd")), QStringLiteral("2016"));
-    dir.write(QStringLiteral("AUDESP.INI"),
-              "[PATH]\r\nXSDOFICIAL=" + dir.file(QStringLiteral("xsd")).toUtf8() + "\r\n");
-    IntakeSettings settings;
-    settings.iniFolder = dir.path();
-    settings.nomesXsd = buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"));
-    settings.exercicio = 2016;
     test::ScriptedInteraction ui;
     xml::SchemaValidator validator;
-    XmlIntake intake(ui, validator, settings);
-    IncorporationRun run(IncorporationServices{.db = db,
-                                               .ui = ui,
-                                               .loaders = recordLoaders(),
-                                               .validaXml =
-                                                   [&intake](const QString& path, TipoArquivo tipo) {
-                                                       return intake.Valida_xml(path, tipo);
-                                                   },
-                                               .texto = [&intake] { return intake.texto(); }},
-                         ModoCarga::Normal);
+    XmlIntake intake(ui, validator, installSchemas(dir, 2016));
+    IncorporationRun run(throughIntake(db, ui, intake), ModoCarga::Normal);
 
     const struct {
         const char* file;

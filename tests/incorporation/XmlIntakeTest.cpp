@@ -6,6 +6,7 @@
 #include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
 #include "support/CountingEntityLoader.h"
+#include "support/Encoded.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
@@ -505,59 +506,205 @@ TEST(XmlIntake, SizeCapComesFromTheInstallation) {
     }
 }
 
-// Text that would not be stored as written is refused before anything else, naming its line;
-// text Windows-1252 holds passes, declared or not.
+// Text that would not be stored as written is refused before anything else, naming its line and
+// column, whatever road its characters take: raw bytes, numeric references, a declared character
+// set or UTF-16. Text Windows-1252 holds passes, whatever its encoding, and reads as written.
 TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
     const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const QByteArray cp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n";
+    const QByteArray bom = "\xEF\xBB\xBF";
+    // The whole document in `charset`, declared so.
+    const auto in = [](const char* charset, const QString& value, bool declared = true) {
+        QString text =
+            QStringLiteral("<CadastrosContabeis>\n<Nome>%1</Nome>\n</CadastrosContabeis>\n").arg(value);
+        if (declared)
+            text.prepend(
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(charset)));
+        return test::encoded(text, charset);
+    };
+    const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
     const struct {
         const char* name;
+        QByteArray file; // null: the declaration and the value make it
         QByteArray declaration;
         QByteArray value;
-        const char* reason; // null: taken
+        QString reason; // empty: taken
+        int line = 0;
+        int column = 0;
+        QString read = {}; // what the memo shows of it when taken
     } cases[] = {
-        {"UTF-8 outside Windows-1252", utf8,
+        {"UTF-8 outside Windows-1252",
+         {},
+         utf8,
          "\xC5\x81\xC3\xB3"
          "dz",
-         "caractere fora do conjunto Windows-1252"},
-        {"undeclared UTF-8 outside Windows-1252",
-         {},
-         "\xE2\x86\x92",
-         "caractere fora do conjunto Windows-1252"},
+         outside,
+         3,
+         7},
+        {"undeclared UTF-8 outside Windows-1252", {}, {}, "\xE2\x86\x92", outside, 2, 7},
         {"undeclared UTF-8 and Windows-1252 mixed",
          {},
-         "S\xC3\xA3o Jos\xE9",
-         "texto em UTF-8 e em Windows-1252 sem declaração de codificação"},
-        {"a byte Windows-1252 lacks, undeclared",
          {},
-         "Jos\xE9 \x81",
-         "caractere fora do conjunto Windows-1252"},
-        {"a byte Windows-1252 lacks, declared", cp1252, "\x8D", "caractere fora do conjunto Windows-1252"},
-        {"UTF-8 within Windows-1252", utf8, "S\xC3\xA3o \xE2\x82\xAC", nullptr},
-        {"undeclared Windows-1252", {}, "S\xE3o \x80", nullptr},
+         "S\xC3\xA3o Jos\xE9",
+         QStringLiteral("texto em UTF-8 e em Windows-1252 sem declaração de codificação"),
+         2,
+         8},
+        {"a byte Windows-1252 lacks, undeclared", {}, {}, "Jos\xE9 \x81", outside, 2, 12},
+        {"a byte Windows-1252 lacks, declared", {}, cp1252, "\x8D", outside, 3, 7},
+        {"numeric references outside", {}, utf8, "&#x4E2D;&#20013;", outside, 3, 7},
+        {"references to a name outside", {}, utf8, "&#x141;&#xF3;d&#x17A;", outside, 3, 7},
+        {"a reference outside after text", {}, cp1252, "S\xE3o &#x4E2D;", outside, 3, 11},
+        {"declared ISO-8859-2 outside", in("ISO-8859-2", QStringLiteral("Łódź")), {}, {}, outside, 3, 7},
+        {"declared ISO-8859-5", in("ISO-8859-5", QStringLiteral("Москва")), {}, {}, outside, 3, 7},
+        {"UTF-16 with its mark, outside",
+         "\xFF\xFE" + in("UTF-16LE", QStringLiteral("Ok 中文")),
+         {},
+         {},
+         outside,
+         3,
+         10},
+        {"UTF-16 without declaration, outside",
+         "\xFE\xFF" + in("UTF-16BE", QStringLiteral("中"), false),
+         {},
+         {},
+         outside,
+         2,
+         7},
+        {"an encoding nobody knows",
+         {},
+         "<?xml version=\"1.0\" encoding=\"x-desconhecida\"?>\n",
+         "a",
+         QStringLiteral("codificação \"x-desconhecida\" desconhecida"),
+         1,
+         1},
+        {"UTF-8 within Windows-1252",
+         {},
+         utf8,
+         "S\xC3\xA3o \xE2\x82\xAC",
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São €</Nome>")},
+        {"undeclared Windows-1252", {}, {}, "S\xE3o \x80", {}, 0, 0, QStringLiteral("<Nome>São €</Nome>")},
+        {"UTF-8 with its mark",
+         bom + utf8 + "<CadastrosContabeis>\n<Nome>S\xC3\xA3o</Nome>\n</CadastrosContabeis>\n",
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São</Nome>")},
+        {"UTF-8 with its mark, undeclared",
+         bom + "<CadastrosContabeis>\n<Nome>S\xC3\xA3o</Nome>\n</CadastrosContabeis>\n",
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São</Nome>")},
+        {"references within",
+         {},
+         utf8,
+         "&#xE9;&#233;&#x20AC;&#8364;",
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>&#xE9;&#233;&#x20AC;&#8364;</Nome>")},
+        {"a reference in a comment or CDATA",
+         {},
+         utf8,
+         "<!-- &#x4E2D; --><![CDATA[&#x4E2D;]]><?pi &#x4E2D;?>",
+         {},
+         0,
+         0,
+         QStringLiteral("<!-- &#x4E2D; -->")},
+        {"declared ISO-8859-2 within",
+         in("ISO-8859-2", QStringLiteral("é Ž")),
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>é Ž</Nome>")},
+        {"declared ISO-8859-15",
+         in("ISO-8859-15", QStringLiteral("€ Œ")),
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>€ Œ</Nome>")},
+        {"UTF-16 with its mark, within",
+         "\xFF\xFE" + in("UTF-16LE", QStringLiteral("São €")),
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São €</Nome>")},
+        // Some programs declare UTF-16 over single bytes: the parser reads them as they are.
+        {"declared UTF-16, written in UTF-8",
+         {},
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n",
+         "S\xC3\xA3o",
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São</Nome>")},
+        {"UTF-16 big-endian with its mark, undeclared",
+         "\xFE\xFF" + in("UTF-16BE", QStringLiteral("Ação"), false),
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>Ação</Nome>")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Installation inst;
-        const QByteArray text =
-            c.declaration + "<CadastrosContabeis>\n<Nome>" + c.value + "</Nome>\n</CadastrosContabeis>\n";
+        const QByteArray text = c.file.isNull() ? c.declaration + "<CadastrosContabeis>\n<Nome>" + c.value +
+                                                      "</Nome>\n</CadastrosContabeis>\n"
+                                                : c.file;
         const QString path = inst.input(text);
         XmlIntake intake(inst.ui, inst.validator, inst.settings());
-        EXPECT_EQ(intake.carregaArquivo(path), c.reason == nullptr);
-        if (c.reason) {
-            ASSERT_EQ(inst.ui.texts().size(), 1);
-            const int line = c.declaration.isEmpty() ? 2 : 3;
-            EXPECT_TRUE(inst.ui.texts().first().startsWith(
-                QStringLiteral("Arquivo inválido! \rLINHA:%1\rCARACTER NA POSIÇÃO:").arg(line)))
-                << inst.ui.texts().first().toStdString();
-            EXPECT_TRUE(inst.ui.texts().first().contains(QStringLiteral("CAUSA DO ERRO:") +
-                                                         QString::fromUtf8(c.reason)));
+        EXPECT_EQ(intake.carregaArquivo(path), c.reason.isEmpty());
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(inst.ui.texts().size(), 1);
+            EXPECT_TRUE(inst.ui.texts().value(0).startsWith(
+                QStringLiteral("Arquivo inválido! \rLINHA:%1\rCARACTER NA POSIÇÃO:%2\rCAUSA DO ERRO:%3")
+                    .arg(c.line)
+                    .arg(c.column)
+                    .arg(c.reason)))
+                << inst.ui.texts().join('|').toStdString();
             EXPECT_TRUE(intake.texto().isEmpty());
         } else {
             EXPECT_TRUE(inst.ui.texts().isEmpty()) << inst.ui.texts().join('|').toStdString();
+            EXPECT_TRUE(intake.textoMemo().contains(c.read)) << intake.textoMemo().toStdString();
+            EXPECT_FALSE(intake.texto().startsWith(bom));
         }
         EXPECT_EQ(inst.dir.read(QStringLiteral("entidade.xml")), text); // the user's file untouched
     }
+}
+
+// A file refused at its choice is not read and told again at the confirmation; once the user has
+// mended it on disk, the confirmation reads it again and takes it.
+TEST(XmlIntake, ARefusalIsToldOnceUntilTheFileChanges) {
+    Installation inst;
+    QByteArray outside = kCadastros;
+    outside.replace("FUNDEB 60%", "FUNDEB &#x4E2D;");
+    const QString path = inst.input(outside);
+    XmlIntake intake(inst.ui, inst.validator, inst.settings());
+    EXPECT_FALSE(intake.carregaArquivo(path));
+    EXPECT_FALSE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis));
+    EXPECT_EQ(inst.ui.texts().size(), 1);
+    EXPECT_TRUE(inst.ui.texts().value(0).contains(QStringLiteral("caractere fora do conjunto Windows-1252")));
+
+    inst.input(kCadastros); // mended: its size changes
+    EXPECT_TRUE(intake.Valida_xml(path, TipoArquivo::CadastrosContabeis))
+        << inst.ui.texts().join('|').toStdString();
+    EXPECT_EQ(intake.texto(), kCadastros);
+    EXPECT_EQ(inst.ui.texts().size(), 1);
 }
 
 // This process's resident memory now ("VmRSS") or at its peak since the last reset ("VmHWM"), in
@@ -587,6 +734,7 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         const char* name;
         QByteArray declaration;
         QByteArray line;
+        const char* charset = nullptr; // of the root's tags; null: ASCII
     } cases[] = {
         {"undeclared Windows-1252", {}, cp1252Line},
         {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", cp1252Line},
@@ -597,6 +745,12 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
          "<Nome>" + QByteArray(1000, '\x80') + "</Nome>\n"},
         // The preparation breaks the line after every tag: this text grows by half.
         {"empty elements on one line", {}, "<a/>"},
+        // Converted to Windows-1252 where they stand.
+        {"UTF-16 with its mark",
+         "\xFF\xFE" + test::encoded(QStringLiteral("<?xml version=\"1.0\"?>\n"), "UTF-16LE"),
+         test::encoded(QString::fromUtf8(utf8Line), "UTF-16LE"), "UTF-16LE"},
+        {"declared ISO-8859-15", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n",
+         test::encoded(QString::fromUtf8(utf8Line), "ISO-8859-15"), "ISO-8859-15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -604,11 +758,14 @@ TEST(XmlIntake, PeakMemoryStaysWithinThreeTimesTheFile) {
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.declaration + "<CadastrosContabeis>\n");
+            const auto tag = [&c](const char* text) {
+                return c.charset ? test::encoded(QString::fromLatin1(text), c.charset) : QByteArray(text);
+            };
+            file.write(c.declaration + tag("<CadastrosContabeis>\n"));
             const QByteArray block = c.line.repeated(4096);
             for (qint64 written = 0; written < 24 * kMegabyte; written += block.size())
                 ASSERT_EQ(file.write(block), block.size());
-            file.write("</CadastrosContabeis>\n");
+            file.write(tag("</CadastrosContabeis>\n"));
         }
         const qint64 size = QFileInfo(path).size();
         XmlIntake intake(inst.ui, inst.validator, inst.settings());

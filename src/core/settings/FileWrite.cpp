@@ -20,6 +20,11 @@ namespace {
 // A temporary file of ours younger than this may still be written by another run.
 constexpr qint64 kLeftoverAgeSeconds = 10 * 60;
 
+// Our temporaries are "<name>.~audesp-<base 36>.tmp": the program's name in them, so that no copy
+// or backup a person or another program keeps beside the file is ever taken for one.
+constexpr char kTemporaryMarker[] = ".~audesp-";
+constexpr char kTemporaryEnd[] = ".tmp";
+
 // Writes every byte of `bytes` to `fd`; the system's error number, or 0.
 int writeAll(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
@@ -38,7 +43,7 @@ int writeAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
-// The file written beside its target under "<name>.~<random base 36>", then renamed over it once
+// The file written beside its target under our temporary name, then renamed over it once
 // every byte is on disk: a failure at any point leaves the target as it was.
 class ReplacingFile {
 public:
@@ -79,8 +84,9 @@ private:
         struct stat existing {};
         const bool replacing = ::stat(target.constData(), &existing) == 0;
         for (int attempt = 0; m_fd < 0; ++attempt) {
-            const QByteArray temp =
-                target + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            const QByteArray temp = target + kTemporaryMarker +
+                                    QByteArray::number(QRandomGenerator::global()->generate(), 36) +
+                                    kTemporaryEnd;
             m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && (errno != EEXIST || attempt == 16))
                 return errno;
@@ -109,11 +115,11 @@ FileWriteError::FileWriteError(const QString& path, const QString& reason, int e
       m_path(path), m_reason(reason), m_errnum(errnum) {}
 
 void removeLeftoverTemporaries(const QString& folder) {
-    // "<name>.~<base 36>" beside a name with an extension, as ReplacingFile names its files; and
-    // "<name>.<6 or 7 base-36 characters, a digit among them>", as earlier versions named them.
-    // Neither is a name a user or the suite gives a file.
-    static const QRegularExpression ours(
-        QStringLiteral("^.+\\.[A-Za-z0-9]{1,4}\\.(~[0-9a-z]{1,7}|(?=[a-z]*[0-9])[0-9a-z]{6,7})$"));
+    // Only names that carry our marker: what earlier versions left under other names stays, as any
+    // pattern for those matched people's own copies ("AUDESP.INI.bak2023").
+    static const QRegularExpression ours(QStringLiteral("^.+%1[0-9a-z]{1,7}%2$")
+                                             .arg(QRegularExpression::escape(QLatin1String(kTemporaryMarker)),
+                                                  QRegularExpression::escape(QLatin1String(kTemporaryEnd))));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries)

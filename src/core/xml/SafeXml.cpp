@@ -7,6 +7,7 @@
 #include <QByteArrayMatcher>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include <iconv.h>
 
 namespace audesp::xml {
 namespace {
@@ -145,17 +149,41 @@ struct ReadState {
     std::optional<XmlProblem> problem;
     bool stopped = false;
     std::exception_ptr failure; // thrown by a caller's handler, rethrown once libxml2 is out of the way
+    // What the causes of a malformed text are told by. The tree parser has its whole text at once
+    // and knows its open elements itself; the streaming read keeps them here.
+    bool lastChunk = true;
+    bool rootSeen = false;
+    struct OpenElement {
+        const xmlChar* prefix; // the parser's own names, which live as long as it does
+        const xmlChar* localName;
+        int line;
+    };
+    std::vector<OpenElement> open;
 
-    void record(int line, int column, const QString& reason) {
+    void record(int line, int column, const QString& reason, const QString& detail = {}) {
         if (problem)
             return;
-        problem = XmlProblem{line, column, reason, lineText(*text, line, column)};
+        problem = XmlProblem{line, column, reason, lineText(*text, line, column), detail};
         if (ctxt)
             xmlStopParser(ctxt);
     }
+    // A parser error, its cause told as causeOf() tells it; null: the parser said nothing more.
+    void recordError(const xmlError* error);
     void recordHere(const QString& reason) {
         const bool placed = ctxt && ctxt->input;
         record(placed ? ctxt->input->line : 0, placed ? ctxt->input->col : 0, reason);
+    }
+    // The first schema error waits for the end of the piece being parsed: a text cut inside a
+    // start tag meets the schema with a half name before the parser finds it cut, and the cut is
+    // what the user must hear of.
+    std::optional<XmlProblem> invalid;
+    void recordInvalid(const QString& reason) {
+        if (problem || invalid)
+            return;
+        const bool placed = ctxt && ctxt->input;
+        const int line = placed ? ctxt->input->line : 0;
+        const int column = placed ? ctxt->input->col : 0;
+        invalid = XmlProblem{line, column, reason, lineText(*text, line, column)};
     }
 };
 
@@ -164,19 +192,89 @@ ReadState* stateOfError(const xmlError* error) {
     return ctxt ? static_cast<ReadState*>(ctxt->_private) : nullptr;
 }
 
+bool blank(const QByteArray& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+QString qualified(const xmlChar* prefix, const xmlChar* localName);
+
+// The innermost element the parser had opened when it met the error; nothing before the root.
+std::optional<ReadState::OpenElement> innermostOpen(const ReadState& state) {
+    if (!state.open.empty())
+        return state.open.back();
+    const xmlNode* node = state.ctxt ? state.ctxt->node : nullptr;
+    if (node && node->type == XML_ELEMENT_NODE)
+        return ReadState::OpenElement{node->ns ? node->ns->prefix : nullptr, node->name,
+                                      int(xmlGetLineNo(node))};
+    return std::nullopt;
+}
+
+bool rootSeen(const ReadState& state) {
+    return state.rootSeen || (state.ctxt && state.ctxt->myDoc && xmlDocGetRootElement(state.ctxt->myDoc));
+}
+
+// The cause of a malformed text as a user reads it, with libxml2's words as its detail; libxml2's
+// words alone where no common cause fits. libxml2 tells an empty text "extra content", a text
+// without any element an "empty document", and a root left open at the end "extra content" too:
+// what the text is says more than those words.
+std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& state) {
+    const QString words = reasonOf(error);
+    const std::optional<ReadState::OpenElement> open = innermostOpen(state);
+    const auto unclosed = [&open] {
+        return QStringLiteral("o elemento %1, aberto na linha %2, não foi fechado")
+            .arg(qualified(open->prefix, open->localName))
+            .arg(open->line);
+    };
+    switch (error->code) {
+    case XML_ERR_DOCUMENT_START:
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_END:
+        if (!rootSeen(state))
+            return {blank(*state.text) ? QStringLiteral("arquivo vazio")
+                                       : QStringLiteral("o arquivo não é um documento XML"),
+                    {}};
+        if (open)
+            return {unclosed(), {}};
+        return {QStringLiteral("há conteúdo depois do fim do documento"), words};
+    case XML_ERR_TAG_NAME_MISMATCH:
+    case XML_ERR_TAG_NOT_FINISHED:
+        if (open)
+            return {unclosed(), words};
+        break;
+    default:
+        break;
+    }
+    const xmlParserInput* input = state.ctxt ? state.ctxt->input : nullptr;
+    if (state.lastChunk && input && input->cur >= input->end)
+        return {QStringLiteral("fim inesperado do arquivo"), words};
+    return {words, {}};
+}
+
+void ReadState::recordError(const xmlError* error) {
+    if (problem)
+        return;
+    if (!error) {
+        record(0, 0, reasonOf(nullptr));
+        return;
+    }
+    const auto [reason, detail] = causeOf(error, *this);
+    record(error->line, error->int2, reason, detail);
+}
+
 // Parser and namespace errors; warnings are no problem.
 void onParserError(void* /*userData*/, XmlErrorArg error) {
     if (error->level < XML_ERR_ERROR || error->code == XML_ERR_USER_STOP)
         return;
     if (ReadState* state = stateOfError(error))
-        state->record(error->line, error->int2, reasonOf(error));
+        state->recordError(error);
 }
 
 // Schema errors carry no place of their own: it is where the parser stands.
 void onValidityError(void* data, XmlErrorArg error) {
     if (error->level < XML_ERR_ERROR)
         return;
-    static_cast<ReadState*>(data)->recordHere(reasonOf(error));
+    static_cast<ReadState*>(data)->recordInvalid(reasonOf(error));
 }
 
 // The document type declaration is refused at its name, before its internal subset is read.
@@ -231,6 +329,9 @@ void onElementStart(void* data, const xmlChar* localName, const xmlChar* prefix,
                     int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int,
                     const xmlChar** attributes) {
     auto* state = static_cast<ReadState*>(data);
+    state->rootSeen = true;
+    state->open.push_back(
+        {prefix, localName, state->ctxt && state->ctxt->input ? state->ctxt->input->line : 0});
     const StreamOptions& options = *state->options;
     if (options.onElement)
         callHandler(state, [&] { return options.onElement(fromXml(localName), fromXml(uri)); });
@@ -252,6 +353,8 @@ void onCharacters(void* data, const xmlChar* text, int length) {
 
 void onElementEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     auto* state = static_cast<ReadState*>(data);
+    if (!state->open.empty())
+        state->open.pop_back();
     if (state->options->onEndTag && !state->stopped)
         callHandler(state, [&] {
             state->options->onEndTag();
@@ -324,10 +427,22 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool inCp1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+// The Windows-1252 byte of `c`; false when the code page has none.
+bool cp1252Byte(char32_t c, char& byte) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = char(c);
         return true;
-    return std::find(std::begin(kCp1252High), std::end(kCp1252High), c) != std::end(kCp1252High) && c != 0;
+    }
+    const auto* found = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
+    if (c == 0 || found == std::end(kCp1252High))
+        return false;
+    byte = char(0x80 + (found - std::begin(kCp1252High)));
+    return true;
+}
+
+bool inCp1252(char32_t c) {
+    char byte = 0;
+    return cp1252Byte(c, byte);
 }
 
 // The length of the well-formed UTF-8 sequence of more than one byte at `p` (its code point in
@@ -356,39 +471,216 @@ int utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& c) 
     return more + 1;
 }
 
+// The column of `at`, in characters of the text's encoding, as libxml2 counts them.
+int columnAt(const QByteArray& text, qsizetype lineStart, qsizetype at) {
+    if (encodingOf(text) != TextEncoding::Utf8)
+        return int(at - lineStart) + 1;
+    int column = 1;
+    for (qsizetype i = lineStart; i < at; ++i)
+        if ((static_cast<unsigned char>(text.at(i)) & 0xC0) != 0x80)
+            ++column;
+    return column;
+}
+
 XmlProblem problemAt(const QByteArray& text, qsizetype at, const QString& reason) {
     const int line = int(std::count(text.constBegin(), text.constBegin() + at, '\n')) + 1;
-    const int column = int(at - (text.lastIndexOf('\n', at) + 1)) + 1;
+    const int column = columnAt(text, text.lastIndexOf('\n', at) + 1, at);
     return XmlProblem{line, column, reason, lineText(text, line, column)};
+}
+
+QString outsideCp1252() {
+    return QStringLiteral("caractere fora do conjunto Windows-1252");
+}
+
+// The character a numeric reference at `p` ("&#233;", "&#xE9;") stands for, in `c`; false when no
+// reference starts there. A number past Unicode's end stands for no character Windows-1252 has.
+bool numericReference(const unsigned char* p, const unsigned char* end, char32_t& c) {
+    if (end - p < 4 || p[0] != '&' || p[1] != '#')
+        return false;
+    const bool hex = p[2] == 'x';
+    const int base = hex ? 16 : 10;
+    const unsigned char* q = p + (hex ? 3 : 2);
+    const unsigned char* digits = q;
+    char32_t value = 0;
+    for (; q < end; ++q) {
+        const int digit = std::isdigit(*q)           ? *q - '0'
+                          : hex && std::isxdigit(*q) ? std::tolower(*q) - 'a' + 10
+                                                     : -1;
+        if (digit < 0)
+            break;
+        value = std::min<char32_t>(value * base + char32_t(digit), 0x110000);
+    }
+    if (q == digits || q == end || *q != ';')
+        return false;
+    c = value;
+    return true;
+}
+
+// Past the comment, CDATA section or processing instruction that starts at `at`, where "&#" is
+// text and no reference; `at` itself when none starts there.
+qsizetype pastLiteralText(const QByteArray& text, qsizetype at) {
+    static constexpr std::pair<const char*, const char*> kLiteral[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    const QByteArrayView rest = QByteArrayView(text).sliced(at);
+    for (const auto& [open, close] : kLiteral)
+        if (rest.startsWith(open)) {
+            const qsizetype end = text.indexOf(close, at + qsizetype(std::strlen(open)));
+            return end < 0 ? text.size() : end + qsizetype(std::strlen(close));
+        }
+    return at;
+}
+
+// The encodings the parser and our readers take as written; any other is converted first.
+bool readAsWritten(const QString& declared) {
+    static const QStringList kNames = {
+        QStringLiteral("UTF-8"),      QStringLiteral("UTF8"),         QStringLiteral("ISO-8859-1"),
+        QStringLiteral("ISO_8859-1"), QStringLiteral("LATIN1"),       QStringLiteral("US-ASCII"),
+        QStringLiteral("ASCII"),      QStringLiteral("WINDOWS-1252"), QStringLiteral("CP1252")};
+    return declared.isEmpty() || kNames.contains(declared, Qt::CaseInsensitive);
+}
+
+// UTF-16 or UTF-32, told by the byte-order mark or by how the first "<" is written; null for a
+// text of single bytes (or UTF-8).
+const char* wideEncoding(const QByteArray& bytes) {
+    const auto starts = [&bytes](const char* head, qsizetype length) {
+        return bytes.startsWith(QByteArrayView(head, length));
+    };
+    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+        return "UTF-32LE";
+    if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+        return "UTF-32BE";
+    if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+        return "UTF-16LE";
+    if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+        return "UTF-16BE";
+    return nullptr;
+}
+
+// Whether `declared` names UTF-16 or UTF-32, which a text of single bytes cannot be.
+bool namesWideEncoding(const QString& declared) {
+    static const QRegularExpression wide(QStringLiteral("^(UTF-?(16|32)|UCS-?[24])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return wide.match(declared).hasMatch();
+}
+
+// Makes the declaration name `encoding`, adding one where the text has none; the lines stay.
+void declareEncoding(QByteArray& bytes, const QByteArray& encoding) {
+    static const QRegularExpression named(
+        QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    static const QRegularExpression unnamed(QStringLiteral("^\\s*<\\?xml\\b[^>]*?(\\s*\\?>)"));
+    const QString head = QString::fromLatin1(bytes.left(256));
+    if (const auto match = named.match(head); match.hasMatch())
+        bytes.replace(match.capturedStart(1), match.capturedLength(1), encoding);
+    else if (const auto bare = unnamed.match(head); bare.hasMatch())
+        bytes.insert(bare.capturedStart(1), " encoding=\"" + encoding + '"');
+    else
+        bytes.prepend("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>");
+}
+
+struct IconvClose {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// Turns `bytes`, written in `charset`, into Windows-1252 where they stand, declared so: every
+// character takes at least one byte and gives exactly one, so what is written never overtakes what
+// is still to be read, and the text is held once. Throws XmlRefused at the first character the code
+// page lacks or byte sequence the character set does not have, and for a character set iconv does
+// not know.
+void convertToCp1252(QByteArray& bytes, const QString& charset) {
+    const iconv_t opened = iconv_open("UTF-32LE", charset.toLatin1().constData());
+    if (opened == iconv_t(-1))
+        throw XmlRefused(
+            {1, 1, QStringLiteral("codificação \"%1\" desconhecida").arg(charset), lineText(bytes, 1)});
+    const std::unique_ptr<void, IconvClose> cd(opened);
+    constexpr qsizetype kPiece = 64 * 1024;
+    std::vector<char> in(kPiece);
+    std::vector<quint32> out(kPiece);
+    char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype read = 0;
+    qsizetype written = 0;
+    qsizetype lineStart = 0; // of the converted text
+    int line = 1;
+    int column = 0;
+    bool first = true;
+    std::size_t pending = 0; // the start of a character the last piece cut
+    const auto refuse = [&](const QString& reason, int at, const QString& shown) {
+        const qsizetype from = std::max(lineStart, written - kLineWindow);
+        QString text = fromCp1252(QByteArray(data + from, written - from)) + shown;
+        if (from > lineStart)
+            text.prepend(QStringLiteral("..."));
+        throw XmlRefused({line, at, reason, text.trimmed()});
+    };
+    for (;;) {
+        const auto take = std::size_t(std::min(kPiece - qsizetype(pending), size - read));
+        std::memcpy(in.data() + pending, data + read, take);
+        read += qsizetype(take);
+        const bool last = read == size;
+        char* from = in.data();
+        std::size_t left = pending + take;
+        while (left > 0) {
+            char* to = reinterpret_cast<char*>(out.data());
+            std::size_t room = out.size() * sizeof(quint32);
+            const int error = iconv(cd.get(), &from, &left, &to, &room) == std::size_t(-1) ? errno : 0;
+            const std::size_t count = out.size() - room / sizeof(quint32);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto c = char32_t(qFromLittleEndian(out[i]));
+                if (std::exchange(first, false) && c == 0xFEFF)
+                    continue; // the byte-order mark
+                if (c == U'\n') {
+                    data[written++] = '\n';
+                    lineStart = written;
+                    ++line;
+                    column = 0;
+                    continue;
+                }
+                ++column;
+                char byte = 0;
+                if (!cp1252Byte(c, byte))
+                    refuse(outsideCp1252(), column, QString::fromUcs4(&c, 1));
+                data[written++] = byte;
+            }
+            if (error == E2BIG)
+                continue;
+            if (error == EINVAL && !last)
+                break; // a character the piece cut: the next piece completes it
+            if (error != 0)
+                refuse(QStringLiteral("texto que não está em %1").arg(charset), column + 1, QString());
+        }
+        pending = left;
+        std::memmove(in.data(), from, pending);
+        if (last)
+            break;
+    }
+    bytes.truncate(written);
+    declareEncoding(bytes, "windows-1252");
 }
 
 } // namespace
 
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
     if (startsWithUnicodeMark(bytes) && !bytes.startsWith("\xEF\xBB\xBF"))
-        return std::nullopt; // UTF-16 and UTF-32: the parser's to read
+        return std::nullopt; // UTF-16 and UTF-32: intakeText() converts them first
     const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = begin + bytes.size();
     const bool declared = !declaredEncoding(bytes).isEmpty();
     const TextEncoding encoding = encodingOf(bytes);
-    const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
-    if (declared && encoding != TextEncoding::Utf8) {
-        if (encoding == TextEncoding::Cp1252)
-            for (const auto* p = begin; p < end; ++p)
-                if (*p >= 0x80 && *p < 0xA0 && kCp1252High[*p - 0x80] == 0)
-                    return problemAt(bytes, p - begin, outside);
-        return std::nullopt;
-    }
-    // Read as Windows-1252 (no declaration, not UTF-8): a well-formed UTF-8 sequence inside says
-    // that two encodings were mixed, and either reading would alter part of the text.
-    const bool asCp1252 = !declared && !isValidUtf8(bytes);
+    const QString outside = outsideCp1252();
+    qsizetype literalEnd = 0; // where text that holds no reference ends
     for (const auto* p = begin; p < end; ++p) {
-        if (*p < 0x80)
-            continue;
         char32_t c = 0;
+        if (*p == '<' && p - begin >= literalEnd) {
+            literalEnd = pastLiteralText(bytes, p - begin);
+        } else if (*p == '&' && p - begin >= literalEnd && numericReference(p, end, c) && !inCp1252(c)) {
+            return problemAt(bytes, p - begin, outside);
+        }
+        if (*p < 0x80 || encoding == TextEncoding::Latin1)
+            continue;
         const int length = utf8Sequence(p, end, c);
-        if (asCp1252) {
-            if (length > 0)
+        if (encoding == TextEncoding::Cp1252) {
+            // Read as Windows-1252 without a declaration, a well-formed UTF-8 sequence says that two
+            // encodings were mixed, and either reading would alter part of the text.
+            if (!declared && length > 0)
                 return problemAt(
                     bytes, p - begin,
                     QStringLiteral("texto em UTF-8 e em Windows-1252 sem declaração de codificação"));
@@ -417,6 +709,22 @@ void openRegularFile(QFile& file, const QString& path) {
         ::close(fd);
         throw XmlReadError(path, file.errorString());
     }
+}
+
+QByteArray intakeText(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3); // the mark says UTF-8, as the text does without it
+    if (const char* wide = wideEncoding(bytes)) {
+        convertToCp1252(bytes, QString::fromLatin1(wide));
+    } else if (const QString declared = declaredEncoding(bytes); namesWideEncoding(declared)) {
+        // Single bytes under a UTF-16 label, as some programs write them: what they are, said so.
+        declareEncoding(bytes, isValidUtf8(bytes) ? "UTF-8" : "windows-1252");
+    } else if (!readAsWritten(declared)) {
+        convertToCp1252(bytes, declared);
+    }
+    if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
+        throw XmlRefused(*problem);
+    return bytes;
 }
 
 QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
@@ -450,9 +758,7 @@ QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {
             throw XmlTooLarge(bytes.size() + read, maxBytes);
         bytes.append(more, qsizetype(read));
     }
-    if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
-        throw XmlRefused(*problem);
-    return bytes;
+    return intakeText(std::move(bytes));
 }
 
 QString decodeXmlText(const QByteArray& text, qint64 maxBytes) {
@@ -553,9 +859,8 @@ XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     if (state.problem)
         throw XmlRefused(*state.problem);
     if (!doc) {
-        const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-        const int line = error ? error->line : 0;
-        throw XmlRefused({line, error ? error->int2 : 0, reasonOf(error), lineText(text, line)});
+        state.recordError(xmlCtxtGetLastError(ctxt.get()));
+        throw XmlRefused(*state.problem);
     }
     if (doc->intSubset || doc->extSubset)
         throw XmlRefused({0, 0, QString::fromUtf8(kDoctypeRefused), {}});
@@ -571,6 +876,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     ReadState state;
     state.text = &text;
     state.options = &options;
+    state.lastChunk = false;
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
@@ -579,8 +885,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
         sax.characters = onCharacters;
         sax.cdataBlock = onCharacters;
     }
-    if (options.onEndTag)
-        sax.endElementNs = onElementEnd;
+    sax.endElementNs = onElementEnd;
     sax.internalSubset = onStreamDoctype;
     sax.serror = onParserError;
 
@@ -619,8 +924,11 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     for (;;) {
         const qint64 size = std::min(kChunk, total - offset);
         const bool last = offset + size >= total;
+        state.lastChunk = last;
         xmlParseChunk(ctxt.get(), text.constData() + offset, int(size), last ? 1 : 0);
         offset += size;
+        if (!state.problem && state.invalid)
+            state.problem = state.invalid;
         if (state.problem || state.stopped || last)
             break;
         if (options.progress && !options.progress(offset, total)) {
@@ -630,8 +938,7 @@ StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options)
     }
     if (!result.cancelled && !state.problem && !state.stopped) {
         if (!ctxt->wellFormed) {
-            const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-            state.record(error ? error->line : 0, error ? error->int2 : 0, reasonOf(error));
+            state.recordError(xmlCtxtGetLastError(ctxt.get()));
         } else if (validation && xmlSchemaIsValid(validation.get()) != 1) {
             state.recordHere(QStringLiteral("o documento não segue o esquema"));
         }

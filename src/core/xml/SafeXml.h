@@ -48,10 +48,11 @@ inline constexpr char kDoctypeRefused[] = "declaração DOCTYPE não é aceita";
 
 // Where and why a document was refused: the first problem met.
 struct XmlProblem {
-    int line = 0;   // from 1; 0 when the problem has no place
-    int column = 0; // as libxml2 counts it
-    QString reason;
-    QString lineText; // the text of that line, shortened around the column when long
+    int line = 0;        // from 1; 0 when the problem has no place
+    int column = 0;      // as libxml2 counts it
+    QString reason;      // in Portuguese where the user meets it most
+    QString lineText;    // the text of that line, shortened around the column when long
+    QString detail = {}; // the parser's own words behind a reason told in Portuguese; may be empty
 
     bool operator==(const XmlProblem&) const = default;
 };
@@ -101,8 +102,8 @@ QByteArray parserText(QByteArray bytes);
 const char* parserEncoding(const QByteArray& text);
 
 // Where the text would not be stored as written: a character Windows-1252 (the databases' character
-// set) lacks, or, without encoding declaration, UTF-8 mixed with Windows-1252 bytes. Nothing when
-// the text can be taken as it is.
+// set) lacks, written as bytes or as a numeric reference, or, without encoding declaration, UTF-8
+// mixed with Windows-1252 bytes. Nothing when the text can be taken as it is.
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
 
 // Opens `path` into `file` for reading when it is a regular file. A folder, a pipe or a device is
@@ -110,11 +111,19 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
 // took the file's place after it was looked at. Throws XmlReadError.
 void openRegularFile(QFile& file, const QString& path);
 
-// The file's bytes as written: an undeclared Windows-1252 text stays so, and the readers here
-// decode it (parserEncoding()) as they go, so it is never held twice. The buffer keeps room for
-// `roomPercent` more, for a caller that changes the text in place. Throws XmlTooLarge before
-// reading a file larger than `maxBytes`, XmlReadError when it cannot be read or is no regular file
-// (a device, a pipe), and XmlRefused for the textEncodingProblem() of its bytes.
+// The text of a file as the intake keeps it. A UTF-8 byte-order mark goes, as the text says UTF-8
+// without it. A text in UTF-16 or UTF-32, or declaring a character set other than UTF-8, ISO-8859-1
+// and Windows-1252, becomes Windows-1252 where it stands (its lines as they were) and is declared
+// so; single bytes labelled UTF-16 or UTF-32 are declared as what they are. Throws XmlRefused,
+// naming line and column, at the first character Windows-1252 lacks, however it is written
+// (textEncodingProblem()), and for a text its character set cannot read.
+QByteArray intakeText(QByteArray bytes);
+
+// The file's bytes as intakeText() keeps them: an undeclared Windows-1252 text stays so, and the
+// readers here decode it (parserEncoding()) as they go, so it is never held twice. The buffer keeps
+// room for `roomPercent` more, for a caller that changes the text in place. Throws XmlTooLarge
+// before reading a file larger than `maxBytes`, XmlReadError when it cannot be read or is no
+// regular file (a device, a pipe), and XmlRefused as intakeText() does.
 QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent = 0);
 
 // The text decoded as it declares (without declaration: UTF-8, or Windows-1252 when it is not

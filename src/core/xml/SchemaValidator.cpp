@@ -143,6 +143,8 @@ QString invalidFileMessage(const XmlProblem& problem) {
     QString text = QStringLiteral("Arquivo inválido! \rLINHA:") + QString::number(problem.line) +
                    QStringLiteral("\rCARACTER NA POSIÇÃO:") + QString::number(problem.column) +
                    QStringLiteral("\rCAUSA DO ERRO:") + problem.reason;
+    if (!problem.detail.isEmpty())
+        text += QStringLiteral("\rDETALHE:") + problem.detail;
     if (!problem.lineText.isEmpty())
         text += QLatin1Char('\r') + problem.lineText;
     return text;

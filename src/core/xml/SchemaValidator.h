@@ -70,7 +70,8 @@ private:
 };
 
 // The message of a refused document: "Arquivo inválido! " and the line, the position and the
-// cause, the line's text after the cause; "\r" breaks lines, as in every message of the system.
+// cause, the parser's own words as a detail, the line's text last; "\r" breaks lines, as in every
+// message of the system.
 QString invalidFileMessage(const XmlProblem& problem);
 
 } // namespace audesp::xml

@@ -21,6 +21,17 @@ QString rootText(const QByteArray& text) {
     return value;
 }
 
+// What the tree parser refuses `text` for; a failure when it takes it.
+XmlProblem treeRefusal(const QByteArray& text) {
+    try {
+        parseXmlTree(text);
+    } catch (const XmlRefused& refused) {
+        return refused.problem();
+    }
+    ADD_FAILURE() << "the tree parser took it";
+    return {};
+}
+
 TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
     struct Case {
         const char* what;
@@ -83,12 +94,7 @@ TEST(SafeXml, DocumentTypeIsRefusedAndNothingIsLoaded) {
         ASSERT_TRUE(read.problem);
         EXPECT_EQ(read.problem->reason, QString::fromUtf8(kDoctypeRefused));
         EXPECT_EQ(read.problem->line, c.line);
-        try {
-            parseXmlTree(c.text);
-            ADD_FAILURE() << "the tree parser took it";
-        } catch (const XmlRefused& refused) {
-            EXPECT_EQ(refused.problem().reason, QString::fromUtf8(kDoctypeRefused));
-        }
+        EXPECT_EQ(treeRefusal(c.text).reason, QString::fromUtf8(kDoctypeRefused));
     }
     EXPECT_EQ(loader.requests(), 0);
 
@@ -119,18 +125,57 @@ TEST(SafeXml, FirstProblemComesWithItsLineAndText) {
         EXPECT_EQ(read.problem->line, c.line);
         EXPECT_GT(read.problem->column, 0);
         EXPECT_EQ(read.problem->lineText, c.lineText);
-        try {
-            parseXmlTree(c.text);
-            ADD_FAILURE() << "the tree parser took it";
-        } catch (const XmlRefused& refused) {
-            EXPECT_EQ(refused.problem().line, c.line);
-        }
+        EXPECT_EQ(treeRefusal(c.text).line, c.line);
     }
     const StreamResult read = readXmlStream(longLine);
     ASSERT_TRUE(read.problem);
     EXPECT_LE(read.problem->lineText.size(), 250);
     EXPECT_TRUE(read.problem->lineText.startsWith(QLatin1String("...")));
     EXPECT_TRUE(read.problem->lineText.contains(QLatin1String("<b></c>")));
+}
+
+// The causes a user meets most are told in Portuguese, by what the text is; libxml2's own words
+// stay only as a detail, and not where they say something else (an empty file is no "extra
+// content", a text file no "empty document").
+TEST(SafeXml, CommonCausesAreToldInPortuguese) {
+    const QString vazio = QStringLiteral("arquivo vazio");
+    const QString naoXml = QStringLiteral("o arquivo não é um documento XML");
+    const QString fim = QStringLiteral("fim inesperado do arquivo");
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QString reason;
+        QString detail; // of the streaming read; null: any
+    };
+    const Case cases[] = {
+        {"an empty file", "", vazio, QString("")},
+        {"blanks only", "  \r\n\t\r\n", vazio, QString("")},
+        {"a text file", "Relat\xC3\xB3rio de contas\r\nlinha 2\r\n", naoXml, QString("")},
+        {"a declaration only", "<?xml version=\"1.0\"?>\r\n", naoXml, QString("")},
+        {"the root left open", "<a>\n<b>1</b>\n",
+         QStringLiteral("o elemento a, aberto na linha 1, não foi fechado"), QString("")},
+        {"an inner element left open", "<a>\n<gen:b xmlns:gen=\"urn:g\">1\n",
+         QStringLiteral("o elemento gen:b, aberto na linha 2, não foi fechado"), QString("")},
+        {"an element closed by another's end tag", "<a>\n<b>1</c>\n</a>\n",
+         QStringLiteral("o elemento b, aberto na linha 2, não foi fechado"),
+         QStringLiteral("Opening and ending tag mismatch: b line 2 and c")},
+        {"cut inside a tag", "<a>\n<b", fim, QStringLiteral("Couldn't find end of Start Tag b")},
+        {"cut inside an attribute value", "<a>\n<b x=\"1", fim, {}},
+        {"cut inside a comment", "<a>\n<!-- x", fim, QStringLiteral("Comment not terminated")},
+        {"cut inside an end tag", "<a><b>1</b></a", fim, QStringLiteral("expected '>'")},
+        {"text after the root", "<a/>\nx", QStringLiteral("há conteúdo depois do fim do documento"),
+         QStringLiteral("Extra content at the end of the document")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StreamResult read = readXmlStream(c.text);
+        ASSERT_TRUE(read.problem);
+        EXPECT_EQ(read.problem->reason, c.reason);
+        if (!c.detail.isNull()) {
+            EXPECT_EQ(read.problem->detail, c.detail);
+        }
+        EXPECT_EQ(treeRefusal(c.text).reason, c.reason);
+    }
 }
 
 TEST(SafeXml, StreamStopsWhereItsCallerAsks) {

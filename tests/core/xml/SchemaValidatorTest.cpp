@@ -129,6 +129,11 @@ TEST(InvalidFileMessage, CarriesLinePositionCauseAndTheLine) {
                                   QStringLiteral("<X>1</X>")}),
               QStringLiteral("Arquivo inválido! \rLINHA:7\rCARACTER NA POSIÇÃO:12\rCAUSA DO ERRO:"
                              "Element 'X': This element is not expected.\r<X>1</X>"));
+    // The parser's own words, where the cause is told in Portuguese, come after it.
+    EXPECT_EQ(invalidFileMessage({9, 4, QStringLiteral("fim inesperado do arquivo"), QStringLiteral("<a><b"),
+                                  QStringLiteral("Couldn't find end of Start Tag b")}),
+              QStringLiteral("Arquivo inválido! \rLINHA:9\rCARACTER NA POSIÇÃO:4\rCAUSA DO ERRO:"
+                             "fim inesperado do arquivo\rDETALHE:Couldn't find end of Start Tag b\r<a><b"));
 }
 
 } // namespace

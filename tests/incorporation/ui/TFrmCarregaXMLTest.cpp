@@ -168,6 +168,28 @@ TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTaken) {
                            dir.file(QStringLiteral("xml"))}));
 }
 
+// A file whose text Windows-1252 cannot hold is refused with its place when it is chosen; the
+// confirmation then only says the operation was cancelled, and nothing is asked or loaded.
+TEST_F(LoaderWindow, AnEncodingRefusalIsToldOnce) {
+    auto w = window(ModoCarga::Normal);
+    w->btnincluirClick();
+    choose(*w, 0, 2, QStringLiteral("2"));
+    QByteArray text = registers(codigoAplicacao(QStringLiteral("I"))).text();
+    text.replace("<NomeCodigoAplicacao>A<", "<NomeCodigoAplicacao>&#x141;&#xF3;d&#x17A;<");
+    dir.write(QStringLiteral("camara_marco.xml"), text);
+    ui.choose(dir.file(QStringLiteral("camara_marco.xml")));
+    w->btnlocalClick();
+    EXPECT_TRUE(w->MemoXml->toPlainText().isEmpty());
+    w->BtnOkClick();
+    const QStringList texts = ui.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Arquivo inválido! \rLINHA:")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("CAUSA DO ERRO:caractere fora do conjunto Windows-1252")));
+    EXPECT_EQ(texts[1], QStringLiteral("Operação Cancelada!!!\rArquivo com Erros, verifique!!!"));
+    EXPECT_TRUE(ui.questions().empty());
+    EXPECT_EQ(dir.read(QStringLiteral("camara_marco.xml")), text);
+}
+
 TEST_F(LoaderWindow, StatesFollowTheChosenOperation) {
     auto w = window(ModoCarga::Normal);
     int closed = 0;
