@@ -44,7 +44,7 @@ const std::optional<SectionRun::FirstNamed>& SectionRun::firstNamed() const {
         // trailing blanks is the same value, as the engine groups and joins it.
         QHash<std::int64_t, QDate> codif;
         QHash<QString, std::pair<QString, QDate>> conta;
-        FbTransaction tr = env.db.begin();
+        FbTransaction tr = env.db.beginRead();
         // DATAE + 0: most of the year is read, faster in table order than through the date index.
         FbStatement st(tr,
                        Sql("SELECT CONDIA_TCE.CODIF, CONDIA_TCE.CONTA, MIN(CONDIA_TCE.DATAE) FROM CONDIA_TCE "

@@ -429,7 +429,7 @@ bool Writer::stageAccounts(UnitOfWork& unit, const Chosen& chosen,
 // The staged identifications of the accounts chosen for the month, with their summed balances.
 std::vector<Identificacao> Writer::identifications() {
     std::vector<Identificacao> out;
-    FbTransaction tr = m_env.db.begin();
+    FbTransaction tr = m_env.db.beginRead();
     FbStatement st(
         tr, Sql("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
                 "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
