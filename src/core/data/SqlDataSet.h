@@ -42,7 +42,8 @@ private:
     template <typename Work> auto within(bool readOnly, Work&& work);
 
     Attach m_attach;
-    // The transaction of an outer run() of our own, so nested work shares it.
+    // The transaction of an outer run() or read() of our own, so nested work shares it (a read's
+    // holds a select and nothing that writes).
     FbTransaction* m_own = nullptr;
 };
 
