@@ -314,9 +314,11 @@ Series timeRounds(Package& p, int rounds, int month, generation::Package package
         series.statements = dbStatistics() - before;
         series.floors.push_back(floor);
         p.countStagedRows(month);
-        std::printf(" round %d: total %.3f s, floor %.3f s, ratio %.2f, statements %llu\n", round + 1,
-                    series.totals.back(), floor, series.totals.back() / floor,
-                    static_cast<unsigned long long>(series.statements.executed));
+        std::printf(
+            " round %d: total %.3f s, floor %.3f s, ratio %.2f, statements %llu, write transactions %llu\n",
+            round + 1, series.totals.back(), floor, series.totals.back() / floor,
+            static_cast<unsigned long long>(series.statements.executed),
+            static_cast<unsigned long long>(series.statements.writeTransactions));
         if (round == rounds - 1)
             printRun(p, month, outcome);
         std::fflush(stdout);
@@ -329,10 +331,11 @@ void summary(const char* name, const Series& s) {
     for (std::size_t n = 0; n < s.totals.size(); ++n)
         ratios.push_back(s.totals[n] / s.floors[n]);
     std::printf("%s: total best %.3f s, floor best %.3f s, ratio (median of rounds) %.2f, statements %llu, "
-                "peak memory %ld MB\n",
+                "write transactions %llu, peak memory %ld MB\n",
                 name, *std::min_element(s.totals.begin(), s.totals.end()),
                 *std::min_element(s.floors.begin(), s.floors.end()), median(ratios),
-                static_cast<unsigned long long>(s.statements.executed), peakRssMb());
+                static_cast<unsigned long long>(s.statements.executed),
+                static_cast<unsigned long long>(s.statements.writeTransactions), peakRssMb());
 }
 
 // ---- Query variants: where the current accounts' time goes against the floor ----

@@ -67,7 +67,7 @@ AnnexRow grouped(const QString& account) {
 // A sum of CdsSaldo3_4: nothing when no entry of its accounts exists.
 std::optional<Decimal> balance(FbAttachment& db, const Sql& amount, const Sql& accounts, const Year& y,
                                const EntityScope& scope) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, "SELECT" + amount + ", COUNT(*)" + journal::from(true) +
                            Sql(" WHERE C.IE < 34 AND C.DATAE <= ? AND (", y.last) + accounts + Sql(")") +
                            scope.filter());
@@ -83,7 +83,7 @@ std::optional<Decimal> balance(FbAttachment& db, const Sql& amount, const Sql& a
 // CdsSaldoFinal: the balance (never negative) of each expense group and account.
 std::map<std::pair<QString, QString>, Decimal> finalBalances(FbAttachment& db, const Year& y,
                                                              const EntityScope& scope) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr,
                    Sql("SELECT SUBSTRING(C.CDCATEC FROM 3 FOR 1), C.BALCO, SUM(COALESCE(C.CREDI, 0)), "
                        "SUM(COALESCE(C.DEBIT, 0))") +
@@ -128,7 +128,7 @@ std::vector<AnnexRow> annex13A(FbAttachment& db, int year, const EntityScope& sc
 
     std::map<QString, AnnexRow> rows; // by n3
     {
-        FbTransaction tr = db.begin();
+        FbTransaction tr = db.beginRead();
         FbStatement st(tr, Sql("SELECT C.BALCO, SUM(COALESCE(C.CREDI, 0)), SUM(COALESCE(C.DEBIT, 0))") +
                                journal::from(true) +
                                Sql(" WHERE C.IE > 1 AND C.IE < 34 AND C.DATAE <= ?", y.last) +

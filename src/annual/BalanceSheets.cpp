@@ -80,7 +80,7 @@ Sql budgetQuery(const Year& y, const EntityScope& scope) {
 }
 
 std::map<QString, Decimal> budgetRows(FbAttachment& db, const Sql& query) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, query);
     FbResultSet rs = st.open();
     std::map<QString, Decimal> out;

@@ -21,7 +21,7 @@ const Sql kMainFirst(" ORDER BY CASE WHEN EMPRESA = (SELECT CADCLI.EMPRESA FROM 
                      "EMPRESA");
 
 std::vector<EntityRow> entities(FbAttachment& db, const Sql& where) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, "SELECT EMPRESA, NOME, CODAUDESP FROM TABEMPRESA" + where + kMainFirst);
     FbResultSet rs = st.open();
     std::vector<EntityRow> out;

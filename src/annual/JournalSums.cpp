@@ -7,7 +7,7 @@
 namespace audesp::annual::journal {
 
 Decimal sum(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     Decimal out;

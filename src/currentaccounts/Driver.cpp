@@ -124,40 +124,40 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
 }
 
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
-// journal lock lifted inside the same transaction. Without a source group 1 the sources stay.
-// Each repair would read the whole journal to find its rows, and a journal seldom needs any: one
+// journal lock lifted inside one transaction. Without a source group 1 the sources stay. Each
+// repair would read the whole journal to find its rows, and a journal seldom needs any: one
 // reading of the journal, with the known sources bound, tells which repairs have rows to change,
 // and only those run. The same reading tells whether kind (4) will find revenue codes to
-// normalise (RunState::revenueCodesToNormalise).
+// normalise (RunState::revenueCodesToNormalise). The reading writes nothing and runs read-only, so
+// a journal that needs no repair costs no write transaction.
 void repairJournal(FbAttachment& db, RunState& s) {
     // Beyond this many known sources the check leaves the unknown-source repair to run.
     constexpr qsizetype kMaxListedSources = 500;
-    UnitOfWork unit(db);
-    FbTransaction& tr = unit.transaction();
     QString fonte;
-    {
-        FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1");
-        FbResultSet rs = st.open();
-        if (rs.next())
-            fonte = rs.asString(0);
-    }
-    std::vector<FbValue> known;
-    if (!fonte.isEmpty()) {
-        FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
-        FbResultSet rs = st.open();
-        while (rs.next() && static_cast<qsizetype>(known.size()) <= kMaxListedSources)
-            known.emplace_back(rs.asString(0));
-    }
-    const bool listed = !known.empty() && static_cast<qsizetype>(known.size()) <= kMaxListedSources;
-    Sql unknownSource = "1";
-    if (listed) {
-        Sql list;
-        for (std::size_t n = 0; n < known.size(); ++n)
-            list += n == 0 ? Sql("?", known[n]) : Sql(", ?", known[n]);
-        unknownSource = "CASE WHEN FONGRUPO IS NULL OR FONGRUPO IN (" + list + ") THEN 0 ELSE 1 END";
-    }
     bool oldCode = false, missingSource = false, unknown = false;
     {
+        FbTransaction tr = db.beginRead();
+        {
+            FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO WHERE CAST(FONGRUPO AS INTEGER) = 1");
+            FbResultSet rs = st.open();
+            if (rs.next())
+                fonte = rs.asString(0);
+        }
+        std::vector<FbValue> known;
+        if (!fonte.isEmpty()) {
+            FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
+            FbResultSet rs = st.open();
+            while (rs.next() && static_cast<qsizetype>(known.size()) <= kMaxListedSources)
+                known.emplace_back(rs.asString(0));
+        }
+        const bool listed = !known.empty() && static_cast<qsizetype>(known.size()) <= kMaxListedSources;
+        Sql unknownSource = "1";
+        if (listed) {
+            Sql list;
+            for (std::size_t n = 0; n < known.size(); ++n)
+                list += n == 0 ? Sql("?", known[n]) : Sql(", ?", known[n]);
+            unknownSource = "CASE WHEN FONGRUPO IS NULL OR FONGRUPO IN (" + list + ") THEN 0 ELSE 1 END";
+        }
         FbStatement st(tr,
                        "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
                        "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
@@ -174,10 +174,10 @@ void repairJournal(FbAttachment& db, RunState& s) {
         }
     }
     const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknown);
-    if (!oldCode && !sourcesToRepair) {
-        unit.finish();
+    if (!oldCode && !sourcesToRepair)
         return;
-    }
+    UnitOfWork unit(db);
+    FbTransaction& tr = unit.transaction();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     if (oldCode)
         FbStatement(tr, "UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "

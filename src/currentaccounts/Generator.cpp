@@ -218,7 +218,7 @@ void KindRun::run() {
 
 std::optional<QString> KindRun::readSums(ClientDataSet& rows) {
     try {
-        FbTransaction tr = m_env.run.db.begin();
+        FbTransaction tr = m_env.run.db.beginRead();
         FbStatement st(tr, sumsSelect());
         m_env.run.ui().keepResponsive();
         openQuery(rows, st);

@@ -197,7 +197,7 @@ bool JournalPass::holds(const KindDescription& kind) {
 
 void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& env) {
     const RunState& s = env.state;
-    FbTransaction tr = env.run.db.begin();
+    FbTransaction tr = env.run.db.beginRead();
     // The accounts of the kinds, each with the kinds it belongs to.
     struct Account {
         std::string code; // without trailing blanks

@@ -189,12 +189,14 @@ bool CONFERE_RECEITA_DIARIO(generation::MonthlyEnv& env, const RunState& state) 
                     "WHERE RECEIT.DTLAN <= ? ",
                     state.dataFinal) +
                     Sql("AND RECDIS.EXTRA = 'N' AND RECDIS.EMPRESA = ?", entity));
+    // The two accounts' entries through the account index alone: the year's dates and the
+    // entity's entries would each be gathered whole (+ 0 keeps their indexes out) for a small answer.
     const Decimal diario =
-        total(env.db,
-              Sql("SELECT SUM(CREDI) - SUM(DEBIT) TOTAL FROM CONDIA_TCE WHERE DATAE <= ? ", state.dataFinal) +
-                  Sql("AND (CONDIA_TCE.BALCO LIKE '6212%' OR CONDIA_TCE.BALCO LIKE "
-                      "'6213%') AND IE <= 32 AND CONDIA_TCE.UG = ?",
-                      entity));
+        total(env.db, Sql("SELECT SUM(CREDI) - SUM(DEBIT) TOTAL FROM CONDIA_TCE WHERE DATAE + 0 <= ? ",
+                          state.dataFinal) +
+                          Sql("AND (CONDIA_TCE.BALCO LIKE '6212%' OR CONDIA_TCE.BALCO LIKE "
+                              "'6213%') AND IE <= 32 AND CONDIA_TCE.UG + 0 = ?",
+                              entity));
     return totalsAgree(
         env.log, contas, diario,
         {QStringLiteral("Receitas orçamentárias lançadas até o periodo não estão atualizadas no "
@@ -216,9 +218,10 @@ bool CONFERE_DESPESA_DIARIO(generation::MonthlyEnv& env, const RunState& state) 
             Sql("AND DESDIS.EXTRA = 'N' AND DESDIS.EMPRESA = ? AND DESPES.TPEM IN ('OR', 'GL', 'ES', 'AD') "
                 "AND DESPES.VADEM > 0 AND (DESPES.REFORCO <> 'S' OR DESPES.REFORCO IS NULL)",
                 entity));
+    // The month's dates and the account, not every entry of the entity (+ 0).
     const Decimal diario =
         total(env.db, Sql("SELECT SUM(DEBIT) - SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE") + period +
-                          Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG = ?", entity));
+                          Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG + 0 = ?", entity));
     return totalsAgree(
         env.log, contas, diario,
         {QStringLiteral(

@@ -7,7 +7,7 @@
 namespace audesp::generation::query {
 
 bool hasRow(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     const bool found = rs.next();
@@ -17,7 +17,7 @@ bool hasRow(FbAttachment& db, const Sql& select) {
 }
 
 std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     std::optional<QString> out;
@@ -37,7 +37,7 @@ std::uint64_t execute(FbAttachment& db, const Sql& statement) {
 }
 
 ClientRow readClient(FbAttachment& db) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, "SELECT CLNT1, CGC, ENDERE, MEXER FROM CADCLI");
     FbResultSet rs = st.open();
     ClientRow out;

@@ -12,8 +12,8 @@ namespace audesp {
 class FbAttachment;
 }
 
-// Small read helpers of the monthly run: each runs one select in a transaction of its own, the
-// values bound as parameters.
+// Small read helpers of the monthly run: each runs one select in a read-only transaction of its
+// own, the values bound as parameters.
 namespace audesp::generation::query {
 
 bool hasRow(FbAttachment& db, const Sql& select);

@@ -39,7 +39,7 @@ namespace {
 
 // The first column of the first row of `select`; nothing when there is no row.
 std::optional<FbValue> firstValue(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     std::optional<FbValue> out;
@@ -67,7 +67,7 @@ int asInt(const std::optional<FbValue>& value) {
 bool sql(RunEnv& env, ClientDataSet& rows, const QString& node, const Sql& statement) {
     rows.close();
     try {
-        FbTransaction tr = env.db.begin();
+        FbTransaction tr = env.db.beginRead();
         FbStatement st(tr, statement);
         env.ui().keepResponsive();
         openQuery(rows, st);

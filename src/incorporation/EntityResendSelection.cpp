@@ -47,7 +47,7 @@ constexpr int kChar = 14, kVarchar = 37, kBlob = 261;
 
 StagingPicker::StagingPicker(FbAttachment& db, const QString& table) : m_db(db), m_table(table) {
     m_columns << QString();
-    FbTransaction transaction = db.begin();
+    FbTransaction transaction = db.beginRead();
     FbStatement select(transaction,
                        Sql("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF "
                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "

@@ -109,7 +109,7 @@ std::optional<QString> IncorporationRun::nomeEntidade(const QString& empresa) co
 
 std::array<bool, 14> IncorporationRun::StatusXML(TipoArquivo tipo, const QString& entidade) const {
     std::array<bool, 14> loaded{};
-    FbTransaction tr = m_services.db.begin();
+    FbTransaction tr = m_services.db.beginRead();
     FbStatement st(
         tr, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND TIPO = ?",
                 QString::number(exercicio()), codigoEntidade(entidade),

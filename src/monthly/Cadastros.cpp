@@ -44,13 +44,16 @@ const std::optional<SectionRun::FirstNamed>& SectionRun::firstNamed() const {
         // trailing blanks is the same value, as the engine groups and joins it.
         QHash<std::int64_t, QDate> codif;
         QHash<QString, std::pair<QString, QDate>> conta;
-        FbTransaction tr = env.db.begin();
-        // DATAE + 0: most of the year is read, faster in table order than through the date index.
-        FbStatement st(tr,
-                       Sql("SELECT CONDIA_TCE.CODIF, CONDIA_TCE.CONTA, MIN(CONDIA_TCE.DATAE) FROM CONDIA_TCE "
-                           "WHERE (CONDIA_TCE.CODIF IS NOT NULL OR CONDIA_TCE.CONTA IS NOT NULL) AND "
-                           "CONDIA_TCE.DATAE + 0 <= ? GROUP BY CONDIA_TCE.CODIF, CONDIA_TCE.CONTA",
-                           m_periodEnd));
+        FbTransaction tr = env.db.beginRead();
+        // Only the entries that name a supplier or an account, a part of the journal, through
+        // their two indexes: IS NOT NULL takes no index, so the same entries are asked for as
+        // ranges that hold every value (a text either sorts from '' on or before it). DATAE + 0:
+        // most of the year is read, faster in table order than through the date index.
+        FbStatement st(tr, Sql("SELECT CONDIA_TCE.CODIF, CONDIA_TCE.CONTA, MIN(CONDIA_TCE.DATAE) FROM "
+                               "CONDIA_TCE WHERE (CONDIA_TCE.CODIF >= -2147483648 OR CONDIA_TCE.CONTA >= '' "
+                               "OR CONDIA_TCE.CONTA < '') AND CONDIA_TCE.DATAE + 0 <= ? GROUP BY "
+                               "CONDIA_TCE.CODIF, CONDIA_TCE.CONTA",
+                               m_periodEnd));
         FbResultSet rs = st.open();
         const auto earlier = [](QDate& first, const QDate& date) {
             if (!first.isValid() || date < first)

@@ -158,7 +158,7 @@ std::unique_ptr<CadastrosSection> credorFornecedorSection() {
 void CORRIGE_DOCUMENTOS_FORNECEDORES(generation::RunEnv& env) {
     std::vector<std::pair<std::int32_t, QString>> rewrites;
     {
-        FbTransaction tr = env.db.begin();
+        FbTransaction tr = env.db.beginRead();
         FbStatement select(tr, "SELECT CODIF, INSMF FROM DESFOR ORDER BY CODIF");
         FbResultSet rs = select.open();
         while (rs.next()) {

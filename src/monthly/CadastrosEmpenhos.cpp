@@ -21,7 +21,7 @@ namespace {
 // one.
 QHash<QString, int> courtCodes(FbAttachment& db, const Sql& statement) {
     QHash<QString, int> codes;
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement select(tr, statement);
     FbResultSet rs = select.open();
     while (rs.next())

@@ -15,7 +15,7 @@ constexpr char kGenerating[] = "SELECT EMPRESA, NOME FROM TABEMPRESA WHERE (GERA
                                "(SELECT CADCLI.EMPRESA FROM CADCLI))";
 
 std::optional<EntityRow> firstEntity(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     std::optional<EntityRow> out;
@@ -29,7 +29,7 @@ std::optional<EntityRow> firstEntity(FbAttachment& db, const Sql& select) {
 } // namespace
 
 int FbEntityDirectory::generatingCount() {
-    FbTransaction tr = m_db.begin();
+    FbTransaction tr = m_db.beginRead();
     FbStatement st(tr, kGenerating);
     FbResultSet rs = st.open();
     int count = 0;

@@ -482,7 +482,7 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
     // Read as staged: an account chosen since the staging has no row of this run.
     const QSet<QString> staged(accounts.begin(), accounts.end());
     try {
-        FbTransaction tr = m_env.db.begin();
+        FbTransaction tr = m_env.db.beginRead();
         const std::vector<Identificacao> ids = identifications(tr);
         // The month's staged accounts and their items, each read once for every identification.
         struct Staged {

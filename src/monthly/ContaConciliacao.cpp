@@ -109,7 +109,7 @@ Sql ContaConciliacao::lowerStatement() const {
 }
 
 void ContaConciliacao::open(ClientDataSet& dataSet, const Sql& statement) {
-    FbTransaction tr = m_db.begin();
+    FbTransaction tr = m_db.beginRead();
     FbStatement select(tr, statement + "ORDER BY A.CONTA");
     openQuery(dataSet, select);
     tr.commit();

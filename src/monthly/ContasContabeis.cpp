@@ -247,7 +247,7 @@ bool ContasContabeis::closingNeedsRedoing() {
 
 bool ContasContabeis::monthHasRows() {
     const BalanceteScope scope = balanceteScope(m_context);
-    FbTransaction tr = m_env.db.begin();
+    FbTransaction tr = m_env.db.beginRead();
     FbStatement select(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES M WHERE M.MES = :MES AND " +
                                scopeCondition(scope, "M.UG", m_context));
     select.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
@@ -308,7 +308,7 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
     };
     std::vector<Entity> missing;
     {
-        FbTransaction tr = m_env.db.begin();
+        FbTransaction tr = m_env.db.beginRead();
         FbStatement entities(
             tr, "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME FROM TABEMPRESA WHERE "
                 "(TABEMPRESA.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR TABEMPRESA.EMPRESA IN "
@@ -346,7 +346,7 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
 // balances each total zero. A difference is shown and marks the document, which is still written.
 void ContasContabeis::totalsCheck() {
     const BalanceteScope scope = balanceteScope(m_context);
-    FbTransaction tr = m_env.db.begin();
+    FbTransaction tr = m_env.db.beginRead();
     FbStatement totals(tr, "SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
                            "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
                            "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "

@@ -90,7 +90,7 @@ bool zeroAtCents(const Decimal& value) {
 
 ContasMantidas14 ContasMantidas14::build(FbAttachment& db, const generation::RunContext& context) {
     ContasMantidas14 kept;
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     const QString exercise =
         generation::query::firstText(db, "SELECT MEXER FROM CADCLI").value_or(context.ano).left(4);
     addStagedAccounts(tr, context, exercise, kept.m_accounts);

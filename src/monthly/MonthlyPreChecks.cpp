@@ -38,7 +38,7 @@ constexpr OpeningQuery kOpenings[] = {
 };
 
 Cadcli readCadcli(FbAttachment& db) {
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement st(tr, "SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI");
     FbResultSet rs = st.open();
     Cadcli out;
@@ -192,7 +192,7 @@ bool MonthlyRun::decemberClosed() {
 bool MonthlyRun::januaryOpeningCurrent() {
     UserInteraction& ui = m_log.ui();
     for (const OpeningQuery& opening : kOpenings) {
-        FbTransaction tr = m_db.begin();
+        FbTransaction tr = m_db.beginRead();
         FbStatement st(tr, opening.select);
         FbResultSet rs = st.open();
         if (!rs.next()) {

@@ -65,7 +65,7 @@ void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
 
     QStringList lines;
     {
-        FbTransaction tr = env.db.begin();
+        FbTransaction tr = env.db.beginRead();
         FbStatement select(tr, entities);
         select.setValue(QStringLiteral("ULTIMO_DIA"), asDate(c.lastDay()));
         if (c.geraCodigoAudesp)

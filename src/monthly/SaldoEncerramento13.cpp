@@ -62,7 +62,7 @@ bool VERIFICA_SALDO_ENCERRAMENTO_13(generation::MonthlyEnv& env) {
     const QString separator(126, QLatin1Char('='));
     QStringList findings;
     {
-        FbTransaction tr = env.db.begin();
+        FbTransaction tr = env.db.beginRead();
         const std::vector<AccountOfEntity> accounts = zeroBalanceAccounts(tr, env.context.entity());
         for (const char* table : kStagingTables) {
             const QSet<AccountOfEntity> detail = detailWithBalance(tr, table, env.context);

@@ -78,14 +78,25 @@ void bindMembers(FbStatement& st, const Scope& scope) {
         st.set(QStringLiteral("ug%1").arg(i), scope.members[i]);
 }
 
-std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope) {
-    FbStatement st(tr,
-                   "SELECT MAX(DATAE) FROM CONDIA_TCE WHERE IE = 34 AND UG IN (" + memberList(scope) + ")");
-    bindMembers(st, scope);
-    FbResultSet rs = st.open();
-    if (!rs.next() || rs.isNull(0))
-        return std::nullopt;
-    return rs.asDate(0);
+// The latest final-closing entry of the scope. Closing entries are dated 31 December of the
+// exercise (a run deletes its scope's others first), so the date index finds them among that
+// day's entries alone; the entity index would hand over every entry of the scope to test its type.
+// Only a scope without one there has the rest of its journal read.
+std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope, int year) {
+    const auto latest = [&](const Sql& where, const std::optional<QDate>& lastDay) -> std::optional<QDate> {
+        FbStatement st(tr, "SELECT MAX(DATAE) FROM CONDIA_TCE WHERE IE = 34 AND " + where);
+        bindMembers(st, scope);
+        if (lastDay)
+            st.set(QStringLiteral("lastDay"), *lastDay);
+        FbResultSet rs = st.open();
+        if (!rs.next() || rs.isNull(0))
+            return std::nullopt;
+        return rs.asDate(0);
+    };
+    if (const auto onLastDay =
+            latest("UG + 0 IN (" + memberList(scope) + ") AND DATAE >= :lastDay", QDate(year, 12, 31)))
+        return onLastDay;
+    return latest("UG IN (" + memberList(scope) + ")", std::nullopt);
 }
 
 // Both phases in one pass: the scope's entries that either phase selects (PeriodBounds::selected),
@@ -276,38 +287,77 @@ void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vect
     insertRows(tr, mes, writes.insertions);
 }
 
-} // namespace
+// The month's rows as the journal gives them now, or the refusal; reads only.
+struct Computed {
+    std::optional<QString> refusal;
+    Scope scope;
+    std::vector<TrialBalanceRow> rows;
+};
 
-Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
+Computed computeMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
     bool ok = false;
     const int entity = ENTIDADE.trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument("entity code is not a number: " + ENTIDADE.toStdString());
     const Installation inst = readInstallation(tr);
-    const Scope scope = decideScope(inst.client, TIPO, entity, readEntities(tr));
+    Computed out;
+    out.scope = decideScope(inst.client, TIPO, entity, readEntities(tr));
     const Chart chart = readChart(tr);
-    const std::optional<QDate> closing =
-        needsClosingDate(MES) && chart.accountsWithoutN1() == 0 ? readClosingDate(tr, scope) : std::nullopt;
+    const std::optional<QDate> closing = needsClosingDate(MES) && chart.accountsWithoutN1() == 0
+                                             ? readClosingDate(tr, out.scope, inst.year)
+                                             : std::nullopt;
     const auto prepared = preparePeriod(MES, inst.year, chart, closing);
-    if (const auto* refusal = std::get_if<Refusal>(&prepared))
-        return Outcome{refusal->message, 0};
+    if (const auto* refusal = std::get_if<Refusal>(&prepared)) {
+        out.refusal = refusal->message;
+        return out;
+    }
     const PeriodBounds& bounds = std::get<PeriodBounds>(prepared);
-    if (const std::optional<int> loaded = loadedEntity(tr, MES, scope, bounds.lastDate()))
-        return Outcome{loadedRowsMessage(*loaded), 0};
+    if (const std::optional<int> loaded = loadedEntity(tr, MES, out.scope, bounds.lastDate())) {
+        out.refusal = loadedRowsMessage(*loaded);
+        return out;
+    }
     Accumulator sums(chart);
-    sumJournal(tr, scope, bounds, sums);
-    const std::vector<TrialBalanceRow> rows = sums.rows(MES, scope.ug);
-    replaceRows(tr, MES, scope, rows);
-    return Outcome{std::nullopt, rows.size()};
+    sumJournal(tr, out.scope, bounds, sums);
+    out.rows = sums.rows(MES, out.scope.ug);
+    return out;
+}
+
+} // namespace
+
+Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
+    const Computed computed = computeMonth(tr, MES, TIPO, ENTIDADE);
+    if (computed.refusal)
+        return Outcome{computed.refusal, 0};
+    replaceRows(tr, MES, computed.scope, computed.rows);
+    return Outcome{std::nullopt, computed.rows.size()};
 }
 
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE) {
-    // The unit rolls back unless the whole month was written; a second transaction beside an open
-    // unit would wait for its locks for ever.
+    // Inside a writer's unit: a second transaction beside it would wait for its locks for ever.
+    if (UnitOfWork::active(conexao)) {
+        UnitOfWork unit(conexao);
+        Outcome outcome = CALCULA_BALANCETE(unit.transaction(), MES, TIPO, ENTIDADE);
+        unit.finish();
+        return outcome;
+    }
+    // Read first without writing: a month computed again mostly holds its rows already, and then
+    // no write transaction (a forced write to end) is begun at all.
+    Computed computed;
+    {
+        FbTransaction read = conexao.beginRead();
+        computed = computeMonth(read, MES, TIPO, ENTIDADE);
+        if (computed.refusal)
+            return Outcome{computed.refusal, 0};
+        if (planMonthWrites(readStoredRows(read, MES, computed.scope), computed.rows).empty())
+            return Outcome{std::nullopt, computed.rows.size()};
+        read.commit();
+    }
+    // The unit rolls back unless the whole month was written; it reads the stored rows again, as
+    // they stand when it writes.
     UnitOfWork unit(conexao);
-    Outcome outcome = CALCULA_BALANCETE(unit.transaction(), MES, TIPO, ENTIDADE);
+    replaceRows(unit.transaction(), MES, computed.scope, computed.rows);
     unit.finish();
-    return outcome;
+    return Outcome{std::nullopt, computed.rows.size()};
 }
 
 Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE) {
@@ -319,11 +369,12 @@ std::optional<QDate> closingDate(FbTransaction& tr, const QString& ENTIDADE) {
     const int entity = ENTIDADE.trimmed().toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return readClosingDate(tr, decideScope(readInstallation(tr).client, 0, entity, readEntities(tr)));
+    const Installation inst = readInstallation(tr);
+    return readClosingDate(tr, decideScope(inst.client, 0, entity, readEntities(tr)), inst.year);
 }
 
 std::optional<QDate> closingDate(FbAttachment& conexao, const QString& ENTIDADE) {
-    FbTransaction tr = conexao.begin();
+    FbTransaction tr = conexao.beginRead();
     std::optional<QDate> date = closingDate(tr, ENTIDADE);
     tr.commit();
     return date;

@@ -41,6 +41,8 @@ struct MonthWrites {
     std::vector<RowKey> deletions;
     std::vector<TrialBalanceRow> updates;
     std::vector<TrialBalanceRow> insertions;
+
+    bool empty() const { return deletions.empty() && updates.empty() && insertions.empty(); }
 };
 
 // `stored`: the month's rows of every entity whose rows the computation replaces; `computed`: the

@@ -1,3 +1,4 @@
+#include "core/db/DbStatistics.h"
 #include "scale/PackageJournal.h"
 #include "support/DbRows.h"
 #include "support/MonthlyPackage.h"
@@ -33,8 +34,13 @@ public:
                             (kind == generation::Package::Conjunto ? Sql("UG <> ?", ug) : Sql("UG = ?", ug)))
                  .isEmpty())
             ui.answer(true);
+        const DbStatistics before = dbStatistics();
         EXPECT_EQ(package.run(month, kind, QString::fromLatin1(entity)), monthly::RunOutcome::Recorded);
         EXPECT_EQ(package.log().errors().join(u'\n').toStdString(), "");
+        // Its reads ran read-only: each write transaction it ended wrote, and paid its forced write.
+        const DbStatistics run = dbStatistics() - before;
+        EXPECT_GT(run.writeTransactions, 0u);
+        EXPECT_EQ(run.idleWriteTransactions, 0u) << "write transactions that wrote nothing";
     }
 
     // Every document the last run wrote against the golden folder `name`.

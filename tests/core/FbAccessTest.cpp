@@ -1,4 +1,5 @@
 #include "core/db/DbError.h"
+#include "core/db/DbStatistics.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -218,6 +219,33 @@ TEST_F(FbAccessTest, CommittedRowIsSeenFromSecondAttachmentAndTwoTransactionsCoe
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.asInt(0), 1);
     EXPECT_TRUE(second.isActive());
+}
+
+// A read-only transaction sees what others committed, as a write transaction would, and the
+// engine refuses a write in it; only write transactions are counted, and those that wrote nothing
+// apart.
+TEST_F(FbAccessTest, AReadTransactionSeesWhatIsCommittedAndRefusesWrites) {
+    const DbStatistics before = dbStatistics();
+    FbTransaction reader = db.beginRead();
+    EXPECT_TRUE(reader.isReadOnly());
+    FbStatement count(reader, "SELECT COUNT(*) FROM T");
+    const auto counted = [&] {
+        FbResultSet rs = count.open();
+        return rs.next() ? rs.asInt(0) : -1;
+    };
+    FbTransaction writer = db.begin();
+    EXPECT_FALSE(writer.isReadOnly());
+    FbStatement(writer, "INSERT INTO T (ID) VALUES (1)").execute();
+    EXPECT_EQ(counted(), 0);
+    writer.commit();
+    EXPECT_EQ(counted(), 1);
+    EXPECT_THROW(FbStatement(reader, "INSERT INTO T (ID) VALUES (2)").execute(), DbError);
+    reader.commit();
+    FbTransaction idle = db.begin();
+    idle.commit();
+    const DbStatistics ended = dbStatistics() - before;
+    EXPECT_EQ(ended.writeTransactions, 2u);
+    EXPECT_EQ(ended.idleWriteTransactions, 1u);
 }
 
 TEST_F(FbAccessTest, EngineErrorsCarryMessageCodesSqlCodeAndStatement) {

@@ -1,6 +1,7 @@
 #include "core/data/UnitOfWork.h"
 
 #include "DataModuleFixture.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/FbStatement.h"
 #include "support/PrintQt.h"
 
@@ -169,6 +170,38 @@ TEST_F(UnitOfWorkTest, CommitsOnlyWhenNoRowWasRefused) {
         // The unit is over: the next writer begins its own.
         EXPECT_EQ(UnitOfWork::active(dm.Conexao.attachment()), nullptr);
     }
+}
+
+// The engine's own word on the transaction a select runs in: 1 when it may not write.
+const Sql kReadOnly =
+    "SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION";
+
+TEST_F(UnitOfWorkTest, ReadsRunReadOnlyOrInTheOpenUnit) {
+    FbAttachment& db = dm.Conexao.attachment();
+    const auto first = [](ClientDataSet& ds) {
+        return ds.isEmpty() ? QString() : ds.recordAt(0).field(0).asString();
+    };
+    ClientDataSet own("own");
+    openQuery(own, db, kReadOnly);
+    EXPECT_EQ(first(own), "1") << "a select of its own";
+    dm.qrAtualiza.setCommandText(kReadOnly);
+    dm.qrAtualiza.open();
+    EXPECT_EQ(first(dm.qrAtualiza), "1") << "a dataset's select with no unit open";
+
+    // Inside a unit the datasets read what the unit wrote, in its transaction; a select of its
+    // own sees what others see.
+    UnitOfWork unit = dm.unitOfWork();
+    insert(unit, 9);
+    dm.qrAtualiza.setCommandText(Sql("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = 9"));
+    dm.qrAtualiza.open();
+    EXPECT_EQ(first(dm.qrAtualiza), "1");
+    dm.qrAtualiza.setCommandText(kReadOnly);
+    dm.qrAtualiza.open();
+    EXPECT_EQ(first(dm.qrAtualiza), "0");
+    openQuery(own, db, Sql("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = 9"));
+    EXPECT_EQ(first(own), "0");
+    EXPECT_TRUE(unit.finish());
+    EXPECT_EQ(committed(), QStringList({"1", "2", "9"}));
 }
 
 } // namespace

@@ -108,4 +108,32 @@ TEST_F(SqlCarrier, AValueReachesTheDatabaseBoundAndUnchangedThroughEveryCallSite
     EXPECT_EQ(rs.asInt(0), 17);
 }
 
+// The run's reads write nothing, so they start no write transaction (whose commit is a forced
+// write): the engine says so of the transaction each read runs in; the run's writes still write.
+TEST_F(SqlCarrier, TheRunsReadsRunReadOnlyAndItsStatementsWrite) {
+    const Sql readOnly =
+        "SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION";
+    const struct {
+        const char* site;
+        std::function<QString()> readOnly;
+    } cases[] = {
+        {"run sql",
+         [&] {
+             ClientDataSet rows("QrGeral");
+             generation::RunEnv env{db, log};
+             EXPECT_TRUE(generation::sql(env, rows, "Leitura", readOnly));
+             return rows.isEmpty() ? QString() : rows.recordAt(0).field(0).asString();
+         }},
+        {"first text", [&] { return generation::query::firstText(db, readOnly).value_or("<none>"); }},
+        {"has row",
+         [&] { return QString::number(generation::query::hasRow(db, readOnly + " AND MON$READ_ONLY = 1")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(c.readOnly().toStdString(), "1");
+    }
+    EXPECT_EQ(generation::query::execute(db, Sql("UPDATE DESFOR SET NOME = 'X' WHERE CODIF = ?", 3)), 1u);
+    EXPECT_EQ(generation::query::firstText(db, Sql("SELECT NOME FROM DESFOR WHERE CODIF = ?", 3)), "X");
+}
+
 } // namespace

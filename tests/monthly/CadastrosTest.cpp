@@ -106,6 +106,42 @@ TEST_F(Document, MarchInXmlModeMatchesTheHandCheckedDocument) {
                                  "TermosAditivosContrato/0/1"}));
 }
 
+// Whatever value names a supplier or an account counts: the lowest code, a blank account number
+// and one that sorts before the blank.
+TEST_F(Document, AnyValueOfTheJournalNamesItsRegister) {
+    RowBuilder(db, "AGENCIA").set("AGENCIA", "01234-5").set("NOMEAGENCIA", "CENTRO").insert();
+    const char* accounts[] = {"", "\t1", "12345-6"};
+    for (int n = 0; n < 3; ++n) {
+        RowBuilder(db, "DESCON")
+            .set("CODIGO", n + 1)
+            .set("EMPRESA", 1)
+            .set("CONTA", accounts[n])
+            .set("AGENCIA", "01234-5")
+            .set("BANCO", "001")
+            .set("BALCO", "111120")
+            .set("VINGRUPO", "110")
+            .set("VINCODIGO", "000")
+            .insert();
+        journal(1, "15.03.2016").set("CONTA", accounts[n]).insert();
+    }
+    for (const int codif : {-2147483647 - 1, 0, 2147483647}) {
+        RowBuilder(db, "DESFOR")
+            .set("CODIF", codif)
+            .set("NOME", "Papelaria Central Ltda")
+            .set("INSMF", "12.345.678/0001-90")
+            .set("CODTIP", "01")
+            .insert();
+        journal(1, "15.03.2016").set("CODIF", codif).insert();
+    }
+    // Odd numbers and one taxpayer number thrice are problems of the log, not of the naming.
+    EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
+    QStringList tags;
+    for (const Register& r : registers(written()))
+        tags << r.tag;
+    EXPECT_EQ(tags.count("DomicilioBancario"), 3) << tags.join(' ').toStdString();
+    EXPECT_EQ(tags.count("CredorFornecedorDevedor"), 3) << tags.join(' ').toStdString();
+}
+
 TEST_F(Document, WithoutAMonthNothingHappens) {
     context.choices.month = 0;
     EXPECT_EQ(write(), generation::StepResult::NotWritten);

@@ -224,6 +224,23 @@ TEST_F(CalculaBalanceteTest, ChartWithoutN1LeavesRowsUntouched) {
     }
 }
 
+// A scope closes on its own latest final-closing entry, whether on the year's last day, before it
+// or after it; in group mode on the group's.
+TEST_F(CalculaBalanceteTest, TheClosingDateIsTheScopesLatestClosingEntry) {
+    const auto closing = [&](const char* entity) { return closingDate(db, QString::fromLatin1(entity)); };
+    exec(db, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, DEBIT, CREDI) "
+             "VALUES (900, 3, '2016-11-30', 34, '210000000', 1, 0)");
+    EXPECT_EQ(closing("1"), QDate(2016, 12, 31));
+    EXPECT_EQ(closing("3"), QDate(2016, 12, 30));
+    EXPECT_EQ(closing("2"), std::nullopt);
+    setGrouping("G");
+    EXPECT_EQ(closing("2"), QDate(2016, 12, 31));
+    exec(db, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, DEBIT, CREDI) "
+             "VALUES (901, 2, '2017-01-02', 34, '210000000', 1, 0)");
+    EXPECT_EQ(closing("1"), QDate(2017, 1, 2));
+    EXPECT_EQ(closing("3"), QDate(2016, 12, 30));
+}
+
 // The transaction that last wrote each row of the month, by account and indicator.
 std::map<std::pair<QString, QString>, std::int64_t> writers(FbAttachment& db, int mes) {
     FbTransaction tr = db.begin();

@@ -24,7 +24,7 @@ const Flag kFlags[] = {
 
 ParametrosAudesp ParametrosAudesp::load(TDM& dm) {
     ParametrosAudesp p;
-    FbTransaction tx = dm.Conexao.attachment().begin();
+    FbTransaction tx = dm.Conexao.attachment().beginRead();
     FbStatement select(tx, "SELECT PREF_AUDESP, VINC_AUDESP, VINC_PREVRECORC_AUDESP, VINC_CRODES_AUDESP, "
                            "ADP_TIPOBALANC, INDICADOR_AUDESP FROM CADCLI");
     FbResultSet row = select.open();

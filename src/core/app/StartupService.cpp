@@ -18,7 +18,7 @@ namespace {
 
 // Runs a one-row query and returns its first column as an integer.
 int firstInteger(FbAttachment& db, const Sql& sql) {
-    FbTransaction tx = db.begin();
+    FbTransaction tx = db.beginRead();
     FbStatement statement(tx, sql);
     FbResultSet rows = statement.open();
     const int value = rows.next() ? rows.asInt(0) : 0;
@@ -77,7 +77,7 @@ FrameTexts StartupService::FormCreate(const QString& parameter2, const QString& 
                         QStringLiteral(" - Versão : ") + VERSAO_EXE();
 
     FbAttachment& db = m_dm.Conexao.attachment();
-    FbTransaction tx = db.begin();
+    FbTransaction tx = db.beginRead();
     FbStatement client(tx, "SELECT CLNT1, MEXER FROM CADCLI");
     FbResultSet row = client.open();
     if (row.next()) {
@@ -104,7 +104,7 @@ void StartupService::FormShow() {
     QString exercicio;
     int cicloGravado = 0;
     {
-        FbTransaction tx = db.begin();
+        FbTransaction tx = db.beginRead();
         FbStatement client(tx, "SELECT CGC, MEXER, CICLO_PPA FROM CADCLI");
         FbResultSet row = client.open();
         if (row.next()) {

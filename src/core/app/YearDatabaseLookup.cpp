@@ -8,7 +8,7 @@ namespace audesp {
 
 QString YearDatabaseLookup::contasParameter(const QString& parametro) {
     FbAttachment db(m_params());
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement select(tr, "SELECT VALOR FROM CONFIG_DURV WHERE MODULO = 'CONTAS' AND PARAMETRO = ?");
     select.set(0, parametro);
     FbResultSet rows = select.open();
@@ -17,7 +17,7 @@ QString YearDatabaseLookup::contasParameter(const QString& parametro) {
 
 ErroBancoLookup::DatabaseBlock YearDatabaseLookup::databaseBlock() {
     FbAttachment db(m_params());
-    FbTransaction tr = db.begin();
+    FbTransaction tr = db.beginRead();
     FbStatement select(tr, "SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI");
     FbResultSet rows = select.open();
     DatabaseBlock block;

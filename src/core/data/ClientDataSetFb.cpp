@@ -104,7 +104,7 @@ void openQuery(ClientDataSet& dataSet, FbStatement& select) {
 }
 
 void openQuery(ClientDataSet& dataSet, FbAttachment& db, const Sql& select) {
-    FbTransaction transaction = db.begin();
+    FbTransaction transaction = db.beginRead();
     FbStatement statement(transaction, select);
     dataSet.close();
     openQuery(dataSet, statement);

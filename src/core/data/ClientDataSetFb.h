@@ -31,8 +31,8 @@ DataSetPacket readResultSet(FbResultSet& rows);
 void fillFromResultSet(ClientDataSet& dataSet, FbResultSet& rows);
 // The same for a prepared statement whose parameters the caller has bound.
 void openQuery(ClientDataSet& dataSet, FbStatement& select);
-// The same for `select` with its values bound, run in a read transaction of its own (what
-// `dataSet` held is replaced).
+// The same for `select` with its values bound, run in a read-only transaction of its own (what
+// `dataSet` held is replaced): it sees what is committed, not what an open unit of work wrote.
 void openQuery(ClientDataSet& dataSet, FbAttachment& db, const Sql& select);
 
 // Writes the pending changes of a dataset to one table of the database, inside the caller's

@@ -41,7 +41,7 @@ QString SqlDataSet::updateTable() const {
 
 void SqlDataSet::open() {
     close();
-    DataSetPacket packet = m_connection.run([&](FbTransaction& tr) {
+    DataSetPacket packet = m_connection.read([&](FbTransaction& tr) {
         FbStatement select(tr, m_sql);
         bindParams(select, m_params);
         FbResultSet rows = select.open();

@@ -18,7 +18,7 @@ namespace audesp {
 
 // A connection as the data module's datasets use it: every statement runs inside the unit of work
 // open on it (UnitOfWork) or, when none is, in a transaction of its own committed as soon as the
-// work returns (rolled back when it throws). Window thread only.
+// work returns (rolled back when it throws): read-only for a select. Window thread only.
 class SqlConnection {
 public:
     // The attachment, connected first when closed (the data module's connection runs its
@@ -34,11 +34,16 @@ public:
     FbTransaction* activeTransaction();
 
     // Runs work(FbTransaction&) as described above and returns what it returns.
-    template <typename Work> auto run(Work&& work);
+    template <typename Work> auto run(Work&& work) { return within(false, std::forward<Work>(work)); }
+    // The same for work that writes nothing: with no unit open, its transaction is read-only.
+    template <typename Work> auto read(Work&& work) { return within(true, std::forward<Work>(work)); }
 
 private:
+    template <typename Work> auto within(bool readOnly, Work&& work);
+
     Attach m_attach;
-    // The transaction of an outer run() of our own, so nested work shares it.
+    // The transaction of an outer run() or read() of our own, so nested work shares it (a read's
+    // holds a select and nothing that writes).
     FbTransaction* m_own = nullptr;
 };
 
@@ -85,10 +90,10 @@ private:
 
 // --- implementation of the template
 
-template <typename Work> auto SqlConnection::run(Work&& work) {
+template <typename Work> auto SqlConnection::within(bool readOnly, Work&& work) {
     if (FbTransaction* tr = activeTransaction())
         return std::forward<Work>(work)(*tr);
-    FbTransaction own = connected().begin();
+    FbTransaction own = readOnly ? connected().beginRead() : connected().begin();
     struct Scope {
         FbTransaction*& slot;
         ~Scope() { slot = nullptr; }

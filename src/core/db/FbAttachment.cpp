@@ -128,15 +128,24 @@ QByteArray FbAttachment::encodeSql(const QString& sql) const {
 }
 
 FbTransaction FbAttachment::begin() {
+    return start(false);
+}
+
+FbTransaction FbAttachment::beginRead() {
+    return start(true);
+}
+
+FbTransaction FbAttachment::start(bool readOnly) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"));
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_wait};
+    const unsigned char access = readOnly ? isc_tpb_read : isc_tpb_write;
+    const unsigned char tpb[] = {isc_tpb_version3, access, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 isc_tpb_wait};
     Firebird::ITransaction* tr = fb::guarded(QStringLiteral("START TRANSACTION"), [&] {
         fb::Status status;
         return m_handle->startTransaction(status.get(), sizeof tpb, tpb);
     });
-    return FbTransaction(this, tr);
+    return FbTransaction(this, tr, readOnly);
 }
 
 void FbAttachment::executeImmediate(FbTransaction& transaction, const Sql& sql) {
@@ -151,6 +160,7 @@ void FbAttachment::executeText(FbTransaction& transaction, const QString& sql) {
     const QByteArray text = encodeSql(sql);
     dbcount::prepared();
     dbcount::executed();
+    transaction.noteWrite();
     fb::guarded(sql, [&] {
         fb::Status status;
         m_handle->execute(status.get(), transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,

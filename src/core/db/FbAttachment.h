@@ -46,6 +46,10 @@ public:
 
     // A new read-committed transaction that waits on locks. Several may run at once.
     FbTransaction begin();
+    // A new read-only read-committed transaction, for reads that write nothing: the engine starts
+    // and ends it almost for free, where a write transaction's commit waits for the disk (forced
+    // writes). Whatever writes in it is refused. It sees what a write transaction begun now would.
+    FbTransaction beginRead();
 
     // Runs one statement without parameters (DDL, SET GENERATOR, ...) in `transaction`; throws
     // DbError when `sql` carries values.
@@ -63,6 +67,7 @@ private:
     // The program's own script files are the one source of statement text that is no literal.
     friend void runScript(FbAttachment& db, const QString& path);
     void executeText(FbTransaction& transaction, const QString& sql);
+    FbTransaction start(bool readOnly);
     void release() noexcept;
 
     FbConnectParams m_params;

@@ -296,6 +296,7 @@ IMessageMetadata* FbStatement::inputMetadata(std::vector<unsigned char>& buffer)
 
 std::uint64_t FbStatement::execute() {
     dbcount::executed();
+    m_transaction.noteWrite();
     return fb::guarded(m_sql, [&] {
         std::vector<unsigned char> in;
         IMessageMetadata* inMeta = inputMetadata(in);

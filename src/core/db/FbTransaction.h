@@ -21,20 +21,27 @@ public:
     FbTransaction& operator=(const FbTransaction&) = delete;
 
     bool isActive() const { return m_handle != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
     void commit();
     void rollback();
+    // A statement that may change rows ran in it (FbStatement::execute, a statement run at once):
+    // how DbStatistics tells a write transaction that wrote from one a read could have spared.
+    void noteWrite() { m_wrote = true; }
 
     FbAttachment* attachment() const { return m_attachment; }
     Firebird::ITransaction* handle() const { return m_handle; }
 
 private:
     friend class FbAttachment;
-    FbTransaction(FbAttachment* attachment, Firebird::ITransaction* handle)
-        : m_attachment(attachment), m_handle(handle) {}
+    FbTransaction(FbAttachment* attachment, Firebird::ITransaction* handle, bool readOnly)
+        : m_attachment(attachment), m_handle(handle), m_readOnly(readOnly) {}
     void release() noexcept;
+    void ended() const noexcept;
 
     FbAttachment* m_attachment = nullptr;
     Firebird::ITransaction* m_handle = nullptr;
+    bool m_readOnly = false;
+    bool m_wrote = false;
 };
 
 } // namespace audesp

@@ -44,7 +44,7 @@ const std::vector<LookupColumn>& BankAccountLookup::columns() {
 }
 
 std::vector<QString> BankAccountLookup::accountTypes() {
-    FbTransaction transaction = m_db.begin();
+    FbTransaction transaction = m_db.beginRead();
     FbStatement select(transaction, "SELECT DISTINCT TIPO FROM DESCON");
     FbResultSet rows = select.open();
     std::vector<QString> types;

@@ -147,7 +147,7 @@ const std::vector<LookupColumn>& CommitmentLookup::columns() {
 
 std::vector<QString> CommitmentLookup::commitmentTypes() {
     static const QStringList Lc101{"PE", "DJ", "CE", "ID", "DV", "MO", "AA", "IC", "IF", "IN"};
-    FbTransaction transaction = m_db.begin();
+    FbTransaction transaction = m_db.beginRead();
     FbStatement select(transaction, "SELECT DISTINCT TIPO FROM DESPES");
     FbResultSet rows = select.open();
     std::vector<QString> types;

@@ -50,7 +50,7 @@ bool dateEditEmpty(const QString& text) {
 }
 
 bool hasRows(FbAttachment& db, const Sql& select) {
-    FbTransaction transaction = db.begin();
+    FbTransaction transaction = db.beginRead();
     FbStatement statement(transaction, select);
     FbResultSet rows = statement.open();
     const bool found = rows.next();
