@@ -122,7 +122,7 @@ public:
 
 private:
     bool proceed();
-    Sql chosenIn(const Sql& account) const;
+    Sql runAccounts(const Sql& account) const;
     bool complement();
     struct Chosen {
         bool read = false;       // the suite's reconciliation answered
@@ -224,15 +224,16 @@ bool Writer::proceed() {
     return m_env.log.CONTINUA();
 }
 
-// `account` is one of the run's accounts: chosen for the month ('S'), of the entity or its group,
+// Joins `account` to the run's accounts: chosen for the month ('S'), of the entity or its group,
 // and taking part in the reconciliations (never a 3111 account). Every read of the document goes
-// through it, so that one set of accounts decides what is staged, written, marked and locked.
-Sql Writer::chosenIn(const Sql& account) const {
-    return account +
-           Sql(" IN (SELECT D.CONTA FROM DESCON_CONCILIA D INNER JOIN DESCON B ON B.CONTA = D.CONTA "
-               "WHERE D.SIT = 'S' AND D.MES = ? AND B.BALCO NOT LIKE '3111%' AND ",
+// through it, so that one set of accounts decides what is staged, written, marked and locked. A
+// join, not a subquery: DESCON has no index on CONTA, and the engine would scan the chart again for
+// every row read.
+Sql Writer::runAccounts(const Sql& account) const {
+    return Sql(" INNER JOIN (SELECT DISTINCT RC.CONTA FROM DESCON_CONCILIA RC INNER JOIN DESCON RB "
+               "ON RB.CONTA = RC.CONTA WHERE RC.SIT = 'S' AND RC.MES = ? AND RB.BALCO NOT LIKE '3111%' AND ",
                m_c.mm()) +
-           scope(m_grouped, "B", m_entity) + ") ";
+           scope(m_grouped, "RB", m_entity) + ") RUN ON RUN.CONTA = " + account + " ";
 }
 
 // Some accounts of the month already sent: the document is a complement.
@@ -251,8 +252,8 @@ Writer::Chosen Writer::chosenAccounts() {
     Chosen chosen;
     QStringList& accounts = chosen.returned;
     chosen.read = generation::sql(m_env, rows, QStringLiteral("DomicilioBancario"),
-                                  Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A WHERE ", m_dtfim) +
-                                      chosenIn("A.CONTA") + "ORDER BY 1");
+                                  Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A", m_dtfim) +
+                                      runAccounts("A.CONTA") + "ORDER BY 1");
     m_row = m_env.log.current();
     if (!chosen.read) {
         m_errorMark = true;
@@ -261,8 +262,7 @@ Writer::Chosen Writer::chosenAccounts() {
     for (rows.first(); !rows.eof(); rows.next())
         accounts << rows.fieldByName(QStringLiteral("CONTA")).asString();
     const QSet<QString> returned(accounts.begin(), accounts.end());
-    openQuery(rows, m_env.db,
-              Sql("SELECT B.CONTA FROM DESCON B WHERE ") + chosenIn("B.CONTA") + "ORDER BY 1");
+    openQuery(rows, m_env.db, Sql("SELECT B.CONTA FROM DESCON B") + runAccounts("B.CONTA") + "ORDER BY 1");
     for (rows.first(); !rows.eof(); rows.next())
         if (const QString account = rows.fieldByName(QStringLiteral("CONTA")).asString();
             !returned.contains(account))
@@ -292,9 +292,9 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
         {
             FbStatement st(unit.transaction(),
                            Sql("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
-                               "FROM CONCILIA(?) A WHERE ",
+                               "FROM CONCILIA(?) A",
                                m_dtfim) +
-                               chosenIn("A.CONTA") + "AND A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO");
+                               runAccounts("A.CONTA") + "WHERE A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO");
             FbResultSet rs = st.open();
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
@@ -461,10 +461,10 @@ std::vector<Identificacao> Writer::identifications(FbTransaction& tr) {
     std::vector<Identificacao> out;
     FbStatement st(tr, Sql("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
                            "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
-                           "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A "
-                           "WHERE A.EXERC = ? AND A.MES = ? AND ",
-                           m_exercise, m_c.mm()) +
-                           chosenIn("A.CONTA_DURV") + "GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5");
+                           "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A") +
+                           runAccounts("A.CONTA_DURV") +
+                           Sql("WHERE A.EXERC = ? AND A.MES = ? GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5",
+                               m_exercise, m_c.mm()));
     FbResultSet rs = st.open();
     while (rs.next())
         out.push_back({rs.asString(0),
@@ -491,11 +491,11 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
         };
         std::vector<Staged> rows;
         {
-            FbStatement st(tr, Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, "
-                                   "Y.CONTA_XML, Y.DV_CONTA_XML FROM ADP_CONCILIA Y WHERE Y.EXERC = ? AND "
-                                   "Y.MES = ? AND ",
-                                   m_exercise, m_c.mm()) +
-                                   chosenIn("Y.CONTA_DURV") + "ORDER BY Y.CONTA_DURV");
+            FbStatement st(
+                tr, Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, "
+                        "Y.CONTA_XML, Y.DV_CONTA_XML FROM ADP_CONCILIA Y") +
+                        runAccounts("Y.CONTA_DURV") +
+                        Sql("WHERE Y.EXERC = ? AND Y.MES = ? ORDER BY Y.CONTA_DURV", m_exercise, m_c.mm()));
             FbResultSet rs = st.open();
             while (rs.next()) {
                 Staged row{rs.asString(0), {}};
@@ -510,9 +510,9 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
         m_items.clear();
         {
             FbStatement st(tr, Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
-                                   "ADP_CONCILIAMOV Z WHERE Z.EXERC = ? AND Z.MES = ? AND ",
-                                   m_exercise, m_c.mm()) +
-                                   chosenIn("Z.CONTA_DURV") +
+                                   "ADP_CONCILIAMOV Z") +
+                                   runAccounts("Z.CONTA_DURV") +
+                                   Sql("WHERE Z.EXERC = ? AND Z.MES = ? ", m_exercise, m_c.mm()) +
                                    "GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO "
                                    "ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
             FbResultSet rs = st.open();
