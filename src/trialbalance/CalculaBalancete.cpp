@@ -161,7 +161,9 @@ std::vector<StoredRow> readStoredRows(FbTransaction& tr, int mes, const Scope& s
 // member has any.
 std::optional<int> loadedEntity(FbTransaction& tr, int mes, const Scope& scope, const QDate& lastDate) {
     FbStatement rows(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?");
-    FbStatement entries(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = ? AND DATAE <= ?");
+    // The date through no index (+0): nearly every entry of the year is on or before it, and a
+    // bitmap of them all would be built before the entity's first entry is found.
+    FbStatement entries(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = ? AND DATAE+0 <= ?");
     rows.set(0, mes);
     entries.set(1, lastDate);
     const auto found = [](FbStatement& st) {
