@@ -25,6 +25,7 @@
 #include "trialbalance/CalculaBalancete.h"
 
 #include <exception>
+#include <optional>
 
 namespace audesp::currentaccounts {
 
@@ -123,13 +124,31 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
     return true;
 }
 
+// The codes of a list written as "<length>:<code>" one after another; unset when the text is not
+// such a list.
+std::optional<QStringList> lengthPrefixed(const QString& text) {
+    QStringList codes;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'), at);
+        bool ok = false;
+        const qsizetype length = colon > at ? text.mid(at, colon - at).toLongLong(&ok) : -1;
+        if (!ok || length < 0 || colon + 1 + length > text.size())
+            return std::nullopt;
+        codes << text.mid(colon + 1, length);
+        at = colon + 1 + length;
+    }
+    return codes;
+}
+
 // The journal's old application code 001/001 and missing or unknown sources, repaired with the
 // journal lock lifted inside one transaction. Without a source group 1 the sources stay. Each
 // repair would read the whole journal to find its rows, and a journal seldom needs any: one
 // reading of the journal, with the known sources bound, tells which repairs have rows to change,
-// and only those run. The same reading tells whether kind (4) will find revenue codes to
-// normalise (RunState::revenueCodesToNormalise). The reading writes nothing and runs read-only, so
-// a journal that needs no repair costs no write transaction.
+// and only those run. The same reading gathers the revenue codes kind (4) normalises and those
+// the opening check looks up, which would each cost another reading of the whole journal. The
+// reading writes nothing and runs read-only, so a journal that needs no repair costs no write
+// transaction.
 void repairJournal(FbAttachment& db, RunState& s) {
     // Beyond this many known sources the check leaves the unknown-source repair to run.
     constexpr qsizetype kMaxListedSources = 500;
@@ -158,19 +177,24 @@ void repairJournal(FbAttachment& db, RunState& s) {
                 list += n == 0 ? Sql("?", known[n]) : Sql(", ?", known[n]);
             unknownSource = "CASE WHEN FONGRUPO IS NULL OR FONGRUPO IN (" + list + ") THEN 0 ELSE 1 END";
         }
-        FbStatement st(tr,
-                       "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
-                       "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
-                           unknownSource +
-                           Sql("), MAX(CASE WHEN DATAE <= ? AND (CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 "
-                               "FOR 1) <> '') THEN 1 ELSE 0 END) FROM CONDIA_TCE",
-                               s.dataFinal));
+        // Each code listed once, with its length before it, so any character may be in a code.
+        const Sql eachCode = "CHAR_LENGTH(TRIM(TRAILING FROM CODRE)) || ':' || TRIM(TRAILING FROM CODRE)";
+        FbStatement st(
+            tr, "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
+                "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
+                    unknownSource +
+                    Sql("), LIST(DISTINCT CASE WHEN DATAE <= ? AND (CODRE LIKE '%.%' OR SUBSTRING(CODRE "
+                        "FROM 10 FOR 1) <> '') THEN ",
+                        s.dataFinal) +
+                    eachCode + " END, ''), LIST(DISTINCT CASE WHEN CODRE NOT LIKE '9%' THEN " + eachCode +
+                    " END, '') FROM CONDIA_TCE");
         FbResultSet rs = st.open();
         if (rs.next()) {
             oldCode = rs.asInt64(0) != 0;
             missingSource = rs.asInt64(1) != 0;
             unknown = rs.asInt64(2) != 0;
-            s.revenueCodesToNormalise = rs.asInt64(3) != 0;
+            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(3));
+            s.journalRevenueCodes = lengthPrefixed(rs.asString(4));
         }
     }
     const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknown);
@@ -367,7 +391,7 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
         if (!ticked(part))
             continue;
         if (part == 1)
-            VERIFICA_CODRE_ABERTURA(m_env, codes);
+            VERIFICA_CODRE_ABERTURA(m_env, codes, m_s.journalRevenueCodes);
         const std::vector<const KindDescription*> partKinds = kindsOfPart(part);
         // The part's repairs of the journal come before any kind reads it: once read, the
         // journal serves every kind still to come.

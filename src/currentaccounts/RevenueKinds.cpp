@@ -13,6 +13,8 @@
 #include "generation/MonthlyEnv.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Kinds (4) to (6): revenue identifiers, revenue to collect and the revenue forecast, by the
@@ -58,23 +60,25 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 // kind (4) logs it. Done once per document: by the driver before the kinds read the journal, or
 // by the kind itself when it runs alone.
 void normaliseRevenueCodes(GeneratorEnv& env) {
-    // The document's first reading of the journal found none: no need to look again.
-    if (!env.state.revenueCodesToNormalise)
+    // The document's first reading of the journal found them, or none: no need to look again.
+    std::optional<QStringList> known = std::exchange(env.state.revenueCodesToNormalise, QStringList());
+    if (known && known->isEmpty())
         return;
-    env.state.revenueCodesToNormalise = false;
     try {
         UnitOfWork unit = env.run.unitOfWork();
         FbTransaction& tr = unit.transaction();
-        std::vector<QString> codes;
-        {
+        QStringList codes;
+        if (known) {
+            codes = *known;
+        } else {
             FbStatement select(tr, Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE <= ? AND "
                                        "(CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')",
                                        env.state.dataFinal));
             FbResultSet rs = select.open();
             while (rs.next())
-                codes.push_back(rs.asString(0));
+                codes << rs.asString(0);
         }
-        if (codes.empty())
+        if (codes.isEmpty())
             return;
         const QDate lock = generation::TIRA_TRAVADIARIO(tr);
         // Prepared once, its values bound per code.

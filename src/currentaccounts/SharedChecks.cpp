@@ -129,13 +129,21 @@ bool VERIFICA_TRAVA_ROTINA(generation::MonthlyEnv& env, const QString& entity, i
     return false;
 }
 
-void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes) {
-    ClientDataSet rows;
-    openQuery(rows, env.db,
-              Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT NULL"));
+void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes,
+                             const std::optional<QStringList>& known) {
+    QStringList found;
+    if (known) {
+        found = *known;
+    } else {
+        ClientDataSet rows;
+        openQuery(rows, env.db,
+                  Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS NOT "
+                      "NULL"));
+        for (int n = 0; n < rows.recordCount(); ++n)
+            found << rows.recordAt(n).field(0).asString();
+    }
     bool emptySeen = false;
-    for (int n = 0; n < rows.recordCount(); ++n) {
-        const QString code = rows.recordAt(n).field(0).asString();
+    for (const QString& code : std::as_const(found)) {
         if (code.trimmed().isEmpty())
             emptySeen = true;
         else
@@ -143,6 +151,7 @@ void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes)
     }
     if (!emptySeen)
         return;
+    ClientDataSet rows;
     openQuery(rows, env.db,
               Sql("SELECT DISTINCT CODRE, BALCO FROM CONDIA_TCE A WHERE CODRE NOT LIKE '9%' AND CODRE IS "
                   "NOT NULL"));

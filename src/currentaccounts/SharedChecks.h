@@ -82,8 +82,9 @@ bool VERIFICA_TRAVA_ROTINA(generation::MonthlyEnv& env, const QString& entity, i
 
 // VERIFICA_CODRE_ABERTURA: checks every revenue code of the journal not starting with "9"; an
 // empty code shows, per account, that the opening lacks its revenue code. Codes are not
-// rewritten.
-void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes);
+// rewritten. `known`: the codes as a reading of the journal already found them.
+void VERIFICA_CODRE_ABERTURA(generation::MonthlyEnv& env, CourtCodeLists& codes,
+                             const std::optional<QStringList>& known = std::nullopt);
 
 // CONFERE_RECEITA_DIARIO: the budget revenue of the accounts module up to the period's end agrees
 // with the journal's revenue accounts; otherwise the error log gets both totals. True without an

@@ -34,6 +34,36 @@ TEST_F(RevenueKinds, RevenueCodesBecomeTheirFirstEightDigitsUpToThePeriodsEnd) {
     EXPECT_EQ(logRow("(4)IdentificadorReceitas").image, generation::LogImage::Incorrect);
 }
 
+// The run's first reading of the journal hands on the codes it found, whatever they hold: a colon,
+// digits that read like a length, trailing spaces, nothing at all.
+TEST_F(RevenueKinds, CodesOfAnyCharactersFoundByTheFirstReadingAreRewrittenAndChecked) {
+    const struct {
+        const char* stored;
+        const char* after;
+    } cases[] = {
+        {"1:1.1.2.50.01", "11125001"},    // a colon
+        {"13:1.1.1.2.02.00", "13111202"}, // reads like a listed code
+        {"1.1.1.2.50.01   ", "11125001"}, // trailing spaces
+        {"2:ab", "2:ab"},                 // neither a point nor ten characters
+        {"11120200", "11120200"},         // already the court's
+    };
+    for (const auto& c : cases)
+        kindEntry(4, QDate(2016, 3, 5), 100, 0, {{"CODRE", c.stored}});
+    entry(QDate(2016, 1, 1), 1, "621300000", 0, 100, {{"CODRE", " "}});
+
+    run(3);
+    QStringList after;
+    for (const auto& c : cases)
+        after << c.after;
+    after << " ";
+    EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE WHERE CODRE IS NOT NULL ORDER BY CODIGO"), after);
+    // The blank code of the opening is told per account, as when the check reads the journal itself.
+    EXPECT_EQ(ui.texts().filter(QStringLiteral("na abertura")),
+              QStringList{"O Código de receita na abertura não foi informado para a conta 621300000! Entre "
+                          "no Diário-Audesp lançamento inicial manutenção e altere essa conta informando o "
+                          "código de receita!"});
+}
+
 TEST_F(RevenueKinds, TheRewriteLiftsTheJournalLockInItsOwnTransactionAndAFailureChangesNothing) {
     // The suite's journal refuses changes while the installation lock is set.
     db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
