@@ -112,15 +112,13 @@ TEST_F(BudgetDemo, AChangeWithoutARegisteredDecreeIsNamedAndTheAnnexAddsUp) {
         const char* line;
     } cases[] = {
         {"a decree missing from the register",
-         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', "
-             "'2016-03-10', "
-             "2, 700.00)"),
+         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, ?, ?, 2, ?)",
+             QStringLiteral("99"), QDate(2016, 3, 10), Decimal::fromCents(70000)),
          "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do Anexo 18. Entre no "
          "Módulo Orçamento e cadastre o decreto."},
         {"no decree",
-         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, "
-             "'2016-03-10', "
-             "3, 300.00)"),
+         Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, ?, 3, ?)",
+             QDate(2016, 3, 10), Decimal::fromCents(30000)),
          "ERRO: Alteração orçamentária sem decreto (lançamento 3, ficha 20)! Ela fica fora do Anexo 18. "
          "Entre "
          "no Módulo Orçamento e informe o decreto."},
@@ -176,16 +174,18 @@ TEST_F(BudgetDemo, WithoutAStatementTheAnnexRowNamesAChangeWithoutADecree) {
 // it counts as an appropriation of zero, as one of 0.00 does.
 TEST_F(BudgetDemo, AnAppropriationWithoutAnAmountCountsAsZero) {
     exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0005', 'DEFESA CIVIL', 'A')");
-    exec("INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, JUSTIF, PPA, LDO) VALUES (5, "
-         "'0005', "
-         "2, 'NV', 'EMERGÊNCIAS', 'N', 'S')");
+    exec(Sql("INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, JUSTIF, PPA, LDO) "
+             "VALUES (5, ?, 2, 'NV', ?, 'N', 'S')",
+             QStringLiteral("0005"), QStringLiteral("EMERGÊNCIAS")));
     exec(
         "INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, INDICER, "
         "INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (5, 105, 5, 2, 'NV', 'OCORRÊNCIAS ATENDIDAS', 'PERCENTUAL', "
         "100, 100, 100, 100, 100, 100)");
-    exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, SUBFUNCAO, "
-         "PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (7, 1, '02', '01', '01', 'N', 70, '06', '182', '0005', "
-         "'1002', NULL, 'ES')");
+    exec(Sql(
+        "INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
+        "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (7, 1, ?, ?, ?, 'N', 70, ?, ?, ?, ?, NULL, ?)",
+        QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("06"),
+        QStringLiteral("182"), QStringLiteral("0005"), QStringLiteral("1002"), QStringLiteral("ES")));
     exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 70, '45', '2016-03-20', 2, "
          "5000.00)");
     const Sql amounts[] = {Sql("UPDATE DESDIS SET DOTAC = NULL WHERE FICHA = 70"),
