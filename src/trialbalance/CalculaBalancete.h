@@ -37,9 +37,10 @@ struct Outcome {
 // entity's own trial balance, or its group's when the installation balances entities by court
 // code. The month's rows of the scope are replaced at once: whatever fails, the previous rows stay
 // exactly as they were and the error (DbError) reaches the caller. Rows of other month codes are
-// never touched, and rows that already hold their values are not written again. Rows loaded from
-// an entity's document are never replaced by a journal without the entity's entries: the month is
-// then refused (loadedRowsMessage). Reads the journal in one pass and holds per-account sums only.
+// never touched, and rows that already hold their values are not written again. A month loaded
+// from an entity's document is never replaced by the journal, whatever entries the entity has
+// there, nor are stored rows replaced by a journal without the entity's entries: the month is then
+// refused (loadedRowsMessage). Reads the journal in one pass and holds per-account sums only.
 //
 // In the caller's transaction, which it neither commits nor rolls back.
 Outcome CALCULA_BALANCETE(FbTransaction& transaction, int MES, int TIPO, const QString& ENTIDADE);

@@ -20,13 +20,14 @@ inline QString noClosingEntryMessage(int month) {
                                         "será possível calcular o balancete!");
 }
 
-// The month's rows of entity `entity` were loaded from its own document: the journal holds none of
-// its entries up to the month's end, so a recomputation would delete them and put nothing back.
+// The month's rows of entity `entity` were loaded from its own document, which a recomputation
+// from the journal would replace; the user learns how to send it, change it or give it up.
 inline QString loadedRowsMessage(int entity) {
     return QStringLiteral(
-               "O balancete do mês da Entidade %1 foi carregado do arquivo XML da entidade e o diário "
-               "não possui lançamentos dela! Portanto não será recalculado: gere o arquivo sem "
-               "recalcular o balancete.")
+               "O balancete do mês da Entidade %1 foi carregado do arquivo XML da entidade e não será "
+               "recalculado pelo diário! Gere o arquivo sem recalcular o balancete; para alterá-lo, "
+               "carregue novamente o arquivo XML da entidade em \"Carrega XML Entidades\", ou exclua "
+               "ali o mês carregado para que o balancete seja calculado pelo diário.")
         .arg(entity);
 }
 

@@ -474,6 +474,64 @@ TEST_F(DemoYear, RecalculatingTheChambersLoadedMonthKeepsItsRows) {
     EXPECT_EQ(bytes.count("<MovimentoMensal>"), loaded.size());
 }
 
+// The chamber's loaded March again, now with one journal entry of the chamber in January: entries
+// of its own make no recalculation take the place of the month its file gave. The run refuses it
+// and says what to do, and the loaded rows, their record and the folder stay as they were.
+TEST_F(DemoYear, TheChambersLoadedMonthIsNotRecalculatedFromItsJournalEntries) {
+    loadMarchOf("CAMARA_BALANCETE_MARCO_2016.xml", incorporation::TipoArquivo::ContasContabeis, "2");
+    {
+        FbTransaction tr = db.begin();
+        FbStatement entry(tr,
+                          "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, "
+                          "CREDI) VALUES ((SELECT MAX(CODIGO) + 1 FROM CONDIA_TCE), 2, 2, 4, 1, ?, ?, ?, ?)");
+        entry.set(0, QDate(2016, 1, 15));
+        for (const bool debit : {true, false}) {
+            entry.set(1, debit ? "111110100" : "213110100");
+            entry.set(2, Decimal::fromCents(debit ? 100 : 0));
+            entry.set(3, Decimal::fromCents(debit ? 0 : 100));
+            entry.execute();
+        }
+        tr.commit();
+    }
+    const auto chamberRows = [this] {
+        QStringList rows;
+        for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), 3))
+            if (row.contains(QStringLiteral("|UG=2|")))
+                rows << row;
+        return rows;
+    };
+    const QStringList loaded = chamberRows();
+    ASSERT_EQ(loaded.size(), 3);
+    const auto records = [this] {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR "
+                           "WHERE EXERC = '2016' AND ENTIDADE_DURV = '2' ORDER BY 1");
+        FbResultSet rs = st.open();
+        QStringList out;
+        while (rs.next())
+            out << rs.asString(0);
+        return out;
+    };
+    ASSERT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
+
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Isolado;
+    choices.month = 3;
+    choices.entity = QStringLiteral("2");
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    const QString document =
+        output + monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3);
+    ui.answer(true); // "Deseja recalcular o balancete?"
+    EXPECT_EQ(monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices), monthly::RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{QStringLiteral("ERRO: ") + trialbalance::loadedRowsMessage(2)});
+    EXPECT_TRUE(ui.texts().contains(trialbalance::loadedRowsMessage(2)));
+    EXPECT_EQ(ui.texts().last(),
+              QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+    EXPECT_EQ(chamberRows(), loaded);
+    EXPECT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
+    EXPECT_FALSE(QFile::exists(document));
+}
+
 // As a new user makes the joint current-account detail of March: the institute's file of the demo
 // loaded with "Carrega XML Entidades" (valid against the collector's schema), the chamber's own
 // March written, then the joint package, whose document carries the institute's items.

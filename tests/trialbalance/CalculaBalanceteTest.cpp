@@ -341,6 +341,62 @@ TEST_F(CalculaBalanceteTest, LoadedRowsAreNotReplacedByAJournalWithoutTheirEntit
     }
 }
 
+// A month loaded from an entity's file (its rows carry no indicator, which no computation leaves)
+// is never replaced by the journal, whatever entries the entity has there: refused, every row as it
+// was. Rows the journal gave, and loaded rows of another month, are computed again as ever.
+TEST_F(CalculaBalanceteTest, LoadedMonthIsNotReplacedWhateverTheEntitysEntries) {
+    const struct {
+        const char* name;
+        const char* adpTipoBalanc;
+        const char* codAudesp; // of entity 4, which has one entry of 1.00 on 15 January
+        bool loaded;           // else the month's row was computed
+        int rowsMonth;
+        int entity; // computed, in March
+        std::optional<int> refusedFor;
+    } cases[] = {
+        {"its own month", "I", "400", true, 3, 4, 4},
+        {"a member of the group", "G", "0100", true, 3, 1, 4},
+        {"a month it computed", "I", "400", false, 3, 4, {}},
+        {"another month loaded", "I", "400", true, 2, 4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FbTransaction tr = db.begin();
+            exec(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES > 0");
+            exec(tr, "DELETE FROM TABEMPRESA WHERE EMPRESA = 4");
+            exec(tr, "DELETE FROM CONDIA_TCE WHERE UG = 4");
+            FbStatement entity(tr, "INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (4, 3, ?)");
+            entity.set(0, QString::fromLatin1(c.codAudesp).toInt());
+            entity.execute();
+            exec(tr, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, DEBIT, CREDI) VALUES "
+                     "(9001, 4, '2016-01-15', 1, '111000000', 1.00, 0)");
+            FbStatement row(tr, "INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "
+                                "CREDI, SALDO_FINAL) VALUES (?, 4, '111000000', ?, 12.50, 3, 1, 14.50)");
+            row.set(0, c.rowsMonth);
+            if (c.loaded)
+                row.setNull(1);
+            else
+                row.set(1, "F");
+            row.execute();
+            tr.commit();
+        }
+        setGrouping(c.adpTipoBalanc);
+        const auto before = allRows();
+        const Outcome outcome = CALCULA_BALANCETE(db, 3, 0, QString::number(c.entity));
+        if (c.refusedFor) {
+            EXPECT_EQ(outcome.refusal, loadedRowsMessage(*c.refusedFor));
+            EXPECT_THAT(allRows(), ElementsAreArray(before));
+        } else {
+            EXPECT_FALSE(outcome.refusal.has_value()) << outcome.refusal.value_or(QString()).toStdString();
+            EXPECT_THAT(rows("MES = 3 AND UG = 4 AND BALCO = '111000000'"),
+                        ElementsAreArray({TrialBalanceRow{
+                            3, 4, QStringLiteral("111000000"), QStringLiteral("F"), cases::money("1"),
+                            cases::money("0"), cases::money("0"), cases::money("1")}}));
+        }
+    }
+}
+
 // The month's rows are written in one transaction: a row the database refuses after other rows of
 // the month were deleted, updated and inserted leaves the stored month exactly as it was.
 TEST_F(CalculaBalanceteTest, FailureWhileWritingKeepsThePreviousRows) {
