@@ -452,6 +452,69 @@ TEST_F(RegistersRun, AmendmentsOfUnregisteredContractsAndAgreementsAreTold) {
     }
 }
 
+// Amendments of the month whose contract or agreement belongs to no entity (EMPRESA NULL, or a code
+// no entity has) go into no entity's document: each entity's document tells them, as it tells
+// those of unregistered ones, and the month is not recorded; an amendment of a contract of the
+// entity goes.
+TEST_F(RegistersRun, AmendmentsOfContractsAndAgreementsWithoutEntityAreTold) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    for (const auto& [codigo, empresa] :
+         {std::pair{"0012/14", 0}, std::pair{"0013/14", 99}, std::pair{"0001/16", 1}}) {
+        RowBuilder row(db, "CONTRATOS");
+        row.set("CODIGO", codigo).set("CODIF", 1).set("ANO", "2016");
+        if (empresa)
+            row.set("EMPRESA", empresa);
+        row.insert();
+    }
+    RowBuilder(db, "CADCONV").set("CONVENIO", 1).set("NUMCONV", "1").set("ANO", "2016").insert();
+    const auto amendment = [this](const char* table, const char* key, FbValue value, QDate date) {
+        RowBuilder(db, table)
+            .set(key, std::move(value))
+            .set("DTLAN", date)
+            .set("TERMO", "1")
+            .set("DESCRICAO", "PRORROGACAO DO PRAZO")
+            .insert();
+    };
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0012/14"), QDate(2016, 3, 14));
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0001/16"), QDate(2016, 3, 15));
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0013/14"), QDate(2016, 3, 16));
+    amendment("CADCONVADITAMENTO", "CONVENIO", std::int32_t(1), QDate(2016, 3, 20));
+    const QStringList told{"ERRO: MÓDULO CONTAS- TERMO ADITIVO 1 DE 20/03/2016 DO CONVÊNIO 1 NÃO ENVIADO: "
+                           "CONVÊNIO SEM ENTIDADE NA TABELA DE CADASTRO DE CONVÊNIOS!!!",
+                           "ERRO: MÓDULO CONTAS- TERMO ADITIVO 1 DE 14/03/2016 DO CONTRATO N.º 0012/14 NÃO "
+                           "ENVIADO: CONTRATO SEM ENTIDADE NA TABELA DE CADASTRO DE CONTRATOS!!!",
+                           "ERRO: MÓDULO CONTAS- TERMO ADITIVO 1 DE 16/03/2016 DO CONTRATO N.º 0013/14 NÃO "
+                           "ENVIADO: ENTIDADE 99 DO CONTRATO NÃO ENCONTRADA NA TABELA DE ENTIDADES!!!"};
+
+    for (const char* entity : {"1", "2"}) {
+        SCOPED_TRACE(entity);
+        exec("DELETE FROM DESCRITOR");
+        QFile::remove(filePath()); // the other entity's document of the month
+        generation::RunLog runLog(ui);
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QString::fromLatin1(entity);
+        choices.items[static_cast<int>(generation::Item::Cadastros)] = true;
+        EXPECT_EQ(MonthlyRun(db, runLog, steps, kCnpj).execute(choices), RunOutcome::WithProblems);
+        EXPECT_EQ(runLog.errors(), told);
+        EXPECT_EQ(ui.texts().last(),
+                  QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+        EXPECT_TRUE(records().isEmpty());
+        QStringList sent;
+        for (const Register& r : registers(written()))
+            if (r.tag.startsWith("TermosAditivos"))
+                sent << r.tag + "/" + r.value("gen:Numero");
+        EXPECT_EQ(sent, QString::fromLatin1(entity) == "1" ? QStringList{"TermosAditivosContrato/0001"}
+                                                           : QStringList());
+        for (const auto& row : runLog.rows()) {
+            if (row.description.startsWith("TermosAditivos")) {
+                EXPECT_EQ(row.image, generation::LogImage::Incorrect) << row.description.toStdString();
+            }
+        }
+    }
+}
+
 // A user who presses Cancel once the first section's row is in the file log.
 class CancellingUser : public ScriptedInteraction {
 public:
