@@ -157,6 +157,38 @@ public:
         return out;
     }
 
+    // The trial-balance rows of `month` stored under entity `ug`, as monthRows gives them.
+    QStringList trialBalanceRows(int ug, int month) {
+        QStringList rows;
+        for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), month))
+            if (row.contains(QStringLiteral("|UG=%1|").arg(ug)))
+                rows << row;
+        return rows;
+    }
+
+    // The trial-balance records of entity `entity` in DESCRITOR, as "entity/MM/CONTABIL".
+    QStringList trialBalanceRecords(int entity) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR "
+                           "WHERE EXERC = '2016' AND TIPO = 'CONTABIL' AND ENTIDADE_DURV = ? ORDER BY 1");
+        st.set(0, QString::number(entity));
+        FbResultSet rs = st.open();
+        QStringList out;
+        while (rs.next())
+            out << rs.asString(0);
+        return out;
+    }
+
+    // The choices of an isolated March of `entity` with its trial balance by accounting account.
+    static generation::MonthlyChoices marchTrialBalanceOf(const char* entity) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QString::fromLatin1(entity);
+        choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+        return choices;
+    }
+
     // Loads the March document `name` of the demo's entidades/ for `entity` as "Carrega XML
     // Entidades" does; its text.
     QByteArray loadMarchOf(const char* name, incorporation::TipoArquivo tipo, const char* entity) {
@@ -428,32 +460,13 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
 // writes no trial balance; without the recalculation the loaded month goes out.
 TEST_F(DemoYear, RecalculatingTheChambersLoadedMonthKeepsItsRows) {
     loadMarchOf("CAMARA_BALANCETE_MARCO_2016.xml", incorporation::TipoArquivo::ContasContabeis, "2");
-    const auto chamberRows = [this] {
-        QStringList rows;
-        for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), 3))
-            if (row.contains(QStringLiteral("|UG=2|")))
-                rows << row;
-        return rows;
-    };
+    const auto chamberRows = [this] { return trialBalanceRows(2, 3); };
     const QStringList loaded = chamberRows();
     ASSERT_FALSE(loaded.isEmpty());
-    const auto records = [this] {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR "
-                           "WHERE EXERC = '2016' AND TIPO = 'CONTABIL' AND ENTIDADE_DURV = '2' ORDER BY 1");
-        FbResultSet rs = st.open();
-        QStringList out;
-        while (rs.next())
-            out << rs.asString(0);
-        return out;
-    };
+    const auto records = [this] { return trialBalanceRecords(2); };
     ASSERT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
 
-    generation::MonthlyChoices choices;
-    choices.package = generation::Package::Isolado;
-    choices.month = 3;
-    choices.entity = QStringLiteral("2");
-    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    const generation::MonthlyChoices choices = marchTrialBalanceOf("2");
     const QString document =
         output + monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3);
     ui.answer(true); // "Deseja recalcular o balancete?"
@@ -493,42 +506,21 @@ TEST_F(DemoYear, TheChambersLoadedMonthIsNotRecalculatedFromItsJournalEntries) {
         }
         tr.commit();
     }
-    const auto chamberRows = [this] {
-        QStringList rows;
-        for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), 3))
-            if (row.contains(QStringLiteral("|UG=2|")))
-                rows << row;
-        return rows;
-    };
-    const QStringList loaded = chamberRows();
+    const QStringList loaded = trialBalanceRows(2, 3);
     ASSERT_EQ(loaded.size(), 3);
-    const auto records = [this] {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR "
-                           "WHERE EXERC = '2016' AND ENTIDADE_DURV = '2' ORDER BY 1");
-        FbResultSet rs = st.open();
-        QStringList out;
-        while (rs.next())
-            out << rs.asString(0);
-        return out;
-    };
-    ASSERT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
+    ASSERT_EQ(trialBalanceRecords(2), QStringList{QStringLiteral("2/03/CONTABIL")});
 
-    generation::MonthlyChoices choices;
-    choices.package = generation::Package::Isolado;
-    choices.month = 3;
-    choices.entity = QStringLiteral("2");
-    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
     const QString document =
         output + monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3);
     ui.answer(true); // "Deseja recalcular o balancete?"
-    EXPECT_EQ(monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices), monthly::RunOutcome::WithProblems);
+    EXPECT_EQ(monthly::MonthlyRun(db, log, steps, kCnpj).execute(marchTrialBalanceOf("2")),
+              monthly::RunOutcome::WithProblems);
     EXPECT_EQ(log.errors(), QStringList{QStringLiteral("ERRO: ") + trialbalance::loadedRowsMessage(2)});
     EXPECT_TRUE(ui.texts().contains(trialbalance::loadedRowsMessage(2)));
     EXPECT_EQ(ui.texts().last(),
               QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
-    EXPECT_EQ(chamberRows(), loaded);
-    EXPECT_EQ(records(), QStringList{QStringLiteral("2/03/CONTABIL")});
+    EXPECT_EQ(trialBalanceRows(2, 3), loaded);
+    EXPECT_EQ(trialBalanceRecords(2), QStringList{QStringLiteral("2/03/CONTABIL")});
     EXPECT_FALSE(QFile::exists(document));
 }
 
