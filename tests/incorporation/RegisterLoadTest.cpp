@@ -415,6 +415,14 @@ TEST_F(RegisterLoad, TrialBalanceLinesAreStoredAsWritten) {
          }),
          "BALANCETE-ISOLADO",
          {"3|3|111110100|-100.0000|0.0000|0.0000|100.0000|<null>"}},
+        {"a signed zero is zero",
+         line([](Line& l) {
+             l.saldoInicial = "-0.00";
+             l.natInicial = "C";
+             l.credito = "-0.00";
+         }),
+         "BALANCETE-ISOLADO",
+         {"3|3|111110100|0.0000|0.0000|0.0000|0.0000|<null>"}},
         {"zero with C stays zero",
          line([](Line& l) {
              l.natInicial = "C";
