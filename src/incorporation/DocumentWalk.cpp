@@ -1,5 +1,6 @@
 #include "incorporation/DocumentWalk.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/FbResultSet.h"
@@ -118,7 +119,7 @@ std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const Stag
         statement->execute();
     } catch (const DbError& refused) {
         m_unit.refuse(RefusedRow::of(QString::fromUtf8(kind.table.text()), UpdateKind::Insert, {}, refused));
-        return refused.message().trimmed();
+        return engineRefusal(refused.message().trimmed());
     }
     return std::nullopt;
 }

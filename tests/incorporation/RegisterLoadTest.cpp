@@ -15,6 +15,7 @@
 #include "core/db/FbTransaction.h"
 #include "support/DbRows.h"
 #include "support/Encoded.h"
+#include "support/FileConditions.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +517,33 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
             << message.toStdString();
         EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
     }
+}
+
+// The database's disk fills up during a load: the file is refused with the cause in Portuguese and
+// the engine's words after it, and nothing of it stays.
+TEST_F(RegisterLoad, AFullDiskRefusesTheFileAndSaysSo) {
+    QString records;
+    for (int i = 0; i < 20000; ++i)
+        records += QStringLiteral("<CodigoAplicacao><CodigoAplicacaoFixo>%1</CodigoAplicacaoFixo>"
+                                  "<NomeCodigoAplicacao>%2</NomeCodigoAplicacao><OperacaoCadastro>I"
+                                  "</OperacaoCadastro></CodigoAplicacao>\n")
+                       .arg(i)
+                       .arg(QString(60, QLatin1Char('N')));
+    const QByteArray text = registers(records);
+    const QStringList before = lines() + dump("ADP_CAD_APLICACAO", {});
+    CargaResult result;
+    {
+        // The database file may not grow: as on a full disk, the engine's writes past its end fail.
+        const test::FileSizeLimit full(QFileInfo(suite.yearDatabasePath()).size());
+        result = load(text, TipoArquivo::CadastrosContabeis);
+    }
+    EXPECT_FALSE(result.committed);
+    const QString shown = ui->texts().join('|');
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("Não foi possível gravar no banco de dados: o disco está cheio ou o "
+                                      "arquivo do banco não pode ser gravado.\rDETALHE:I/O error")))
+        << shown.toStdString();
+    EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
 }
 
 // Hostile files through the window's two steps, the choice of the file and "&Confirmar", with the
