@@ -464,6 +464,13 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
     const QString good = Line{}.xml();
     Line noNature{.conta = QStringLiteral("999")};
     noNature.natFinal = QString();
+    // Lines enough that libxml2's nodes could no longer hold their numbers.
+    const QString farDown =
+        QStringLiteral("<!--") + QString(70000, QLatin1Char('\n')) + QStringLiteral("-->\n");
+    // A line written one element a line, as most programs write it; the comment marks its first line.
+    QString repeatedSpread = Line{.saldoFinal = "7.00"}.xml();
+    repeatedSpread.replace(QStringLiteral("><"), QStringLiteral(">\n<"))
+        .replace(QStringLiteral("<MovimentoMensal>"), QStringLiteral("<MovimentoMensal><!--repetida-->"));
     const struct {
         const char* name;
         QByteArray text;
@@ -496,6 +503,15 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
          trialBalance(Line{.conta = "1234567890123456789"}.xml() +
                       Line{.conta = "1234567890123456780"}.xml()),
          TipoArquivo::ContasContabeis, "1234567890123456780", "MovimentoMensal"},
+        {"past line 65,535, a repeated account written one element a line",
+         trialBalance(farDown + good + repeatedSpread), TipoArquivo::ContasContabeis, "repetida",
+         "MovimentoMensal"},
+        {"past line 65,535, a register text longer than its column",
+         registers(farDown +
+                   "<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>1</gen:Numero>"
+                   "</gen:CNPJ></Identificacao><Nome>N</Nome><Endereco>\n<gen:UF>SPX</gen:UF>\n</Endereco>"
+                   "<OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
+         TipoArquivo::CadastrosContabeis, "SPX", "gen:UF"},
         {"a register text longer than its column",
          registers("<CodigoAplicacao><CodigoAplicacaoFixo>110</CodigoAplicacaoFixo><NomeCodigoAplicacao>A"
                    "</NomeCodigoAplicacao><OperacaoCadastro>I</OperacaoCadastro></CodigoAplicacao>\n"

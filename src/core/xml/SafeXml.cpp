@@ -2,6 +2,7 @@
 
 #include "core/text/Cp1252.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 
 #include <QByteArrayMatcher>
@@ -17,7 +18,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include <iconv.h>
@@ -205,8 +208,7 @@ std::optional<ReadState::OpenElement> innermostOpen(const ReadState& state) {
         return state.open.back();
     const xmlNode* node = state.ctxt ? state.ctxt->node : nullptr;
     if (node && node->type == XML_ELEMENT_NODE)
-        return ReadState::OpenElement{node->ns ? node->ns->prefix : nullptr, node->name,
-                                      int(xmlGetLineNo(node))};
+        return ReadState::OpenElement{node->ns ? node->ns->prefix : nullptr, node->name, elementLine(node)};
     return std::nullopt;
 }
 
@@ -280,6 +282,17 @@ void onValidityError(void* data, XmlErrorArg error) {
 // The document type declaration is refused at its name, before its internal subset is read.
 void onStreamDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     static_cast<ReadState*>(data)->recordHere(QString::fromUtf8(kDoctypeRefused));
+}
+
+// The tree's elements past line 65,535 keep their exact line, which libxml2's node cannot hold.
+void onTreeElementStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                        int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                        const xmlChar** attributes) {
+    xmlSAX2StartElementNs(data, localName, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                          attributes);
+    const auto* ctxt = static_cast<xmlParserCtxt*>(data);
+    if (ctxt->node && ctxt->input && ctxt->input->line >= std::numeric_limits<unsigned short>::max())
+        setElementLine(ctxt->node, ctxt->input->line);
 }
 
 void onTreeDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -840,6 +853,59 @@ QString lineText(const QByteArray& text, int line, int column) {
     return decoded;
 }
 
+int elementLine(const xmlNode* node) {
+    if (node->line == std::numeric_limits<unsigned short>::max() && node->psvi)
+        return int(reinterpret_cast<std::intptr_t>(node->psvi));
+    return int(xmlGetLineNo(node));
+}
+
+void setElementLine(xmlNode* node, int line) {
+    node->psvi = reinterpret_cast<void*>(std::intptr_t(line));
+}
+
+int StartTagLines::lineOf(qint64 ordinal) {
+    if (ordinal < m_next) { // asked again from the start
+        m_at = 0;
+        m_next = 0;
+        m_counted = 0;
+        m_line = 1;
+    }
+    const char* data = m_text.constData();
+    const qsizetype size = m_text.size();
+    const auto past = [&](qsizetype from, const char* end) {
+        const qsizetype at = m_text.indexOf(end, from);
+        return at < 0 ? size : at + qsizetype(std::strlen(end));
+    };
+    while (m_at < size) {
+        const auto* found = static_cast<const char*>(std::memchr(data + m_at, '<', size_t(size - m_at)));
+        if (!found)
+            break;
+        const qsizetype p = found - data;
+        const QByteArrayView rest(found, size - p);
+        if (rest.startsWith("<!--")) {
+            m_at = past(p + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            m_at = past(p + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            m_at = past(p + 2, "?>");
+        } else if (rest.startsWith("<!") || rest.startsWith("</")) {
+            m_at = past(p + 2, ">");
+        } else {
+            const qsizetype end = startTagEnd(m_text, p);
+            if (end < 0)
+                break;
+            m_at = end + 1;
+            if (m_next++ == ordinal) {
+                m_line += int(std::count(data + m_counted, data + end, '\n'));
+                m_counted = end;
+                return m_line;
+            }
+        }
+    }
+    m_at = size;
+    return 0;
+}
+
 XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     if (auto doctype = findDoctype(text))
         throw XmlRefused(*doctype);
@@ -854,6 +920,7 @@ XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     ctxt->_private = &state;
     ctxt->sax->serror = onParserError;
     ctxt->sax->internalSubset = onTreeDoctype;
+    ctxt->sax->startElementNs = onTreeElementStart;
     XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.constData(), int(text.size()), nullptr,
                                     encoding ? encoding : parserEncoding(text), kSafeParseOptions));
     if (state.problem)

@@ -20,7 +20,9 @@
 // before parsing, so no entity can be declared at all.
 namespace audesp::xml {
 
-inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Line numbers past 65,535 stay numbers: libxml2 caps them otherwise.
+inline constexpr int kSafeParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
 
 // What libxml2's structured error handlers receive (const from 2.12 on).
 #if LIBXML_VERSION >= 21200
@@ -144,6 +146,29 @@ std::optional<XmlProblem> findDoctype(const QByteArray& text);
 // Line `line` (from 1, lines ending at LF as libxml2 counts them) decoded as the text declares,
 // shortened around `column` when it is long; empty past the end.
 QString lineText(const QByteArray& text, int line, int column = 0);
+
+// The line of element `node` as the parser counts it. libxml2's node holds lines up to 65,535 only;
+// past them, the line setElementLine() gave it, else libxml2's guess from the text the element holds.
+int elementLine(const xmlNode* node);
+// Gives element `node` its line past 65,535 (kept in its PSVI field, which nothing else uses here).
+void setElementLine(xmlNode* node, int line);
+
+// The lines of the start tags of a well-formed text, in document order, each the line where the tag
+// ends (where the parser gives an element its line): for elements past line 65,535. Ordinals asked
+// in increasing order are found in one pass over the text, which must outlive the reader.
+class StartTagLines {
+public:
+    explicit StartTagLines(const QByteArray& text) : m_text(text) {}
+    // The line of the start tag of element `ordinal` (from 0, in document order); 0 past the last.
+    int lineOf(qint64 ordinal);
+
+private:
+    const QByteArray& m_text;
+    qsizetype m_at = 0;      // where the next start tag is looked for
+    qint64 m_next = 0;       // the ordinal of that start tag
+    qsizetype m_counted = 0; // lines are counted up to here
+    int m_line = 1;
+};
 
 struct XmlDocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }

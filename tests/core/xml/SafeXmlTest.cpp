@@ -156,6 +156,8 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
          QStringLiteral("o elemento a, aberto na linha 1, não foi fechado"), QString("")},
         {"an inner element left open", "<a>\n<gen:b xmlns:gen=\"urn:g\">1\n",
          QStringLiteral("o elemento gen:b, aberto na linha 2, não foi fechado"), QString("")},
+        {"an element left open past line 65,535", "<a>" + QByteArray(70000, '\n') + "<b>1\n",
+         QStringLiteral("o elemento b, aberto na linha 70001, não foi fechado"), QString("")},
         {"an element closed by another's end tag", "<a>\n<b>1</c>\n</a>\n",
          QStringLiteral("o elemento b, aberto na linha 2, não foi fechado"),
          QStringLiteral("Opening and ending tag mismatch: b line 2 and c")},
