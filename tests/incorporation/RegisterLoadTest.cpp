@@ -597,6 +597,13 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
     cutInName.truncate(cutInName.indexOf("<ListaCadastros>") + 8); // a start tag's half name
     QByteArray open = registers({});
     open.truncate(open.indexOf("</CadastrosContabeis>"));
+    // The declaration pushed past any fixed look at the start of the file.
+    const auto farDeclared = [](QByteArray text) {
+        return text.replace("<?xml version=\"1.0\"", "<?xml version=\"1.0\"" + QByteArray(300, ' '));
+    };
+    QByteArray hugeAttribute = document(QStringLiteral("A")).toUtf8();
+    hugeAttribute.replace("<ListaCadastros>",
+                          "<ListaCadastros x=\"" + QByteArray(11 * 1024 * 1024, 'y') + "\">");
 
     const struct {
         const char* name;
@@ -641,6 +648,46 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
          {},
          QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
          true},
+        // The mark decides: an editor saving as "UTF-8 with BOM" keeps the old declaration.
+        {"UTF-8 with a byte-order mark, declared ISO-8859-1",
+         bom + document(QStringLiteral("São João"), "ISO-8859-1").toUtf8(), QStringLiteral("São João")},
+        {"a declaration longer than 256 bytes naming UTF-16 over UTF-8",
+         farDeclared(document(QStringLiteral("São João"), "UTF-16").toUtf8()), QStringLiteral("São João")},
+        {"a declaration longer than 256 bytes naming ISO-8859-5",
+         farDeclared(in(QStringLiteral("Москва"), "ISO-8859-5")),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"a byte Windows-1252 lacks, declared ISO-8859-1",
+         in(QStringLiteral("José \u009D"), "ISO-8859-1"),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column + 5).arg(outside),
+         true},
+        {"lines ended by CR alone, outside Windows-1252",
+         document(QStringLiteral("中中")).toUtf8().replace('\n', '\r'),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"declared UTF-8, written in Windows-1252",
+         test::encoded(document(QStringLiteral("São")), "WINDOWS-1252"),
+         {},
+         QStringLiteral("CAUSA DO ERRO:texto que não está em UTF-8\rDETALHE:Input is not proper UTF-8")},
+        {"declared US-ASCII, a byte outside it",
+         test::encoded(document(QStringLiteral("São"), "US-ASCII"), "WINDOWS-1252"),
+         {},
+         QStringLiteral("CAUSA DO ERRO:texto que não está em US-ASCII\r")},
+        {"a NUL byte",
+         document(QStringLiteral("A") + QChar(0) + QStringLiteral("B")).toUtf8(),
+         {},
+         QStringLiteral("CAUSA DO ERRO:caractere que o XML não admite\rDETALHE:Char 0x0")},
+        {"a reference to NUL",
+         document(QStringLiteral("A&#0;B")).toUtf8(),
+         {},
+         QStringLiteral("CAUSA DO ERRO:caractere que o XML não admite\rDETALHE:xmlParseCharRef")},
+        {"an attribute of 11 MB",
+         hugeAttribute,
+         {},
+         QStringLiteral("CAUSA DO ERRO:o arquivo passa dos limites do leitor de XML\rDETALHE:")},
         {"an empty file",
          QByteArray(""),
          {},
