@@ -1,6 +1,7 @@
 #include "bindings/ReverseBinder.h"
 
 #include "bindings/CourtNamespace.h"
+#include "core/xml/SafeXml.h"
 
 namespace audesp::xml {
 namespace {
@@ -107,7 +108,7 @@ QString BoundElement::name() const {
 }
 
 int BoundElement::line() const {
-    return m_element ? int(xmlGetLineNo(m_element)) : 0;
+    return m_element ? xml::elementLine(m_element) : 0;
 }
 
 QString BoundElement::text() const {

@@ -1,5 +1,6 @@
 #include "incorporation/DocumentWalk.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/FbResultSet.h"
@@ -8,6 +9,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <limits>
 #include <memory>
 
 namespace audesp::incorporation {
@@ -118,7 +120,7 @@ std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const Stag
         statement->execute();
     } catch (const DbError& refused) {
         m_unit.refuse(RefusedRow::of(QString::fromUtf8(kind.table.text()), UpdateKind::Insert, {}, refused));
-        return refused.message().trimmed();
+        return engineRefusal(refused.message().trimmed());
     }
     return std::nullopt;
 }
@@ -236,6 +238,46 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     if (!owner)
         throw std::bad_alloc();
     xmlTextReader* reader = owner.get();
+    // Elements met so far in document order: the ordinal of the next one, by which the text tells
+    // the line of an element past what libxml2's nodes hold.
+    qint64 met = 0;
+    xml::StartTagLines tagLines(text);
+    const auto read = [&] {
+        const int rc = xmlTextReaderRead(reader);
+        if (rc == 1 && xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT)
+            ++met;
+        return rc;
+    };
+    // Past the element the reader stands on and all it holds, as xmlTextReaderNext goes, counting.
+    const auto next = [&] {
+        if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT || xmlTextReaderIsEmptyElement(reader))
+            return read();
+        const int depth = xmlTextReaderDepth(reader);
+        int rc = 0;
+        while ((rc = read()) == 1)
+            if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT &&
+                xmlTextReaderDepth(reader) == depth)
+                return read();
+        return rc;
+    };
+    // Every element of a record past line 65,535 gets its line from the text.
+    const auto placeRecord = [&](xmlNode* record) {
+        if (record->line < std::numeric_limits<unsigned short>::max())
+            return;
+        qint64 ordinal = met - 1;
+        for (xmlNode* node = record; node;) {
+            if (node->type == XML_ELEMENT_NODE)
+                xml::setElementLine(node, tagLines.lineOf(ordinal++));
+            // Document order within the record.
+            if (node->type == XML_ELEMENT_NODE && node->children) {
+                node = node->children;
+                continue;
+            }
+            while (node != record && !node->next)
+                node = node->parent;
+            node = node == record ? nullptr : node->next;
+        }
+    };
 
     const xml::ReverseBinder binder(*m_type.document);
     const xml::ElementDecl& descritorRow = m_type.descritor();
@@ -264,10 +306,10 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
         return std::nullopt;
     };
 
-    int rc = xmlTextReaderRead(reader);
+    int rc = read();
     while (rc == 1) {
         if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT) {
-            rc = xmlTextReaderRead(reader);
+            rc = read();
             continue;
         }
         const std::size_t depth = std::size_t(xmlTextReaderDepth(reader));
@@ -278,12 +320,12 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
             if (!binder.isRoot(local, uri))
                 return stop(QStringLiteral("Arquivo XML não é referente ao Arquivo Selecionado!!!"));
             path.assign(1, Frame{&binder.rootType(), uri});
-            rc = xmlTextReaderRead(reader);
+            rc = read();
             continue;
         }
         path.resize(std::min(path.size(), depth));
         if (path.size() < depth) { // below an element passed over
-            rc = xmlTextReaderNext(reader);
+            rc = next();
             continue;
         }
         const Frame holder = path.back();
@@ -295,7 +337,7 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
             if (auto failure = readHeader(descritor))
                 return stop(*failure);
             if (descritor) {
-                rc = xmlTextReaderNext(reader);
+                rc = next();
                 continue;
             }
         }
@@ -304,19 +346,20 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
                 xmlNode* record = xmlTextReaderExpand(reader);
                 if (!record)
                     refuse(reader, text);
+                placeRecord(record);
                 stage(*kind, xml::BoundElement(binder, record, &row->type()));
                 if (m_outcome.stopped)
                     return m_outcome;
-                rc = xmlTextReaderNext(reader);
+                rc = next();
                 continue;
             }
             if (row->hasType() && row != &descritorRow && !xmlTextReaderIsEmptyElement(reader)) {
                 path.push_back(Frame{&row->type(), uri});
-                rc = xmlTextReaderRead(reader);
+                rc = read();
                 continue;
             }
         }
-        rc = xmlTextReaderNext(reader);
+        rc = next();
     }
     if (rc < 0)
         refuse(reader, text);

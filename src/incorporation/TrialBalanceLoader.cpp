@@ -77,9 +77,10 @@ StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
         if (!text)
             continue;
         // The column keeps 14 digits and four places: anything else would not be the number written.
-        // Written without sign: the nature gives it, and a sign of its own would flip it twice.
+        // Written without sign: the nature gives it, and a sign of its own would flip it twice; on
+        // zero ("-0.00") a sign flips nothing.
         const AmountRead amount = readAmount(*text, kAmountDigits, kAmountPlaces);
-        if (!amount.value || !text->front().isDigit()) {
+        if (!amount.value || (!text->front().isDigit() && !amount.value->isZero())) {
             refuse(element(leaf.row),
                    amount.value ? QStringLiteral("\"%1\" não é um valor").arg(*text) : amount.why);
             continue;

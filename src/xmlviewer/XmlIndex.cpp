@@ -54,8 +54,6 @@ std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& prog
     if (read.cancelled)
         return nullptr;
     index->m_problem = read.problem;
-    if (index->m_text.isEmpty())
-        index->m_problem = xml::XmlProblem{1, 1, QStringLiteral("Document is empty"), {}};
     return index;
 }
 

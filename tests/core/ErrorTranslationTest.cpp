@@ -95,6 +95,15 @@ TEST(AppException, RuleTable) {
          u"!!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
          u"tabelas\"-\"VELMOR\" "
          u"pelo atualizador automático ou pela internet no site \"www.quarvelo.com.br\" - \"Downloads\". "},
+        // A full disk under the database: the engine's words stay, after the cause.
+        {ErrorClass::Other,
+         "I/O error during \"write\" operation for file \"/dados/DURV2014.FDB\"\n-Error while trying to "
+         "write "
+         "to file\n-No space left on device",
+         u"Atenção", MessageIcon::Error,
+         u"Não foi possível gravar no banco de dados: o disco está cheio ou o arquivo do banco não pode ser "
+         u"gravado.\rDETALHE:I/O error during \"write\" operation for file \"/dados/DURV2014.FDB\"\n-Error "
+         u"while trying to write to file\n-No space left on device"},
         // Dataset texts mean nothing coming from elsewhere.
         {ErrorClass::Other, "Key violation", u"Atenção", MessageIcon::Information,
          u"O seguinte erro ocorreu...\rErro:Key violation"},

@@ -15,6 +15,7 @@
 #include "core/db/FbTransaction.h"
 #include "support/DbRows.h"
 #include "support/Encoded.h"
+#include "support/FileConditions.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +417,14 @@ TEST_F(RegisterLoad, TrialBalanceLinesAreStoredAsWritten) {
          }),
          "BALANCETE-ISOLADO",
          {"3|3|111110100|-100.0000|0.0000|0.0000|100.0000|<null>"}},
+        {"a signed zero is zero",
+         line([](Line& l) {
+             l.saldoInicial = "-0.00";
+             l.natInicial = "C";
+             l.credito = "-0.00";
+         }),
+         "BALANCETE-ISOLADO",
+         {"3|3|111110100|0.0000|0.0000|0.0000|0.0000|<null>"}},
         {"zero with C stays zero",
          line([](Line& l) {
              l.natInicial = "C";
@@ -454,6 +464,13 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
     const QString good = Line{}.xml();
     Line noNature{.conta = QStringLiteral("999")};
     noNature.natFinal = QString();
+    // Lines enough that libxml2's nodes could no longer hold their numbers.
+    const QString farDown =
+        QStringLiteral("<!--") + QString(70000, QLatin1Char('\n')) + QStringLiteral("-->\n");
+    // A line written one element a line, as most programs write it; the comment marks its first line.
+    QString repeatedSpread = Line{.saldoFinal = "7.00"}.xml();
+    repeatedSpread.replace(QStringLiteral("><"), QStringLiteral(">\n<"))
+        .replace(QStringLiteral("<MovimentoMensal>"), QStringLiteral("<MovimentoMensal><!--repetida-->"));
     const struct {
         const char* name;
         QByteArray text;
@@ -486,6 +503,15 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
          trialBalance(Line{.conta = "1234567890123456789"}.xml() +
                       Line{.conta = "1234567890123456780"}.xml()),
          TipoArquivo::ContasContabeis, "1234567890123456780", "MovimentoMensal"},
+        {"past line 65,535, a repeated account written one element a line",
+         trialBalance(farDown + good + repeatedSpread), TipoArquivo::ContasContabeis, "repetida",
+         "MovimentoMensal"},
+        {"past line 65,535, a register text longer than its column",
+         registers(farDown +
+                   "<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>1</gen:Numero>"
+                   "</gen:CNPJ></Identificacao><Nome>N</Nome><Endereco>\n<gen:UF>SPX</gen:UF>\n</Endereco>"
+                   "<OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
+         TipoArquivo::CadastrosContabeis, "SPX", "gen:UF"},
         {"a register text longer than its column",
          registers("<CodigoAplicacao><CodigoAplicacaoFixo>110</CodigoAplicacaoFixo><NomeCodigoAplicacao>A"
                    "</NomeCodigoAplicacao><OperacaoCadastro>I</OperacaoCadastro></CodigoAplicacao>\n"
@@ -507,6 +533,33 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
             << message.toStdString();
         EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
     }
+}
+
+// The database's disk fills up during a load: the file is refused with the cause in Portuguese and
+// the engine's words after it, and nothing of it stays.
+TEST_F(RegisterLoad, AFullDiskRefusesTheFileAndSaysSo) {
+    QString records;
+    for (int i = 0; i < 20000; ++i)
+        records += QStringLiteral("<CodigoAplicacao><CodigoAplicacaoFixo>%1</CodigoAplicacaoFixo>"
+                                  "<NomeCodigoAplicacao>%2</NomeCodigoAplicacao><OperacaoCadastro>I"
+                                  "</OperacaoCadastro></CodigoAplicacao>\n")
+                       .arg(i)
+                       .arg(QString(60, QLatin1Char('N')));
+    const QByteArray text = registers(records);
+    const QStringList before = lines() + dump("ADP_CAD_APLICACAO", {});
+    CargaResult result;
+    {
+        // The database file may not grow: as on a full disk, the engine's writes past its end fail.
+        const test::FileSizeLimit full(QFileInfo(suite.yearDatabasePath()).size());
+        result = load(text, TipoArquivo::CadastrosContabeis);
+    }
+    EXPECT_FALSE(result.committed);
+    const QString shown = ui->texts().join('|');
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("Não foi possível gravar no banco de dados: o disco está cheio ou o "
+                                      "arquivo do banco não pode ser gravado.\rDETALHE:I/O error")))
+        << shown.toStdString();
+    EXPECT_EQ(lines() + dump("ADP_CAD_APLICACAO", {}), before);
 }
 
 // Hostile files through the window's two steps, the choice of the file and "&Confirmar", with the
@@ -544,6 +597,13 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
     cutInName.truncate(cutInName.indexOf("<ListaCadastros>") + 8); // a start tag's half name
     QByteArray open = registers({});
     open.truncate(open.indexOf("</CadastrosContabeis>"));
+    // The declaration pushed past any fixed look at the start of the file.
+    const auto farDeclared = [](QByteArray text) {
+        return text.replace("<?xml version=\"1.0\"", "<?xml version=\"1.0\"" + QByteArray(300, ' '));
+    };
+    QByteArray hugeAttribute = document(QStringLiteral("A")).toUtf8();
+    hugeAttribute.replace("<ListaCadastros>",
+                          "<ListaCadastros x=\"" + QByteArray(11 * 1024 * 1024, 'y') + "\">");
 
     const struct {
         const char* name;
@@ -588,6 +648,46 @@ TEST_F(RegisterLoad, HostileFilesAreRefusedOnceOrLoadAsWritten) {
          {},
          QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
          true},
+        // The mark decides: an editor saving as "UTF-8 with BOM" keeps the old declaration.
+        {"UTF-8 with a byte-order mark, declared ISO-8859-1",
+         bom + document(QStringLiteral("São João"), "ISO-8859-1").toUtf8(), QStringLiteral("São João")},
+        {"a declaration longer than 256 bytes naming UTF-16 over UTF-8",
+         farDeclared(document(QStringLiteral("São João"), "UTF-16").toUtf8()), QStringLiteral("São João")},
+        {"a declaration longer than 256 bytes naming ISO-8859-5",
+         farDeclared(in(QStringLiteral("Москва"), "ISO-8859-5")),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"a byte Windows-1252 lacks, declared ISO-8859-1",
+         in(QStringLiteral("José \u009D"), "ISO-8859-1"),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column + 5).arg(outside),
+         true},
+        {"lines ended by CR alone, outside Windows-1252",
+         document(QStringLiteral("中中")).toUtf8().replace('\n', '\r'),
+         {},
+         QStringLiteral("LINHA:5\rCARACTER NA POSIÇÃO:%1\rCAUSA DO ERRO:%2").arg(column).arg(outside),
+         true},
+        {"declared UTF-8, written in Windows-1252",
+         test::encoded(document(QStringLiteral("São")), "WINDOWS-1252"),
+         {},
+         QStringLiteral("CAUSA DO ERRO:texto que não está em UTF-8\rDETALHE:Input is not proper UTF-8")},
+        {"declared US-ASCII, a byte outside it",
+         test::encoded(document(QStringLiteral("São"), "US-ASCII"), "WINDOWS-1252"),
+         {},
+         QStringLiteral("CAUSA DO ERRO:texto que não está em US-ASCII\r")},
+        {"a NUL byte",
+         document(QStringLiteral("A") + QChar(0) + QStringLiteral("B")).toUtf8(),
+         {},
+         QStringLiteral("CAUSA DO ERRO:caractere que o XML não admite\rDETALHE:Char 0x0")},
+        {"a reference to NUL",
+         document(QStringLiteral("A&#0;B")).toUtf8(),
+         {},
+         QStringLiteral("CAUSA DO ERRO:caractere que o XML não admite\rDETALHE:xmlParseCharRef")},
+        {"an attribute of 11 MB",
+         hugeAttribute,
+         {},
+         QStringLiteral("CAUSA DO ERRO:o arquivo passa dos limites do leitor de XML\rDETALHE:")},
         {"an empty file",
          QByteArray(""),
          {},

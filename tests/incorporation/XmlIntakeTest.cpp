@@ -522,6 +522,15 @@ TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
                 QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(charset)));
         return test::encoded(text, charset);
     };
+    // A declaration longer than any fixed look at the start, naming `charset`, and the document in it.
+    const auto farDeclared = [](const char* charset, const QString& value) {
+        return "<?xml version=\"1.0\"" + QByteArray(300, ' ') + " encoding=\"" + charset + "\"?>\n" +
+               test::encoded(QStringLiteral("<CadastrosContabeis>\n<Nome>%1</Nome>\n</CadastrosContabeis>\n")
+                                 .arg(value),
+                             charset);
+    };
+    // Lines ended by a carriage return alone, as old Mac programs end them.
+    const auto crEnded = [](QByteArray text) { return text.replace('\n', '\r'); };
     const QString outside = QStringLiteral("caractere fora do conjunto Windows-1252");
     const struct {
         const char* name;
@@ -551,6 +560,15 @@ TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
          8},
         {"a byte Windows-1252 lacks, undeclared", {}, {}, "Jos\xE9 \x81", outside, 2, 12},
         {"a byte Windows-1252 lacks, declared", {}, cp1252, "\x8D", outside, 3, 7},
+        // ISO-8859-1 reads these bytes as controls that Windows-1252 has no place for either.
+        {"a byte Windows-1252 lacks, declared ISO-8859-1",
+         {},
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+         "Jos\xE9 \x9D",
+         outside,
+         3,
+         12},
+        {"a reference to a byte Windows-1252 lacks", {}, utf8, "&#x9D;", outside, 3, 7},
         {"numeric references outside", {}, utf8, "&#x4E2D;&#20013;", outside, 3, 7},
         {"references to a name outside", {}, utf8, "&#x141;&#xF3;d&#x17A;", outside, 3, 7},
         {"a reference outside after text", {}, cp1252, "S\xE3o &#x4E2D;", outside, 3, 11},
@@ -570,6 +588,42 @@ TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
          outside,
          2,
          7},
+        {"a declaration longer than 256 bytes naming ISO-8859-5",
+         farDeclared("ISO-8859-5", QStringLiteral("Москва")),
+         {},
+         {},
+         outside,
+         3,
+         7},
+        {"a declaration longer than 256 bytes naming UTF-7",
+         farDeclared("UTF-7", QStringLiteral("Москва")),
+         {},
+         {},
+         outside,
+         3,
+         7},
+        {"lines ended by CR alone",
+         crEnded(utf8 + "<CadastrosContabeis>\n<Nome>\xE2\x86\x92</Nome>\n</CadastrosContabeis>\n"),
+         {},
+         {},
+         outside,
+         3,
+         7},
+        {"lines ended by CR LF and by CR alone",
+         utf8.chopped(1) + "\r\n<CadastrosContabeis>\r<Nome>\xE2\x86\x92</Nome>\r\n</CadastrosContabeis>\r",
+         {},
+         {},
+         outside,
+         3,
+         7},
+        {"UTF-16 with its mark, lines ended by CR alone",
+         "\xFF\xFE" +
+             in("UTF-16LE", QStringLiteral("Ok 中文")).replace(QByteArray("\n\0", 2), QByteArray("\r\0", 2)),
+         {},
+         {},
+         outside,
+         3,
+         10},
         {"an encoding nobody knows",
          {},
          "<?xml version=\"1.0\" encoding=\"x-desconhecida\"?>\n",
@@ -594,6 +648,32 @@ TEST(XmlIntake, TextTheDatabaseWouldAlterIsRefusedWithItsLine) {
          0,
          0,
          QStringLiteral("<Nome>São</Nome>")},
+        // The mark says UTF-8 whatever an editor left in the declaration.
+        {"UTF-8 with its mark, declared ISO-8859-1",
+         bom + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<CadastrosContabeis>\n<Nome>S\xC3\xA3o "
+               "\xC3\xA7\xC3\xA9</Nome>\n</CadastrosContabeis>\n",
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São çé</Nome>")},
+        {"UTF-8 with its mark, declared windows-1252",
+         bom + cp1252 + "<CadastrosContabeis>\n<Nome>S\xC3\xA3o \xE2\x82\xAC</Nome>\n</CadastrosContabeis>\n",
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>São €</Nome>")},
+        {"a declaration longer than 256 bytes naming ISO-8859-15",
+         farDeclared("ISO-8859-15", QStringLiteral("€ Œ")),
+         {},
+         {},
+         {},
+         0,
+         0,
+         QStringLiteral("<Nome>€ Œ</Nome>")},
         {"UTF-8 with its mark, undeclared",
          bom + "<CadastrosContabeis>\n<Nome>S\xC3\xA3o</Nome>\n</CadastrosContabeis>\n",
          {},

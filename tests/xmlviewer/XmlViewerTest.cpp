@@ -96,6 +96,46 @@ TEST(XmlIndex, StatusOfAFileBrokenOnLine12) {
     EXPECT_EQ(good->elements().size(), 11u);
 }
 
+// The viewer reads a file as the loader does: the same causes in Portuguese, the byte-order mark
+// deciding the encoding, lines past what libxml2's nodes hold.
+TEST(XmlIndex, StatusTellsTheCauseAsTheLoaderDoes) {
+    test::TempDir dir;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString reason; // empty: well formed
+        int line;       // where the problem is, or the line (from 1) whose text is `shown`
+        QString shown = {};
+    } cases[] = {
+        {"an empty file", "", QStringLiteral("arquivo vazio"), 1},
+        {"UTF-8 with its mark, declared ISO-8859-1",
+         bom + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a>S\xC3\xA3o</a>\r\n",
+         {},
+         2,
+         QStringLiteral("<a>São</a>")},
+        {"declared UTF-8, written in Windows-1252",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>S\xE3o</a>\r\n",
+         QStringLiteral("texto que não está em UTF-8"), 2},
+        {"a problem past line 65,535", "<a>\n" + QByteArray(70000, '\n') + "<b></c>\n</a>\n",
+         QStringLiteral("o elemento b, aberto na linha 70002, não foi fechado"), 70002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QStringLiteral("a.xml"), c.text);
+        const auto index = opened(dir.file(QStringLiteral("a.xml")));
+        ASSERT_TRUE(index);
+        if (c.reason.isEmpty()) {
+            EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
+            EXPECT_EQ(index->line(c.line - 1), c.shown);
+        } else {
+            ASSERT_TRUE(index->problem());
+            EXPECT_EQ(index->problem()->reason, c.reason);
+            EXPECT_EQ(index->problem()->line, c.line);
+        }
+    }
+}
+
 TEST(XmlIndex, CancelledOpenGivesNothing) {
     test::TempDir dir;
     dir.write(QStringLiteral("a.xml"), "<a><b/></a>");

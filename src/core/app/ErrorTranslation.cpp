@@ -204,6 +204,26 @@ const Rule kRules[] = {
      MessageIcon::Information, true},
 };
 
+// Failures of the engine a user can act on, whatever wrote: the cause, the engine's words after it.
+struct EngineCause {
+    const char16_t* pattern; // in the upper-cased message
+    const char16_t* cause;
+};
+const EngineCause kEngineCauses[] = {
+    // Firebird's words for a page it could not write: the disk under the database is full, or the
+    // file may not grow.
+    {u"I/O ERROR DURING \"WRITE",
+     u"Não foi possível gravar no banco de dados: o disco está cheio ou o arquivo do banco não pode ser "
+     u"gravado."},
+};
+
+std::optional<QString> engineCause(const QString& m, const QString& upper) {
+    for (const EngineCause& known : kEngineCauses)
+        if (upper.contains(QStringView(known.pattern)))
+            return QString::fromUtf16(known.cause) + u"\rDETALHE:"_qs + m;
+    return std::nullopt;
+}
+
 bool matches(const Rule& rule, const QString& m, const QString& upper) {
     const QStringView pattern(rule.pattern);
     switch (rule.test) {
@@ -262,7 +282,13 @@ std::optional<ErrorBox> translateError(ErrorClass errorClass, const QString& mes
             return std::nullopt;
         return ErrorBox{.text = message};
     }
+    if (std::optional<QString> cause = engineCause(message, upper))
+        return ErrorBox{.icon = MessageIcon::Error, .text = *std::move(cause)};
     return ErrorBox{.text = u"O seguinte erro ocorreu...\rErro:"_qs + message};
+}
+
+QString engineRefusal(const QString& message) {
+    return engineCause(message, upperAscii(message)).value_or(message);
 }
 
 std::optional<ErrorBox> translateError(const ErrorDescription& error) {

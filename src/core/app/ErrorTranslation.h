@@ -121,6 +121,10 @@ template <typename Work> bool guarded(UserInteraction& ui, Work&& work) noexcept
     return guarded(handler, std::forward<Work>(work));
 }
 
+// The engine's refusal of a write as the user reads it: the cause in Portuguese and the engine's own
+// words after "DETALHE:" when the translation knows the cause (a full disk), the words alone otherwise.
+QString engineRefusal(const QString& message);
+
 // A line feed and the characters of `text` from `position` (0-based) up to and including the
 // next double quote, or to the end: names the constraint of a server message.
 QString TEXTO_ATE_ASPAS(qsizetype position, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "core/text/Cp1252.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 
 #include <QByteArrayMatcher>
@@ -17,7 +18,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include <iconv.h>
@@ -26,6 +29,7 @@ namespace audesp::xml {
 namespace {
 
 constexpr qint64 kChunk = qint64(1) << 20;
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 // A message box shows this much of a long line, around the problem.
 constexpr int kLineWindow = 120;
 
@@ -103,8 +107,61 @@ QByteArray cp1252ToUtf8(QByteArray bytes) {
     return bytes;
 }
 
+bool isXmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The XML declaration at the start of a text, read as the parser reads it: to its end, however long.
+struct XmlDeclaration {
+    qsizetype end = -1;        // of its "?>"; -1 without a whole declaration
+    qsizetype encodingAt = -1; // of the name of its encoding; -1 when it names none
+    qsizetype encodingLength = 0;
+};
+
+XmlDeclaration xmlDeclaration(const QByteArray& text) {
+    XmlDeclaration found;
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype p = text.startsWith(kUtf8Mark) ? 3 : 0;
+    while (p < size && isXmlBlank(data[p]))
+        ++p;
+    if (!QByteArrayView(data + p, size - p).startsWith("<?xml") || p + 5 >= size || !isXmlBlank(data[p + 5]))
+        return found;
+    for (p += 5;;) {
+        while (p < size && isXmlBlank(data[p]))
+            ++p;
+        if (p + 1 < size && data[p] == '?' && data[p + 1] == '>') {
+            found.end = p;
+            return found;
+        }
+        const qsizetype name = p;
+        while (p < size && (std::isalnum(static_cast<unsigned char>(data[p])) || data[p] == '_' ||
+                            data[p] == '-' || data[p] == '.' || data[p] == ':'))
+            ++p;
+        const QByteArrayView attribute(data + name, p - name);
+        while (p < size && isXmlBlank(data[p]))
+            ++p;
+        if (attribute.isEmpty() || p >= size || data[p] != '=')
+            return found; // malformed: the parser refuses it
+        for (++p; p < size && isXmlBlank(data[p]);)
+            ++p;
+        if (p >= size || (data[p] != '"' && data[p] != '\''))
+            return found;
+        const qsizetype value = p + 1;
+        const auto* close =
+            static_cast<const char*>(std::memchr(data + value, data[p], size_t(size - value)));
+        if (!close)
+            return found;
+        if (attribute == "encoding") {
+            found.encodingAt = value;
+            found.encodingLength = qsizetype(close - data) - value;
+        }
+        p = qsizetype(close - data) + 1;
+    }
+}
+
 bool startsWithUnicodeMark(const QByteArray& bytes) {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+    return bytes.startsWith(kUtf8Mark) || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
            bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
 }
 
@@ -118,6 +175,8 @@ bool undeclaredCp1252(const QByteArray& text) {
 }
 
 TextEncoding encodingOf(const QByteArray& text) {
+    if (text.startsWith(kUtf8Mark))
+        return TextEncoding::Utf8; // the mark decides, whatever the declaration says
     const QString name = declaredEncoding(text).toUpper();
     if (name.isEmpty() && undeclaredCp1252(text))
         return TextEncoding::Cp1252;
@@ -198,6 +257,11 @@ bool blank(const QByteArray& text) {
 }
 
 QString qualified(const xmlChar* prefix, const xmlChar* localName);
+XmlProblem problemAt(const QByteArray& text, qsizetype at, const QString& reason);
+
+QString readerLimits() {
+    return QStringLiteral("o arquivo passa dos limites do leitor de XML");
+}
 
 // The innermost element the parser had opened when it met the error; nothing before the root.
 std::optional<ReadState::OpenElement> innermostOpen(const ReadState& state) {
@@ -205,8 +269,7 @@ std::optional<ReadState::OpenElement> innermostOpen(const ReadState& state) {
         return state.open.back();
     const xmlNode* node = state.ctxt ? state.ctxt->node : nullptr;
     if (node && node->type == XML_ELEMENT_NODE)
-        return ReadState::OpenElement{node->ns ? node->ns->prefix : nullptr, node->name,
-                                      int(xmlGetLineNo(node))};
+        return ReadState::OpenElement{node->ns ? node->ns->prefix : nullptr, node->name, elementLine(node)};
     return std::nullopt;
 }
 
@@ -227,6 +290,23 @@ std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& stat
             .arg(open->line);
     };
     switch (error->code) {
+    case XML_ERR_INVALID_CHAR:
+        // libxml2 gives the bytes it could not read as UTF-8; a character XML forbids, only words.
+        if (error->str1)
+            return {QStringLiteral("texto que não está em UTF-8"), words};
+        return {QStringLiteral("caractere que o XML não admite"), words};
+    case XML_ERR_INVALID_ENCODING:
+        return {QStringLiteral("a codificação declarada não é a do texto"), words};
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_UNKNOWN_ENCODING:
+        if (error->str1)
+            return {QStringLiteral("codificação \"%1\" desconhecida")
+                        .arg(QString::fromUtf8(error->str1).trimmed()),
+                    words};
+        break;
+    case XML_ERR_INTERNAL_ERROR: // a token past 10 MB, elements nested too deep
+    case XML_ERR_NAME_TOO_LONG:
+        return {readerLimits(), words};
     case XML_ERR_DOCUMENT_START:
     case XML_ERR_DOCUMENT_EMPTY:
     case XML_ERR_DOCUMENT_END:
@@ -248,7 +328,25 @@ std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& stat
     const xmlParserInput* input = state.ctxt ? state.ctxt->input : nullptr;
     if (state.lastChunk && input && input->cur >= input->end)
         return {QStringLiteral("fim inesperado do arquivo"), words};
+    // Short of the end, an attribute value is left unfinished only by the parser's limit on its length.
+    if (error->code == XML_ERR_ATTRIBUTE_NOT_FINISHED)
+        return {readerLimits(), words};
     return {words, {}};
+}
+
+// The first byte of a text declared US-ASCII that is not ASCII; the parser stops reading there and
+// blames whatever it finds open then.
+std::optional<qsizetype> outsideDeclaredAscii(const QByteArray& text) {
+    if (text.startsWith(kUtf8Mark))
+        return std::nullopt; // read as UTF-8
+    const QString declared = declaredEncoding(text);
+    if (declared.compare(QLatin1String("US-ASCII"), Qt::CaseInsensitive) != 0 &&
+        declared.compare(QLatin1String("ASCII"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
+    const auto* end = begin + text.size();
+    const auto* found = std::find_if(begin, end, [](unsigned char c) { return c >= 0x80; });
+    return found == end ? std::nullopt : std::optional<qsizetype>(found - begin);
 }
 
 void ReadState::recordError(const xmlError* error) {
@@ -257,6 +355,14 @@ void ReadState::recordError(const xmlError* error) {
     if (!error) {
         record(0, 0, reasonOf(nullptr));
         return;
+    }
+    if (const std::optional<qsizetype> at = outsideDeclaredAscii(*text)) {
+        const XmlProblem placed =
+            problemAt(*text, *at, QStringLiteral("texto que não está em %1").arg(declaredEncoding(*text)));
+        if (error->line >= placed.line) {
+            record(placed.line, placed.column, placed.reason, reasonOf(error));
+            return;
+        }
     }
     const auto [reason, detail] = causeOf(error, *this);
     record(error->line, error->int2, reason, detail);
@@ -280,6 +386,17 @@ void onValidityError(void* data, XmlErrorArg error) {
 // The document type declaration is refused at its name, before its internal subset is read.
 void onStreamDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     static_cast<ReadState*>(data)->recordHere(QString::fromUtf8(kDoctypeRefused));
+}
+
+// The tree's elements past line 65,535 keep their exact line, which libxml2's node cannot hold.
+void onTreeElementStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                        int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                        const xmlChar** attributes) {
+    xmlSAX2StartElementNs(data, localName, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                          attributes);
+    const auto* ctxt = static_cast<xmlParserCtxt*>(data);
+    if (ctxt->node && ctxt->input && ctxt->input->line >= std::numeric_limits<unsigned short>::max())
+        setElementLine(ctxt->node, ctxt->input->line);
 }
 
 void onTreeDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -402,14 +519,16 @@ XmlRefused::XmlRefused(XmlProblem problem)
       m_problem(std::move(problem)) {}
 
 QString declaredEncoding(const QByteArray& text) {
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QByteArray head = text.startsWith("\xEF\xBB\xBF") ? text.mid(3, 256) : text.left(256);
-    const auto match = declaration.match(QString::fromLatin1(head));
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+    const XmlDeclaration declaration = xmlDeclaration(text);
+    return declaration.encodingAt < 0
+               ? QString()
+               : QString::fromLatin1(text.mid(declaration.encodingAt, declaration.encodingLength)).trimmed();
 }
 
 const char* parserEncoding(const QByteArray& text) {
+    // libxml2 would read a marked text as its declaration says.
+    if (text.startsWith(kUtf8Mark))
+        return "UTF-8";
     return undeclaredCp1252(text) ? "windows-1252" : nullptr;
 }
 
@@ -565,16 +684,30 @@ bool namesWideEncoding(const QString& declared) {
 
 // Makes the declaration name `encoding`, adding one where the text has none; the lines stay.
 void declareEncoding(QByteArray& bytes, const QByteArray& encoding) {
-    static const QRegularExpression named(
-        QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    static const QRegularExpression unnamed(QStringLiteral("^\\s*<\\?xml\\b[^>]*?(\\s*\\?>)"));
-    const QString head = QString::fromLatin1(bytes.left(256));
-    if (const auto match = named.match(head); match.hasMatch())
-        bytes.replace(match.capturedStart(1), match.capturedLength(1), encoding);
-    else if (const auto bare = unnamed.match(head); bare.hasMatch())
-        bytes.insert(bare.capturedStart(1), " encoding=\"" + encoding + '"');
-    else
+    const XmlDeclaration declaration = xmlDeclaration(bytes);
+    if (declaration.encodingAt >= 0) {
+        bytes.replace(declaration.encodingAt, declaration.encodingLength, encoding);
+    } else if (declaration.end >= 0) {
+        qsizetype at = declaration.end;
+        while (isXmlBlank(bytes.at(at - 1)))
+            --at;
+        bytes.insert(at, " encoding=\"" + encoding + '"');
+    } else {
         bytes.prepend("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>");
+    }
+}
+
+// A carriage return alone ends a line as XML reads it, and becomes the line feed the parser reads it
+// as; libxml2 counts line feeds only. Where it stands: the text keeps its size.
+void endLinesWithLineFeeds(QByteArray& bytes) {
+    qsizetype at = bytes.indexOf('\r');
+    if (at < 0)
+        return;
+    char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (; at >= 0; at = bytes.indexOf('\r', at + 1))
+        if (at + 1 == size || data[at + 1] != '\n')
+            data[at] = '\n';
 }
 
 struct IconvClose {
@@ -603,6 +736,7 @@ void convertToCp1252(QByteArray& bytes, const QString& charset) {
     int line = 1;
     int column = 0;
     bool first = true;
+    bool afterCr = false;    // a line feed right after it ends no other line
     std::size_t pending = 0; // the start of a character the last piece cut
     const auto refuse = [&](const QString& reason, int at, const QString& shown) {
         const qsizetype from = std::max(lineStart, written - kLineWindow);
@@ -627,13 +761,16 @@ void convertToCp1252(QByteArray& bytes, const QString& charset) {
                 const auto c = char32_t(qFromLittleEndian(out[i]));
                 if (std::exchange(first, false) && c == 0xFEFF)
                     continue; // the byte-order mark
-                if (c == U'\n') {
-                    data[written++] = '\n';
+                if (c == U'\n' || c == U'\r') {
+                    data[written++] = char(c);
                     lineStart = written;
-                    ++line;
+                    if (!(c == U'\n' && afterCr))
+                        ++line;
+                    afterCr = c == U'\r';
                     column = 0;
                     continue;
                 }
+                afterCr = false;
                 ++column;
                 char byte = 0;
                 if (!cp1252Byte(c, byte))
@@ -674,8 +811,14 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
         } else if (*p == '&' && p - begin >= literalEnd && numericReference(p, end, c) && !inCp1252(c)) {
             return problemAt(bytes, p - begin, outside);
         }
-        if (*p < 0x80 || encoding == TextEncoding::Latin1)
+        if (*p < 0x80)
             continue;
+        // ISO-8859-1 reads the bytes Windows-1252 leaves undefined as controls it lacks as well.
+        if (encoding == TextEncoding::Latin1) {
+            if (*p < 0xA0 && kCp1252High[*p - 0x80] == 0)
+                return problemAt(bytes, p - begin, outside);
+            continue;
+        }
         const int length = utf8Sequence(p, end, c);
         if (encoding == TextEncoding::Cp1252) {
             // Read as Windows-1252 without a declaration, a well-formed UTF-8 sequence says that two
@@ -712,9 +855,14 @@ void openRegularFile(QFile& file, const QString& path) {
 }
 
 QByteArray intakeText(QByteArray bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3); // the mark says UTF-8, as the text does without it
-    if (const char* wide = wideEncoding(bytes)) {
+    if (bytes.startsWith(kUtf8Mark)) {
+        // An editor saving "UTF-8 with BOM" keeps the old declaration: the mark says how it wrote.
+        bytes.remove(0, 3);
+        const QString declared = declaredEncoding(bytes);
+        if (!declared.isEmpty() && declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
+            declared.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+            declareEncoding(bytes, "UTF-8");
+    } else if (const char* wide = wideEncoding(bytes)) {
         convertToCp1252(bytes, QString::fromLatin1(wide));
     } else if (const QString declared = declaredEncoding(bytes); namesWideEncoding(declared)) {
         // Single bytes under a UTF-16 label, as some programs write them: what they are, said so.
@@ -722,6 +870,7 @@ QByteArray intakeText(QByteArray bytes) {
     } else if (!readAsWritten(declared)) {
         convertToCp1252(bytes, declared);
     }
+    endLinesWithLineFeeds(bytes);
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
         throw XmlRefused(*problem);
     return bytes;
@@ -840,6 +989,59 @@ QString lineText(const QByteArray& text, int line, int column) {
     return decoded;
 }
 
+int elementLine(const xmlNode* node) {
+    if (node->line == std::numeric_limits<unsigned short>::max() && node->psvi)
+        return int(reinterpret_cast<std::intptr_t>(node->psvi));
+    return int(xmlGetLineNo(node));
+}
+
+void setElementLine(xmlNode* node, int line) {
+    node->psvi = reinterpret_cast<void*>(std::intptr_t(line));
+}
+
+int StartTagLines::lineOf(qint64 ordinal) {
+    if (ordinal < m_next) { // asked again from the start
+        m_at = 0;
+        m_next = 0;
+        m_counted = 0;
+        m_line = 1;
+    }
+    const char* data = m_text.constData();
+    const qsizetype size = m_text.size();
+    const auto past = [&](qsizetype from, const char* end) {
+        const qsizetype at = m_text.indexOf(end, from);
+        return at < 0 ? size : at + qsizetype(std::strlen(end));
+    };
+    while (m_at < size) {
+        const auto* found = static_cast<const char*>(std::memchr(data + m_at, '<', size_t(size - m_at)));
+        if (!found)
+            break;
+        const qsizetype p = found - data;
+        const QByteArrayView rest(found, size - p);
+        if (rest.startsWith("<!--")) {
+            m_at = past(p + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            m_at = past(p + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            m_at = past(p + 2, "?>");
+        } else if (rest.startsWith("<!") || rest.startsWith("</")) {
+            m_at = past(p + 2, ">");
+        } else {
+            const qsizetype end = startTagEnd(m_text, p);
+            if (end < 0)
+                break;
+            m_at = end + 1;
+            if (m_next++ == ordinal) {
+                m_line += int(std::count(data + m_counted, data + end, '\n'));
+                m_counted = end;
+                return m_line;
+            }
+        }
+    }
+    m_at = size;
+    return 0;
+}
+
 XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     if (auto doctype = findDoctype(text))
         throw XmlRefused(*doctype);
@@ -854,6 +1056,7 @@ XmlDocPtr parseXmlTree(const QByteArray& text, const char* encoding) {
     ctxt->_private = &state;
     ctxt->sax->serror = onParserError;
     ctxt->sax->internalSubset = onTreeDoctype;
+    ctxt->sax->startElementNs = onTreeElementStart;
     XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.constData(), int(text.size()), nullptr,
                                     encoding ? encoding : parserEncoding(text), kSafeParseOptions));
     if (state.problem)

@@ -20,7 +20,9 @@
 // before parsing, so no entity can be declared at all.
 namespace audesp::xml {
 
-inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Line numbers past 65,535 stay numbers: libxml2 caps them otherwise.
+inline constexpr int kSafeParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
 
 // What libxml2's structured error handlers receive (const from 2.12 on).
 #if LIBXML_VERSION >= 21200
@@ -89,7 +91,8 @@ private:
     XmlProblem m_problem;
 };
 
-// The encoding named by the XML declaration at the start of `text`; empty when there is none.
+// The encoding named by the XML declaration at the start of `text`, read to its end however long it
+// is, as the parser reads it; empty when there is none.
 QString declaredEncoding(const QByteArray& text);
 
 // A text without encoding declaration that is not valid UTF-8 was written in Windows-1252: it
@@ -98,11 +101,13 @@ QString declaredEncoding(const QByteArray& text);
 QByteArray parserText(QByteArray bytes);
 
 // The encoding to hand the parser for `text`: Windows-1252 for a text without encoding declaration
-// that is not UTF-8, null when the text tells the parser itself.
+// that is not UTF-8, UTF-8 for a text that starts with its byte-order mark (the mark decides, whatever
+// the declaration says), null when the text tells the parser itself.
 const char* parserEncoding(const QByteArray& text);
 
 // Where the text would not be stored as written: a character Windows-1252 (the databases' character
-// set) lacks, written as bytes or as a numeric reference, or, without encoding declaration, UTF-8
+// set) lacks, written as bytes or as a numeric reference (the five bytes Windows-1252 leaves
+// undefined among them, in any single-byte character set), or, without encoding declaration, UTF-8
 // mixed with Windows-1252 bytes. Nothing when the text can be taken as it is.
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
 
@@ -111,12 +116,14 @@ std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes);
 // took the file's place after it was looked at. Throws XmlReadError.
 void openRegularFile(QFile& file, const QString& path);
 
-// The text of a file as the intake keeps it. A UTF-8 byte-order mark goes, as the text says UTF-8
-// without it. A text in UTF-16 or UTF-32, or declaring a character set other than UTF-8, ISO-8859-1
-// and Windows-1252, becomes Windows-1252 where it stands (its lines as they were) and is declared
-// so; single bytes labelled UTF-16 or UTF-32 are declared as what they are. Throws XmlRefused,
-// naming line and column, at the first character Windows-1252 lacks, however it is written
-// (textEncodingProblem()), and for a text its character set cannot read.
+// The text of a file as the intake keeps it. A UTF-8 byte-order mark goes and the text is declared
+// UTF-8, whatever an editor left in its declaration: the mark says how it was written. A text in
+// UTF-16 or UTF-32, or declaring a character set other than UTF-8, ISO-8859-1 and Windows-1252,
+// becomes Windows-1252 where it stands (its lines as they were) and is declared so; single bytes
+// labelled UTF-16 or UTF-32 are declared as what they are. A carriage return that ends a line alone
+// becomes a line feed, so that the parser, which counts line feeds only, counts its lines as the
+// checks here do. Throws XmlRefused, naming line and column, at the first character Windows-1252
+// lacks, however it is written (textEncodingProblem()), and for a text its character set cannot read.
 QByteArray intakeText(QByteArray bytes);
 
 // The file's bytes as intakeText() keeps them: an undeclared Windows-1252 text stays so, and the
@@ -144,6 +151,29 @@ std::optional<XmlProblem> findDoctype(const QByteArray& text);
 // Line `line` (from 1, lines ending at LF as libxml2 counts them) decoded as the text declares,
 // shortened around `column` when it is long; empty past the end.
 QString lineText(const QByteArray& text, int line, int column = 0);
+
+// The line of element `node` as the parser counts it. libxml2's node holds lines up to 65,535 only;
+// past them, the line setElementLine() gave it, else libxml2's guess from the text the element holds.
+int elementLine(const xmlNode* node);
+// Gives element `node` its line past 65,535 (kept in its PSVI field, which nothing else uses here).
+void setElementLine(xmlNode* node, int line);
+
+// The lines of the start tags of a well-formed text, in document order, each the line where the tag
+// ends (where the parser gives an element its line): for elements past line 65,535. Ordinals asked
+// in increasing order are found in one pass over the text, which must outlive the reader.
+class StartTagLines {
+public:
+    explicit StartTagLines(const QByteArray& text) : m_text(text) {}
+    // The line of the start tag of element `ordinal` (from 0, in document order); 0 past the last.
+    int lineOf(qint64 ordinal);
+
+private:
+    const QByteArray& m_text;
+    qsizetype m_at = 0;      // where the next start tag is looked for
+    qint64 m_next = 0;       // the ordinal of that start tag
+    qsizetype m_counted = 0; // lines are counted up to here
+    int m_line = 1;
+};
 
 struct XmlDocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }

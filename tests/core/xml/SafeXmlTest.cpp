@@ -1,6 +1,7 @@
 #include "core/xml/SafeXml.h"
 
 #include "support/CountingEntityLoader.h"
+#include "support/PrintQt.h"
 #include "support/TempDir.h"
 
 #include <QStringEncoder>
@@ -47,6 +48,10 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>", QStringLiteral("ç")},
         {"UTF-8 byte order mark", "\xEF\xBB\xBF<a>\xC3\xA7</a>", "\xEF\xBB\xBF<a>\xC3\xA7</a>",
          QStringLiteral("ç")},
+        // The mark says UTF-8 whatever an editor left in the declaration.
+        {"UTF-8 byte order mark, declared ISO-8859-1",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA7</a>",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA7</a>", QStringLiteral("ç")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,6 +67,7 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
         EXPECT_FALSE(readXmlStream(c.input, options).problem);
         EXPECT_EQ(streamed, c.content);
         EXPECT_EQ(decodeXmlText(c.input), decodeXmlText(bytes));
+        EXPECT_TRUE(decodeXmlText(c.input).contains(QStringLiteral("<a>") + c.content));
     }
 }
 
@@ -141,11 +147,15 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
     const QString vazio = QStringLiteral("arquivo vazio");
     const QString naoXml = QStringLiteral("o arquivo não é um documento XML");
     const QString fim = QStringLiteral("fim inesperado do arquivo");
+    const QString foraDoLimite = QStringLiteral("o arquivo passa dos limites do leitor de XML");
+    const QString naoAdmitido = QStringLiteral("caractere que o XML não admite");
     struct Case {
         const char* what;
         QByteArray text;
         QString reason;
         QString detail; // of the streaming read; null: any
+        int line = 0;   // where the streaming read places it; 0: anywhere
+        int column = 0;
     };
     const Case cases[] = {
         {"an empty file", "", vazio, QString("")},
@@ -156,6 +166,8 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
          QStringLiteral("o elemento a, aberto na linha 1, não foi fechado"), QString("")},
         {"an inner element left open", "<a>\n<gen:b xmlns:gen=\"urn:g\">1\n",
          QStringLiteral("o elemento gen:b, aberto na linha 2, não foi fechado"), QString("")},
+        {"an element left open past line 65,535", "<a>" + QByteArray(70000, '\n') + "<b>1\n",
+         QStringLiteral("o elemento b, aberto na linha 70001, não foi fechado"), QString("")},
         {"an element closed by another's end tag", "<a>\n<b>1</c>\n</a>\n",
          QStringLiteral("o elemento b, aberto na linha 2, não foi fechado"),
          QStringLiteral("Opening and ending tag mismatch: b line 2 and c")},
@@ -165,6 +177,27 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
         {"cut inside an end tag", "<a><b>1</b></a", fim, QStringLiteral("expected '>'")},
         {"text after the root", "<a/>\nx", QStringLiteral("há conteúdo depois do fim do documento"),
          QStringLiteral("Extra content at the end of the document")},
+        {"declared UTF-8, written in Windows-1252",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n<b>S\xE3o</b>\n</a>\n",
+         QStringLiteral("texto que não está em UTF-8"),
+         QStringLiteral("Input is not proper UTF-8, indicate encoding !\nBytes: 0xE3 0x6F 0x3C 0x2F"), 3, 5},
+        // The parser stops reading at the byte and blames whatever it finds open then.
+        {"declared US-ASCII, a byte outside it",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\n<b>S\xE3o</b>\n</a>\n",
+         QStringLiteral("texto que não está em US-ASCII"),
+         {},
+         3,
+         5},
+        {"a NUL byte", QByteArray("<a>\n<b>x\0y</b>\n</a>\n", 20), naoAdmitido,
+         QStringLiteral("Char 0x0 out of allowed range"), 2, 5},
+        {"a reference to NUL", "<a>\n<b>x&#0;y</b>\n</a>\n", naoAdmitido,
+         QStringLiteral("xmlParseCharRef: invalid xmlChar value 0"), 2},
+        {"an attribute of 11 MB", "<a x=\"" + QByteArray(11 * 1024 * 1024, 'y') + "\"/>", foraDoLimite,
+         QStringLiteral("internal error: Huge input lookup")},
+        {"a long UTF-16 declaration over UTF-8",
+         "<?xml version=\"1.0\"" + QByteArray(300, ' ') + " encoding=\"UTF-16\"?>\n<a>S\xC3\xA3o</a>\n",
+         QStringLiteral("a codificação declarada não é a do texto"),
+         QStringLiteral("Document labelled UTF-16 but has UTF-8 content"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +206,12 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
         EXPECT_EQ(read.problem->reason, c.reason);
         if (!c.detail.isNull()) {
             EXPECT_EQ(read.problem->detail, c.detail);
+        }
+        if (c.line > 0) {
+            EXPECT_EQ(read.problem->line, c.line);
+        }
+        if (c.column > 0) {
+            EXPECT_EQ(read.problem->column, c.column);
         }
         EXPECT_EQ(treeRefusal(c.text).reason, c.reason);
     }
