@@ -2,6 +2,7 @@
 #include "core/settings/FileWrite.h"
 #include "core/text/Cp1252.h"
 #include "support/FileConditions.h"
+#include "support/KillPoints.h"
 #include "support/PrintQt.h"
 #include "support/TempDir.h"
 
@@ -12,9 +13,11 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 using namespace audesp;
 
@@ -81,7 +84,9 @@ TEST(IniFile, MissingFileSectionOrKeyReadsAsTheDefault) {
 
 // Every refused write leaves the file byte for byte as it was and says why.
 TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
-    enum class Condition { None, Unreadable, NearlyFullDisk, FullDisk };
+    // The last two: a folder that takes no new files, and no folder of the user's own where the
+    // copy that makes writing in place safe could be kept.
+    enum class Condition { None, Unreadable, NearlyFullDisk, FullDisk, NoUserFolder, UserFolderRefuses };
     const struct {
         const char* name;
         Condition condition;
@@ -111,6 +116,10 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
          QString()},
         {"NUL in a value", Condition::None, QStringLiteral("C:\\x") + QChar(0) + QStringLiteral("y"),
          "caractere nulo"},
+        {"read-only folder, no user folder", Condition::NoUserFolder, QStringLiteral("C:\\Novo\\"),
+         "não aceita arquivos novos (Permissão negada) e não há pasta do usuário"},
+        {"read-only folder, user folder not made", Condition::UserFolderRefuses, QStringLiteral("C:\\Novo\\"),
+         "/dev/null/Quarvelo/DURV_8"},
     };
     // The last line is longer than the writer's buffer and has no line end, so it goes out in a
     // single write of its own that the file-size limit cuts short.
@@ -123,12 +132,25 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
         if (c.condition == Condition::Unreadable) {
             ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0200), 0);
         }
+        const bool readOnlyFolder =
+            c.condition == Condition::NoUserFolder || c.condition == Condition::UserFolderRefuses;
+        if (readOnlyFolder) {
+            ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+        }
         QString message;
         try {
             std::optional<test::PermissionBitsHold> bits;
             std::optional<test::FileSizeLimit> limit;
-            if (c.condition == Condition::Unreadable)
+            std::optional<test::ScopedEnv> config;
+            std::optional<test::ScopedEnv> home;
+            if (c.condition == Condition::Unreadable || readOnlyFolder)
                 bits.emplace();
+            if (c.condition == Condition::NoUserFolder) {
+                config.emplace("XDG_CONFIG_HOME", QString());
+                home.emplace("HOME", QString());
+            }
+            if (c.condition == Condition::UserFolderRefuses)
+                config.emplace("XDG_CONFIG_HOME", QStringLiteral("/dev/null"));
             if (c.condition == Condition::NearlyFullDisk)
                 limit.emplace(20000);
             if (c.condition == Condition::FullDisk)
@@ -141,6 +163,7 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.told))) << message.toStdString();
         EXPECT_TRUE(message.contains(path)) << message.toStdString();
         chmod(QFile::encodeName(path).constData(), 0644);
+        chmod(QFile::encodeName(dir.path()).constData(), 0755);
         EXPECT_EQ(dir.read("AUDESP.INI"), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"AUDESP.INI"});
     }
@@ -150,6 +173,8 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
 // in place and stays theirs, with its mode.
 TEST(IniFile, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
     test::TempDir dir;
+    test::TempDir config;
+    test::ScopedEnv xdg("XDG_CONFIG_HOME", config.path());
     const QString path = dir.file("AUDESP.INI");
     dir.write("AUDESP.INI", kAudesp);
     const QByteArray file = QFile::encodeName(path);
@@ -173,6 +198,186 @@ TEST(IniFile, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// kAudesp followed by a section of file names long enough to make it about `bytes` long.
+QByteArray audespOfSize(qsizetype bytes) {
+    QByteArray text = kAudesp + "[ARQUIVOS]\r\n";
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "ARQ" + QByteArray::number(i) + "=C:\\Audesp\\2014\\BALANCETE_" + QByteArray::number(i) +
+                ".XML\r\n";
+    return text;
+}
+
+// Where a text that should be one of two first departs from each, for a readable failure.
+std::string departures(const QByteArray& seen, const QByteArray& a, const QByteArray& b) {
+    const auto from = [&](const QByteArray& other) {
+        qsizetype i = 0;
+        while (i < seen.size() && i < other.size() && seen[i] == other[i])
+            ++i;
+        return QByteArray::number(i);
+    };
+    return ("size " + QByteArray::number(seen.size()) + ", departs from the old text at " + from(a) +
+            " and from the new at " + from(b))
+        .toStdString();
+}
+
+// An AUDESP.INI its user may write, in a folder that takes no new files or one that does, the
+// user's own folder elsewhere; a write to it that one byte shortens early on, so that every later
+// byte moves.
+class KillableWrite {
+public:
+    KillableWrite(qsizetype size, bool folderTakesFiles)
+        : m_folderTakesFiles(folderTakesFiles), m_path(m_dir.file("AUDESP.INI")), m_old(audespOfSize(size)),
+          m_fresh(QByteArray(m_old).replace("SIAFI_ITEM=12\r\n", "SIAFI_ITEM=7\r\n")) {}
+    ~KillableWrite() { chmod(QFile::encodeName(m_dir.path()).constData(), 0755); }
+
+    const QString& path() const { return m_path; }
+    const QByteArray& old() const { return m_old; }
+    const QByteArray& fresh() const { return m_fresh; }
+    QByteArray onDisk() const { return m_dir.read("AUDESP.INI"); }
+    std::function<void()> write() const {
+        return [path = m_path] { IniFile::write(path, "12345678000190", "SIAFI_ITEM", "7"); };
+    }
+
+    // Every run from the same start, the user's folder not yet made, so that the calls count alike.
+    void reset() const {
+        const QByteArray folder = QFile::encodeName(m_dir.path());
+        if (!QDir(m_config.file("Quarvelo")).removeRecursively() || chmod(folder.constData(), 0755) != 0)
+            throw std::runtime_error("cannot reset");
+        m_dir.write("AUDESP.INI", m_old);
+        if (chmod(QFile::encodeName(m_path).constData(), 0666) != 0 ||
+            (!m_folderTakesFiles && chmod(folder.constData(), 0555) != 0))
+            throw std::runtime_error("cannot reset");
+    }
+
+    // The index among `calls` of the one that writes the new text over the file.
+    std::size_t writingOfTheNewText(const std::vector<test::FileCall>& calls) const {
+        std::size_t i = 0;
+        while (i < calls.size() && !(calls[i].write && calls[i].length == std::size_t(m_fresh.size())))
+            ++i;
+        return i;
+    }
+
+private:
+    test::TempDir m_dir;
+    test::TempDir m_config;
+    test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
+    bool m_folderTakesFiles;
+    QString m_path;
+    QByteArray m_old;
+    QByteArray m_fresh;
+};
+
+// A write killed at any point leaves the next reader and the next writer the old text or the new
+// one, whole: never a new head on the old rest, nor the old tail after the new text. A file whose
+// folder takes no new files is written over in place, the same file kept; a large one as well.
+TEST(IniFile, WriteKilledAtAnyPointLeavesOneWholeVersion) {
+    if (!test::killPointsSupported())
+        GTEST_SKIP() << "this machine's system calls cannot be stopped by a test";
+    const struct {
+        const char* name;
+        qsizetype size;
+        bool folderTakesFiles;
+        // Every file call, and writes stopped after one byte, half and all but one; or, to keep a
+        // large file quick, only the calls from the writing of the new text on, and half of it.
+        bool everyCall = true;
+    } cases[] = {
+        {"10 KB, read-only folder", 10 * 1024, false},
+        {"6.9 MB, read-only folder", 6900 * 1024, false, false},
+        {"10 KB, writable folder", 10 * 1024, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KillableWrite file(c.size, c.folderTakesFiles);
+        test::TempDir scratch;
+        const auto nextWrite = [](const QString& path) {
+            IniFile::write(path, "PATH", "XSDOFICIAL", "D:\\xsd");
+        };
+        const auto afterNextWrite = [&](const QByteArray& text) {
+            scratch.write("AUDESP.INI", text);
+            nextWrite(scratch.file("AUDESP.INI"));
+            return scratch.read("AUDESP.INI");
+        };
+        const QByteArray afterOld = afterNextWrite(file.old());
+        const QByteArray afterFresh = afterNextWrite(file.fresh());
+        test::PermissionBitsHold bits;
+
+        file.reset();
+        const std::vector<test::FileCall> calls = test::fileCalls(file.write());
+        ASSERT_EQ(file.onDisk(), file.fresh());
+        std::vector<test::KillPoint> points;
+        for (std::size_t i = c.everyCall ? 0 : file.writingOfTheNewText(calls); i < calls.size(); ++i) {
+            points.push_back({i, std::nullopt});
+            const std::size_t length = calls[i].length;
+            if (calls[i].write)
+                for (const std::size_t part : {std::size_t(1), length / 2, length - 1})
+                    if (part > 0 && part < length && (c.everyCall || part == length / 2))
+                        points.push_back({i, part});
+        }
+        for (const test::KillPoint& point : points) {
+            SCOPED_TRACE(testing::Message()
+                         << "killed at file call " << point.call << " after "
+                         << (point.written ? std::to_string(*point.written) + " bytes" : "none"));
+            file.reset();
+            ASSERT_TRUE(test::runKilled(file.write(), point));
+            const QString item = IniFile::read(file.path(), "12345678000190", "SIAFI_ITEM");
+            const QByteArray seen = file.onDisk();
+            EXPECT_TRUE(seen == file.old() || seen == file.fresh())
+                << departures(seen, file.old(), file.fresh());
+            EXPECT_EQ(item, QString::fromLatin1(seen == file.fresh() ? "7" : "12"));
+            nextWrite(file.path());
+            const QByteArray after = file.onDisk();
+            EXPECT_TRUE(after == afterOld || after == afterFresh) << departures(after, afterOld, afterFresh);
+        }
+    }
+}
+
+// What a killed in-place write kept is used only on the file it left part written: a file
+// written whole since by another program stays as that program wrote it; a part-written file that
+// can no longer be written is told as unreadable, and no write goes over it.
+TEST(IniFile, KilledWriteIsUndoneOnlyOnTheFileItLeftPartWritten) {
+    if (!test::killPointsSupported())
+        GTEST_SKIP() << "this machine's system calls cannot be stopped by a test";
+    const KillableWrite file(10 * 1024, false);
+    test::PermissionBitsHold bits;
+    file.reset();
+    const std::size_t writing = file.writingOfTheNewText(test::fileCalls(file.write()));
+    const QByteArray file8 = QFile::encodeName(file.path());
+
+    // Killed before the file was touched; then another program writes it whole.
+    file.reset();
+    ASSERT_TRUE(test::runKilled(file.write(), {writing, std::nullopt}));
+    QByteArray theirs = file.old();
+    theirs.replace("DIR2014=", "DIR2015=");
+    QFile other(file.path());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    ASSERT_EQ(other.write(theirs), theirs.size());
+    other.close();
+    EXPECT_EQ(IniFile::read(file.path(), "12345678000190", "DIR2015"), "C:\\Saida, Audesp\\2014\\");
+    EXPECT_EQ(file.onDisk(), theirs);
+
+    // Killed half way through; then the file is made read-only.
+    file.reset();
+    ASSERT_TRUE(test::runKilled(file.write(), {writing, std::size_t(file.fresh().size() / 2)}));
+    const QByteArray torn = file.onDisk();
+    ASSERT_NE(torn, file.old());
+    ASSERT_NE(torn, file.fresh());
+    ASSERT_EQ(chmod(file8.constData(), 0444), 0);
+    EXPECT_EQ(IniFile::read(file.path(), "12345678000190", "SIAFI_ITEM", "nenhum"), "nenhum");
+    try {
+        IniFile::write(file.path(), "PATH", "X", "1");
+        ADD_FAILURE() << "written";
+    } catch (const IniFileError& e) {
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).contains(QStringLiteral("o texto anterior não pôde ser reposto")))
+            << e.what();
+    }
+    EXPECT_EQ(file.onDisk(), torn);
+    // Writable again, the next reader puts the old text back.
+    ASSERT_EQ(chmod(file8.constData(), 0666), 0);
+    EXPECT_EQ(IniFile::read(file.path(), "12345678000190", "SIAFI_ITEM"), "12");
+    EXPECT_EQ(file.onDisk(), file.old());
 }
 
 TEST(IniFile, FileNamesMatchWithoutRegardToCase) {

@@ -1,7 +1,9 @@
 #include "core/settings/FileWrite.h"
 
+#include "core/settings/SuiteFolders.h"
 #include "core/text/SystemError.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +51,9 @@ int writeAll(int fd, const QByteArray& bytes) {
 // every byte is on disk: a failure at any point leaves the target as it was.
 class ReplacingFile {
 public:
-    explicit ReplacingFile(const QString& target) : m_target(target) {}
+    // `mode`: the new file's permissions; by default the target's, when it exists.
+    explicit ReplacingFile(const QString& target, std::optional<mode_t> mode = std::nullopt)
+        : m_target(target), m_mode(mode) {}
     ~ReplacingFile() {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -93,7 +99,9 @@ private:
             if (m_fd >= 0)
                 m_temp = temp;
         }
-        if (replacing)
+        if (m_mode)
+            (void)::fchmod(m_fd, *m_mode);
+        else if (replacing)
             (void)::fchmod(m_fd, existing.st_mode & 07777);
         return 0;
     }
@@ -103,11 +111,217 @@ private:
     }
 
     QString m_target;
+    std::optional<mode_t> m_mode;
     QByteArray m_temp;
     int m_fd = -1;
 };
 
+// --- Writing over a file in place, with a kept copy ---
+//
+// Overwriting a file cannot be one step: a kill part way leaves a new head on the old rest, or the
+// old tail after the new text. So the old and the new text go first, whole and synced, into a copy
+// in the user's own folder (a place no other user can fill); it goes once the file is whole. Who
+// next reads the file finds the copy and, when the file is what a stopped write leaves, puts the
+// old text back: a write counts once it is complete, as a failed one that told the user so. Other
+// runs never see a file part written: the writer holds an exclusive lock, readers a shared one.
+
+constexpr char kCopyStart[] = "audesp overwrite 1\n";
+
+struct KeptCopy {
+    QByteArray old;
+    QByteArray fresh;
+};
+
+// The kept copy of a write over `path` (of the canonical path, so that every name of the file
+// finds it); empty when the user has no folder of their own.
+QString keptCopyPath(const QString& path) {
+    const QString folder = perUserFolder();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (folder.isEmpty() || canonical.isEmpty())
+        return {};
+    const QByteArray key =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return folder + QFileInfo(canonical).fileName() + QLatin1String(kTemporaryMarker) + QLatin1String(key) +
+           QStringLiteral(".copia");
+}
+
+QByteArray copyHeader(const QString& path, const KeptCopy& copy) {
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    hash.addData(copy.old);
+    hash.addData(copy.fresh);
+    return kCopyStart + QFileInfo(path).canonicalFilePath().toUtf8() + '\n' +
+           QByteArray::number(copy.old.size()) + ' ' + QByteArray::number(copy.fresh.size()) + ' ' +
+           hash.result().toHex() + '\n';
+}
+
+// The kept copy at `copyPath` when it is whole and of `path`.
+std::optional<KeptCopy> readKeptCopy(const QString& copyPath, const QString& path) {
+    QFile file(copyPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = file.readAll();
+    const qsizetype pathEnd = all.indexOf('\n', qsizetype(sizeof kCopyStart) - 1);
+    const qsizetype sizesEnd = pathEnd < 0 ? -1 : all.indexOf('\n', pathEnd + 1);
+    if (!all.startsWith(kCopyStart) || sizesEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> sizes = all.mid(pathEnd + 1, sizesEnd - pathEnd - 1).split(' ');
+    bool oldOk = false;
+    bool freshOk = false;
+    const qsizetype oldSize = sizes.size() == 3 ? sizes[0].toLongLong(&oldOk) : -1;
+    const qsizetype freshSize = sizes.size() == 3 ? sizes[1].toLongLong(&freshOk) : -1;
+    const qsizetype body = sizesEnd + 1;
+    if (!oldOk || !freshOk || oldSize < 0 || freshSize < 0 || all.size() - body != oldSize + freshSize)
+        return std::nullopt;
+    KeptCopy copy{all.mid(body, oldSize), all.mid(body + oldSize)};
+    if (all.left(body) != copyHeader(path, copy))
+        return std::nullopt;
+    return copy;
+}
+
+// Whether `seen` is what writing `fresh` over `old` leaves when stopped part way: each byte the
+// old or the new one of its place, the length between theirs. A file written whole since by
+// someone else is not: it is theirs and stays.
+bool partWritten(const QByteArray& seen, const KeptCopy& copy) {
+    const qsizetype size = seen.size();
+    if (size < std::min(copy.old.size(), copy.fresh.size()) ||
+        size > std::max(copy.old.size(), copy.fresh.size()))
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const bool fromOld = i < copy.old.size() && seen[i] == copy.old[i];
+        const bool fromFresh = i < copy.fresh.size() && seen[i] == copy.fresh[i];
+        if (!fromOld && !fromFresh)
+            return false;
+    }
+    return true;
+}
+
+// Waits for the lock; a file system without locks goes without.
+void lock(int fd, int operation) {
+    while (::flock(fd, operation) != 0 && errno == EINTR) {
+    }
+}
+
+// The whole of an open file; the system's error number, or 0.
+int readAll(int fd, QByteArray& out) {
+    out.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return errno;
+    out.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        out.append(buffer, got);
+        at += got;
+    }
+}
+
+// Makes `bytes` the content of the open file; the system's error number, or 0.
+int overwrite(int fd, const QByteArray& bytes) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    if (const int failed = writeAll(fd, bytes))
+        return failed;
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// Makes `folder` and its missing parents; the system's error number, or 0.
+int makeFolders(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder)
+        return ENOENT;
+    if (const int failed = makeFolders(parent))
+        return failed;
+    return ::mkdir(name.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// Keeps the old and the new text of `path` at `copyPath`, on disk before the file is touched.
+void keepCopy(const QString& path, const QString& copyPath, const KeptCopy& copy) {
+    const QString folder = QFileInfo(copyPath).absolutePath();
+    if (const int failed = makeFolders(folder))
+        throw FileWriteError(folder, systemErrorText(failed), failed);
+    removeLeftoverTemporaries(folder);
+    int errnum = 0;
+    if (!ReplacingFile(copyPath, mode_t(0600)).write(copyHeader(path, copy) + copy.old + copy.fresh, errnum))
+        throw FileWriteError(copyPath, systemErrorText(errnum), errnum);
+    // The copy's name on disk too, before the file it guards is touched.
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// An open file descriptor, closed at the end of the scope (its lock goes with it).
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : m_fd(fd) {}
+    ~OpenFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Settles the kept copy at `copyPath`: a write over `path` that was stopped part way is undone,
+// and the copy goes. Throws FileReadError when the file is left part written.
+void settleKeptCopy(const QString& path, const QString& copyPath) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int cannotWrite = fd < 0 ? errno : 0;
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileReadError(path, systemErrorText(errno));
+    const OpenFile file(fd);
+    lock(fd, LOCK_EX);
+    const QByteArray copyName = QFile::encodeName(copyPath);
+    if (::access(copyName.constData(), F_OK) != 0)
+        return; // settled by another run meanwhile
+    if (const std::optional<KeptCopy> copy = readKeptCopy(copyPath, path)) {
+        QByteArray seen;
+        if (const int failed = readAll(fd, seen))
+            throw FileReadError(path, systemErrorText(failed));
+        if (seen != copy->fresh && seen != copy->old && partWritten(seen, *copy)) {
+            const int failed = cannotWrite ? cannotWrite : overwrite(fd, copy->old);
+            if (failed)
+                throw FileReadError(path,
+                                    QStringLiteral("uma gravação dele foi interrompida e o texto anterior "
+                                                   "não pôde ser reposto: %1")
+                                        .arg(systemErrorText(failed)));
+        }
+    }
+    // The copy has served; one not whole was never followed by a write, so the file stands as it was.
+    if (::unlink(copyName.constData()) != 0 && errno != ENOENT)
+        throw FileReadError(path,
+                            QStringLiteral("a cópia de uma gravação dele, %1, não pôde ser removida: %2")
+                                .arg(copyPath, systemErrorText(errno)));
+}
+
 } // namespace
+
+FileReadError::FileReadError(const QString& path, const QString& reason)
+    : std::runtime_error(
+          QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, reason).toStdString()),
+      m_reason(reason) {}
 
 FileWriteError::FileWriteError(const QString& path, const QString& reason, int errnum)
     : std::runtime_error(
@@ -134,28 +348,64 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
         throw FileWriteError(path, systemErrorText(errnum), errnum);
 }
 
-void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes, const QByteArray& previous) {
+void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes) {
     removeLeftoverTemporaries(QFileInfo(path).absolutePath());
     int errnum = 0;
     if (ReplacingFile(path).write(bytes, errnum))
         return;
     const int cannotReplace = errnum;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
+    if (file.fd() < 0)
         throw FileWriteError(path, systemErrorText(cannotReplace), cannotReplace);
-    int failed = writeAll(fd, bytes);
-    if (failed == 0 && ::fsync(fd) != 0)
-        failed = errno;
-    if (failed == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
-        failed = errno;
-    if (failed != 0) {
-        // Best effort: what the file held before is worth more than half of what it was to hold.
-        if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, previous) == 0)
-            (void)::ftruncate(fd, off_t(previous.size()));
+    const QString copyPath = keptCopyPath(path);
+    const QString folderRefuses = QStringLiteral("a pasta do arquivo não aceita arquivos novos (%1)")
+                                      .arg(systemErrorText(cannotReplace));
+    if (copyPath.isEmpty())
+        throw FileWriteError(
+            path,
+            folderRefuses + QStringLiteral(" e não há pasta do usuário onde guardar uma cópia da gravação"),
+            cannotReplace);
+    lock(file.fd(), LOCK_EX);
+    KeptCopy copy{{}, bytes};
+    if (const int failed = readAll(file.fd(), copy.old))
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    try {
+        keepCopy(path, copyPath, copy);
+    } catch (const FileWriteError& e) {
+        throw FileWriteError(path,
+                             folderRefuses +
+                                 QStringLiteral(" e a cópia da gravação não pôde ser guardada em %1 (%2)")
+                                     .arg(e.path(), e.reason()),
+                             e.errnum());
     }
-    ::close(fd);
+    const int failed = overwrite(file.fd(), bytes);
+    // What the file held before is worth more than half of what it was to hold; when even that
+    // cannot be written back, the copy stays for the next reader to put it back.
+    if (failed == 0 || overwrite(file.fd(), copy.old) == 0)
+        ::unlink(QFile::encodeName(copyPath).constData());
     if (failed != 0)
         throw FileWriteError(path, systemErrorText(failed), failed);
+}
+
+std::optional<QByteArray> readSettledFile(const QString& path) {
+    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return std::nullopt;
+    if (file.fd() < 0)
+        throw FileReadError(path, systemErrorText(errno));
+    const QString copyPath = keptCopyPath(path);
+    const QByteArray copyName = QFile::encodeName(copyPath);
+    for (;;) {
+        lock(file.fd(), LOCK_SH);
+        if (copyPath.isEmpty() || ::access(copyName.constData(), F_OK) != 0)
+            break;
+        lock(file.fd(), LOCK_UN);
+        settleKeptCopy(path, copyPath);
+    }
+    QByteArray all;
+    if (const int failed = readAll(file.fd(), all))
+        throw FileReadError(path, systemErrorText(failed));
+    return all;
 }
 
 } // namespace audesp

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace audesp {
@@ -36,7 +37,25 @@ void replaceFile(const QString& path, const QByteArray& bytes);
 
 // The same, except that an existing file which its folder does not let us replace (no new files
 // may be made there) but which is itself writable is written over in place: it keeps its owner
-// and mode. `previous`, its content before, is put back when that writing fails part way.
-void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes, const QByteArray& previous);
+// and mode. That cannot be one step, so a copy of the old and the new text is kept in the user's
+// own folder until the file is whole; from it readSettledFile() puts back the old text of a
+// writing killed part way. Without that folder the write is refused and the file stays as it was;
+// when the writing fails part way the old text is put back.
+void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes);
+
+// A file that exists but could not be read; the message names it and the system's reason.
+class FileReadError : public std::runtime_error {
+public:
+    FileReadError(const QString& path, const QString& reason);
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// The whole content of `path`, nothing when it does not exist. Never half of an in-place write
+// of ours: one under way is waited for, and one that was killed is first undone from its kept
+// copy (unless the file was written whole by someone else since). Throws FileReadError.
+std::optional<QByteArray> readSettledFile(const QString& path);
 
 } // namespace audesp

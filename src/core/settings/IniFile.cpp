@@ -4,8 +4,6 @@
 #include "core/text/Cp1252.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -80,19 +78,16 @@ void checkName(const QString& path, const QString& what, const QString& name, bo
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
-    QFile file(m_path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = file.errorString();
-        return;
-    }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_unreadable = file.errorString();
+    QByteArray all;
+    try {
+        const std::optional<QByteArray> read = readSettledFile(m_path);
+        if (!read)
+            return;
+        all = *read;
+    } catch (const FileReadError& e) {
+        m_unreadable = e.reason();
         return;
     }
-    m_read = all;
     qsizetype start = 0;
     while (start < all.size()) {
         const qsizetype nl = all.indexOf('\n', start);
@@ -212,7 +207,7 @@ void IniFile::save() const {
     QByteArray bytes;
     for (const Line& l : m_lines)
         bytes += l.bytes + l.end;
-    replaceOrOverwriteFile(m_path, bytes, m_read);
+    replaceOrOverwriteFile(m_path, bytes);
 }
 
 QString IniFile::read(const QString& path, const QString& section, const QString& key,

@@ -23,8 +23,9 @@ public:
 // other modules of the suite also keep stays as it was.
 class IniFile {
 public:
-    // Reads `path`. A missing file reads as empty; so does one that exists but cannot be read,
-    // which save() then refuses to write over.
+    // Reads `path`, after undoing an in-place write of it that was killed (readSettledFile). A
+    // missing file reads as empty; so does one that exists but cannot be read, which save() then
+    // refuses to write over.
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -40,8 +41,9 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     // Writes through a temporary file renamed over the target; a file whose folder takes no new
-    // files is written over in place. Throws IniFileError when the file existed but could not be
-    // read (it is left untouched) and FileWriteError when the writing fails (the old file stays).
+    // files is written over in place, with a copy kept in the user's folder until it is whole
+    // (replaceOrOverwriteFile). Throws IniFileError when the file existed but could not be read (it
+    // is left untouched) and FileWriteError when the writing fails (the old file stays).
     void save() const;
 
     // One read of one key, as every caller that must see the file's current state does.
@@ -64,7 +66,6 @@ private:
 
     QString m_path;
     std::vector<Line> m_lines;
-    QByteArray m_read;                   // the file as read
     std::optional<QString> m_unreadable; // why an existing file could not be read
 };
 
