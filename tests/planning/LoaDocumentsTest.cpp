@@ -245,17 +245,15 @@ TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
           "<SuplementacaoAnulacao>1200.00</SuplementacaoAnulacao><SuplementacaoExcesso>0.00</"
           "SuplementacaoExcesso>"},
          {}},
-        {"a decree over two years, each year its own changes",
+        {"a decree with changes in two years, one statement named as the law list names it",
          [&] {
              change(1, 10, "45", "2015-12-20", 1, "10.00");
              change(2, 10, "45", "2016-01-20", 1, "20.00");
          },
-         {"<aux:Numero>45/2015</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
-          "<SuplementacaoAnulacao>10.00</SuplementacaoAnulacao>",
-          "<aux:Numero>45/2016</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
-          "<SuplementacaoAnulacao>20.00</SuplementacaoAnulacao>",
+         {"<aux:Numero>45/2016</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
+          "<SuplementacaoAnulacao>30.00</SuplementacaoAnulacao>",
           "<TotalSuplementacaoAnulacao>30.00</TotalSuplementacaoAnulacao>"},
-         {}},
+         {"45/2015"}},
         {"a change after the quadrimester",
          [&] {
              change(1, 10, "45", "2016-03-15", 1, "100.00");
