@@ -235,7 +235,7 @@ TEST_F(BudgetDemo, AChangeWhoseDecreeTheQuadrimesterDoesNotHoldIsNamed) {
          {},
          {"46/2015", "45/2016"}},
         {"decree 45's changes under the key \" 45\"",
-         {Sql("UPDATE DESALD SET DECRETO = ' 45'")},
+         {Sql("UPDATE DESALD SET DECRETO = ?", QStringLiteral(" 45"))},
          false,
          {QString::fromUtf8("ERRO: Decreto \" 45\" não cadastrado! Suas alterações orçamentárias ficam fora "
                             "do Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")},

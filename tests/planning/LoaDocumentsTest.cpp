@@ -224,7 +224,7 @@ TEST_F(Loa, TheUpdatedDocumentCarriesTheBudgetAsChangedAndItsAnnex) {
                            "<TotalEspecialExcesso>50.00</TotalEspecialExcesso>"));
 }
 
-TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
+TEST_F(Loa, TheAnnexCountsEachDecreeOnceByKind) {
     appropriation(10, "0001", "2001", "1000.00");
     appropriation(20, "0001", "2001", "500.00", "EX");
     decree("45", "2016-01-10", "CRÉDITO");
