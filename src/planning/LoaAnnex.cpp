@@ -8,6 +8,8 @@
 #include "planning/LoaderSupport.h"
 #include "planning/PlanningSteps.h"
 
+#include <QSet>
+
 #include <iterator>
 
 namespace audesp::planning {
@@ -19,8 +21,10 @@ using Annex = xml::loaatualizada::TXMLQuadroAnexo18_t;
 using Statement = xml::loaatualizada::TXMLDemonstrativoAltOrcam_t;
 
 // A change of an appropriation (DESALD Z of DESDIS Y) is supplementary or special by its
-// appropriation, one without an amount being one of zero; its kind by IE and the sign of VALOR.
-const Sql kSupplementary("(COALESCE(Y.DOTAC, 0) <> 0 or Y.credito = 'OR')");
+// appropriation, one without an amount being one of zero; its kind by IE and the sign of VALOR. An
+// appropriation of extraordinary credit ('EX') is neither: the annex has no column for it.
+const Sql kSupplementary("(COALESCE(Y.DOTAC, 0) <> 0 or Y.credito = 'OR') AND (Y.CREDITO IS NULL OR "
+                         "Y.CREDITO <> 'EX')");
 const Sql kSpecial("COALESCE(Y.DOTAC, 0) = 0 AND (Y.CREDITO IS NULL or Y.CREDITO = 'ES')");
 const Sql kAnulacao("CASE WHEN Z.IE = 1 AND Z.VALOR > 0 THEN Z.VALOR WHEN Z.IE IN (2, 3) AND Z.VALOR < 0 "
                     "THEN -Z.VALOR ELSE 0 END");
@@ -66,35 +70,129 @@ QString textOf(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asString().trimmed();
 }
 
-// The error lines of the changes up to `cutoff` that count in a kind but whose decree is not in the
-// register: one per missing decree, one per change that names none.
-QStringList changesWithoutDecree(FbAttachment& db, const QDate& cutoff) {
-    // The changes of a supplementary or special appropriation that count in one of the six kinds.
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A change up to the cut-off, as the reasons to leave it out see it.
+struct Change {
+    QString nlanc;
+    QString ficha;
+    QString decree;         // as stored
+    bool hasLine = false;   // its FICHA is an appropriation
+    bool budgetary = false; // ... a budgetary one
+    bool registered = false;
+    QDate registeredOn;         // null: the register gives no date
+    bool ofCountedKind = false; // it adds to one of the annex's six sums
+};
+
+// Why a change up to the cut-off stays out of the updated LOA; the first reason that holds names it.
+// The change's own reasons keep it out of the programs and the annex alike, its decree's out of the
+// annex (or out of a document that declares nothing).
+struct Reason {
+    bool (*holds)(const Change&, const QDate& cutoff);
+    bool ofPrograms;
+    bool byDecree; // one line per decree, else one per change
+    // `outOf`: "do Anexo 18" or "da LOA atualizada".
+    QString (*line)(const Change&, const QDate& cutoff, const QString& outOf);
+};
+const Reason kReasons[] = {
+    {[](const Change& c, const QDate&) { return !c.hasLine; }, true, false,
+     [](const Change& c, const QDate&, const QString&) {
+         return QStringLiteral("ERRO: Alteração orçamentária da ficha %1 (lançamento %2), que não consta das "
+                               "dotações! Ela fica fora da LOA atualizada. Entre no Módulo Orçamento e "
+                               "corrija a ficha da alteração.")
+             .arg(c.ficha, c.nlanc);
+     }},
+    {[](const Change& c, const QDate&) { return !c.budgetary; }, true, false,
+     [](const Change& c, const QDate&, const QString&) {
+         return QStringLiteral("ERRO: Alteração orçamentária da ficha extraorçamentária %1 (lançamento %2)! "
+                               "Ela fica fora da LOA atualizada. Entre no Módulo Orçamento e corrija a ficha "
+                               "da alteração.")
+             .arg(c.ficha, c.nlanc);
+     }},
+    {[](const Change& c, const QDate&) { return c.decree.trimmed().isEmpty(); }, false, false,
+     [](const Change& c, const QDate&, const QString& outOf) {
+         return QStringLiteral("ERRO: Alteração orçamentária sem decreto (lançamento %1, ficha %2)! Ela fica "
+                               "fora %3. Entre no Módulo Orçamento e informe o decreto.")
+             .arg(c.nlanc, c.ficha, outOf);
+     }},
+    // The key is quoted as stored: a blank in it is what keeps it from the register.
+    {[](const Change& c, const QDate&) { return !c.registered; }, false, true,
+     [](const Change& c, const QDate&, const QString& outOf) {
+         return QStringLiteral("ERRO: Decreto \"%1\" não cadastrado! Suas alterações orçamentárias ficam "
+                               "fora %2. Entre no Módulo Orçamento e cadastre o decreto.")
+             .arg(c.decree, outOf);
+     }},
+    {[](const Change& c, const QDate&) { return !c.registeredOn.isValid(); }, false, true,
+     [](const Change& c, const QDate&, const QString& outOf) {
+         return QStringLiteral("ERRO: Decreto \"%1\" cadastrado sem data! Suas alterações orçamentárias "
+                               "ficam fora %2. Entre no Módulo Orçamento e informe a data do decreto.")
+             .arg(c.decree, outOf);
+     }},
+    {[](const Change& c, const QDate& cutoff) { return c.registeredOn > cutoff; }, false, true,
+     [](const Change& c, const QDate& cutoff, const QString& outOf) {
+         return QStringLiteral("ERRO: Decreto \"%1\" cadastrado em %2, depois de %3! Suas alterações "
+                               "orçamentárias até %3 ficam fora %4. Entre no Módulo Orçamento e corrija a "
+                               "data do decreto ou das alterações.")
+             .arg(c.decree, dateText(c.registeredOn), dateText(cutoff), outOf);
+     }},
+};
+
+bool flagOf(ClientDataSet& row, const char* column) {
+    return row.fieldByName(QString::fromLatin1(column)).asInteger() != 0;
+}
+
+// The error lines of the changes up to `cutoff` that `part` leaves out, by reason in the order of
+// the reasons, then by decree and change.
+QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part) {
     ClientDataSet changes;
     openQuery(
         changes, db,
-        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO FROM DESALD Z WHERE Z.DTLAN <= ? AND NOT EXISTS (SELECT "
-            "1 FROM CADDECRETO B WHERE B.DECRETO = Z.DECRETO) AND (",
-            cutoff) +
+        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, B.DECRETO AS CADASTRADO, B.DTLAN AS DATADECRETO, CASE "
+            "WHEN EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA) THEN 1 ELSE 0 END AS LINHA, "
+            "CASE WHEN EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA AND Y.EXTRA = 'N') THEN 1 "
+            "ELSE 0 END AS ORCAMENTARIA, CASE WHEN (") +
             kAnulacao + Sql(") + (") + kExcesso + Sql(") + (") + kSuperavit +
-            Sql(") <> 0 AND EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA AND ((") + kSupplementary +
-            Sql(") OR (") + kSpecial + Sql("))) ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC"));
-    QStringList lines;
-    QString named;
+            Sql(") <> 0 AND EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA AND Y.EXTRA = 'N' AND "
+                "((") +
+            kSupplementary + Sql(") OR (") + kSpecial +
+            Sql("))) THEN 1 ELSE 0 END AS CONTADA FROM DESALD Z LEFT JOIN CADDECRETO B ON B.DECRETO = "
+                "Z.DECRETO WHERE Z.DTLAN <= ? ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC",
+                cutoff));
+    const QString outOf =
+        part == LeftOutOf::Annex ? QStringLiteral("do Anexo 18") : QStringLiteral("da LOA atualizada");
+    QStringList byReason[std::size(kReasons)];
+    QSet<QString> decreesNamed[std::size(kReasons)];
     for (changes.first(); !changes.eof(); changes.next()) {
-        const QString decree = textOf(changes, "DECRETO");
-        if (decree.isEmpty())
-            lines << QStringLiteral(
-                         "ERRO: Alteração orçamentária sem decreto (lançamento %1, ficha %2)! Ela fica "
-                         "fora do Anexo 18. Entre no Módulo Orçamento e informe o decreto.")
-                         .arg(textOf(changes, "NLANC"), textOf(changes, "FICHA"));
-        else if (decree != named)
-            lines << QStringLiteral(
-                         "ERRO: Decreto %1 não cadastrado! Suas alterações orçamentárias ficam fora do "
-                         "Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")
-                         .arg(decree);
-        named = decree;
+        const Field registeredOn = changes.fieldByName(QStringLiteral("DATADECRETO"));
+        const Change change{textOf(changes, "NLANC"),
+                            textOf(changes, "FICHA"),
+                            changes.fieldByName(QStringLiteral("DECRETO")).asString(),
+                            flagOf(changes, "LINHA"),
+                            flagOf(changes, "ORCAMENTARIA"),
+                            !changes.fieldByName(QStringLiteral("CADASTRADO")).isNull(),
+                            registeredOn.isNull() ? QDate() : registeredOn.asDate(),
+                            flagOf(changes, "CONTADA")};
+        for (std::size_t r = 0; r < std::size(kReasons); ++r) {
+            const Reason& reason = kReasons[r];
+            if (!reason.holds(change, cutoff))
+                continue;
+            bool named = part == LeftOutOf::Document ||
+                         (part == LeftOutOf::Programs ? reason.ofPrograms
+                                                      : !reason.ofPrograms && change.ofCountedKind);
+            if (named && reason.byDecree) {
+                named = !decreesNamed[r].contains(change.decree);
+                decreesNamed[r].insert(change.decree);
+            }
+            if (named)
+                byReason[r] << reason.line(change, cutoff, outOf);
+            break;
+        }
     }
+    QStringList lines;
+    for (const QStringList& reasonLines : byReason)
+        lines += reasonLines;
     return lines;
 }
 
@@ -107,33 +205,33 @@ void endRow(generation::RunLog& log, const QStringList& lines) {
 
 } // namespace
 
-void nameChangesWithoutDecree(PlanningEnv& env, const QDate& cutoff) {
-    endRow(env.log, changesWithoutDecree(env.db, cutoff));
+void nameChangesLeftOut(PlanningEnv& env, const QDate& cutoff, LeftOutOf part) {
+    endRow(env.log, changesLeftOut(env.db, cutoff, part));
 }
 
 void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteudoAtualizado_t& content,
                             const QDate& cutoff) {
     generation::RunLog& log = env.log;
-    // Each decree and year sums its own changes of that year up to the cut-off, and the totals are
-    // the sums of the statements: a change with no registered decree is in neither, and is named.
-    const QStringList unregistered = changesWithoutDecree(env.db, cutoff);
+    // A statement is the decree of the law list (registered up to the cut-off), named and ordered as
+    // the list names and orders it, and sums the decree's changes up to the cut-off of the budgetary
+    // appropriations; the totals are the sums of the statements. A change these leave out is named.
+    const QStringList leftOut = changesLeftOut(env.db, cutoff, LeftOutOf::Annex);
     ClientDataSet decrees;
     openQuery(decrees, env.db,
               Sql("SELECT G.TIPO, G.NUMERO, G.ANONUMERO, G.FINALIDADE") +
-                  sumColumns(Sql("Z.DECRETO = G.NUMERO AND EXTRACT(YEAR FROM Z.DTLAN) = G.ANONUMERO AND "
-                                 "Z.DTLAN <= ?",
-                                 cutoff)) +
-                  Sql(" FROM (SELECT '06' AS TIPO, A.DECRETO AS NUMERO, EXTRACT(YEAR FROM A.DTLAN) AS "
+                  sumColumns(Sql("Z.DECRETO = G.NUMERO AND Z.DTLAN <= ? AND Y.EXTRA = 'N'", cutoff)) +
+                  Sql(" FROM (SELECT '06' AS TIPO, B.DECRETO AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
                       "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD A INNER JOIN CADDECRETO B ON "
                       "B.DECRETO = A.DECRETO INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE (C.CREDITO <> "
-                      "'EX' or C.CREDITO IS NULL) AND ((A.IE = 1 AND A.VALOR > 0) or (A.IE IN (2,3))) AND "
-                      "A.DTLAN <= ? GROUP BY A.DECRETO, EXTRACT(YEAR FROM A.DTLAN), B.HISTORICO) G",
-                      cutoff));
+                      "'EX' or C.CREDITO IS NULL) AND C.EXTRA = 'N' AND ((A.IE = 1 AND A.VALOR > 0) or (A.IE "
+                      "IN (2,3))) AND A.DTLAN <= ? AND B.DTLAN <= ? GROUP BY B.DECRETO, EXTRACT(YEAR FROM "
+                      "B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, G.NUMERO",
+                      cutoff, cutoff));
     if (decrees.isEmpty()) {
-        if (!unregistered.isEmpty()) {
+        if (!leftOut.isEmpty()) {
             log.setSectionTotal(1);
             log.Insere(QStringLiteral("Quadro18-DemonstrativoAltOrc"));
-            endRow(log, unregistered);
+            endRow(log, leftOut);
         }
         return;
     }
@@ -184,7 +282,7 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
     }
     for (std::size_t kind = 0; kind < std::size(kSums); ++kind)
         (annex.*kSums[kind].total)(totals[kind]);
-    endRow(log, unregistered);
+    endRow(log, leftOut);
 }
 
 } // namespace audesp::planning

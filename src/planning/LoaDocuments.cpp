@@ -35,6 +35,8 @@ struct Filling {
     PlanningEnv& env;
     SharedDataSets& dm;
     bool outsidePlanSaid = false;
+    // What the actions written so far cost.
+    Decimal actions = Decimal();
 
     generation::RunLog& log() const { return env.log; }
     PlanningData data() const { return {env, dm}; }
@@ -49,6 +51,14 @@ struct Filling {
 
 QString textOf(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asString().trimmed();
+}
+// A program's code as stored, without the blanks that pad a CHAR column: it is read back by this
+// text, and the database compares codes so. A blank inside it is the code's own.
+QString codeOf(ClientDataSet& row, const char* column) {
+    QString code = row.fieldByName(QString::fromLatin1(column)).asString();
+    while (code.endsWith(QLatin1Char(' ')))
+        code.chop(1);
+    return code;
 }
 int wholeOf(ClientDataSet& row, const char* column) {
     const Field field = row.fieldByName(QString::fromLatin1(column));
@@ -105,13 +115,13 @@ bool writeIndicators(Filling& doc, Program& program, const QString& code, const 
     return problem;
 }
 
-// The register's program types (TABPROGRAMA.TIPO, trimmed) by program.
+// The register's program types (TABPROGRAMA.TIPO, trimmed) by program code as stored.
 QHash<QString, QString> programTypes(FbAttachment& db) {
     QHash<QString, QString> types;
     ClientDataSet register_;
     openQuery(register_, db, Sql("SELECT PROGRAMA, TIPO FROM TABPROGRAMA"));
     for (register_.first(); !register_.eof(); register_.next())
-        types.insert(textOf(register_, "PROGRAMA"), textOf(register_, "TIPO"));
+        types.insert(codeOf(register_, "PROGRAMA"), textOf(register_, "TIPO"));
     return types;
 }
 
@@ -139,6 +149,19 @@ void setEntity(auto entity, int orgao, int uo, int ue) {
     entity.setUE(ue);
 }
 
+// The program's annual cost; one below zero is written as it is, and named. True when it is.
+template <class Program>
+bool setCost(Filling& doc, Program& program, const QString& code, const Decimal& cost) {
+    program.setCustoAnualPrograma(cost);
+    if (!cost.isNegative())
+        return false;
+    doc.log().addError(QStringLiteral("ERRO: O custo anual do programa %1 é negativo (%2)! Entre no Módulo "
+                                      "Orçamento e verifique as dotações e as alterações orçamentárias do "
+                                      "programa.")
+                           .arg(code, cost.toString(2)));
+    return true;
+}
+
 // ---------------------------------------------------------------- initial
 
 // A program of the budget with its actions of CdsDadosAcao. True when a problem was logged.
@@ -146,20 +169,20 @@ template <class Program>
 bool writeInitialProgram(Filling& doc, Program program, bool continued, std::optional<IndexColumns> plan,
                          const QDate& january) {
     ClientDataSet& programs = doc.dm.CdsPrograma;
-    const QString code = textOf(programs, "PROGRAMA");
+    const QString code = codeOf(programs, "PROGRAMA");
     program.setCodigoPrograma(code);
     setEntity(program.EntidadeOrcamentaria(), wholeOf(programs, "ORGAO"), wholeOf(programs, "UO"),
               wholeOf(programs, "UE"));
-    program.setCustoAnualPrograma(amountOf(programs, "TOTALPROG"));
-    const bool problem = continued
-                             ? writeIndicators(doc, program, code, january, plan,
-                                               {emptyIndicator(code, false), emptyIndicator(code, true)})
-                             : writeIndicators(doc, program, code, january, loa::kAnnualIndexColumns,
-                                               {emptyIndicator(code, false), emptyIndicator(code, false)});
+    bool problem = setCost(doc, program, code, amountOf(programs, "TOTALPROG"));
+    problem = (continued ? writeIndicators(doc, program, code, january, plan,
+                                           {emptyIndicator(code, false), emptyIndicator(code, true)})
+                         : writeIndicators(doc, program, code, january, loa::kAnnualIndexColumns,
+                                           {emptyIndicator(code, false), emptyIndicator(code, false)})) ||
+              problem;
 
     ClientDataSet& actions = doc.dm.CdsDadosAcao;
     for (actions.first(); !actions.eof(); actions.next()) {
-        if (textOf(actions, "PROGRAMA") != code)
+        if (codeOf(actions, "PROGRAMA") != code)
             continue;
         auto action = program.AcaoDoProgramaLOA().Add();
         setEntity(action.EntidadeOrcamentaria(), wholeOf(actions, "ORGAO"), wholeOf(actions, "UO"),
@@ -239,7 +262,7 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
         Sql("SELECT DISTINCT DESORC.PROGRAMA FROM DESORC WHERE  NOT EXISTS (select PPA_PROGRAMA.PROGRAMA "
             "from ppa_programa where PPA_PROGRAMA.LDO='S' AND PPA_PROGRAMA.PROGRAMA = DESORC.PROGRAMA)"));
     for (outside.first(); !outside.eof(); outside.next()) {
-        const QString code = textOf(outside, "PROGRAMA");
+        const QString code = codeOf(outside, "PROGRAMA");
         log.addError(
             QStringLiteral("LOA->PROGRAMA %1 NÃO CADASTRADO NA LDO! ENTRE NO MÓDULO PPA/LDO E CADASTRE NOS "
                            "PROGRAMAS DO PPA E IMPORTE PARA A LDO!(PROGRAMA %1)")
@@ -251,7 +274,7 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
     const QDate january(doc.env.context.ano.toInt(), 1, 1);
     const std::optional<IndexColumns> plan = loa::planIndexColumns(load::ldoPlanYear(doc.dm));
     for (programs.first(); !programs.eof(); programs.next()) {
-        const Placement placement = placementOf(types, textOf(programs, "PROGRAMA"));
+        const Placement placement = placementOf(types, codeOf(programs, "PROGRAMA"));
         if (!placement.line.isEmpty()) {
             log.addError(placement.line);
             problem = true;
@@ -293,7 +316,7 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
                          std::optional<IndexColumns> plan,
                          const std::optional<QHash<QString, Decimal>>& goals) {
     generation::RunLog& log = doc.log();
-    const QString code = textOf(row, "PROGRAMA");
+    const QString code = codeOf(row, "PROGRAMA");
     bool problem = false;
     if (textOf(row, "UG").isEmpty() || textOf(row, "UO").isEmpty() || textOf(row, "UE").isEmpty()) {
         log.addError(
@@ -302,7 +325,7 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
     }
     program.setCodigoPrograma(code);
     setEntity(program.EntidadeOrcamentaria(), wholeOf(row, "UG"), wholeOf(row, "UO"), wholeOf(row, "UE"));
-    program.setCustoAnualPrograma(amountOf(row, "SALDO"));
+    problem = setCost(doc, program, code, amountOf(row, "SALDO")) || problem;
     problem =
         writeIndicators(doc, program, code, cutoff, plan,
                         {QStringLiteral("MODULO CONTAS:(PROGRAMA) %1 NÃO POSSUI INDICADOR NA LDO.").arg(code),
@@ -332,6 +355,7 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
                                              ? loa::shortestText(FieldValue(*found))
                                              : QStringLiteral("0"));
         goal.setValorCustoFinanceiro(amountOf(actions, "SALDO"));
+        doc.actions += amountOf(actions, "SALDO");
     }
     return problem;
 }
@@ -355,7 +379,7 @@ void writeUpdatedPrograms(Filling& doc, ClientDataSet& programs, const QHash<QSt
     generation::RunLog& log = doc.log();
     std::vector<int> placed;
     for (programs.first(); !programs.eof(); programs.next())
-        if (placementOf(types, textOf(programs, "PROGRAMA")).annual == annual)
+        if (placementOf(types, codeOf(programs, "PROGRAMA")).annual == annual)
             placed.push_back(programs.recNo());
     log.setSectionTotal(static_cast<int>(placed.size()));
     log.Insere(annual ? QStringLiteral("ProgramaNaoContinuadoLOA") : QStringLiteral("ProgramaContinuadoLOA"));
@@ -363,7 +387,7 @@ void writeUpdatedPrograms(Filling& doc, ClientDataSet& programs, const QHash<QSt
     for (const int position : placed) {
         programs.setRecNo(position);
         log.setCurrentImage(LogImage::Filling);
-        const Placement placement = placementOf(types, textOf(programs, "PROGRAMA"));
+        const Placement placement = placementOf(types, codeOf(programs, "PROGRAMA"));
         if (!placement.line.isEmpty()) {
             log.addError(placement.line);
             problem = true;
@@ -383,8 +407,8 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
         log.Insere(QStringLiteral("DeclaracaoNegativa"));
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         log.stepSection();
-        // Nothing to declare is not said clean while a change waits for its decree.
-        nameChangesWithoutDecree(doc.env, cutoff);
+        // Nothing to declare is not said clean while a change of the quadrimester is left out.
+        nameChangesLeftOut(doc.env, cutoff, LeftOutOf::Document);
         return;
     }
     auto content = root.LOAConteudoAtualizado();
@@ -412,21 +436,18 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
 
     log.setSectionTotal(1);
     log.Insere(QStringLiteral("SumarioLOA"));
-    // The programs counted are those of the body.
+    // The summary counts what the body holds: its programs, their costs and, once written, their
+    // actions' costs. A change the programs leave out is named here.
     ClientDataSet programs;
     openUpdatedPrograms(programs, doc, cutoff);
-    ClientDataSet total;
-    openQuery(
-        total, doc.env.db,
-        Sql("SELECT CAST(COALESCE(SUM(A.DOTAC), 0) + (SELECT COALESCE(SUM(Z.VALOR),0) FROM DESALD Z WHERE "
-            "Z.DTLAN <= ?) AS NUMERIC(14,2)) AS SALDO FROM DESDIS A WHERE A.extra = 'N' ",
-            cutoff));
+    Decimal total;
+    for (programs.first(); !programs.eof(); programs.next())
+        total += amountOf(programs, "SALDO");
     auto summary = content.SumarioLOA();
     summary.setQuantidadeProgramas(programs.recordCount());
-    summary.setDespesaTotalProgramas(amountOf(total, "SALDO"));
-    summary.setDespesaTotalAcoes(amountOf(total, "SALDO"));
+    summary.setDespesaTotalProgramas(total);
     log.stepSection();
-    log.setCurrentImage(LogImage::Generated);
+    nameChangesLeftOut(doc.env, cutoff, LeftOutOf::Programs);
 
     const std::optional<int> planYear = load::ldoPlanYear(doc.dm);
     const std::optional<IndexColumns> plan = loa::planIndexColumns(planYear);
@@ -438,6 +459,7 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
                          [&] { return content.ProgramaContinuadoAnual().Add(); });
     writeUpdatedPrograms(doc, programs, types, true, cutoff, plan, goals,
                          [&] { return content.ProgramaNaoContinuado().Add(); });
+    summary.setDespesaTotalAcoes(doc.actions);
     writeBudgetChangeAnnex(doc.env, content, cutoff);
 }
 

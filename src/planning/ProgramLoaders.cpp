@@ -236,6 +236,15 @@ void CARREGA_METAS_PROGRAMA(PlanningData data, int codprog, const QString& tipo,
 }
 
 void CARREGA_METAS_LOA(PlanningData data, const QString& programa, const QDate& corte) {
+    // The goals keep their program by number (CODPROG): a code that is no number is named, not left
+    // to the conversion's words.
+    bool number = false;
+    programa.trimmed().toLongLong(&number);
+    if (!number && !programa.trimmed().isEmpty())
+        throw PlanningLoadError(
+            QStringLiteral("Código do programa \"%1\" não numérico! Entre no Módulo PPA/LDO > "
+                           "Menu PPA > 03 - Programas e corrija o código do programa.")
+                .arg(programa));
     loadGoals(data, Sql("P.PROGRAMA = ?", programa), FieldValue(programa), corte);
 }
 

@@ -60,6 +60,35 @@ void expectStatementsAddUpToTotals(const QByteArray& xml) {
     }
 }
 
+// The texts of the decrees (Legislacao of type "06") of `xml`, in order.
+QStringList decreesOf(const QByteArray& xml) {
+    const QRegularExpression law(
+        QStringLiteral("<Legislacao Tipo=\"06\">\\s*<aux:Numero>([^<]*)</aux:Numero>"));
+    QStringList numbers;
+    for (const QRegularExpressionMatch& m : law.globalMatch(QString::fromLatin1(xml)))
+        numbers << m.captured(1);
+    return numbers;
+}
+
+// What every LOA owes the court: each total is the sum of what the document lists, and each annex
+// statement names a decree of the document's own law list, as the list names it.
+void expectAddsUp(const QByteArray& xml) {
+    EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalProgramas")).toString(2),
+              sumOf(xml, QStringLiteral("CustoAnualPrograma")).toString(2));
+    EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalAcoes")).toString(2),
+              sumOf(xml, QStringLiteral("ValorCustoFinanceiro")).toString(2));
+    EXPECT_EQ(sumOf(xml, QStringLiteral("QuantidadeProgramas")).toString(0),
+              QString::number(xml.count("<CodigoPrograma>")));
+    const qsizetype annex = xml.indexOf("<QuadroAnexo18>");
+    if (annex < 0)
+        return;
+    expectStatementsAddUpToTotals(xml);
+    const QStringList laws = decreesOf(xml.left(annex));
+    for (const QString& statement : decreesOf(xml.mid(annex)))
+        EXPECT_TRUE(laws.contains(statement))
+            << statement.toStdString() << " is not in the law list " << laws.join(u' ').toStdString();
+}
+
 TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
     EXPECT_EQ(LDO_INICIAL(planningEnv, {frame, dm, dataFolder.path()}), generation::StepResult::Written);
     EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::Written);
@@ -114,7 +143,8 @@ TEST_F(BudgetDemo, AChangeWithoutARegisteredDecreeIsNamedAndTheAnnexAddsUp) {
         {"a decree missing from the register",
          Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, ?, ?, 2, ?)",
              QStringLiteral("99"), QDate(2016, 3, 10), Decimal::fromCents(70000)),
-         "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do Anexo 18. Entre no "
+         "ERRO: Decreto \"99\" não cadastrado! Suas alterações orçamentárias ficam fora do Anexo 18. Entre "
+         "no "
          "Módulo Orçamento e cadastre o decreto."},
         {"no decree",
          Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, NULL, ?, 3, ?)",
@@ -133,25 +163,240 @@ TEST_F(BudgetDemo, AChangeWithoutARegisteredDecreeIsNamedAndTheAnnexAddsUp) {
         EXPECT_TRUE(rows().contains("Quadro18-DemonstrativoAltOrc|0")) << rows().join('\n').toStdString();
         const QByteArray loa = written(kAtual1);
         EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
-        expectStatementsAddUpToTotals(loa);
+        expectAddsUp(loa);
         // Decree 45 moves 50,000.00 by annulment; nothing else is in the annex.
         EXPECT_TRUE(loa.contains("<TotalSuplementacaoAnulacao>50000.00</TotalSuplementacaoAnulacao>"));
         EXPECT_EQ(loa.count("<DemonstrativoAltOrcam>"), 1);
     }
 }
 
-// A quadrimester without a registered decree declares nothing, and names a change it leaves out.
-TEST_F(BudgetDemo, ANegativeDeclarationNamesAChangeWithoutADecree) {
-    exec("UPDATE CADDECRETO SET DTLAN = '2016-06-01'");
-    exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, '99', '2016-03-10', 2, "
-         "700.00)");
-    EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
-    EXPECT_EQ(log.errors(),
-              QStringList{QString::fromUtf8(
-                  "ERRO: Decreto 99 não cadastrado! Suas alterações orçamentárias ficam fora do "
-                  "Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")});
-    EXPECT_TRUE(written(kAtual1).contains("<DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>"));
-    EXPECT_TRUE(rows().contains("DeclaracaoNegativa|0"));
+// A change of the first quadrimester whose decree the quadrimester does not hold: the decree is
+// registered later or without a date, or is not registered under the key the change gives. The
+// change stays out of the annex, or out of the document when no decree of the quadrimester is left
+// and it declares nothing; the log names the decree and the document is written with problems. A
+// decree of the quadrimester is named alike by its law list and its annex.
+TEST_F(BudgetDemo, AChangeWhoseDecreeTheQuadrimesterDoesNotHoldIsNamed) {
+    const QString after45 = QString::fromUtf8(
+        "ERRO: Decreto \"45\" cadastrado em 01/06/2016, depois de 30/04/2016! Suas alterações "
+        "orçamentárias até 30/04/2016 ficam fora da LOA atualizada. Entre no Módulo Orçamento e corrija a "
+        "data do decreto ou das alterações.");
+    const Sql change46(
+        "INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, ?, ?, 2, ?)",
+        QStringLiteral("46"), QDate(2016, 3, 10), Decimal::fromCents(70000));
+    const auto decree46 = [](const FbValue& dtlan) {
+        return Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, LEI, DTLEI, HISTORICO) VALUES (?, ?, ?, ?, ?)",
+                   QStringLiteral("46"), dtlan, QStringLiteral("3.280"), QDate(2015, 11, 25),
+                   QStringLiteral("CRÉDITO SUPLEMENTAR"));
+    };
+    const struct {
+        const char* name;
+        std::vector<Sql> variant;
+        bool negative; // no decree of the quadrimester is left
+        QStringList lines;
+        std::vector<const char*> statements;
+    } cases[] = {
+        {"decree 45 registered after the quadrimester",
+         {Sql("UPDATE CADDECRETO SET DTLAN = ? WHERE DECRETO = '45'", QDate(2016, 6, 1))},
+         true,
+         {after45},
+         {}},
+        {"decree 45 registered without a date",
+         {Sql("UPDATE CADDECRETO SET DTLAN = NULL WHERE DECRETO = '45'")},
+         true,
+         {QString::fromUtf8(
+             "ERRO: Decreto \"45\" cadastrado sem data! Suas alterações orçamentárias ficam "
+             "fora da LOA atualizada. Entre no Módulo Orçamento e informe a data do decreto.")},
+         {}},
+        {"decree 45 registered after the quadrimester and a change of a decree not registered",
+         {Sql("UPDATE CADDECRETO SET DTLAN = ? WHERE DECRETO = '45'", QDate(2016, 6, 1)),
+          Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 20, ?, ?, 2, ?)",
+              QStringLiteral("99"), QDate(2016, 3, 10), Decimal::fromCents(70000))},
+         true,
+         {QString::fromUtf8("ERRO: Decreto \"99\" não cadastrado! Suas alterações orçamentárias ficam fora "
+                            "da LOA atualizada. Entre no Módulo Orçamento e cadastre o decreto."),
+          after45},
+         {}},
+        {"decree 46 registered after the quadrimester with a change of March",
+         {decree46(QDate(2016, 6, 1)), change46},
+         false,
+         {QString::fromUtf8("ERRO: Decreto \"46\" cadastrado em 01/06/2016, depois de 30/04/2016! Suas "
+                            "alterações orçamentárias até 30/04/2016 ficam fora do Anexo 18. Entre no Módulo "
+                            "Orçamento e corrija a data do decreto ou das alterações.")},
+         {"45/2016"}},
+        {"decree 46 registered without a date with a change of March",
+         {decree46(std::monostate{}), change46},
+         false,
+         {QString::fromUtf8("ERRO: Decreto \"46\" cadastrado sem data! Suas alterações orçamentárias ficam "
+                            "fora do Anexo 18. Entre no Módulo Orçamento e informe a data do decreto.")},
+         {"45/2016"}},
+        {"decree 46 of December 2015 with a change of March",
+         {decree46(QDate(2015, 12, 20)), change46},
+         false,
+         {},
+         {"46/2015", "45/2016"}},
+        {"decree 45's changes under the key \" 45\"",
+         {Sql("UPDATE DESALD SET DECRETO = ?", QStringLiteral(" 45"))},
+         false,
+         {QString::fromUtf8("ERRO: Decreto \" 45\" não cadastrado! Suas alterações orçamentárias ficam fora "
+                            "do Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The demo's decree 45 of 15 March with its two changes, and nothing else.
+        exec(Sql("UPDATE CADDECRETO SET DTLAN = ? WHERE DECRETO = '45'", QDate(2016, 3, 15)));
+        exec("DELETE FROM CADDECRETO WHERE DECRETO <> '45'");
+        exec("DELETE FROM DESALD WHERE NLANC > 2");
+        exec("UPDATE DESALD SET DECRETO = '45'");
+        log.clear();
+        for (const Sql& statement : c.variant)
+            exec(statement);
+        EXPECT_EQ(loaAtual(1), c.lines.isEmpty() ? generation::StepResult::Written
+                                                 : generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), c.lines);
+        const QByteArray loa = written(kAtual1);
+        EXPECT_EQ(loa.contains("<DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>"),
+                  c.negative);
+        expectAddsUp(loa);
+        const qsizetype annex = loa.indexOf("<QuadroAnexo18>");
+        QStringList statements;
+        for (const char* statement : c.statements)
+            statements << QString::fromLatin1(statement);
+        EXPECT_EQ(annex < 0 ? QStringList{} : decreesOf(loa.mid(annex)), statements);
+    }
+}
+
+// An appropriation of extraordinary credit ('EX') of program 0001 changed by +1,000.00 in March,
+// under decree 45 beside its other changes or under a decree 48 of its own: one rule for both. The
+// change is in the program's cost; the annex, whose kinds are the supplementary and special credits,
+// holds it in no statement and no total, and no statement of its own.
+TEST_F(BudgetDemo, AnExtraordinaryCreditChangeIsInItsProgramAndNeverInTheAnnex) {
+    exec(Sql("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, SUBFUNCAO, "
+             "PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (8, 1, ?, ?, ?, 'N', 80, ?, ?, ?, ?, ?, ?)",
+             QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("04"),
+             QStringLiteral("122"), QStringLiteral("0001"), QStringLiteral("2001"),
+             Decimal::fromCents(100000), QStringLiteral("EX")));
+    exec(Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, LEI, DTLEI, HISTORICO) VALUES (?, ?, ?, ?, ?)",
+             QStringLiteral("48"), QDate(2016, 3, 20), QStringLiteral("3.280"), QDate(2015, 11, 25),
+             QStringLiteral("CRÉDITO EXTRAORDINÁRIO")));
+    for (const char* decree : {"45", "48"}) {
+        SCOPED_TRACE(decree);
+        exec("DELETE FROM DESALD WHERE NLANC = 3");
+        exec(Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, 80, ?, ?, 2, ?)",
+                 QString::fromLatin1(decree), QDate(2016, 3, 20), Decimal::fromCents(100000)));
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+        const QByteArray loa = written(kAtual1);
+        expectAddsUp(loa);
+        EXPECT_TRUE(loa.contains("<CustoAnualPrograma>1452000.00</CustoAnualPrograma>")) << loa.toStdString();
+        EXPECT_TRUE(loa.contains("<DespesaTotalProgramas>6902000.00</DespesaTotalProgramas>"));
+        const QByteArray annex = loa.mid(loa.indexOf("<QuadroAnexo18>"));
+        EXPECT_EQ(decreesOf(annex), QStringList{"45/2016"});
+        EXPECT_TRUE(annex.contains("<SuplementacaoExcesso>0.00</SuplementacaoExcesso>"));
+        EXPECT_TRUE(annex.contains("<TotalSuplementacaoExcesso>0.00</TotalSuplementacaoExcesso>"));
+    }
+}
+
+// Whatever the updated LOA's summary counts is in its programs and actions: a change of March on an
+// extra-budgetary line, or on a line missing from the appropriations (under a registered decree or
+// not), stays out of the summary and the annex alike, and is named. A program whose cost comes out
+// negative (every appropriation without an amount) is written as it is, and named.
+TEST_F(BudgetDemo, TheUpdatedSummaryCountsWhatItsProgramsHoldAndNamesWhatIsLeftOut) {
+    const auto change = [](int ficha, const char* decree) {
+        return Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, ?, ?, ?, 2, ?)",
+                   ficha, QString::fromLatin1(decree), QDate(2016, 3, 10), Decimal::fromCents(70000));
+    };
+    const QString missing999 = QString::fromUtf8(
+        "ERRO: Alteração orçamentária da ficha 999 (lançamento 3), que não consta das dotações! Ela fica "
+        "fora da LOA atualizada. Entre no Módulo Orçamento e corrija a ficha da alteração.");
+    const struct {
+        const char* name;
+        Sql variant;
+        Sql undo;
+        QString line;
+        const char* row; // the row the line marks
+        const char* total;
+    } cases[] = {
+        {"an extra-budgetary line", change(30, "45"), Sql("DELETE FROM DESALD WHERE NLANC = 3"),
+         QString::fromUtf8("ERRO: Alteração orçamentária da ficha extraorçamentária 30 (lançamento 3)! Ela "
+                           "fica fora da LOA atualizada. Entre no Módulo Orçamento e corrija a ficha da "
+                           "alteração."),
+         "SumarioLOA|0", "6900000.00"},
+        {"a line missing from the appropriations", change(999, "45"),
+         Sql("DELETE FROM DESALD WHERE NLANC = 3"), missing999, "SumarioLOA|0", "6900000.00"},
+        {"a line missing from the appropriations under a decree not registered", change(999, "99"),
+         Sql("DELETE FROM DESALD WHERE NLANC = 3"), missing999, "SumarioLOA|0", "6900000.00"},
+        {"every appropriation without an amount", Sql("UPDATE DESDIS SET DOTAC = NULL"),
+         Sql("UPDATE DESDIS SET DOTAC = (SELECT SUM(D.DOTAC) FROM DESORC D WHERE D.FICHA = DESDIS.FICHA)"),
+         QString::fromUtf8("ERRO: O custo anual do programa 0001 é negativo (-50000.00)! Entre no Módulo "
+                           "Orçamento e verifique as dotações e as alterações orçamentárias do programa."),
+         "ProgramaContinuadoLOA|0", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.variant);
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), QStringList{c.line});
+        EXPECT_TRUE(rows().contains(QString::fromLatin1(c.row))) << rows().join('\n').toStdString();
+        const QByteArray loa = written(kAtual1);
+        expectAddsUp(loa);
+        EXPECT_TRUE(
+            loa.contains("<DespesaTotalProgramas>" + QByteArray(c.total) + "</DespesaTotalProgramas>"))
+            << loa.toStdString();
+        EXPECT_FALSE(loa.contains("700.00"));
+        exec(c.undo);
+    }
+}
+
+// The demo's program 0003 recoded with a blank inside its four characters in the register, the
+// plan, the budget lines and the appropriations. Read by its code as stored, it keeps its action and
+// indicator in both LOAs; a code that is no number (the plan's goals are kept by number) stops both
+// with a line that names it, and no file.
+TEST_F(BudgetDemo, AProgramIsReadByItsCodeAsStoredOrRefusedByName) {
+    const struct {
+        const char* code;
+        bool refused;
+    } cases[] = {{" 003", false}, {"0 03", true}};
+    QString stored = QStringLiteral("0003");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        for (const char* table : {"TABPROGRAMA", "PPA_PROGRAMA", "DESORC", "DESDIS"})
+            exec(Sql("UPDATE ") + Sql::identifier(QString::fromLatin1(table)) +
+                 Sql(" SET PROGRAMA = ? WHERE PROGRAMA = ?", code, stored));
+        stored = code;
+        const QString initial = QStringLiteral("AUDESP_LOA_INICIAL_2016_A.XML");
+        QFile::remove(QDir(outputFolder()).filePath(initial));
+        QFile::remove(QDir(outputFolder()).filePath(QString::fromLatin1(kAtual1)));
+        log.clear();
+        const generation::StepResult first = LOA_INICIAL(planningEnv, {frame, dm});
+        const generation::StepResult updated = loaAtual(1);
+        if (c.refused) {
+            const QString line = QString::fromUtf8(
+                "ERRO: Código do programa \"0 03\" não numérico! Entre no Módulo PPA/LDO > Menu PPA > 03 - "
+                "Programas e corrija o código do programa.");
+            EXPECT_EQ(first, generation::StepResult::NotWritten);
+            EXPECT_EQ(updated, generation::StepResult::NotWritten);
+            EXPECT_EQ(log.errors(), (QStringList{line, line}));
+            EXPECT_FALSE(exists(initial));
+            EXPECT_FALSE(exists(QString::fromLatin1(kAtual1)));
+            continue;
+        }
+        EXPECT_EQ(first, generation::StepResult::Written);
+        EXPECT_EQ(updated, generation::StepResult::Written);
+        EXPECT_EQ(log.errors(), QStringList{});
+        for (const QString& name : {initial, QString::fromLatin1(kAtual1)}) {
+            SCOPED_TRACE(name.toStdString());
+            const QByteArray loa = written(name);
+            expectAddsUp(loa);
+            QByteArray program = loa.mid(loa.indexOf("<CodigoPrograma> 003</CodigoPrograma>"));
+            program = program.left(program.indexOf("</ProgramaContinuadoAnual>"));
+            EXPECT_TRUE(program.contains("<CodigoIndicador>103</CodigoIndicador>")) << loa.toStdString();
+            EXPECT_TRUE(program.contains("<CodigoAcao>2002</CodigoAcao>"));
+            EXPECT_TRUE(program.contains("<ValorCustoFinanceiro>900000.00</ValorCustoFinanceiro>"));
+        }
+    }
 }
 
 // A registered decree with no change of a counted kind: no annex, and the statements' row names the

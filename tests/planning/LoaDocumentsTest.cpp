@@ -117,10 +117,11 @@ TEST_F(Loa, AnLdoInThePlansSecondYearTakesTheFirstTwoYears) {
 TEST_F(Loa, TheInitialDocumentLogsWhatTheBudgetLacksAndIsWrittenAllTheSame) {
     budgetLine(10, 10, "0001", "2001", "1000.00");
     budgetLine(11, 20, "0002", "2002", "500.50");
-    // A budget line whose action is in no LDO program, and a program the LDO does not have.
+    // A budget line whose action is in no LDO program, and a program the LDO does not have, whose
+    // only line is negative.
     budgetLine(12, 30, "0001", "2999", "10.00");
     exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0009', 'FORA DA LDO', 'P')");
-    budgetLine(13, 40, "0009", "2001", "5.00");
+    budgetLine(13, 40, "0009", "2001", "-5.00");
     exec("UPDATE PPA_METAS SET CODTCE = 0 WHERE CODMETA = 1");
     exec("DELETE FROM PARAMORC");
     EXPECT_EQ(initial(), generation::StepResult::WrittenWithProblems);
@@ -134,6 +135,8 @@ TEST_F(Loa, TheInitialDocumentLogsWhatTheBudgetLacksAndIsWrittenAllTheSame) {
             "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas "
             "e "
             "informe outro indicador!(Programa 0001)",
+            "ERRO: O custo anual do programa 0009 é negativo (-5.00)! Entre no Módulo Orçamento e verifique "
+            "as dotações e as alterações orçamentárias do programa.",
             "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas "
             "e "
             "informe!(Programa 0009)",
@@ -146,6 +149,7 @@ TEST_F(Loa, TheInitialDocumentLogsWhatTheBudgetLacksAndIsWrittenAllTheSame) {
     EXPECT_TRUE(flat(xml).contains("<CodigoIndicador>0</CodigoIndicador>"));
     // The program without indicators has its placeholder.
     EXPECT_TRUE(flat(xml).contains("<CodigoPrograma>0009</CodigoPrograma>"));
+    EXPECT_TRUE(flat(xml).contains("<CustoAnualPrograma>-5.00</CustoAnualPrograma>"));
     EXPECT_TRUE(flat(xml).contains("<IndicadorAnual><CodigoIndicador></CodigoIndicador><IndiceRecente>0"
                                    "</IndiceRecente><IndiceFuturo>0</IndiceFuturo></IndicadorAnual>") ||
                 flat(xml).contains("<IndicadorAnual><CodigoIndicador/><IndiceRecente>0</IndiceRecente>"
@@ -224,7 +228,7 @@ TEST_F(Loa, TheUpdatedDocumentCarriesTheBudgetAsChangedAndItsAnnex) {
                            "<TotalEspecialExcesso>50.00</TotalEspecialExcesso>"));
 }
 
-TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
+TEST_F(Loa, TheAnnexCountsEachDecreeOnceByKind) {
     appropriation(10, "0001", "2001", "1000.00");
     appropriation(20, "0001", "2001", "500.00", "EX");
     decree("45", "2016-01-10", "CRÉDITO");
@@ -245,17 +249,15 @@ TEST_F(Loa, TheAnnexCountsEachDecreeByYearAndKind) {
           "<SuplementacaoAnulacao>1200.00</SuplementacaoAnulacao><SuplementacaoExcesso>0.00</"
           "SuplementacaoExcesso>"},
          {}},
-        {"a decree over two years, each year its own changes",
+        {"a decree with changes in two years, one statement named as the law list names it",
          [&] {
              change(1, 10, "45", "2015-12-20", 1, "10.00");
              change(2, 10, "45", "2016-01-20", 1, "20.00");
          },
-         {"<aux:Numero>45/2015</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
-          "<SuplementacaoAnulacao>10.00</SuplementacaoAnulacao>",
-          "<aux:Numero>45/2016</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
-          "<SuplementacaoAnulacao>20.00</SuplementacaoAnulacao>",
+         {"<aux:Numero>45/2016</aux:Numero></Legislacao><Finalidade>CREDITO</Finalidade>"
+          "<SuplementacaoAnulacao>30.00</SuplementacaoAnulacao>",
           "<TotalSuplementacaoAnulacao>30.00</TotalSuplementacaoAnulacao>"},
-         {}},
+         {"45/2015"}},
         {"a change after the quadrimester",
          [&] {
              change(1, 10, "45", "2016-03-15", 1, "100.00");
