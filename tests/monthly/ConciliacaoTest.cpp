@@ -728,7 +728,8 @@ TEST_F(Reconciliation, ARunMovesTheReconciliationLockOnlyForward) {
 
 // March went out with 123456; its chart account then became a 3111 one. Running March again does
 // not replace the sent reconciliation with "Nenhum dado a declarar": the file stays, the user is
-// told, the account stays sent and the month's record stays.
+// told, the account stays sent and the month's record stays. A reconciliation of another account
+// then takes the file's name, the sent one kept beside it.
 TEST_F(Reconciliation, ASentReconciliationIsNotReplacedByTheNegativeDeclaration) {
     account("123456");
     choose("123456");
@@ -748,6 +749,24 @@ TEST_F(Reconciliation, ASentReconciliationIsNotReplacedByTheNegativeDeclaration)
     EXPECT_TRUE(ui.texts().contains(
         "Nenhuma conta bancária escolhida para o mês participa da conciliação: a conciliação bancária "
         "já gravada, com as contas enviadas, foi mantida (AUDESP_CONCILIACAO_2016_03_ENT_1.XML)."))
+        << ui.texts().join('|').toStdString();
+
+    // Another account chosen: the new reconciliation takes the name, and the sent one stays beside it.
+    account("654321");
+    choose("654321");
+    balances("654321", "50.00", "50.00");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"50.00"});
+    const QStringList kept = filesStartingWith("AUDESP_CONCILIACAO_2016_03_ENT_1_SUBSTITUIDO_");
+    ASSERT_EQ(kept.size(), 1);
+    QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), sent);
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
+    EXPECT_TRUE(ui.texts().contains(
+        "A conciliação bancária já gravada, com as contas enviadas, foi mantida como " + kept[0] +
+        "; o novo arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML traz só as contas "
+        "escolhidas ainda não enviadas."))
         << ui.texts().join('|').toStdString();
 }
 
