@@ -75,4 +75,45 @@ bool holdsElement(const QString& file, const char* localName) {
     return false;
 }
 
+std::optional<std::vector<ElementTexts>> elementsTexts(const QString& file, const char* localName) {
+    const Reader reader = openGuarded(file);
+    if (!reader)
+        return std::nullopt;
+    std::vector<ElementTexts> out;
+    int depth = -1; // of the element being read; -1 outside one
+    QString name;   // the local name of the innermost element inside it
+    QString text;
+    int read = xmlTextReaderRead(reader.get());
+    for (; read == 1; read = xmlTextReaderRead(reader.get())) {
+        const int type = xmlTextReaderNodeType(reader.get());
+        const int at = xmlTextReaderDepth(reader.get());
+        if (depth < 0) {
+            if (type == XML_READER_TYPE_ELEMENT && xmlStrEqual(xmlTextReaderConstLocalName(reader.get()),
+                                                               reinterpret_cast<const xmlChar*>(localName))) {
+                out.emplace_back();
+                if (!xmlTextReaderIsEmptyElement(reader.get()))
+                    depth = at;
+            }
+            continue;
+        }
+        if (type == XML_READER_TYPE_END_ELEMENT && at == depth) {
+            depth = -1;
+        } else if (type == XML_READER_TYPE_ELEMENT) {
+            name =
+                QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get())));
+            text.clear();
+            if (xmlTextReaderIsEmptyElement(reader.get()))
+                out.back()[name] = QString();
+        } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
+            text += QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader.get())));
+        } else if (type == XML_READER_TYPE_END_ELEMENT && !name.isEmpty()) {
+            out.back()[name] = text.trimmed();
+            name.clear();
+        }
+    }
+    if (read < 0)
+        return std::nullopt;
+    return out;
+}
+
 } // namespace audesp::xml

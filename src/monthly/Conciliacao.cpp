@@ -22,8 +22,14 @@
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/PreparaDocumentos.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -130,17 +136,20 @@ private:
         QStringList notReturned; // chosen all the same
     };
     Chosen chosenAccounts();
-    bool keepsComplement(const generation::DocumentOutput& output);
+    bool holdsSentFigures(const QString& file);
+    void keptInPlace(const generation::DocumentOutput& output);
+    std::optional<QString> keepBeside(const generation::DocumentOutput& output);
     enum class Staging { Committed, Failed, Cancelled };
     Staging stage(const QStringList& accounts);
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
     bool stageAccounts(UnitOfWork& unit, const QStringList& accounts,
                        const std::map<QString, Decimal>& balances);
-    std::vector<Identificacao> identifications(FbTransaction& tr);
     bool writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                              const QStringList& accounts, QStringList& reconciled);
     bool markSent(const QStringList& reconciled);
+    QStringList heldAccounts(const QStringList& accounts);
+    void tellWrittenBeforeCancel(const generation::DocumentOutput& output, const QStringList& reconciled);
     void problem(const QString& line);
     void failed(const QString& message);
 
@@ -150,6 +159,7 @@ private:
     QString m_dtfim;
     int m_entity;
     bool m_grouped = false;
+    bool m_complement = false;
     QString m_exercise;
     int m_row = -1;                                // the file-log row "DomicilioBancario"
     std::vector<std::pair<QString, Item>> m_items; // the month's staged items, by account
@@ -164,15 +174,15 @@ generation::StepResult Writer::run() {
     m_exercise =
         generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
     // One answer names the file and types the document: they must agree.
-    const bool complemento = complement();
-    log.setCurrentDocument(complemento ? QStringLiteral("Complemento de Conciliação Bancária")
-                                       : QStringLiteral("Conciliações Bancárias Mensais"));
+    m_complement = complement();
+    log.setCurrentDocument(m_complement ? QStringLiteral("Complemento de Conciliação Bancária")
+                                        : QStringLiteral("Conciliações Bancárias Mensais"));
     const generation::DocumentNaming naming{
-        .fileName = conciliacaoFileName(complemento, m_exercise, m_c.mm(), m_c.entity()),
+        .fileName = conciliacaoFileName(m_complement, m_exercise, m_c.mm(), m_c.entity()),
         .schemaName = QStringLiteral("AUDESP_CONCILIACOESBANCARIASMENSAIS_") + m_services.anoLayout +
                       QStringLiteral("_A"),
-        .tipoDocumento = complemento ? QStringLiteral("Complemento de Conciliações Bancárias")
-                                     : QStringLiteral("Conciliações Bancárias Mensais"),
+        .tipoDocumento = m_complement ? QStringLiteral("Complemento de Conciliações Bancárias")
+                                      : QStringLiteral("Conciliações Bancárias Mensais"),
     };
     log.setSectionTotal(1);
     const int descritor = log.Insere(QStringLiteral("Descritor"));
@@ -199,9 +209,14 @@ generation::StepResult Writer::run() {
         return generation::StepResult::NotWritten;
     }
     QStringList reconciled;
+    // No run takes from the folder the reconciliation of an account sent in the month: the
+    // negative declaration leaves such a file in place, and a new document keeps it beside.
+    const bool sentInFile = holdsSentFigures(output.filePath());
     if (chosen.returned.isEmpty()) {
-        if (complemento && keepsComplement(output))
+        if (sentInFile) {
+            keptInPlace(output);
             return generation::StepResult::NotWritten;
+        }
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         if (m_row >= 0)
             log.setImage(m_row, generation::LogImage::Generated);
@@ -209,13 +224,33 @@ generation::StepResult Writer::run() {
                !writeBody(root, chosen.returned, reconciled)) {
         return generation::StepResult::NotWritten;
     }
-    if (output.save() == generation::StepResult::NotWritten)
+    std::optional<QString> kept;
+    if (sentInFile && !(kept = keepBeside(output)))
         return generation::StepResult::NotWritten;
+    if (output.save() == generation::StepResult::NotWritten) {
+        if (kept) // the earlier file is still in its place
+            QFile::remove(QFileInfo(output.filePath()).dir().filePath(*kept));
+        return generation::StepResult::NotWritten;
+    }
+    if (kept)
+        m_env.ui().warning(
+            (m_complement ? QStringLiteral("O complemento de conciliação bancária já gravado, com as contas "
+                                           "enviadas, foi mantido como ")
+                          : QStringLiteral("A conciliação bancária já gravada, com as contas enviadas, foi "
+                                           "mantida como ")) +
+            *kept + QStringLiteral("; o novo arquivo ") + output.naming().fileName +
+            QStringLiteral(" traz só as contas escolhidas ainda não enviadas."));
     // The accounts are sent, and locked, only by a document on disk that is free of problems.
     if (!m_errorMark && !markSent(reconciled))
         return generation::StepResult::WrittenWithProblems;
-    return m_errorMark || log.hasErrors() ? generation::StepResult::WrittenWithProblems
-                                          : generation::StepResult::Written;
+    if (m_errorMark || log.hasErrors())
+        return generation::StepResult::WrittenWithProblems;
+    // A Cancel clicked while the file was saved is seen only now, with the file and its marks in
+    // place: the run stops, and the user knows what it left.
+    m_env.ui().keepResponsive();
+    if (m_env.cancelRequested())
+        tellWrittenBeforeCancel(output, reconciled);
+    return generation::StepResult::Written;
 }
 
 // The cancel check: the window stays live, and a confirmed cancel stops the document.
@@ -225,10 +260,10 @@ bool Writer::proceed() {
 }
 
 // Joins `account` to the run's accounts: chosen for the month ('S'), of the entity or its group,
-// and taking part in the reconciliations (never a 3111 account). Every read of the document goes
-// through it, so that one set of accounts decides what is staged, written, marked and locked. A
-// join, not a subquery: DESCON has no index on CONTA, and the engine would scan the chart again for
-// every row read.
+// and taking part in the reconciliations (never a 3111 account). Only the first read goes through
+// it: the set it finds then is the run's, whatever is chosen elsewhere meanwhile. A join, not a
+// subquery: DESCON has no index on CONTA, and the engine would scan the chart again for every row
+// read.
 Sql Writer::runAccounts(const Sql& account) const {
     return Sql(" INNER JOIN (SELECT DISTINCT RC.CONTA FROM DESCON_CONCILIA RC INNER JOIN DESCON RB "
                "ON RB.CONTA = RC.CONTA WHERE RC.SIT = 'S' AND RC.MES = ? AND RB.BALCO NOT LIKE '3111%' AND ",
@@ -246,11 +281,17 @@ bool Writer::complement() {
             scope(m_grouped, "A", m_entity));
 }
 
-// The run's accounts, those the suite's reconciliation returns apart.
+// The run's accounts, fixed here: an account chosen elsewhere while the run works is none of its,
+// and every later statement reads, writes, marks and locks these alone. Those the suite's
+// reconciliation does not return are set apart.
 Writer::Chosen Writer::chosenAccounts() {
     ClientDataSet rows;
     Chosen chosen;
-    QStringList& accounts = chosen.returned;
+    QStringList run;
+    openQuery(rows, m_env.db,
+              Sql("SELECT DISTINCT B.CONTA FROM DESCON B") + runAccounts("B.CONTA") + "ORDER BY 1");
+    for (rows.first(); !rows.eof(); rows.next())
+        run << rows.fieldByName(QStringLiteral("CONTA")).asString();
     chosen.read = generation::sql(m_env, rows, QStringLiteral("DomicilioBancario"),
                                   Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A", m_dtfim) +
                                       runAccounts("A.CONTA") + "ORDER BY 1");
@@ -259,46 +300,122 @@ Writer::Chosen Writer::chosenAccounts() {
         m_errorMark = true;
         return chosen;
     }
+    QSet<QString> returned;
     for (rows.first(); !rows.eof(); rows.next())
-        accounts << rows.fieldByName(QStringLiteral("CONTA")).asString();
-    const QSet<QString> returned(accounts.begin(), accounts.end());
-    openQuery(rows, m_env.db, Sql("SELECT B.CONTA FROM DESCON B") + runAccounts("B.CONTA") + "ORDER BY 1");
-    for (rows.first(); !rows.eof(); rows.next())
-        if (const QString account = rows.fieldByName(QStringLiteral("CONTA")).asString();
-            !returned.contains(account))
-            chosen.notReturned << account;
+        returned.insert(rows.fieldByName(QStringLiteral("CONTA")).asString());
+    for (const QString& account : run)
+        (returned.contains(account) ? chosen.returned : chosen.notReturned) << account;
     return chosen;
 }
 
-// A complement with nothing new to declare does not replace one that declares accounts already
-// sent: the user is told the complement in the folder stays.
-bool Writer::keepsComplement(const generation::DocumentOutput& output) {
-    if (!xml::holdsElement(output.filePath(), "Conciliacao"))
+// Whether the file in the folder declares the reconciliation of an account sent in the month, of
+// the entity or its group whatever its chart account now: an identification that the account's
+// staged row of the month carries. A sent account without a staged row, or a file that cannot be
+// read, counts as declared: nothing sent is risked on a doubt.
+bool Writer::holdsSentFigures(const QString& file) {
+    if (!QFileInfo(file).isFile())
         return false;
+    struct Sent {
+        bool staged = false;
+        std::optional<QString> identification[5];
+    };
+    std::vector<Sent> sent;
+    {
+        FbTransaction tr = m_env.db.beginRead();
+        FbStatement st(tr,
+                       Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
+                           "Y.DV_CONTA_XML FROM DESCON_CONCILIA C INNER JOIN DESCON A ON A.CONTA = C.CONTA "
+                           "LEFT JOIN ADP_CONCILIA Y ON Y.CONTA_DURV = C.CONTA AND Y.EXERC = ? AND "
+                           "Y.MES = C.MES WHERE C.MES = ? AND C.SIT = 'E' AND ",
+                           m_exercise, m_c.mm()) +
+                           scope(m_grouped, "A", m_entity));
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            Sent row;
+            row.staged = !rs.isNull(0);
+            for (int n = 0; n < 5; ++n)
+                if (!rs.isNull(n + 1))
+                    row.identification[n] = rs.asString(n + 1);
+            sent.push_back(std::move(row));
+        }
+        tr.commit();
+    }
+    if (sent.empty())
+        return false;
+    const auto declared = xml::elementsTexts(file, "DomicilioBancario");
+    if (!declared)
+        return true;
+    for (const xml::ElementTexts& texts : *declared) {
+        const auto text = [&](const char* name) {
+            const auto it = texts.find(QString::fromLatin1(name));
+            return it == texts.end() ? QString() : it->second;
+        };
+        const Identificacao id{
+            text("Banco"),
+            {text("Agencia"), text("DVAgencia"), text("ContaCorrente"), text("DVContaCorrente")},
+            {},
+            {}};
+        for (const Sent& account : sent)
+            if (!account.staged || matches(id, account.identification))
+                return true;
+    }
+    return false;
+}
+
+// Nothing new to declare: the file that holds accounts sent stays as it is, and the user is told.
+void Writer::keptInPlace(const generation::DocumentOutput& output) {
     if (m_row >= 0)
         m_env.log.setImage(m_row, generation::LogImage::Generated);
     m_env.ui().warning(
-        QStringLiteral("Nenhuma conta bancária foi escolhida para o mês desde o último envio: o "
-                       "complemento de conciliação bancária já gravado, com as contas enviadas, "
-                       "foi mantido (") +
+        (m_complement
+             ? QStringLiteral("Nenhuma conta bancária foi escolhida para o mês desde o último envio: o "
+                              "complemento de conciliação bancária já gravado, com as contas enviadas, "
+                              "foi mantido (")
+             : QStringLiteral("Nenhuma conta bancária escolhida para o mês participa da conciliação: a "
+                              "conciliação bancária já gravada, com as contas enviadas, foi mantida (")) +
         output.naming().fileName + QStringLiteral(")."));
-    return true;
+}
+
+// A copy of the file in the folder, which holds accounts sent, under its name with "_SUBSTITUIDO_"
+// and the moment before ".XML" (never over another file), so that the new document can take the
+// name. Its name; none when it could not be made (told as a problem: the new file is not written).
+std::optional<QString> Writer::keepBeside(const generation::DocumentOutput& output) {
+    const QFileInfo file(output.filePath());
+    const QString base = output.naming().fileName.chopped(4) + QStringLiteral("_SUBSTITUIDO_") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    for (int n = 1; n <= 100; ++n) {
+        const QString name =
+            base + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + QStringLiteral(".XML");
+        const QString path = file.dir().filePath(name);
+        if (QFileInfo::exists(path))
+            continue;
+        if (QFile::copy(file.filePath(), path))
+            return name;
+        break;
+    }
+    problem(
+        QStringLiteral("ERRO: O arquivo ") + output.naming().fileName +
+        QStringLiteral(", com contas bancárias já enviadas, não pôde ser mantido com outro nome na pasta: o "
+                       "novo arquivo não foi gravado."));
+    if (m_row >= 0)
+        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+    return std::nullopt;
 }
 
 Writer::Staging Writer::stage(const QStringList& accounts) {
     std::map<QString, Decimal> balances; // "account/group" -> balance
     try {
         UnitOfWork unit = m_env.unitOfWork();
-        {
+        inBlocks(accounts, [&](const Sql& list) {
             FbStatement st(unit.transaction(),
                            Sql("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
-                               "FROM CONCILIA(?) A",
+                               "FROM CONCILIA(?) A WHERE A.GRUPO IN (0,5) AND A.CONTA IN ",
                                m_dtfim) +
-                               runAccounts("A.CONTA") + "WHERE A.GRUPO IN (0,5) GROUP BY A.CONTA, A.GRUPO");
+                               list + " GROUP BY A.CONTA, A.GRUPO");
             FbResultSet rs = st.open();
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
-        }
+        });
         if (!stageAccounts(unit, accounts, balances))
             return Staging::Cancelled;
         if (unit.finish())
@@ -456,124 +573,172 @@ bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
     return true;
 }
 
-// The staged identifications of the run's accounts, with their summed balances.
-std::vector<Identificacao> Writer::identifications(FbTransaction& tr) {
-    std::vector<Identificacao> out;
-    FbStatement st(tr, Sql("SELECT A.BANCO, A.CONTA_XML, A.DV_CONTA_XML, A.AGENCIA_XML, A.DV_AGENCIA_XML, "
-                           "COALESCE(SUM(CAST(A.SALDO_BANCO AS NUMERIC(14,2))),0), "
-                           "COALESCE(SUM(CAST(A.SALDO_CONTABIL AS NUMERIC(14,2))),0) FROM ADP_CONCILIA A") +
-                           runAccounts("A.CONTA_DURV") +
-                           Sql("WHERE A.EXERC = ? AND A.MES = ? GROUP BY 1,2,3,4,5 ORDER BY 1,2,3,4,5",
-                               m_exercise, m_c.mm()));
-    FbResultSet rs = st.open();
-    while (rs.next())
-        out.push_back({rs.asString(0),
-                       {rs.asString(3), rs.asString(4), rs.asString(1), rs.asString(2)},
-                       rs.asDecimal(5),
-                       rs.asDecimal(6)});
-    return out;
-}
-
-// The body from the rows this run staged for `accounts`; the accounts whose bank and books agree go
-// to `reconciled`. False when the run stopped (a cancel, a failed read).
+// The body from the rows this run staged for `accounts`, one Conciliacao per identification in the
+// order of its columns; the accounts whose bank and books agree go to `reconciled`. False when the
+// run stopped (a cancel, a failed read).
 bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts,
                        QStringList& reconciled) {
     generation::RunLog& log = m_env.log;
-    // Read as staged: an account chosen since the staging has no row of this run.
-    const QSet<QString> staged(accounts.begin(), accounts.end());
+    struct Shared {
+        Identificacao id; // balances summed over the accounts
+        QStringList accounts;
+    };
+    // By bank, account and its digit, branch and its digit, as the database compares texts (a
+    // digit left empty or null alike).
+    std::map<std::array<QString, 5>, Shared> ids;
+    m_items.clear();
     try {
         FbTransaction tr = m_env.db.beginRead();
-        const std::vector<Identificacao> ids = identifications(tr);
-        // The month's staged accounts and their items, each read once for every identification.
-        struct Staged {
-            QString account;
-            std::optional<QString> identification[5];
-        };
-        std::vector<Staged> rows;
-        {
-            FbStatement st(
-                tr, Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, "
-                        "Y.CONTA_XML, Y.DV_CONTA_XML FROM ADP_CONCILIA Y") +
-                        runAccounts("Y.CONTA_DURV") +
-                        Sql("WHERE Y.EXERC = ? AND Y.MES = ? ORDER BY Y.CONTA_DURV", m_exercise, m_c.mm()));
+        inBlocks(accounts, [&](const Sql& list) {
+            FbStatement st(tr,
+                           Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
+                               "Y.DV_CONTA_XML, COALESCE(Y.SALDO_BANCO, 0), COALESCE(Y.SALDO_CONTABIL, 0) "
+                               "FROM ADP_CONCILIA Y WHERE Y.EXERC = ? AND Y.MES = ? AND Y.CONTA_DURV IN ",
+                               m_exercise, m_c.mm()) +
+                               list);
             FbResultSet rs = st.open();
             while (rs.next()) {
-                Staged row{rs.asString(0), {}};
-                if (!staged.contains(row.account))
-                    continue;
-                for (int n = 0; n < 5; ++n)
-                    if (!rs.isNull(n + 1))
-                        row.identification[n] = rs.asString(n + 1);
-                rows.push_back(std::move(row));
+                const Identificacao row{rs.asString(1),
+                                        {rs.asString(2), rs.asString(3), rs.asString(4), rs.asString(5)},
+                                        rs.asDecimal(6),
+                                        rs.asDecimal(7)};
+                const std::array<QString, 5> key{
+                    compared(row.banco), compared(row.domicilio.conta), compared(row.domicilio.dvConta),
+                    compared(row.domicilio.agencia), compared(row.domicilio.dvAgencia)};
+                const auto [it, added] = ids.try_emplace(key, Shared{row, {}});
+                if (!added) {
+                    it->second.id.saldoBanco += row.saldoBanco;
+                    it->second.id.saldoContabil += row.saldoContabil;
+                }
+                it->second.accounts << rs.asString(0);
             }
-        }
-        m_items.clear();
-        {
-            FbStatement st(tr, Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
-                                   "ADP_CONCILIAMOV Z") +
-                                   runAccounts("Z.CONTA_DURV") +
-                                   Sql("WHERE Z.EXERC = ? AND Z.MES = ? ", m_exercise, m_c.mm()) +
-                                   "GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO "
-                                   "ORDER BY Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
-            FbResultSet rs = st.open();
-            while (rs.next())
-                if (QString account = rs.asString(0); staged.contains(account))
-                    m_items.push_back(
-                        {std::move(account),
-                         {rs.asInt(1), rs.isNull(3) ? std::nullopt : std::optional(rs.asDate(3)),
-                          rs.asString(2), rs.asDecimal(4)}});
-        }
+            FbStatement items(tr,
+                              Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
+                                  "ADP_CONCILIAMOV Z WHERE Z.EXERC = ? AND Z.MES = ? AND Z.CONTA_DURV IN ",
+                                  m_exercise, m_c.mm()) +
+                                  list + " GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
+            FbResultSet item = items.open();
+            while (item.next())
+                m_items.push_back(
+                    {item.asString(0),
+                     {item.asInt(1), item.isNull(3) ? std::nullopt : std::optional(item.asDate(3)),
+                      item.asString(2), item.asDecimal(4)}});
+        });
         tr.commit();
-        for (const Identificacao& id : ids) {
-            if (!proceed())
-                return false;
-            QStringList shared;
-            for (const Staged& row : rows)
-                if (matches(id, row.identification))
-                    shared << row.account;
-            if (!writeIdentification(root, id, shared, reconciled))
-                return false;
-        }
     } catch (const DbError& e) {
         log.addError(QStringLiteral("ERRO: ") + e.message());
         failed(kErroGerar);
         return false;
+    }
+    // By kind, date (none first) and history, whatever block read them: equal items of the
+    // accounts of one identification stand together.
+    std::stable_sort(m_items.begin(), m_items.end(), [](const auto& a, const auto& b) {
+        const Item& x = a.second;
+        const Item& y = b.second;
+        if (x.kind != y.kind)
+            return x.kind < y.kind;
+        if (x.date != y.date)
+            return x.date < y.date;
+        return compared(x.history) < compared(y.history);
+    });
+    for (auto& [key, shared] : ids) {
+        if (!proceed())
+            return false;
+        shared.accounts.sort();
+        if (!writeIdentification(root, shared.id, shared.accounts, reconciled))
+            return false;
     }
     if (m_row >= 0)
         log.setImage(m_row, m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     return true;
 }
 
-// The reconciled accounts are sent, and locked up to the month's end, once their document is on
-// disk. Marks that do not stand are told; the file stays, and the month is not recorded.
+// The reconciled accounts are sent, and locked up to the month's end (a lock already later stays),
+// once their document is on disk. A row another workstation holds is waited for a few seconds
+// only; marks that do not stand are told, the held accounts by name; the file stays, and the
+// month is not recorded.
 bool Writer::markSent(const QStringList& reconciled) {
     if (reconciled.isEmpty())
         return true;
     const QString failure = QStringLiteral(
         "ERRO: As contas bancárias conciliadas no arquivo gravado não foram marcadas como enviadas.");
-    const QString lockDate =
-        QStringLiteral("%1.%2.%3")
-            .arg(ULTIMO_DIA_MES(m_c.month(), m_exercise.toInt()), 2, 10, QLatin1Char('0'))
-            .arg(m_c.mm(), m_exercise);
+    const int year = m_exercise.toInt();
+    const QDate lock(year, m_c.month(), ULTIMO_DIA_MES(m_c.month(), year));
     try {
-        UnitOfWork unit = m_env.unitOfWork();
+        UnitOfWork unit(m_env.db, LockWait::atMost(m_services.markingLockTimeout));
         FbTransaction& tr = unit.transaction();
         inBlocks(reconciled, [&](const Sql& list) {
             FbStatement(
                 tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", m_c.mm()) + list)
                 .execute();
-            FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA IN ", lockDate) + list)
+            FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE (TRAVA_CONCILIA IS NULL OR "
+                                "TRAVA_CONCILIA < ?) AND CONTA IN ",
+                                lock, lock) +
+                                list)
                 .execute();
         });
         if (m_env.finish(unit, failure))
             return true;
     } catch (const DbError& e) {
         m_env.log.addError(failure);
-        m_env.log.addError(QStringLiteral("ERRO: ") + e.message());
+        if (e.lockConflict()) {
+            const QStringList held = heldAccounts(reconciled);
+            m_env.log.addError(
+                (held.isEmpty() ? QStringLiteral("ERRO: Uma conta bancária conciliada estava bloqueada")
+                 : held.size() == 1
+                     ? QStringLiteral("ERRO: A conta bancária ") + held[0] + QStringLiteral(" está bloqueada")
+                     : QStringLiteral("ERRO: As contas bancárias ") + held.join(QStringLiteral(", ")) +
+                           QStringLiteral(" estão bloqueadas")) +
+                QStringLiteral(" por outra estação: nenhuma conta foi marcada como enviada. Gere a "
+                               "conciliação do mês novamente."));
+        } else {
+            m_env.log.addError(QStringLiteral("ERRO: ") + e.message());
+        }
     }
     if (m_row >= 0)
         m_env.log.setImage(m_row, generation::LogImage::Incorrect);
     return false;
+}
+
+// The accounts whose rows another transaction holds now, found by trying the marks' writes on
+// each without waiting; nothing of the tries stays.
+QStringList Writer::heldAccounts(const QStringList& accounts) {
+    QStringList held;
+    try {
+        FbTransaction tr = m_env.db.begin(LockWait::none());
+        for (const QString& account : accounts) {
+            try {
+                FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = SIT WHERE MES = ? AND CONTA = ?",
+                                    m_c.mm(), account))
+                    .execute();
+                FbStatement(tr,
+                            Sql("UPDATE DESCON SET TRAVA_CONCILIA = TRAVA_CONCILIA WHERE CONTA = ?", account))
+                    .execute();
+            } catch (const DbError& e) {
+                if (!e.lockConflict())
+                    throw;
+                held << account;
+            }
+        }
+        tr.rollback();
+    } catch (const DbError&) {
+        // Which accounts were held cannot be told; the marks' failure already is.
+    }
+    return held;
+}
+
+// The file reached the disk before the cancel was seen: what it holds is marked as sent.
+void Writer::tellWrittenBeforeCancel(const generation::DocumentOutput& output,
+                                     const QStringList& reconciled) {
+    m_env.ui().warning(
+        QStringLiteral("O arquivo ") + output.naming().fileName +
+        QStringLiteral(" da conciliação bancária foi gravado") +
+        (reconciled.isEmpty() ? QString()
+         : reconciled.size() == 1
+             ? QStringLiteral(" e a conta bancária ") + reconciled[0] +
+                   QStringLiteral(" foi marcada como enviada")
+             : QStringLiteral(" e as contas bancárias conciliadas nele foram marcadas como enviadas")) +
+        QStringLiteral(" antes de a operação ser cancelada."));
 }
 
 // One identification's reconciliation, from the accounts of this month's document that share it;
@@ -625,9 +790,6 @@ bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identif
 
     const Decimal bankSide = id.saldoBanco + totals[1] - totals[2];
     const Decimal bookSide = id.saldoContabil + totals[3] - totals[4];
-    if (accounts.isEmpty())
-        problem(QStringLiteral("Ocorreram erros na verificação da Conta Bancária: ") + id.domicilio.conta +
-                QLatin1Char(' ') + id.domicilio.dvConta + QLatin1Char('.'));
     for (const QString& account : accounts) {
         if (bankSide != bookSide) {
             problem(QStringLiteral("Erro: Existe uma diferença de ") + plainCurrency(bankSide - bookSide) +

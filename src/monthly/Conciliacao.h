@@ -27,6 +27,8 @@ struct ConciliacaoServices {
     const xml::CourtDocumentWriter& writer;
     QString anoLayout;
     QDate today = QDate::currentDate();
+    // Seconds the marks wait for an account's row that another workstation holds.
+    int markingLockTimeout = 5;
 };
 
 // The court's identification of a bank account, as staged.
@@ -59,16 +61,21 @@ QString conciliacaoFileName(bool complemento, const QString& ano, const QString&
 QString plainCurrency(const Decimal& value);
 
 // Conciliacao: the bank reconciliations of the run's month (1 to 12) for the run's accounts: those
-// chosen for the month, of the entity (or its group), never a 3111 account; that one set decides
-// what is staged, written, marked and locked. Stages each account's identification, balances and
-// adjusting items in one unit of work, writes one Conciliacao per identification (or the negative
-// declaration) and, once the file is on disk and free of problems, marks the accounts sent with
-// their lock at `dtfim` ("dd.mm.yyyy"). When the accounts cannot be read, or a chosen one is not
-// returned by the suite's reconciliation, nothing is written, staged or marked and the file in the
-// folder stays; nor does a complement with nothing to declare replace one that holds accounts.
-// Problems in the data are lines of the error log (WrittenWithProblems, nothing marked). A failed
-// staging, a cancel or a failed save write no file and give NotWritten; every unit of work is
-// ended on every path.
+// chosen for the month, of the entity (or its group), never a 3111 account, as read when the run
+// starts; that one set decides what is staged, written, marked and locked, whatever is chosen
+// elsewhere meanwhile. Stages each account's identification, balances and adjusting items in one
+// unit of work, writes one Conciliacao per identification (or the negative declaration) and, once
+// the file is on disk and free of problems, marks the accounts sent with their lock at the month's
+// end (a later lock stays), waiting `markingLockTimeout` seconds at most for a row another
+// workstation holds (then nothing is marked, and the held accounts are named in the error log).
+// When the accounts cannot be read, or a chosen one is not returned by the suite's reconciliation,
+// nothing is written, staged or marked and the file in the folder stays. No run takes from the
+// folder the reconciliation of an account sent in the month: the negative declaration does not
+// replace a file that holds one, and a new document keeps such a file beside it under its name
+// with "_SUBSTITUIDO_" and the moment; the user is told either way. A cancel seen only once the
+// file and its marks stand is told with what the run left. Problems in the data are lines of the
+// error log (WrittenWithProblems, nothing marked). A failed staging, a cancel or a failed save
+// write no file and give NotWritten; every unit of work is ended on every path.
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
                                    const QString& dtfim);
 

@@ -442,6 +442,23 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
     EXPECT_TRUE(bytes.contains("5555"));
     EXPECT_FALSE(bytes.contains("<gen:ContaCorrente>12345</gen:ContaCorrente>"));
 
+    // Unlocked and sent again, 12345-6 goes out in a new complement; the one with 5555-0 stays
+    // beside it, under a name that says it was replaced.
+    ASSERT_TRUE(pick(march, march.cdsSit(), "12345-6"));
+    march.unlockSelected();
+    runReconciliations(3);
+    EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
+              (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
+    const QByteArray renewed = reconciliation(true, "03");
+    EXPECT_TRUE(renewed.contains("<gen:ContaCorrente>12345</gen:ContaCorrente>"));
+    EXPECT_FALSE(renewed.contains("5555"));
+    const QStringList kept = QDir(output).entryList(
+        {QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_*.XML")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile keptFile(output + kept[0]);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), bytes);
+
     // With March sent, April takes the accounts, and its reconciliation goes out clean.
     ASSERT_TRUE(pick(april, april.cdsConta(), "12345-6"));
     april.addSelected();

@@ -221,6 +221,32 @@ TEST_F(FbAccessTest, CommittedRowIsSeenFromSecondAttachmentAndTwoTransactionsCoe
     EXPECT_TRUE(second.isActive());
 }
 
+// A row another transaction holds: a write without waiting fails at once, one that waits a second
+// fails once it is up, both as a lock conflict that leaves the transaction usable; once the row is
+// free, the write goes through.
+TEST_F(FbAccessTest, AWriteMeetsAHeldRowAsItsLockWaitSays) {
+    insert(1, FbValue(1), QStringLiteral("BIG"));
+    FbAttachment other(params);
+    FbTransaction holder = other.begin();
+    FbStatement(holder, "UPDATE T SET BIG = 2 WHERE ID = 1").execute();
+    for (const LockWait wait : {LockWait::none(), LockWait::atMost(1)}) {
+        SCOPED_TRACE(wait.kind == LockWait::Kind::None ? "no wait" : "a second");
+        FbTransaction tr = db.begin(wait);
+        try {
+            FbStatement(tr, "UPDATE T SET BIG = 3 WHERE ID = 1").execute();
+            ADD_FAILURE() << "the held row was written";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lockConflict()) << e.message().toStdString();
+        }
+        FbStatement(tr, "INSERT INTO T (ID) VALUES (2)").execute();
+        tr.rollback();
+    }
+    holder.rollback();
+    FbTransaction tr = db.begin(LockWait::none());
+    FbStatement(tr, "UPDATE T SET BIG = 3 WHERE ID = 1").execute();
+    tr.commit();
+}
+
 // A read-only transaction sees what others committed, as a write transaction would, and the
 // engine refuses a write in it; only write transactions are counted, and those that wrote nothing
 // apart.

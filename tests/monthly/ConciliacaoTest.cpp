@@ -2,9 +2,12 @@
 
 #include "bindings/ConciliacoesBancarias.h"
 #include "bindings/DocumentWriter.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "core/text/Decimal.h"
 #include "generation/MonthlyEnv.h"
 #include "monthly/Conciliacao.h"
+#include "monthly/ContaConciliacao.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
 #include "support/PackageValidity.h"
@@ -12,6 +15,11 @@
 
 #include <QDir>
 #include <QXmlStreamReader>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace audesp;
 using namespace audesp::monthly;
@@ -85,6 +93,7 @@ public:
             ConciliacaoServices s(writer);
             s.anoLayout = QStringLiteral("2016");
             s.today = QDate(2016, 4, 5);
+            s.markingLockTimeout = markingLockTimeout;
             return s;
         });
     }
@@ -103,14 +112,15 @@ public:
     void choose(const char* conta, const char* sit = "S", const char* mes = "03") {
         RowBuilder(db, "DESCON_CONCILIA").set("CONTA", conta).set("MES", mes).set("SIT", sit).insert();
     }
-    // The suite's balances of the account at the end of March: bank statement and books.
-    void balances(const char* conta, const char* bank, const char* book) {
+    // The suite's balances of the account at the end of March (or of `dtfim`): bank statement and
+    // books.
+    void balances(const char* conta, const char* bank, const char* book, QDate dtfim = {2016, 3, 31}) {
         for (auto [grupo, saldo] : {std::pair{0, bank}, std::pair{5, book}})
             RowBuilder(db, "CONCILIA_SIMULADA")
                 .set("CONTA", conta)
                 .set("GRUPO", grupo)
                 .set("SALDO", amount(saldo))
-                .set("DTFIM", QDate(2016, 3, 31))
+                .set("DTFIM", dtfim)
                 .insert();
     }
     void item(const char* conta, int grupo, const char* credi, const char* debit, QDate dtlan = {2016, 3, 20},
@@ -142,13 +152,14 @@ public:
         older.write("older");
     }
 
-    RunOutcome run(int month = 3) {
+    RunOutcome run(int month = 3) { return runWith(log, month); }
+    RunOutcome runWith(generation::RunLog& runLog, int month = 3) {
         generation::MonthlyChoices choices;
         choices.package = generation::Package::Isolado;
         choices.month = month;
         choices.entity = QStringLiteral("1");
         choices.items[static_cast<int>(generation::Item::Conciliacao)] = true;
-        MonthlyRun monthly(db, log, steps, kCnpj);
+        MonthlyRun monthly(db, runLog, steps, kCnpj);
         return monthly.execute(choices);
     }
 
@@ -168,8 +179,14 @@ public:
     }
     QStringList records() { return column("SELECT TIPO FROM DESCRITOR WHERE TIPO = 'CONCILIA'"); }
 
+    // The files of the output folder whose names begin with `prefix`.
+    QStringList filesStartingWith(const QString& prefix) const {
+        return QDir(outputFolder()).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    }
+
     MonthlyDocuments steps;
     xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
+    int markingLockTimeout = 5;
 
 private:
     int m_codigo = 0;
@@ -609,6 +626,249 @@ TEST_F(Reconciliation, ACancelDuringStagingLeavesTheStagedRowsAsTheyWere) {
     EXPECT_EQ(cancelLog.errors(), QStringList());
     EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA ORDER BY 1"),
               (QStringList{"123456/100.00", "654321/100.00"}));
+}
+
+// While the run stages March's account 123456, another workstation chooses 654321 for March (the
+// suite's procedure does it, committing on its own, when the run calls it); an earlier run left
+// 654321's row of March under the same court-side identification. The document, the marks and the
+// locks hold the accounts the run read at its start, and nothing of 654321.
+TEST_F(Reconciliation, AnAccountChosenElsewhereWhileStagingStaysOutOfTheDocument) {
+    account("123456");
+    account("654321");
+    exec("UPDATE DESCON SET CONTA_XML = '12345', DV_CONTA_XML = '6', AGENCIA_XML = '01234', "
+         "DVAGENCIA_XML = '0'");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "777.00", "777.00");
+    staged("654321", "03", "12345", "6", 777);
+    exec("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, VALOR) "
+         "VALUES (0, '654321', '2016', '03', 1, 'ANTIGO', '2016-03-10', 5)");
+    db.executeImmediate(
+        "ALTER PROCEDURE CONCILIA_AUDESP (DT DATE) RETURNS (CONTA VARCHAR(20), GRUPO INTEGER, DTLAN DATE, "
+        "NTRANSF INTEGER, CHEQN VARCHAR(10), NOME VARCHAR(60), NOMEGRUPO VARCHAR(60), ORDPG INTEGER, "
+        "CREDI NUMERIC(15,2), DEBIT NUMERIC(15,2), DTFIM DATE) AS BEGIN "
+        "IN AUTONOMOUS TRANSACTION DO UPDATE OR INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) "
+        "VALUES ('654321', '03', 'S') MATCHING (CONTA, MES); "
+        "FOR SELECT CONTA, GRUPO, DTLAN, NTRANSF, CHEQN, NOME, NOMEGRUPO, ORDPG, CREDI, DEBIT, DTFIM "
+        "FROM CONCILIA_AUDESP_SIMULADA WHERE DTFIM = :DT INTO :CONTA, :GRUPO, :DTLAN, :NTRANSF, :CHEQN, "
+        ":NOME, :NOMEGRUPO, :ORDPG, :CREDI, :DEBIT, :DTFIM DO SUSPEND; END");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray file = written();
+    EXPECT_EQ(texts(file, "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(texts(file, "SaldoContabil"), QStringList{"100.00"});
+    EXPECT_TRUE(texts(file, "Historico").isEmpty());
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/S"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=-"}));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA ORDER BY 1"),
+              (QStringList{"123456/100.00", "654321/777.00"}));
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+}
+
+// A user who presses Cancel while the reconciliation is being saved: the click waits in the queue
+// until the run looks.
+class CancellingOnSave : public ScriptedInteraction {
+public:
+    std::unique_ptr<WaitIndicator> showWait(const QString& message) override {
+        if (message == QStringLiteral("Salvando Arquivo...") && log)
+            log->requestCancel();
+        return ScriptedInteraction::showWait(message);
+    }
+    generation::RunLog* log = nullptr;
+};
+
+// The document reached the disk before the cancel was seen: its accounts are marked sent and
+// locked as the file says, the user is told so, and the run then stops as a cancel (nothing
+// recorded).
+TEST_F(Reconciliation, ACancelDuringTheSaveTellsTheReconciliationWasWrittenAndMarked) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    CancellingOnSave user;
+    generation::RunLog cancelLog(user);
+    user.log = &cancelLog;
+
+    EXPECT_EQ(runWith(cancelLog), RunOutcome::Cancelled);
+    EXPECT_EQ(cancelLog.errors(), QStringList());
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(states(), QStringList{"123456/03/E"});
+    EXPECT_EQ(locks(), QStringList{"123456=2016-03-31"});
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(
+        user.texts(),
+        (QStringList{"O arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML da conciliação bancária foi gravado e "
+                     "a conta bancária 123456 foi marcada como enviada antes de a operação ser "
+                     "cancelada.",
+                     "Operação cancelada pelo usuário!"}));
+}
+
+// March sent; the account chosen for April; March unlocked (April is only chosen); April sent;
+// March sent again: the lock stays at April's end.
+TEST_F(Reconciliation, ARunMovesTheReconciliationLockOnlyForward) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    balances("123456", "120.00", "120.00", QDate(2016, 4, 30));
+    EXPECT_EQ(run(3), RunOutcome::Recorded);
+    choose("123456", "S", "04");
+    ContaConciliacao selection(db, ui, QStringLiteral("1"), QStringLiteral("03"));
+    ASSERT_TRUE(selection.DESBLOQUEIA_CONTA(QStringLiteral("03"), QStringLiteral("123456")));
+    EXPECT_EQ(locks(), QStringList{"123456=2016-02-29"});
+    EXPECT_EQ(run(4), RunOutcome::Recorded);
+    EXPECT_EQ(locks(), QStringList{"123456=2016-04-30"});
+
+    EXPECT_EQ(run(3), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "123456/04/E"}));
+    EXPECT_EQ(locks(), QStringList{"123456=2016-04-30"});
+}
+
+// March went out with 123456; its chart account then became a 3111 one. Running March again does
+// not replace the sent reconciliation with "Nenhum dado a declarar": the file stays, the user is
+// told, the account stays sent and the month's record stays. A reconciliation of another account
+// then takes the file's name, the sent one kept beside it.
+TEST_F(Reconciliation, ASentReconciliationIsNotReplacedByTheNegativeDeclaration) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    const QByteArray sent = written();
+    exec("UPDATE DESCON SET BALCO = '311101' WHERE CONTA = '123456'");
+
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(written(), sent);
+    EXPECT_EQ(texts(sent, "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_FALSE(QFile::exists(path(true)));
+    EXPECT_EQ(states(), QStringList{"123456/03/E"});
+    EXPECT_EQ(locks(), QStringList{"123456=2016-03-31"});
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_TRUE(ui.texts().contains(
+        "Nenhuma conta bancária escolhida para o mês participa da conciliação: a conciliação bancária "
+        "já gravada, com as contas enviadas, foi mantida (AUDESP_CONCILIACAO_2016_03_ENT_1.XML)."))
+        << ui.texts().join('|').toStdString();
+
+    // Another account chosen: the new reconciliation takes the name, and the sent one stays beside it.
+    account("654321");
+    choose("654321");
+    balances("654321", "50.00", "50.00");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"50.00"});
+    const QStringList kept = filesStartingWith("AUDESP_CONCILIACAO_2016_03_ENT_1_SUBSTITUIDO_");
+    ASSERT_EQ(kept.size(), 1);
+    QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), sent);
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
+    EXPECT_TRUE(ui.texts().contains(
+        "A conciliação bancária já gravada, com as contas enviadas, foi mantida como " + kept[0] +
+        "; o novo arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML traz só as contas "
+        "escolhidas ainda não enviadas."))
+        << ui.texts().join('|').toStdString();
+}
+
+// March sent; 654321 sent in March's complement; 777777 chosen and March run again: the new
+// complement holds 777777, and the earlier one, with 654321's reconciliation, stays beside it under
+// a name that says it was replaced; the user is told where.
+TEST_F(Reconciliation, ANewComplementKeepsTheSentOneBesideIt) {
+    account("123456");
+    account("654321");
+    account("777777");
+    choose("123456");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "50.00", "50.00");
+    balances("777777", "7.00", "7.00");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    choose("654321");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    const QByteArray first = written(true);
+    EXPECT_EQ(texts(first, "SaldoBanco"), QStringList{"50.00"});
+    choose("777777");
+    const qsizetype told = ui.texts().size();
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"7.00"});
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
+    const QStringList kept = filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_");
+    ASSERT_EQ(kept.size(), 1) << filesStartingWith("AUDESP").join('|').toStdString();
+    EXPECT_TRUE(kept[0].endsWith(".XML"));
+    QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), first);
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E", "777777/03/E"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31", "777777=2016-03-31"}));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(ui.texts().mid(told),
+              (QStringList{"O complemento de conciliação bancária já gravado, com as contas enviadas, foi "
+                           "mantido como " +
+                               kept[0] +
+                               "; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML traz só as "
+                               "contas escolhidas ainda não enviadas.",
+                           "Arquivos gerados com sucesso!"}));
+
+    // Once more with nothing new: the complement with 777777 stays, and so does the earlier one.
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"7.00"});
+    EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_"), kept);
+}
+
+// Another workstation holds the account's row while the marks are written: they wait a few
+// seconds, then nothing is marked and the error log names the account; once it is free, the next
+// run writes the month again and marks it.
+TEST_F(Reconciliation, AnAccountHeldElsewhereIsToldAndNothingIsMarked) {
+    account("123456");
+    account("654321");
+    choose("123456");
+    choose("654321");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "50.00", "50.00");
+    markingLockTimeout = 1;
+    FbAttachment other(audesp::test::SuiteFixture::params(suite.yearDatabasePath()));
+    FbTransaction held = other.begin();
+    audesp::test::exec(held, "UPDATE DESCON_CONCILIA SET SIT = SIT WHERE CONTA = '654321'");
+    // Should the marks wait without limit, the other workstation gives up in the end, and the
+    // checks below tell what the run did.
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool runEnded = false;
+    std::thread workstation([&] {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::minutes(2), [&] { return runEnded; }))
+            held.rollback();
+    });
+
+    const RunOutcome outcome = run();
+    {
+        const std::lock_guard lock(mutex);
+        runEnded = true;
+    }
+    ended.notify_one();
+    workstation.join();
+
+    EXPECT_EQ(outcome, RunOutcome::WithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ERRO: As contas bancárias conciliadas no arquivo gravado não foram marcadas como "
+                     "enviadas.",
+                     "ERRO: A conta bancária 654321 está bloqueada por outra estação: nenhuma conta foi "
+                     "marcada como enviada. Gere a conciliação do mês novamente."}));
+    EXPECT_EQ(texts(written(), "SaldoBanco"), (QStringList{"100.00", "50.00"}));
+    EXPECT_EQ(states(), (QStringList{"123456/03/S", "654321/03/S"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=-", "654321=-"}));
+    EXPECT_TRUE(records().isEmpty());
+
+    if (held.isActive())
+        held.rollback();
+    log.clear();
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_FALSE(QFile::exists(path(true)));
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31"}));
 }
 
 } // namespace

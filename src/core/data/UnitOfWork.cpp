@@ -24,10 +24,10 @@ QString RefusedRow::keyText() const {
     return parts.join(QStringLiteral("; "));
 }
 
-UnitOfWork::UnitOfWork(FbAttachment& db) : m_db(db), m_outer(active(db)) {
+UnitOfWork::UnitOfWork(FbAttachment& db, LockWait wait) : m_db(db), m_outer(active(db)) {
     if (m_outer)
         return;
-    m_transaction = db.begin();
+    m_transaction = db.begin(wait);
     openUnits().push_back(this);
 }
 

@@ -3,6 +3,7 @@
 #include "core/data/FieldValue.h"
 #include "core/data/RowWriter.h"
 #include "core/db/DbError.h"
+#include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
 
 #include <QString>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace audesp {
-
-class FbAttachment;
 
 // A row the database (or a writer) refused inside a unit of work.
 struct RefusedRow {
@@ -56,7 +55,9 @@ struct RefusedRow {
 // thread; errors throw DbError.
 class UnitOfWork {
 public:
-    explicit UnitOfWork(FbAttachment& db);
+    // `wait`: how the transaction the unit begins meets rows other transactions hold (a unit that
+    // joins another writes in that one's transaction, as it was begun).
+    explicit UnitOfWork(FbAttachment& db, LockWait wait = {});
     ~UnitOfWork();
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -27,10 +28,16 @@ public:
                 return true;
         return false;
     }
+    bool hasAnyCode(std::initializer_list<std::intptr_t> codes) const {
+        for (const auto code : codes)
+            if (hasCode(code))
+                return true;
+        return false;
+    }
     // The link to a server went while in use (read or write failed, the server shut the
     // attachment or went away): told by the client library's codes, whatever its text says.
     bool connectionLost() const {
-        constexpr std::intptr_t lost[] = {
+        return hasAnyCode({
             335544721, // isc_network_error
             335544726, // isc_net_read_err
             335544727, // isc_net_write_err
@@ -38,11 +45,16 @@ public:
             335544741, // isc_lost_db_connection
             335544856, // isc_att_shutdown
             335544971, // isc_net_server_shutdown
-        };
-        for (const auto code : lost)
-            if (hasCode(code))
-                return true;
-        return false;
+        });
+    }
+    // Another transaction holds a row this one needed: it waited its time out, or did not wait.
+    bool lockConflict() const {
+        return hasAnyCode({
+            335544345, // isc_lock_conflict
+            335544510, // isc_lock_timeout
+            335544336, // isc_deadlock
+            335544451, // isc_update_conflict
+        });
     }
     int sqlCode() const { return m_sqlCode; }
     const QString& statement() const { return m_statement; }

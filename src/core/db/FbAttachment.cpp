@@ -7,6 +7,10 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace audesp {
 namespace {
 
@@ -127,23 +131,34 @@ QByteArray FbAttachment::encodeSql(const QString& sql) const {
     return textIsCp1252() ? fb::TextCodec{}.encode(sql) : sql.toUtf8();
 }
 
-FbTransaction FbAttachment::begin() {
-    return start(false);
+FbTransaction FbAttachment::begin(LockWait wait) {
+    return start(false, wait);
 }
 
 FbTransaction FbAttachment::beginRead() {
-    return start(true);
+    return start(true, {});
 }
 
-FbTransaction FbAttachment::start(bool readOnly) {
+FbTransaction FbAttachment::start(bool readOnly, LockWait wait) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"));
     const unsigned char access = readOnly ? isc_tpb_read : isc_tpb_write;
-    const unsigned char tpb[] = {isc_tpb_version3, access, isc_tpb_read_committed, isc_tpb_rec_version,
-                                 isc_tpb_wait};
+    std::vector<unsigned char> tpb{isc_tpb_version3, access, isc_tpb_read_committed, isc_tpb_rec_version};
+    if (wait.kind == LockWait::Kind::None) {
+        tpb.push_back(isc_tpb_nowait);
+    } else {
+        tpb.push_back(isc_tpb_wait);
+        if (wait.kind == LockWait::Kind::Limited) {
+            // The seconds as a length and a little-endian value; at least one, as none would not wait.
+            const auto seconds = static_cast<std::uint32_t>(std::max(wait.seconds, 1));
+            tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4});
+            for (int shift = 0; shift < 32; shift += 8)
+                tpb.push_back(static_cast<unsigned char>(seconds >> shift));
+        }
+    }
     Firebird::ITransaction* tr = fb::guarded(QStringLiteral("START TRANSACTION"), [&] {
         fb::Status status;
-        return m_handle->startTransaction(status.get(), sizeof tpb, tpb);
+        return m_handle->startTransaction(status.get(), static_cast<unsigned>(tpb.size()), tpb.data());
     });
     return FbTransaction(this, tr, readOnly);
 }

@@ -24,6 +24,18 @@ struct FbConnectParams {
     QString charset;
 };
 
+// How a write transaction meets a row that another transaction holds: it waits until that one
+// ends (the default), waits at most some seconds and then fails with a lock time-out, or fails at
+// once.
+struct LockWait {
+    enum class Kind { Unlimited, Limited, None };
+    Kind kind = Kind::Unlimited;
+    int seconds = 0;
+
+    static LockWait atMost(int seconds) { return {Kind::Limited, seconds}; }
+    static LockWait none() { return {Kind::None, 0}; }
+};
+
 // One attachment to a database, dialect 3. Closing or destroying it with transactions or
 // statements still alive is the caller's fault: destroy those first; they point to it, so it
 // neither copies nor moves. Errors throw DbError. Not thread-safe.
@@ -44,8 +56,9 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     const FbConnectParams& params() const { return m_params; }
 
-    // A new read-committed transaction that waits on locks. Several may run at once.
-    FbTransaction begin();
+    // A new read-committed transaction that meets other transactions' locks as `wait` says.
+    // Several may run at once.
+    FbTransaction begin(LockWait wait = {});
     // A new read-only read-committed transaction, for reads that write nothing: the engine starts
     // and ends it almost for free, where a write transaction's commit waits for the disk (forced
     // writes). Whatever writes in it is refused. It sees what a write transaction begun now would.
@@ -67,7 +80,7 @@ private:
     // The program's own script files are the one source of statement text that is no literal.
     friend void runScript(FbAttachment& db, const QString& path);
     void executeText(FbTransaction& transaction, const QString& sql);
-    FbTransaction start(bool readOnly);
+    FbTransaction start(bool readOnly, LockWait wait);
     void release() noexcept;
 
     FbConnectParams m_params;
