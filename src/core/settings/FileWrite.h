@@ -23,6 +23,33 @@ private:
     int m_errnum = 0;
 };
 
+// A file made beside `target` under our temporary name, with the target's permissions when it
+// exists, for a writer that fills it through fd() or opens it by its name (a printer's output
+// file); commit() puts it in place whole. Not committed, it is removed when the object goes, and the
+// target stays as it was.
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString& target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Makes the temporary file; the system's error number when it cannot be made, else 0.
+    int create();
+    QString temporaryPath() const;
+    int fd() const { return m_fd; }
+    // Puts on disk what was written to the temporary (by any writer) and renames it over the
+    // target. Throws FileWriteError.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int errnum) const;
+
+    QString m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+};
+
 // Removes from `folder` what a write through a temporary file left when the program was killed
 // between writing and renaming: files named as only those temporaries are
 // ("doc.XML.~audesp-q3hk8o.tmp") and not touched for some minutes, so that another run's file in
