@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
@@ -251,8 +250,8 @@ void ReportPreviewDialog::askAndPrint() {
 }
 
 void ReportPreviewDialog::askAndSavePdf() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), m_pdfName,
-                                                      QStringLiteral("PDF (*.pdf)"));
+    const QString path =
+        ui().chooseSaveFile(QStringLiteral("Salvar PDF"), m_pdfName, QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty())
         saveAsPdf(path);
 }
