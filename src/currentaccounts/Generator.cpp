@@ -299,6 +299,16 @@ QHash<QString, QString> templateValues(const Record& journal, const QHash<QStrin
     return values;
 }
 
+// The values of a period row's messages: its amounts in the program's one money format
+// ("2.100,00"), whatever the document writes.
+QHash<QString, QString> messageValues(const Record& journal, const StagedRow& row) {
+    QHash<QString, QString> values = templateValues(journal, row.text);
+    values.insert(QStringLiteral("SALDOINICIAL"), FORMATA_VALOR(row.saldoInicial));
+    values.insert(QStringLiteral("SALDOINICIAL_COLUNA"), FORMATA_VALOR(row.saldoInicial));
+    values.insert(QStringLiteral("SALDOFINAL"), FORMATA_VALOR(row.saldoFinal));
+    return values;
+}
+
 // The staged periods of the entity before this one, newest first; 13 and 14 count as 31 December.
 void KindRun::prepareContinuity() {
     const QDate reference = m_s.month == 14   ? QDate(m_s.year + 1, 1, 1)
@@ -396,7 +406,7 @@ void KindRun::stageRow(const Record& r) {
 
     if (m_env.chart.CONFERE_NATUREZA_CONTA(balco, row.text.value(QStringLiteral("NATFINAL")),
                                            row.saldoFinal)) {
-        logLine(fillTemplate(text(&KindMessages::inverted), templateValues(r, row.text)));
+        logLine(fillTemplate(text(&KindMessages::inverted), messageValues(r, row)));
         m_invertido = true;
         m_comErro = true;
     }
@@ -556,22 +566,9 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
     }
 }
 
-namespace {
-
-// An amount as its column holds it, without the places a pattern adds: "100", "12.5".
-QString columnText(const Decimal& amount) {
-    return amount.toShortestString(2);
-}
-
-} // namespace
-
 void KindRun::checkContinuity(StagedRow& row, const Record& r) {
     // The values of a line, gathered only for a row that has one.
-    const auto values = [&] {
-        QHash<QString, QString> out = templateValues(r, row.text);
-        out.insert(QStringLiteral("SALDOINICIAL_COLUNA"), columnText(row.saldoInicial));
-        return out;
-    };
+    const auto values = [&] { return messageValues(r, row); };
     bool found = false;
     for (const auto& [exerc, mes] : m_earlierPeriods) {
         const QString key = continuityKey(m_kind, m_s, exerc, mes,
@@ -582,8 +579,8 @@ void KindRun::checkContinuity(StagedRow& row, const Record& r) {
         found = true;
         if (*earlier != row.saldoInicial) {
             QHash<QString, QString> difference = values();
-            difference.insert(QStringLiteral("ANTERIOR"), earlier->toString(2));
-            difference.insert(QStringLiteral("ANTERIOR_COLUNA"), columnText(*earlier));
+            difference.insert(QStringLiteral("ANTERIOR"), FORMATA_VALOR(*earlier));
+            difference.insert(QStringLiteral("ANTERIOR_COLUNA"), FORMATA_VALOR(*earlier));
             logLine(fillTemplate(text(&KindMessages::difference), difference));
             m_comErro = true;
         }

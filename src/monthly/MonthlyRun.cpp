@@ -199,7 +199,7 @@ RunOutcome MonthlyRun::finish() {
         ui.error(QStringLiteral("Erro ao Gravar a Tabela Descritor!"), QStringLiteral("Erro"));
         return RunOutcome::RecordingFailed;
     }
-    ui.warning(QStringLiteral("Arquivos gerados com sucesso!"));
+    ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
     if (movedLock)
         generation::announceEntityLock(ui, *movedLock);
     return RunOutcome::Recorded;

@@ -68,33 +68,37 @@ TEST(AbrePagina, TheAddressIsShownWhenNoBrowserOpensIt) {
     static char name[] = "core_launcher_tests";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    const QString url = QStringLiteral("https://www.tce.sp.gov.br/sgu-web/inicioTelaLogin.do");
+    const QString login = QStringLiteral("https://www.tce.sp.gov.br/sgu-web/inicioTelaLogin.do");
+    const QString guide =
+        QStringLiteral("https://www.tce.sp.gov.br/vw_audesp_documentacao/Orienta%C3%A7%C3%B5es");
     const struct {
         const char* opener;
-        bool told;
+        QString url;
+        QString shown; // the address the box gives, readable; empty: no box
     } cases[] = {
-        {"/nonexistent/xdg-open", true}, // no opener installed
-        {"false", true},                 // the opener found no browser
-        {"true", false},                 // a browser took the page
+        {"/nonexistent/xdg-open", login, login}, // no opener installed
+        {"false", login, login},                 // the opener found no browser
+        {"false", guide, QStringLiteral("https://www.tce.sp.gov.br/vw_audesp_documentacao/Orientações")},
+        {"true", login, {}}, // a browser took the page
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opener);
         ScriptedInteraction ui;
         QObject window;
-        if (QProcess* opener = ABRE_PAGINA(url, ui, &window, QString::fromUtf8(c.opener))) {
+        if (QProcess* opener = ABRE_PAGINA(c.url, ui, &window, QString::fromUtf8(c.opener))) {
             QEventLoop loop;
             QObject::connect(opener, &QProcess::finished, &loop, &QEventLoop::quit);
             QTimer::singleShot(30000, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        if (!c.told) {
+        if (c.shown.isEmpty()) {
             EXPECT_TRUE(ui.messages().empty());
             continue;
         }
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0].title, u"Atenção"_qs);
         EXPECT_EQ(ui.messages()[0].text,
-                  u"Não foi possível abrir o navegador. Acesse o endereço:\r"_qs + url);
+                  u"Não foi possível abrir o navegador. Acesse o endereço:\r"_qs + c.shown);
     }
 }
 

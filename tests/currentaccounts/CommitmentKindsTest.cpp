@@ -176,8 +176,8 @@ TEST_F(CommitmentKinds, AnEarlierRowWithAnEmptyColumnIsStillTheSameCommitment) {
     exec("UPDATE ADP_CCR_EMISSAOEMPENHO SET SALDOFINAL = 90");
     run(3);
     EXPECT_EQ(
-        linesStartingWith("EMISSAOEMPENHO(9): SALDO DO XML ANTERIOR (90.00) DIFERENTE DO SALDO DO DIÁRIO "
-                          "(100.00)")
+        linesStartingWith("EMISSAOEMPENHO(9): SALDO DO XML ANTERIOR (90,00) DIFERENTE DO SALDO DO DIÁRIO "
+                          "(100,00)")
             .size(),
         1)
         << log.errors().join('\n').toStdString();

@@ -67,8 +67,8 @@ TEST_F(Disponibilidade, ACorrectedJournalBreaksContinuityWithTheStagedMonth) {
     caixa(QDate(2016, 1, 20), 4, 3000, 0); // corrected after January was sent
     EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(),
-              QStringList{"DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1200.00) DIFERENTE DO SALDO DO DIÁRIO "
-                          "(1230.00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"});
+              QStringList{"DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1.200,00) DIFERENTE DO SALDO DO DIÁRIO "
+                          "(1.230,00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"});
     EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Incorrect);
 }
 
@@ -76,7 +76,7 @@ TEST_F(Disponibilidade, AnOpeningFoundInNoEarlierMonthIsReported) {
     EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(),
               QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
-                          "VINCULO: 110000) COM SALDO: 1200.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
+                          "VINCULO: 110000) COM SALDO: 1.200,00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
 }
 
 TEST_F(Disponibilidade, AMonthWithoutEntriesIsSkippedAndTheNewestStagedMonthIsCompared) {
@@ -185,7 +185,7 @@ TEST_F(Disponibilidade, AnInvertedCashBalanceGivesItsLineAndTheMonthsAdvice) {
     EXPECT_EQ(log.errors(),
               (QStringList{
                   "DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) COM "
-                  "SALDO FINAL DE 3800.00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
+                  "SALDO FINAL DE 3.800,00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!",
                   "SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO ROTINA > VERIFICAÇÃO E "
                   "AJUSTE DE SALDOS <DISPONIBILIDADE FINANCEIRA>\" E EFETUE OS DEVIDOS ACERTOS",
                   QString(101, '*'), QString(), QString()}));

@@ -289,7 +289,7 @@ TEST_F(Driver, ARerunOfTheFinalClosingIsNotComparedWithItself) {
     run(14);
     const QStringList first = log.errors();
     ASSERT_EQ(first, QStringList{"DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, "
-                                 "VINCULO: 110000) COM SALDO: 500.00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
+                                 "VINCULO: 110000) COM SALDO: 500,00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
     run(14);
     EXPECT_EQ(log.errors(), first);
 }
@@ -311,7 +311,7 @@ TEST_F(Driver, AnInversionAtAClosingAdvisesTheFinalEntriesMenu) {
     run(13);
     EXPECT_TRUE(
         logged("DISPONIBILIDADE(1): AGRUPAMENTO (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000) "
-               "COM SALDO FINAL DE 4500.00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!"))
+               "COM SALDO FINAL DE 4.500,00 INVERTIDO EM RELAÇÃO A SUA NATUREZA!"))
         << log.errors().join('\n').toStdString();
     EXPECT_TRUE(
         logged("SOLUÇÃO: ENTRE NO MÓDULO DIÁRIO RAZÃO, CLIQUE NO MENU \"LANÇAMENTO FINAL > VERIFICAÇÃO "

@@ -224,7 +224,7 @@ TEST_F(Engine, AKindMayLookOnlyAnOpeningUpInTheEarlierMonths) {
         KindDescription kind = scheduleKind();
         kind.continuityNeedsOpening = needsOpening;
         stage(kind, march, "FONTERECURSOS");
-        EXPECT_EQ(log.errors(), needsOpening ? QStringList{} : QStringList{"DIFERENTE (7.00, 0.00)"});
+        EXPECT_EQ(log.errors(), needsOpening ? QStringList{} : QStringList{"DIFERENTE (7,00, 0,00)"});
     }
 }
 

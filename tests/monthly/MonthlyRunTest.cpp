@@ -308,6 +308,8 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
               (QStringList{"Arquivos gerados com sucesso!",
                            "Trava de segurança contra alterações no DIÁRIO-AUDESP foi alterada até "
                            "\"31/03/2016\"!"}));
+    // Good news, as the annual and planning runs give it.
+    EXPECT_EQ(ui.messages().front().icon, MessageIcon::Information);
     EXPECT_EQ(entityLock(1), "2016-03-31");
     // The entity's closing entry of June went, under the lifted lock; the others stay.
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));

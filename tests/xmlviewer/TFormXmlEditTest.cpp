@@ -9,6 +9,7 @@
 #include "support/CountingEntityLoader.h"
 #include "support/GuiApplication.h"
 #include "support/PdfText.h"
+#include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 #include "xmlviewer/ui/XmlTextView.h"
@@ -268,8 +269,26 @@ TEST_F(Viewer, MissingComparisonTool) {
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
 }
 
+// A user whose long steps run as the program runs them, on a worker under the wait window, and
+// who answers the file dialog with `other`, counting the times it was opened.
+class WorkingUser : public test::ScriptedInteraction {
+public:
+    bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
+        return m_windows.runWork(message, work);
+    }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override {
+        ++fileDialogs;
+        return other;
+    }
+    QString other;
+    int fileDialogs = 0;
+
+private:
+    QtUserInteraction m_windows;
+};
+
 TEST_F(Viewer, QueuedCancelDuringAnOpenKeepsTheEarlierFile) {
-    QtUserInteraction qtUi;
+    WorkingUser qtUi;
     TFormXmlEdit window(services(qtUi));
     const QString first = write(QStringLiteral("first.xml"), "<a/>");
     ASSERT_TRUE(load(window, first));
@@ -295,6 +314,56 @@ TEST_F(Viewer, QueuedCancelDuringAnOpenKeepsTheEarlierFile) {
     EXPECT_TRUE(clicked);
     ASSERT_TRUE(window.document());
     EXPECT_EQ(window.document()->path(), first);
+    EXPECT_EQ(qtUi.texts(),
+              QStringList{QStringLiteral("A abertura do arquivo \"%1\" foi cancelada.").arg(second)});
+}
+
+// A user who closes the wait window of every open ("Carregando Arquivo...") as it appears, once
+// `cancelsOpens` is set.
+class CancellingOpens : public test::ScriptedInteraction {
+public:
+    bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
+        WorkProgress progress;
+        progress.cancelRequested = cancelsOpens && message == QStringLiteral("Carregando Arquivo...");
+        work(progress);
+        return !progress.cancelRequested;
+    }
+    bool cancelsOpens = false;
+};
+
+// A cancelled open leaves the name box naming the file still shown, or, with none shown, the view
+// empty; the user is told, and "Localizar" then searches the file the name box names.
+TEST_F(Viewer, ACancelledOpenNamesTheFileStillShownAndSaysSo) {
+    const QString small = write(QStringLiteral("small.xml"), "<raiz>\n<a>pequeno</a>\n</raiz>\n");
+    const QString large =
+        write(QStringLiteral("large.xml"), "<raiz>\n<b>grande</b>\n<b>grande</b>\n</raiz>\n");
+    const QString cancelled = QStringLiteral("A abertura do arquivo \"%1\" foi cancelada.").arg(large);
+    {
+        CancellingOpens user;
+        TFormXmlEdit window(services(user));
+        ASSERT_TRUE(load(window, small));
+        user.cancelsOpens = true;
+        EXPECT_FALSE(load(window, large));
+        EXPECT_EQ(window.EditXmlFile->currentText(), small);
+        ASSERT_NE(window.document(), nullptr);
+        EXPECT_EQ(window.document()->path(), small);
+        EXPECT_EQ(user.texts(), QStringList{cancelled});
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_EQ(user.messages()[0].icon, MessageIcon::Information);
+
+        window.MemoXml->select(0, 0);
+        window.LOCALIZA_PALAVRA(QStringLiteral("pequeno"));
+        EXPECT_EQ(window.MemoXml->caretLine(), 1);
+        EXPECT_EQ(user.texts().size(), 1);
+    }
+    {
+        CancellingOpens user;
+        user.cancelsOpens = true;
+        TFormXmlEdit window(services(user));
+        EXPECT_FALSE(load(window, large));
+        EXPECT_EQ(window.document(), nullptr);
+        EXPECT_EQ(user.texts(), QStringList{cancelled});
+    }
 }
 
 TEST_F(Viewer, DataReportNeedsAWellFormedFile) {
@@ -401,24 +470,6 @@ TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
     for (const char* want : {"(120,00)", "4,00", "2,00", "0,50", "7,00"})
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << "\n--- in ---\n" << text.toStdString();
 }
-
-// A user whose long steps run as the program runs them, on a worker under the wait window, and
-// who answers the file dialog with `other`, counting the times it was opened.
-class WorkingUser : public test::ScriptedInteraction {
-public:
-    bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
-        return m_windows.runWork(message, work);
-    }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override {
-        ++fileDialogs;
-        return other;
-    }
-    QString other;
-    int fileDialogs = 0;
-
-private:
-    QtUserInteraction m_windows;
-};
 
 TFrmAguarde* shownWaitWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())

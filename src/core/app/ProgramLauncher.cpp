@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 namespace audesp {
 
@@ -24,8 +25,9 @@ void ABRE_PROGRAMA(const QString& fileName, const QString& /*windowClass*/, User
 }
 
 QProcess* ABRE_PAGINA(const QString& url, UserInteraction& ui, QObject* context, const QString& opener) {
-    const auto tell = [&ui, url] {
-        ui.information(u"Não foi possível abrir o navegador. Acesse o endereço:\r"_qs + url);
+    // The address as a person reads and types it: "Orientações", not "Orienta%C3%A7%C3%B5es".
+    const auto tell = [&ui, shown = QUrl::fromPercentEncoding(url.toUtf8())] {
+        ui.information(u"Não foi possível abrir o navegador. Acesse o endereço:\r"_qs + shown);
     };
     auto* process = new QProcess;
     QObject::connect(process, &QProcess::finished, context, [tell](int code, QProcess::ExitStatus status) {

@@ -47,74 +47,75 @@ int writeAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
-// The file written beside its target under our temporary name, then renamed over it once
-// every byte is on disk: a failure at any point leaves the target as it was.
-class ReplacingFile {
-public:
-    // `mode`: the new file's permissions; by default the target's, when it exists.
-    explicit ReplacingFile(const QString& target, std::optional<mode_t> mode = std::nullopt)
-        : m_target(target), m_mode(mode) {}
-    ~ReplacingFile() {
+} // namespace
+
+FileReplacement::FileReplacement(const QString& target, std::optional<mode_t> mode)
+    : m_target(target), m_mode(mode) {}
+
+FileReplacement::~FileReplacement() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temp.isEmpty())
+        ::unlink(m_temp.constData());
+}
+
+int FileReplacement::create() {
+    const QByteArray target = QFile::encodeName(m_target);
+    struct stat existing {};
+    const bool replacing = ::stat(target.constData(), &existing) == 0;
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        const QByteArray temp = target + kTemporaryMarker +
+                                QByteArray::number(QRandomGenerator::global()->generate(), 36) +
+                                kTemporaryEnd;
+        m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && (errno != EEXIST || attempt == 16))
+            return errno;
         if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_temp.isEmpty())
-            ::unlink(m_temp.constData());
+            m_temp = temp;
     }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    if (m_mode)
+        (void)::fchmod(m_fd, *m_mode);
+    else if (replacing)
+        (void)::fchmod(m_fd, existing.st_mode & 07777);
+    return 0;
+}
 
-    // False when the temporary file could not even be made (`errnum` says why); throws
-    // FileWriteError for any later failure.
-    bool write(const QByteArray& bytes, int& errnum) {
-        errnum = open();
-        if (errnum != 0)
-            return false;
-        if (const int failed = writeAll(m_fd, bytes))
-            fail(failed);
-        if (::fsync(m_fd) != 0)
-            fail(errno);
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            fail(errno);
-        if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
-            fail(errno);
-        m_temp.clear();
-        return true;
-    }
+QString FileReplacement::temporaryPath() const {
+    return QFile::decodeName(m_temp);
+}
 
-private:
-    // A new file beside the target, with the target's permissions when it exists.
-    int open() {
-        const QByteArray target = QFile::encodeName(m_target);
-        struct stat existing {};
-        const bool replacing = ::stat(target.constData(), &existing) == 0;
-        for (int attempt = 0; m_fd < 0; ++attempt) {
-            const QByteArray temp = target + kTemporaryMarker +
-                                    QByteArray::number(QRandomGenerator::global()->generate(), 36) +
-                                    kTemporaryEnd;
-            m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && (errno != EEXIST || attempt == 16))
-                return errno;
-            if (m_fd >= 0)
-                m_temp = temp;
-        }
-        if (m_mode)
-            (void)::fchmod(m_fd, *m_mode);
-        else if (replacing)
-            (void)::fchmod(m_fd, existing.st_mode & 07777);
-        return 0;
-    }
+void FileReplacement::commit() {
+    // fsync on our descriptor also covers what another writer wrote through its own.
+    if (::fsync(m_fd) != 0)
+        fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
+        fail(errno);
+    m_temp.clear();
+}
 
-    [[noreturn]] void fail(int errnum) const {
-        throw FileWriteError(m_target, systemErrorText(errnum), errnum);
-    }
+void FileReplacement::fail(int errnum) const {
+    throw FileWriteError(m_target, systemErrorText(errnum), errnum);
+}
 
-    QString m_target;
-    std::optional<mode_t> m_mode;
-    QByteArray m_temp;
-    int m_fd = -1;
-};
+namespace {
+
+// Writes `bytes` through a temporary beside `path` put in place whole; false when the temporary
+// could not even be made (`errnum` says why). Throws FileWriteError for any later failure.
+bool writeReplacing(const QString& path, const QByteArray& bytes, int& errnum,
+                    std::optional<mode_t> mode = std::nullopt) {
+    FileReplacement file(path, mode);
+    errnum = file.create();
+    if (errnum != 0)
+        return false;
+    if (const int failed = writeAll(file.fd(), bytes))
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    file.commit();
+    return true;
+}
 
 // --- Writing over a file in place, with a kept copy ---
 //
@@ -255,7 +256,7 @@ void keepCopy(const QString& path, const QString& copyPath, const KeptCopy& copy
         throw FileWriteError(folder, systemErrorText(failed), failed);
     removeLeftoverTemporaries(folder);
     int errnum = 0;
-    if (!ReplacingFile(copyPath, mode_t(0600)).write(copyHeader(path, copy) + copy.old + copy.fresh, errnum))
+    if (!writeReplacing(copyPath, copyHeader(path, copy) + copy.old + copy.fresh, errnum, mode_t(0600)))
         throw FileWriteError(copyPath, systemErrorText(errnum), errnum);
     // The copy's name on disk too, before the file it guards is touched.
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -344,14 +345,14 @@ void removeLeftoverTemporaries(const QString& folder) {
 void replaceFile(const QString& path, const QByteArray& bytes) {
     removeLeftoverTemporaries(QFileInfo(path).absolutePath());
     int errnum = 0;
-    if (!ReplacingFile(path).write(bytes, errnum))
+    if (!writeReplacing(path, bytes, errnum))
         throw FileWriteError(path, systemErrorText(errnum), errnum);
 }
 
 void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes) {
     removeLeftoverTemporaries(QFileInfo(path).absolutePath());
     int errnum = 0;
-    if (ReplacingFile(path).write(bytes, errnum))
+    if (writeReplacing(path, bytes, errnum))
         return;
     const int cannotReplace = errnum;
     const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <sys/types.h>
 
 namespace audesp {
 
@@ -22,6 +23,34 @@ private:
     QString m_path;
     QString m_reason;
     int m_errnum = 0;
+};
+
+// A file made beside `target` under our temporary name, with `mode` as its permissions (by
+// default the target's, when it exists), for a writer that fills it through fd() or opens it by its name (a
+// printer's output file); commit() puts it in place whole. Not committed, it is removed when the object goes,
+// and the target stays as it was.
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString& target, std::optional<mode_t> mode = std::nullopt);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Makes the temporary file; the system's error number when it cannot be made, else 0.
+    int create();
+    QString temporaryPath() const;
+    int fd() const { return m_fd; }
+    // Puts on disk what was written to the temporary (by any writer) and renames it over the
+    // target. Throws FileWriteError.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int errnum) const;
+
+    QString m_target;
+    std::optional<mode_t> m_mode;
+    QByteArray m_temp;
+    int m_fd = -1;
 };
 
 // Removes from `folder` what a write through a temporary file left when the program was killed

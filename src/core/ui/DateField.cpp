@@ -43,12 +43,22 @@ void DateField::clear() {
     m_edit->clear();
 }
 
+QDate DateField::calendarStart() const {
+    const QDate typed = QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
+    if (typed.isValid())
+        return typed;
+    const QDate today = QDate::currentDate();
+    return m_exerciseYear > 0 ? QDate(m_exerciseYear, today.month(), 1) : today;
+}
+
 void DateField::pickDate() {
     QMenu popup(this);
     auto* calendar = new QCalendarWidget(&popup);
-    const QDate typed = QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
-    if (typed.isValid())
-        calendar->setSelectedDate(typed);
+    const QDate start = calendarStart();
+    if (start == QDate::fromString(text(), QStringLiteral("dd/MM/yyyy")))
+        calendar->setSelectedDate(start);
+    else
+        calendar->setCurrentPage(start.year(), start.month());
     auto* action = new QWidgetAction(&popup);
     action->setDefaultWidget(calendar);
     popup.addAction(action);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 class QLineEdit;
@@ -19,12 +20,17 @@ public:
     void setText(const QString& text);
     void clear();
     QLineEdit* edit() const { return m_edit; }
+    // The exercise year, in which the calendar opens while no date is typed (none: today's).
+    void setExerciseYear(int year) { m_exerciseYear = year; }
+    // The date the calendar shows first: the one typed, else this month of the exercise year.
+    QDate calendarStart() const;
 
 private:
     void pickDate();
 
     QLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
+    int m_exerciseYear = 0;
 };
 
 // A masked edit ("9999/99") whose blanks stay in the text it gives.

@@ -3,10 +3,16 @@
 #include "core/ui/TFrmAguarde.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -61,18 +67,68 @@ int QtUserInteraction::askChoice(MessageIcon icon, const QString& title, const Q
     return pressed == pressable.end() ? -1 : int(pressed - pressable.begin());
 }
 
+namespace {
+
+// Qt's own file dialog opens at about 640 by 410 with columns for some 26 characters of a name
+// and an English date, which cut the program's file names before their month: the columns get
+// the width of the longest name the program writes and of the texts of this machine, and the
+// dialog the room for them, within the screen. A dialog of the desktop's own is left as it is.
+void fitFileNames(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    const QFontMetrics metrics = details->fontMetrics();
+    const int margins = 3 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details) + 16;
+    const int icon = details->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, details);
+    const QString widest[] = {
+        QStringLiteral("BALANCETE-CONJUNTO_2016_14_14º Encerramento Final_CONTAS-CORRENTES_A.XML"),
+        QStringLiteral("999,99 KiB"),
+        QStringLiteral("Documento XML"),
+        QLocale::system().toString(QDateTime(QDate(2016, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+    };
+    QHeaderView* header = details->header();
+    for (int column = 0; column < int(std::size(widest)) && column < header->count(); ++column) {
+        const int needed = metrics.horizontalAdvance(widest[column]) + margins + (column == 0 ? icon : 0);
+        header->resizeSection(column, std::max(header->sectionSize(column), needed));
+    }
+    int besides = 0;
+    if (const auto* sidebar = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+        besides = sidebar->sizeHint().width();
+    QSize size(std::max(dialog.sizeHint().width(), besides + header->length() + 80),
+               std::max(dialog.sizeHint().height(), 520));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    dialog.resize(size);
+}
+
+QString chosenFile(QFileDialog& dialog) {
+    fitFileNames(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+} // namespace
+
 QString QtUserInteraction::chooseOpenFile(const QString& title, const QString& folder,
                                           const QString& filter) {
-    return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
+    QFileDialog dialog(m_parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 QString QtUserInteraction::chooseSaveFile(const QString& title, const QString& suggestedPath,
                                           const QString& filter) {
-    return QFileDialog::getSaveFileName(m_parent, title, suggestedPath, filter);
+    QFileDialog dialog(m_parent, title, suggestedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return chosenFile(dialog);
 }
 
 QString QtUserInteraction::chooseFolder(const QString& title, const QString& folder) {
-    return QFileDialog::getExistingDirectory(m_parent, title, folder);
+    QFileDialog dialog(m_parent, title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenFile(dialog);
 }
 
 void QtUserInteraction::keepResponsive() {

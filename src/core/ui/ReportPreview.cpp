@@ -1,12 +1,12 @@
 #include "core/ui/ReportPreview.h"
 
 #include "core/report/ReportPainter.h"
+#include "core/settings/FileWrite.h"
 #include "core/ui/QtUserInteraction.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
@@ -37,6 +37,38 @@ report::LayoutProgress toldTo(WorkProgress& progress) {
         return !progress.cancelRequested;
     };
 }
+
+void tellCannotWrite(UserInteraction& ui, const QString& path) {
+    ui.warning(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)),
+               QStringLiteral("AUDESP"));
+}
+
+// Whether `path` holds a PDF written to its end: the printer's PDF writer says nothing of a write
+// that failed (a full disk) and would leave the file cut short.
+bool isWholePdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    if (!file.read(5).startsWith("%PDF-") || !file.seek(std::max<qint64>(0, file.size() - 32)))
+        return false;
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+// Points a printer that prints into a file at another file for the scope.
+class OutputFileFor {
+public:
+    OutputFileFor(QPrinter& printer, const QString& path)
+        : m_printer(printer), m_was(printer.outputFileName()) {
+        m_printer.setOutputFileName(path);
+    }
+    ~OutputFileFor() { m_printer.setOutputFileName(m_was); }
+    OutputFileFor(const OutputFileFor&) = delete;
+    OutputFileFor& operator=(const OutputFileFor&) = delete;
+
+private:
+    QPrinter& m_printer;
+    QString m_was;
+};
 
 } // namespace
 
@@ -153,9 +185,24 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
         first = std::clamp(printer.fromPage() - 1, 0, last);
         last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : last, first, last);
     }
+    // A print into a file is written beside it and put in place whole, as "Salvar PDF" writes:
+    // a cancel or a failure leaves the file that was there.
+    const QString target =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    std::optional<FileReplacement> replacement;
+    std::optional<OutputFileFor> redirected;
+    if (!target.isEmpty()) {
+        removeLeftoverTemporaries(QFileInfo(target).absolutePath());
+        replacement.emplace(target);
+        if (replacement->create() != 0) {
+            tellCannotWrite(ui(), target);
+            return false;
+        }
+        redirected.emplace(printer, replacement->temporaryPath());
+    }
     bool whole = false;
     bool ended = false;
-    ui().runWork(QStringLiteral("Imprimindo..."), [&](WorkProgress& progress) {
+    const bool finished = ui().runWork(QStringLiteral("Imprimindo..."), [&](WorkProgress& progress) {
         QPainter painter;
         if (!painter.begin(&printer))
             return;
@@ -164,10 +211,21 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
             printer.abort();
         ended = painter.end();
     });
-    // A print into a file that stopped leaves none (where the job itself could not be aborted).
-    if (!whole && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
-    return whole && ended;
+    if (!replacement)
+        return whole && ended;
+    redirected.reset();
+    if (!whole || !finished)
+        return false;
+    bool written = ended && isWholePdf(replacement->temporaryPath());
+    try {
+        if (written)
+            replacement->commit();
+    } catch (const FileWriteError&) {
+        written = false;
+    }
+    if (!written)
+        tellCannotWrite(ui(), target);
+    return written;
 }
 
 bool ReportPreviewDialog::saveAsPdf(const QString& path) {
@@ -179,9 +237,7 @@ bool ReportPreviewDialog::saveAsPdf(const QString& path) {
         });
         return whole;
     } catch (const std::runtime_error&) {
-        ui().warning(
-            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)),
-            QStringLiteral("AUDESP"));
+        tellCannotWrite(ui(), path);
         return false;
     }
 }
@@ -194,8 +250,8 @@ void ReportPreviewDialog::askAndPrint() {
 }
 
 void ReportPreviewDialog::askAndSavePdf() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), m_pdfName,
-                                                      QStringLiteral("PDF (*.pdf)"));
+    const QString path =
+        ui().chooseSaveFile(QStringLiteral("Salvar PDF"), m_pdfName, QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty())
         saveAsPdf(path);
 }

@@ -40,7 +40,8 @@ public:
     bool saveAsPdf(const QString& path);
     // Paints the pages the printer's range names (every page when it names none) on `printer`, one
     // page unpacked at a time; false when it cannot print or the user cancelled (the job is
-    // aborted; a print to a file leaves no file).
+    // aborted). A print into a PDF file replaces the file only once written whole: cancelled or
+    // failed, it leaves the file that was there (none when there was none), a failure told.
     bool print(QPrinter& printer);
 
 private:

@@ -23,8 +23,10 @@ TfrmPesqContratos::TfrmPesqContratos(const LookupEnvironment& env, QWidget* pare
     m_codigo = maskedEdit(filters, QStringLiteral("edtCodigo"), QStringLiteral("9999/99"));
     m_dtAss = new DateField(filters);
     m_dtAss->setObjectName(QStringLiteral("edtDtAss"));
+    m_dtAss->setExerciseYear(env.exercicio.left(4).toInt());
     m_dtPub = new DateField(filters);
     m_dtPub->setObjectName(QStringLiteral("edtDtPub"));
+    m_dtPub->setExerciseYear(env.exercicio.left(4).toInt());
     m_objeto = new QLineEdit(filters);
     m_objeto->setObjectName(QStringLiteral("edtObjeto"));
     m_procurar = new QPushButton(QStringLiteral("&Procurar"), filters);

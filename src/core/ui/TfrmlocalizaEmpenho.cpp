@@ -175,6 +175,7 @@ QWidget* TfrmlocalizaEmpenho::buildFilters() {
     }
     m_data = new DateField(panel);
     m_data->setObjectName(QStringLiteral("edData"));
+    m_data->setExerciseYear(m_env.exercicio.left(4).toInt());
     m_data->edit()->installEventFilter(this);
     place(QStringLiteral("Data Empenho"), m_data);
 

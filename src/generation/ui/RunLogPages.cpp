@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,12 +26,14 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     lstArqs->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstArqs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstArqs->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Regs."), QStringLiteral("Descrição")});
-    // The name takes what the description and the count leave, so that every column shows
-    // whatever width the window gives the log.
+    // The name and the description widen to the longest each row brings, so that neither is cut
+    // (a file's month stands in the middle of its name, an amount at the end of its description);
+    // a log wider than the window scrolls.
     QHeaderView* titles = lstArqs->header();
     titles->setStretchLastSection(false);
-    titles->setSectionResizeMode(0, QHeaderView::Stretch);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lstArqs->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstArqs->setColumnWidth(2, descriptionWidth);
     addTab(lstArqs, QStringLiteral("Log Arquivos"));
 
@@ -58,9 +61,9 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
         const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
         auto* item = new QTreeWidgetItem(lstArqs, {r.name, r.records, r.description});
         item->setIcon(0, m_images[static_cast<std::size_t>(r.image)]);
-        // A narrow window cuts a long name or description; its tooltip shows it whole.
         item->setToolTip(0, r.name);
         item->setToolTip(2, r.description);
+        widenToShow(*item);
         lstArqs->scrollToItem(item);
     });
     connect(&m_log, &RunLog::rowChanged, this, [this](int row) {
@@ -70,6 +73,19 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     });
     connect(&m_log, &RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &RunLog::tabRequested, this, &QTabWidget::setCurrentIndex);
+}
+
+void RunLogPages::widenToShow(const QTreeWidgetItem& item) {
+    // Measured on the row alone: a log of thousands of rows is not measured again at each row.
+    const QFontMetrics metrics(lstArqs->font());
+    const int margins = 4 * lstArqs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstArqs) + 8;
+    const int icon = lstArqs->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lstArqs) + 4;
+    QHeaderView* titles = lstArqs->header();
+    for (const int column : {0, 2}) {
+        const int needed = metrics.horizontalAdvance(item.text(column)) + margins + (column == 0 ? icon : 0);
+        if (needed > titles->sectionSize(column))
+            titles->resizeSection(column, needed);
+    }
 }
 
 QStringList RunLogPages::errorLines() const {

@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace audesp {
 class FbAttachment;
@@ -49,6 +50,8 @@ public:
     QStringList errorLines() const;
 
 private:
+    void widenToShow(const QTreeWidgetItem& item);
+
     RunLog& m_log;
     StateImages m_images;
 };

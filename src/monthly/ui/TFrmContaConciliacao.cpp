@@ -5,12 +5,14 @@
 #include "core/ui/GridSizing.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,6 +55,22 @@ QHBoxLayout* filterRow(QLineEdit*& conta, QLineEdit*& descricao) {
     return row;
 }
 
+// An account sent to the court, and the row the cursor is on.
+const QColor kSent(166, 202, 240);
+const QColor kChosenRow(247, 222, 156);
+
+// A small square of `colour` for the legend.
+QLabel* swatch(const QColor& colour) {
+    auto* square = new QLabel;
+    square->setFixedSize(16, 16);
+    square->setFrameShape(QFrame::Box);
+    square->setAutoFillBackground(true);
+    QPalette palette = square->palette();
+    palette.setColor(QPalette::Window, colour);
+    square->setPalette(palette);
+    return square;
+}
+
 } // namespace
 
 TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui, const QString& entidade,
@@ -64,7 +82,7 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     m_sitModel = std::make_unique<DataSetTableModel>(m_selection->cdsSit(), columns(true));
     m_sitModel->setRowColour([](const Record& row) -> std::optional<QColor> {
         if (ContaConciliacao::isSent(row))
-            return QColor(166, 202, 240);
+            return kSent;
         return std::nullopt;
     });
 
@@ -97,6 +115,21 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     layout->addLayout(filterRow(edcontasit, eddescricaosit));
     DBGrid1 = makeGrid(*m_sitModel);
     layout->addWidget(DBGrid1, 1);
+
+    // What the grids' two highlights mean, and the way out: every change is written at once, so
+    // the window only closes.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(swatch(kSent));
+    bottom->addWidget(new QLabel(QStringLiteral("Conta já enviada ao Audesp")));
+    bottom->addSpacing(16);
+    bottom->addWidget(swatch(kChosenRow));
+    bottom->addWidget(new QLabel(QStringLiteral("Linha em que está o cursor")));
+    bottom->addStretch(1);
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close);
+    close->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(QStringLiteral("1 - Desbloquear Conta selecionada para Geração do XML"), this,
@@ -136,7 +169,7 @@ QTableView* TFrmContaConciliacao::makeGrid(DataSetTableModel& model) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     QPalette palette = grid->palette();
-    palette.setColor(QPalette::Highlight, QColor(247, 222, 156));
+    palette.setColor(QPalette::Highlight, kChosenRow);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     grid->setPalette(palette);
     ClientDataSet& dataSet = model.dataSet();

@@ -210,15 +210,23 @@ bool TFormXmlEdit::btnLoadClick() {
 
 bool TFormXmlEdit::open(const QString& fileName) {
     std::unique_ptr<XmlIndex> opened;
+    bool finished = false;
     try {
-        m_services.ui.runWork(QStringLiteral("Carregando Arquivo..."),
-                              [&](WorkProgress& progress) { opened = XmlIndex::open(fileName, progress); });
+        finished =
+            m_services.ui.runWork(QStringLiteral("Carregando Arquivo..."), [&](WorkProgress& progress) {
+                opened = XmlIndex::open(fileName, progress);
+            });
     } catch (const xml::XmlReadError& e) {
+        showShownName();
         m_services.ui.error(QString::fromStdString(e.what()));
         return false;
     }
-    if (!opened)
+    if (!finished || !opened) {
+        showShownName();
+        m_services.ui.information(
+            QStringLiteral("A abertura do arquivo \"%1\" foi cancelada.").arg(fileName));
         return false;
+    }
     m_tree.setIndex(nullptr);
     MemoXml->setIndex(nullptr);
     m_document = std::move(opened);
@@ -226,6 +234,11 @@ bool TFormXmlEdit::open(const QString& fileName) {
     m_tree.setIndex(m_document.get());
     showStatus();
     return true;
+}
+
+void TFormXmlEdit::showShownName() {
+    if (m_document)
+        EditXmlFile->setEditText(m_document->path());
 }
 
 void TFormXmlEdit::showStatus() {

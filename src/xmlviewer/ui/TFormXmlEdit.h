@@ -85,8 +85,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Opens `fileName` on a worker; the file shown stays when the user cancels.
+    // Opens `fileName` on a worker; the file shown stays when the user cancels or the file cannot
+    // be read, and the user is told.
     bool open(const QString& fileName);
+    // After an open that failed: the name box names the file still shown, so that what the
+    // buttons work on is what the user sees (with none shown, the name typed stays).
+    void showShownName();
     void showStatus();
     // The file named in EditXmlFile, loaded unless it is the one shown; reloaded, with a note in
     // the status bar, when the bytes on disk now differ from those shown.

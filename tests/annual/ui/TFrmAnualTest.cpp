@@ -148,6 +148,7 @@ TEST_F(AnnualWindow, RunSavesAndPrintsTheLogByEntity) {
     tick(Item::Balancos);
     window->btngerarClick();
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+    EXPECT_EQ(ui.messages().front().icon, MessageIcon::Information);
     EXPECT_EQ(host.changes, (std::vector<bool>{true, false}));
     EXPECT_TRUE(window->btngerar->isVisible());
     EXPECT_TRUE(window->BtnImp->isVisible());

@@ -186,7 +186,11 @@ TEST_F(LookupDialogs, ContractSearchCountsAndReturnsTheContract) {
     TfrmPesqContratos dialog(env());
     const int result = runModal(dialog, [&] {
         EXPECT_EQ(dialog.lblCount()->text(), "Registros Encontratos: 0");
+        // Empty, the dates' calendars open in the exercise year; a typed date, on it.
+        EXPECT_EQ(dialog.edtDtAss()->calendarStart().year(), 2016);
+        EXPECT_EQ(dialog.edtDtPub()->calendarStart().year(), 2016);
         dialog.edtDtAss()->setText("05/03/2016");
+        EXPECT_EQ(dialog.edtDtAss()->calendarStart(), QDate(2016, 3, 5));
         dialog.edtDtPub()->setText("10/03/2016");
         dialog.btnProcurar()->click();
         EXPECT_EQ(dialog.lblCount()->text(), "Registros Encontrados: 1");
@@ -262,6 +266,7 @@ TEST_F(LookupDialogs, CommitmentLookupShowsTotalsAndReturnsTheKey) {
     TfrmlocalizaEmpenho dialog(env());
     const int result = runModal(dialog, [&] {
         EXPECT_EQ(dialog.LISTAEMP()->count(), 2);
+        EXPECT_EQ(dialog.edData()->calendarStart().year(), 2016);
         dialog.CheckORC()->click();
         EXPECT_EQ(dialog.encontrados()->text(), "2");
         EXPECT_EQ(dialog.valorEmpenhado()->text(), "300,75");

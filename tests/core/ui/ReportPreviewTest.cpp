@@ -3,11 +3,15 @@
 #include "core/report/ReportPainter.h"
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
+#include "support/FileConditions.h"
 #include "support/GuiApplication.h"
+#include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProgressBar>
@@ -17,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <optional>
 
 using namespace audesp;
 
@@ -202,6 +209,83 @@ TEST_F(ReportPreview, PrintAndPdfPaintUnderTheWaitWindowWhichCancels) {
         } else {
             EXPECT_EQ(pdfPages(dir.read(QStringLiteral("salvo.pdf"))), dialog.pageCount());
             EXPECT_EQ(pdfPages(dir.read(QStringLiteral("impresso.pdf"))), dialog.pageCount());
+        }
+    }
+}
+
+// A user who presses "Cancelar" on the wait window of the step `cancels` as it begins: the step
+// sees the cancel after its first page.
+class CancellingUser : public test::ScriptedInteraction {
+public:
+    bool runWork(const QString& message, const std::function<void(WorkProgress&)>& work) override {
+        WorkProgress progress;
+        progress.cancelRequested = message == cancels;
+        work(progress);
+        return !progress.cancelRequested;
+    }
+    QString cancels;
+};
+
+// Printing onto a PDF file that is there ("Imprimir para arquivo (PDF)", "Sim" to overwrite) keeps
+// it, byte for byte, until the whole print is written beside it: a cancel, a folder that refuses
+// new files or a disk that fills up leave it as it was (the last two told to the user); a print
+// that ends replaces it.
+TEST_F(ReportPreview, PrintOntoAnExistingPdfFileKeepsItUntilThePrintIsWhole) {
+    enum class Condition { None, Cancel, FolderRefuses, DiskFull };
+    const struct {
+        Condition condition;
+        bool printed;
+    } cases[] = {
+        {Condition::FolderRefuses, false},
+        {Condition::DiskFull, false},
+        {Condition::None, true},
+        {Condition::Cancel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.condition));
+        test::TempDir dir;
+        const QByteArray earlier = "%PDF-1.4 anterior";
+        dir.write(QStringLiteral("printed.pdf"), earlier);
+        const QString target = dir.file(QStringLiteral("printed.pdf"));
+        CancellingUser user;
+        if (c.condition == Condition::Cancel)
+            user.cancels = QStringLiteral("Imprimindo...");
+        ui::ReportPreviewDialog dialog(report::layOutPaged(longLog(), context), QStringLiteral("erros.pdf"),
+                                       nullptr, &user);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        const QByteArray folder = QFile::encodeName(dir.path());
+        if (c.condition == Condition::FolderRefuses) {
+            ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+        }
+        bool printed = false;
+        {
+            std::optional<test::PermissionBitsHold> bits;
+            std::optional<test::FileSizeLimit> limit;
+            if (c.condition == Condition::FolderRefuses)
+                bits.emplace();
+            if (c.condition == Condition::DiskFull)
+                limit.emplace(2048);
+            printed = dialog.print(printer);
+        }
+        chmod(folder.constData(), 0755);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(printer.outputFileName(), target);
+        const QString told = user.texts().join(QLatin1Char('|'));
+        if (c.condition == Condition::FolderRefuses || c.condition == Condition::DiskFull)
+            EXPECT_EQ(told, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target));
+        else
+            EXPECT_EQ(told, QString());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"printed.pdf"});
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the file is gone";
+        const QByteArray now = file.readAll();
+        if (c.printed) {
+            EXPECT_TRUE(now.startsWith("%PDF"));
+            EXPECT_EQ(pdfPages(now), dialog.pageCount());
+        } else {
+            EXPECT_EQ(now, earlier);
         }
     }
 }
