@@ -1,8 +1,9 @@
 // Times the monthly package of a large municipality through MonthlyRun, headless: December of the
 // city hall alone, then the final closing (period 14) as the joint package of the three entities.
 // Prints, per document and per current-account kind, the time, the rows staged or written and the
-// statements run; then the total, the floor (one bare aggregate scan per source table the package
-// reads, timed in the same round), the median of the rounds' ratios and the peak memory.
+// statements run, for the first round and the last; then per package the floor (one bare aggregate
+// scan per source table the package reads), sampled around the rounds, with its spread, and the
+// first round and the best later one against its lowest sample, and the peak memory.
 // Usage: bench_monthly_package [data folder] [journal rows] [rounds] [--variants | --variants-only]
 // With --variants, times afterwards, on the same data, the query shapes that tell where the gap
 // between the current accounts and the floor lies (see printVariants).
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace audesp;
@@ -168,9 +170,10 @@ double floorScan(FbAttachment& db, const QDate& end, bool joint) {
     return since(start);
 }
 
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
+// The median of values sorted ascending.
+double median(const std::vector<double>& sorted) {
+    const std::size_t mid = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
 // The large municipality's installation, with the per-document and per-kind figures of its runs.
@@ -289,14 +292,28 @@ void printRun(Package& p, int month, monthly::RunOutcome outcome) {
         std::printf("    | %s\n", qPrintable(p.log().errors()[n]));
 }
 
-struct Series {
-    std::vector<double> totals, floors;
+// The floor is a short scan the machine's other work only ever slows, so its lowest sample is its
+// cost; samples are taken before the first round and after each, as steadily as the rounds run.
+constexpr int kFloorSamplesPerGap = 2;
+
+struct Round {
+    double seconds = 0;
     DbStatistics statements;
+};
+
+struct Series {
+    std::vector<Round> rounds;
+    std::vector<double> floors;
 };
 
 Series timeRounds(Package& p, int rounds, int month, generation::Package package, const QString& entity,
                   const QDate& floorEnd) {
     Series series;
+    const auto sampleFloor = [&] {
+        for (int n = 0; n < kFloorSamplesPerGap; ++n)
+            series.floors.push_back(floorScan(p.db(), floorEnd, package == generation::Package::Conjunto));
+    };
+    sampleFloor();
     for (int round = 0; round < rounds; ++round) {
         // A round marks the month's reconciled accounts as sent; the next one starts as the first.
         if (month <= 12) {
@@ -306,36 +323,52 @@ Series timeRounds(Package& p, int rounds, int month, generation::Package package
                 .execute();
             tr.commit();
         }
-        const double floor = floorScan(p.db(), floorEnd, package == generation::Package::Conjunto);
         const DbStatistics before = dbStatistics();
         const auto start = Clock::now();
         const monthly::RunOutcome outcome = p.run(month, package, entity);
-        series.totals.push_back(since(start));
-        series.statements = dbStatistics() - before;
-        series.floors.push_back(floor);
+        series.rounds.push_back({since(start), dbStatistics() - before});
         p.countStagedRows(month);
-        std::printf(
-            " round %d: total %.3f s, floor %.3f s, ratio %.2f, statements %llu, write transactions %llu\n",
-            round + 1, series.totals.back(), floor, series.totals.back() / floor,
-            static_cast<unsigned long long>(series.statements.executed),
-            static_cast<unsigned long long>(series.statements.writeTransactions));
-        if (round == rounds - 1)
+        const Round& done = series.rounds.back();
+        std::printf(" round %d: total %.3f s, statements %llu, write transactions %llu\n", round + 1,
+                    done.seconds, static_cast<unsigned long long>(done.statements.executed),
+                    static_cast<unsigned long long>(done.statements.writeTransactions));
+        // The first round does once what the later ones find done (December's revenue codes are
+        // rewritten then); the last shows the steady run.
+        if (round == 0 || round == rounds - 1)
             printRun(p, month, outcome);
         std::fflush(stdout);
+        sampleFloor();
     }
     return series;
 }
 
+void printRound(const char* name, const Round& round, double floor) {
+    std::printf("  %s %.3f s, %.2fx the floor, statements %llu, write transactions %llu\n", name,
+                round.seconds, round.seconds / floor,
+                static_cast<unsigned long long>(round.statements.executed),
+                static_cast<unsigned long long>(round.statements.writeTransactions));
+}
+
+// The first round and the best of the later ones, each divided by the lowest floor sample: the
+// least disturbed figure against the least disturbed floor.
 void summary(const char* name, const Series& s) {
-    std::vector<double> ratios;
-    for (std::size_t n = 0; n < s.totals.size(); ++n)
-        ratios.push_back(s.totals[n] / s.floors[n]);
-    std::printf("%s: total best %.3f s, floor best %.3f s, ratio (median of rounds) %.2f, statements %llu, "
-                "write transactions %llu, peak memory %ld MB\n",
-                name, *std::min_element(s.totals.begin(), s.totals.end()),
-                *std::min_element(s.floors.begin(), s.floors.end()), median(ratios),
-                static_cast<unsigned long long>(s.statements.executed),
-                static_cast<unsigned long long>(s.statements.writeTransactions), peakRssMb());
+    std::vector<double> floors = s.floors;
+    std::sort(floors.begin(), floors.end());
+    const double lowest = floors.front();
+    QStringList samples;
+    for (const double floor : s.floors)
+        samples << QString::number(floor, 'f', 3);
+    std::printf("%s: floor %.3f s, the lowest of %zu samples (median %.3f s, highest %.3f s, spread %.0f%%: "
+                "%s); peak memory %ld MB\n",
+                name, lowest, floors.size(), median(floors), floors.back(),
+                (floors.back() / lowest - 1) * 100, qPrintable(samples.join(QLatin1Char(' '))), peakRssMb());
+    printRound("first round", s.rounds.front(), lowest);
+    if (s.rounds.size() < 2)
+        return;
+    const auto best = std::min_element(s.rounds.begin() + 1, s.rounds.end(),
+                                       [](const Round& a, const Round& b) { return a.seconds < b.seconds; });
+    const std::string later = "later rounds' best (of " + std::to_string(s.rounds.size() - 1) + ")";
+    printRound(later.c_str(), *best, lowest);
 }
 
 // ---- Query variants: where the current accounts' time goes against the floor ----
@@ -669,8 +702,6 @@ int main(int argc, char** argv) {
                                         QDate(2016, 12, 31));
         summary("December isolated", december);
         summary("Period 14 joint", joint);
-        std::printf("goals: December <= 4x floor, period 14 joint <= 3x floor, peak memory <= 300 MB at "
-                    "2,000,000 rows\n");
         if (variants)
             printVariants(p.db());
     } catch (const std::exception& e) {

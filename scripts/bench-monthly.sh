@@ -7,8 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
-cmake --build "$root/build" --target bench_monthly_package
+"$root/scripts/build.sh" bench_monthly_package
 bench="$root/build/bench/bench_monthly_package"
 if [ "${1:-}" = "--scale" ]; then
     for rows in 300000 1000000 2000000; do
@@ -19,7 +18,7 @@ if [ "${1:-}" = "--scale" ]; then
             "$bench" "$root/build/bench-data" "$rows" 1 | grep -E '^generated'
         fi
         "$bench" "$root/build/bench-data" "$rows" 3 |
-            grep -E '^(journal rows|December,|Period 14,|December isolated|Period 14 joint|  [a-z])'
+            grep -E '^(journal rows|December,|Period 14,|December isolated|Period 14 joint| round|  [a-z])'
     done
     exit 0
 fi

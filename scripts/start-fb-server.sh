@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts a private Firebird server for the tests in FOLDER (made afresh): loopback only, a free
-# port from 3055 up (or AUDESP_TEST_FB_PORT), its own configuration, security database and lock
-# folder, so it neither needs nor touches a system server. SYSDBA's password is
-# AUDESP_TEST_FB_PASSWORD. Prints the server's name for a connection string ("localhost/PORT");
-# its process id goes to FOLDER/server.pid (scripts/stop-fb-server.sh FOLDER ends it).
+# port (AUDESP_TEST_FB_PORT, or the first free one up from a random one of 3055 to 4054, so that
+# runs started together on a shared machine seldom reach for the same), its own configuration,
+# security database and lock folder, so it neither needs nor touches a system server. SYSDBA's
+# password is AUDESP_TEST_FB_PASSWORD. Prints the server's name for a connection string
+# ("localhost/PORT"); its process id goes to FOLDER/server.pid (scripts/stop-fb-server.sh FOLDER
+# ends it).
 set -euo pipefail
 dir="$1"
 : "${AUDESP_TEST_FB_PASSWORD:?AUDESP_TEST_FB_PASSWORD must name the SYSDBA password}"
@@ -13,6 +15,13 @@ engine="$(dpkg -L firebird3.0-server-core | grep '/plugins/libEngine12.so$' | he
 lib="$(dirname "$(dirname "$engine")")"
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Whether process $1 runs: the server is this script's child, a zombie once it ends.
+alive() {
+    local state
+    state="$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
 
 # Whether process $1 holds the listening socket of port $2. Another test run on the machine may
 # take a port between our look and our server's start; our server then runs without listening,
@@ -34,7 +43,7 @@ for f in plugins intl firebird.msg plugins.conf; do ln -s "$lib/$f" "$dir/$f"; d
 touch "$dir/databases.conf"
 
 fixed="${AUDESP_TEST_FB_PORT:-}"
-port="${fixed:-3055}"
+port="${fixed:-$((3055 + RANDOM % 1000))}"
 export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock"
 for attempt in $(seq 1 20); do
     if [ -z "$fixed" ]; then
@@ -56,12 +65,16 @@ CONF
     setsid "$server" -e "$dir" -el "$dir/lock" >"$dir/server.log" 2>&1 </dev/null &
     pid=$!
     echo "$pid" > "$dir/server.pid"
-    for _ in $(seq 1 100); do
+    # It starts as slowly as a busy machine lets it, and retries a while a port another process
+    # holds: the attempt ends when it listens, when it has ended, or when another process listens
+    # on the port. The two minutes only guard against a server that does none of these.
+    for _ in $(seq 1 1200); do
         if listens_as "$pid" "$port"; then
             echo "localhost/$port"
             exit 0
         fi
-        kill -0 "$pid" 2>/dev/null || break
+        alive "$pid" || break
+        if listening "$port" && ! listens_as "$pid" "$port"; then break; fi
         sleep 0.1
     done
     "$(dirname "$0")/stop-fb-server.sh" "$dir"

@@ -6,6 +6,7 @@
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -110,6 +111,26 @@ private:
     QString m_folder;
     QString m_name;
 };
+
+// Stopping returns once the server has ended, however long a busy machine takes to shut it down: a
+// server started next on its port (as below) must find the port free.
+TEST(FbServer, StoppingReturnsOnceTheServerHasEnded) {
+    TempDir folder;
+    // A stand-in whose shutdown takes seconds, named as the script checks before it ends a process.
+    QProcess slow;
+    slow.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"),
+                QStringLiteral("trap 'sleep 7; exit 0' TERM; while :; do sleep 0.1; done"),
+                QStringLiteral("firebird-slow-shutdown")});
+    ASSERT_TRUE(slow.waitForStarted());
+    folder.write(QStringLiteral("server.pid"), QByteArray::number(slow.processId()));
+    QProcess stop;
+    stop.start(QStringLiteral(AUDESP_SCRIPTS "/stop-fb-server.sh"), {folder.path()});
+    ASSERT_TRUE(stop.waitForFinished(-1));
+    EXPECT_EQ(stop.exitCode(), 0) << stop.readAllStandardError().toStdString();
+    EXPECT_TRUE(slow.waitForFinished(0)) << "the server outlived its stop";
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("server.pid"))));
+}
 
 // The server goes away and comes back under an open connection: the next statement fails with
 // the client library's network error, which is told as a lost connection and reopens it.

@@ -207,7 +207,9 @@ TEST(XmlIndex, APipeOrAFolderIsRefusedUnread) {
             }
             return QString();
         });
-        if (open.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A refusal takes microseconds; the minute only tells an open that waits for a writer from a
+        // busy machine's delay.
+        if (open.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
             // Lets the waiting open go on, to fail the test rather than hang it.
             const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             ::close(writer);

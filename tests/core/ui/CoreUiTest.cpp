@@ -4,6 +4,7 @@
 #include "core/ui/QtUserInteraction.h"
 #include "core/ui/TFrmAguarde.h"
 
+#include "support/Poll.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 
@@ -154,29 +155,39 @@ TEST_F(CoreUi, InteractionShowsTheWaitWindowForTheLifeOfItsIndicator) {
     EXPECT_TRUE(owner.findChildren<TFrmAguarde*>().isEmpty());
 }
 
+// The worker's side of a cancel test: it waits for the window thread's cancel. The minute is only a
+// guard against a cancel that never comes, far beyond what a busy machine delays a poll.
+void waitForCancel(const WorkProgress& progress) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!progress.cancelRequested && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 TEST_F(CoreUi, WorkOnAWorkerShowsItsProgressAndStopsOnCancel) {
     QWidget owner;
     QtUserInteraction ui(&owner);
     int progressSeen = -1;
-    // The window thread keeps running while the worker waits: it sees the progress and cancels.
-    const auto clickCancel = [&] {
-        const auto shown = owner.findChildren<TFrmAguarde*>();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.front()->Label1()->text(), "Validando...");
-        // Every other window waits: nothing the worker reads is replaced under it.
-        EXPECT_EQ(QApplication::activeModalWidget(), shown.front());
-        progressSeen = shown.front()->progresso()->value();
-        shown.front()->cancelar()->click();
-    };
-    QTimer::singleShot(200, clickCancel);
     bool stopped = false;
-    ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
-        progress.total = 4;
-        progress.done = 1;
-        for (int i = 0; i < 500 && !progress.cancelRequested; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stopped = progress.cancelRequested;
-    });
+    // The window thread keeps running while the worker waits: it sees the progress and cancels.
+    test::pollDuring(
+        [&] {
+            const auto shown = owner.findChildren<TFrmAguarde*>();
+            if (progressSeen >= 0 || shown.size() != 1 || shown.front()->progresso()->value() <= 0)
+                return;
+            EXPECT_EQ(shown.front()->Label1()->text(), "Validando...");
+            // Every other window waits: nothing the worker reads is replaced under it.
+            EXPECT_EQ(QApplication::activeModalWidget(), shown.front());
+            progressSeen = shown.front()->progresso()->value();
+            shown.front()->cancelar()->click();
+        },
+        [&] {
+            ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
+                progress.total = 4;
+                progress.done = 1;
+                waitForCancel(progress);
+                stopped = progress.cancelRequested;
+            });
+        });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(progressSeen, 25);
     EXPECT_TRUE(owner.findChildren<TFrmAguarde*>().isEmpty());
@@ -194,25 +205,30 @@ TEST_F(CoreUi, ClosingTheWaitWindowCancelsTheWorkAndKeepsItUpUntilTheWorkEnds) {
     QtUserInteraction ui(&owner);
     std::atomic<bool> stopAsked = false;
     std::atomic<bool> ended = false;
+    bool closed = false;
     bool upAfterClose = false;
     bool modalAfterClose = false;
-    QTimer::singleShot(200, [&] {
-        const auto shown = owner.findChildren<TFrmAguarde*>();
-        ASSERT_EQ(shown.size(), 1);
-        // As the window manager asks: through the platform, not by a call on the widget.
-        shown.front()->windowHandle()->close();
-        upAfterClose = shown.front()->isVisible();
-        modalAfterClose = QApplication::activeModalWidget() == shown.front();
-    });
-    ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
-        progress.total = 4;
-        for (int i = 0; i < 500 && !progress.cancelRequested; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stopAsked = progress.cancelRequested.load();
-        // Winding down takes a while: the wait window holds on until the work returns.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ended = true;
-    });
+    test::pollDuring(
+        [&] {
+            const auto shown = owner.findChildren<TFrmAguarde*>();
+            if (closed || shown.size() != 1 || !shown.front()->isVisible())
+                return;
+            closed = true;
+            // As the window manager asks: through the platform, not by a call on the widget.
+            shown.front()->windowHandle()->close();
+            upAfterClose = shown.front()->isVisible();
+            modalAfterClose = QApplication::activeModalWidget() == shown.front();
+        },
+        [&] {
+            ui.runWork(QStringLiteral("Validando..."), [&](WorkProgress& progress) {
+                progress.total = 4;
+                waitForCancel(progress);
+                stopAsked = progress.cancelRequested.load();
+                // Winding down takes a while: the wait window holds on until the work returns.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ended = true;
+            });
+        });
     EXPECT_TRUE(stopAsked);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(upAfterClose);

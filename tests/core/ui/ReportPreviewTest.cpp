@@ -5,6 +5,7 @@
 #include "core/ui/TFrmAguarde.h"
 #include "support/FileConditions.h"
 #include "support/GuiApplication.h"
+#include "support/Poll.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
@@ -118,15 +119,18 @@ TEST_F(ReportPreview, OpensAtAReadableSize) {
     EXPECT_TRUE(dialog.windowState() & Qt::WindowMaximized);
 }
 
+// The preview is closed once it is the modal window, however long the pages took to lay out under
+// the wait window (which is modal first and must be left alone).
 TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
     QString shownTitle;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shownTitle = modal->windowTitle();
-            modal->close();
-        }
-    });
-    ui::previewReport(longLog(), context, nullptr);
+    test::pollDuring(
+        [&] {
+            if (auto* dialog = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget())) {
+                shownTitle = dialog->windowTitle();
+                dialog->close();
+            }
+        },
+        [&] { ui::previewReport(longLog(), context, nullptr); });
     EXPECT_EQ(shownTitle, QStringLiteral("RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP"));
 }
 
