@@ -4,6 +4,7 @@
 #include "bindings/DocumentWriter.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
@@ -98,6 +99,30 @@ Sql firstNamedIn(const SectionRun& run, const char* journalColumn, const Sql& co
     }
     return inValues(column,
                     QByteArrayView(journalColumn) == QByteArrayView("CODIF") ? named->codif : named->conta);
+}
+
+void tellWithoutEntity(SectionRun& run, const Sql& rows, const Sql& empresa, const Sql& order,
+                       const RegisterKind& kind, const std::function<QString(ClientDataSet&)>& named) {
+    ClientDataSet found;
+    // A missing register has no EMPRESA either.
+    openQuery(found, run.env.db,
+              rows + Sql(" AND NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = ") + empresa +
+                  Sql(") ") + order);
+    for (found.first(); !found.eof(); found.next()) {
+        const QString empresaText = text(found, "EMPRESA").trimmed();
+        QString reason;
+        if (found.fieldByName(QStringLiteral("REGISTRO")).isNull())
+            reason =
+                kind.registro + QStringLiteral(" NÃO ENCONTRADO NA TABELA DE CADASTRO DE ") + kind.cadastro;
+        else if (empresaText.isEmpty())
+            reason =
+                kind.registro + QStringLiteral(" SEM ENTIDADE NA TABELA DE CADASTRO DE ") + kind.cadastro;
+        else
+            reason = QStringLiteral("ENTIDADE ") + empresaText + QStringLiteral(" DO ") + kind.registro +
+                     QStringLiteral(" NÃO ENCONTRADA NA TABELA DE ENTIDADES");
+        run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- ") + named(found) +
+                      QStringLiteral(" NÃO ENVIADO: ") + reason + QStringLiteral("!!!"));
+    }
 }
 
 QDate dateOrZero(ClientDataSet& row, const char* column) {

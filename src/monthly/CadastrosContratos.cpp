@@ -25,29 +25,21 @@ public:
 
     // A contract that moved but whose contractor is no registered supplier: its commitments name
     // it while the document would hold no contract of that number. The re-send document takes it.
+    // A contract of no entity goes into no entity's document, month's or re-send.
     void leftOut(SectionRun& run, const Sql& entity) override {
-        if (run.reenvio())
-            return;
-        ClientDataSet rows;
-        openQuery(rows, run.env.db,
-                  Sql("SELECT A.CODIGO, A.CODIF FROM CONTRATOS A ") + namedInPeriod(run) +
-                      Sql("AND NOT EXISTS (SELECT 1 FROM DESFOR B WHERE B.CODIF = A.CODIF) ") + entity +
-                      Sql(" ORDER BY A.CODIGO"));
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const QString codif = text(rows, "CODIF").trimmed();
-            run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- CONTRATO N.º ") + text(rows, "CODIGO") +
-                          QStringLiteral(" NÃO ENVIADO: ") +
-                          (codif.isEmpty() ? QStringLiteral("CONTRATADO NÃO INFORMADO!!!")
-                                           : QStringLiteral("CONTRATADO ") + codif +
-                                                 QStringLiteral(" NÃO ENCONTRADO NA TABELA DE CADASTRO DE "
-                                                                "FORNECEDORES!!!")));
-        }
+        if (!run.reenvio())
+            tellWithoutContractor(run, entity);
+        tellWithoutEntity(
+            run,
+            Sql("SELECT A.CODIGO, A.CODIGO AS REGISTRO, A.EMPRESA FROM CONTRATOS A ") +
+                (run.reenvio() ? marked(run) : namedInPeriod(run)),
+            entityColumn(), Sql(" ORDER BY A.CODIGO"), cadastroDeContratos(),
+            [](ClientDataSet& row) { return QStringLiteral("CONTRATO N.º ") + text(row, "CODIGO"); });
     }
 
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
-        return select() +
-               Sql("LEFT JOIN DESFOR B ON B.CODIF = A.CODIF WHERE A.REENVIO = ? ", run.monthNumber()) +
-               entity + Sql(" ORDER BY A.CODIGO");
+        return select() + Sql("LEFT JOIN DESFOR B ON B.CODIF = A.CODIF ") + marked(run) + entity +
+               Sql(" ORDER BY A.CODIGO");
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -102,6 +94,25 @@ public:
     }
 
 private:
+    static void tellWithoutContractor(SectionRun& run, const Sql& entity) {
+        ClientDataSet rows;
+        openQuery(rows, run.env.db,
+                  Sql("SELECT A.CODIGO, A.CODIF FROM CONTRATOS A ") + namedInPeriod(run) +
+                      Sql("AND NOT EXISTS (SELECT 1 FROM DESFOR B WHERE B.CODIF = A.CODIF) ") + entity +
+                      Sql(" ORDER BY A.CODIGO"));
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString codif = text(rows, "CODIF").trimmed();
+            run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- CONTRATO N.º ") + text(rows, "CODIGO") +
+                          QStringLiteral(" NÃO ENVIADO: ") +
+                          (codif.isEmpty() ? QStringLiteral("CONTRATADO NÃO INFORMADO!!!")
+                                           : QStringLiteral("CONTRATADO ") + codif +
+                                                 QStringLiteral(" NÃO ENCONTRADO NA TABELA DE CADASTRO DE "
+                                                                "FORNECEDORES!!!")));
+        }
+    }
+
+    static Sql marked(const SectionRun& run) { return Sql("WHERE A.REENVIO = ? ", run.monthNumber()); }
+
     // The contracts the journal or a commitment names in the period. They are gathered once (the
     // journal has no index on its contract): a correlated look-up per contract would read the
     // whole journal for every contract.

@@ -40,22 +40,21 @@ public:
     void begin(SectionRun& run) override { m_numeroComoGravado = convenioComoGravado(run); }
 
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
-        const QDate start = run.periodStart();
-        const QDate end = run.periodEnd();
-        return select() +
-               Sql("WHERE (EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CONVENIO = CADCONV.CONVENIO AND "
-                   "DESPES.DATAE >= ? AND DESPES.DATAE <= ?) OR EXISTS (SELECT 1 FROM RECEIT WHERE "
-                   "RECEIT.CONVENIO = CADCONV.CONVENIO AND RECEIT.DTLAN >= ? AND RECEIT.DTLAN <= ?)) "
-                   "AND NOT EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CONVENIO = CADCONV.CONVENIO AND "
-                   "DESPES.DATAE < ?) AND NOT EXISTS (SELECT 1 FROM RECEIT WHERE RECEIT.CONVENIO = "
-                   "CADCONV.CONVENIO AND RECEIT.DTLAN < ?) ",
-                   start, end, start, end, start, start) +
-               entity + Sql(" ORDER BY CADCONV.CONVENIO");
+        return select() + firstUsedInPeriod(run) + entity + Sql(" ORDER BY CADCONV.CONVENIO");
     }
 
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
-        return select() + Sql("WHERE CADCONV.REENVIO = ? ", run.monthNumber()) + entity +
-               Sql(" ORDER BY CADCONV.CONVENIO");
+        return select() + marked(run) + entity + Sql(" ORDER BY CADCONV.CONVENIO");
+    }
+
+    // An agreement of no entity goes into no entity's document, month's or re-send.
+    void leftOut(SectionRun& run, const Sql&) override {
+        tellWithoutEntity(
+            run,
+            Sql("SELECT CADCONV.CONVENIO, CADCONV.CONVENIO AS REGISTRO, CADCONV.EMPRESA FROM CADCONV ") +
+                (run.reenvio() ? marked(run) : firstUsedInPeriod(run)),
+            entityColumn(), Sql(" ORDER BY CADCONV.CONVENIO"), cadastroDeConvenios(),
+            [](ClientDataSet& row) { return QStringLiteral("CONVÊNIO ") + text(row, "CONVENIO"); });
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -94,6 +93,21 @@ public:
     }
 
 private:
+    // Agreements a commitment or a revenue entry uses in the period and none before it.
+    static Sql firstUsedInPeriod(const SectionRun& run) {
+        const QDate start = run.periodStart();
+        const QDate end = run.periodEnd();
+        return Sql("WHERE (EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CONVENIO = CADCONV.CONVENIO AND "
+                   "DESPES.DATAE >= ? AND DESPES.DATAE <= ?) OR EXISTS (SELECT 1 FROM RECEIT WHERE "
+                   "RECEIT.CONVENIO = CADCONV.CONVENIO AND RECEIT.DTLAN >= ? AND RECEIT.DTLAN <= ?)) "
+                   "AND NOT EXISTS (SELECT 1 FROM DESPES WHERE DESPES.CONVENIO = CADCONV.CONVENIO AND "
+                   "DESPES.DATAE < ?) AND NOT EXISTS (SELECT 1 FROM RECEIT WHERE RECEIT.CONVENIO = "
+                   "CADCONV.CONVENIO AND RECEIT.DTLAN < ?) ",
+                   start, end, start, end, start, start);
+    }
+
+    static Sql marked(const SectionRun& run) { return Sql("WHERE CADCONV.REENVIO = ? ", run.monthNumber()); }
+
     static Sql select() {
         return Sql("SELECT CADCONV.*, A.CODIF AS CODIF_FAVORECIDO, A.CODTIP, A.NOME AS NOME_FAVORECIDO, "
                    "A.INSMF AS INSMF_FAVORECIDO, A.DOC_XML AS XML_FAVORECIDO, B.CODIF AS CODIF_CONCEDIDO, "

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,7 +39,8 @@ a CadastrosSection:
   - begin(), end(), after(): what a section does before its statement, after its last row
     (still counted in its state) and once its row is closed;
   - leftOut(): after end(), the registers the period brought in that the statement's joins
-    leave out (a contract without a registered contractor), each told with run.incorrect().
+    leave out (a contract without a registered contractor), each told with run.incorrect(), and
+    those of no entity, which every entity's document tells (tellWithoutEntity()).
 
 Add it to the list in Cadastros.cpp in its calling order.
 */
@@ -139,6 +141,29 @@ QDate dateOrZero(ClientDataSet& row, const char* column);
 // for the first time in the run's period (SectionRun::firstNamed); where that read failed, the
 // condition reads the journal itself, and the section's statement says why it fails.
 Sql firstNamedIn(const SectionRun& run, const char* journalColumn, const Sql& column);
+
+// How the lines that tell a register was not sent name its kind.
+struct RegisterKind {
+    QString registro; // "CONTRATO"
+    QString cadastro; // "CONTRATOS"
+};
+inline RegisterKind cadastroDeContratos() {
+    return {QStringLiteral("CONTRATO"), QStringLiteral("CONTRATOS")};
+}
+inline RegisterKind cadastroDeConvenios() {
+    return {QStringLiteral("CONVÊNIO"), QStringLiteral("CONVÊNIOS")};
+}
+
+// Registers (or amendments of registers) that the period brings into the document but no entity's
+// statement takes: the register is missing, or its EMPRESA names no entity of the installation.
+// Then the entity whose document carries them is unknown (and, without the register, the number
+// the court knows it by): every entity's document tells them, one line each, "ERRO: MÓDULO CONTAS- "
+// + named(row) + " NÃO ENVIADO: " and why, so that the month is not recorded as if they were sent.
+// `rows` chooses them as the section's statement does but for the entity condition ("SELECT ...
+// WHERE ..."), selecting the register's key as REGISTRO (NULL when it is missing) and its entity
+// column `empresa` as EMPRESA; `order` follows the rule's own condition.
+void tellWithoutEntity(SectionRun& run, const Sql& rows, const Sql& empresa, const Sql& order,
+                       const RegisterKind& kind, const std::function<QString(ClientDataSet&)>& named);
 
 // The agreements keep their numbers as stored: in XML mode or with CADCLI.ADP_CONV 'S'.
 bool convenioComoGravado(SectionRun& run);

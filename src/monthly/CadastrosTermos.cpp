@@ -1,5 +1,4 @@
 #include "core/data/ClientDataSet.h"
-#include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
@@ -53,44 +52,20 @@ Sql chosen(const SectionRun& run) {
     return run.reenvio() ? Sql("WHERE A.REENVIO = ? ", run.monthNumber()) : dated(run);
 }
 
-// Where an amendment's register is looked up and how it is named.
-struct AmendedRegister {
-    // The amendment's key as CHAVE, TERMO and DTLAN, the register's key as REGISTRO and its EMPRESA,
-    // "FROM <amendments> A LEFT JOIN <registers> B "
-    Sql::Literal select;
-    Sql::Literal order;
-    QString named;    // " DO CONTRATO N.º "
-    QString registro; // "CONTRATO"
-    QString cadastro; // "CONTRATOS"
-};
-
-// Amendments that no entity's statement takes: their register is missing, or belongs to no
-// entity of the installation. Then neither the number the court knows it by nor the entity whose
-// document carries it is known: every entity's document tells them, one line each, so that the
-// month is not recorded as if they were sent.
-void tellUnsent(SectionRun& run, const AmendedRegister& r) {
-    ClientDataSet rows;
-    openQuery(rows, run.env.db,
-              Sql(r.select) + chosen(run) +
-                  Sql("AND NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = B.EMPRESA) ") +
-                  Sql(r.order));
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const QString termo = text(rows, "TERMO").trimmed();
-        const QDate data = rows.fieldByName(QStringLiteral("DTLAN")).asDate();
-        const QString empresa = text(rows, "EMPRESA").trimmed();
-        QString reason;
-        if (rows.fieldByName(QStringLiteral("REGISTRO")).isNull())
-            reason = r.registro + QStringLiteral(" NÃO ENCONTRADO NA TABELA DE CADASTRO DE ") + r.cadastro;
-        else if (empresa.isEmpty())
-            reason = r.registro + QStringLiteral(" SEM ENTIDADE NA TABELA DE CADASTRO DE ") + r.cadastro;
-        else
-            reason = QStringLiteral("ENTIDADE ") + empresa + QStringLiteral(" DO ") + r.registro +
-                     QStringLiteral(" NÃO ENCONTRADA NA TABELA DE ENTIDADES");
-        run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- TERMO ADITIVO ") +
-                      (termo.isEmpty() ? QString() : termo + QLatin1Char(' ')) + QStringLiteral("DE ") +
-                      data.toString(QStringLiteral("dd/MM/yyyy")) + r.named + text(rows, "CHAVE").trimmed() +
-                      QStringLiteral(" NÃO ENVIADO: ") + reason + QStringLiteral("!!!"));
-    }
+// Amendments of the period whose register is missing or belongs to no entity: told in every
+// entity's document. `select` takes the amendment's key as CHAVE, TERMO and DTLAN and the register's
+// key as REGISTRO and its EMPRESA "FROM <amendments> A LEFT JOIN <registers> B "; `named`:
+// " DO CONTRATO N.º ".
+void tellUnsent(SectionRun& run, Sql::Literal select, Sql::Literal order, const QString& named,
+                const RegisterKind& kind) {
+    tellWithoutEntity(
+        run, Sql(select) + chosen(run), "B.EMPRESA", Sql(order), kind, [&named](ClientDataSet& row) {
+            const QString termo = text(row, "TERMO").trimmed();
+            return QStringLiteral("TERMO ADITIVO ") +
+                   (termo.isEmpty() ? QString() : termo + QLatin1Char(' ')) + QStringLiteral("DE ") +
+                   row.fieldByName(QStringLiteral("DTLAN")).asDate().toString(QStringLiteral("dd/MM/yyyy")) +
+                   named + text(row, "CHAVE").trimmed();
+        });
 }
 
 class TermosAditivosConvenioSection : public CadastrosSection {
@@ -111,10 +86,10 @@ public:
     }
 
     void leftOut(SectionRun& run, const Sql&) override {
-        tellUnsent(run, {"SELECT A.CONVENIO AS CHAVE, A.TERMO, A.DTLAN, B.CONVENIO AS REGISTRO, B.EMPRESA "
-                         "FROM CADCONVADITAMENTO A LEFT JOIN CADCONV B ON B.CONVENIO = A.CONVENIO ",
-                         " ORDER BY A.DTLAN, A.CONVENIO", QStringLiteral(" DO CONVÊNIO "),
-                         QStringLiteral("CONVÊNIO"), QStringLiteral("CONVÊNIOS")});
+        tellUnsent(run,
+                   "SELECT A.CONVENIO AS CHAVE, A.TERMO, A.DTLAN, B.CONVENIO AS REGISTRO, B.EMPRESA FROM "
+                   "CADCONVADITAMENTO A LEFT JOIN CADCONV B ON B.CONVENIO = A.CONVENIO ",
+                   " ORDER BY A.DTLAN, A.CONVENIO", QStringLiteral(" DO CONVÊNIO "), cadastroDeConvenios());
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -161,10 +136,11 @@ public:
     }
 
     void leftOut(SectionRun& run, const Sql&) override {
-        tellUnsent(run, {"SELECT A.CONTRATO AS CHAVE, A.TERMO, A.DTLAN, B.CODIGO AS REGISTRO, B.EMPRESA "
-                         "FROM CONTRATOSADITAMENTO A LEFT JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO ",
-                         " ORDER BY A.DTLAN, A.CONTRATO", QStringLiteral(" DO CONTRATO N.º "),
-                         QStringLiteral("CONTRATO"), QStringLiteral("CONTRATOS")});
+        tellUnsent(run,
+                   "SELECT A.CONTRATO AS CHAVE, A.TERMO, A.DTLAN, B.CODIGO AS REGISTRO, B.EMPRESA FROM "
+                   "CONTRATOSADITAMENTO A LEFT JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO ",
+                   " ORDER BY A.DTLAN, A.CONTRATO", QStringLiteral(" DO CONTRATO N.º "),
+                   cadastroDeContratos());
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {

@@ -315,6 +315,7 @@ TEST_F(Registers, HistoriesMarkedForResendGoByNumberWithTheirOperation) {
 // ---- Agreements ----
 
 TEST_F(Registers, AgreementGoesInTheFirstMonthACommitmentOrARevenueUsesIt) {
+    addEntity(2, "CAMARA", 2, 6, "S");
     for (int convenio : {1, 2, 3, 4})
         agreement(convenio);
     revenue(1, "10.03.2016", 1); // a revenue alone
@@ -505,6 +506,7 @@ TEST_F(Registers, ContractGoesInEveryMonthItMoves) {
 // The month document's joins keep out a contract without a registered contractor and a commitment
 // without an appropriation record; each is told, so that the month is not recorded clean.
 TEST_F(Registers, RegistersTheJoinsLeaveOutAreTold) {
+    addEntity(2, "CAMARA", 2, 6, "S");
     const QString contratoSemFornecedor =
         "ERRO: MÓDULO CONTAS- CONTRATO N.º 0005/16 NÃO ENVIADO: CONTRATADO 99 NÃO ENCONTRADO NA TABELA DE "
         "CADASTRO DE FORNECEDORES!!!";

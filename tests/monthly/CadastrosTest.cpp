@@ -338,17 +338,56 @@ public:
         journal(1, "15.03.2016").set("CODIF", 1).insert();
     }
 
-    RunOutcome execute(generation::RunLog& runLog) {
+    // The March run of `entity`.
+    RunOutcome execute(generation::RunLog& runLog, const char* entity = "1") {
         generation::MonthlyChoices choices;
         choices.package = generation::Package::Isolado;
         choices.month = 3;
-        choices.entity = QStringLiteral("1");
+        choices.entity = QString::fromLatin1(entity);
         choices.items[static_cast<int>(generation::Item::Cadastros)] = true;
         return MonthlyRun(db, runLog, steps, kCnpj).execute(choices);
     }
     QStringList records() {
         return column(
             "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR ORDER BY ENTIDADE_DURV");
+    }
+
+    // Registers of no entity: the March run of entity 1 and of entity 2, each on its own, tells
+    // `told` and records nothing; the month document (and the re-send document, when `reenvio`)
+    // holds of the sections `tags` only `own` (entity 1's, by tag and number) in entity 1's and
+    // nothing in entity 2's, and those sections' file-log rows end incorrect.
+    void expectToldByEveryEntity(const QStringList& told, const QStringList& tags, const QStringList& own,
+                                 bool reenvio) {
+        for (const char* entity : {"1", "2"}) {
+            SCOPED_TRACE(entity);
+            exec("DELETE FROM DESCRITOR");
+            QFile::remove(filePath()); // the other entity's documents of the month
+            QFile::remove(filePath(true));
+            if (reenvio)
+                ui.answer(true); // "Deseja Gerar o Arquivo de Reenvio ...?"
+            generation::RunLog runLog(ui);
+            EXPECT_EQ(execute(runLog, entity), RunOutcome::WithProblems);
+            EXPECT_EQ(runLog.errors(), told);
+            EXPECT_EQ(
+                ui.texts().last(),
+                QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+            EXPECT_TRUE(records().isEmpty());
+            for (const bool document : reenvio ? std::vector{false, true} : std::vector{false}) {
+                QStringList sent;
+                for (const Register& r : registers(written(document)))
+                    if (tags.contains(r.tag))
+                        sent << r.tag + "/" + r.value("gen:Numero");
+                EXPECT_EQ(sent, QByteArrayView(entity) == "1" && !document ? own : QStringList()) << document;
+            }
+            qsizetype rows = 0;
+            for (const auto& row : runLog.rows()) {
+                if (tags.contains(row.description)) {
+                    ++rows;
+                    EXPECT_EQ(row.image, generation::LogImage::Incorrect) << row.description.toStdString();
+                }
+            }
+            EXPECT_EQ(rows, tags.size() * (reenvio ? 2 : 1)); // each section of each document
+        }
     }
 
     MonthlyDocuments steps;
@@ -486,33 +525,88 @@ TEST_F(RegistersRun, AmendmentsOfContractsAndAgreementsWithoutEntityAreTold) {
                            "ERRO: MÓDULO CONTAS- TERMO ADITIVO 1 DE 16/03/2016 DO CONTRATO N.º 0013/14 NÃO "
                            "ENVIADO: ENTIDADE 99 DO CONTRATO NÃO ENCONTRADA NA TABELA DE ENTIDADES!!!"};
 
-    for (const char* entity : {"1", "2"}) {
-        SCOPED_TRACE(entity);
-        exec("DELETE FROM DESCRITOR");
-        QFile::remove(filePath()); // the other entity's document of the month
-        generation::RunLog runLog(ui);
-        generation::MonthlyChoices choices;
-        choices.package = generation::Package::Isolado;
-        choices.month = 3;
-        choices.entity = QString::fromLatin1(entity);
-        choices.items[static_cast<int>(generation::Item::Cadastros)] = true;
-        EXPECT_EQ(MonthlyRun(db, runLog, steps, kCnpj).execute(choices), RunOutcome::WithProblems);
-        EXPECT_EQ(runLog.errors(), told);
-        EXPECT_EQ(ui.texts().last(),
-                  QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
-        EXPECT_TRUE(records().isEmpty());
-        QStringList sent;
-        for (const Register& r : registers(written()))
-            if (r.tag.startsWith("TermosAditivos"))
-                sent << r.tag + "/" + r.value("gen:Numero");
-        EXPECT_EQ(sent, QString::fromLatin1(entity) == "1" ? QStringList{"TermosAditivosContrato/0001"}
-                                                           : QStringList());
-        for (const auto& row : runLog.rows()) {
-            if (row.description.startsWith("TermosAditivos")) {
-                EXPECT_EQ(row.image, generation::LogImage::Incorrect) << row.description.toStdString();
-            }
-        }
+    expectToldByEveryEntity(told, {"TermosAditivosConvenio", "TermosAditivosContrato"},
+                            {"TermosAditivosContrato/0001"}, false);
+}
+
+// Contracts and agreements themselves that belong to no entity (EMPRESA NULL, or a code no entity
+// has) go into no entity's document either: those the month would send (a contract the journal or
+// a commitment names in the month, an agreement first used in it, and in the re-send document those
+// marked for the month's re-send) are told in each entity's documents, one line each, and the month
+// is not recorded; those of other months are not told, and the entity's own contract goes.
+TEST_F(RegistersRun, ContractsAndAgreementsWithoutEntityAreTold) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    const struct {
+        const char* codigo;
+        int empresa;       // 0: NULL
+        const char* named; // the journal names it on this day ("": never)
+        const char* reenvio;
+    } contracts[] = {
+        {"0012/14", 0, "10.03.2016", nullptr},
+        {"0013/14", 99, "11.03.2016", nullptr}, // and no contractor: told once, for its entity
+        {"0014/14", 0, "02.04.2016", nullptr},  // April's
+        {"0015/14", 0, "", "3"},
+        {"0001/16", 1, "15.03.2016", nullptr},
+    };
+    for (const auto& c : contracts) {
+        RowBuilder row(db, "CONTRATOS");
+        row.set("CODIGO", c.codigo)
+            .set("ANO", "2016")
+            .set("TIPOCO", "1")
+            .set("DTASSI", QDate(2016, 1, 4))
+            .set("VIGENF", QDate(2016, 12, 31));
+        if (c.empresa != 99)
+            row.set("CODIF", 1);
+        if (c.empresa)
+            row.set("EMPRESA", c.empresa);
+        if (c.reenvio)
+            row.set("REENVIO", c.reenvio);
+        row.insert();
+        if (*c.named)
+            journal(c.empresa == 99 ? 2 : 1, c.named).set("CONTRATO", c.codigo).insert();
     }
+    const struct {
+        int convenio;
+        int empresa;
+        std::vector<const char*> revenues; // days of the revenue entries that use it
+        const char* reenvio;
+    } agreements[] = {
+        {1, 0, {"20.03.2016"}, nullptr},
+        {2, 99, {"02.02.2016", "21.03.2016"}, nullptr}, // February's
+        {3, 99, {}, "3"},
+    };
+    int receita = 0;
+    for (const auto& a : agreements) {
+        RowBuilder row(db, "CADCONV");
+        row.set("CONVENIO", a.convenio).set("NUMCONV", QString::number(a.convenio)).set("ANO", "2016");
+        if (a.empresa)
+            row.set("EMPRESA", a.empresa);
+        if (a.reenvio)
+            row.set("REENVIO", a.reenvio).set("TIPOREENVIO", "ALTERACAO");
+        row.insert();
+        for (const char* date : a.revenues)
+            RowBuilder(db, "RECEIT")
+                .set("CODIGO", ++receita)
+                .set("FICHA", 1)
+                .set("DTLAN", QDate::fromString(QString::fromLatin1(date), QStringLiteral("dd.MM.yyyy")))
+                .set("CONVENIO", a.convenio)
+                .insert();
+    }
+    const QStringList told{
+        // the month document
+        "ERRO: MÓDULO CONTAS- CONVÊNIO 1 NÃO ENVIADO: CONVÊNIO SEM ENTIDADE NA TABELA DE CADASTRO DE "
+        "CONVÊNIOS!!!",
+        "ERRO: MÓDULO CONTAS- CONTRATO N.º 0012/14 NÃO ENVIADO: CONTRATO SEM ENTIDADE NA TABELA DE "
+        "CADASTRO DE CONTRATOS!!!",
+        "ERRO: MÓDULO CONTAS- CONTRATO N.º 0013/14 NÃO ENVIADO: ENTIDADE 99 DO CONTRATO NÃO ENCONTRADA NA "
+        "TABELA DE ENTIDADES!!!",
+        // the re-send document
+        "ERRO: MÓDULO CONTAS- CONVÊNIO 3 NÃO ENVIADO: ENTIDADE 99 DO CONVÊNIO NÃO ENCONTRADA NA TABELA DE "
+        "ENTIDADES!!!",
+        "ERRO: MÓDULO CONTAS- CONTRATO N.º 0015/14 NÃO ENVIADO: CONTRATO SEM ENTIDADE NA TABELA DE "
+        "CADASTRO DE CONTRATOS!!!"};
+
+    expectToldByEveryEntity(told, {"ConvenioInicial", "ContratoInicial"}, {"ContratoInicial/0001"}, true);
 }
 
 // A user who presses Cancel once the first section's row is in the file log.
