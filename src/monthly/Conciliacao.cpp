@@ -34,6 +34,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace audesp::monthly {
 
 using namespace xml::conciliacoes;
@@ -389,7 +391,12 @@ std::optional<QString> Writer::keepBeside(const generation::DocumentOutput& outp
         const QString path = file.dir().filePath(name);
         if (QFileInfo::exists(path))
             continue;
-        if (QFile::copy(file.filePath(), path))
+        if (!QFile::copy(file.filePath(), path))
+            break;
+        // On disk before the new document takes the name: the copy is then all that holds the
+        // figures sent.
+        QFile copy(path);
+        if (copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0)
             return name;
         break;
     }
