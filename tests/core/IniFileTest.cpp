@@ -84,9 +84,7 @@ TEST(IniFile, MissingFileSectionOrKeyReadsAsTheDefault) {
 
 // Every refused write leaves the file byte for byte as it was and says why.
 TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
-    // The last two: a folder that takes no new files, and no folder of the user's own where the
-    // copy that makes writing in place safe could be kept.
-    enum class Condition { None, Unreadable, NearlyFullDisk, FullDisk, NoUserFolder, UserFolderRefuses };
+    enum class Condition { None, Unreadable, NearlyFullDisk, FullDisk, ReadOnlyFolder };
     const struct {
         const char* name;
         Condition condition;
@@ -116,10 +114,9 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
          QString()},
         {"NUL in a value", Condition::None, QStringLiteral("C:\\x") + QChar(0) + QStringLiteral("y"),
          "caractere nulo"},
-        {"read-only folder, no user folder", Condition::NoUserFolder, QStringLiteral("C:\\Novo\\"),
-         "não aceita arquivos novos (Permissão negada) e não há pasta do usuário"},
-        {"read-only folder, user folder not made", Condition::UserFolderRefuses, QStringLiteral("C:\\Novo\\"),
-         "/dev/null/Quarvelo/DURV_8"},
+        // Written over itself, a stop part way would leave it torn for every user: the way out is told.
+        {"folder that takes no new files", Condition::ReadOnlyFolder, QStringLiteral("C:\\Novo\\"),
+         "não aceita arquivos novos (Permissão negada), e o arquivo só é gravado por um arquivo novo"},
     };
     // The last line is longer than the writer's buffer and has no line end, so it goes out in a
     // single write of its own that the file-size limit cuts short.
@@ -132,8 +129,7 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
         if (c.condition == Condition::Unreadable) {
             ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0200), 0);
         }
-        const bool readOnlyFolder =
-            c.condition == Condition::NoUserFolder || c.condition == Condition::UserFolderRefuses;
+        const bool readOnlyFolder = c.condition == Condition::ReadOnlyFolder;
         if (readOnlyFolder) {
             ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
         }
@@ -141,16 +137,8 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
         try {
             std::optional<test::PermissionBitsHold> bits;
             std::optional<test::FileSizeLimit> limit;
-            std::optional<test::ScopedEnv> config;
-            std::optional<test::ScopedEnv> home;
             if (c.condition == Condition::Unreadable || readOnlyFolder)
                 bits.emplace();
-            if (c.condition == Condition::NoUserFolder) {
-                config.emplace("XDG_CONFIG_HOME", QString());
-                home.emplace("HOME", QString());
-            }
-            if (c.condition == Condition::UserFolderRefuses)
-                config.emplace("XDG_CONFIG_HOME", QStringLiteral("/dev/null"));
             if (c.condition == Condition::NearlyFullDisk)
                 limit.emplace(20000);
             if (c.condition == Condition::FullDisk)
@@ -167,37 +155,6 @@ TEST(IniFile, RefusedWritesLeaveTheFileAsItWas) {
         EXPECT_EQ(dir.read("AUDESP.INI"), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"AUDESP.INI"});
     }
-}
-
-// A program folder the users may not change can still hold an ini file they may: it is written
-// in place and stays theirs, with its mode.
-TEST(IniFile, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
-    test::TempDir dir;
-    test::TempDir config;
-    test::ScopedEnv xdg("XDG_CONFIG_HOME", config.path());
-    const QString path = dir.file("AUDESP.INI");
-    dir.write("AUDESP.INI", kAudesp);
-    const QByteArray file = QFile::encodeName(path);
-    ASSERT_EQ(chmod(file.constData(), 0666), 0);
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(file.constData(), 4321, 4321), 0);
-    }
-    struct stat before {};
-    ASSERT_EQ(stat(file.constData(), &before), 0);
-    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
-    {
-        test::PermissionBitsHold bits;
-        IniFile::write(path, "12345678000190", "SIAFI_ITEM", "7");
-    }
-    chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    QByteArray expected = kAudesp;
-    expected.replace("SIAFI_ITEM=12", "SIAFI_ITEM=7");
-    EXPECT_EQ(dir.read("AUDESP.INI"), expected);
-    struct stat after {};
-    ASSERT_EQ(stat(file.constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
 // kAudesp followed by a section of file names long enough to make it about `bytes` long.
@@ -222,15 +179,12 @@ std::string departures(const QByteArray& seen, const QByteArray& a, const QByteA
         .toStdString();
 }
 
-// An AUDESP.INI its user may write, in a folder that takes no new files or one that does, the
-// user's own folder elsewhere; a write to it that one byte shortens early on, so that every later
-// byte moves.
+// An AUDESP.INI and a write to it that one byte shortens early on, so that every later byte moves.
 class KillableWrite {
 public:
-    KillableWrite(qsizetype size, bool folderTakesFiles)
-        : m_folderTakesFiles(folderTakesFiles), m_path(m_dir.file("AUDESP.INI")), m_old(audespOfSize(size)),
+    explicit KillableWrite(qsizetype size)
+        : m_path(m_dir.file("AUDESP.INI")), m_old(audespOfSize(size)),
           m_fresh(QByteArray(m_old).replace("SIAFI_ITEM=12\r\n", "SIAFI_ITEM=7\r\n")) {}
-    ~KillableWrite() { chmod(QFile::encodeName(m_dir.path()).constData(), 0755); }
 
     const QString& path() const { return m_path; }
     const QByteArray& old() const { return m_old; }
@@ -240,16 +194,8 @@ public:
         return [path = m_path] { IniFile::write(path, "12345678000190", "SIAFI_ITEM", "7"); };
     }
 
-    // Every run from the same start, the user's folder not yet made, so that the calls count alike.
-    void reset() const {
-        const QByteArray folder = QFile::encodeName(m_dir.path());
-        if (!QDir(m_config.file("Quarvelo")).removeRecursively() || chmod(folder.constData(), 0755) != 0)
-            throw std::runtime_error("cannot reset");
-        m_dir.write("AUDESP.INI", m_old);
-        if (chmod(QFile::encodeName(m_path).constData(), 0666) != 0 ||
-            (!m_folderTakesFiles && chmod(folder.constData(), 0555) != 0))
-            throw std::runtime_error("cannot reset");
-    }
+    // Every run from the same start, so that the calls count alike.
+    void reset() const { m_dir.write("AUDESP.INI", m_old); }
 
     // The index among `calls` of the one that writes the new text over the file.
     std::size_t writingOfTheNewText(const std::vector<test::FileCall>& calls) const {
@@ -261,35 +207,30 @@ public:
 
 private:
     test::TempDir m_dir;
-    test::TempDir m_config;
-    test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
-    bool m_folderTakesFiles;
     QString m_path;
     QByteArray m_old;
     QByteArray m_fresh;
 };
 
 // A write killed at any point leaves the next reader and the next writer the old text or the new
-// one, whole: never a new head on the old rest, nor the old tail after the new text. A file whose
-// folder takes no new files is written over in place, the same file kept; a large one as well.
+// one, whole: never a new head on the old rest, nor the old tail after the new text; a large file
+// as well.
 TEST(IniFile, WriteKilledAtAnyPointLeavesOneWholeVersion) {
     if (!test::killPointsSupported())
         GTEST_SKIP() << "this machine's system calls cannot be stopped by a test";
     const struct {
         const char* name;
         qsizetype size;
-        bool folderTakesFiles;
         // Every file call, and writes stopped after one byte, half and all but one; or, to keep a
         // large file quick, only the calls from the writing of the new text on, and half of it.
         bool everyCall = true;
     } cases[] = {
-        {"10 KB, read-only folder", 10 * 1024, false},
-        {"6.9 MB, read-only folder", 6900 * 1024, false, false},
-        {"10 KB, writable folder", 10 * 1024, true},
+        {"10 KB", 10 * 1024},
+        {"6.9 MB", 6900 * 1024, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const KillableWrite file(c.size, c.folderTakesFiles);
+        const KillableWrite file(c.size);
         test::TempDir scratch;
         const auto nextWrite = [](const QString& path) {
             IniFile::write(path, "PATH", "XSDOFICIAL", "D:\\xsd");
@@ -301,7 +242,6 @@ TEST(IniFile, WriteKilledAtAnyPointLeavesOneWholeVersion) {
         };
         const QByteArray afterOld = afterNextWrite(file.old());
         const QByteArray afterFresh = afterNextWrite(file.fresh());
-        test::PermissionBitsHold bits;
 
         file.reset();
         const std::vector<test::FileCall> calls = test::fileCalls(file.write());
@@ -331,53 +271,6 @@ TEST(IniFile, WriteKilledAtAnyPointLeavesOneWholeVersion) {
             EXPECT_TRUE(after == afterOld || after == afterFresh) << departures(after, afterOld, afterFresh);
         }
     }
-}
-
-// What a killed in-place write kept is used only on the file it left part written: a file
-// written whole since by another program stays as that program wrote it; a part-written file that
-// can no longer be written is told as unreadable, and no write goes over it.
-TEST(IniFile, KilledWriteIsUndoneOnlyOnTheFileItLeftPartWritten) {
-    if (!test::killPointsSupported())
-        GTEST_SKIP() << "this machine's system calls cannot be stopped by a test";
-    const KillableWrite file(10 * 1024, false);
-    test::PermissionBitsHold bits;
-    file.reset();
-    const std::size_t writing = file.writingOfTheNewText(test::fileCalls(file.write()));
-    const QByteArray file8 = QFile::encodeName(file.path());
-
-    // Killed before the file was touched; then another program writes it whole.
-    file.reset();
-    ASSERT_TRUE(test::runKilled(file.write(), {writing, std::nullopt}));
-    QByteArray theirs = file.old();
-    theirs.replace("DIR2014=", "DIR2015=");
-    QFile other(file.path());
-    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-    ASSERT_EQ(other.write(theirs), theirs.size());
-    other.close();
-    EXPECT_EQ(IniFile::read(file.path(), "12345678000190", "DIR2015"), "C:\\Saida, Audesp\\2014\\");
-    EXPECT_EQ(file.onDisk(), theirs);
-
-    // Killed half way through; then the file is made read-only.
-    file.reset();
-    ASSERT_TRUE(test::runKilled(file.write(), {writing, std::size_t(file.fresh().size() / 2)}));
-    const QByteArray torn = file.onDisk();
-    ASSERT_NE(torn, file.old());
-    ASSERT_NE(torn, file.fresh());
-    ASSERT_EQ(chmod(file8.constData(), 0444), 0);
-    EXPECT_EQ(IniFile::read(file.path(), "12345678000190", "SIAFI_ITEM", "nenhum"), "nenhum");
-    try {
-        IniFile::write(file.path(), "PATH", "X", "1");
-        ADD_FAILURE() << "written";
-    } catch (const IniFileError& e) {
-        EXPECT_TRUE(
-            QString::fromUtf8(e.what()).contains(QStringLiteral("o texto anterior não pôde ser reposto")))
-            << e.what();
-    }
-    EXPECT_EQ(file.onDisk(), torn);
-    // Writable again, the next reader puts the old text back.
-    ASSERT_EQ(chmod(file8.constData(), 0666), 0);
-    EXPECT_EQ(IniFile::read(file.path(), "12345678000190", "SIAFI_ITEM"), "12");
-    EXPECT_EQ(file.onDisk(), file.old());
 }
 
 TEST(IniFile, FileNamesMatchWithoutRegardToCase) {

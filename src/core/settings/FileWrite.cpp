@@ -1,9 +1,7 @@
 #include "core/settings/FileWrite.h"
 
-#include "core/settings/SuiteFolders.h"
 #include "core/text/SystemError.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -105,9 +102,8 @@ namespace {
 
 // Writes `bytes` through a temporary beside `path` put in place whole; false when the temporary
 // could not even be made (`errnum` says why). Throws FileWriteError for any later failure.
-bool writeReplacing(const QString& path, const QByteArray& bytes, int& errnum,
-                    std::optional<mode_t> mode = std::nullopt) {
-    FileReplacement file(path, mode);
+bool writeReplacing(const QString& path, const QByteArray& bytes, int& errnum) {
+    FileReplacement file(path);
     errnum = file.create();
     if (errnum != 0)
         return false;
@@ -117,89 +113,13 @@ bool writeReplacing(const QString& path, const QByteArray& bytes, int& errnum,
     return true;
 }
 
-// --- Writing over a file in place, with a kept copy ---
-//
-// Overwriting a file cannot be one step: a kill part way leaves a new head on the old rest, or the
-// old tail after the new text. So the old and the new text go first, whole and synced, into a copy
-// in the user's own folder (a place no other user can fill); it goes once the file is whole. Who
-// next reads the file finds the copy and, when the file is what a stopped write leaves, puts the
-// old text back: a write counts once it is complete, as a failed one that told the user so. Other
-// runs never see a file part written: the writer holds an exclusive lock, readers a shared one.
-
-constexpr char kCopyStart[] = "audesp overwrite 1\n";
-
-struct KeptCopy {
-    QByteArray old;
-    QByteArray fresh;
-};
-
-// The kept copy of a write over `path` (of the canonical path, so that every name of the file
-// finds it); empty when the user has no folder of their own.
-QString keptCopyPath(const QString& path) {
-    const QString folder = perUserFolder();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (folder.isEmpty() || canonical.isEmpty())
-        return {};
-    const QByteArray key =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return folder + QFileInfo(canonical).fileName() + QLatin1String(kTemporaryMarker) + QLatin1String(key) +
-           QStringLiteral(".copia");
-}
-
-QByteArray copyHeader(const QString& path, const KeptCopy& copy) {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    hash.addData(copy.old);
-    hash.addData(copy.fresh);
-    return kCopyStart + QFileInfo(path).canonicalFilePath().toUtf8() + '\n' +
-           QByteArray::number(copy.old.size()) + ' ' + QByteArray::number(copy.fresh.size()) + ' ' +
-           hash.result().toHex() + '\n';
-}
-
-// The kept copy at `copyPath` when it is whole and of `path`.
-std::optional<KeptCopy> readKeptCopy(const QString& copyPath, const QString& path) {
-    QFile file(copyPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray all = file.readAll();
-    const qsizetype pathEnd = all.indexOf('\n', qsizetype(sizeof kCopyStart) - 1);
-    const qsizetype sizesEnd = pathEnd < 0 ? -1 : all.indexOf('\n', pathEnd + 1);
-    if (!all.startsWith(kCopyStart) || sizesEnd < 0)
-        return std::nullopt;
-    const QList<QByteArray> sizes = all.mid(pathEnd + 1, sizesEnd - pathEnd - 1).split(' ');
-    bool oldOk = false;
-    bool freshOk = false;
-    const qsizetype oldSize = sizes.size() == 3 ? sizes[0].toLongLong(&oldOk) : -1;
-    const qsizetype freshSize = sizes.size() == 3 ? sizes[1].toLongLong(&freshOk) : -1;
-    const qsizetype body = sizesEnd + 1;
-    if (!oldOk || !freshOk || oldSize < 0 || freshSize < 0 || all.size() - body != oldSize + freshSize)
-        return std::nullopt;
-    KeptCopy copy{all.mid(body, oldSize), all.mid(body + oldSize)};
-    if (all.left(body) != copyHeader(path, copy))
-        return std::nullopt;
-    return copy;
-}
-
-// Whether `seen` is what writing `fresh` over `old` leaves when stopped part way: each byte the
-// old or the new one of its place, the length between theirs. A file written whole since by
-// someone else is not: it is theirs and stays.
-bool partWritten(const QByteArray& seen, const KeptCopy& copy) {
-    const qsizetype size = seen.size();
-    if (size < std::min(copy.old.size(), copy.fresh.size()) ||
-        size > std::max(copy.old.size(), copy.fresh.size()))
-        return false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const bool fromOld = i < copy.old.size() && seen[i] == copy.old[i];
-        const bool fromFresh = i < copy.fresh.size() && seen[i] == copy.fresh[i];
-        if (!fromOld && !fromFresh)
-            return false;
+// Waits for the lock; the system's error number when the file system refuses it, or 0.
+int lock(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR)
+            return errno;
     }
-    return true;
-}
-
-// Waits for the lock; a file system without locks goes without.
-void lock(int fd, int operation) {
-    while (::flock(fd, operation) != 0 && errno == EINTR) {
-    }
+    return 0;
 }
 
 // The whole of an open file; the system's error number, or 0.
@@ -223,49 +143,6 @@ int readAll(int fd, QByteArray& out) {
     }
 }
 
-// Makes `bytes` the content of the open file; the system's error number, or 0.
-int overwrite(int fd, const QByteArray& bytes) {
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return errno;
-    if (const int failed = writeAll(fd, bytes))
-        return failed;
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
-        return errno;
-    return 0;
-}
-
-// Makes `folder` and its missing parents; the system's error number, or 0.
-int makeFolders(const QString& folder) {
-    const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), 0777) == 0 || errno == EEXIST)
-        return 0;
-    if (errno != ENOENT)
-        return errno;
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (parent == folder)
-        return ENOENT;
-    if (const int failed = makeFolders(parent))
-        return failed;
-    return ::mkdir(name.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
-}
-
-// Keeps the old and the new text of `path` at `copyPath`, on disk before the file is touched.
-void keepCopy(const QString& path, const QString& copyPath, const KeptCopy& copy) {
-    const QString folder = QFileInfo(copyPath).absolutePath();
-    if (const int failed = makeFolders(folder))
-        throw FileWriteError(folder, systemErrorText(failed), failed);
-    removeLeftoverTemporaries(folder);
-    int errnum = 0;
-    if (!writeReplacing(copyPath, copyHeader(path, copy) + copy.old + copy.fresh, errnum, mode_t(0600)))
-        throw FileWriteError(copyPath, systemErrorText(errnum), errnum);
-    // The copy's name on disk too, before the file it guards is touched.
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-}
-
 // An open file descriptor, closed at the end of the scope (its lock goes with it).
 class OpenFile {
 public:
@@ -282,39 +159,25 @@ private:
     int m_fd;
 };
 
-// Settles the kept copy at `copyPath`: a write over `path` that was stopped part way is undone,
-// and the copy goes. Throws FileReadError when the file is left part written.
-void settleKeptCopy(const QString& path, const QString& copyPath) {
-    const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    const int cannotWrite = fd < 0 ? errno : 0;
-    if (fd < 0)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileReadError(path, systemErrorText(errno));
-    const OpenFile file(fd);
-    lock(fd, LOCK_EX);
-    const QByteArray copyName = QFile::encodeName(copyPath);
-    if (::access(copyName.constData(), F_OK) != 0)
-        return; // settled by another run meanwhile
-    if (const std::optional<KeptCopy> copy = readKeptCopy(copyPath, path)) {
-        QByteArray seen;
-        if (const int failed = readAll(fd, seen))
-            throw FileReadError(path, systemErrorText(failed));
-        if (seen != copy->fresh && seen != copy->old && partWritten(seen, *copy)) {
-            const int failed = cannotWrite ? cannotWrite : overwrite(fd, copy->old);
-            if (failed)
-                throw FileReadError(path,
-                                    QStringLiteral("uma gravação dele foi interrompida e o texto anterior "
-                                                   "não pôde ser reposto: %1")
-                                        .arg(systemErrorText(failed)));
-        }
-    }
-    // The copy has served; one not whole was never followed by a write, so the file stands as it was.
-    if (::unlink(copyName.constData()) != 0 && errno != ENOENT)
-        throw FileReadError(path,
-                            QStringLiteral("a cópia de uma gravação dele, %1, não pôde ser removida: %2")
-                                .arg(copyPath, systemErrorText(errno)));
+// Whether a file could not be made because its folder takes none from us.
+bool folderTakesNoFiles(int errnum) {
+    return errnum == EACCES || errnum == EPERM || errnum == EROFS;
+}
+
+// Writing over the file itself could leave it part written for every user if the program were
+// stopped meanwhile, and nothing that every user could see would tell them; so it is refused, with
+// the ways out.
+FileWriteError folderRefuses(const QString& path, int errnum) {
+    return FileWriteError(
+        path,
+        QStringLiteral(
+            "a pasta %1 não aceita arquivos novos (%2), e o arquivo só é gravado por um arquivo novo que "
+            "toma o seu lugar: gravado por cima de si mesmo, uma interrupção o deixaria pela metade para "
+            "todos os usuários. Para gravar, permita criar arquivos nessa pasta aos usuários que gravam "
+            "estas configurações, ou use as cópias por usuário dos arquivos de configuração "
+            "(TERMINAL_SERVICES=S na seção DURV do Durv.ini).")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), systemErrorText(errnum)),
+        errnum);
 }
 
 } // namespace
@@ -349,60 +212,74 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
         throw FileWriteError(path, systemErrorText(errnum), errnum);
 }
 
-void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes) {
+void updateFile(const QString& path, const FileChange& change) {
+    const QByteArray name = QFile::encodeName(path);
     removeLeftoverTemporaries(QFileInfo(path).absolutePath());
-    int errnum = 0;
-    if (writeReplacing(path, bytes, errnum))
-        return;
-    const int cannotReplace = errnum;
-    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
-    if (file.fd() < 0)
-        throw FileWriteError(path, systemErrorText(cannotReplace), cannotReplace);
-    const QString copyPath = keptCopyPath(path);
-    const QString folderRefuses = QStringLiteral("a pasta do arquivo não aceita arquivos novos (%1)")
-                                      .arg(systemErrorText(cannotReplace));
-    if (copyPath.isEmpty())
-        throw FileWriteError(
-            path,
-            folderRefuses + QStringLiteral(" e não há pasta do usuário onde guardar uma cópia da gravação"),
-            cannotReplace);
-    lock(file.fd(), LOCK_EX);
-    KeptCopy copy{{}, bytes};
-    if (const int failed = readAll(file.fd(), copy.old))
-        throw FileWriteError(path, systemErrorText(failed), failed);
-    try {
-        keepCopy(path, copyPath, copy);
-    } catch (const FileWriteError& e) {
-        throw FileWriteError(path,
-                             folderRefuses +
-                                 QStringLiteral(" e a cópia da gravação não pôde ser guardada em %1 (%2)")
-                                     .arg(e.path(), e.reason()),
-                             e.errnum());
+    for (;;) {
+        // Opened for writing where we may, as some network file systems lock only such files.
+        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        // A missing file is made empty to carry the lock; it goes again when nothing is written.
+        bool made = false;
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0 && folderTakesNoFiles(errno))
+                throw folderRefuses(path, errno);
+            if (fd < 0)
+                throw FileWriteError(path, systemErrorText(errno), errno);
+            made = true;
+        }
+        if (fd < 0)
+            throw FileReadError(path, systemErrorText(errno));
+        const OpenFile file(fd);
+        try {
+            if (const int failed = lock(fd, LOCK_EX))
+                throw FileWriteError(path,
+                                     QStringLiteral("o arquivo não pôde ser reservado para a gravação (%1)")
+                                         .arg(systemErrorText(failed)),
+                                     failed);
+            // A writer before us may have put a new file in its place while we waited: that one is
+            // the file now, and its lock the one to hold.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) != 0)
+                throw FileReadError(path, systemErrorText(errno));
+            if (::stat(name.constData(), &named) != 0 || named.st_ino != held.st_ino ||
+                named.st_dev != held.st_dev)
+                continue;
+            QByteArray current;
+            if (const int failed = readAll(fd, current))
+                throw FileReadError(path, systemErrorText(failed));
+            const std::optional<QByteArray> next =
+                change(made ? std::nullopt : std::optional<QByteArray>(current));
+            if (!next) {
+                if (made)
+                    ::unlink(name.constData());
+                return;
+            }
+            int errnum = 0;
+            if (!writeReplacing(path, *next, errnum))
+                throw folderTakesNoFiles(errnum) ? folderRefuses(path, errnum)
+                                                 : FileWriteError(path, systemErrorText(errnum), errnum);
+            return;
+        } catch (...) {
+            // Still under our lock: nobody has written the empty file we made.
+            if (made)
+                ::unlink(name.constData());
+            throw;
+        }
     }
-    const int failed = overwrite(file.fd(), bytes);
-    // What the file held before is worth more than half of what it was to hold; when even that
-    // cannot be written back, the copy stays for the next reader to put it back.
-    if (failed == 0 || overwrite(file.fd(), copy.old) == 0)
-        ::unlink(QFile::encodeName(copyPath).constData());
-    if (failed != 0)
-        throw FileWriteError(path, systemErrorText(failed), failed);
 }
 
-std::optional<QByteArray> readSettledFile(const QString& path) {
+std::optional<QByteArray> readFile(const QString& path) {
     const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0 && (errno == ENOENT || errno == ENOTDIR))
         return std::nullopt;
     if (file.fd() < 0)
         throw FileReadError(path, systemErrorText(errno));
-    const QString copyPath = keptCopyPath(path);
-    const QByteArray copyName = QFile::encodeName(copyPath);
-    for (;;) {
-        lock(file.fd(), LOCK_SH);
-        if (copyPath.isEmpty() || ::access(copyName.constData(), F_OK) != 0)
-            break;
-        lock(file.fd(), LOCK_UN);
-        settleKeptCopy(path, copyPath);
-    }
     QByteArray all;
     if (const int failed = readAll(file.fd(), all))
         throw FileReadError(path, systemErrorText(failed));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <sys/types.h>
@@ -64,14 +65,6 @@ void removeLeftoverTemporaries(const QString& folder);
 // Every call's byte count is checked. Throws FileWriteError.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
-// The same, except that an existing file which its folder does not let us replace (no new files
-// may be made there) but which is itself writable is written over in place: it keeps its owner
-// and mode. That cannot be one step, so a copy of the old and the new text is kept in the user's
-// own folder until the file is whole; from it readSettledFile() puts back the old text of a
-// writing killed part way. Without that folder the write is refused and the file stays as it was;
-// when the writing fails part way the old text is put back.
-void replaceOrOverwriteFile(const QString& path, const QByteArray& bytes);
-
 // A file that exists but could not be read; the message names it and the system's reason.
 class FileReadError : public std::runtime_error {
 public:
@@ -82,9 +75,21 @@ private:
     QString m_reason;
 };
 
-// The whole content of `path`, nothing when it does not exist. Never half of an in-place write
-// of ours: one under way is waited for, and one that was killed is first undone from its kept
-// copy (unless the file was written whole by someone else since). Throws FileReadError.
-std::optional<QByteArray> readSettledFile(const QString& path);
+// The whole content of `path`, nothing when it does not exist. Throws FileReadError.
+std::optional<QByteArray> readFile(const QString& path);
+
+// What a change makes of a file's content (nothing when the file does not exist): the new content,
+// or nothing to leave the file as it is.
+using FileChange = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& current)>;
+
+// Replaces `path` (through replaceFile's temporary) by what `change` makes of its content, holding
+// the file's lock from the reading to the renaming: writers in this and other programs that go
+// through here never lose each other's changes, and every reader meets one whole version. A file
+// whose folder takes no new files is not written over in place, which a stop part way would leave
+// torn for every user: that is refused, and the message says how to let the folder take the file.
+// A missing file is made empty to carry the lock meanwhile (and goes again when nothing is written).
+// Throws FileReadError when the existing file cannot be read, FileWriteError when it cannot be
+// written; either way it stays as it was.
+void updateFile(const QString& path, const FileChange& change);
 
 } // namespace audesp

@@ -78,16 +78,20 @@ void checkName(const QString& path, const QString& what, const QString& name, bo
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
-    QByteArray all;
     try {
-        const std::optional<QByteArray> read = readSettledFile(m_path);
-        if (!read)
-            return;
-        all = *read;
-    } catch (const FileReadError& e) {
-        m_unreadable = e.reason();
-        return;
+        if (const std::optional<QByteArray> read = readFile(m_path))
+            parse(*read);
+    } catch (const FileReadError&) {
+        // Read as empty; a write reads the file again and refuses it.
     }
+}
+
+IniFile::IniFile(QString path, const QByteArray& content) : m_path(std::move(path)) {
+    parse(content);
+}
+
+void IniFile::parse(const QByteArray& all) {
+    m_lines.clear();
     qsizetype start = 0;
     while (start < all.size()) {
         const qsizetype nl = all.indexOf('\n', start);
@@ -173,20 +177,25 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     checkName(m_path, QStringLiteral("O nome da seção"), section, true);
     checkName(m_path, QStringLiteral("O nome da chave"), key, false);
     checkWritable(m_path, QStringLiteral("O valor da chave ") + key, value);
+    m_set.push_back({section, key, value});
+    apply(m_set.back());
+}
+
+void IniFile::apply(const Setting& setting) {
     const QByteArray end = lineEnd();
-    int header = findSection(section);
+    int header = findSection(setting.section);
     if (header < 0) {
         if (!m_lines.empty() && m_lines.back().end.isEmpty())
             m_lines.back().end = end;
-        m_lines.push_back({"[" + toCp1252(section) + "]", end});
-        m_lines.push_back({toCp1252(key) + "=" + toCp1252(value), end});
+        m_lines.push_back({"[" + toCp1252(setting.section) + "]", end});
+        m_lines.push_back({toCp1252(setting.key) + "=" + toCp1252(setting.value), end});
         return;
     }
-    const int at = findKey(header, key);
+    const int at = findKey(header, setting.key);
     if (at >= 0) {
         Line& line = m_lines[static_cast<size_t>(at)];
         // Keep the key as the file spells it.
-        line.bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + toCp1252(value);
+        line.bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + toCp1252(setting.value);
         return;
     }
     // A new key goes after the section's last non-blank line.
@@ -196,18 +205,43 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     Line& before = m_lines[static_cast<size_t>(insertAt - 1)];
     if (before.end.isEmpty())
         before.end = end;
-    m_lines.insert(m_lines.begin() + insertAt, Line{toCp1252(key) + "=" + toCp1252(value), end});
+    m_lines.insert(m_lines.begin() + insertAt,
+                   Line{toCp1252(setting.key) + "=" + toCp1252(setting.value), end});
 }
 
-void IniFile::save() const {
-    if (m_unreadable)
-        throw IniFileError(
-            QStringLiteral("O arquivo %1 existe, mas não pôde ser lido (%2); nada foi gravado nele.")
-                .arg(m_path, *m_unreadable));
+QByteArray IniFile::content() const {
     QByteArray bytes;
     for (const Line& l : m_lines)
         bytes += l.bytes + l.end;
-    replaceOrOverwriteFile(m_path, bytes);
+    return bytes;
+}
+
+void IniFile::save() {
+    std::vector<Line> written;
+    update(m_path, [&](IniFile& now) {
+        for (const Setting& setting : m_set)
+            now.apply(setting);
+        now.m_set = m_set;
+        written = now.m_lines;
+    });
+    m_lines = std::move(written);
+    m_set.clear();
+}
+
+void IniFile::update(const QString& path, const std::function<void(IniFile&)>& change) {
+    try {
+        updateFile(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+            IniFile now(path, current.value_or(QByteArray()));
+            change(now);
+            if (now.m_set.empty())
+                return std::nullopt;
+            return now.content();
+        });
+    } catch (const FileReadError& e) {
+        throw IniFileError(
+            QStringLiteral("O arquivo %1 existe, mas não pôde ser lido (%2); nada foi gravado nele.")
+                .arg(path, e.reason()));
+    }
 }
 
 QString IniFile::read(const QString& path, const QString& section, const QString& key,
@@ -216,9 +250,7 @@ QString IniFile::read(const QString& path, const QString& section, const QString
 }
 
 void IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value) {
-    IniFile ini(path);
-    ini.setValue(section, key, value);
-    ini.save();
+    update(path, [&](IniFile& ini) { ini.setValue(section, key, value); });
 }
 
 QString findFileIgnoringCase(const QString& folder, const QString& name) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,12 +20,13 @@ public:
 // with: section and key names compared without regard to case, values raw (backslashes, commas
 // and inner blanks kept, outer blanks trimmed, one pair of enclosing quotes removed), bytes in
 // Windows-1252. Writing a key rewrites that one line only, so every other byte of a file that
-// other modules of the suite also keep stays as it was.
+// other modules of the suite also keep stays as it was. Every write applies its keys to the file
+// as it stands then, under the file's lock (updateFile), so that users saving at once keep each
+// other's keys.
 class IniFile {
 public:
-    // Reads `path`, after undoing an in-place write of it that was killed (readSettledFile). A
-    // missing file reads as empty; so does one that exists but cannot be read, which save() then
-    // refuses to write over.
+    // Reads `path`. A missing file reads as empty; so does one that exists but cannot be read,
+    // which no write then goes over.
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -40,19 +41,33 @@ public:
     // changed) throws IniFileError and changes nothing.
     void setValue(const QString& section, const QString& key, const QString& value);
 
-    // Writes through a temporary file renamed over the target; a file whose folder takes no new
-    // files is written over in place, with a copy kept in the user's folder until it is whole
-    // (replaceOrOverwriteFile). Throws IniFileError when the file existed but could not be read (it
-    // is left untouched) and FileWriteError when the writing fails (the old file stays).
-    void save() const;
+    // Writes the keys set since the reading (or the last save) into the file as it stands now, which
+    // this document then holds. Throws IniFileError when the file exists but cannot be read and
+    // FileWriteError when it cannot be written (a folder that takes no new files among the causes);
+    // the file stays as it was, and so do the keys to save.
+    void save();
+
+    // Runs `change` on the file as it stands, under its lock, and writes what it set; nothing is
+    // written when it sets nothing. Throws as save() does, and whatever `change` throws.
+    static void update(const QString& path, const std::function<void(IniFile&)>& change);
 
     // One read of one key, as every caller that must see the file's current state does.
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& fallback = {});
-    // Reads, changes one key and writes back.
+    // Sets one key in the file as it stands.
     static void write(const QString& path, const QString& section, const QString& key, const QString& value);
 
 private:
+    struct Setting {
+        QString section;
+        QString key;
+        QString value;
+    };
+    IniFile(QString path, const QByteArray& content);
+    void parse(const QByteArray& all);
+    void apply(const Setting& setting);
+    QByteArray content() const;
+
     struct Line {
         QByteArray bytes; // without the line end
         QByteArray end;   // "\r\n", "\n" or empty on the last line
@@ -66,7 +81,7 @@ private:
 
     QString m_path;
     std::vector<Line> m_lines;
-    std::optional<QString> m_unreadable; // why an existing file could not be read
+    std::vector<Setting> m_set; // since the reading or the last save
 };
 
 // The path of the file or folder `name` inside `folder`, matched without regard to case when the
