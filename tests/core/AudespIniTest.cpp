@@ -39,6 +39,30 @@ TEST(PathSettings, OtherYearsStayAndAnEmptyFolderIsReplacedNextTime) {
     EXPECT_EQ(PathSettings::load(ini, kCnpj, "2016", "D:\\DURV_8\\ARQ2016\\").dir, "D:\\DURV_8\\ARQ2016\\");
 }
 
+// Two users' settings windows open at once: each keeps what the other changed and saved, whatever
+// the order of their closing.
+TEST(PathSettings, TwoUsersSavingAtOnceKeepWhatEachChanged) {
+    test::TempDir dir;
+    const QString ini = dir.file("AUDESP.INI");
+    dir.write("AUDESP.INI", "[12345678000190]\r\nDIR2016=C:\\XML\\\r\nSIAFI_CODIGO=\r\nSIAFI_ITEM=-1\r\n"
+                            "[PATH]\r\nFILETESTE2016=\r\nFILEPRODUCAO2016=C:\\Audesp\\\r\n");
+    const PathSettings aShown = PathSettings::load(ini, kCnpj, "2016", "d/");
+    const PathSettings bShown = PathSettings::load(ini, kCnpj, "2016", "d/");
+    PathSettings b = bShown;
+    b.dir = "D:\\Saida";
+    b.save(ini, kCnpj, "2016", bShown);
+    PathSettings a = aShown;
+    a.siafiCodigo = "ADOLFO                       6103";
+    a.siafiItem = 1;
+    a.fileProducao = "E:\\Coletor\\";
+    a.save(ini, kCnpj, "2016", aShown);
+    EXPECT_EQ(
+        dir.read("AUDESP.INI"),
+        QByteArray(
+            "[12345678000190]\r\nDIR2016=D:\\Saida\\\r\nSIAFI_CODIGO=ADOLFO                       6103\r\n"
+            "SIAFI_ITEM=1\r\n[PATH]\r\nFILETESTE2016=\r\nFILEPRODUCAO2016=E:\\Coletor\\\r\n"));
+}
+
 TEST(PathSettings, NonNumericItemIsAConversionError) {
     test::TempDir dir;
     dir.write("AUDESP.INI", "[12345678000190]\r\nSIAFI_ITEM=x\r\n");

@@ -42,23 +42,40 @@ PathSettings PathSettings::load(const QString& iniPath, const QString& cnpj, con
             throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(item));
     }
     if (s.dir.isEmpty()) {
-        s.dir = defaultDir;
-        IniFile::write(iniPath, cnpj, QStringLiteral("DIR") + year, s.dir);
+        IniFile::update(iniPath, [&](IniFile& ini) {
+            s.dir = ini.value(cnpj, QStringLiteral("DIR") + year);
+            if (s.dir.isEmpty()) {
+                s.dir = defaultDir;
+                ini.setValue(cnpj, QStringLiteral("DIR") + year, s.dir);
+            }
+        });
     }
     return s;
 }
 
-void PathSettings::save(const QString& iniPath, const QString& cnpj, const QString& year) {
+void PathSettings::save(const QString& iniPath, const QString& cnpj, const QString& year,
+                        const std::optional<PathSettings>& shown) {
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('\\')) && !dir.endsWith(QLatin1Char('/')))
         dir += dir.contains(QLatin1Char('/')) && !dir.contains(QLatin1Char('\\')) ? QLatin1Char('/')
                                                                                   : QLatin1Char('\\');
-    IniFile ini(iniPath);
-    ini.setValue(cnpj, QStringLiteral("DIR") + year, dir);
-    ini.setValue(kPath, QStringLiteral("FILETESTE") + year, fileTeste);
-    ini.setValue(kPath, QStringLiteral("FILEPRODUCAO") + year, fileProducao);
-    ini.setValue(cnpj, QStringLiteral("SIAFI_CODIGO"), siafiCodigo);
-    ini.setValue(cnpj, QStringLiteral("SIAFI_ITEM"), QString::number(siafiItem));
-    ini.save();
+    const QString item = QString::number(siafiItem);
+    const struct {
+        const QString& section;
+        QString key;
+        const QString& value;
+        QString wasShown;
+    } keys[] = {
+        {cnpj, QStringLiteral("DIR") + year, dir, shown ? shown->dir : QString()},
+        {kPath, QStringLiteral("FILETESTE") + year, fileTeste, shown ? shown->fileTeste : QString()},
+        {kPath, QStringLiteral("FILEPRODUCAO") + year, fileProducao, shown ? shown->fileProducao : QString()},
+        {cnpj, QStringLiteral("SIAFI_CODIGO"), siafiCodigo, shown ? shown->siafiCodigo : QString()},
+        {cnpj, QStringLiteral("SIAFI_ITEM"), item, shown ? QString::number(shown->siafiItem) : QString()},
+    };
+    IniFile::update(iniPath, [&](IniFile& ini) {
+        for (const auto& k : keys)
+            if (!shown || k.value != k.wasShown || !ini.hasKey(k.section, k.key))
+                ini.setValue(k.section, k.key, k.value);
+    });
 }
 
 } // namespace audesp

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The module's own ini file, AUDESP.INI in the program folder: one section named by the client's
 // CNPJ (output folder and municipality), section PATH (collector and schema folders).
 namespace audesp {
@@ -25,13 +27,16 @@ struct PathSettings {
     int siafiItem = -1;   // index in the municipality list, -1 when typed or none
 
     // Reads the keys; a missing file gives empty values. When the output folder is empty it becomes
-    // `defaultDir` and is written at once (creating the file). Throws ConversionError when
-    // SIAFI_ITEM is not a whole number, IniFileError or FileWriteError when the file cannot be
-    // written.
+    // `defaultDir` and is written at once (creating the file), unless another user's folder is
+    // there by then. Throws ConversionError when SIAFI_ITEM is not a whole number, IniFileError or
+    // FileWriteError when the file cannot be written.
     static PathSettings load(const QString& iniPath, const QString& cnpj, const QString& year,
                              const QString& defaultDir);
-    // Writes the five keys; a non-empty output folder gets its closing separator first.
-    void save(const QString& iniPath, const QString& cnpj, const QString& year);
+    // Writes the five keys; a non-empty output folder gets its closing separator first. Given what
+    // was `shown` (loaded), a key left as shown is written only when the file lacks it, so that what
+    // another user saved meanwhile stays.
+    void save(const QString& iniPath, const QString& cnpj, const QString& year,
+              const std::optional<PathSettings>& shown = std::nullopt);
 };
 
 } // namespace audesp

@@ -145,8 +145,8 @@ void Tfrmpath::FormShow() {
     RzPageControl1->setCurrentIndex(0);
     const PathSettings s = PathSettings::load(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE,
                                               m_dm.ANO_EXERCICIO, RETORNA_DIRETORIO(QStringLiteral("D")));
+    m_read = s;
     rzcaminho->setText(s.dir);
-    m_fileTeste = s.fileTeste;
     Rzcaminhofile2->setText(s.fileProducao);
     SIAFI->setCurrentIndex(s.siafiItem >= 0 && s.siafiItem < SIAFI->count() ? s.siafiItem : -1);
     if (s.siafiItem < 0)
@@ -158,12 +158,12 @@ void Tfrmpath::FormShow() {
 void Tfrmpath::FormClose() {
     PathSettings s;
     s.dir = rzcaminho->text();
-    s.fileTeste = m_fileTeste;
+    s.fileTeste = m_read ? m_read->fileTeste : QString();
     s.fileProducao = Rzcaminhofile2->text();
     s.siafiCodigo = SIAFI->currentText();
     // A typed text that is not one of the list's items counts as none chosen.
     s.siafiItem = SIAFI->findText(s.siafiCodigo, Qt::MatchExactly);
-    s.save(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE, m_dm.ANO_EXERCICIO);
+    s.save(audespIniPath(programFolder()), m_dm.CNPJ_CLIENTE, m_dm.ANO_EXERCICIO, m_read);
     rzcaminho->setText(s.dir);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/settings/AudespIni.h"
+
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -49,7 +52,9 @@ private:
 
     TDM& m_dm;
     UserInteraction& m_ui;
-    QString m_fileTeste;
+    // What the window showed of AUDESP.INI: closing writes only what the user changed of it (and
+    // what the file lacks), so that what another user saved meanwhile stays.
+    std::optional<PathSettings> m_read;
     std::vector<std::unique_ptr<DataSetTableModel>> m_models;
     bool m_shown = false;
 };

@@ -92,6 +92,22 @@ TEST_F(Settings, ATypedMunicipalityIsKeptAsTyped) {
     EXPECT_EQ(IniFile::read(ini(), "46123456000190", "SIAFI_CODIGO"), "MINHA CIDADE                 1234");
 }
 
+// Another user saves the output folder while the window is open; closing it without changing the
+// folder keeps theirs, and the municipality chosen here is saved beside it.
+TEST_F(Settings, ClosingKeepsWhatAnotherUserSavedMeanwhile) {
+    {
+        Tfrmpath window(*dm, ui);
+        window.show();
+        IniFile::write(ini(), "46123456000190", "DIR2016", "/outro/usuario/");
+        window.SIAFI->setCurrentIndex(1);
+        window.close();
+    }
+    const IniFile file(ini());
+    EXPECT_EQ(file.value("46123456000190", "DIR2016"), "/outro/usuario/");
+    EXPECT_EQ(file.value("46123456000190", "SIAFI_CODIGO"), "ADOLFO                       6103");
+    EXPECT_TRUE(ui.messages().empty());
+}
+
 TEST_F(Settings, AMunicipalityIndexThatIsNoNumberShowsTheConversionBox) {
     {
         QFile file(ini());
