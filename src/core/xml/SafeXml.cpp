@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include <iconv.h>
 
@@ -73,38 +74,6 @@ bool isValidUtf8(const QByteArray& bytes) {
         p += more + 1;
     }
     return true;
-}
-
-// Windows-1252 to UTF-8 in place, from the end backwards: the buffer grows once to the exact size
-// of the result (a large block grows where it stands), so the text is never held twice.
-QByteArray cp1252ToUtf8(QByteArray bytes) {
-    static const std::array<QByteArray, 256> table = [] {
-        std::array<QByteArray, 256> t;
-        for (int b = 0; b < 256; ++b)
-            t[b] = fromCp1252(QByteArray(1, char(b))).toUtf8();
-        return t;
-    }();
-    const qsizetype size = bytes.size();
-    qsizetype extra = 0;
-    for (const char c : std::as_const(bytes))
-        if (static_cast<unsigned char>(c) >= 0x80)
-            extra += table[static_cast<unsigned char>(c)].size() - 1;
-    if (extra == 0)
-        return bytes;
-    bytes.resize(size + extra);
-    char* data = bytes.data();
-    qsizetype to = size + extra;
-    for (qsizetype from = size; from-- > 0;) {
-        const auto b = static_cast<unsigned char>(data[from]);
-        if (b < 0x80) {
-            data[--to] = char(b);
-        } else {
-            const QByteArray& utf8 = table[b];
-            to -= utf8.size();
-            std::memcpy(data + to, utf8.constData(), size_t(utf8.size()));
-        }
-    }
-    return bytes;
 }
 
 bool isXmlBlank(char c) {
@@ -532,12 +501,6 @@ const char* parserEncoding(const QByteArray& text) {
     return undeclaredCp1252(text) ? "windows-1252" : nullptr;
 }
 
-QByteArray parserText(QByteArray bytes) {
-    if (startsWithUnicodeMark(bytes) || !declaredEncoding(bytes).isEmpty() || isValidUtf8(bytes))
-        return bytes;
-    return cp1252ToUtf8(std::move(bytes));
-}
-
 namespace {
 
 // Windows-1252's characters from 0x80 to 0x9F; 0 where the code page has none.
@@ -700,11 +663,15 @@ void declareEncoding(QByteArray& bytes, const QByteArray& encoding) {
 // A carriage return alone ends a line as XML reads it, and becomes the line feed the parser reads it
 // as; libxml2 counts line feeds only. Where it stands: the text keeps its size.
 void endLinesWithLineFeeds(QByteArray& bytes) {
+    // Looked for first: a text of CR LF lines is left untouched, so a caller still sharing its
+    // buffer is not given a copy.
+    const qsizetype size = bytes.size();
     qsizetype at = bytes.indexOf('\r');
+    while (at >= 0 && at + 1 < size && bytes.at(at + 1) == '\n')
+        at = bytes.indexOf('\r', at + 2);
     if (at < 0)
         return;
     char* data = bytes.data();
-    const qsizetype size = bytes.size();
     for (; at >= 0; at = bytes.indexOf('\r', at + 1))
         if (at + 1 == size || data[at + 1] != '\n')
             data[at] = '\n';
@@ -793,6 +760,67 @@ void convertToCp1252(QByteArray& bytes, const QString& charset) {
     declareEncoding(bytes, "windows-1252");
 }
 
+// The character set intakeText() reads a text in, and whether it turns the text into Windows-1252
+// (any other it reads as written, declared as it is read).
+struct IntakeCharset {
+    QString name;
+    bool converted = false;
+};
+
+IntakeCharset intakeCharset(const QByteArray& bytes) {
+    if (bytes.startsWith(kUtf8Mark))
+        return {QStringLiteral("UTF-8")};
+    if (const char* wide = wideEncoding(bytes))
+        return {QString::fromLatin1(wide), true};
+    const QString declared = declaredEncoding(bytes);
+    if (namesWideEncoding(declared))
+        return {isValidUtf8(bytes) ? QStringLiteral("UTF-8") : QStringLiteral("windows-1252")};
+    if (!readAsWritten(declared))
+        return {declared, true};
+    switch (encodingOf(bytes)) {
+    case TextEncoding::Latin1:
+        return {QStringLiteral("ISO-8859-1")};
+    case TextEncoding::Cp1252:
+        return {QStringLiteral("windows-1252")};
+    case TextEncoding::Utf8:
+        break;
+    }
+    return {QStringLiteral("UTF-8")};
+}
+
+// `bytes` in `charset` as far as iconv reads them: a byte sequence the set lacks becomes U+FFFD, a
+// character set iconv does not know leaves the bytes read as UTF-8.
+QString decodeLeniently(const QByteArray& bytes, const QString& charset) {
+    const iconv_t opened = iconv_open("UTF-32LE", charset.toLatin1().constData());
+    if (opened == iconv_t(-1))
+        return QString::fromUtf8(bytes);
+    const std::unique_ptr<void, IconvClose> cd(opened);
+    QString text;
+    std::vector<quint32> out(64 * 1024);
+    char* from = const_cast<char*>(bytes.constData());
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        char* to = reinterpret_cast<char*>(out.data());
+        std::size_t room = out.size() * sizeof(quint32);
+        const int error = iconv(cd.get(), &from, &left, &to, &room) == std::size_t(-1) ? errno : 0;
+        const std::size_t count = out.size() - room / sizeof(quint32);
+        std::u32string piece(count, U'\0');
+        for (std::size_t i = 0; i < count; ++i)
+            piece[i] = char32_t(qFromLittleEndian(out[i]));
+        if (text.isEmpty() && !piece.empty() && piece.front() == 0xFEFF) // the byte-order mark
+            piece.erase(0, 1);
+        text += QString::fromStdU32String(piece);
+        if (error == EILSEQ || error == EINVAL) {
+            text += QChar::ReplacementCharacter;
+            ++from;
+            --left;
+        } else if (error != 0 && error != E2BIG) {
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
@@ -855,6 +883,7 @@ void openRegularFile(QFile& file, const QString& path) {
 }
 
 QByteArray intakeText(QByteArray bytes) {
+    const IntakeCharset charset = intakeCharset(bytes);
     if (bytes.startsWith(kUtf8Mark)) {
         // An editor saving "UTF-8 with BOM" keeps the old declaration: the mark says how it wrote.
         bytes.remove(0, 3);
@@ -862,18 +891,35 @@ QByteArray intakeText(QByteArray bytes) {
         if (!declared.isEmpty() && declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
             declared.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
             declareEncoding(bytes, "UTF-8");
-    } else if (const char* wide = wideEncoding(bytes)) {
-        convertToCp1252(bytes, QString::fromLatin1(wide));
-    } else if (const QString declared = declaredEncoding(bytes); namesWideEncoding(declared)) {
+    } else if (charset.converted) {
+        convertToCp1252(bytes, charset.name);
+    } else if (namesWideEncoding(declaredEncoding(bytes))) {
         // Single bytes under a UTF-16 label, as some programs write them: what they are, said so.
-        declareEncoding(bytes, isValidUtf8(bytes) ? "UTF-8" : "windows-1252");
-    } else if (!readAsWritten(declared)) {
-        convertToCp1252(bytes, declared);
+        declareEncoding(bytes, charset.name.toLatin1());
     }
     endLinesWithLineFeeds(bytes);
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
         throw XmlRefused(*problem);
     return bytes;
+}
+
+QByteArray shownText(QByteArray bytes) {
+    const IntakeCharset charset = intakeCharset(bytes);
+    if (bytes.startsWith(kUtf8Mark))
+        bytes.remove(0, 3);
+    QString text;
+    if (charset.name == QLatin1String("UTF-8"))
+        text = QString::fromUtf8(bytes);
+    else if (charset.name == QLatin1String("ISO-8859-1"))
+        text = QString::fromLatin1(bytes);
+    else if (charset.name == QLatin1String("windows-1252"))
+        text = fromCp1252(bytes);
+    else
+        text = decodeLeniently(bytes, charset.name);
+    bytes = {};
+    QByteArray shown = text.toUtf8();
+    endLinesWithLineFeeds(shown);
+    return shown;
 }
 
 QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {

@@ -37,26 +37,24 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
     struct Case {
         const char* what;
         QByteArray input;
-        QByteArray parserBytes;
+        QByteArray intakeBytes; // what the intake keeps
         QString content;
     };
     const Case cases[] = {
         {"UTF-8 without declaration", "<a>\xC3\xA7</a>", "<a>\xC3\xA7</a>", QStringLiteral("ç")},
-        {"Windows-1252 without declaration", "<a>\xE7\x80</a>", "<a>\xC3\xA7\xE2\x82\xAC</a>",
-         QStringLiteral("ç€")},
+        {"Windows-1252 without declaration", "<a>\xE7\x80</a>", "<a>\xE7\x80</a>", QStringLiteral("ç€")},
         {"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>", QStringLiteral("ç")},
-        {"UTF-8 byte order mark", "\xEF\xBB\xBF<a>\xC3\xA7</a>", "\xEF\xBB\xBF<a>\xC3\xA7</a>",
-         QStringLiteral("ç")},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF<a>\xC3\xA7</a>", "<a>\xC3\xA7</a>", QStringLiteral("ç")},
         // The mark says UTF-8 whatever an editor left in the declaration.
         {"UTF-8 byte order mark, declared ISO-8859-1",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA7</a>",
-         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA7</a>", QStringLiteral("ç")},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA7</a>", QStringLiteral("ç")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = parserText(c.input);
-        EXPECT_EQ(bytes, c.parserBytes);
+        const QByteArray bytes = intakeText(c.input);
+        EXPECT_EQ(bytes, c.intakeBytes);
         EXPECT_EQ(rootText(bytes), c.content);
         EXPECT_FALSE(readXmlStream(bytes).problem);
         // Left as written, the text reads the same: the readers decode it as they go.
@@ -66,7 +64,7 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
         options.onText = [&streamed](QStringView piece) { streamed += piece; };
         EXPECT_FALSE(readXmlStream(c.input, options).problem);
         EXPECT_EQ(streamed, c.content);
-        EXPECT_EQ(decodeXmlText(c.input), decodeXmlText(bytes));
+        EXPECT_TRUE(decodeXmlText(bytes).contains(QStringLiteral("<a>") + c.content));
         EXPECT_TRUE(decodeXmlText(c.input).contains(QStringLiteral("<a>") + c.content));
     }
 }
