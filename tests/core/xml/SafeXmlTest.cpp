@@ -192,6 +192,33 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
          QStringLiteral("xmlParseCharRef: invalid xmlChar value 0"), 2},
         {"an attribute of 11 MB", "<a x=\"" + QByteArray(11 * 1024 * 1024, 'y') + "\"/>", foraDoLimite,
          QStringLiteral("internal error: Huge input lookup")},
+        // libxml2's words for these, alone, were all the user read.
+        {"a declaration after the start", "<!-- x -->\n<?xml version=\"1.0\"?>\n<a/>\n",
+         QStringLiteral("declaração XML (<?xml ...?>) fora do início do arquivo"),
+         QStringLiteral("XML declaration allowed only at the start of the document"), 2},
+        {"a double hyphen in a comment",
+         "<a>\n<!-- antes -- depois -->\n</a>\n",
+         QStringLiteral("dois hífens seguidos (--) dentro de um comentário"),
+         {},
+         2},
+        {"an invalid element name", "<a>\n< b/>\n</a>\n",
+         QStringLiteral("nome de elemento inválido depois de \"<\""),
+         QStringLiteral("StartTag: invalid element name"), 2},
+        {"an ampersand alone",
+         "<a>\n<b>Pagamentos & Cia</b>\n</a>\n",
+         QStringLiteral("\"&\" sem nome de entidade depois dele (escreva \"&amp;\")"),
+         {},
+         2},
+        {"an undeclared prefix",
+         "<a>\n<q:b/>\n</a>\n",
+         QStringLiteral("prefixo de namespace que não foi declarado"),
+         {},
+         2},
+        {"a repeated attribute",
+         "<a>\n<b x=\"1\" x=\"2\"/>\n</a>\n",
+         QStringLiteral("atributo repetido no mesmo elemento"),
+         {},
+         2},
         {"a long UTF-16 declaration over UTF-8",
          "<?xml version=\"1.0\"" + QByteArray(300, ' ') + " encoding=\"UTF-16\"?>\n<a>S\xC3\xA3o</a>\n",
          QStringLiteral("a codificação declarada não é a do texto"),
@@ -204,6 +231,8 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
         EXPECT_EQ(read.problem->reason, c.reason);
         if (!c.detail.isNull()) {
             EXPECT_EQ(read.problem->detail, c.detail);
+        } else if (c.reason != vazio && c.reason != naoXml) {
+            EXPECT_FALSE(read.problem->detail.isEmpty());
         }
         if (c.line > 0) {
             EXPECT_EQ(read.problem->line, c.line);
