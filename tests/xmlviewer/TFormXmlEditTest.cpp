@@ -366,6 +366,41 @@ TEST_F(Viewer, ACancelledOpenNamesTheFileStillShownAndSaysSo) {
     }
 }
 
+// A name refused before anything is read (none such, a folder) gives the name box back to the file
+// shown, as a cancelled open does: "Localizar" and "Ver XML" then work on that file, never on an
+// earlier one or under the refused name.
+TEST_F(Viewer, ARefusedOpenNamesTheFileStillShown) {
+    const QString a = write(QStringLiteral("a.xml"), "<primeiro>\n<a>anterior</a>\n</primeiro>\n");
+    const QString b = write(QStringLiteral("b.xml"), "<segundo>\n<b>atual</b>\n</segundo>\n");
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("pasta"))));
+    for (const QString& refused :
+         {dir.file(QStringLiteral("falta.xml")), dir.file(QStringLiteral("pasta"))}) {
+        SCOPED_TRACE(refused.toStdString());
+        test::ScriptedInteraction user;
+        TFormXmlEdit window(services(user));
+        ASSERT_TRUE(load(window, a));
+        window.PageControl1->setCurrentIndex(1);
+        window.PageControl1->setCurrentIndex(0);
+        ASSERT_TRUE(load(window, b));
+        window.EditXmlFile->setEditText(refused);
+        QTest::keyClick(window.EditXmlFile->lineEdit(), Qt::Key_Return);
+        ASSERT_EQ(user.texts().size(), 1);
+        EXPECT_TRUE(user.texts()[0].contains(refused)) << user.texts()[0].toStdString();
+        EXPECT_EQ(window.EditXmlFile->currentText(), b);
+
+        window.MemoXml->select(0, 0);
+        window.Edit1->setText(QStringLiteral("atual"));
+        window.BTNCONSULTA->click();
+        EXPECT_EQ(window.MemoXml->caretLine(), 1);
+        window.PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(window.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(window.lblArquivo->text(), b);
+        EXPECT_EQ(window.treeModel().data(window.treeModel().index(0, 0), Qt::DisplayRole),
+                  QStringLiteral("segundo"));
+        EXPECT_EQ(user.texts().size(), 1);
+    }
+}
+
 TEST_F(Viewer, DataReportNeedsAWellFormedFile) {
     TFormXmlEdit window(services(ui));
     ui.choose(QString());

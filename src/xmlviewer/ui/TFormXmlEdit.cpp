@@ -202,6 +202,7 @@ void TFormXmlEdit::BitBtn1Click() {
 bool TFormXmlEdit::btnLoadClick() {
     const QString fileName = EditXmlFile->currentText();
     if (const auto refusal = loadRefusal(fileName)) {
+        showShownName();
         m_services.ui.warning(*refusal);
         return false;
     }
