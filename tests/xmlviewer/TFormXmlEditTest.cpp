@@ -5,6 +5,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/report/ReportPainter.h"
 #include "core/ui/QtUserInteraction.h"
+#include "core/ui/ReportPreview.h"
 #include "core/ui/TFrmAguarde.h"
 #include "support/CountingEntityLoader.h"
 #include "support/GuiApplication.h"
@@ -14,6 +15,7 @@
 #include "support/TempDir.h"
 #include "xmlviewer/ui/XmlTextView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -478,6 +480,29 @@ TEST_F(Viewer, DataReportOfEachKindPrints) {
 }
 
 // The totals of a fields block in RELATORIO_TAG: the sums of the block's rows.
+// "Salvar PDF" of the data report proposes the file in the documents' folder, where the viewer's
+// file dialog opens too, never in the program's working folder.
+TEST_F(Viewer, DataReportSavesItsPdfInTheDocumentsFolder) {
+    ViewerServices own = services(ui);
+    own.preview = {};
+    TFormXmlEdit window(std::move(own));
+    ASSERT_TRUE(load(window, write(QStringLiteral("balancete.xml"), golden("monthly/balancete.xml"))));
+    ui.choose(QString());
+    bool saveOffered = false;
+    QTimer::singleShot(0, [&saveOffered] {
+        auto* preview = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        auto* save = preview->findChild<QAction*>(QStringLiteral("salvarPdf"));
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        saveOffered = true;
+        preview->reject();
+    });
+    window.BitBtn3Click();
+    EXPECT_TRUE(saveOffered);
+    EXPECT_EQ(ui.foldersOffered(), QStringList{QDir(dir.path()).absolutePath()});
+}
+
 TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
     const QByteArray item =
         "<Fonte%1><Fonte>%1</Fonte><ContaContabil>1</ContaContabil><MovimentoContabil>"

@@ -227,9 +227,7 @@ void TFrmAnual::runEnded() {
 
 void TFrmAnual::BtnImpClick() {
     guarded(m_services.ui, [this] {
-        const generation::query::ClientRow client = generation::query::readClient(m_services.db);
-        report::ReportContext context;
-        context.client = {client.name, client.cnpj, client.address};
+        const report::ReportContext context = generation::ui::clientContext(m_services.db, m_services.cnpj);
         const report::Report report = balanceSheetsReport(m_annualLog.printRows());
         if (m_services.preview)
             m_services.preview(report, context, this);
@@ -240,8 +238,8 @@ void TFrmAnual::BtnImpClick() {
 
 void TFrmAnual::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        generation::ui::printErrorLog(m_services.db, RzPageControl1->errorLines(), {}, m_services.preview,
-                                      this);
+        generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(), {},
+                                      m_services.preview, this);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "generation/ui/RunLogPages.h"
 
 #include "core/report/ErrorLogReport.h"
+#include "core/settings/AudespIni.h"
 #include "core/ui/ReportPreview.h"
 #include "generation/Queries.h"
 
@@ -161,11 +162,17 @@ QWidget* makeStateLegend(const StateImages& images, const std::array<QString, 4>
     return legend;
 }
 
-void printErrorLog(FbAttachment& db, const QStringList& lines, const QString& reference,
-                   const ReportPreview& preview, QWidget* parent) {
+report::ReportContext clientContext(FbAttachment& db, const QString& cnpj) {
     const query::ClientRow client = query::readClient(db);
     report::ReportContext context;
     context.client = {client.name, client.cnpj, client.address};
+    context.documentsFolder = CAMINHO(cnpj, QStringLiteral("DIR") + client.mexer.left(4));
+    return context;
+}
+
+void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
+                   const ReportPreview& preview, QWidget* parent) {
+    const report::ReportContext context = clientContext(db, cnpj);
     const report::Report report = report::errorLogReport(lines, reference);
     if (preview)
         preview(report, context, parent);

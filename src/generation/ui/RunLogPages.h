@@ -66,9 +66,14 @@ QWidget* makeStateLegend(const StateImages& images, const std::array<QString, 4>
 using ReportPreview =
     std::function<void(const report::Report& report, const report::ReportContext& context, QWidget* parent)>;
 
-// "Imprimir Erros": the error log's lines under the client's header (CADCLI) and the title of the
-// error report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
-void printErrorLog(FbAttachment& db, const QStringList& lines, const QString& reference,
+// What a generation window's reports are printed with: the client's row (CADCLI) heading the pages,
+// and the client's output folder of the exercise (DIR<year> of the section `cnpj` of AUDESP.INI),
+// where "Salvar PDF" proposes the file.
+report::ReportContext clientContext(FbAttachment& db, const QString& cnpj);
+
+// "Imprimir Erros": the error log's lines under the client's header and the title of the error
+// report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
+void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
                    const ReportPreview& preview, QWidget* parent);
 
 } // namespace audesp::generation::ui

@@ -208,8 +208,8 @@ void Tfrminicial::runEnded() {
 
 void Tfrminicial::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        generation::ui::printErrorLog(m_services.db, RzPageControl1->errorLines(), {}, m_services.preview,
-                                      this);
+        generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(), {},
+                                      m_services.preview, this);
     });
 }
 

@@ -363,6 +363,7 @@ void TFormXmlEdit::BitBtn3Click() {
         if (m_services.client)
             context.client = m_services.client();
         context.fileName = fileName;
+        context.documentsFolder = m_services.outputFolder;
         if (m_services.preview)
             m_services.preview(*report, context, this);
         else

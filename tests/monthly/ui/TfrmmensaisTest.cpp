@@ -82,6 +82,7 @@ protected:
                                   QWidget*) {
             printed = report;
             printedFor = context.client;
+            printedIn = context.documentsFolder;
         };
         services.pickEntity = [this](QWidget*) {
             ++lookups;
@@ -105,6 +106,7 @@ protected:
     std::vector<std::pair<MonthlyDialog, QString>> opened;
     report::Report printed;
     report::ClientData printedFor;
+    QString printedIn; // where "Salvar PDF" proposes the file
     int lookups = 0;
     std::optional<EntityRow> pick;
     QString openFails; // the database error a dialog meets while it opens
@@ -308,6 +310,7 @@ TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
     ASSERT_EQ(printed.data.rows.size(), 1u);
     EXPECT_EQ(std::get<QString>(printed.data.rows[0][0]), "CONTA 111 SEM SALDO");
     EXPECT_EQ(printedFor.name, "PREFEITURA MUNICIPAL");
+    EXPECT_EQ(printedIn, outputFolder());
     EXPECT_TRUE(column("SELECT TIPO FROM DESCRITOR").isEmpty());
 }
 
