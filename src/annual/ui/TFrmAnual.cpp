@@ -132,12 +132,7 @@ QWidget* TFrmAnual::buildStatus() {
     layout->addWidget(generation::ui::makeStateLegend(generation::ui::stateImages(), kLegend), 0, 1, 3, 1);
     layout->setColumnStretch(0, 1);
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
-        Progresso->setRange(0, std::max(1, m_log.sectionTotal()));
-        Progresso->setValue(std::min(m_log.sectionDone(), Progresso->maximum()));
-        Progtotal->setRange(0, std::max(1, m_log.runTotal()));
-        Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
-    });
+    generation::ui::connectProgress(m_log, Progtotal, Progresso);
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -92,6 +93,20 @@ void RunLogPages::widenToShow(const QTreeWidgetItem& item) {
 QStringList RunLogPages::errorLines() const {
     const QString text = Memo1->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void connectProgress(RunLog& log, QProgressBar* run, QProgressBar* section) {
+    const auto show = [&log](QProgressBar* bar, int done, int total) {
+        if (!bar)
+            return;
+        bar->setRange(0, std::max(1, total));
+        bar->setValue(log.runComplete() ? bar->maximum() : std::min(done, bar->maximum()));
+    };
+    QObject* context = run ? static_cast<QObject*>(run) : section;
+    QObject::connect(&log, &RunLog::progressChanged, context, [&log, run, section, show] {
+        show(run, log.runDone(), log.runTotal());
+        show(section, log.sectionDone(), log.sectionTotal());
+    });
 }
 
 QLabel* makeHeading(const QString& text) {

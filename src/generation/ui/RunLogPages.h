@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -55,6 +56,11 @@ private:
     RunLog& m_log;
     StateImages m_images;
 };
+
+// Mirrors the log's counts on a window's bars from now on (either may be null): `run` the sections
+// of the whole run, `section` the rows of the section under way. From the run's end both are full,
+// a last section without rows (or none at all) too.
+void connectProgress(RunLog& log, QProgressBar* run, QProgressBar* section);
 
 // The heading at the top of a generation window, in large bold letters.
 QLabel* makeHeading(const QString& text);

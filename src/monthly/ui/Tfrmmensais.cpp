@@ -199,12 +199,7 @@ QWidget* Tfrmmensais::buildStatus() {
 
 void Tfrmmensais::connectLog() {
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
-        Progtotal->setRange(0, std::max(1, m_log.runTotal()));
-        Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
-        Progresso->setRange(0, std::max(1, m_log.sectionTotal()));
-        Progresso->setValue(std::min(m_log.sectionDone(), Progresso->maximum()));
-    });
+    generation::ui::connectProgress(m_log, Progtotal, Progresso);
 }
 
 void Tfrmmensais::syncView() {

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -303,6 +304,9 @@ TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
               QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
     EXPECT_EQ(window->RzPageControl1->currentIndex(), 1);
     EXPECT_EQ(window->Memo1->toPlainText(), "CONTA 111 SEM SALDO");
+    // The run is over: both bars full, the section's too, though it counted no rows.
+    EXPECT_EQ(window->Progtotal->value(), window->Progtotal->maximum());
+    EXPECT_EQ(window->Progresso->value(), window->Progresso->maximum());
     window->BitBtn1->click();
     EXPECT_EQ(printed.definition.title.toStdString(),
               "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP");
