@@ -38,8 +38,8 @@ StateImages stateImages();
 class RunLogPages : public QTabWidget {
     Q_OBJECT
 public:
-    // `descriptionWidth` is the width of the column "Descrição"; `errorsHeading`, when given, stands
-    // beside the print button.
+    // `descriptionWidth` is the width of the column "Descrição" until rows come; `errorsHeading`,
+    // when given, stands beside the print button.
     RunLogPages(RunLog& log, StateImages images, int descriptionWidth, const QString& errorsHeading = {},
                 QWidget* parent = nullptr);
 
@@ -50,11 +50,20 @@ public:
     // The lines of the error log as shown.
     QStringList errorLines() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void widenToShow(const QTreeWidgetItem& item);
+    // The columns over the log's width: the description whole (cut in its middle only where the
+    // log is narrower than it), the name in the room left.
+    void fitColumns();
 
     RunLog& m_log;
     StateImages m_images;
+    int m_startingDescriptionWidth;
+    int m_nameWidth = 0;        // the widest name of the rows, with its picture
+    int m_descriptionWidth = 0; // the widest description of the rows
 };
 
 // Mirrors the log's counts on a window's bars from now on (either may be null): `run` the sections
