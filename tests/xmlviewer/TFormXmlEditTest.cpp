@@ -10,6 +10,7 @@
 #include "support/CountingEntityLoader.h"
 #include "support/GuiApplication.h"
 #include "support/PdfText.h"
+#include "support/Poll.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
@@ -489,16 +490,19 @@ TEST_F(Viewer, DataReportSavesItsPdfInTheDocumentsFolder) {
     ASSERT_TRUE(load(window, write(QStringLiteral("balancete.xml"), golden("monthly/balancete.xml"))));
     ui.choose(QString());
     bool saveOffered = false;
-    QTimer::singleShot(0, [&saveOffered] {
-        auto* preview = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(preview, nullptr);
-        auto* save = preview->findChild<QAction*>(QStringLiteral("salvarPdf"));
-        ASSERT_NE(save, nullptr);
-        save->trigger();
-        saveOffered = true;
-        preview->reject();
-    });
-    window.BitBtn3Click();
+    // Once the preview is up: "Salvar PDF", cancelled, then the preview closed.
+    test::pollDuring(
+        [&saveOffered] {
+            auto* preview = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget());
+            if (!preview || saveOffered)
+                return;
+            auto* save = preview->findChild<QAction*>(QStringLiteral("salvarPdf"));
+            ASSERT_NE(save, nullptr);
+            saveOffered = true;
+            save->trigger();
+            preview->reject();
+        },
+        [&window] { window.BitBtn3Click(); });
     EXPECT_TRUE(saveOffered);
     EXPECT_EQ(ui.foldersOffered(), QStringList{QDir(dir.path()).absolutePath()});
 }
