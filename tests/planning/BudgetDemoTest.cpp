@@ -169,12 +169,13 @@ void BudgetDemo::expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa
                                                   .arg(nlanc, ficha, QRegularExpression::escape(decree)),
                                               QRegularExpression::CaseInsensitiveOption));
         const Decimal cent = Decimal::fromCents(1);
-        const Decimal nudge = valor.isNegative() ? Decimal() - cent : cent;
+        const Decimal nudge = valor.isNegative() ? -cent : cent;
         exec(Sql("UPDATE DESALD SET VALOR = VALOR + ? WHERE NLANC = ?", nudge, nlanc.toInt()));
         log.clear();
-        loaAtual(q);
+        const generation::StepResult result = loaAtual(q);
         const QByteArray moved = written(atual(q));
         exec(Sql("UPDATE DESALD SET VALOR = VALOR - ? WHERE NLANC = ?", nudge, nlanc.toInt()));
+        ASSERT_NE(result, generation::StepResult::NotWritten);
         expectAddsUp(moved);
         const std::vector<Leaf> after = leavesOf(moved);
         ASSERT_EQ(after.size(), before.size());
