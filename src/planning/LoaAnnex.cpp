@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <iterator>
+#include <optional>
 
 namespace audesp::planning {
 
@@ -21,15 +22,26 @@ using Annex = xml::loaatualizada::TXMLQuadroAnexo18_t;
 using Statement = xml::loaatualizada::TXMLDemonstrativoAltOrcam_t;
 
 // A change of an appropriation (DESALD Z of DESDIS Y) is supplementary or special by its
-// appropriation, one without an amount being one of zero; its kind by IE and the sign of VALOR. An
-// appropriation of extraordinary credit ('EX') is neither: the annex has no column for it.
+// appropriation, one without an amount being one of zero, and a blank credit the empty one; its kind
+// by IE and the sign of VALOR. An appropriation of extraordinary credit ('EX') is neither: the annex
+// has no column for it. Any other credit of an appropriation of zero is one the annex cannot
+// classify.
 const Sql kSupplementary("(COALESCE(Y.DOTAC, 0) <> 0 or Y.credito = 'OR') AND (Y.CREDITO IS NULL OR "
                          "Y.CREDITO <> 'EX')");
-const Sql kSpecial("COALESCE(Y.DOTAC, 0) = 0 AND (Y.CREDITO IS NULL or Y.CREDITO = 'ES')");
+const Sql kSpecial("COALESCE(Y.DOTAC, 0) = 0 AND (Y.CREDITO IS NULL OR TRIM(Y.CREDITO) = '' OR Y.CREDITO = "
+                   "'ES')");
+const Sql kUnknownCredit("COALESCE(Y.DOTAC, 0) = 0 AND TRIM(Y.CREDITO) <> '' AND Y.CREDITO NOT IN ('OR', "
+                         "'ES', 'EX')");
 const Sql kAnulacao("CASE WHEN Z.IE = 1 AND Z.VALOR > 0 THEN Z.VALOR WHEN Z.IE IN (2, 3) AND Z.VALOR < 0 "
                     "THEN -Z.VALOR ELSE 0 END");
 const Sql kExcesso("CASE WHEN Z.IE = 2 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
 const Sql kSuperavit("CASE WHEN Z.IE = 3 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
+
+// The appropriation Y takes the changes of its ficha and the programs count it: budgetary, with a
+// program.
+Sql countedLine() {
+    return Sql("Y.EXTRA = 'N' AND Y.PROGRAMA IS NOT NULL AND ") + takesItsFichasChanges(QStringLiteral("Y"));
+}
 
 struct Sum {
     const char* column;
@@ -51,13 +63,13 @@ const Sum kSums[] = {
      &Annex::setTotalEspecialSuperavit},
 };
 
-// The six sums as columns, each over the changes that `which` restricts.
+// The six sums as columns, each over the changes of the counted lines that `which` restricts.
 Sql sumColumns(const Sql& which) {
     Sql columns;
     for (const Sum& sum : kSums)
         columns += Sql(", (SELECT COALESCE(SUM(") + sum.change +
-                   Sql("), 0) FROM DESALD Z INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA WHERE ") + which +
-                   Sql(" AND ") + sum.credit + Sql(") AS ") +
+                   Sql("), 0) FROM DESALD Z INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA AND ") + countedLine() +
+                   Sql(" WHERE ") + which + Sql(" AND ") + sum.credit + Sql(") AS ") +
                    Sql::identifier(QString::fromLatin1(sum.column));
     return columns;
 }
@@ -70,67 +82,150 @@ QString textOf(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asString().trimmed();
 }
 
+// A code as stored, without the blanks that pad a CHAR column.
+QString storedCode(ClientDataSet& row, const char* column) {
+    QString code = row.fieldByName(QString::fromLatin1(column)).asString();
+    while (code.endsWith(QLatin1Char(' ')))
+        code.chop(1);
+    return code;
+}
+
 QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// A change up to the cut-off, as the reasons to leave it out see it.
+// The lines of an appropriation the programs leave out with its changes, by its ficha.
+QString notMarkedLine(const QString& ficha) {
+    return QStringLiteral(
+               "ERRO: Dotação da ficha %1 sem a indicação de orçamentária ou extraorçamentária! Ela "
+               "fica fora da LOA atualizada com suas alterações orçamentárias. Entre no Módulo "
+               "Orçamento e corrija a ficha.")
+        .arg(ficha);
+}
+QString withoutProgramLine(const QString& ficha) {
+    return QStringLiteral(
+               "ERRO: Dotação orçamentária da ficha %1 sem programa! Ela fica fora da LOA atualizada "
+               "com suas alterações orçamentárias. Entre no Módulo Orçamento e informe o programa da "
+               "ficha.")
+        .arg(ficha);
+}
+
+// A change of the year's database, up to the cut-off or not placed by date, as the reasons to leave
+// it out see it; its appropriation is the one that takes its ficha's changes.
 struct Change {
     QString nlanc;
     QString ficha;
-    QString decree;         // as stored
-    bool hasLine = false;   // its FICHA is an appropriation
-    bool budgetary = false; // ... a budgetary one
+    QString decree; // as stored
+    QDate date;     // null: none
+    std::optional<int> ie;
+    bool hasLine = false;
+    QString extra; // the appropriation's EXTRA, trimmed; null: none
+    bool withoutProgram = false;
+    QString credit; // as stored, when the annex cannot classify it
     bool registered = false;
     QDate registeredOn;         // null: the register gives no date
     bool ofCountedKind = false; // it adds to one of the annex's six sums
 };
 
-// Why a change up to the cut-off stays out of the updated LOA; the first reason that holds names it.
-// The change's own reasons keep it out of the programs and the annex alike, its decree's out of the
-// annex (or out of a document that declares nothing).
+// What a reason keeps the change out of: the whole document, or the annex only.
+enum class Out { Document, AnnexOnly };
+// Who a line names: the change, its ficha or its decree (one line for all the changes it names).
+enum class NamedBy { Change, Ficha, Decree };
+
+// Why a change stays out of the updated LOA; the first reason that holds names it.
 struct Reason {
     bool (*holds)(const Change&, const QDate& cutoff);
-    bool ofPrograms;
-    bool byDecree; // one line per decree, else one per change
+    Out out;
+    NamedBy by;
+    // Named in the programs' part by its appropriation's own line, which counts its amount too.
+    bool byAppropriation;
+    // Named in the annex's part only when the change adds to one of its sums.
+    bool countedOnly;
     // `outOf`: "do Anexo 18" or "da LOA atualizada".
     QString (*line)(const Change&, const QDate& cutoff, const QString& outOf);
 };
 const Reason kReasons[] = {
-    {[](const Change& c, const QDate&) { return !c.hasLine; }, true, false,
+    {[](const Change& c, const QDate&) { return !c.date.isValid(); }, Out::Document, NamedBy::Change, false,
+     false,
+     [](const Change& c, const QDate&, const QString&) {
+         return QStringLiteral(
+                    "ERRO: Alteração orçamentária sem data (lançamento %1, ficha %2)! Ela fica fora "
+                    "da LOA atualizada de todos os quadrimestres. Entre no Módulo Orçamento e informe "
+                    "a data da alteração.")
+             .arg(c.nlanc, c.ficha);
+     }},
+    {[](const Change& c, const QDate& cutoff) { return c.date.year() > cutoff.year(); }, Out::Document,
+     NamedBy::Change, false, false,
+     [](const Change& c, const QDate& cutoff, const QString&) {
+         return QStringLiteral(
+                    "ERRO: Alteração orçamentária de %1, depois do exercício de %2 (lançamento %3, "
+                    "ficha %4)! Ela fica fora da LOA atualizada de todos os quadrimestres. Entre no "
+                    "Módulo Orçamento e corrija a data da alteração.")
+             .arg(dateText(c.date), QString::number(cutoff.year()), c.nlanc, c.ficha);
+     }},
+    {[](const Change& c, const QDate&) { return !c.hasLine; }, Out::Document, NamedBy::Change, false, false,
      [](const Change& c, const QDate&, const QString&) {
          return QStringLiteral("ERRO: Alteração orçamentária da ficha %1 (lançamento %2), que não consta das "
                                "dotações! Ela fica fora da LOA atualizada. Entre no Módulo Orçamento e "
                                "corrija a ficha da alteração.")
              .arg(c.ficha, c.nlanc);
      }},
-    {[](const Change& c, const QDate&) { return !c.budgetary; }, true, false,
+    {[](const Change& c, const QDate&) { return c.extra == u"S"; }, Out::Document, NamedBy::Change, false,
+     false,
      [](const Change& c, const QDate&, const QString&) {
          return QStringLiteral("ERRO: Alteração orçamentária da ficha extraorçamentária %1 (lançamento %2)! "
                                "Ela fica fora da LOA atualizada. Entre no Módulo Orçamento e corrija a ficha "
                                "da alteração.")
              .arg(c.ficha, c.nlanc);
      }},
-    {[](const Change& c, const QDate&) { return c.decree.trimmed().isEmpty(); }, false, false,
+    {[](const Change& c, const QDate&) { return c.extra != u"N"; }, Out::Document, NamedBy::Ficha, true,
+     false, [](const Change& c, const QDate&, const QString&) { return notMarkedLine(c.ficha); }},
+    {[](const Change& c, const QDate&) { return c.withoutProgram; }, Out::Document, NamedBy::Ficha, true,
+     false, [](const Change& c, const QDate&, const QString&) { return withoutProgramLine(c.ficha); }},
+    {[](const Change& c, const QDate&) { return !c.credit.isNull(); }, Out::AnnexOnly, NamedBy::Ficha, false,
+     false,
+     [](const Change& c, const QDate&, const QString& outOf) {
+         return QStringLiteral("ERRO: Crédito \"%1\" da ficha %2 desconhecido! Suas alterações orçamentárias "
+                               "ficam fora %3. Entre no Módulo Orçamento e corrija o crédito da ficha.")
+             .arg(c.credit, c.ficha, outOf);
+     }},
+    {[](const Change& c, const QDate&) { return !c.ie || *c.ie < 1 || *c.ie > 3; }, Out::AnnexOnly,
+     NamedBy::Change, false, false,
+     [](const Change& c, const QDate&, const QString& outOf) {
+         return !c.ie ? QStringLiteral(
+                            "ERRO: Alteração orçamentária sem tipo (lançamento %1, ficha %2)! Ela fica "
+                            "fora %3. Entre no Módulo Orçamento e informe o tipo da alteração.")
+                            .arg(c.nlanc, c.ficha, outOf)
+                      : QStringLiteral(
+                            "ERRO: Alteração orçamentária de tipo %1 desconhecido (lançamento %2, ficha "
+                            "%3)! Ela fica fora %4. Entre no Módulo Orçamento e corrija o tipo da "
+                            "alteração.")
+                            .arg(QString::number(*c.ie), c.nlanc, c.ficha, outOf);
+     }},
+    {[](const Change& c, const QDate&) { return c.decree.trimmed().isEmpty(); }, Out::AnnexOnly,
+     NamedBy::Change, false, true,
      [](const Change& c, const QDate&, const QString& outOf) {
          return QStringLiteral("ERRO: Alteração orçamentária sem decreto (lançamento %1, ficha %2)! Ela fica "
                                "fora %3. Entre no Módulo Orçamento e informe o decreto.")
              .arg(c.nlanc, c.ficha, outOf);
      }},
     // The key is quoted as stored: a blank in it is what keeps it from the register.
-    {[](const Change& c, const QDate&) { return !c.registered; }, false, true,
+    {[](const Change& c, const QDate&) { return !c.registered; }, Out::AnnexOnly, NamedBy::Decree, false,
+     true,
      [](const Change& c, const QDate&, const QString& outOf) {
          return QStringLiteral("ERRO: Decreto \"%1\" não cadastrado! Suas alterações orçamentárias ficam "
                                "fora %2. Entre no Módulo Orçamento e cadastre o decreto.")
              .arg(c.decree, outOf);
      }},
-    {[](const Change& c, const QDate&) { return !c.registeredOn.isValid(); }, false, true,
+    {[](const Change& c, const QDate&) { return !c.registeredOn.isValid(); }, Out::AnnexOnly, NamedBy::Decree,
+     false, true,
      [](const Change& c, const QDate&, const QString& outOf) {
          return QStringLiteral("ERRO: Decreto \"%1\" cadastrado sem data! Suas alterações orçamentárias "
                                "ficam fora %2. Entre no Módulo Orçamento e informe a data do decreto.")
              .arg(c.decree, outOf);
      }},
-    {[](const Change& c, const QDate& cutoff) { return c.registeredOn > cutoff; }, false, true,
+    {[](const Change& c, const QDate& cutoff) { return c.registeredOn > cutoff; }, Out::AnnexOnly,
+     NamedBy::Decree, false, true,
      [](const Change& c, const QDate& cutoff, const QString& outOf) {
          return QStringLiteral("ERRO: Decreto \"%1\" cadastrado em %2, depois de %3! Suas alterações "
                                "orçamentárias até %3 ficam fora %4. Entre no Módulo Orçamento e corrija a "
@@ -139,38 +234,74 @@ const Reason kReasons[] = {
      }},
 };
 
+// Whether `part` names a change that `reason` keeps out.
+bool namedBy(const Reason& reason, const Change& change, LeftOutOf part) {
+    switch (part) {
+    case LeftOutOf::Document:
+        return true;
+    case LeftOutOf::Programs:
+        return reason.out == Out::Document && !reason.byAppropriation;
+    case LeftOutOf::Annex:
+        return reason.out == Out::AnnexOnly && (!reason.countedOnly || change.ofCountedKind);
+    }
+    return true;
+}
+
+QString groupOf(const Reason& reason, const Change& change) {
+    switch (reason.by) {
+    case NamedBy::Ficha:
+        return change.ficha;
+    case NamedBy::Decree:
+        return change.decree;
+    case NamedBy::Change:
+        break;
+    }
+    return {};
+}
+
 bool flagOf(ClientDataSet& row, const char* column) {
     return row.fieldByName(QString::fromLatin1(column)).asInteger() != 0;
 }
 
-// The error lines of the changes up to `cutoff` that `part` leaves out, by reason in the order of
-// the reasons, then by decree and change.
+// The error lines of the changes that `part` leaves out, by reason in the order of the reasons, then
+// by decree and change: those up to `cutoff`, and those no quadrimester of the exercise holds (no
+// date, or dated after the exercise).
 QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part) {
     ClientDataSet changes;
     openQuery(
         changes, db,
-        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, B.DECRETO AS CADASTRADO, B.DTLAN AS DATADECRETO, CASE "
-            "WHEN EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA) THEN 1 ELSE 0 END AS LINHA, "
-            "CASE WHEN EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA AND Y.EXTRA = 'N') THEN 1 "
-            "ELSE 0 END AS ORCAMENTARIA, CASE WHEN (") +
-            kAnulacao + Sql(") + (") + kExcesso + Sql(") + (") + kSuperavit +
-            Sql(") <> 0 AND EXISTS (SELECT 1 FROM DESDIS Y WHERE Y.FICHA = Z.FICHA AND Y.EXTRA = 'N' AND "
-                "((") +
-            kSupplementary + Sql(") OR (") + kSpecial +
-            Sql("))) THEN 1 ELSE 0 END AS CONTADA FROM DESALD Z LEFT JOIN CADDECRETO B ON B.DECRETO = "
-                "Z.DECRETO WHERE Z.DTLAN <= ? ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC",
-                cutoff));
+        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, Z.DTLAN, Z.IE, B.DECRETO AS CADASTRADO, B.DTLAN AS "
+            "DATADECRETO, Y.CODIGO AS DOTACAO, Y.EXTRA, CASE WHEN Y.PROGRAMA IS NULL THEN 1 ELSE 0 END AS "
+            "SEMPROGRAMA, CASE WHEN ") +
+            kUnknownCredit + Sql(" THEN Y.CREDITO END AS CREDITO, CASE WHEN (") + kAnulacao + Sql(") + (") +
+            kExcesso + Sql(") + (") + kSuperavit + Sql(") <> 0 AND ((") + kSupplementary + Sql(") OR (") +
+            kSpecial +
+            Sql(")) THEN 1 ELSE 0 END AS CONTADA FROM DESALD Z LEFT JOIN DESDIS Y ON Y.FICHA = Z.FICHA "
+                "AND ") +
+            takesItsFichasChanges(QStringLiteral("Y")) +
+            Sql(" LEFT JOIN CADDECRETO B ON B.DECRETO = Z.DECRETO WHERE Z.DTLAN <= ? OR Z.DTLAN IS NULL "
+                "OR Z.DTLAN > ? ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC",
+                cutoff, QDate(cutoff.year(), 12, 31)));
     const QString outOf =
         part == LeftOutOf::Annex ? QStringLiteral("do Anexo 18") : QStringLiteral("da LOA atualizada");
     QStringList byReason[std::size(kReasons)];
-    QSet<QString> decreesNamed[std::size(kReasons)];
+    QSet<QString> groupsNamed[std::size(kReasons)];
     for (changes.first(); !changes.eof(); changes.next()) {
+        const Field date = changes.fieldByName(QStringLiteral("DTLAN"));
+        const Field ie = changes.fieldByName(QStringLiteral("IE"));
+        const Field extra = changes.fieldByName(QStringLiteral("EXTRA"));
+        const Field credit = changes.fieldByName(QStringLiteral("CREDITO"));
         const Field registeredOn = changes.fieldByName(QStringLiteral("DATADECRETO"));
+        const bool hasLine = !changes.fieldByName(QStringLiteral("DOTACAO")).isNull();
         const Change change{textOf(changes, "NLANC"),
                             textOf(changes, "FICHA"),
                             changes.fieldByName(QStringLiteral("DECRETO")).asString(),
-                            flagOf(changes, "LINHA"),
-                            flagOf(changes, "ORCAMENTARIA"),
+                            date.isNull() ? QDate() : date.asDate(),
+                            ie.isNull() ? std::nullopt : std::optional<int>(ie.asInteger()),
+                            hasLine,
+                            extra.isNull() ? QString() : extra.asString().trimmed(),
+                            hasLine && flagOf(changes, "SEMPROGRAMA"),
+                            credit.isNull() ? QString() : storedCode(changes, "CREDITO"),
                             !changes.fieldByName(QStringLiteral("CADASTRADO")).isNull(),
                             registeredOn.isNull() ? QDate() : registeredOn.asDate(),
                             flagOf(changes, "CONTADA")};
@@ -178,12 +309,11 @@ QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part
             const Reason& reason = kReasons[r];
             if (!reason.holds(change, cutoff))
                 continue;
-            bool named = part == LeftOutOf::Document ||
-                         (part == LeftOutOf::Programs ? reason.ofPrograms
-                                                      : !reason.ofPrograms && change.ofCountedKind);
-            if (named && reason.byDecree) {
-                named = !decreesNamed[r].contains(change.decree);
-                decreesNamed[r].insert(change.decree);
+            bool named = namedBy(reason, change, part);
+            if (named && reason.by != NamedBy::Change) {
+                const QString group = groupOf(reason, change);
+                named = !groupsNamed[r].contains(group);
+                groupsNamed[r].insert(group);
             }
             if (named)
                 byReason[r] << reason.line(change, cutoff, outOf);
@@ -196,6 +326,57 @@ QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part
     return lines;
 }
 
+// The appropriations with an amount up to `cutoff` (an appropriation, or the changes of its ficha)
+// that the programs leave out: not marked budgetary or extra-budgetary, or budgetary without a
+// program. Then the fichas given to more than one appropriation, with changes up to `cutoff`, which
+// count once, in the first.
+QStringList appropriationsLeftOut(FbAttachment& db, const QDate& cutoff) {
+    QStringList lines;
+    ClientDataSet left;
+    openQuery(
+        left, db,
+        Sql("SELECT Y.FICHA, Y.EXTRA FROM DESDIS Y WHERE (Y.EXTRA IS NULL OR Y.EXTRA NOT IN ('N', 'S') "
+            "OR (Y.EXTRA = 'N' AND Y.PROGRAMA IS NULL)) AND (COALESCE(Y.DOTAC, 0) <> 0 OR (") +
+            takesItsFichasChanges(QStringLiteral("Y")) +
+            Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = Y.FICHA AND Z.DTLAN <= ?))) ORDER BY "
+                "Y.FICHA, Y.CODIGO",
+                cutoff));
+    for (left.first(); !left.eof(); left.next()) {
+        const QString ficha = textOf(left, "FICHA");
+        const QString line = textOf(left, "EXTRA") == u"N" ? withoutProgramLine(ficha) : notMarkedLine(ficha);
+        if (!lines.contains(line))
+            lines << line;
+    }
+
+    ClientDataSet shared;
+    openQuery(
+        shared, db,
+        Sql("SELECT Y.FICHA, Y.CODIGO FROM DESDIS Y WHERE EXISTS (SELECT 1 FROM DESDIS W WHERE W.FICHA = "
+            "Y.FICHA AND W.CODIGO <> Y.CODIGO) AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = Y.FICHA "
+            "AND Z.DTLAN <= ?) ORDER BY Y.FICHA, Y.CODIGO",
+            cutoff));
+    QString ficha;
+    QStringList codes;
+    const auto name = [&] {
+        if (codes.isEmpty())
+            return;
+        const QString last = codes.takeLast();
+        lines << QStringLiteral("ERRO: Ficha %1 repetida nas dotações (códigos %2 e %3)! Suas alterações "
+                                "orçamentárias contam uma só vez, na dotação de código %4. Entre no Módulo "
+                                "Orçamento e corrija a ficha.")
+                     .arg(ficha, codes.join(QStringLiteral(", ")), last, codes.first());
+        codes.clear();
+    };
+    for (shared.first(); !shared.eof(); shared.next()) {
+        if (textOf(shared, "FICHA") != ficha)
+            name();
+        ficha = textOf(shared, "FICHA");
+        codes << textOf(shared, "CODIGO");
+    }
+    name();
+    return lines;
+}
+
 // Logs `lines` and ends the current row as a problem when there is one, else as done.
 void endRow(generation::RunLog& log, const QStringList& lines) {
     for (const QString& line : lines)
@@ -205,8 +386,17 @@ void endRow(generation::RunLog& log, const QStringList& lines) {
 
 } // namespace
 
+Sql takesItsFichasChanges(const QString& line) {
+    const Sql y = Sql::identifier(line);
+    return Sql("NOT EXISTS (SELECT 1 FROM DESDIS W WHERE W.FICHA = ") + y + Sql(".FICHA AND W.CODIGO < ") +
+           y + Sql(".CODIGO)");
+}
+
 void nameChangesLeftOut(PlanningEnv& env, const QDate& cutoff, LeftOutOf part) {
-    endRow(env.log, changesLeftOut(env.db, cutoff, part));
+    QStringList lines = changesLeftOut(env.db, cutoff, part);
+    if (part == LeftOutOf::Programs)
+        lines += appropriationsLeftOut(env.db, cutoff);
+    endRow(env.log, lines);
 }
 
 void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteudoAtualizado_t& content,
@@ -217,16 +407,18 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
     // appropriations; the totals are the sums of the statements. A change these leave out is named.
     const QStringList leftOut = changesLeftOut(env.db, cutoff, LeftOutOf::Annex);
     ClientDataSet decrees;
-    openQuery(decrees, env.db,
-              Sql("SELECT G.TIPO, G.NUMERO, G.ANONUMERO, G.FINALIDADE") +
-                  sumColumns(Sql("Z.DECRETO = G.NUMERO AND Z.DTLAN <= ? AND Y.EXTRA = 'N'", cutoff)) +
-                  Sql(" FROM (SELECT '06' AS TIPO, B.DECRETO AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
-                      "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD A INNER JOIN CADDECRETO B ON "
-                      "B.DECRETO = A.DECRETO INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE (C.CREDITO <> "
-                      "'EX' or C.CREDITO IS NULL) AND C.EXTRA = 'N' AND ((A.IE = 1 AND A.VALOR > 0) or (A.IE "
-                      "IN (2,3))) AND A.DTLAN <= ? AND B.DTLAN <= ? GROUP BY B.DECRETO, EXTRACT(YEAR FROM "
-                      "B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, G.NUMERO",
-                      cutoff, cutoff));
+    openQuery(
+        decrees, env.db,
+        Sql("SELECT G.TIPO, G.NUMERO, G.ANONUMERO, G.FINALIDADE") +
+            sumColumns(Sql("Z.DECRETO = G.NUMERO AND Z.DTLAN <= ?", cutoff)) +
+            Sql(" FROM (SELECT '06' AS TIPO, B.DECRETO AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
+                "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD Z INNER JOIN CADDECRETO B ON "
+                "B.DECRETO = Z.DECRETO INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA AND ") +
+            countedLine() + Sql(" WHERE ((") + kSupplementary + Sql(") OR (") + kSpecial +
+            Sql(")) AND ((Z.IE = 1 AND Z.VALOR > 0) or (Z.IE IN (2,3))) AND Z.DTLAN <= ? AND B.DTLAN <= ? "
+                "GROUP BY B.DECRETO, EXTRACT(YEAR FROM B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, "
+                "G.NUMERO",
+                cutoff, cutoff));
     if (decrees.isEmpty()) {
         if (!leftOut.isEmpty()) {
             log.setSectionTotal(1);

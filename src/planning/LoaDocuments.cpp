@@ -162,6 +162,20 @@ bool setCost(Filling& doc, Program& program, const QString& code, const Decimal&
     return true;
 }
 
+// An action's cost below zero is written as it is, and named by its functional classification.
+// True when it is.
+bool negativeAction(Filling& doc, ClientDataSet& action, const Decimal& cost) {
+    if (!cost.isNegative())
+        return false;
+    const QString functional = QStringList{textOf(action, "FUNCAO"), textOf(action, "SUBFUNCAO"),
+                                           codeOf(action, "PROGRAMA"), textOf(action, "PROJATIV")}
+                                   .join(QLatin1Char('.'));
+    doc.log().addError(QStringLiteral("ERRO: O custo da ação %1 é negativo (%2)! Entre no Módulo Orçamento e "
+                                      "verifique as dotações e as alterações orçamentárias da ação.")
+                           .arg(functional, cost.toString(2)));
+    return true;
+}
+
 // ---------------------------------------------------------------- initial
 
 // A program of the budget with its actions of CdsDadosAcao. True when a problem was logged.
@@ -193,6 +207,7 @@ bool writeInitialProgram(Filling& doc, Program program, bool continued, std::opt
         auto goal = action.MFCFAno();
         goal.setQuantidadeMetaFisica(amountOf(actions, "META1"));
         goal.setValorCustoFinanceiro(amountOf(actions, "VALOR1"));
+        problem = negativeAction(doc, actions, amountOf(actions, "VALOR1")) || problem;
     }
     return problem;
 }
@@ -295,17 +310,22 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
 
 // ---------------------------------------------------------------- updated
 
-// The budgetary appropriation lines that count at the cut-off (a non-zero appropriation, or a change
-// up to it), each with its appropriation plus its changes up to the cut-off. An appropriation
-// without an amount is one of zero.
+// The budgetary appropriation lines with a program that count at the cut-off (a non-zero
+// appropriation, or a change up to it), each with its appropriation plus its changes up to the
+// cut-off. An appropriation without an amount is one of zero; the changes of a ficha given to two
+// appropriations go to one of them. The lines these leave out are named with the changes.
 Sql countedLines(const QDate& cutoff) {
-    return Sql(
-        "(SELECT A.FICHA, A.PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, "
-        "A.PROJATIV, COALESCE(A.DOTAC, 0) + COALESCE((SELECT SUM(Z.VALOR) FROM DESALD Z WHERE Z.FICHA = "
-        "A.FICHA AND Z.DTLAN <= ?), 0) AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND (COALESCE(A.DOTAC, 0) "
-        "<> 0 OR "
-        "EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?))) L",
-        cutoff, cutoff);
+    const Sql takes = takesItsFichasChanges(QStringLiteral("A"));
+    return Sql("(SELECT A.FICHA, A.PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, "
+               "A.PROJATIV, COALESCE(A.DOTAC, 0) + CASE WHEN ") +
+           takes +
+           Sql(" THEN COALESCE((SELECT SUM(Z.VALOR) FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?), "
+               "0) "
+               "ELSE 0 END AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND A.PROGRAMA IS NOT NULL AND "
+               "(COALESCE(A.DOTAC, 0) <> 0 OR (",
+               cutoff) +
+           takes +
+           Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?)))) L", cutoff);
 }
 
 // The updated actions' functional key columns.
@@ -356,6 +376,7 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
                                              : QStringLiteral("0"));
         goal.setValorCustoFinanceiro(amountOf(actions, "SALDO"));
         doc.actions += amountOf(actions, "SALDO");
+        problem = negativeAction(doc, actions, amountOf(actions, "SALDO")) || problem;
     }
     return problem;
 }

@@ -4,6 +4,8 @@
 #include "bindings/planning/LDO.h"
 #include "bindings/planning/LOA.h"
 
+#include "generation/Queries.h"
+#include "support/DbRows.h"
 #include "support/SqlScript.h"
 
 #include "BudgetFixture.h"
@@ -11,6 +13,7 @@
 #include "support/PrintQt.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace audesp;
 using namespace audesp::planning;
@@ -38,6 +41,15 @@ public:
         return LOA_ATUAL(planningEnv, {frame, dm}, context.mes());
     }
     static constexpr const char* kAtual1 = "AUDESP_LOA_ATUALIZADO_2016_01QUAD_A.XML";
+    static QString atual(int q) { return QStringLiteral("AUDESP_LOA_ATUALIZADO_2016_0%1QUAD_A.XML").arg(q); }
+
+    // The shared check of the updated LOA of quadrimester `q` just written as `loa`: each total is the
+    // sum of what it lists, and every change row of the year's database is in exactly one place of it
+    // or named in its log. It writes the document again, so it comes last in a case.
+    void expectUpdatedAddsUp(int q, const QByteArray& loa);
+
+private:
+    void expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa);
 };
 
 // The sum of the values of every element `name` of `xml`.
@@ -89,6 +101,119 @@ void expectAddsUp(const QByteArray& xml) {
             << statement.toStdString() << " is not in the law list " << laws.join(u' ').toStdString();
 }
 
+// The values of the elements of `xml` that hold no element, with their paths, in document order.
+struct Leaf {
+    QString path;
+    QString value;
+};
+std::vector<Leaf> leavesOf(const QByteArray& xml) {
+    std::vector<Leaf> leaves;
+    QXmlStreamReader reader(xml);
+    QStringList path;
+    QString text;
+    bool leaf = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            path << reader.name().toString();
+            text.clear();
+            leaf = true;
+            break;
+        case QXmlStreamReader::Characters:
+            text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (leaf)
+                leaves.push_back({path.join(u'/'), text.trimmed()});
+            leaf = false;
+            path.removeLast();
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return leaves;
+}
+
+void BudgetDemo::expectUpdatedAddsUp(int q, const QByteArray& loa) {
+    expectAddsUp(loa);
+    expectEveryChangeInOnePlaceOrNamed(q, loa);
+}
+
+// Each change is nudged a cent away from zero and the document written again: what moves is where
+// the change is. One dated up to the cut-off moves exactly one action's cost by that cent and, unless
+// the annex has no column for it (the annulled side of an annulment, an extraordinary credit), one
+// cell of one decree's statement; one dated later in the exercise moves nothing; one without a date,
+// or dated after the exercise, moves nothing and is named. A change the log names (by its
+// lançamento, its ficha or its decree) may be left out, but is never in two places.
+void BudgetDemo::expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa) {
+    const QString lines = log.errors().join(u'\n');
+    const std::vector<Leaf> before = leavesOf(loa);
+    const QDate month(2016, 4 * q, 1);
+    const QStringList changes = audesp::test::rows(
+        db,
+        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, Z.IE, Z.VALOR, CASE WHEN Z.DTLAN <= ? THEN 'ATE O CORTE' "
+            "WHEN Z.DTLAN <= ? THEN 'DEPOIS DO CORTE' ELSE 'SEM LUGAR' END, (SELECT COUNT(*) FROM DESDIS Y "
+            "WHERE Y.FICHA = Z.FICHA AND Y.CREDITO = 'EX') FROM DESALD Z WHERE Z.VALOR <> 0 ORDER BY "
+            "Z.NLANC",
+            QDate(2016, 4 * q, month.daysInMonth()), QDate(2016, 12, 31)));
+    for (const QString& row : changes) {
+        SCOPED_TRACE(row.toStdString());
+        const QStringList c = row.split(u'|');
+        const QString &nlanc = c[0], &ficha = c[1], &decree = c[2], &ie = c[3];
+        const QString when = c[5].trimmed();
+        const Decimal valor = Decimal::parse(c[4]).value();
+        const bool named =
+            lines.contains(QRegularExpression(QStringLiteral("lançamento %1\\b|ficha %2\\b|Decreto \"%3\"")
+                                                  .arg(nlanc, ficha, QRegularExpression::escape(decree)),
+                                              QRegularExpression::CaseInsensitiveOption));
+        const Decimal cent = Decimal::fromCents(1);
+        const Decimal nudge = valor.isNegative() ? -cent : cent;
+        exec(Sql("UPDATE DESALD SET VALOR = VALOR + ? WHERE NLANC = ?", nudge, nlanc.toInt()));
+        log.clear();
+        const generation::StepResult result = loaAtual(q);
+        const QByteArray moved = written(atual(q));
+        exec(Sql("UPDATE DESALD SET VALOR = VALOR - ? WHERE NLANC = ?", nudge, nlanc.toInt()));
+        ASSERT_NE(result, generation::StepResult::NotWritten);
+        expectAddsUp(moved);
+        const std::vector<Leaf> after = leavesOf(moved);
+        ASSERT_EQ(after.size(), before.size());
+        int actions = 0;
+        int statements = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            ASSERT_EQ(after[i].path, before[i].path);
+            if (after[i].value == before[i].value)
+                continue;
+            const Decimal moves =
+                Decimal::parse(after[i].value).value() - Decimal::parse(before[i].value).value();
+            if (before[i].path.endsWith(u"/ValorCustoFinanceiro")) {
+                ++actions;
+                EXPECT_EQ(moves.toString(2), nudge.toString(2)) << before[i].path.toStdString();
+            } else if (before[i].path.contains(u"/DemonstrativoAltOrcam/")) {
+                ++statements;
+                EXPECT_EQ(moves.toString(2), cent.toString(2)) << before[i].path.toStdString();
+            }
+        }
+        EXPECT_LE(actions, 1);
+        EXPECT_LE(statements, 1);
+        if (when == u"SEM LUGAR") {
+            EXPECT_TRUE(named) << lines.toStdString();
+        }
+        if (when != u"ATE O CORTE") {
+            EXPECT_EQ(actions + statements, 0);
+            continue;
+        }
+        if (named)
+            continue;
+        EXPECT_EQ(actions, 1) << lines.toStdString();
+        const bool annulled = ie == u"1" && valor.isNegative();
+        if (!annulled && c[6] == u"0") {
+            EXPECT_EQ(statements, 1) << lines.toStdString();
+        }
+    }
+}
+
 TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
     EXPECT_EQ(LDO_INICIAL(planningEnv, {frame, dm, dataFolder.path()}), generation::StepResult::Written);
     EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::Written);
@@ -105,8 +230,9 @@ TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
         const QByteArray loa = written("AUDESP_LOA_ATUALIZADO" + quad);
         EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
         EXPECT_TRUE(loa.contains("<QuadroAnexo18>")) << loa.toStdString();
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+        expectUpdatedAddsUp(q, loa);
     }
-    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
 }
 
 // The demo's program 0003 without a type, then of type "F": the updated LOA holds every program its
@@ -163,7 +289,7 @@ TEST_F(BudgetDemo, AChangeWithoutARegisteredDecreeIsNamedAndTheAnnexAddsUp) {
         EXPECT_TRUE(rows().contains("Quadro18-DemonstrativoAltOrc|0")) << rows().join('\n').toStdString();
         const QByteArray loa = written(kAtual1);
         EXPECT_EQ(audesp::test::packageErrors(loa), QStringList{});
-        expectAddsUp(loa);
+        expectUpdatedAddsUp(1, loa);
         // Decree 45 moves 50,000.00 by annulment; nothing else is in the annex.
         EXPECT_TRUE(loa.contains("<TotalSuplementacaoAnulacao>50000.00</TotalSuplementacaoAnulacao>"));
         EXPECT_EQ(loa.count("<DemonstrativoAltOrcam>"), 1);
@@ -257,7 +383,7 @@ TEST_F(BudgetDemo, AChangeWhoseDecreeTheQuadrimesterDoesNotHoldIsNamed) {
         const QByteArray loa = written(kAtual1);
         EXPECT_EQ(loa.contains("<DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>"),
                   c.negative);
-        expectAddsUp(loa);
+        expectUpdatedAddsUp(1, loa);
         const qsizetype annex = loa.indexOf("<QuadroAnexo18>");
         QStringList statements;
         for (const char* statement : c.statements)
@@ -287,7 +413,7 @@ TEST_F(BudgetDemo, AnExtraordinaryCreditChangeIsInItsProgramAndNeverInTheAnnex) 
         log.clear();
         EXPECT_EQ(loaAtual(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray loa = written(kAtual1);
-        expectAddsUp(loa);
+        expectUpdatedAddsUp(1, loa);
         EXPECT_TRUE(loa.contains("<CustoAnualPrograma>1452000.00</CustoAnualPrograma>")) << loa.toStdString();
         EXPECT_TRUE(loa.contains("<DespesaTotalProgramas>6902000.00</DespesaTotalProgramas>"));
         const QByteArray annex = loa.mid(loa.indexOf("<QuadroAnexo18>"));
@@ -299,8 +425,8 @@ TEST_F(BudgetDemo, AnExtraordinaryCreditChangeIsInItsProgramAndNeverInTheAnnex) 
 
 // Whatever the updated LOA's summary counts is in its programs and actions: a change of March on an
 // extra-budgetary line, or on a line missing from the appropriations (under a registered decree or
-// not), stays out of the summary and the annex alike, and is named. A program whose cost comes out
-// negative (every appropriation without an amount) is written as it is, and named.
+// not), stays out of the summary and the annex alike, and is named. A program and an action whose cost
+// comes out negative (every appropriation without an amount) are written as they are, and named.
 TEST_F(BudgetDemo, TheUpdatedSummaryCountsWhatItsProgramsHoldAndNamesWhatIsLeftOut) {
     const auto change = [](int ficha, const char* decree) {
         return Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (3, ?, ?, ?, 2, ?)",
@@ -313,39 +439,205 @@ TEST_F(BudgetDemo, TheUpdatedSummaryCountsWhatItsProgramsHoldAndNamesWhatIsLeftO
         const char* name;
         Sql variant;
         Sql undo;
-        QString line;
-        const char* row; // the row the line marks
+        QStringList lines;
+        const char* row; // the row the lines mark
         const char* total;
     } cases[] = {
-        {"an extra-budgetary line", change(30, "45"), Sql("DELETE FROM DESALD WHERE NLANC = 3"),
-         QString::fromUtf8("ERRO: Alteração orçamentária da ficha extraorçamentária 30 (lançamento 3)! Ela "
-                           "fica fora da LOA atualizada. Entre no Módulo Orçamento e corrija a ficha da "
-                           "alteração."),
-         "SumarioLOA|0", "6900000.00"},
-        {"a line missing from the appropriations", change(999, "45"),
-         Sql("DELETE FROM DESALD WHERE NLANC = 3"), missing999, "SumarioLOA|0", "6900000.00"},
-        {"a line missing from the appropriations under a decree not registered", change(999, "99"),
-         Sql("DELETE FROM DESALD WHERE NLANC = 3"), missing999, "SumarioLOA|0", "6900000.00"},
-        {"every appropriation without an amount", Sql("UPDATE DESDIS SET DOTAC = NULL"),
+        {"an extra-budgetary line",
+         change(30, "45"),
+         Sql("DELETE FROM DESALD WHERE NLANC = 3"),
+         {QString::fromUtf8("ERRO: Alteração orçamentária da ficha extraorçamentária 30 (lançamento 3)! Ela "
+                            "fica fora da LOA atualizada. Entre no Módulo Orçamento e corrija a ficha da "
+                            "alteração.")},
+         "SumarioLOA|0",
+         "6900000.00"},
+        {"a line missing from the appropriations",
+         change(999, "45"),
+         Sql("DELETE FROM DESALD WHERE NLANC = 3"),
+         {missing999},
+         "SumarioLOA|0",
+         "6900000.00"},
+        {"a line missing from the appropriations under a decree not registered",
+         change(999, "99"),
+         Sql("DELETE FROM DESALD WHERE NLANC = 3"),
+         {missing999},
+         "SumarioLOA|0",
+         "6900000.00"},
+        {"every appropriation without an amount",
+         Sql("UPDATE DESDIS SET DOTAC = NULL"),
          Sql("UPDATE DESDIS SET DOTAC = (SELECT SUM(D.DOTAC) FROM DESORC D WHERE D.FICHA = DESDIS.FICHA)"),
-         QString::fromUtf8("ERRO: O custo anual do programa 0001 é negativo (-50000.00)! Entre no Módulo "
-                           "Orçamento e verifique as dotações e as alterações orçamentárias do programa."),
-         "ProgramaContinuadoLOA|0", "0.00"},
+         {QString::fromUtf8("ERRO: O custo anual do programa 0001 é negativo (-50000.00)! Entre no Módulo "
+                            "Orçamento e verifique as dotações e as alterações orçamentárias do programa."),
+          QString::fromUtf8("ERRO: O custo da ação 04.122.0001.2001 é negativo (-50000.00)! Entre no Módulo "
+                            "Orçamento e verifique as dotações e as alterações orçamentárias da ação.")},
+         "ProgramaContinuadoLOA|0",
+         "0.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(c.variant);
         log.clear();
         EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
-        EXPECT_EQ(log.errors(), QStringList{c.line});
+        EXPECT_EQ(log.errors(), c.lines);
         EXPECT_TRUE(rows().contains(QString::fromLatin1(c.row))) << rows().join('\n').toStdString();
         const QByteArray loa = written(kAtual1);
-        expectAddsUp(loa);
+        expectUpdatedAddsUp(1, loa);
         EXPECT_TRUE(
             loa.contains("<DespesaTotalProgramas>" + QByteArray(c.total) + "</DespesaTotalProgramas>"))
             << loa.toStdString();
         EXPECT_FALSE(loa.contains("700.00"));
         exec(c.undo);
+    }
+}
+
+// The demo's year changed the way a municipality's data can be, each variant alone: a credit whose
+// kind is blank counts as special, one whose kind or change kind the annex cannot classify is named;
+// a change without a date or dated after the exercise is named by every quadrimester; an
+// appropriation without a program, or not marked budgetary or extra-budgetary, is named and left
+// out with its changes; a ficha held by two appropriations counts its changes once and is named; an
+// action whose cost comes out negative is named. Every updated LOA holds every change once or names
+// it, and is reported with problems exactly when it names something.
+TEST_F(BudgetDemo, EveryChangeOfTheYearIsInTheUpdatedLoasOnceOrNamed) {
+    const auto appropriation = [](int codigo, int ficha, const char* extra, const char* programa,
+                                  const char* projativ, const char* dotac, const char* credito) {
+        return Sql(
+            "INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
+            "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (?, 1, '02', '02', '01', ?, ?, '12', "
+            "'361', ?, ?, ?, ?)",
+            codigo, generation::query::textOrNull(QString::fromLatin1(extra)), ficha,
+            generation::query::textOrNull(QString::fromLatin1(programa)), QString::fromLatin1(projativ),
+            Decimal::parse(QString::fromLatin1(dotac)).value(), QString::fromLatin1(credito));
+    };
+    // A date or a whole number as text; NULL when empty.
+    const auto dateOrNull = [](const char* iso) {
+        return *iso ? FbValue(date(iso)) : FbValue(std::monostate{});
+    };
+    const auto numberOrNull = [](const char* number) {
+        return *number ? FbValue(QString::fromLatin1(number).toInt()) : FbValue(std::monostate{});
+    };
+    const auto decree = [&](const char* decreto, const char* dtlan, const char* historico) {
+        return Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, LEI, DTLEI, HISTORICO) VALUES (?, ?, '3.280', "
+                   "'2015-11-25', ?)",
+                   QString::fromLatin1(decreto), dateOrNull(dtlan), QString::fromUtf8(historico));
+    };
+    const auto change = [&](int nlanc, int ficha, const char* decreto, const char* dtlan, const char* ie,
+                            const char* valor) {
+        return Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (?, ?, ?, ?, ?, ?)",
+                   nlanc, ficha, QString::fromLatin1(decreto), dateOrNull(dtlan), numberOrNull(ie),
+                   Decimal::parse(QString::fromLatin1(valor)).value());
+    };
+    const auto newAction = [&](const char* credito) {
+        return std::vector<Sql>{appropriation(9, 71, "N", "0002", "1007", "0", credito),
+                                decree("51", "2016-03-22", "CRÉDITO ESPECIAL NOVA AÇÃO"),
+                                change(63, 71, "51", "2016-03-22", "2", "500.00")};
+    };
+    const auto decree52 = [&](const char* ie) {
+        return std::vector<Sql>{decree("52", "2016-03-23", "CRÉDITO SUPLEMENTAR"),
+                                change(66, 20, "52", "2016-03-23", ie, "900.00")};
+    };
+    const struct {
+        const char* name;
+        std::vector<Sql> rows;
+        QStringList lines; // of every quadrimester
+        std::vector<const char*> present;
+    } cases[] = {
+        {"a special credit whose kind is blank",
+         newAction(""),
+         {},
+         {"<aux:Numero>51/2016</aux:Numero></Legislacao><Finalidade>CREDITO ESPECIAL NOVA ACAO</Finalidade>"
+          "<SuplementacaoAnulacao>0.00</SuplementacaoAnulacao><SuplementacaoExcesso>0.00</"
+          "SuplementacaoExcesso>"
+          "<SuplementacaoSuperavit>0.00</SuplementacaoSuperavit><EspecialAnulacao>0.00</EspecialAnulacao>"
+          "<EspecialExcesso>500.00</EspecialExcesso>",
+          "<TotalEspecialExcesso>500.00</TotalEspecialExcesso>",
+          "<DespesaTotalProgramas>6900500.00</DespesaTotalProgramas>"}},
+        {"a credit of an unknown kind",
+         newAction("es"),
+         {QString::fromUtf8(
+             "ERRO: Crédito \"es\" da ficha 71 desconhecido! Suas alterações orçamentárias "
+             "ficam fora do Anexo 18. Entre no Módulo Orçamento e corrija o crédito da ficha.")},
+         {"<TotalEspecialExcesso>0.00</TotalEspecialExcesso>",
+          "<DespesaTotalProgramas>6900500.00</DespesaTotalProgramas>"}},
+        {"a change without a kind",
+         decree52(""),
+         {QString::fromUtf8(
+             "ERRO: Alteração orçamentária sem tipo (lançamento 66, ficha 20)! Ela fica fora do "
+             "Anexo 18. Entre no Módulo Orçamento e informe o tipo da alteração.")},
+         {"<DespesaTotalProgramas>6900900.00</DespesaTotalProgramas>"}},
+        {"a change of an unknown kind",
+         decree52("4"),
+         {QString::fromUtf8(
+             "ERRO: Alteração orçamentária de tipo 4 desconhecido (lançamento 66, ficha 20)! Ela "
+             "fica fora do Anexo 18. Entre no Módulo Orçamento e corrija o tipo da alteração.")},
+         {"<DespesaTotalProgramas>6900900.00</DespesaTotalProgramas>"}},
+        {"a change without a date",
+         {change(60, 20, "45", "", "2", "800.00")},
+         {QString::fromUtf8(
+             "ERRO: Alteração orçamentária sem data (lançamento 60, ficha 20)! Ela fica fora da "
+             "LOA atualizada de todos os quadrimestres. Entre no Módulo Orçamento e informe a "
+             "data da alteração.")},
+         {"<DespesaTotalProgramas>6900000.00</DespesaTotalProgramas>"}},
+        {"a change dated after the exercise",
+         {change(61, 20, "45", "2017-01-05", "2", "350.00")},
+         {QString::fromUtf8("ERRO: Alteração orçamentária de 05/01/2017, depois do exercício de 2016 "
+                            "(lançamento 61, ficha 20)! Ela fica fora da LOA atualizada de todos os "
+                            "quadrimestres. Entre no Módulo Orçamento e corrija a data da alteração.")},
+         {"<DespesaTotalProgramas>6900000.00</DespesaTotalProgramas>"}},
+        {"an appropriation without a program",
+         {appropriation(10, 73, "N", "", "1008", "1000.00", "OR"),
+          change(67, 73, "45", "2016-03-25", "2", "200.00")},
+         {QString::fromUtf8(
+             "ERRO: Dotação orçamentária da ficha 73 sem programa! Ela fica fora da LOA "
+             "atualizada com suas alterações orçamentárias. Entre no Módulo Orçamento e informe o "
+             "programa da ficha.")},
+         {"<QuantidadeProgramas>4</QuantidadeProgramas><DespesaTotalProgramas>6900000.00</"
+          "DespesaTotalProgramas><DespesaTotalAcoes>6900000.00</DespesaTotalAcoes>",
+          "<TotalSuplementacaoExcesso>0.00</TotalSuplementacaoExcesso>"}},
+        {"a ficha held by two appropriations",
+         {appropriation(11, 20, "N", "0002", "1009", "100000.00", "OR")},
+         {QString::fromUtf8(
+             "ERRO: Ficha 20 repetida nas dotações (códigos 2 e 11)! Suas alterações "
+             "orçamentárias contam uma só vez, na dotação de código 2. Entre no Módulo Orçamento "
+             "e corrija a ficha.")},
+         {"<DespesaTotalProgramas>7000000.00</DespesaTotalProgramas>",
+          "<ValorCustoFinanceiro>4250000.00</ValorCustoFinanceiro>",
+          "<CodigoAcao>1009</CodigoAcao><MFCFAno><QuantidadeMetaFisica>0</QuantidadeMetaFisica>"
+          "<ValorCustoFinanceiro>100000.00</ValorCustoFinanceiro>",
+          "<TotalSuplementacaoAnulacao>50000.00</TotalSuplementacaoAnulacao>"}},
+        {"an appropriation not marked budgetary or extra-budgetary",
+         {appropriation(12, 74, "", "0002", "1010", "2000.00", "OR"),
+          change(68, 74, "45", "2016-03-25", "2", "300.00")},
+         {QString::fromUtf8(
+             "ERRO: Dotação da ficha 74 sem a indicação de orçamentária ou extraorçamentária! "
+             "Ela fica fora da LOA atualizada com suas alterações orçamentárias. Entre no Módulo "
+             "Orçamento e corrija a ficha.")},
+         {"<DespesaTotalProgramas>6900000.00</DespesaTotalProgramas>"}},
+        {"an action whose cost comes out negative",
+         {appropriation(13, 75, "N", "0002", "1011", "100.00", "OR"),
+          change(69, 75, "45", "2016-03-25", "1", "-300.00")},
+         {QString::fromUtf8("ERRO: O custo da ação 12.361.0002.1011 é negativo (-200.00)! Entre no Módulo "
+                            "Orçamento e verifique as dotações e as alterações orçamentárias da ação.")},
+         {"<ValorCustoFinanceiro>-200.00</ValorCustoFinanceiro>",
+          "<DespesaTotalProgramas>6899800.00</DespesaTotalProgramas>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESALD WHERE NLANC > 2");
+        exec("DELETE FROM DESDIS WHERE CODIGO > 6");
+        exec("DELETE FROM CADDECRETO WHERE DECRETO <> '45'");
+        for (const Sql& row : c.rows)
+            exec(row);
+        for (const int q : {1, 2, 3}) {
+            SCOPED_TRACE(q);
+            log.clear();
+            EXPECT_EQ(loaAtual(q), c.lines.isEmpty() ? generation::StepResult::Written
+                                                     : generation::StepResult::WrittenWithProblems);
+            EXPECT_EQ(log.errors(), c.lines);
+            const QByteArray loa = written(atual(q));
+            for (const char* part : c.present)
+                EXPECT_TRUE(flat(loa).contains(part)) << part << "\n" << loa.toStdString();
+            expectUpdatedAddsUp(q, loa);
+        }
     }
 }
 
@@ -389,7 +681,10 @@ TEST_F(BudgetDemo, AProgramIsReadByItsCodeAsStoredOrRefusedByName) {
         for (const QString& name : {initial, QString::fromLatin1(kAtual1)}) {
             SCOPED_TRACE(name.toStdString());
             const QByteArray loa = written(name);
-            expectAddsUp(loa);
+            if (name == QString::fromLatin1(kAtual1))
+                expectUpdatedAddsUp(1, loa);
+            else
+                expectAddsUp(loa);
             QByteArray program = loa.mid(loa.indexOf("<CodigoPrograma> 003</CodigoPrograma>"));
             program = program.left(program.indexOf("</ProgramaContinuadoAnual>"));
             EXPECT_TRUE(program.contains("<CodigoIndicador>103</CodigoIndicador>")) << loa.toStdString();
@@ -447,7 +742,7 @@ TEST_F(BudgetDemo, AnAppropriationWithoutAnAmountCountsAsZero) {
         EXPECT_TRUE(loa.contains("<EspecialExcesso>5000.00</EspecialExcesso>"));
         EXPECT_TRUE(loa.contains("<TotalEspecialExcesso>5000.00</TotalEspecialExcesso>"));
         EXPECT_TRUE(loa.contains("<DespesaTotalProgramas>6905000.00</DespesaTotalProgramas>"));
-        expectStatementsAddUpToTotals(loa);
+        expectUpdatedAddsUp(1, loa);
     }
 }
 
@@ -472,6 +767,24 @@ TEST_F(BudgetDemo, ABudgetedProgramMissingFromTheRegisterIsKeptAndNamedByBothLoa
     const QByteArray updated = written(kAtual1);
     EXPECT_EQ(updated.count("<CodigoPrograma>"), 4);
     EXPECT_TRUE(updated.contains("<CodigoPrograma>0003</CodigoPrograma>"));
+}
+
+// The demo's annual program 0004 with its one budget line negative: the initial LOA writes the
+// program and its action as they are, and names both.
+TEST_F(BudgetDemo, TheInitialLoaNamesANegativeActionCostAsItNamesANegativeProgramCost) {
+    exec("UPDATE DESORC SET DOTAC = -DOTAC WHERE FICHA = 60");
+    EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{QString::fromUtf8("ERRO: O custo anual do programa 0004 é negativo (-300000.00)! Entre "
+                                       "no Módulo Orçamento e verifique as dotações e as alterações "
+                                       "orçamentárias do programa."),
+                     QString::fromUtf8("ERRO: O custo da ação 09.272.0004.2003 é negativo (-300000.00)! "
+                                       "Entre no Módulo Orçamento e verifique as dotações e as alterações "
+                                       "orçamentárias da ação.")}));
+    const QByteArray loa = written("AUDESP_LOA_INICIAL_2016_A.XML");
+    expectAddsUp(loa);
+    EXPECT_TRUE(loa.contains("<ValorCustoFinanceiro>-300000.00</ValorCustoFinanceiro>"));
 }
 
 } // namespace

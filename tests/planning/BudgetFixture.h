@@ -15,6 +15,13 @@
 
 namespace audesp::planning::test {
 
+// The document without the blanks between its elements, for assertions on runs of elements.
+inline QByteArray flat(const QByteArray& xml) {
+    QByteArray out = xml.simplified();
+    out.replace("> <", "><");
+    return out;
+}
+
 // The loaders' year database (exercise 2016, the PPA law of 2014 and the LDO law of 2016) with a
 // planning run's context, the document frame and a data folder of the suite for the planning
 // module's files.

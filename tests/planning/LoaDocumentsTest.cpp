@@ -20,13 +20,6 @@ namespace {
 
 const QString kInicial = QStringLiteral("AUDESP_LOA_INICIAL_2016_A.XML");
 
-// The document without the blanks between its elements, for assertions on runs of elements.
-QByteArray flat(const QByteArray& xml) {
-    QByteArray out = xml.simplified();
-    out.replace("> <", "><");
-    return out;
-}
-
 // The budget of 2016 over the plan of the loaders' fixture: program 0001 of the plan (action 2001)
 // and the annual program 0002 (action 2002), both in the LDO, each with an indicator.
 class Loa : public BudgetDb {
@@ -118,7 +111,7 @@ TEST_F(Loa, TheInitialDocumentLogsWhatTheBudgetLacksAndIsWrittenAllTheSame) {
     budgetLine(10, 10, "0001", "2001", "1000.00");
     budgetLine(11, 20, "0002", "2002", "500.50");
     // A budget line whose action is in no LDO program, and a program the LDO does not have, whose
-    // only line is negative.
+    // only line (and so its action) is negative.
     budgetLine(12, 30, "0001", "2999", "10.00");
     exec("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, TIPO) VALUES ('0009', 'FORA DA LDO', 'P')");
     budgetLine(13, 40, "0009", "2001", "-5.00");
@@ -140,6 +133,9 @@ TEST_F(Loa, TheInitialDocumentLogsWhatTheBudgetLacksAndIsWrittenAllTheSame) {
             "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas "
             "e "
             "informe!(Programa 0009)",
+            "ERRO: O custo da ação 04.122.0009.2001 é negativo (-5.00)! Entre no Módulo Orçamento e "
+            "verifique "
+            "as dotações e as alterações orçamentárias da ação.",
             "ERRO: Funcional da Ficha: 30 (Empresa: 1, CODLO: 020101, CFPRO: 04.122.0001.2999) não consta na "
             "LDO do exercício!!! ",
             "ERRO: Funcional da Ficha: 40 (Empresa: 1, CODLO: 020101, CFPRO: 04.122.0009.2001) não consta na "
