@@ -691,16 +691,41 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
     try {
         UnitOfWork unit(m_env.db, LockWait::atMost(m_services.markingLockTimeout));
         FbTransaction& tr = unit.transaction();
+        std::uint64_t marked = 0;
         inBlocks(reconciled, [&](const Sql& list) {
-            FbStatement(
-                tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", m_c.mm()) + list)
-                .execute();
+            marked += FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ",
+                                          m_c.mm()) +
+                                          list)
+                          .execute();
             FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE (TRAVA_CONCILIA IS NULL OR "
                                 "TRAVA_CONCILIA < ?) AND CONTA IN ",
                                 lock, lock) +
                                 list)
                 .execute();
         });
+        // An account whose choice another workstation removed while the run worked is in the
+        // file all the same: it is sent, and its row says so, whatever the run's reads saw.
+        if (marked < std::uint64_t(reconciled.size())) {
+            QSet<QString> present;
+            inBlocks(reconciled, [&](const Sql& list) {
+                FbStatement st(
+                    tr,
+                    Sql("SELECT CONTA FROM DESCON_CONCILIA WHERE MES = ? AND CONTA IN ", m_c.mm()) + list);
+                FbResultSet rs = st.open();
+                while (rs.next())
+                    present.insert(rs.asString(0));
+            });
+            FbStatement restore(tr,
+                                "UPDATE OR INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'E') "
+                                "MATCHING (CONTA, MES)");
+            for (const QString& account : reconciled) {
+                if (present.contains(account))
+                    continue;
+                restore.set(0, account);
+                restore.set(1, m_c.mm());
+                restore.execute();
+            }
+        }
         // The record of the file that went out, by which it is kept whatever becomes of its marks.
         FbStatement(
             tr, Sql("UPDATE OR INSERT INTO ADP_CONCILIA_ENVIO (EMPRESA, EXERC, MES, RESUMO, ARQUIVO) VALUES "

@@ -712,6 +712,27 @@ TEST_F(Reconciliation, AnAccountChosenElsewhereWhileStagingStaysOutOfTheDocument
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }
 
+// While the run stages March's accounts, another workstation removes 654321's choice (the suite's
+// procedure does it, committing on its own, when the run calls it). The account is in the document
+// the run writes: it is marked sent with its lock, so that the document, its state and its lock
+// agree and the account does not have to go out twice.
+TEST_F(Reconciliation, AnAccountWhoseChoiceIsRemovedWhileStagingIsMarkedAsItsDocumentSays) {
+    account("123456");
+    account("654321");
+    choose("123456");
+    choose("654321");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "50.00", "50.00");
+    whileStaging("DELETE FROM DESCON_CONCILIA WHERE CONTA = '654321' AND MES = '03'");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(), "SaldoBanco"), (QStringList{"100.00", "50.00"}));
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31"}));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+}
+
 // A run killed once it had kept the complement sent beside and written the new one, before the new
 // one took the name, left the copy and the new document under our temporary name. The next run
 // recognises the copy by its bytes and makes no second, and the temporary, which no writer holds any
