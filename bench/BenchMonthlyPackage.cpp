@@ -315,12 +315,13 @@ Series timeRounds(Package& p, int rounds, int month, generation::Package package
     };
     sampleFloor();
     for (int round = 0; round < rounds; ++round) {
-        // A round marks the month's reconciled accounts as sent; the next one starts as the first.
+        // A round marks the month's reconciled accounts as sent and records its document; the next
+        // one starts as the first.
         if (month <= 12) {
+            const QString mm = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
             FbTransaction tr = p.db().begin();
-            FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE MES = ?",
-                                QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))))
-                .execute();
+            FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE MES = ?", mm)).execute();
+            FbStatement(tr, Sql("DELETE FROM ADP_CONCILIA_ENVIO WHERE MES = ?", mm)).execute();
             tr.commit();
         }
         const DbStatistics before = dbStatistics();

@@ -1599,6 +1599,19 @@ BEGIN
 END^
 SET TERM ; ^
 
+/* The reconciliation documents whose accounts were marked sent: per entity (the one the file is
+   named after), exercise and month, a digest (SHA-256, hexadecimal) of each file's bytes, with its
+   name and the moment. A file that went out is known by it whatever its accounts' marks become. */
+CREATE TABLE ADP_CONCILIA_ENVIO (
+    EMPRESA INTEGER NOT NULL,
+    EXERC VARCHAR(4) NOT NULL,
+    MES VARCHAR(2) NOT NULL,
+    RESUMO CHAR(64) NOT NULL,
+    ARQUIVO VARCHAR(100),
+    DATA_ENVIO TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_ADP_CONCILIA_ENVIO PRIMARY KEY (EMPRESA, EXERC, MES, RESUMO)
+);
+
 /* The suite's bank movements (ORDCAI) and bank statement lines (ORDCAIBANCO), read only. */
 CREATE TABLE ORDCAI (
     REG INTEGER NOT NULL,

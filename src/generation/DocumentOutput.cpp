@@ -3,13 +3,18 @@
 #include "bindings/DocumentHeader.h"
 #include "bindings/DocumentWriter.h"
 #include "core/app/UserInteraction.h"
+#include "core/settings/FileWrite.h"
+#include "core/text/SystemError.h"
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace audesp::generation {
 
@@ -29,7 +34,51 @@ bool outOfSpace(int errnum) {
     return errnum == ENOSPC || errnum == EDQUOT || errnum == EFBIG;
 }
 
+// The whole of `path`. Throws FileReadError.
+QByteArray wholeFile(const QString& path) {
+    std::optional<QByteArray> bytes = readSettledFile(path);
+    if (!bytes)
+        throw FileReadError(path, systemErrorText(ENOENT));
+    return std::move(*bytes);
+}
+
+// The names in `folder` on disk, not only the files' texts.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const int failed = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // A folder that cannot be synced (some network shares) has its names written as it can.
+    if (failed != 0 && failed != EINVAL && failed != EROFS)
+        throw FileWriteError(folder, systemErrorText(failed), failed);
+}
+
 } // namespace
+
+QString keepReplaced(const QString& path, const QDateTime& moment) {
+    const QFileInfo file(path);
+    const QDir folder = file.dir();
+    const QByteArray bytes = wholeFile(path);
+    const QString stem = file.completeBaseName() + QStringLiteral("_SUBSTITUIDO_");
+    const QString extension = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (const QFileInfo& kept : folder.entryInfoList({stem + QLatin1Char('*') + extension},
+                                                      QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (kept.size() == bytes.size() && wholeFile(kept.filePath()) == bytes)
+            return kept.fileName();
+    const QString base = stem + moment.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = base + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + extension;
+        const QString kept = folder.filePath(name);
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            continue;
+        // Through a temporary of ours: a copy stopped part way is never left under a kept name.
+        replaceFile(kept, bytes);
+        syncFolder(folder.path());
+        return name;
+    }
+    throw FileWriteError(path, QStringLiteral("não há nome livre para guardar uma cópia dele"), EEXIST);
+}
 
 DocumentOutput::DocumentOutput(RunEnv& env, const xml::CourtDocumentWriter& writer, const QString& folder,
                                DocumentNaming naming)

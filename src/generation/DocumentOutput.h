@@ -4,6 +4,7 @@
 #include "generation/StepResult.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,14 @@ class CourtDocumentWriter;
 namespace audesp::generation {
 
 struct RunEnv;
+
+// Keeps the file at `path` beside it, under its name with "_SUBSTITUIDO_" and `moment`
+// ("yyyyMMdd_HHmmss") before its extension ("_2", "_3", ... after the moment when that name is
+// taken; never over another file), so that a new document can take its name without losing it. The
+// copy is whole under its name, and on disk, when this returns. A copy of the same bytes kept
+// already (by a run stopped before its new document took the name) serves again: no second is
+// made. The kept file's name; throws FileWriteError or FileReadError when it cannot be kept.
+QString keepReplaced(const QString& path, const QDateTime& moment);
 
 // GRAVA_LOG_PCASP as the program offers it: appends the generation-log row (PCASP_LOG) with REF
 // `ref` and TIPO_LANC `tipoLanc` and answers why it was not written, none when it was. Never

@@ -123,6 +123,17 @@ void tellWithoutEntity(SectionRun& run, const Sql& rows, const Sql& empresa, con
         run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- ") + named(found) +
                       QStringLiteral(" NÃO ENVIADO: ") + reason + QStringLiteral("!!!"));
     }
+    // Grouped by court code, an entity without one is in no group.
+    if (!run.env.context.geraCodigoAudesp)
+        return;
+    openQuery(found, run.env.db,
+              rows + Sql(" AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = ") + empresa +
+                  Sql(" AND E.CODAUDESP IS NULL) ") + order);
+    for (found.first(); !found.eof(); found.next())
+        run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- ") + named(found) +
+                      QStringLiteral(" NÃO ENVIADO: ENTIDADE ") + text(found, "EMPRESA").trimmed() +
+                      QStringLiteral(" DO ") + kind.registro +
+                      QStringLiteral(" SEM CÓDIGO AUDESP NA TABELA DE ENTIDADES!!!"));
 }
 
 QDate dateOrZero(ClientDataSet& row, const char* column) {

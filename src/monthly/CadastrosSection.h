@@ -155,8 +155,9 @@ inline RegisterKind cadastroDeConvenios() {
 }
 
 // Registers (or amendments of registers) that the period brings into the document but no entity's
-// statement takes: the register is missing, or its EMPRESA names no entity of the installation.
-// Then the entity whose document carries them is unknown (and, without the register, the number
+// statement takes: the register is missing, or its EMPRESA names no entity of the installation, or,
+// where the entities go by court code, an entity without one. Then the entity whose document
+// carries them is unknown (and, without the register, the number
 // the court knows it by): every entity's document tells them, one line each, "ERRO: MÓDULO CONTAS- "
 // + named(row) + " NÃO ENVIADO: " and why, so that the month is not recorded as if they were sent.
 // `rows` chooses them as the section's statement does but for the entity condition ("SELECT ...

@@ -2,6 +2,7 @@
 
 #include "bindings/ConciliacoesBancarias.h"
 #include "bindings/DocumentHeader.h"
+#include "bindings/DocumentWriter.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
@@ -11,6 +12,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/settings/FileWrite.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/DocumentOutput.h"
@@ -22,6 +24,7 @@
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/PreparaDocumentos.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,8 +36,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <unistd.h>
 
 namespace audesp::monthly {
 
@@ -100,6 +101,11 @@ bool matches(const Identificacao& id, const std::optional<QString> (&row)[5]) {
            digit(row[4], id.domicilio.dvConta);
 }
 
+// How a file is known in the record of the documents sent: a digest of its bytes.
+QString digestOf(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 // The accounts as a bound list "(?, ?, ...)", a thousand at a time (the database takes at most
 // 1,500 values in a list): one statement per block, never one per account.
 template <typename Run> void inBlocks(const QStringList& accounts, Run run) {
@@ -131,7 +137,7 @@ public:
 private:
     bool proceed();
     Sql runAccounts(const Sql& account) const;
-    bool complement();
+    bool monthSent();
     struct Chosen {
         bool read = false;       // the suite's reconciliation answered
         QStringList returned;    // by the suite's reconciliation, in code order
@@ -149,7 +155,7 @@ private:
     bool writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                              const QStringList& accounts, QStringList& reconciled);
-    bool markSent(const QStringList& reconciled);
+    bool markSent(const QStringList& reconciled, generation::DocumentOutput& output);
     QStringList heldAccounts(const QStringList& accounts);
     void tellWrittenBeforeCancel(const generation::DocumentOutput& output, const QStringList& reconciled);
     void problem(const QString& line);
@@ -176,7 +182,7 @@ generation::StepResult Writer::run() {
     m_exercise =
         generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
     // One answer names the file and types the document: they must agree.
-    m_complement = complement();
+    m_complement = monthSent();
     log.setCurrentDocument(m_complement ? QStringLiteral("Complemento de Conciliação Bancária")
                                         : QStringLiteral("Conciliações Bancárias Mensais"));
     const generation::DocumentNaming naming{
@@ -243,7 +249,7 @@ generation::StepResult Writer::run() {
             *kept + QStringLiteral("; o novo arquivo ") + output.naming().fileName +
             QStringLiteral(" traz só as contas escolhidas ainda não enviadas."));
     // The accounts are sent, and locked, only by a document on disk that is free of problems.
-    if (!m_errorMark && !markSent(reconciled))
+    if (!m_errorMark && !markSent(reconciled, output))
         return generation::StepResult::WrittenWithProblems;
     if (m_errorMark || log.hasErrors())
         return generation::StepResult::WrittenWithProblems;
@@ -273,14 +279,22 @@ Sql Writer::runAccounts(const Sql& account) const {
            scope(m_grouped, "RB", m_entity) + ") RUN ON RUN.CONTA = " + account + " ";
 }
 
-// Some accounts of the month already sent: the document is a complement.
-bool Writer::complement() {
+// Whether the month was sent for the entity (or its group): a document of the month recorded as
+// sent, or an account marked sent for the month whatever its chart account is now. Then the
+// document is a complement. Every file holdsSentFigures() keeps makes this true: a month that went
+// out never goes out again as the month's first document.
+bool Writer::monthSent() {
     return generation::query::hasRow(
-        m_env.db,
-        Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
-            "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND A.BALCO NOT LIKE '3111%' AND ",
-            m_c.mm()) +
-            scope(m_grouped, "A", m_entity));
+               m_env.db,
+               Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO R WHERE R.EXERC = ? AND R.MES = ? AND ",
+                   m_exercise, m_c.mm()) +
+                   scope(m_grouped, "R", m_entity)) ||
+           generation::query::hasRow(
+               m_env.db,
+               Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
+                   "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND ",
+                   m_c.mm()) +
+                   scope(m_grouped, "A", m_entity));
 }
 
 // The run's accounts, fixed here: an account chosen elsewhere while the run works is none of its,
@@ -310,13 +324,22 @@ Writer::Chosen Writer::chosenAccounts() {
     return chosen;
 }
 
-// Whether the file in the folder declares the reconciliation of an account sent in the month, of
-// the entity or its group whatever its chart account now: an identification that the account's
-// staged row of the month carries. A sent account without a staged row, or a file that cannot be
-// read, counts as declared: nothing sent is risked on a doubt.
+// Whether the file in the folder went out: its bytes are those of a document of the month
+// recorded as sent, whatever has since become of its accounts' marks (an unlock, a chart account
+// changed). A file written before that record was kept counts as sent when it declares the
+// reconciliation of an account marked sent in the month, of the entity or its group whatever its
+// chart account now: an identification that the account's staged row of the month carries. A sent
+// account without a staged row, or a file that cannot be read, counts as declared: nothing sent is
+// risked on a doubt.
 bool Writer::holdsSentFigures(const QString& file) {
     if (!QFileInfo(file).isFile())
         return false;
+    if (QFile bytes(file);
+        bytes.open(QIODevice::ReadOnly) &&
+        generation::query::hasRow(m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO "
+                                                "WHERE EXERC = ? AND MES = ? AND RESUMO = ?",
+                                                m_exercise, m_c.mm(), digestOf(bytes.readAll()))))
+        return true;
     struct Sent {
         bool staged = false;
         std::optional<QString> identification[5];
@@ -378,32 +401,24 @@ void Writer::keptInPlace(const generation::DocumentOutput& output) {
         output.naming().fileName + QStringLiteral(")."));
 }
 
-// A copy of the file in the folder, which holds accounts sent, under its name with "_SUBSTITUIDO_"
-// and the moment before ".XML" (never over another file), so that the new document can take the
-// name. Its name; none when it could not be made (told as a problem: the new file is not written).
+// A copy of the file in the folder, which went out, under its name with "_SUBSTITUIDO_" and the
+// moment before ".XML" (never over another file; one kept already with the same bytes serves), on
+// disk before the new document takes the name: the copy is then all that holds the figures sent.
+// Its name; none when it could not be made (told as a problem: the new file is not written).
 std::optional<QString> Writer::keepBeside(const generation::DocumentOutput& output) {
-    const QFileInfo file(output.filePath());
-    const QString base = output.naming().fileName.chopped(4) + QStringLiteral("_SUBSTITUIDO_") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    for (int n = 1; n <= 100; ++n) {
-        const QString name =
-            base + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + QStringLiteral(".XML");
-        const QString path = file.dir().filePath(name);
-        if (QFileInfo::exists(path))
-            continue;
-        if (!QFile::copy(file.filePath(), path))
-            break;
-        // On disk before the new document takes the name: the copy is then all that holds the
-        // figures sent.
-        QFile copy(path);
-        if (copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0)
-            return name;
-        break;
+    QString cause;
+    try {
+        return generation::keepReplaced(output.filePath(), QDateTime::currentDateTime());
+    } catch (const FileWriteError& e) {
+        cause = QString::fromUtf8(e.what());
+    } catch (const FileReadError& e) {
+        cause = QString::fromUtf8(e.what());
     }
     problem(
         QStringLiteral("ERRO: O arquivo ") + output.naming().fileName +
         QStringLiteral(", com contas bancárias já enviadas, não pôde ser mantido com outro nome na pasta: o "
                        "novo arquivo não foi gravado."));
+    problem(cause);
     if (m_row >= 0)
         m_env.log.setImage(m_row, generation::LogImage::Incorrect);
     return std::nullopt;
@@ -664,9 +679,11 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
 // once their document is on disk. A row another workstation holds is waited for a few seconds
 // only; marks that do not stand are told, the held accounts by name; the file stays, and the
 // month is not recorded.
-bool Writer::markSent(const QStringList& reconciled) {
+bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput& output) {
     if (reconciled.isEmpty())
         return true;
+    const QString digest =
+        digestOf(m_services.writer.documentBytes(output.document(), output.naming().periodSuffix));
     const QString failure = QStringLiteral(
         "ERRO: As contas bancárias conciliadas no arquivo gravado não foram marcadas como enviadas.");
     const int year = m_exercise.toInt();
@@ -674,16 +691,47 @@ bool Writer::markSent(const QStringList& reconciled) {
     try {
         UnitOfWork unit(m_env.db, LockWait::atMost(m_services.markingLockTimeout));
         FbTransaction& tr = unit.transaction();
+        std::uint64_t marked = 0;
         inBlocks(reconciled, [&](const Sql& list) {
-            FbStatement(
-                tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", m_c.mm()) + list)
-                .execute();
+            marked += FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ",
+                                          m_c.mm()) +
+                                          list)
+                          .execute();
             FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE (TRAVA_CONCILIA IS NULL OR "
                                 "TRAVA_CONCILIA < ?) AND CONTA IN ",
                                 lock, lock) +
                                 list)
                 .execute();
         });
+        // An account whose choice another workstation removed while the run worked is in the
+        // file all the same: it is sent, and its row says so, whatever the run's reads saw.
+        if (marked < std::uint64_t(reconciled.size())) {
+            QSet<QString> present;
+            inBlocks(reconciled, [&](const Sql& list) {
+                FbStatement st(
+                    tr,
+                    Sql("SELECT CONTA FROM DESCON_CONCILIA WHERE MES = ? AND CONTA IN ", m_c.mm()) + list);
+                FbResultSet rs = st.open();
+                while (rs.next())
+                    present.insert(rs.asString(0));
+            });
+            FbStatement restore(tr,
+                                "UPDATE OR INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'E') "
+                                "MATCHING (CONTA, MES)");
+            for (const QString& account : reconciled) {
+                if (present.contains(account))
+                    continue;
+                restore.set(0, account);
+                restore.set(1, m_c.mm());
+                restore.execute();
+            }
+        }
+        // The record of the file that went out, by which it is kept whatever becomes of its marks.
+        FbStatement(
+            tr, Sql("UPDATE OR INSERT INTO ADP_CONCILIA_ENVIO (EMPRESA, EXERC, MES, RESUMO, ARQUIVO) VALUES "
+                    "(?, ?, ?, ?, ?) MATCHING (EMPRESA, EXERC, MES, RESUMO)",
+                    std::int32_t(m_entity), m_exercise, m_c.mm(), digest, output.naming().fileName))
+            .execute();
         if (m_env.finish(unit, failure))
             return true;
     } catch (const DbError& e) {

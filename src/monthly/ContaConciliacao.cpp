@@ -18,6 +18,7 @@ namespace {
 const QString kNadaParaSelecionar = QStringLiteral("Não há registros para selecionar!!!");
 const QString kNadaSelecionado = QStringLiteral("Não há registros selecionados!!!");
 const QString kAguarde = QStringLiteral("Aguarde...");
+const QString kJaEnviado = QStringLiteral("Registro já enviado ao Audesp!!!");
 
 QString fieldText(ClientDataSet& dataSet, const char* field) {
     return dataSet.fieldByName(QString::fromLatin1(field)).asString();
@@ -201,12 +202,20 @@ void ContaConciliacao::removeSelected() {
         return;
     }
     if (isSent(m_cdsSit.recordAt(m_cdsSit.recNo() - 1))) {
-        m_ui.warning(QStringLiteral("Registro já enviado ao Audesp!!!"));
+        m_ui.warning(kJaEnviado);
         return;
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
-    generation::query::execute(m_db,
-                               Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?", conta, m_mes));
+    // Only a choice: the list may be older than a run that has just sent the account.
+    if (generation::query::execute(m_db, Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND "
+                                             "SIT = 'S'",
+                                             conta, m_mes)) == 0) {
+        abre_cds();
+        if (m_cdsSit.locate(QStringLiteral("CONTA"), {FieldValue(conta)}) &&
+            isSent(m_cdsSit.recordAt(m_cdsSit.recNo() - 1)))
+            m_ui.warning(kJaEnviado);
+        return;
+    }
     abre_cds();
     m_cdsConta.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
 }

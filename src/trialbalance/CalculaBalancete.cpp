@@ -159,14 +159,16 @@ std::vector<StoredRow> readStoredRows(FbTransaction& tr, int mes, const Scope& s
 // own loaded document holds. A month loaded from the entity's file stays its file's, whatever
 // entries the journal holds of it: the loader takes every entity's file but the city hall's
 // (TIPO 1), and its rows carry no indicator, which every row computed here has (the record in
-// DESCRITOR cannot tell, as a run records a computed month alike). Beyond that, a member other
-// than the one the rows are stored under loses its rows when it has no entry up to the period's
-// end; the entity the rows are stored under, when no member has any.
+// DESCRITOR cannot tell, as a run records a computed month alike). Only the city hall's rows
+// without one are not taken as loaded: an entity whose type was blanked, or that left the entity
+// table, after its month was loaded keeps it. Beyond that, a member other than the one the rows
+// are stored under loses its rows when it has no entry up to the period's end; the entity the rows
+// are stored under, when no member has any.
 std::optional<int> loadedEntity(FbTransaction& tr, int mes, const Scope& scope, const QDate& lastDate) {
     FbStatement rows(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?");
     FbStatement loadedRows(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES M WHERE M.MES = ? AND M.UG = ? AND "
-                               "M.ISF IS NULL AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = M.UG "
-                               "AND E.TIPO <> 1)");
+                               "M.ISF IS NULL AND NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = "
+                               "M.UG AND E.TIPO = 1)");
     // The date through no index (+0): nearly every entry of the year is on or before it, and a
     // bitmap of them all would be built before the entity's first entry is found.
     FbStatement entries(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = ? AND DATAE+0 <= ?");

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -310,16 +312,19 @@ TEST(Cp1252, AsciiAndAccentedTextRoundTrip) {
 } // namespace
 
 // What a write left when the program was killed between writing and renaming goes when the
-// folder is next written, by an ini key or a document; another run's file in the making stays, and
-// so does every file a person or another program keeps there, however its name looks.
+// folder is next written, by an ini key or a document, however young; another run's file in the
+// making (which its writer holds) stays, and so does every file a person or another program keeps
+// there, however its name looks.
 TEST(FileWrite, OnlyOurOwnLeftoverTemporariesGoWhenTheFolderIsNextWritten) {
     const struct {
         const char* name;
         bool old;
         bool stays;
+        bool held = false;
     } files[] = {
         {"AUDESP.INI.~audesp-1a2b3c.tmp", true, false}, // ours, left by a killed write
-        {"doc.XML.~audesp-zz9.tmp", false, true},       // just made: another run may be writing it
+        {"doc.XML.~audesp-k1ll3d.tmp", false, false},   // just left by a killed write
+        {"doc.XML.~audesp-zz9.tmp", false, true, true}, // another run is writing it
         // The user's copies and backups, and other programs' files.
         {"AUDESP.INI.bak2023", true, true},
         {"AUDESP.INI.copia1", true, true},
@@ -341,8 +346,14 @@ TEST(FileWrite, OnlyOurOwnLeftoverTemporariesGoWhenTheFolderIsNextWritten) {
     for (const auto& [what, write] : writes) {
         SCOPED_TRACE(what);
         test::TempDir dir;
+        std::vector<std::unique_ptr<QFile>> writers;
         for (const auto& f : files) {
             dir.write(QString::fromLatin1(f.name), "x");
+            if (f.held) {
+                writers.push_back(std::make_unique<QFile>(dir.file(QString::fromLatin1(f.name))));
+                ASSERT_TRUE(writers.back()->open(QIODevice::ReadWrite));
+                ASSERT_EQ(flock(writers.back()->handle(), LOCK_EX), 0);
+            }
             if (f.old) {
                 const time_t elevenMinutesAgo = time(nullptr) - 11 * 60;
                 const utimbuf times{elevenMinutesAgo, elevenMinutesAgo};

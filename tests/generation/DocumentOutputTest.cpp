@@ -1,5 +1,7 @@
+#include "generation/DocumentOutput.h"
 #include "bindings/DocumentWriter.h"
 #include "core/db/FbAttachment.h"
+#include "core/settings/FileWrite.h"
 #include "core/text/Decimal.h"
 #include "core/text/SystemError.h"
 #include "currentaccounts/Driver.h"
@@ -10,9 +12,11 @@
 
 #include "support/DbRows.h"
 #include "support/GenerationLog.h"
+#include "support/KillPoints.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,6 +328,51 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
                                       " da pasta de saída é da entidade 6 e não foi substituído."});
             }
         }
+    }
+}
+
+// A document that went out is kept beside its name while a new one takes it, by a run killed at any
+// of its file calls and then run again (a second later, so that a new copy would have another
+// name): the new document stands under the name, the one that went out beside it once, whole, and
+// nothing else is left in the folder, no second copy and no temporary of ours.
+TEST(KeptReplacement, AReplacementKilledAtAnyPointAndRunAgainLeavesOneCopy) {
+    if (!test::killPointsSupported())
+        GTEST_SKIP() << "this machine's system calls cannot be stopped by a test";
+    const test::TempDir folder;
+    const QString name = QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML");
+    const QString target = folder.file(name);
+    const QByteArray sent = QByteArray("<?xml version=\"1.0\"?>\r\n<sent/>\r\n").repeated(200);
+    const QByteArray fresh = QByteArray("<?xml version=\"1.0\"?>\r\n<fresh/>\r\n").repeated(300);
+    const QDateTime moment(QDate(2016, 4, 5), QTime(10, 10, 10));
+    const auto replace = [&](const QDateTime& at) {
+        return [&, at] {
+            if (folder.read(name) == sent)
+                generation::keepReplaced(target, at);
+            replaceFile(target, fresh);
+        };
+    };
+    const auto reset = [&] {
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(folder.file(file)));
+        folder.write(name, sent);
+    };
+    reset();
+    const std::vector<test::FileCall> calls = test::fileCalls(replace(moment));
+    ASSERT_FALSE(calls.empty());
+    for (std::size_t call = 0; call < calls.size(); ++call) {
+        SCOPED_TRACE(testing::Message() << "killed before file call " << call << " of " << calls.size());
+        reset();
+        ASSERT_TRUE(test::runKilled(replace(moment), {call, std::nullopt}));
+        replace(moment.addSecs(1))();
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(folder.read(name), fresh);
+        left.removeOne(name);
+        ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+        EXPECT_TRUE(
+            left[0].startsWith(QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_2016"
+                                              "0405_10101")))
+            << left[0].toStdString();
+        EXPECT_EQ(folder.read(left[0]), sent);
     }
 }
 

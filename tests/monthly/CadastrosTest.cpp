@@ -609,6 +609,57 @@ TEST_F(RegistersRun, ContractsAndAgreementsWithoutEntityAreTold) {
     expectToldByEveryEntity(told, {"ConvenioInicial", "ContratoInicial"}, {"ContratoInicial/0001"}, true);
 }
 
+// Grouped by court code, the registers of an entity that has none (and so no budget or bank account
+// to stop the run) go into no group's document: its contract, agreement and contract amendment of
+// March are told, as registers of no entity are, and the month is not recorded.
+TEST_F(RegistersRun, RegistersOfAnEntityWithoutCourtCodeAreToldWhenGrouped) {
+    exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
+    addEntity(4, "FUNDACAO", 3, 0, "S");
+    RowBuilder(db, "CONTRATOS")
+        .set("CODIGO", "0020/16")
+        .set("EMPRESA", 4)
+        .set("CODIF", 1)
+        .set("ANO", "2016")
+        .set("TIPOCO", "1")
+        .set("DTASSI", QDate(2016, 1, 4))
+        .set("VIGENF", QDate(2016, 12, 31))
+        .insert();
+    journal(4, "10.03.2016").set("CONTRATO", "0020/16").insert();
+    RowBuilder(db, "CONTRATOSADITAMENTO")
+        .set("CONTRATO", "0020/16")
+        .set("DTLAN", QDate(2016, 3, 14))
+        .set("TERMO", "1")
+        .set("DESCRICAO", "PRORROGACAO DO PRAZO")
+        .insert();
+    RowBuilder(db, "CADCONV")
+        .set("CONVENIO", 5)
+        .set("NUMCONV", "5")
+        .set("ANO", "2016")
+        .set("EMPRESA", 4)
+        .insert();
+    RowBuilder(db, "RECEIT")
+        .set("CODIGO", 1)
+        .set("FICHA", 1)
+        .set("DTLAN", QDate(2016, 3, 20))
+        .set("CONVENIO", 5)
+        .insert();
+
+    EXPECT_EQ(execute(log), RunOutcome::WithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ERRO: MÓDULO CONTAS- CONVÊNIO 5 NÃO ENVIADO: ENTIDADE 4 DO CONVÊNIO SEM CÓDIGO "
+                     "AUDESP NA TABELA DE ENTIDADES!!!",
+                     "ERRO: MÓDULO CONTAS- CONTRATO N.º 0020/16 NÃO ENVIADO: ENTIDADE 4 DO CONTRATO SEM "
+                     "CÓDIGO AUDESP NA TABELA DE ENTIDADES!!!",
+                     "ERRO: MÓDULO CONTAS- TERMO ADITIVO 1 DE 14/03/2016 DO CONTRATO N.º 0020/16 NÃO "
+                     "ENVIADO: ENTIDADE 4 DO CONTRATO SEM CÓDIGO AUDESP NA TABELA DE ENTIDADES!!!"}));
+    EXPECT_TRUE(records().isEmpty());
+    for (const Register& r : registers(written()))
+        EXPECT_FALSE(r.tag.startsWith("Contrato") || r.tag.startsWith("Convenio") ||
+                     r.tag.startsWith("Termos"))
+            << r.tag.toStdString();
+}
+
 // A user who presses Cancel once the first section's row is in the file log.
 class CancellingUser : public ScriptedInteraction {
 public:

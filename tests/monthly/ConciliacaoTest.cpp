@@ -97,6 +97,19 @@ public:
             return s;
         });
     }
+    // Every reconciliation the test left in the folder, kept copies included, conforms to the
+    // schema package; a file a test put in the way is no document.
+    void TearDown() override {
+        for (const QString& name : filesStartingWith(QStringLiteral("AUDESP_CONCILIACAO_"))) {
+            QFile file(QDir(outputFolder()).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QByteArray bytes = file.readAll();
+            if (bytes != "older") {
+                EXPECT_EQ(audesp::test::packageErrors(bytes), QStringList()) << name.toStdString();
+            }
+        }
+        MonthlyDb::TearDown();
+    }
 
     void account(const char* conta, const char* agencia = "1234-5", const char* banco = "001",
                  const char* balco = "111111", int empresa = 1) {
@@ -135,6 +148,45 @@ public:
             .set("DEBIT", amount(debit))
             .set("DTFIM", QDate(2016, 3, 31))
             .insert();
+    }
+
+    // Another workstation's `statement`, committed on its own while the run stages its accounts: the
+    // suite's procedure of reconciling items runs it when the run calls it.
+    void whileStaging(Sql::Literal statement) {
+        db.executeImmediate(
+            "ALTER PROCEDURE CONCILIA_AUDESP (DT DATE) RETURNS (CONTA VARCHAR(20), GRUPO INTEGER, DTLAN "
+            "DATE, "
+            "NTRANSF INTEGER, CHEQN VARCHAR(10), NOME VARCHAR(60), NOMEGRUPO VARCHAR(60), ORDPG INTEGER, "
+            "CREDI NUMERIC(15,2), DEBIT NUMERIC(15,2), DTFIM DATE) AS BEGIN IN AUTONOMOUS TRANSACTION DO " +
+            Sql(statement) +
+            "; FOR SELECT CONTA, GRUPO, DTLAN, NTRANSF, CHEQN, NOME, NOMEGRUPO, ORDPG, CREDI, DEBIT, DTFIM "
+            "FROM CONCILIA_AUDESP_SIMULADA WHERE DTFIM = :DT INTO :CONTA, :GRUPO, :DTLAN, :NTRANSF, :CHEQN, "
+            ":NOME, :NOMEGRUPO, :ORDPG, :CREDI, :DEBIT, :DTFIM DO SUSPEND; END");
+    }
+
+    // March sent with 123456, then its complement with 654321 chosen late; 777777 has its balances
+    // and is not chosen. The complement's bytes.
+    QByteArray sendMarchAndItsComplement() {
+        account("123456");
+        account("654321");
+        account("777777");
+        choose("123456");
+        balances("123456", "100.00", "100.00");
+        balances("654321", "50.00", "50.00");
+        balances("777777", "7.00", "7.00");
+        EXPECT_EQ(run(), RunOutcome::Recorded);
+        choose("654321");
+        EXPECT_EQ(run(), RunOutcome::Recorded);
+        return written(true);
+    }
+
+    // What the user is told when the month's complement that went out is kept as `kept`.
+    static QString complementKeptAs(const QString& kept) {
+        return "O complemento de conciliação bancária já gravado, com as contas enviadas, foi mantido "
+               "como " +
+               kept +
+               "; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML traz só as contas "
+               "escolhidas ainda não enviadas.";
     }
 
     // A row an earlier run staged for the account: bank 001, branch 01234-0.
@@ -254,16 +306,16 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndNothingIsWrit
     }
 }
 
-// Sent accounts of the month make the complement, in its name and its type alike; an account that
-// never takes part (chart 3111) makes neither.
+// Sent accounts of the month make the complement, in its name and its type alike, whatever their
+// chart account is now (a 3111 one no longer takes part, but it went out); an account only chosen
+// makes neither.
 TEST_F(Reconciliation, SentAccountsOfTheMonthMakeTheComplement) {
-    account("123456");
     account("777777", "1234-5", "001", "311101");
-    choose("777777", "E");
+    choose("777777");
     EXPECT_EQ(run(), RunOutcome::Recorded);
     EXPECT_EQ(texts(written(), "gen:TipoDocumento"), QStringList{"Conciliações Bancárias Mensais"});
 
-    choose("123456", "E");
+    exec("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = '777777'");
     EXPECT_EQ(run(), RunOutcome::Recorded);
     const QByteArray file = written(true);
     EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Complemento de Conciliações Bancárias"});
@@ -643,15 +695,8 @@ TEST_F(Reconciliation, AnAccountChosenElsewhereWhileStagingStaysOutOfTheDocument
     staged("654321", "03", "12345", "6", 777);
     exec("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, VALOR) "
          "VALUES (0, '654321', '2016', '03', 1, 'ANTIGO', '2016-03-10', 5)");
-    db.executeImmediate(
-        "ALTER PROCEDURE CONCILIA_AUDESP (DT DATE) RETURNS (CONTA VARCHAR(20), GRUPO INTEGER, DTLAN DATE, "
-        "NTRANSF INTEGER, CHEQN VARCHAR(10), NOME VARCHAR(60), NOMEGRUPO VARCHAR(60), ORDPG INTEGER, "
-        "CREDI NUMERIC(15,2), DEBIT NUMERIC(15,2), DTFIM DATE) AS BEGIN "
-        "IN AUTONOMOUS TRANSACTION DO UPDATE OR INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) "
-        "VALUES ('654321', '03', 'S') MATCHING (CONTA, MES); "
-        "FOR SELECT CONTA, GRUPO, DTLAN, NTRANSF, CHEQN, NOME, NOMEGRUPO, ORDPG, CREDI, DEBIT, DTFIM "
-        "FROM CONCILIA_AUDESP_SIMULADA WHERE DTFIM = :DT INTO :CONTA, :GRUPO, :DTLAN, :NTRANSF, :CHEQN, "
-        ":NOME, :NOMEGRUPO, :ORDPG, :CREDI, :DEBIT, :DTFIM DO SUSPEND; END");
+    whileStaging("UPDATE OR INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES ('654321', '03', 'S') "
+                 "MATCHING (CONTA, MES)");
 
     EXPECT_EQ(run(), RunOutcome::Recorded);
     EXPECT_EQ(log.errors(), QStringList());
@@ -665,6 +710,54 @@ TEST_F(Reconciliation, AnAccountChosenElsewhereWhileStagingStaysOutOfTheDocument
     EXPECT_EQ(column("SELECT CONTA_DURV || '/' || SALDO_BANCO FROM ADP_CONCILIA ORDER BY 1"),
               (QStringList{"123456/100.00", "654321/777.00"}));
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+}
+
+// While the run stages March's accounts, another workstation removes 654321's choice (the suite's
+// procedure does it, committing on its own, when the run calls it). The account is in the document
+// the run writes: it is marked sent with its lock, so that the document, its state and its lock
+// agree and the account does not have to go out twice.
+TEST_F(Reconciliation, AnAccountWhoseChoiceIsRemovedWhileStagingIsMarkedAsItsDocumentSays) {
+    account("123456");
+    account("654321");
+    choose("123456");
+    choose("654321");
+    balances("123456", "100.00", "100.00");
+    balances("654321", "50.00", "50.00");
+    whileStaging("DELETE FROM DESCON_CONCILIA WHERE CONTA = '654321' AND MES = '03'");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(), "SaldoBanco"), (QStringList{"100.00", "50.00"}));
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
+    EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31"}));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+}
+
+// A run killed once it had kept the complement sent beside and written the new one, before the new
+// one took the name, left the copy and the new document under our temporary name. The next run
+// recognises the copy by its bytes and makes no second, and the temporary, which no writer holds any
+// longer, does not stay beside them to be taken for a document.
+TEST_F(Reconciliation, ARunAfterOneKilledBeforeTheRenameMakesNoSecondCopy) {
+    const QByteArray sent = sendMarchAndItsComplement();
+    const QDir folder(outputFolder());
+    const QString copy =
+        QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_20160405_101010.XML");
+    const QString temporary =
+        QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML.~audesp-k1ll3d.tmp");
+    for (const QString& name : {copy, temporary}) {
+        QFile left(folder.filePath(name));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        ASSERT_EQ(left.write(sent), sent.size());
+    }
+    choose("777777");
+    const qsizetype told = ui.texts().size();
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"7.00"});
+    EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_"),
+              (QStringList{"AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML", copy}));
+    EXPECT_EQ(ui.texts().mid(told), (QStringList{complementKeptAs(copy), "Arquivos gerados com sucesso!"}));
 }
 
 // A user who presses Cancel while the reconciliation is being saved: the click waits in the queue
@@ -726,65 +819,104 @@ TEST_F(Reconciliation, ARunMovesTheReconciliationLockOnlyForward) {
     EXPECT_EQ(locks(), QStringList{"123456=2016-04-30"});
 }
 
-// March went out with 123456; its chart account then became a 3111 one. Running March again does
-// not replace the sent reconciliation with "Nenhum dado a declarar": the file stays, the user is
-// told, the account stays sent and the month's record stays. A reconciliation of another account
-// then takes the file's name, the sent one kept beside it.
-TEST_F(Reconciliation, ASentReconciliationIsNotReplacedByTheNegativeDeclaration) {
+// March went out with 123456; its chart account then became a 3111 one, so that it no longer takes
+// part. The month was sent all the same: running March again writes the empty complement, not a
+// month's document over the one sent; an account chosen afterwards goes out in the complement, and
+// the month's document stays as it went out, with no copy beside it.
+TEST_F(Reconciliation, AMonthSentWithAnAccountNowOf3111GoesOnInComplements) {
     account("123456");
     choose("123456");
     balances("123456", "100.00", "100.00");
     EXPECT_EQ(run(), RunOutcome::Recorded);
     const QByteArray sent = written();
+    EXPECT_EQ(texts(sent, "SaldoBanco"), QStringList{"100.00"});
     exec("UPDATE DESCON SET BALCO = '311101' WHERE CONTA = '123456'");
 
-    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_EQ(run(), RunOutcome::Recorded);
     EXPECT_EQ(log.errors(), QStringList());
     EXPECT_EQ(written(), sent);
-    EXPECT_EQ(texts(sent, "SaldoBanco"), QStringList{"100.00"});
-    EXPECT_FALSE(QFile::exists(path(true)));
+    EXPECT_EQ(texts(written(true), "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
     EXPECT_EQ(states(), QStringList{"123456/03/E"});
     EXPECT_EQ(locks(), QStringList{"123456=2016-03-31"});
-    EXPECT_EQ(records(), QStringList{"CONCILIA"});
-    EXPECT_TRUE(ui.texts().contains(
-        "Nenhuma conta bancária escolhida para o mês participa da conciliação: a conciliação bancária "
-        "já gravada, com as contas enviadas, foi mantida (AUDESP_CONCILIACAO_2016_03_ENT_1.XML)."))
-        << ui.texts().join('|').toStdString();
 
-    // Another account chosen: the new reconciliation takes the name, and the sent one stays beside it.
     account("654321");
     choose("654321");
     balances("654321", "50.00", "50.00");
     EXPECT_EQ(run(), RunOutcome::Recorded);
-    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"50.00"});
-    const QStringList kept = filesStartingWith("AUDESP_CONCILIACAO_2016_03_ENT_1_SUBSTITUIDO_");
-    ASSERT_EQ(kept.size(), 1);
-    QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
-    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(keptFile.readAll(), sent);
+    EXPECT_EQ(log.errors(), QStringList());
+    const QByteArray complement = written(true);
+    EXPECT_EQ(texts(complement, "gen:TipoDocumento"), QStringList{"Complemento de Conciliações Bancárias"});
+    EXPECT_EQ(texts(complement, "SaldoBanco"), QStringList{"50.00"});
+    EXPECT_EQ(written(), sent);
+    EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_2016_03_ENT_1_SUBSTITUIDO_"), QStringList());
     EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
-    EXPECT_TRUE(ui.texts().contains(
-        "A conciliação bancária já gravada, com as contas enviadas, foi mantida como " + kept[0] +
-        "; o novo arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML traz só as contas "
-        "escolhidas ainda não enviadas."))
-        << ui.texts().join('|').toStdString();
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+}
+
+// An account sent in March is unlocked ("Desbloquear") and sent again with other figures; then once
+// more. Each file that went out stays: the first send's document, the month's or its complement,
+// is kept whatever its account's mark became, and the next complement does not replace the one
+// before it but keeps it beside, the user told where.
+TEST_F(Reconciliation, AnUnlockedAccountSentAgainKeepsEachFileThatWentOut) {
+    const struct {
+        const char* name;
+        bool otherAccount; // 654321 goes out with 123456 in the month's document and stays sent
+    } cases[] = {{"alone in the month's document", false}, {"with another account", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DESCON", "DESCON_CONCILIA", "CONCILIA_SIMULADA", "ADP_CONCILIA",
+                                  "ADP_CONCILIAMOV", "ADP_CONCILIA_ENVIO", "DESCRITOR"})
+            exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
+        for (const QString& name : filesStartingWith(QStringLiteral("AUDESP_CONCILIACAO_")))
+            ASSERT_TRUE(QDir(outputFolder()).remove(name));
+        account("123456");
+        choose("123456");
+        balances("123456", "100.00", "100.00");
+        if (c.otherAccount) {
+            account("654321");
+            choose("654321");
+            balances("654321", "50.00", "50.00");
+        }
+        EXPECT_EQ(run(), RunOutcome::Recorded);
+        const QByteArray month = written();
+        ContaConciliacao selection(db, ui, QStringLiteral("1"), QStringLiteral("03"));
+        const auto sendAgain = [&](const char* saldo) {
+            EXPECT_TRUE(selection.DESBLOQUEIA_CONTA(QStringLiteral("03"), QStringLiteral("123456")));
+            exec(Sql("UPDATE CONCILIA_SIMULADA SET SALDO = ? WHERE CONTA = '123456'", amount(saldo)));
+            log.clear();
+            EXPECT_EQ(run(), RunOutcome::Recorded);
+            EXPECT_EQ(log.errors(), QStringList());
+        };
+
+        sendAgain("120.00");
+        EXPECT_EQ(written(), month);
+        const QByteArray first = written(true);
+        EXPECT_EQ(texts(first, "gen:TipoDocumento"), QStringList{"Complemento de Conciliações Bancárias"});
+        EXPECT_EQ(texts(first, "SaldoBanco"), QStringList{"120.00"});
+
+        const qsizetype told = ui.texts().size();
+        sendAgain("130.00");
+        EXPECT_EQ(written(), month);
+        EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"130.00"});
+        const QStringList kept =
+            filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_");
+        ASSERT_EQ(kept.size(), 1) << filesStartingWith("AUDESP").join('|').toStdString();
+        QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), first);
+        EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_2016_03_ENT_1_SUBSTITUIDO_"), QStringList());
+        EXPECT_EQ(ui.texts().mid(told),
+                  (QStringList{complementKeptAs(kept[0]), "Arquivos gerados com sucesso!"}));
+        EXPECT_EQ(states(),
+                  c.otherAccount ? (QStringList{"123456/03/E", "654321/03/E"}) : QStringList{"123456/03/E"});
+    }
 }
 
 // March sent; 654321 sent in March's complement; 777777 chosen and March run again: the new
 // complement holds 777777, and the earlier one, with 654321's reconciliation, stays beside it under
 // a name that says it was replaced; the user is told where.
 TEST_F(Reconciliation, ANewComplementKeepsTheSentOneBesideIt) {
-    account("123456");
-    account("654321");
-    account("777777");
-    choose("123456");
-    balances("123456", "100.00", "100.00");
-    balances("654321", "50.00", "50.00");
-    balances("777777", "7.00", "7.00");
-    EXPECT_EQ(run(), RunOutcome::Recorded);
-    choose("654321");
-    EXPECT_EQ(run(), RunOutcome::Recorded);
-    const QByteArray first = written(true);
+    const QByteArray first = sendMarchAndItsComplement();
     EXPECT_EQ(texts(first, "SaldoBanco"), QStringList{"50.00"});
     choose("777777");
     const qsizetype told = ui.texts().size();
@@ -803,12 +935,7 @@ TEST_F(Reconciliation, ANewComplementKeepsTheSentOneBesideIt) {
     EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31", "777777=2016-03-31"}));
     EXPECT_EQ(records(), QStringList{"CONCILIA"});
     EXPECT_EQ(ui.texts().mid(told),
-              (QStringList{"O complemento de conciliação bancária já gravado, com as contas enviadas, foi "
-                           "mantido como " +
-                               kept[0] +
-                               "; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML traz só as "
-                               "contas escolhidas ainda não enviadas.",
-                           "Arquivos gerados com sucesso!"}));
+              (QStringList{complementKeptAs(kept[0]), "Arquivos gerados com sucesso!"}));
 
     // Once more with nothing new: the complement with 777777 stays, and so does the earlier one.
     EXPECT_EQ(run(), RunOutcome::NothingWritten);

@@ -213,6 +213,22 @@ TEST_F(Selection, AddAllChoosesWhatTheRuleAcceptsAndRemoveAllKeepsSentAndOtherRo
     EXPECT_EQ(ui.messages().back().text, "Não há registros para selecionar!!!");
 }
 
+// The window was opened before a run sent the account: its list still says "SELECIONADO". Removing
+// the choice then leaves the sent account's row as the run left it, and the user is told.
+TEST_F(Selection, AnAccountSentSinceTheListWasReadIsNotRemoved) {
+    account("1001", "A");
+    state("1001", "03", "S");
+    auto s = open("03");
+    ASSERT_EQ(accounts(s->cdsSit()), QStringList{"1001"});
+    exec("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = '1001'"); // another workstation's run
+
+    s->removeSelected();
+    EXPECT_EQ(states(), QStringList{"1001/03/E"});
+    EXPECT_EQ(ui.texts(), QStringList{"Registro já enviado ao Audesp!!!"});
+    EXPECT_EQ(accounts(s->cdsSit()), QStringList{"1001"});
+    EXPECT_TRUE(ContaConciliacao::isSent(s->cdsSit().recordAt(0)));
+}
+
 TEST_F(Selection, UnlockingIsRefusedWhileALaterMonthIsSent) {
     account("1001", "A");
     account("1002", "B");

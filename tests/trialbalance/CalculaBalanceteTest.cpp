@@ -353,11 +353,14 @@ TEST_F(CalculaBalanceteTest, LoadedMonthIsNotReplacedWhateverTheEntitysEntries) 
         int rowsMonth;
         int entity; // computed, in March
         std::optional<int> refusedFor;
+        const char* tipo = "3"; // of entity 4; "": blank; null: entity 4 left the entity table
     } cases[] = {
         {"its own month", "I", "400", true, 3, 4, 4},
         {"a member of the group", "G", "0100", true, 3, 1, 4},
         {"a month it computed", "I", "400", false, 3, 4, {}},
         {"another month loaded", "I", "400", true, 2, 4, {}},
+        {"its own month, its type blank", "I", "400", true, 3, 4, 4, ""},
+        {"its own month, the entity removed", "I", "400", true, 3, 4, 4, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,9 +369,15 @@ TEST_F(CalculaBalanceteTest, LoadedMonthIsNotReplacedWhateverTheEntitysEntries) 
             exec(tr, "DELETE FROM CONPLA_TCE_MES WHERE MES > 0");
             exec(tr, "DELETE FROM TABEMPRESA WHERE EMPRESA = 4");
             exec(tr, "DELETE FROM CONDIA_TCE WHERE UG = 4");
-            FbStatement entity(tr, "INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (4, 3, ?)");
-            entity.set(0, QString::fromLatin1(c.codAudesp).toInt());
-            entity.execute();
+            if (c.tipo) {
+                FbStatement entity(tr, "INSERT INTO TABEMPRESA (EMPRESA, TIPO, CODAUDESP) VALUES (4, ?, ?)");
+                if (*c.tipo)
+                    entity.set(0, QString::fromLatin1(c.tipo).toInt());
+                else
+                    entity.setNull(0);
+                entity.set(1, QString::fromLatin1(c.codAudesp).toInt());
+                entity.execute();
+            }
             exec(tr, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, DEBIT, CREDI) VALUES "
                      "(9001, 4, '2016-01-15', 1, '111000000', 1.00, 0)");
             FbStatement row(tr, "INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, DEBIT, "

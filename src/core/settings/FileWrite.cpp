@@ -18,7 +18,8 @@
 namespace audesp {
 namespace {
 
-// A temporary file of ours younger than this may still be written by another run.
+// A temporary file of ours younger than this may still be written by another run, where the file
+// system cannot tell by its lock.
 constexpr qint64 kLeftoverAgeSeconds = 10 * 60;
 
 // Our temporaries are "<name>.~audesp-<base 36>.tmp": the program's name in them, so that no copy
@@ -44,16 +45,43 @@ int writeAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
+// Takes the lock by which a temporary's writer holds it, waiting while another run looks whether
+// it was left behind; false where the file system keeps no locks.
+bool holdTemporary(int fd) {
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+// Removes the temporary of ours at `path` when no writer holds it: its writer ended without
+// renaming or removing it (a kill, a power cut). One being written is held, and stays; where the
+// file system keeps no locks, nothing is decided here.
+void removeIfAbandoned(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    struct stat named {};
+    // Still the file of that name once it is ours to hold: a writer's rename may have taken it away.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(const QString& target, std::optional<mode_t> mode)
     : m_target(target), m_mode(mode) {}
 
 FileReplacement::~FileReplacement() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    // Removed while still held: no run finds it unheld and takes it for one left behind.
     if (!m_temp.isEmpty())
         ::unlink(m_temp.constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 int FileReplacement::create() {
@@ -64,11 +92,21 @@ int FileReplacement::create() {
         const QByteArray temp = target + kTemporaryMarker +
                                 QByteArray::number(QRandomGenerator::global()->generate(), 36) +
                                 kTemporaryEnd;
-        m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && (errno != EEXIST || attempt == 16))
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 16))
             return errno;
-        if (m_fd >= 0)
-            m_temp = temp;
+        if (fd < 0)
+            continue;
+        // Held until it is renamed or removed: a temporary that no writer holds was left behind
+        // (removeLeftoverTemporaries). Another run may have found this one in the instant before it
+        // was held, and removed it: then it is no longer ours, and another is made.
+        struct stat made {};
+        if (holdTemporary(fd) && ::fstat(fd, &made) == 0 && made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temp = temp;
     }
     if (m_mode)
         (void)::fchmod(m_fd, *m_mode);
@@ -85,13 +123,14 @@ void FileReplacement::commit() {
     // fsync on our descriptor also covers what another writer wrote through its own.
     if (::fsync(m_fd) != 0)
         fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        fail(errno);
+    // Renamed while still held, so that no run takes the finished temporary for one left behind.
     if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
         fail(errno);
     m_temp.clear();
+    const int fd = m_fd;
+    m_fd = -1;
+    // The text reached the disk with the fsync above: closing can lose nothing of it now.
+    (void)::close(fd);
 }
 
 void FileReplacement::fail(int errnum) const {
@@ -200,9 +239,14 @@ void removeLeftoverTemporaries(const QString& folder) {
                                                   QRegularExpression::escape(QLatin1String(kTemporaryEnd))));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries)
-        if (ours.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < before)
+    for (const QFileInfo& entry : entries) {
+        if (!ours.match(entry.fileName()).hasMatch())
+            continue;
+        if (entry.lastModified().toUTC() < before)
             QFile::remove(entry.filePath());
+        else
+            removeIfAbandoned(entry.filePath());
+    }
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {

@@ -56,8 +56,9 @@ private:
 
 // Removes from `folder` what a write through a temporary file left when the program was killed
 // between writing and renaming: files named as only those temporaries are
-// ("doc.XML.~audesp-q3hk8o.tmp") and not touched for some minutes, so that another run's file in
-// the making stays. Nothing else is ever removed.
+// ("doc.XML.~audesp-q3hk8o.tmp") that no writer holds any longer (a writer holds its temporary
+// until it is renamed), or, where the file system keeps no locks, that were not touched for some
+// minutes, so that another run's file in the making stays. Nothing else is ever removed.
 void removeLeftoverTemporaries(const QString& folder);
 
 // Makes `bytes` the whole content of `path` through a temporary file renamed over it, so that a
