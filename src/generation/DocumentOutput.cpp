@@ -36,7 +36,7 @@ bool outOfSpace(int errnum) {
 
 // The whole of `path`. Throws FileReadError.
 QByteArray wholeFile(const QString& path) {
-    std::optional<QByteArray> bytes = readSettledFile(path);
+    std::optional<QByteArray> bytes = readFile(path);
     if (!bytes)
         throw FileReadError(path, systemErrorText(ENOENT));
     return std::move(*bytes);

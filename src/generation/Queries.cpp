@@ -16,6 +16,10 @@ bool hasRow(FbAttachment& db, const Sql& select) {
     return found;
 }
 
+bool tableExists(FbAttachment& db, const QString& name) {
+    return hasRow(db, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", name));
+}
+
 std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
     FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);

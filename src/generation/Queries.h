@@ -17,6 +17,8 @@ class FbAttachment;
 namespace audesp::generation::query {
 
 bool hasRow(FbAttachment& db, const Sql& select);
+// Whether the database has the table `name` (upper case, as the catalogue keeps it).
+bool tableExists(FbAttachment& db, const QString& name);
 // The first column of the first row as text; nothing when there is no row.
 std::optional<QString> firstText(FbAttachment& db, const Sql& select);
 // Runs a statement that changes rows, committed at once; the number of rows it touched.

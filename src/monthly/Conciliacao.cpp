@@ -169,6 +169,10 @@ private:
     bool m_grouped = false;
     bool m_complement = false;
     QString m_exercise;
+    // Whether the database keeps the record of the documents sent (ADP_CONCILIA_ENVIO): a year
+    // database the suite has not upgraded yet lacks it, and the accounts' marks alone then say what
+    // went out, as they did before the record.
+    bool m_sendRecord = false;
     int m_row = -1;                                // the file-log row "DomicilioBancario"
     std::vector<std::pair<QString, Item>> m_items; // the month's staged items, by account
     bool m_errorMark = false;
@@ -181,6 +185,7 @@ generation::StepResult Writer::run() {
                     .trimmed() == QLatin1String("G");
     m_exercise =
         generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
+    m_sendRecord = generation::query::tableExists(m_env.db, QStringLiteral("ADP_CONCILIA_ENVIO"));
     // One answer names the file and types the document: they must agree.
     m_complement = monthSent();
     log.setCurrentDocument(m_complement ? QStringLiteral("Complemento de Conciliação Bancária")
@@ -284,11 +289,12 @@ Sql Writer::runAccounts(const Sql& account) const {
 // document is a complement. Every file holdsSentFigures() keeps makes this true: a month that went
 // out never goes out again as the month's first document.
 bool Writer::monthSent() {
-    return generation::query::hasRow(
-               m_env.db,
-               Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO R WHERE R.EXERC = ? AND R.MES = ? AND ",
-                   m_exercise, m_c.mm()) +
-                   scope(m_grouped, "R", m_entity)) ||
+    return (m_sendRecord &&
+            generation::query::hasRow(
+                m_env.db,
+                Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO R WHERE R.EXERC = ? AND R.MES = ? AND ",
+                    m_exercise, m_c.mm()) +
+                    scope(m_grouped, "R", m_entity))) ||
            generation::query::hasRow(
                m_env.db,
                Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
@@ -335,7 +341,7 @@ bool Writer::holdsSentFigures(const QString& file) {
     if (!QFileInfo(file).isFile())
         return false;
     if (QFile bytes(file);
-        bytes.open(QIODevice::ReadOnly) &&
+        m_sendRecord && bytes.open(QIODevice::ReadOnly) &&
         generation::query::hasRow(m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO "
                                                 "WHERE EXERC = ? AND MES = ? AND RESUMO = ?",
                                                 m_exercise, m_c.mm(), digestOf(bytes.readAll()))))
@@ -727,11 +733,13 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
             }
         }
         // The record of the file that went out, by which it is kept whatever becomes of its marks.
-        FbStatement(
-            tr, Sql("UPDATE OR INSERT INTO ADP_CONCILIA_ENVIO (EMPRESA, EXERC, MES, RESUMO, ARQUIVO) VALUES "
+        if (m_sendRecord)
+            FbStatement(
+                tr,
+                Sql("UPDATE OR INSERT INTO ADP_CONCILIA_ENVIO (EMPRESA, EXERC, MES, RESUMO, ARQUIVO) VALUES "
                     "(?, ?, ?, ?, ?) MATCHING (EMPRESA, EXERC, MES, RESUMO)",
                     std::int32_t(m_entity), m_exercise, m_c.mm(), digest, output.naming().fileName))
-            .execute();
+                .execute();
         if (m_env.finish(unit, failure))
             return true;
     } catch (const DbError& e) {

@@ -26,8 +26,7 @@ constexpr const char* kPlanningModuleTables[] = {"PPA_PROGRAMA", "LDO_META", "LD
 const QString kNotAllowed = QStringLiteral("Geração do Arquivo XML não Permitida!!!\r");
 
 bool tableExists(FbAttachment& db, const char* table) {
-    return generation::query::hasRow(
-        db, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", QString::fromLatin1(table)));
+    return generation::query::tableExists(db, QString::fromLatin1(table));
 }
 
 // Whether a table has a row; a table the database does not have counts as empty.

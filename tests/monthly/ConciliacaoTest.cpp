@@ -943,6 +943,27 @@ TEST_F(Reconciliation, ANewComplementKeepsTheSentOneBesideIt) {
     EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_"), kept);
 }
 
+// A year database the suite has not upgraded with the record of the documents sent: the run goes on
+// as before it, the accounts' marks saying what went out, and a complement that holds a sent
+// account is still kept beside the next.
+TEST_F(Reconciliation, WithoutTheRecordOfDocumentsSentTheMarksSayWhatWentOut) {
+    exec("DROP TABLE ADP_CONCILIA_ENVIO");
+    const QByteArray first = sendMarchAndItsComplement();
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(first, "SaldoBanco"), QStringList{"50.00"});
+    choose("777777");
+
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"7.00"});
+    const QStringList kept = filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_");
+    ASSERT_EQ(kept.size(), 1) << filesStartingWith("AUDESP").join('|').toStdString();
+    QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), first);
+    EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E", "777777/03/E"}));
+}
+
 // Another workstation holds the account's row while the marks are written: they wait a few
 // seconds, then nothing is marked and the error log names the account; once it is free, the next
 // run writes the month again and marks it.
