@@ -99,6 +99,9 @@ public:
         cost.db = cost.db + (dbStatistics() - before);
         return result;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) override {
+        return m_steps.prepareJournal(env);
+    }
     std::map<monthly::MonthlyStep, Cost> costs;
 
 private:

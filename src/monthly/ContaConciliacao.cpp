@@ -158,7 +158,7 @@ bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dt
 }
 
 void ContaConciliacao::choose(const QString& conta) {
-    generation::query::execute(
+    generation::query::executePresent(
         m_db, Sql("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')", conta, m_mes));
 }
 
@@ -205,8 +205,8 @@ void ContaConciliacao::removeSelected() {
         return;
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
-    generation::query::execute(m_db,
-                               Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?", conta, m_mes));
+    generation::query::executePresent(
+        m_db, Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ?", conta, m_mes));
     abre_cds();
     m_cdsConta.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
 }
@@ -217,7 +217,7 @@ void ContaConciliacao::removeAll() {
         return;
     }
     const Reopen reopen(*this);
-    generation::query::execute(
+    generation::query::executePresent(
         m_db,
         Sql("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN (SELECT A.CONTA ",
             m_mes) +
@@ -239,9 +239,9 @@ bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& cont
     FbValue lock;
     if (month > 1)
         lock = QDate(year, month - 1, ULTIMO_DIA_MES(month - 1, year));
-    generation::query::execute(m_db,
-                               Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lock, conta));
-    generation::query::execute(
+    generation::query::executePresent(
+        m_db, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lock, conta));
+    generation::query::executePresent(
         m_db, Sql("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?", conta, mes));
     return true;
 }

@@ -42,15 +42,21 @@ inline QStringList decreesOf(const QByteArray& xml) {
     return numbers;
 }
 
-// What every LOA owes the court: each total is the sum of what the document lists, and each annex
-// statement names a decree of the document's own law list, as the list names it.
-inline void expectAddsUp(const QByteArray& xml) {
+// A plan's or budget's summary: its totals are the sums of the programs' costs (`costElement`)
+// and of the actions' costs, its count the programs listed.
+inline void expectSummaryAddsUp(const QByteArray& xml, const QString& costElement) {
     EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalProgramas")).toString(2),
-              sumOf(xml, QStringLiteral("CustoAnualPrograma")).toString(2));
+              sumOf(xml, costElement).toString(2));
     EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalAcoes")).toString(2),
               sumOf(xml, QStringLiteral("ValorCustoFinanceiro")).toString(2));
     EXPECT_EQ(sumOf(xml, QStringLiteral("QuantidadeProgramas")).toString(0),
               QString::number(xml.count("<CodigoPrograma>")));
+}
+
+// What every LOA owes the court: each total is the sum of what the document lists, and each annex
+// statement names a decree of the document's own law list, as the list names it.
+inline void expectAddsUp(const QByteArray& xml) {
+    expectSummaryAddsUp(xml, QStringLiteral("CustoAnualPrograma"));
     const qsizetype annex = xml.indexOf("<QuadroAnexo18>");
     if (annex < 0)
         return;

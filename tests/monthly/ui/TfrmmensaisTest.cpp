@@ -55,6 +55,7 @@ public:
         env.log.setCurrentImage(generation::LogImage::Generated);
         return generation::StepResult::Written;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
     QString problem;
     bool lockedDuringRun = false;
     std::function<void()> during;
@@ -348,6 +349,7 @@ public:
         }
         return generation::StepResult::Written;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
     MonthlyStep slow = MonthlyStep::ContaContabil;
     QWidget* cancel = nullptr;
     std::vector<MonthlyStep> ran;
