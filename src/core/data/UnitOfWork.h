@@ -73,7 +73,8 @@ public:
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
 
-    // The outermost unit open on `db` on this thread, null when none.
+    // The unit a unit opened now on `db` on this thread would join (the outermost one, or a unit
+    // of the present opened inside a staging one), null when none.
     static UnitOfWork* active(const FbAttachment& db);
     // The connection to `db` is going away (closed, or lost): the open unit's transaction is
     // dropped and the unit will roll back; units opened afterwards begin afresh.
