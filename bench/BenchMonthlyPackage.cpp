@@ -2,8 +2,9 @@
 // city hall alone, then the final closing (period 14) as the joint package of the three entities.
 // Prints, per document and per current-account kind, the time, the rows staged or written and the
 // statements run, for the first round and the last; then per package the floor (one bare aggregate
-// scan per source table the package reads), sampled around the rounds, with its spread, and the
-// first round and the best later one against its lowest sample, and the peak memory.
+// scan per source table the package reads), warmed until it settles, then sampled around the
+// rounds, with its spread, and the first round and the later ones apart against its lowest sample,
+// and the peak memory.
 // Usage: bench_monthly_package [data folder] [journal rows] [rounds] [--variants | --variants-only]
 // With --variants, times afterwards, on the same data, the query shapes that tell where the gap
 // between the current accounts and the floor lies (see printVariants).
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +98,9 @@ public:
         cost.seconds += since(start);
         cost.db = cost.db + (dbStatistics() - before);
         return result;
+    }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) override {
+        return m_steps.prepareJournal(env);
     }
     std::map<monthly::MonthlyStep, Cost> costs;
 
@@ -296,6 +301,35 @@ void printRun(Package& p, int month, monthly::RunOutcome outcome) {
 // cost; samples are taken before the first round and after each, as steadily as the rounds run.
 constexpr int kFloorSamplesPerGap = 2;
 
+// Read cold, the floor reads slower for a while (the engine's cache and the machine's clocks warm
+// up): it is read again before the first round until it settles, three samples in a row within 5%
+// of the lowest one so far, at most 40 times. What the warming read is told, not counted.
+struct Warming {
+    int samples = 0;
+    double first = 0;
+    double settled = 0;
+    bool steady = false;
+};
+
+Warming warmFloor(const std::function<double()>& sample) {
+    constexpr int kInARow = 3;
+    constexpr int kMost = 40;
+    constexpr double kWithin = 1.05;
+    Warming w;
+    double lowest = 1e9;
+    int inARow = 0;
+    while (w.samples < kMost && inARow < kInARow) {
+        const double seconds = sample();
+        if (w.samples++ == 0)
+            w.first = seconds;
+        lowest = std::min(lowest, seconds);
+        inARow = seconds <= lowest * kWithin ? inARow + 1 : 0;
+    }
+    w.settled = lowest;
+    w.steady = inARow >= kInARow;
+    return w;
+}
+
 struct Round {
     double seconds = 0;
     DbStatistics statements;
@@ -304,15 +338,23 @@ struct Round {
 struct Series {
     std::vector<Round> rounds;
     std::vector<double> floors;
+    Warming warming;
 };
 
 Series timeRounds(Package& p, int rounds, int month, generation::Package package, const QString& entity,
                   const QDate& floorEnd) {
     Series series;
+    const auto floorOnce = [&] {
+        return floorScan(p.db(), floorEnd, package == generation::Package::Conjunto);
+    };
     const auto sampleFloor = [&] {
         for (int n = 0; n < kFloorSamplesPerGap; ++n)
-            series.floors.push_back(floorScan(p.db(), floorEnd, package == generation::Package::Conjunto));
+            series.floors.push_back(floorOnce());
     };
+    series.warming = warmFloor(floorOnce);
+    std::printf(" floor warmed: %d samples, the first %.3f s, %s at %.3f s\n", series.warming.samples,
+                series.warming.first, series.warming.steady ? "settled" : "NOT SETTLED",
+                series.warming.settled);
     sampleFloor();
     for (int round = 0; round < rounds; ++round) {
         // A round marks the month's reconciled accounts as sent and records its document; the next
@@ -350,8 +392,9 @@ void printRound(const char* name, const Round& round, double floor) {
                 static_cast<unsigned long long>(round.statements.writeTransactions));
 }
 
-// The first round and the best of the later ones, each divided by the lowest floor sample: the
-// least disturbed figure against the least disturbed floor.
+// The first round, which alone does what the later ones find done, and the later rounds apart
+// (their best and their worst), each divided by the lowest floor sample taken once the floor had
+// settled: the least disturbed figure against the least disturbed floor.
 void summary(const char* name, const Series& s) {
     std::vector<double> floors = s.floors;
     std::sort(floors.begin(), floors.end());
@@ -360,16 +403,20 @@ void summary(const char* name, const Series& s) {
     for (const double floor : s.floors)
         samples << QString::number(floor, 'f', 3);
     std::printf("%s: floor %.3f s, the lowest of %zu samples (median %.3f s, highest %.3f s, spread %.0f%%: "
-                "%s); peak memory %ld MB\n",
+                "%s), after %d warming samples (%s at %.3f s); peak memory %ld MB\n",
                 name, lowest, floors.size(), median(floors), floors.back(),
-                (floors.back() / lowest - 1) * 100, qPrintable(samples.join(QLatin1Char(' '))), peakRssMb());
+                (floors.back() / lowest - 1) * 100, qPrintable(samples.join(QLatin1Char(' '))),
+                s.warming.samples, s.warming.steady ? "settled" : "not settled", s.warming.settled,
+                peakRssMb());
     printRound("first round", s.rounds.front(), lowest);
     if (s.rounds.size() < 2)
         return;
-    const auto best = std::min_element(s.rounds.begin() + 1, s.rounds.end(),
-                                       [](const Round& a, const Round& b) { return a.seconds < b.seconds; });
-    const std::string later = "later rounds' best (of " + std::to_string(s.rounds.size() - 1) + ")";
-    printRound(later.c_str(), *best, lowest);
+    const auto [best, worst] =
+        std::minmax_element(s.rounds.begin() + 1, s.rounds.end(),
+                            [](const Round& a, const Round& b) { return a.seconds < b.seconds; });
+    const std::string later = " (of " + std::to_string(s.rounds.size() - 1) + ")";
+    printRound(("later rounds' best" + later).c_str(), *best, lowest);
+    printRound(("later rounds' worst" + later).c_str(), *worst, lowest);
 }
 
 // ---- Query variants: where the current accounts' time goes against the floor ----

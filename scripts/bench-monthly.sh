@@ -18,7 +18,7 @@ if [ "${1:-}" = "--scale" ]; then
             "$bench" "$root/build/bench-data" "$rows" 1 | grep -E '^generated'
         fi
         "$bench" "$root/build/bench-data" "$rows" 3 |
-            grep -E '^(journal rows|December,|Period 14,|December isolated|Period 14 joint| round|  [a-z])'
+            grep -E '^(journal rows|December,|Period 14,|December isolated|Period 14 joint| round| floor warmed|  [a-z])'
     done
     exit 0
 fi

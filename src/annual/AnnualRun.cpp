@@ -4,6 +4,7 @@
 #include "annual/BalanceSheets.h"
 #include "core/app/UserInteraction.h"
 #include "core/db/FbAttachment.h"
+#include "core/db/Moment.h"
 #include "core/settings/AudespIni.h"
 #include "core/text/Utils.h"
 #include "generation/Queries.h"
@@ -139,7 +140,10 @@ RunOutcome AnnualRun::execute(const AnnualChoices& choices) {
             BalanceSheetsResult result = BalanceSheetsResult::Saved;
             if (choices.ticked(Item::Balancos)) {
                 generation::RunEnv env{m_db, runLog};
+                // The balance sheets and their annex come from one moment of the database.
+                Moment moment(m_db, Moment::Access::ReadOnly);
                 result = m_balancos.GERA_BALANCOS(env, m_log, m_context);
+                moment.end();
                 m_saved = result == BalanceSheetsResult::Saved;
             }
             // The run plans no total (each logged section and document adds a part): it ends

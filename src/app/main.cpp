@@ -139,6 +139,7 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, xml::SchemaValidator&
                        [anterior = std::move(anterior)] { anterior(QApplication::activeWindow()); },
                    .contasCorrentes = contasCorrentes,
                    .afterwards = afterwards,
+                   .prepareJournal = currentaccounts::prepareJournal,
                });
 }
 

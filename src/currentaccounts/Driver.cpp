@@ -321,7 +321,17 @@ generation::StepResult Driver::run() {
 }
 
 generation::StepResult Driver::generate() {
-    repairJournal(m_env.db, m_s);
+    const generation::JournalPreparation& prepared = m_env.context.journal;
+    if (!prepared.done) {
+        repairJournal(m_env.db, m_s);
+    } else {
+        // The run repaired the journal before its moment began; what it read is told here.
+        if (prepared.failure)
+            std::rethrow_exception(prepared.failure);
+        m_s.journalRevenueCodes = prepared.revenueCodes;
+        m_s.revenueCodesToNormalise = QStringList();
+        m_s.revenueCodesFailure = prepared.revenueCodesFailure;
+    }
     if (!VERIFICA_TRAVA_ROTINA(m_env, m_s.entity, m_s.month, m_s.year))
         return generation::StepResult::NotWritten;
     const int part = tickedPart();
@@ -348,7 +358,7 @@ generation::StepResult Driver::generate() {
     else
         m_s.verificasaldo = m_s.month != 1;
     if (m_s.month >= 10)
-        generation::query::execute(m_env.db, "UPDATE CADCLI SET SEMXML = NULL");
+        generation::query::executePresent(m_env.db, "UPDATE CADCLI SET SEMXML = NULL");
     m_s.conversaoDiario = m_cliente.conversaoDiario == u"S";
     m_s.contasCorrentes = root.ContasCorrentes().Add();
 
@@ -397,7 +407,7 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
         // journal serves every kind still to come.
         for (const KindDescription* kind : partKinds)
             if (kind->prepareJournal)
-                kind->prepareJournal(env);
+                kind->prepareJournal(m_env, m_s);
         for (const KindDescription* kind : partKinds) {
             if (m_services.kindObserver)
                 m_services.kindObserver(kind->logLabel, kind->table, false);
@@ -421,6 +431,40 @@ QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLay
 
 generation::StepResult contasCorrentes(generation::MonthlyEnv& env, const DriverServices& services) {
     return Driver(env, services).run();
+}
+
+generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) {
+    const generation::RunContext& c = env.context;
+    RunState s;
+    s.month = c.month();
+    s.year = c.ano.trimmed().toInt();
+    generation::JournalPreparation prepared;
+    try {
+        // The period's end as the document settles it; without one the document is refused
+        // later, and says why.
+        if (s.month < 1 || s.month > 14)
+            return prepared;
+        if (s.month <= 12) {
+            s.dataFinal = QDate(s.year, s.month, ULTIMO_DIA_MES(s.month, s.year));
+        } else {
+            const std::optional<QDate> closing = trialbalance::closingDate(env.db, c.entity());
+            if (!closing)
+                return prepared;
+            s.dataFinal = *closing;
+        }
+        repairJournal(env.db, s);
+        for (int part = 1; part <= generation::kPartCount; ++part)
+            if (c.choices.parts[static_cast<std::size_t>(part - 1)])
+                for (const KindDescription* kind : kindsOfPart(part))
+                    if (kind->prepareJournal)
+                        kind->prepareJournal(env, s);
+        prepared.revenueCodes = s.journalRevenueCodes;
+        prepared.revenueCodesFailure = s.revenueCodesFailure;
+    } catch (const std::exception&) {
+        prepared.failure = std::current_exception();
+    }
+    prepared.done = true;
+    return prepared;
 }
 
 } // namespace audesp::currentaccounts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/DocumentOutput.h"
+#include "generation/RunContext.h"
 #include "generation/StepResult.h"
 
 #include <QDate>
@@ -39,12 +40,19 @@ struct DriverServices {
 };
 
 // contasCorrentes: the current-account detail document of the run's period and package. Settles
-// the period and its conditions, repairs the journal's application and source codes, builds the
-// header, runs the kinds of the ticked groups ("Parte 1" to "Parte 7") in their order, saves the
-// file and records it in PCASP_LOG. Gates and errors are reported here (boxes and error-log
-// lines) and give NotWritten; so does a cancel. Problems in the data are lines of the error log
-// and give WrittenWithProblems.
+// the period and its conditions, repairs the journal's application and source codes (unless the
+// run prepared the journal: see prepareJournal), builds the header, runs the kinds of the ticked
+// groups ("Parte 1" to "Parte 7") in their order, saves the file and records it in PCASP_LOG.
+// Gates and errors are reported here (boxes and error-log lines) and give NotWritten; so does a
+// cancel. Problems in the data are lines of the error log and give WrittenWithProblems.
 generation::StepResult contasCorrentes(generation::MonthlyEnv& env, const DriverServices& services);
+
+// The journal the document reads, prepared in the present before the monthly run's moment begins
+// (see Moment): its application and source codes repaired and, for the ticked groups, the kinds'
+// own repairs (the revenue codes normalised), each with the journal lock lifted in its writing
+// transaction; what the one reading of the journal found is kept for the document. An error is
+// kept for the document to tell; a period the document will refuse prepares nothing.
+generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env);
 
 // The file name in the output folder, without the group suffix:
 // "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML".

@@ -1,5 +1,6 @@
 #include "currentaccounts/Generator.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/data/UnitOfWork.h"
@@ -663,7 +664,7 @@ bool KindRun::write() {
             return true;
     } catch (const DbError& e) {
         logLine(writeError);
-        logLine(QStringLiteral("ERRO: ") + e.message());
+        logLine(QStringLiteral("ERRO: ") + engineRefusal(e.message()));
     }
     m_comErro = true;
     return false;

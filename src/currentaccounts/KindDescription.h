@@ -80,27 +80,32 @@ goes into a hook.
      the opening sums); loopAsks when the row loop asks it too (No goes on); continuityNeedsOpening
      when only a row with an opening balance is looked up in the earlier periods.
    - hooks, each for what is truly the kind's own: prepareJournal (a repair of the journal the
-     kind needs, run by the driver once before the document's kinds read the journal; it keeps
-     what it has to say for the kind's beforeChecks, which runs it too when the kind runs alone
-     and tells it), beforeChecks (before the completeness
-     check), beforeColumns (per row before its staged columns: a check of the row as read),
-     stageHook (per row in place of the kind's first Hook column, else after the staged
-     columns; before the opening look-up; false
-     leaves the row out, keeping the previous key, and RowContext::rowsLeftOut counts the rows
-     it left out before, so a box is shown once per run; a row left out must have logged its
-     line, through a staged column's blank line or the hook), rowHook (per staged row after
-     the continuity check) and afterPurge (after the write, before the items).
+     kind needs, run once before the document's kinds read the journal: by the monthly run before
+     its moment begins, else by the driver; it keeps what it has to say for the kind's
+     beforeChecks, which runs it too when the kind runs alone and tells it), beforeChecks (before
+     the completeness check), beforeColumns (per row before its staged columns: a check of the row
+     as read), stageHook (per row in place of the kind's first Hook column, else after the staged
+     columns; before the opening look-up; false leaves the row out, keeping the previous key, and
+     RowContext::rowsLeftOut counts the rows it left out before, so a box is shown once per run; a
+     row left out must have logged its line, through a staged column's blank line or the hook),
+     rowHook (per staged row after the continuity check) and afterPurge (after the write, before
+     the items).
 
 3. Add the kind to kKinds (Kinds.cpp) in its calling order; the driver runs the kinds of each ticked group.
 
 4. Test it with a table of journal rows against the staged rows and the item (see
    tests/currentaccounts). A column no kind uses yet is covered by the engine test's own row.
 */
+namespace audesp::generation {
+struct RunEnv;
+}
+
 namespace audesp::currentaccounts {
 
 struct RowContext;
 struct KindContext;
 struct GeneratorEnv;
+struct RunState;
 
 // The client's switch that adds the application code to a kind's key.
 enum class AppSwitch {
@@ -254,7 +259,7 @@ struct KindDescription {
     CancelAt cancelAt = CancelAt::AfterOpeningSums;
     bool loopAsks = false;
     bool continuityNeedsOpening = false;
-    void (*prepareJournal)(GeneratorEnv&) = nullptr;
+    void (*prepareJournal)(generation::RunEnv&, RunState&) = nullptr;
     void (*beforeChecks)(KindContext&) = nullptr;
     void (*beforeColumns)(RowContext&) = nullptr;
     bool (*stageHook)(RowContext&) = nullptr;

@@ -57,15 +57,15 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 // The journal's revenue codes written with points, or of ten characters or more, of every entity
 // up to the period's end become their first eight digits before anything reads them. One
 // transaction with the journal lock lifted and restored in it: a refusal changes nothing, and
-// kind (4) logs it. Done once per document: by the driver before the kinds read the journal, or
-// by the kind itself when it runs alone.
-void normaliseRevenueCodes(GeneratorEnv& env) {
+// kind (4) logs it. Done once per document: by the monthly run before its moment begins, else by
+// the driver before the kinds read the journal, or by the kind itself when it runs alone.
+void normaliseRevenueCodes(generation::RunEnv& run, RunState& state) {
     // The document's first reading of the journal found them, or none: no need to look again.
-    std::optional<QStringList> known = std::exchange(env.state.revenueCodesToNormalise, QStringList());
+    std::optional<QStringList> known = std::exchange(state.revenueCodesToNormalise, QStringList());
     if (known && known->isEmpty())
         return;
     try {
-        UnitOfWork unit = env.run.unitOfWork();
+        UnitOfWork unit = run.unitOfWork();
         FbTransaction& tr = unit.transaction();
         QStringList codes;
         if (known) {
@@ -73,7 +73,7 @@ void normaliseRevenueCodes(GeneratorEnv& env) {
         } else {
             FbStatement select(tr, Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE <= ? AND "
                                        "(CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')",
-                                       env.state.dataFinal));
+                                       state.dataFinal));
             FbResultSet rs = select.open();
             while (rs.next())
                 codes << rs.asString(0);
@@ -86,19 +86,19 @@ void normaliseRevenueCodes(GeneratorEnv& env) {
         for (const QString& code : codes) {
             update.set(0, APENAS_DIGITOS(code).left(8));
             update.set(1, code);
-            update.set(2, env.state.dataFinal);
+            update.set(2, state.dataFinal);
             update.execute();
         }
         generation::POE_TRAVADIARIO(tr, lock);
         unit.finish();
-        env.state.journalChanges << QStringLiteral("CODRE");
+        state.journalChanges << QStringLiteral("CODRE");
     } catch (const DbError& e) {
-        env.state.revenueCodesFailure = e.message();
+        state.revenueCodesFailure = e.message();
     }
 }
 
 void tellRevenueCodes(KindContext& kind) {
-    normaliseRevenueCodes(kind.env);
+    normaliseRevenueCodes(kind.env.run, kind.env.state);
     if (auto& failure = kind.env.state.revenueCodesFailure) {
         kind.log(QStringLiteral("ERRO: ") + *failure);
         kind.comErro = true;

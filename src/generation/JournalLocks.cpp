@@ -2,6 +2,7 @@
 
 #include "core/app/UserInteraction.h"
 #include "core/data/UnitOfWork.h"
+#include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
@@ -13,6 +14,12 @@
 namespace audesp::generation {
 
 QDate TIRA_TRAVADIARIO(FbTransaction& transaction) {
+    // The moment's transaction would hold the client row until the run ends, and every present
+    // write to it would wait for ever: the journal is repaired before a run's moment begins.
+    if (transaction.inMoment())
+        throw DbError(
+            QStringLiteral("The journal is repaired before a document's moment begins, never in it"), {}, 0,
+            QStringLiteral("UPDATE CADCLI SET TRAVADIARIO = NULL"));
     FbStatement read(transaction, "SELECT TRAVADIARIO FROM CADCLI");
     FbResultSet rs = read.open();
     QDate saved;
@@ -81,7 +88,7 @@ void announceEntityLock(UserInteraction& ui, const QDate& lock) {
 
 void TRAVA_DIARIO_ENTIDADE(FbAttachment& db, UserInteraction& ui, const QString& entity, int month, int year,
                            bool pacoteConjunto) {
-    UnitOfWork unit(db);
+    UnitOfWork unit(presentWrite, db);
     const std::optional<QDate> announced =
         advanceEntityLocks(unit.transaction(), entity, month, year, pacoteConjunto);
     if (unit.finish() && announced)

@@ -16,6 +16,7 @@ namespace audesp::generation {
 // The installation journal lock CADCLI.TRAVADIARIO stops the suite's journal from changing,
 // this system's own corrections included. Both calls work inside the caller's transaction, so the
 // lock is lifted only within it and a failure rolls the lift back together with the journal write.
+// That transaction is never a document's moment (Moment): TIRA_TRAVADIARIO refuses it (DbError).
 
 // TIRA_TRAVADIARIO: the lock as it was (an invalid date when it was not set); a set lock is cleared.
 QDate TIRA_TRAVADIARIO(FbTransaction& transaction);

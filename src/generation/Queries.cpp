@@ -32,8 +32,8 @@ std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
     return out;
 }
 
-std::uint64_t execute(FbAttachment& db, const Sql& statement) {
-    FbTransaction tr = db.begin();
+std::uint64_t executePresent(FbAttachment& db, const Sql& statement) {
+    FbTransaction tr = db.beginPresent();
     FbStatement st(tr, statement);
     const std::uint64_t count = st.execute();
     tr.commit();

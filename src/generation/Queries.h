@@ -12,8 +12,8 @@ namespace audesp {
 class FbAttachment;
 }
 
-// Small read helpers of the monthly run: each runs one select in a read-only transaction of its
-// own, the values bound as parameters.
+// Small read helpers of the runs: each runs one select in a read-only transaction of its own (in
+// the run's moment while one is open: see Moment), the values bound as parameters.
 namespace audesp::generation::query {
 
 bool hasRow(FbAttachment& db, const Sql& select);
@@ -21,8 +21,9 @@ bool hasRow(FbAttachment& db, const Sql& select);
 bool tableExists(FbAttachment& db, const QString& name);
 // The first column of the first row as text; nothing when there is no row.
 std::optional<QString> firstText(FbAttachment& db, const Sql& select);
-// Runs a statement that changes rows, committed at once; the number of rows it touched.
-std::uint64_t execute(FbAttachment& db, const Sql& statement);
+// Runs a statement that changes rows in the present (a mark, a record, the suite's own data
+// repaired before a run's moment: see Moment), committed at once; the number of rows it touched.
+std::uint64_t executePresent(FbAttachment& db, const Sql& statement);
 
 // What the monthly window shows of the client row: the report header and the exercise.
 struct ClientRow {

@@ -3,9 +3,12 @@
 #include "core/db/Sql.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <array>
+#include <exception>
+#include <optional>
 
 namespace audesp::generation {
 
@@ -40,6 +43,17 @@ struct MonthlyChoices {
     bool ticked(Item item) const { return items[static_cast<int>(item)]; }
 };
 
+// What the monthly run's preparation did to the journal the current-account detail reads, in the
+// present before the run's moment began (see Moment): the journal's codes repaired and its revenue
+// codes normalised, with what its one reading of the journal found for the document. Not done:
+// the detail prepares the journal itself (outside any run's moment).
+struct JournalPreparation {
+    bool done = false;
+    std::optional<QStringList> revenueCodes;    // the journal's revenue codes, but those of 9
+    std::optional<QString> revenueCodesFailure; // why the revenue codes were not normalised
+    std::exception_ptr failure;                 // what stopped the preparation, for the detail to tell
+};
+
 // The run context: everything a monthly writer reads about the run, set by the run before the
 // first document and handed to every writer as one value.
 struct RunContext {
@@ -53,6 +67,9 @@ struct RunContext {
     Sql campoEntidadeAudesp = " CONDIA_TCE.UG "; // CAMPO_ENTIDADE_AUDESP
     bool verificaDetalhamento = false;           // VERIFICA_DETALHAMENTO: period 13 or 14
     bool carregaXmlAtivo = false;                // CARREGA_XML_ATIVO: CADCLI.CARREGA_XML = "S"
+    // The suppliers' documents were punctuated before the run's moment began (January's registers).
+    bool suppliersCorrected = false;
+    JournalPreparation journal;
 
     const QString& entity() const { return choices.entity; }
     int month() const { return choices.month; }

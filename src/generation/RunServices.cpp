@@ -1,5 +1,6 @@
 #include "generation/RunServices.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
@@ -123,7 +124,7 @@ void reportError(RunEnv& env, const std::exception& error) {
         VER_ERRO(env, *missing);
         return;
     }
-    const QString message = errorText(error);
+    const QString message = engineRefusal(errorText(error));
     env.log.addError(QStringLiteral("ERRO: ") + message);
     env.ui().warning(message);
 }

@@ -39,7 +39,8 @@ int RETORNA_ENTIDADE_DURV(FbAttachment& db, const QString& e);
 void VER_ERRO(RunEnv& env, const FieldNotFound& e);
 
 // The one report of an error that ended a document's work: a missing field through VER_ERRO, any
-// other error as "ERRO: " + its text in the error log and a warning box with the text.
+// other error as "ERRO: " + its text in the error log and a warning box with the text, an engine
+// refusal whose cause the translation knows with the cause first (engineRefusal).
 void reportError(RunEnv& env, const std::exception& error);
 
 // The exercise year, the first four characters of CADCLI.MEXER ("" without a client row). An error

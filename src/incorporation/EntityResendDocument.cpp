@@ -6,6 +6,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
+#include "core/db/Moment.h"
 #include "core/settings/AudespIni.h"
 #include "core/text/Decimal.h"
 #include "core/text/Utils.h"
@@ -342,6 +343,8 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
     m_log.setNewRowImage(generation::LogImage::Filling);
     generation::RunEnv env{m_db, m_log};
     try {
+        // The document comes from one moment of the database; it writes nothing there.
+        Moment moment(m_db, Moment::Access::ReadOnly);
         const QString year =
             generation::query::firstText(m_db, "SELECT MEXER FROM CADCLI").value_or(QString());
         const QString cgc = generation::query::firstText(m_db, "SELECT CGC FROM CADCLI").value_or(QString());

@@ -1,5 +1,6 @@
 #include "monthly/BalanceteComputation.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "trialbalance/CalculaBalancete.h"
 #include "trialbalance/Messages.h"
@@ -13,7 +14,7 @@ std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo
         outcome = trialbalance::CALCULA_BALANCETE(m_db, mes, tipo, entidade);
     } catch (const trialbalance::RowRefused& refused) {
         // Told here in the computation's own words; the document then reports the failure too.
-        m_ui.warning(trialbalance::refusedRowMessage(refused.message()));
+        m_ui.warning(trialbalance::refusedRowMessage(engineRefusal(refused.message())));
         throw;
     }
     if (outcome.refusal)

@@ -233,7 +233,8 @@ generation::StepResult Cadastros::run() {
         log.setCurrentImage(generation::LogImage::Generated);
         log.stepSection();
 
-        if (month == 1 && !context.carregaXmlAtivo)
+        // A monthly run punctuates them before its moment begins, so that its documents read them.
+        if (month == 1 && !context.carregaXmlAtivo && !context.suppliersCorrected)
             CORRIGE_DOCUMENTOS_FORNECEDORES(m_env);
 
         SectionRun sectionRun(m_env, root, m_reenvio, exercicio, start, end);

@@ -170,8 +170,8 @@ void CORRIGE_DOCUMENTOS_FORNECEDORES(generation::RunEnv& env) {
     }
     for (const auto& [codif, insmf] : rewrites) {
         try {
-            generation::query::execute(env.db,
-                                       Sql("UPDATE DESFOR SET INSMF = ? WHERE CODIF = ?", insmf, codif));
+            generation::query::executePresent(
+                env.db, Sql("UPDATE DESFOR SET INSMF = ? WHERE CODIF = ?", insmf, codif));
         } catch (const DbError& e) {
             env.ui().warning(QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + e.message() +
                              QStringLiteral("\r\rOperação Cancelada !!!"));
@@ -191,7 +191,7 @@ void ofereceExcluirFornecedoresSemNome(generation::RunEnv& env) {
                            "o sistema elimine-os?")))
         return;
     const Sql remove = Sql("DELETE") + unnamedAndUnused();
-    generation::query::execute(env.db, remove);
+    generation::query::executePresent(env.db, remove);
 }
 
 } // namespace audesp::monthly

@@ -150,7 +150,7 @@ private:
     enum class Staging { Committed, Failed, Cancelled };
     Staging stage(const QStringList& accounts);
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
-    bool stageAccounts(UnitOfWork& unit, const QStringList& accounts,
+    bool stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringList& accounts,
                        const std::map<QString, Decimal>& balances);
     bool writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
@@ -352,7 +352,8 @@ bool Writer::holdsSentFigures(const QString& file) {
     };
     std::vector<Sent> sent;
     {
-        FbTransaction tr = m_env.db.beginRead();
+        // The marks and the staged rows as they stand now, whatever the run's moment.
+        FbTransaction tr = m_env.db.beginPresentRead();
         FbStatement st(tr,
                        Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
                            "Y.DV_CONTA_XML FROM DESCON_CONCILIA C INNER JOIN DESCON A ON A.CONTA = C.CONTA "
@@ -433,18 +434,20 @@ std::optional<QString> Writer::keepBeside(const generation::DocumentOutput& outp
 Writer::Staging Writer::stage(const QStringList& accounts) {
     std::map<QString, Decimal> balances; // "account/group" -> balance
     try {
-        UnitOfWork unit = m_env.unitOfWork();
+        // The figures come from the run's moment; the staged rows record what the document
+        // declares, beside the marks, in the present (see Moment).
+        FbTransaction read = m_env.db.beginRead();
+        UnitOfWork unit(presentWrite, m_env.db);
         inBlocks(accounts, [&](const Sql& list) {
-            FbStatement st(unit.transaction(),
-                           Sql("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
-                               "FROM CONCILIA(?) A WHERE A.GRUPO IN (0,5) AND A.CONTA IN ",
-                               m_dtfim) +
-                               list + " GROUP BY A.CONTA, A.GRUPO");
+            FbStatement st(read, Sql("SELECT A.CONTA, A.GRUPO, CAST(SUM(A.SALDO) AS NUMERIC(14,2)) "
+                                     "FROM CONCILIA(?) A WHERE A.GRUPO IN (0,5) AND A.CONTA IN ",
+                                     m_dtfim) +
+                                     list + " GROUP BY A.CONTA, A.GRUPO");
             FbResultSet rs = st.open();
             while (rs.next())
                 balances[rs.asString(0) + QLatin1Char('/') + rs.asString(1)] = rs.asDecimal(2);
         });
-        if (!stageAccounts(unit, accounts, balances))
+        if (!stageAccounts(unit, read, accounts, balances))
             return Staging::Cancelled;
         if (unit.finish())
             return Staging::Committed;
@@ -501,7 +504,7 @@ std::map<QString, std::vector<Item>> Writer::items(FbTransaction& tr, const QStr
 // The run's accounts' staged rows of the month, replaced by this run's; false when the run was
 // cancelled. One statement per block of accounts for the deletions and the bank registers; the
 // rows go in by blocks.
-bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
+bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringList& accounts,
                            const std::map<QString, Decimal>& balances) {
     FbTransaction& tr = unit.transaction();
     inBlocks(accounts, [&](const Sql& list) {
@@ -516,15 +519,15 @@ bool Writer::stageAccounts(UnitOfWork& unit, const QStringList& accounts,
     };
     std::map<QString, Register> registers;
     inBlocks(accounts, [&](const Sql& list) {
-        FbStatement descon(tr, "SELECT CONTA, BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
-                               "DVAGENCIA_XML FROM DESCON WHERE CONTA IN " +
-                                   list);
+        FbStatement descon(read, "SELECT CONTA, BANCO, AGENCIA, CONTA_XML, DV_CONTA_XML, AGENCIA_XML, "
+                                 "DVAGENCIA_XML FROM DESCON WHERE CONTA IN " +
+                                     list);
         FbResultSet d = descon.open();
         while (d.next())
             registers.try_emplace(d.asString(0), Register{d.asString(1), d.asString(2), d.asString(3),
                                                           d.asString(4), d.asString(5), d.asString(6)});
     });
-    const std::map<QString, std::vector<Item>> itemsOf = items(tr, accounts);
+    const std::map<QString, std::vector<Item>> itemsOf = items(read, accounts);
 
     // Accounts first, then the items of the accounts the database took; a refused row is told
     // with its account.
@@ -616,7 +619,8 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
     std::map<std::array<QString, 5>, Shared> ids;
     m_items.clear();
     try {
-        FbTransaction tr = m_env.db.beginRead();
+        // The rows this run staged in the present a moment ago.
+        FbTransaction tr = m_env.db.beginPresentRead();
         inBlocks(accounts, [&](const Sql& list) {
             FbStatement st(tr,
                            Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
@@ -695,7 +699,7 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
     const int year = m_exercise.toInt();
     const QDate lock(year, m_c.month(), ULTIMO_DIA_MES(m_c.month(), year));
     try {
-        UnitOfWork unit(m_env.db, LockWait::atMost(m_services.markingLockTimeout));
+        UnitOfWork unit(presentWrite, m_env.db, LockWait::atMost(m_services.markingLockTimeout));
         FbTransaction& tr = unit.transaction();
         std::uint64_t marked = 0;
         inBlocks(reconciled, [&](const Sql& list) {
@@ -768,7 +772,7 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
 QStringList Writer::heldAccounts(const QStringList& accounts) {
     QStringList held;
     try {
-        FbTransaction tr = m_env.db.begin(LockWait::none());
+        FbTransaction tr = m_env.db.beginPresent(LockWait::none());
         for (const QString& account : accounts) {
             try {
                 FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = SIT WHERE MES = ? AND CONTA = ?",

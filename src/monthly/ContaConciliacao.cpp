@@ -159,7 +159,7 @@ bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dt
 }
 
 void ContaConciliacao::choose(const QString& conta) {
-    generation::query::execute(
+    generation::query::executePresent(
         m_db, Sql("INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES (?, ?, 'S')", conta, m_mes));
 }
 
@@ -207,7 +207,7 @@ void ContaConciliacao::removeSelected() {
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
     // Only a choice: the list may be older than a run that has just sent the account.
-    if (generation::query::execute(m_db, Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND "
+    if (generation::query::executePresent(m_db, Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND "
                                              "SIT = 'S'",
                                              conta, m_mes)) == 0) {
         abre_cds();
@@ -226,7 +226,7 @@ void ContaConciliacao::removeAll() {
         return;
     }
     const Reopen reopen(*this);
-    generation::query::execute(
+    generation::query::executePresent(
         m_db,
         Sql("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN (SELECT A.CONTA ",
             m_mes) +
@@ -248,9 +248,9 @@ bool ContaConciliacao::DESBLOQUEIA_CONTA(const QString& mes, const QString& cont
     FbValue lock;
     if (month > 1)
         lock = QDate(year, month - 1, ULTIMO_DIA_MES(month - 1, year));
-    generation::query::execute(m_db,
-                               Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lock, conta));
-    generation::query::execute(
+    generation::query::executePresent(
+        m_db, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE CONTA = ?", lock, conta));
+    generation::query::executePresent(
         m_db, Sql("UPDATE DESCON_CONCILIA SET SIT = 'S' WHERE CONTA = ? AND MES = ?", conta, mes));
     return true;
 }

@@ -2,12 +2,14 @@
 
 #include "bindings/BalanceteContabil.h"
 #include "bindings/DocumentWriter.h"
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/text/ErrorText.h"
 #include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
@@ -189,7 +191,7 @@ generation::StepResult ContasContabeis::run() {
             return generation::StepResult::NotWritten;
         m_writtenFile = output.filePath();
     } catch (const std::exception& e) {
-        fail(QString::fromStdString(e.what()));
+        fail(engineRefusal(errorText(e)));
         return generation::StepResult::NotWritten;
     }
     return log.errors().size() > linesBefore ? generation::StepResult::WrittenWithProblems

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/RunContext.h"
 #include "generation/StepResult.h"
 
 namespace audesp::generation {
@@ -26,6 +27,11 @@ class MonthlyDocumentSteps {
 public:
     virtual ~MonthlyDocumentSteps() = default;
     virtual generation::StepResult run(MonthlyStep step, generation::MonthlyEnv& env) = 0;
+    // The preparation of the journal the current-account detail reads, which the run calls in the
+    // present before its moment begins; what it did (none: the detail prepares the journal itself,
+    // which its moment then refuses when the journal needs a repair). Steps that wrap others pass
+    // it on.
+    virtual generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) = 0;
 };
 
 // The steps of a build without the document writers: nothing is written, so nothing is recorded.
@@ -34,6 +40,7 @@ public:
     generation::StepResult run(MonthlyStep, generation::MonthlyEnv&) override {
         return generation::StepResult::NotWritten;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
 };
 
 } // namespace audesp::monthly

@@ -47,7 +47,7 @@ bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& co
     if (kinds.empty())
         return true;
     try {
-        UnitOfWork unit(db);
+        UnitOfWork unit(presentWrite, db);
         FbTransaction& tr = unit.transaction();
         const QStringList entities = recordedEntities(tr, context);
         FbStatement exists(tr, "SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? "

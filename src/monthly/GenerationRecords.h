@@ -22,7 +22,8 @@ QString documentKindText(DocumentKind kind);
 
 // The recording step: one DESCRITOR row per kind for the run's entity or, when entities are
 // grouped by court code, for every entity sharing its code; rows that exist stay. One unit of work
-// (joining the caller's when one is open, so the run commits its lock with the records):
+// of the present (joining the caller's when one is open, so the run commits its lock with the
+// records):
 // any failure rolls every row back and gives false.
 bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& context,
                               const std::vector<DocumentKind>& kinds);

@@ -3,6 +3,8 @@
 #include "generation/StepTable.h"
 #include "monthly/DocumentSteps.h"
 
+#include <functional>
+
 namespace audesp::monthly {
 
 // The steps of the run that this build can write, one callable per step; a step without one
@@ -16,8 +18,15 @@ public:
         return m_steps.run(step, env);
     }
 
+    using JournalPreparer = std::function<generation::JournalPreparation(generation::MonthlyEnv&)>;
+    void setJournalPreparer(JournalPreparer preparer) { m_prepareJournal = std::move(preparer); }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) override {
+        return m_prepareJournal ? m_prepareJournal(env) : generation::JournalPreparation{};
+    }
+
 private:
     Steps m_steps;
+    JournalPreparer m_prepareJournal;
 };
 
 } // namespace audesp::monthly

@@ -222,7 +222,7 @@ bool MonthlyRun::januaryOpeningCurrent() {
 
 void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
-    FbTransaction tr = m_db.begin();
+    FbTransaction tr = m_db.beginPresent();
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ",
                         QDate(c.ano.toInt(), 12, 31)) +

@@ -3,10 +3,12 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
+#include "core/db/Moment.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "monthly/CadastrosSections.h"
 #include "monthly/GenerationRecords.h"
 
 #include <algorithm>
@@ -63,13 +65,40 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     m_log.clearCancel();
     if (!preChecks())
         return m_refusal;
-    // Only now that every check passed do the closing entries out of place go.
-    deleteMisplacedClosingEntries();
+    // Only now that every check passed does the suite's own data change.
+    prepare();
     return runDocuments();
+}
+
+void MonthlyRun::prepare() {
+    deleteMisplacedClosingEntries();
+    const generation::MonthlyChoices& choices = m_context.choices;
+    generation::MonthlyEnv env{m_context, m_log, m_db};
+    if (choices.ticked(generation::Item::Cadastros) && m_context.month() == 1 && !m_context.carregaXmlAtivo) {
+        CORRIGE_DOCUMENTOS_FORNECEDORES(env);
+        m_context.suppliersCorrected = true;
+    }
+    if (choices.ticked(generation::Item::ContaCorrente))
+        m_context.journal = m_steps.prepareJournal(env);
 }
 
 RunOutcome MonthlyRun::runDocuments() {
     const Closing closing(m_log, m_observer);
+    const generation::MonthlyChoices& choices = m_context.choices;
+    {
+        // The package's documents come from one moment of the database: the court checks them
+        // against each other. The reconciliation's procedures may stage rows of their own.
+        const bool stages = choices.ticked(generation::Item::ContaContabil) ||
+                            choices.ticked(generation::Item::ContaCorrente) ||
+                            choices.ticked(generation::Item::Conciliacao);
+        Moment moment(m_db, stages ? Moment::Access::Staging : Moment::Access::ReadOnly);
+        documents();
+        moment.end();
+    }
+    return finish();
+}
+
+void MonthlyRun::documents() {
     const generation::MonthlyChoices& choices = m_context.choices;
     if (!cancelPending() && choices.ticked(generation::Item::Cadastros))
         registers();
@@ -91,19 +120,18 @@ RunOutcome MonthlyRun::runDocuments() {
         generation::MonthlyEnv env{m_context, m_log, m_db};
         m_steps.run(MonthlyStep::SaldoEncerramento13, env);
     }
-    return finish();
 }
 
 void MonthlyRun::registers() {
     const generation::RunContext& c = m_context;
     if (c.geraCodigoAudesp)
-        generation::query::execute(
+        generation::query::executePresent(
             m_db, Sql("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
                       "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                       "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) ",
                       c.mm(), c.ano, generation::query::textOrNull(c.codAudesp)));
     else
-        generation::query::execute(
+        generation::query::executePresent(
             m_db, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
                       "AND TIPO = 'CADASTRO' ",
                       c.entity(), c.mm(), c.ano));
@@ -181,7 +209,7 @@ RunOutcome MonthlyRun::finish() {
     std::optional<QDate> movedLock;
     bool recorded = false;
     {
-        UnitOfWork unit(m_db);
+        UnitOfWork unit(presentWrite, m_db);
         recorded = recordGeneratedDocuments(m_db, m_context, m_written);
         if (recorded && journalSent)
             movedLock =

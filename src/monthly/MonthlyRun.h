@@ -36,10 +36,11 @@ enum class RunOutcome {
 using RunObserver = generation::RunObserver;
 
 // The monthly generation run (btngerarClick) apart from its window: the pre-checks in their order,
-// the documents in their fixed order through `steps`, cancel, the end report and, on success, the
-// generation records and the entity locks. Messages and questions go through the log's user
-// interaction. Window thread; one run at a time. Errors that escape a step propagate after the
-// closing actions ran; nothing is recorded then.
+// the preparation of the data the documents read, the documents in their fixed order through
+// `steps`, all read from one moment of the database (Moment), cancel, the end report and, on
+// success, the generation records and the entity locks (in the present, once the moment ended). Messages and
+// questions go through the log's user interaction. Window thread; one run at a time. Errors that escape a
+// step propagate after the closing actions ran; nothing is recorded then.
 class MonthlyRun {
 public:
     // `iniSection` is the client's section of AUDESP.INI (its CNPJ).
@@ -60,7 +61,12 @@ private:
     bool decemberClosed();
     bool januaryOpeningCurrent();
     void deleteMisplacedClosingEntries();
+    // The suite's own data that the documents read and the run repairs, repaired in the present
+    // before the run's moment begins (see Moment): closing entries out of place, January's
+    // suppliers' documents and the journal the current-account detail reads.
+    void prepare();
     RunOutcome runDocuments();
+    void documents();
     void registers();
     bool resendMarksExist();
     void runStep(MonthlyStep step, DocumentKind kind);

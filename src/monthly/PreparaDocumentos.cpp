@@ -4,6 +4,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Moment.h"
 #include "generation/Queries.h"
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
@@ -94,13 +95,13 @@ void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
 void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped) {
     const generation::RunContext& c = env.context;
     if (grouped && c.geraCodigoAudesp)
-        generation::query::execute(
+        generation::query::executePresent(
             env.db, Sql("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
                         "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                         "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)",
                         c.mm(), c.ano, kind, generation::query::textOrNull(c.codAudesp)));
     else
-        generation::query::execute(
+        generation::query::executePresent(
             env.db, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
                         "AND TIPO = ?",
                         c.entity(), c.mm(), c.ano, kind));
@@ -133,8 +134,11 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
         env.ui().warning(
             QStringLiteral("Existem XMLs (Conta-Corrente) da Entidade referente ao exercício anterior que "
                            "não foram carregados!"));
-        if (calls.carregaXmlAnterior)
+        if (calls.carregaXmlAnterior) {
+            // The loader is no part of this run's documents: it reads and writes the present.
+            const Moment::Pause pause(env.db);
             calls.carregaXmlAnterior();
+        }
         return generation::StepResult::NotWritten;
     }
     if (gateClosed(env))
@@ -165,6 +169,7 @@ void addSaldoEncerramento13Step(MonthlyDocuments& steps) {
 }
 
 void addContaCorrenteStep(MonthlyDocuments& steps, ContaCorrenteCalls calls) {
+    steps.setJournalPreparer(calls.prepareJournal);
     steps.set(MonthlyStep::ContaCorrente, [calls = std::move(calls)](generation::MonthlyEnv& env) {
         return PREPARA_CONTA_CORRENTE(env, calls);
     });

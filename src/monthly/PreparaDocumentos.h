@@ -40,13 +40,16 @@ generation::StepResult PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
                                               const std::function<generation::StepResult()>& contasContabeis);
 
 // What the current-account preparation calls: the entity XML loader in its previous-exercise
-// mode (TFrmCarregaXML, shown modally), the document's writer (contasCorrentes) and the clean-up
-// that follows the writer whatever happens (ConexaoPCASP disconnected, CdsLocDespesa and
-// CdsLocReceita closed).
+// mode (TFrmCarregaXML, shown modally, in the present: no part of the run's documents), the
+// document's writer (contasCorrentes), the clean-up that follows the writer whatever happens
+// (ConexaoPCASP disconnected, CdsLocDespesa and CdsLocReceita closed) and the preparation of the
+// journal the writer reads, which the run calls before its moment begins (prepareJournal of the
+// current accounts; none: the writer prepares the journal itself, outside any run).
 struct ContaCorrenteCalls {
     std::function<void()> carregaXmlAnterior;
     std::function<generation::StepResult(generation::MonthlyEnv&)> contasCorrentes;
     std::function<void()> afterwards;
+    MonthlyDocuments::JournalPreparer prepareJournal = {};
 };
 
 // PREPARA_CONTA_CORRENTE: with a period-14 record of the entity in the previous exercise, the

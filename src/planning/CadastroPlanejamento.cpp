@@ -11,6 +11,7 @@
 #include "generation/RunLog.h"
 #include "planning/PlanRules.h"
 #include "planning/PlanningLoaders.h"
+#include "planning/PlanningRoutines.h"
 
 #include <QHash>
 
@@ -451,9 +452,10 @@ QString CadastroPlanejamento::cicloOrcamento(std::optional<int> anoIni) {
 }
 
 generation::StepResult CadastroPlanejamento::operator()(const StepCall& call, PlanningEnv& env) const {
-    // Every indicator gets its court code before the document, whatever happens to it.
-    if (generation::query::hasRow(env.db, Sql("SELECT A.CODMETA FROM PPA_METAS A WHERE A.CODTCE IS NULL")))
-        generation::query::execute(env.db, Sql("UPDATE PPA_METAS SET CODTCE = CODMETA WHERE CODTCE IS NULL"));
+    // Every indicator gets its court code before the document, whatever happens to it: a run does
+    // it before its moment begins, so that the document reads the codes.
+    if (!env.context.indicatorCodesSet)
+        setIndicatorCourtCodes(env.db);
 
     const qsizetype errorsBefore = env.log.errors().size();
     const QString file = fileName(call.tipo, call.mes);

@@ -22,10 +22,10 @@ namespace audesp::planning {
 // (initial), "A" (the laws, programs, actions and indicators of the quadrimester that ends in MES)
 // or "R" (the registers marked for re-send). Before anything else every planning indicator
 // without a court code is given its own code, committed at once and kept after a cancel: the
-// only write of the planning documents. Data problems are lines of the error log and mark their
-// section; the document is written all the same. Unlike the other planning documents, an error
-// is not caught here: it ends the document and the run. A cancel writes no file (an older one of
-// the same name stays). Nothing is recorded and no re-send mark is cleared.
+// only write of the planning documents (a planning run makes it before its moment begins). Data problems are
+// lines of the error log and mark their section; the document is written all the same. Unlike the other
+// planning documents, an error is not caught here: it ends the document and the run. A cancel writes no file
+// (an older one of the same name stays). Nothing is recorded and no re-send mark is cleared.
 class CadastroPlanejamento {
 public:
     // `schemaNames` are the data module's NOMES_XSD; `dm` holds the planning datasets the loaders

@@ -36,6 +36,8 @@ struct PlanningContext {
     QString codigoMunicipio; // CODIGO_MUNICIPIO: four-digit municipality code
     QString codigoEntidade;  // CODIGO_ENTIDADE: the accounting entity's court code, decimal text
     QDate creationDate;      // gen:DataCriacaoXML of every document of the run
+    // The indicators were given their court codes before the run's moment began.
+    bool indicatorCodesSet = false;
 
     // MES of the chosen quadrimester ("04", "08", "12"), empty without one.
     QString mes() const { return quadrimesterEndMonth(choices.quadrimester); }

@@ -1,5 +1,6 @@
 #include "planning/PlanningRoutines.h"
 
+#include "core/db/Sql.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 
@@ -50,6 +51,12 @@ QString VALIDA_FUNCAO(generation::RunLog& log, const QString& modulo, const QStr
                      QStringLiteral(" - FUNÇÃO INVÁLIDA PARA AUDESP ->") + funcao + kValidFunctions);
     }
     return funcao;
+}
+
+void setIndicatorCourtCodes(FbAttachment& db) {
+    if (generation::query::hasRow(db, Sql("SELECT A.CODMETA FROM PPA_METAS A WHERE A.CODTCE IS NULL")))
+        generation::query::executePresent(db,
+                                          Sql("UPDATE PPA_METAS SET CODTCE = CODMETA WHERE CODTCE IS NULL"));
 }
 
 } // namespace audesp::planning

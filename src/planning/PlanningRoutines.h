@@ -24,6 +24,11 @@ int RETORNA_ENTIDADE(FbAttachment& db, generation::RunLog& log, const QString& e
 // "ERRO: MÓDULO " line and the state "Problemas ao Recuperar os Dados" on the current row.
 QString VALIDA_FUNCAO(generation::RunLog& log, const QString& modulo, const QString& funcao);
 
+// Every planning indicator without a court code (PPA_METAS.CODTCE) is given its own code
+// (CODMETA), committed at once: the suite's own data the planning register reads, repaired in the
+// present before a planning run's moment begins (see Moment).
+void setIndicatorCourtCodes(FbAttachment& db);
+
 // VALIDA_ACAO: the action code unchanged; actions are not checked.
 inline QString VALIDA_ACAO(const QString& modulo, const QString& acao) {
     (void)modulo;

@@ -2,6 +2,7 @@
 
 #include "core/app/UserInteraction.h"
 #include "core/db/FbAttachment.h"
+#include "core/db/Moment.h"
 #include "core/settings/AudespIni.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
@@ -63,8 +64,13 @@ RunOutcome PlanningRun::execute(const Choices& choices) {
     try {
         refusal = preChecks();
         checked = !refusal;
-        if (checked)
+        if (checked) {
+            prepare();
+            // The run's documents come from one moment of the database; the run stages nothing.
+            Moment moment(m_db, Moment::Access::ReadOnly);
             documents();
+            moment.end();
+        }
     } catch (const generation::RunCancelled&) {
         // The document under way ended without a file; the end message says why.
     } catch (...) {
@@ -146,6 +152,14 @@ std::optional<RunOutcome> PlanningRun::preChecks() {
     m_context.codigoEntidade =
         QString::number(RETORNA_ENTIDADE(m_db, m_log, empresa, QStringLiteral("MODULO CONTAS:")));
     return std::nullopt;
+}
+
+void PlanningRun::prepare() {
+    const Choices& ch = m_context.choices;
+    if (ch.ticked(Item::Cadastros) || ch.ticked(Item::CadastrosReenvio)) {
+        setIndicatorCourtCodes(m_db);
+        m_context.indicatorCodesSet = true;
+    }
 }
 
 void PlanningRun::call(PlanningStep step, const QString& tipo, const QString& mes, const QString& exerc) {

@@ -34,9 +34,10 @@ enum class RunOutcome {
 
 // The planning generation run (btngerarClick) apart from its window: the pre-checks in their order,
 // the documents in their fixed order through `generators`, the cancel, and the single end message.
-// Messages and questions go through the log's user interaction; the run itself only reads the
-// database. Window thread; one run at a time. An error a generator does not handle ends the run:
-// the closing actions run, then it propagates.
+// Messages and questions go through the log's user interaction; the run reads its documents from
+// one moment of the database (Moment) and writes only the indicators' court codes, before it. Window thread;
+// one run at a time. An error a generator does not handle ends the run: the closing actions run, then it
+// propagates.
 class PlanningRun {
 public:
     // `iniSection` is the client's section of AUDESP.INI (its CNPJ); `today` dates the documents.
@@ -52,6 +53,9 @@ public:
 private:
     // The refusal of the first pre-check that fails; nothing when all pass.
     std::optional<RunOutcome> preChecks();
+    // The suite's own data the documents read, repaired in the present before the run's moment
+    // begins (see Moment): the indicators' court codes.
+    void prepare();
     void documents();
     void call(PlanningStep step, const QString& tipo = {}, const QString& mes = {},
               const QString& exerc = {});

@@ -4,8 +4,11 @@
 #include "bindings/Balancos.h"
 #include "bindings/DocumentWriter.h"
 #include "core/db/FbAttachment.h"
+#include "core/text/Decimal.h"
 #include "generation/RunLog.h"
 
+#include "support/DbRows.h"
+#include "support/Interleaver.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -15,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,53 @@ TEST_F(DemoAnnual, AllEntitiesPackageHasTheCityHallFirstAndTheOthersAppropriatio
     EXPECT_EQ(all[kCityHall.size() + 2], QStringLiteral("DotacaoAtualizada=900000.00"));
     EXPECT_EQ(all[2 * kCityHall.size() + 2], QStringLiteral("DotacaoAtualizada=300000.00"));
     EXPECT_TRUE(document.contains("<gen:Entidade>12345</gen:Entidade>"));
+}
+
+// While the balance sheets are written, another workstation keeps taking third parties' deposits into
+// the bank, one deposit between any two statements of the run: each document balances all the same
+// (the cash of the year before, plus what came in, less what went out, is the cash at the end; the
+// financial assets are that cash; the result is the variations' difference).
+TEST_F(DemoAnnual, TheBalanceSheetsComeFromOneMoment) {
+    FbAttachment other(test::SuiteFixture::params(suite.yearDatabasePath()));
+    test::exec(db,
+               "INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, GRUPO, N1, N2, N6, IDENTIFICADOR_SUP_FINAN) "
+               "VALUES ('218810101', 'DEPÓSITOS DE TERCEIROS', 'C', 'A', 'F', '200000000', '210000000', "
+               "'218810101', 'F')");
+    const auto deposit = [](int n) {
+        return std::vector<Sql>{
+            Sql("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) "
+                "VALUES (?, 1, 1, 4, 6, '2016-06-20', '111110200', 123.00, 0)",
+                90000 + 2 * n),
+            Sql("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) "
+                "VALUES (?, 1, 1, 4, 6, '2016-06-20', '218810101', 0, 123.00)",
+                90001 + 2 * n)};
+    };
+    const auto restore = [](int) {
+        return std::vector<Sql>{Sql("DELETE FROM CONDIA_TCE WHERE CODIGO >= 90000")};
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray document;
+        int states = 0;
+        {
+            test::Interleaver depositing(db, other, deposit, restore);
+            document = run(Pacote::Isolado, QStringLiteral("1"), "AUDESP_BALANCO_ISOLADO_2016.XML");
+            states = depositing.commits();
+        }
+        std::map<QString, Decimal> v;
+        for (const QString& amount : amounts(document))
+            v[amount.section(u'=', 0, 0)] = Decimal::parse(amount.section(u'=', 1)).value_or(Decimal());
+        EXPECT_EQ((v["SaldoExercAnterior"] + v["TotalReceitaOrcamentaria"] +
+                   v["TotalReceitaExtraOrcamentaria"] - v["TotalDespesaOrcamentaria"] -
+                   v["TotalDespesaExtraOrcamentaria"])
+                      .toString(2),
+                  v["SaldoExercAtual"].toString(2));
+        EXPECT_EQ(v["TotalAtivoFinanceiro"].toString(2), v["SaldoExercAtual"].toString(2));
+        EXPECT_EQ((v["TotalVariacoesAtivas"] - v["TotalVariacoesPassivas"]).toString(2),
+                  v["ResultadoEconomico"].toString(2));
+        // A deposit went in between any two statements of the run.
+        EXPECT_GE(states, 8);
+    }
 }
 
 } // namespace

@@ -129,7 +129,8 @@ public:
                                                   services.today = QDate(2017, 1, 10);
                                                   return currentaccounts::contasCorrentes(env, services);
                                               },
-                                              {}});
+                                              {},
+                                              currentaccounts::prepareJournal});
         monthly::addConciliacaoDocument(steps, [this] {
             monthly::ConciliacaoServices services(writer);
             services.anoLayout = QStringLiteral("2016");

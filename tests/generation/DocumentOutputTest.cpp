@@ -210,7 +210,8 @@ public:
                                                       services.today = QDate(2016, 4, 5);
                                                       return currentaccounts::contasCorrentes(env, services);
                                                   },
-                                              .afterwards = {}});
+                                              .afterwards = {},
+                                              .prepareJournal = currentaccounts::prepareJournal});
         generation::MonthlyChoices choices;
         choices.package = generation::Package::Isolado;
         choices.month = 3;

@@ -1,8 +1,11 @@
 #include "generation/JournalLocks.h"
 
+#include "core/data/UnitOfWork.h"
+#include "core/db/DbError.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Moment.h"
 #include "monthly/MonthlyFixture.h"
 
 #include <optional>
@@ -129,6 +132,24 @@ TEST_F(JournalLocks, InstallationLockIsLiftedOnlyInsideTheTransaction) {
     generation::POE_TRAVADIARIO(tr, none);
     tr.commit();
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"<null>"});
+}
+
+// A document's moment holds what it writes until the run ends: lifting the lock there would keep
+// every present write to the client row waiting for ever. The moment refuses it; the present lifts it.
+TEST_F(JournalLocks, TheLockIsNeverLiftedInADocumentsMoment) {
+    exec("UPDATE CADCLI SET TRAVADIARIO = '15.05.2016'");
+    Moment moment(db, Moment::Access::Staging);
+    {
+        UnitOfWork staged(db);
+        EXPECT_THROW(generation::TIRA_TRAVADIARIO(staged.transaction()), DbError);
+    }
+    UnitOfWork present(presentWrite, db, LockWait::none());
+    const QDate saved = generation::TIRA_TRAVADIARIO(present.transaction());
+    EXPECT_EQ(saved, QDate(2016, 5, 15));
+    generation::POE_TRAVADIARIO(present.transaction(), saved);
+    EXPECT_TRUE(present.finish());
+    moment.end();
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-05-15"});
 }
 
 } // namespace

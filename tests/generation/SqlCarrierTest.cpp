@@ -132,7 +132,8 @@ TEST_F(SqlCarrier, TheRunsReadsRunReadOnlyAndItsStatementsWrite) {
         SCOPED_TRACE(c.site);
         EXPECT_EQ(c.readOnly().toStdString(), "1");
     }
-    EXPECT_EQ(generation::query::execute(db, Sql("UPDATE DESFOR SET NOME = 'X' WHERE CODIF = ?", 3)), 1u);
+    EXPECT_EQ(generation::query::executePresent(db, Sql("UPDATE DESFOR SET NOME = 'X' WHERE CODIF = ?", 3)),
+              1u);
     EXPECT_EQ(generation::query::firstText(db, Sql("SELECT NOME FROM DESFOR WHERE CODIF = ?", 3)), "X");
 }
 

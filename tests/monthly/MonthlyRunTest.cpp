@@ -30,6 +30,7 @@ public:
         return step == MonthlyStep::SaldoEncerramento13 ? generation::StepResult::NotWritten
                                                         : generation::StepResult::Written;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
 };
 
 class Observer : public RunObserver {

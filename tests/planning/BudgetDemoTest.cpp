@@ -9,6 +9,7 @@
 #include "support/SqlScript.h"
 
 #include "BudgetFixture.h"
+#include "DocumentSums.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
@@ -51,55 +52,6 @@ public:
 private:
     void expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa);
 };
-
-// The sum of the values of every element `name` of `xml`.
-Decimal sumOf(const QByteArray& xml, const QString& name) {
-    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(name));
-    Decimal sum;
-    for (const QRegularExpressionMatch& m : element.globalMatch(QString::fromLatin1(xml)))
-        sum += Decimal::parse(m.captured(1)).value_or(Decimal::fromCents(999999999));
-    return sum;
-}
-
-// Each of the annex's six totals is the sum of its kind over the decrees' statements.
-void expectStatementsAddUpToTotals(const QByteArray& xml) {
-    for (const char* kind : {"SuplementacaoAnulacao", "SuplementacaoExcesso", "SuplementacaoSuperavit",
-                             "EspecialAnulacao", "EspecialExcesso", "EspecialSuperavit"}) {
-        SCOPED_TRACE(kind);
-        const QString name = QString::fromLatin1(kind);
-        EXPECT_TRUE(xml.contains("<Total" + QByteArray(kind) + ">"));
-        EXPECT_EQ(sumOf(xml, name).toString(2), sumOf(xml, QStringLiteral("Total") + name).toString(2));
-    }
-}
-
-// The texts of the decrees (Legislacao of type "06") of `xml`, in order.
-QStringList decreesOf(const QByteArray& xml) {
-    const QRegularExpression law(
-        QStringLiteral("<Legislacao Tipo=\"06\">\\s*<aux:Numero>([^<]*)</aux:Numero>"));
-    QStringList numbers;
-    for (const QRegularExpressionMatch& m : law.globalMatch(QString::fromLatin1(xml)))
-        numbers << m.captured(1);
-    return numbers;
-}
-
-// What every LOA owes the court: each total is the sum of what the document lists, and each annex
-// statement names a decree of the document's own law list, as the list names it.
-void expectAddsUp(const QByteArray& xml) {
-    EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalProgramas")).toString(2),
-              sumOf(xml, QStringLiteral("CustoAnualPrograma")).toString(2));
-    EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalAcoes")).toString(2),
-              sumOf(xml, QStringLiteral("ValorCustoFinanceiro")).toString(2));
-    EXPECT_EQ(sumOf(xml, QStringLiteral("QuantidadeProgramas")).toString(0),
-              QString::number(xml.count("<CodigoPrograma>")));
-    const qsizetype annex = xml.indexOf("<QuadroAnexo18>");
-    if (annex < 0)
-        return;
-    expectStatementsAddUpToTotals(xml);
-    const QStringList laws = decreesOf(xml.left(annex));
-    for (const QString& statement : decreesOf(xml.mid(annex)))
-        EXPECT_TRUE(laws.contains(statement))
-            << statement.toStdString() << " is not in the law list " << laws.join(u' ').toStdString();
-}
 
 // The values of the elements of `xml` that hold no element, with their paths, in document order.
 struct Leaf {

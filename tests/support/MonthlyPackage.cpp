@@ -65,7 +65,8 @@ MonthlyPackage::MonthlyPackage(UserInteraction& ui, const QString& yearDatabase)
                                                 services.kindObserver = kindObserver;
                                                 return currentaccounts::contasCorrentes(env, services);
                                             },
-                                            {}});
+                                            {},
+                                            currentaccounts::prepareJournal});
     monthly::addConciliacaoDocument(m_steps, [this] {
         monthly::ConciliacaoServices services(m_writer);
         services.anoLayout = QStringLiteral("2016");
@@ -85,6 +86,11 @@ monthly::RunOutcome MonthlyPackage::run(int month, generation::Package package, 
     choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
     choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
     choices.items[static_cast<int>(generation::Item::Conciliacao)] = isolated && month <= 12;
+    return run(choices, steps);
+}
+
+monthly::RunOutcome MonthlyPackage::run(const generation::MonthlyChoices& choices,
+                                        monthly::MonthlyDocumentSteps* steps) {
     QDir folder(m_output);
     for (const QString& file : folder.entryList(QDir::Files))
         folder.remove(file);

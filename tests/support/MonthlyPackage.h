@@ -35,6 +35,9 @@ public:
     // reconciliations only in the isolated package.
     monthly::RunOutcome run(int month, generation::Package package, const QString& entity,
                             monthly::MonthlyDocumentSteps* steps = nullptr);
+    // One run with the choices given.
+    monthly::RunOutcome run(const generation::MonthlyChoices& choices,
+                            monthly::MonthlyDocumentSteps* steps = nullptr);
 
     // The document's bytes as the last run wrote it; empty when missing.
     QByteArray written(const QString& fileName) const;

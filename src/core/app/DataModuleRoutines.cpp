@@ -1,6 +1,7 @@
 #include "core/app/DataModuleRoutines.h"
 
 #include "core/data/SqlDataSet.h"
+#include "core/data/UnitOfWork.h"
 #include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 
@@ -38,6 +39,8 @@ std::optional<QString> GRAVA_LOG_PCASP(SqlDataSet& CdsLogPcasp, const PcaspLogEn
     try {
         if (!CdsLogPcasp.active())
             CdsLogPcasp.open();
+        // The record of a document written: in the present, whatever moment it was read from.
+        UnitOfWork unit(presentWrite, CdsLogPcasp.connection().connected());
         CdsLogPcasp.append();
         CdsLogPcasp.fieldByName(QStringLiteral("SEQ")).setValue(0);
         CdsLogPcasp.fieldByName(QStringLiteral("REF")).setValue(entry.ref);
@@ -57,7 +60,7 @@ std::optional<QString> GRAVA_LOG_PCASP(SqlDataSet& CdsLogPcasp, const PcaspLogEn
             ~ResetHandler() { ds.setReconcileHandler({}); }
         } reset{CdsLogPcasp};
         const int failed = CdsLogPcasp.applyUpdates(-1);
-        if (failed == 0)
+        if (failed == 0 && unit.finish())
             return std::nullopt;
         return QStringLiteral("O registro do log de geração (PCASP_LOG) não foi gravado: ") + refused;
     } catch (const std::exception& e) {

@@ -215,6 +215,11 @@ const EngineCause kEngineCauses[] = {
     {u"I/O ERROR DURING \"WRITE",
      u"Não foi possível gravar no banco de dados: o disco está cheio ou o arquivo do banco não pode ser "
      u"gravado."},
+    // A document's run reads one moment of the database: a row it writes that another workstation
+    // changed after that moment cannot be written over.
+    {u"UPDATE CONFLICTS WITH CONCURRENT UPDATE",
+     u"Outra estação alterou estes dados depois que a geração começou: a geração não pôde gravá-los e "
+     u"nada foi marcado como enviado. Gere os arquivos novamente."},
 };
 
 std::optional<QString> engineCause(const QString& m, const QString& upper) {

@@ -122,7 +122,8 @@ template <typename Work> bool guarded(UserInteraction& ui, Work&& work) noexcept
 }
 
 // The engine's refusal of a write as the user reads it: the cause in Portuguese and the engine's own
-// words after "DETALHE:" when the translation knows the cause (a full disk), the words alone otherwise.
+// words after "DETALHE:" when the translation knows the cause (a full disk, a row another
+// workstation changed after a run's moment began), the words alone otherwise.
 QString engineRefusal(const QString& message);
 
 // A line feed and the characters of `text` from `position` (0-based) up to and including the

@@ -33,6 +33,7 @@ void fillFromResultSet(ClientDataSet& dataSet, FbResultSet& rows);
 void openQuery(ClientDataSet& dataSet, FbStatement& select);
 // The same for `select` with its values bound, run in a read-only transaction of its own (what
 // `dataSet` held is replaced): it sees what is committed, not what an open unit of work wrote.
+// While a moment is open on `db` (Moment), it reads in the moment instead.
 void openQuery(ClientDataSet& dataSet, FbAttachment& db, const Sql& select);
 
 // Writes the pending changes of a dataset to one table of the database, inside the caller's

@@ -18,7 +18,9 @@ namespace audesp {
 
 // A connection as the data module's datasets use it: every statement runs inside the unit of work
 // open on it (UnitOfWork) or, when none is, in a transaction of its own committed as soon as the
-// work returns (rolled back when it throws): read-only for a select. Window thread only.
+// work returns (rolled back when it throws): read-only for a select. While a moment is open on it
+// (Moment), a select reads in the moment, and a write needs a unit of work (staged or of the
+// present). Window thread only.
 class SqlConnection {
 public:
     // The attachment, connected first when closed (the data module's connection runs its

@@ -1,6 +1,7 @@
 #include "core/data/UnitOfWork.h"
 
 #include "core/db/FbAttachment.h"
+#include "core/db/Sql.h"
 
 #include <QStringList>
 
@@ -9,7 +10,8 @@
 namespace audesp {
 namespace {
 
-// The outermost units open on this thread, one per attachment at most.
+// The outermost units open on this thread, in the order they were opened: a unit of the present
+// opened inside one that stages comes after it, and the units opened inside it join it.
 std::vector<UnitOfWork*>& openUnits() {
     thread_local std::vector<UnitOfWork*> units;
     return units;
@@ -27,7 +29,22 @@ QString RefusedRow::keyText() const {
 UnitOfWork::UnitOfWork(FbAttachment& db, LockWait wait) : m_db(db), m_outer(active(db)) {
     if (m_outer)
         return;
-    m_transaction = db.begin(wait);
+    if (Moment* moment = db.moment()) {
+        m_savepoint = moment->openSavepoint(wait);
+        m_transaction = moment->view();
+    } else {
+        m_transaction = db.beginPresent(wait);
+    }
+    openUnits().push_back(this);
+}
+
+UnitOfWork::UnitOfWork(PresentWrite, FbAttachment& db, LockWait wait) : m_db(db) {
+    UnitOfWork* open = active(db);
+    if (open && !open->staged()) {
+        m_outer = open;
+        return;
+    }
+    m_transaction = db.beginPresent(wait);
     openUnits().push_back(this);
 }
 
@@ -38,17 +55,25 @@ UnitOfWork::~UnitOfWork() {
         return;
     }
     unregister(); // the transaction, if still active, rolls back as it goes
+    if (!m_savepoint.isEmpty() && !m_finished) {
+        try {
+            endSavepoint(false);
+        } catch (const DbError&) {
+            // The moment's transaction is gone with its connection: nothing of the unit stays.
+        }
+    }
 }
 
 UnitOfWork* UnitOfWork::active(const FbAttachment& db) {
-    for (UnitOfWork* unit : openUnits())
-        if (&unit->m_db == &db)
-            return unit;
+    const auto& units = openUnits();
+    for (auto unit = units.rbegin(); unit != units.rend(); ++unit)
+        if (&(*unit)->m_db == &db)
+            return *unit;
     return nullptr;
 }
 
 void UnitOfWork::abandon(const FbAttachment& db) noexcept {
-    if (UnitOfWork* unit = active(db)) {
+    while (UnitOfWork* unit = active(db)) {
         unit->m_doomed = true;
         unit->m_transaction = FbTransaction();
         unit->unregister();
@@ -65,6 +90,8 @@ bool UnitOfWork::finish() {
     if (m_outer)
         return !failed();
     unregister();
+    if (!m_savepoint.isEmpty())
+        return endSavepoint(!failed() && m_transaction.isActive());
     if (failed() || !m_transaction.isActive()) {
         m_transaction.rollback();
         return false;
@@ -86,7 +113,22 @@ void UnitOfWork::rollback() {
     }
     m_doomed = true;
     unregister();
-    m_transaction.rollback();
+    if (!m_savepoint.isEmpty())
+        endSavepoint(false);
+    else
+        m_transaction.rollback();
+}
+
+bool UnitOfWork::endSavepoint(bool keep) {
+    if (!m_transaction.isActive())
+        return false; // abandoned with its connection
+    const Sql name = Sql::identifier(m_savepoint);
+    // Let go of the view whatever the statements below meet; the moment's transaction goes on.
+    FbTransaction view = std::move(m_transaction);
+    if (!keep)
+        m_db.executeImmediate(view, "ROLLBACK TO SAVEPOINT " + name);
+    m_db.executeImmediate(view, "RELEASE SAVEPOINT " + name + " ONLY");
+    return keep;
 }
 
 void UnitOfWork::unregister() noexcept {

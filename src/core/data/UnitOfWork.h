@@ -5,6 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Moment.h"
 
 #include <QString>
 
@@ -53,16 +54,27 @@ struct RefusedRow {
 // Leaving the scope without finish() (an exception, an early return) rolls the whole unit back; a
 // joined unit left that way dooms its outer unit to a rollback. Units nest as scopes do. Window
 // thread; errors throw DbError.
+//
+// While a document's moment is open on the attachment (Moment), a unit that joins none stages in
+// it: a savepoint of the moment's transaction, which finish() releases (and reports as committed)
+// and a failure rolls back to; its rows commit with the moment. A unit opened with `presentWrite`
+// writes the present instead: a transaction of its own, as outside a moment, which the units
+// opened inside it join.
 class UnitOfWork {
 public:
     // `wait`: how the transaction the unit begins meets rows other transactions hold (a unit that
-    // joins another writes in that one's transaction, as it was begun).
+    // joins another writes in that one's transaction, as it was begun). A unit that stages in a
+    // moment takes the moment's way; it refuses any other (DbError).
     explicit UnitOfWork(FbAttachment& db, LockWait wait = {});
+    // A unit of the present (see Moment for which writes those are): it joins an open unit of the
+    // present, else begins a transaction of its own, moment or not.
+    UnitOfWork(PresentWrite, FbAttachment& db, LockWait wait = {});
     ~UnitOfWork();
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
 
-    // The outermost unit open on `db` on this thread, null when none.
+    // The unit a unit opened now on `db` on this thread would join (the outermost one, or a unit
+    // of the present opened inside a staging one), null when none.
     static UnitOfWork* active(const FbAttachment& db);
     // The connection to `db` is going away (closed, or lost): the open unit's transaction is
     // dropped and the unit will roll back; units opened afterwards begin afresh.
@@ -70,6 +82,8 @@ public:
 
     // Whether this unit joined one that was already open.
     bool joined() const { return m_outer != nullptr; }
+    // Whether the whole unit stages in a moment (a savepoint of the moment's transaction).
+    bool staged() const { return !owner().m_savepoint.isEmpty(); }
     FbTransaction& transaction() { return owner().m_transaction; }
 
     // Records a refused row: the whole unit will roll back.
@@ -91,10 +105,13 @@ private:
     UnitOfWork& owner() { return m_outer ? *m_outer : *this; }
     const UnitOfWork& owner() const { return m_outer ? *m_outer : *this; }
     void unregister() noexcept;
+    // Ends the savepoint of a staging unit: kept (released) or undone; whether it was kept.
+    bool endSavepoint(bool keep);
 
-    const FbAttachment& m_db;
+    FbAttachment& m_db;
     UnitOfWork* m_outer = nullptr;
     FbTransaction m_transaction;
+    QString m_savepoint; // a unit that stages in a moment: its savepoint
     std::vector<RefusedRow> m_refused;
     bool m_doomed = false;
     bool m_finished = false;

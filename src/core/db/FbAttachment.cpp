@@ -3,6 +3,7 @@
 #include "core/db/DbStatistics.h"
 #include "core/db/FbApi.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Moment.h"
 #include "core/db/Sql.h"
 
 #include <ibase.h>
@@ -132,18 +133,48 @@ QByteArray FbAttachment::encodeSql(const QString& sql) const {
 }
 
 FbTransaction FbAttachment::begin(LockWait wait) {
+    if (m_moment)
+        throw DbError(
+            QStringLiteral("A write during a document's moment must stage in it (a unit of work) or "
+                           "say that it writes the present"),
+            {}, 0, QStringLiteral("START TRANSACTION"));
     return start(false, wait);
 }
 
 FbTransaction FbAttachment::beginRead() {
+    if (m_moment)
+        return m_moment->view();
     return start(true, {});
 }
 
-FbTransaction FbAttachment::start(bool readOnly, LockWait wait) {
+FbTransaction FbAttachment::beginPresent(LockWait wait) {
+    return start(false, wait);
+}
+
+FbTransaction FbAttachment::beginPresentRead() {
+    return start(true, {});
+}
+
+void FbAttachment::beforeOpen() {
+    if (!m_beforeOpen || m_inBeforeOpen)
+        return;
+    m_inBeforeOpen = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_inBeforeOpen};
+    m_beforeOpen();
+}
+
+FbTransaction FbAttachment::start(bool readOnly, LockWait wait, bool snapshot) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"));
     const unsigned char access = readOnly ? isc_tpb_read : isc_tpb_write;
-    std::vector<unsigned char> tpb{isc_tpb_version3, access, isc_tpb_read_committed, isc_tpb_rec_version};
+    std::vector<unsigned char> tpb{isc_tpb_version3, access};
+    if (snapshot)
+        tpb.push_back(isc_tpb_concurrency);
+    else
+        tpb.insert(tpb.end(), {isc_tpb_read_committed, isc_tpb_rec_version});
     if (wait.kind == LockWait::Kind::None) {
         tpb.push_back(isc_tpb_nowait);
     } else {
@@ -160,7 +191,7 @@ FbTransaction FbAttachment::start(bool readOnly, LockWait wait) {
         fb::Status status;
         return m_handle->startTransaction(status.get(), static_cast<unsigned>(tpb.size()), tpb.data());
     });
-    return FbTransaction(this, tr, readOnly);
+    return FbTransaction(this, tr, readOnly, snapshot);
 }
 
 void FbAttachment::executeImmediate(FbTransaction& transaction, const Sql& sql) {
@@ -184,7 +215,7 @@ void FbAttachment::executeText(FbTransaction& transaction, const QString& sql) {
 }
 
 void FbAttachment::executeImmediate(const Sql& sql) {
-    FbTransaction tr = begin();
+    FbTransaction tr = beginPresent();
     executeImmediate(tr, sql);
     tr.commit();
 }

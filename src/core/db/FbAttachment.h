@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace Firebird {
 class IAttachment;
 }
@@ -10,6 +12,7 @@ class IAttachment;
 namespace audesp {
 
 class FbTransaction;
+class Moment;
 class Sql;
 
 // Where and as whom to attach. `database` is a local file path (the embedded engine opens it in
@@ -57,12 +60,28 @@ public:
     const FbConnectParams& params() const { return m_params; }
 
     // A new read-committed transaction that meets other transactions' locks as `wait` says.
-    // Several may run at once.
+    // Several may run at once. Refused (DbError) while a moment is open (Moment): a run's write
+    // either stages in the moment (UnitOfWork) or writes the present (beginPresent).
     FbTransaction begin(LockWait wait = {});
     // A new read-only read-committed transaction, for reads that write nothing: the engine starts
     // and ends it almost for free, where a write transaction's commit waits for the disk (forced
     // writes). Whatever writes in it is refused. It sees what a write transaction begun now would.
+    // While a moment is open: a view of the moment's transaction instead, which sees the moment.
     FbTransaction beginRead();
+    // A write that must see the present, moment or not (see Moment for which those are): a
+    // read-committed transaction of its own, as begin() outside a moment.
+    FbTransaction beginPresent(LockWait wait = {});
+    // A read of the present, moment or not: of what a present write wrote and the run reads back.
+    FbTransaction beginPresentRead();
+
+    // The moment open on this attachment, null when none (or while it is paused).
+    Moment* moment() const { return m_moment; }
+
+    // For tests that interleave another workstation's work at fixed points, whatever the
+    // machine's speed: called before each select opens on this attachment (not again while it
+    // runs). Empty: none.
+    void setBeforeOpen(std::function<void()> hook) { m_beforeOpen = std::move(hook); }
+    void beforeOpen();
 
     // Runs one statement without parameters (DDL, SET GENERATOR, ...) in `transaction`; throws
     // DbError when `sql` carries values.
@@ -79,12 +98,16 @@ public:
 private:
     // The program's own script files are the one source of statement text that is no literal.
     friend void runScript(FbAttachment& db, const QString& path);
+    friend class Moment;
     void executeText(FbTransaction& transaction, const QString& sql);
-    FbTransaction start(bool readOnly, LockWait wait);
+    FbTransaction start(bool readOnly, LockWait wait, bool snapshot = false);
     void release() noexcept;
 
     FbConnectParams m_params;
     Firebird::IAttachment* m_handle = nullptr;
+    Moment* m_moment = nullptr;
+    std::function<void()> m_beforeOpen;
+    bool m_inBeforeOpen = false;
 };
 
 } // namespace audesp

@@ -320,6 +320,7 @@ std::uint64_t FbStatement::execute() {
 }
 
 FbResultSet FbStatement::open() {
+    m_transaction.attachment()->beforeOpen();
     dbcount::executed();
     return fb::guarded(m_sql, [&] {
         std::vector<unsigned char> in;

@@ -14,7 +14,8 @@ FbTransaction::~FbTransaction() {
 FbTransaction::FbTransaction(FbTransaction&& other) noexcept
     : m_attachment(std::exchange(other.m_attachment, nullptr)),
       m_handle(std::exchange(other.m_handle, nullptr)), m_readOnly(std::exchange(other.m_readOnly, false)),
-      m_wrote(std::exchange(other.m_wrote, false)) {}
+      m_moment(std::exchange(other.m_moment, false)), m_wrote(std::exchange(other.m_wrote, false)),
+      m_owner(std::exchange(other.m_owner, nullptr)) {}
 
 FbTransaction& FbTransaction::operator=(FbTransaction&& other) noexcept {
     if (this != &other) {
@@ -22,9 +23,17 @@ FbTransaction& FbTransaction::operator=(FbTransaction&& other) noexcept {
         m_attachment = std::exchange(other.m_attachment, nullptr);
         m_handle = std::exchange(other.m_handle, nullptr);
         m_readOnly = std::exchange(other.m_readOnly, false);
+        m_moment = std::exchange(other.m_moment, false);
         m_wrote = std::exchange(other.m_wrote, false);
+        m_owner = std::exchange(other.m_owner, nullptr);
     }
     return *this;
+}
+
+FbTransaction FbTransaction::viewOf(FbTransaction& owner) {
+    FbTransaction view(owner.m_attachment, owner.m_handle, owner.m_readOnly, owner.m_moment);
+    view.m_owner = &owner;
+    return view;
 }
 
 void FbTransaction::ended() const noexcept {
@@ -33,9 +42,14 @@ void FbTransaction::ended() const noexcept {
 }
 
 // Rolls back what was never committed; a failure here (a lost connection) only frees the handle.
+// A view lets go of the moment's transaction, which goes on.
 void FbTransaction::release() noexcept {
     if (!m_handle)
         return;
+    if (m_owner) {
+        m_handle = nullptr;
+        return;
+    }
     ended();
     fb::Status status;
     try {
@@ -49,6 +63,10 @@ void FbTransaction::release() noexcept {
 void FbTransaction::commit() {
     if (!m_handle)
         throw DbError(QStringLiteral("No active transaction to commit"), {}, 0, QStringLiteral("COMMIT"));
+    if (m_owner) {
+        m_handle = nullptr; // the moment commits when it ends
+        return;
+    }
     fb::guarded(QStringLiteral("COMMIT"), [&] {
         fb::Status status;
         m_handle->commit(status.get());
@@ -60,6 +78,10 @@ void FbTransaction::commit() {
 void FbTransaction::rollback() {
     if (!m_handle)
         return;
+    if (m_owner) {
+        m_handle = nullptr; // a reader's view: nothing of its own to undo
+        return;
+    }
     ended();
     Firebird::ITransaction* handle = std::exchange(m_handle, nullptr);
     fb::guarded(QStringLiteral("ROLLBACK"), [&] {

@@ -56,6 +56,7 @@ public:
         env.log.setCurrentImage(generation::LogImage::Generated);
         return generation::StepResult::Written;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
     QString problem;
     bool lockedDuringRun = false;
     std::function<void()> during;
@@ -355,6 +356,7 @@ public:
         }
         return generation::StepResult::Written;
     }
+    generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
     MonthlyStep slow = MonthlyStep::ContaContabil;
     QWidget* cancel = nullptr;
     std::vector<MonthlyStep> ran;
