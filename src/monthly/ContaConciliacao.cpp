@@ -207,9 +207,10 @@ void ContaConciliacao::removeSelected() {
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
     // Only a choice: the list may be older than a run that has just sent the account.
-    if (generation::query::executePresent(m_db, Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND "
-                                             "SIT = 'S'",
-                                             conta, m_mes)) == 0) {
+    if (generation::query::executePresent(m_db,
+                                          Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND "
+                                              "SIT = 'S'",
+                                              conta, m_mes)) == 0) {
         abre_cds();
         if (m_cdsSit.locate(QStringLiteral("CONTA"), {FieldValue(conta)}) &&
             isSent(m_cdsSit.recordAt(m_cdsSit.recNo() - 1)))
