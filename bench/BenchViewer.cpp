@@ -201,7 +201,7 @@ int main(int argc, char* argv[]) {
         QFile file(args.value(2));
         if (!file.open(QIODevice::ReadOnly))
             return 2;
-        const QByteArray text = xml::parserText(file.readAll());
+        const QByteArray text = xml::intakeText(file.readAll());
         WorkProgress progress;
         const auto start = std::chrono::steady_clock::now();
         // As the report walks a trial balance: the rows with no final balance let go as read.

@@ -126,16 +126,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    // What the viewer reads, and what the intake keeps of a file (or refuses).
-    const QByteArray viewed = xml::parserText(bytes);
-    try {
-        xml::parseXmlTree(viewed);
-    } catch (const xml::XmlRefused&) {
-    }
+    // What the intake keeps of a file, or, refused, what the viewer shows of it.
     QByteArray input;
     try {
         input = xml::intakeText(bytes);
     } catch (const xml::XmlRefused&) {
+        xml::shownText(bytes);
         return 0;
     }
     try {

@@ -7,6 +7,7 @@ namespace audesp::generation {
 RunLog::RunLog(UserInteraction& ui, QObject* parent) : QObject(parent), m_ui(ui) {}
 
 void RunLog::clear() {
+    m_runComplete = false;
     m_rows.clear();
     m_errors.clear();
     m_current = -1;
@@ -19,28 +20,33 @@ void RunLog::setCurrentDocument(const QString& name) {
 }
 
 void RunLog::setSectionTotal(int total) {
+    m_runComplete = false;
     m_sectionTotal = total;
     m_sectionDone = 0;
     emit progressChanged();
 }
 
 void RunLog::stepSection() {
+    m_runComplete = false;
     ++m_sectionDone;
     emit progressChanged();
 }
 
 void RunLog::setSectionDone(int done) {
+    m_runComplete = false;
     m_sectionDone = done;
     emit progressChanged();
 }
 
 void RunLog::setRunTotal(int total) {
+    m_runComplete = false;
     m_runTotal = total;
     m_runDone = 0;
     emit progressChanged();
 }
 
 void RunLog::completeRun() {
+    m_runComplete = true;
     m_runDone = m_runTotal;
     m_sectionDone = m_sectionTotal;
     emit progressChanged();
@@ -48,6 +54,7 @@ void RunLog::completeRun() {
 
 int RunLog::Insere(const QString& descricao) {
     m_rows.push_back({m_currentDocument, QString::number(m_sectionTotal), descricao, m_newRowImage});
+    m_runComplete = false;
     m_sectionDone = 0;
     m_current = static_cast<int>(m_rows.size()) - 1;
     emit rowAdded(m_current);

@@ -62,8 +62,10 @@ public:
     int runTotal() const { return m_runTotal; }
     int runDone() const { return m_runDone; }
     // The run is over: both bars full, whatever share of the planned sections and of the last
-    // section's rows it went through.
+    // section's rows it went through, a last section without rows (or none at all) too.
     void completeRun();
+    // completeRun() was the last count.
+    bool runComplete() const { return m_runComplete; }
 
     // Insere: a new row for a section (the current document, the section's record count, the
     // description) in the window's first state (see setNewRowImage); it becomes the current row.
@@ -122,6 +124,7 @@ private:
     int m_runTotal = 0;
     int m_runDone = 0;
     bool m_cancel = false;
+    bool m_runComplete = false;
 };
 
 } // namespace audesp::generation

@@ -198,15 +198,16 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
     const ConferenciaCarga arquivo = confereArquivo(ui, m_services.validaXml, tipo, caminho);
     if (!arquivo.aceita)
         return {false, arquivo.foco, false};
+    // A file of another month is told before the user is asked to let the month's data go for it.
+    if (tipo == TipoArquivo::CadastrosContabeis && !caminhoDoMes(caminho, choices.mes)) {
+        ui.warning(QStringLiteral("Arquivo XML não é referente ao Mês Selecionado!!!"));
+        return {false, CampoCarga::Mes, false};
+    }
     if (!ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem + QStringLiteral(" do mês de ") +
                     mesItem + QStringLiteral(" pertencente a entidade ") + nome +
                     QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +
                     QStringLiteral("Deseja realmente continuar?")))
         return {};
-    if (tipo == TipoArquivo::CadastrosContabeis && !caminhoDoMes(caminho, choices.mes)) {
-        ui.warning(QStringLiteral("Arquivo XML não é referente ao Mês Selecionado!!!"));
-        return {false, CampoCarga::Mes, false};
-    }
 
     const AfterRun afterRun(m_services.afterRun);
     auto wait = ui.showWait(QStringLiteral("Carregando XML..."));

@@ -1,7 +1,6 @@
 #include "xmlviewer/XmlIndex.h"
 
-#include "core/text/Cp1252.h"
-
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,8 +15,7 @@ constexpr qint64 kChunk = qint64(1) << 20;
 constexpr qint64 kReadBlock = qint64(8) << 20;
 constexpr char kChangedWhileRead[] =
     "o arquivo foi alterado por outro programa durante a leitura; abra-o de novo.";
-constexpr char kUtf16[] = "o arquivo está gravado em UTF-16, que o visualizador não lê; grave-o em UTF-8 ou "
-                          "ISO-8859-1 e abra-o de novo.";
+constexpr auto kDigest = QCryptographicHash::Sha1;
 // The longest row in bytes: a file written on one line still paints at once.
 constexpr qint64 kLineBytes = qint64(1) << 20;
 constexpr int kValueChars = 200;
@@ -33,9 +31,11 @@ std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& prog
     index->m_path = path;
     if (!index->readFile(progress))
         return nullptr;
-    index->m_decode = xml::pieceDecoder(index->m_text);
     if (!index->indexText(progress))
         return nullptr;
+    // What the loader refuses as it reads the file's text is the file's first problem.
+    if (index->m_problem)
+        return index;
 
     xml::StreamOptions options;
     bool rootSeen = false;
@@ -80,16 +80,25 @@ bool XmlIndex::readFile(WorkProgress& progress) {
     char more;
     if (file.read(&more, 1) != 0 || changedOnDisk())
         throw xml::XmlReadError(m_path, QString::fromUtf8(kChangedWhileRead));
-    const auto starts = [&bytes](const char* bom, qsizetype length) {
-        return bytes.size() >= length && std::memcmp(bytes.constData(), bom, size_t(length)) == 0;
-    };
-    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || starts("<\0", 2) || starts("\0<", 2))
-        throw xml::XmlReadError(m_path, QString::fromUtf8(kUtf16));
-    // Only a text in Windows-1252 that does not say so is copied; each of its bytes above ASCII
-    // grows, so the size tells.
-    m_text = xml::parserText(std::move(bytes));
-    m_fromCp1252 = m_text.size() != m_fileSize;
+    takeText(std::move(bytes));
     return true;
+}
+
+// The text as the loader reads it: its byte-order mark against its declaration, its character
+// set, its lines. The buffer is shared, so the file's bytes are held twice only where that reading
+// changes them; their digest then tells a file changed on disk.
+void XmlIndex::takeText(QByteArray bytes) {
+    const QByteArray file = bytes;
+    try {
+        m_text = xml::intakeText(std::move(bytes));
+        m_decode = xml::pieceDecoder(m_text);
+    } catch (const xml::XmlRefused& refused) {
+        m_problem = refused.problem();
+        m_text = xml::shownText(file);
+        m_decode = [](QByteArrayView piece) { return QString::fromUtf8(piece); };
+    }
+    if (m_text.constData() != file.constData() || m_text.size() != file.size())
+        m_fileDigest = QCryptographicHash::hash(file, kDigest);
 }
 
 bool XmlIndex::changedOnDisk() const {
@@ -104,22 +113,24 @@ std::optional<bool> XmlIndex::matchesDisk(WorkProgress& progress) const {
     } catch (const xml::XmlReadError&) {
         return false;
     }
-    progress.total = m_text.size();
-    QByteArray block(std::min(kReadBlock, m_text.size() + 1), Qt::Uninitialized);
+    progress.total = m_fileSize;
+    QByteArray block(std::min(kReadBlock, m_fileSize + 1), Qt::Uninitialized);
+    QCryptographicHash digest(kDigest);
     qint64 at = 0;
     for (;;) {
         const qint64 got = file.read(block.data(), block.size());
         if (got < 0)
             return false;
         if (got == 0)
-            return at == m_text.size();
-        // Windows-1252 turns into UTF-8 a byte at a time: a block compares on its own.
-        const QByteArray read = QByteArray::fromRawData(block.constData(), got);
-        const QByteArray piece = m_fromCp1252 ? fromCp1252(read).toUtf8() : read;
-        if (piece.size() > m_text.size() - at ||
-            std::memcmp(m_text.constData() + at, piece.constData(), size_t(piece.size())) != 0)
+            return at == m_fileSize && (m_fileDigest.isEmpty() || digest.result() == m_fileDigest);
+        if (got > m_fileSize - at)
             return false;
-        at += piece.size();
+        const QByteArrayView read(block.constData(), got);
+        if (!m_fileDigest.isEmpty())
+            digest.addData(read);
+        else if (std::memcmp(m_text.constData() + at, read.data(), size_t(got)) != 0)
+            return false;
+        at += got;
         progress.done = at;
         if (progress.cancelRequested)
             return std::nullopt;

@@ -25,10 +25,11 @@ public:
         qint32 nextSibling; // -1 for the last child
     };
 
-    // Reads and indexes `path`, then reads it through the hardened parser for its well-formedness
-    // status. Returns null when the user cancelled through `progress`. Throws xml::XmlReadError
-    // when the file cannot be read, is no regular file, changes while it is read or is written in
-    // UTF-16.
+    // Reads `path` as the loader of other entities' documents reads a file, indexes it and reads it
+    // through the hardened parser for its well-formedness status; a text the loader refuses is shown
+    // with that refusal as its problem. Returns null when the user cancelled through `progress`.
+    // Throws xml::XmlReadError when the file cannot be read, is no regular file or changes while it
+    // is read.
     static std::unique_ptr<XmlIndex> open(const QString& path, WorkProgress& progress);
 
     const QString& path() const { return m_path; }
@@ -73,13 +74,15 @@ public:
     // xsi:noNamespaceSchemaLocation; empty when it has neither.
     QString schemaReference() const;
 
-    // The text as the parser reads it (the file's bytes, or their UTF-8 form when it was written
-    // in Windows-1252 without saying so).
+    // The text as the loader reads it: the file's bytes, without a byte-order mark (the text then
+    // declared UTF-8), in Windows-1252 when another character set was declared, a carriage return
+    // alone made a line feed. For a text the loader refuses, its UTF-8 form, which no reader takes.
     const QByteArray& text() const { return m_text; }
 
 private:
     XmlIndex() = default;
     bool readFile(WorkProgress& progress);
+    void takeText(QByteArray bytes);
     // Another size or modification time than when it was opened, or gone.
     bool changedOnDisk() const;
     bool indexText(WorkProgress& progress);
@@ -89,7 +92,7 @@ private:
     qint64 m_fileSize = 0;
     QDateTime m_modified;
     QByteArray m_text;
-    bool m_fromCp1252 = false; // the file's bytes were Windows-1252, held as UTF-8
+    QByteArray m_fileDigest; // of the file's bytes, where the text is not them
     std::function<QString(QByteArrayView)> m_decode;
     std::vector<qint64> m_lineStarts;
     std::vector<int> m_continuationRows; // ascending: rows that go on with a line of the row before

@@ -162,7 +162,8 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          CampoCarga::Arquivo},
         {"invalid file", 0, 2, "2", "x_MARCO.xml", regs, false, false,
          "Operação Cancelada!!!\rArquivo com Erros, verifique!!!", CampoCarga::Nenhum},
-        {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, true,
+        // Told before the question to replace the month's loaded data: nothing is asked.
+        {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, false,
          "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Mes},
         {"another year", 2, 2, "2", "x.xml",
          with(currentAccounts({}), [](Doc& d) { d.ano = QStringLiteral("2015"); }), true, true,

@@ -1,5 +1,7 @@
 #include "support/ScriptedInteraction.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace audesp::test {
@@ -66,7 +68,9 @@ QString ScriptedInteraction::chooseOpenFile(const QString& title, const QString&
     return nextChoice(title);
 }
 
-QString ScriptedInteraction::chooseSaveFile(const QString& title, const QString&, const QString&) {
+QString ScriptedInteraction::chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                            const QString&) {
+    m_folders << QFileInfo(suggestedPath).path();
     return nextChoice(title);
 }
 

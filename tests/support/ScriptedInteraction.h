@@ -34,7 +34,7 @@ public:
     void press(int index) { m_presses.push_back(index); }
     // The next file or folder choice returns `path` ("" for a cancelled dialog).
     void choose(const QString& path) { m_choices.push_back(path); }
-    // The folders the file dialogs were opened in, in order.
+    // The folders the file dialogs were opened in, in order (a save dialog's: its proposed file's).
     const QStringList& foldersOffered() const { return m_folders; }
     // Called with every message as it is shown (after it is recorded): a test can look at the
     // database while the box is up, or throw to stand for a program killed there.

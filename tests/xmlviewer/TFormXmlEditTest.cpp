@@ -5,15 +5,18 @@
 #include "core/data/ClientDataSet.h"
 #include "core/report/ReportPainter.h"
 #include "core/ui/QtUserInteraction.h"
+#include "core/ui/ReportPreview.h"
 #include "core/ui/TFrmAguarde.h"
 #include "support/CountingEntityLoader.h"
 #include "support/GuiApplication.h"
 #include "support/PdfText.h"
+#include "support/Poll.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 #include "xmlviewer/ui/XmlTextView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -366,6 +369,41 @@ TEST_F(Viewer, ACancelledOpenNamesTheFileStillShownAndSaysSo) {
     }
 }
 
+// A name refused before anything is read (none such, a folder) gives the name box back to the file
+// shown, as a cancelled open does: "Localizar" and "Ver XML" then work on that file, never on an
+// earlier one or under the refused name.
+TEST_F(Viewer, ARefusedOpenNamesTheFileStillShown) {
+    const QString a = write(QStringLiteral("a.xml"), "<primeiro>\n<a>anterior</a>\n</primeiro>\n");
+    const QString b = write(QStringLiteral("b.xml"), "<segundo>\n<b>atual</b>\n</segundo>\n");
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("pasta"))));
+    for (const QString& refused :
+         {dir.file(QStringLiteral("falta.xml")), dir.file(QStringLiteral("pasta"))}) {
+        SCOPED_TRACE(refused.toStdString());
+        test::ScriptedInteraction user;
+        TFormXmlEdit window(services(user));
+        ASSERT_TRUE(load(window, a));
+        window.PageControl1->setCurrentIndex(1);
+        window.PageControl1->setCurrentIndex(0);
+        ASSERT_TRUE(load(window, b));
+        window.EditXmlFile->setEditText(refused);
+        QTest::keyClick(window.EditXmlFile->lineEdit(), Qt::Key_Return);
+        ASSERT_EQ(user.texts().size(), 1);
+        EXPECT_TRUE(user.texts()[0].contains(refused)) << user.texts()[0].toStdString();
+        EXPECT_EQ(window.EditXmlFile->currentText(), b);
+
+        window.MemoXml->select(0, 0);
+        window.Edit1->setText(QStringLiteral("atual"));
+        window.BTNCONSULTA->click();
+        EXPECT_EQ(window.MemoXml->caretLine(), 1);
+        window.PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(window.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(window.lblArquivo->text(), b);
+        EXPECT_EQ(window.treeModel().data(window.treeModel().index(0, 0), Qt::DisplayRole),
+                  QStringLiteral("segundo"));
+        EXPECT_EQ(user.texts().size(), 1);
+    }
+}
+
 TEST_F(Viewer, DataReportNeedsAWellFormedFile) {
     TFormXmlEdit window(services(ui));
     ui.choose(QString());
@@ -443,6 +481,32 @@ TEST_F(Viewer, DataReportOfEachKindPrints) {
 }
 
 // The totals of a fields block in RELATORIO_TAG: the sums of the block's rows.
+// "Salvar PDF" of the data report proposes the file in the documents' folder, where the viewer's
+// file dialog opens too, never in the program's working folder.
+TEST_F(Viewer, DataReportSavesItsPdfInTheDocumentsFolder) {
+    ViewerServices own = services(ui);
+    own.preview = {};
+    TFormXmlEdit window(std::move(own));
+    ASSERT_TRUE(load(window, write(QStringLiteral("balancete.xml"), golden("monthly/balancete.xml"))));
+    ui.choose(QString());
+    bool saveOffered = false;
+    // Once the preview is up: "Salvar PDF", cancelled, then the preview closed.
+    test::pollDuring(
+        [&saveOffered] {
+            auto* preview = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget());
+            if (!preview || saveOffered)
+                return;
+            auto* save = preview->findChild<QAction*>(QStringLiteral("salvarPdf"));
+            ASSERT_NE(save, nullptr);
+            saveOffered = true;
+            save->trigger();
+            preview->reject();
+        },
+        [&window] { window.BitBtn3Click(); });
+    EXPECT_TRUE(saveOffered);
+    EXPECT_EQ(ui.foldersOffered(), QStringList{QDir(dir.path()).absolutePath()});
+}
+
 TEST_F(Viewer, DataReportByTagSumsEachFieldsBlock) {
     const QByteArray item =
         "<Fonte%1><Fonte>%1</Fonte><ContaContabil>1</ContaContabil><MovimentoContabil>"

@@ -4,6 +4,7 @@
 
 #include "core/data/ClientDataSet.h"
 #include "core/data/RecentFiles.h"
+#include "support/PrintQt.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -136,6 +137,94 @@ TEST(XmlIndex, StatusTellsTheCauseAsTheLoaderDoes) {
     }
 }
 
+// What the loader of other entities' documents makes of a file: the first problem it refuses the
+// file for, reading the text or parsing it; none when it takes it.
+std::optional<xml::XmlProblem> loaderProblem(const QString& path) {
+    try {
+        return xml::readXmlStream(xml::readXmlFile(path, qint64(1) << 30)).problem;
+    } catch (const xml::XmlRefused& refused) {
+        return refused.problem();
+    }
+}
+
+QByteArray twentyLines(const QByteArray& declaration, const QByteArray& lineBreak) {
+    QByteArray text = declaration + lineBreak + "<raiz>" + lineBreak;
+    for (int line = 3; line <= 20; ++line)
+        text += "  <item>" + QByteArray::number(line) + "</item>" + lineBreak;
+    return text;
+}
+
+// The viewer reads every file by the loader's route, the byte-order mark against the declaration
+// and every character set the loader reads: what the loader takes reads exactly, what it refuses is
+// the file's problem at the loader's line and column, never a text quietly shown with marks for
+// what it could not read.
+TEST(XmlIndex, ReadsEveryFileAsTheLoaderDoes) {
+    test::TempDir dir;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray end = "</raiz>\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString reason; // empty: taken
+        int line;       // where the problem is, or the line (from 1) whose text is `shown`
+        int column;
+        QString shown; // that line's text as shown; null: not looked at
+    } cases[] = {
+        {"UTF-8 mark, declared ISO-8859-1, written in Latin-1",
+         twentyLines(bom + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\r\n") + QByteArray(24, ' ') +
+             "<b>S\xE3o \xE7\xE9</b>\r\n" + end,
+         QStringLiteral("texto que não está em UTF-8"),
+         21,
+         29,
+         {}},
+        {"ISO-8859-15",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<a>S\xE3o \xA4 \xA6\xBC\xBE</a>\n",
+         {},
+         2,
+         0,
+         QStringLiteral("<a>São € ŠŒŸ</a>")},
+        {"ISO-8859-2 within Windows-1252",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<a>\xA9\xEDp \xBE</a>\n",
+         {},
+         2,
+         0,
+         QStringLiteral("<a>Šíp ž</a>")},
+        {"ISO-8859-2 beyond Windows-1252",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<a>\n<b>\xA9"
+         "a\xB3"
+         "a</b>\n</a>\n",
+         QStringLiteral("caractere fora do conjunto Windows-1252"), 3, 6, QStringLiteral("<b>Šała</b>")},
+        {"carriage returns alone", twentyLines("<?xml version=\"1.0\"?>", "\r") + "<b>1</c>\r" + end,
+         QStringLiteral("o elemento b, aberto na linha 21, não foi fechado"), 21, 0,
+         QStringLiteral("<b>1</c>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QStringLiteral("a.xml"), c.text);
+        const auto index = opened(dir.file(QStringLiteral("a.xml")));
+        ASSERT_TRUE(index);
+        const auto loader = loaderProblem(dir.file(QStringLiteral("a.xml")));
+        if (c.reason.isEmpty()) {
+            EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
+            EXPECT_FALSE(loader);
+        } else {
+            ASSERT_TRUE(index->problem());
+            EXPECT_EQ(index->problem()->reason, c.reason);
+            EXPECT_EQ(index->problem()->line, c.line);
+            if (c.column > 0) {
+                EXPECT_EQ(index->problem()->column, c.column);
+            }
+            ASSERT_TRUE(loader);
+            EXPECT_EQ(index->problem()->line, loader->line);
+            EXPECT_EQ(index->problem()->column, loader->column);
+            EXPECT_EQ(index->problem()->reason, loader->reason);
+        }
+        if (!c.shown.isNull()) {
+            EXPECT_EQ(index->line(c.line - 1), c.shown);
+        }
+    }
+}
+
 TEST(XmlIndex, CancelledOpenGivesNothing) {
     test::TempDir dir;
     dir.write(QStringLiteral("a.xml"), "<a><b/></a>");
@@ -163,11 +252,13 @@ TEST(XmlIndex, FileChangedAfterTheOpenIsSeenAndNeverPulledAway) {
     EXPECT_EQ(findWord(*index, QStringLiteral("ausente"), 0), std::nullopt);
     EXPECT_EQ(index->line(index->lineCount() - 2), QStringLiteral("</raiz>"));
 
-    // One character changed, size and time kept; in a text of Windows-1252 that does not say so
-    // (held as UTF-8) too.
+    // One character changed, size and time kept; in a text of Windows-1252 that does not say so,
+    // and in one whose lines end in carriage returns alone (read with line feeds) too.
     QByteArray undeclared = text;
     undeclared.replace("<raiz>", "<ra\xEDz>").replace("</raiz>", "</ra\xEDz>");
-    for (const QByteArray& written : {text, undeclared}) {
+    QByteArray carriageReturns = text;
+    carriageReturns.replace('\n', '\r');
+    for (const QByteArray& written : {text, undeclared, carriageReturns}) {
         SCOPED_TRACE(written.left(8).toStdString());
         dir.write(QStringLiteral("a.xml"), written);
         const auto again = opened(path);
@@ -219,7 +310,8 @@ TEST(XmlIndex, APipeOrAFolderIsRefusedUnread) {
     }
 }
 
-TEST(XmlIndex, Utf16FileIsRefusedWithAClearMessage) {
+// UTF-16, with its mark or without, is read as the loader reads it: in Windows-1252, declared so.
+TEST(XmlIndex, Utf16FileIsReadAsTheLoaderReadsIt) {
     test::TempDir dir;
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>Descrição</a>");
     const QByteArray le =
@@ -228,12 +320,15 @@ TEST(XmlIndex, Utf16FileIsRefusedWithAClearMessage) {
     for (const auto& [name, bytes] : {std::pair{"bom.xml", le}, std::pair{"sem-bom.xml", noMark}}) {
         SCOPED_TRACE(name);
         dir.write(QString::fromLatin1(name), bytes);
-        try {
-            opened(dir.file(QString::fromLatin1(name)));
-            ADD_FAILURE() << "opened";
-        } catch (const xml::XmlReadError& e) {
-            EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("UTF-16"))) << e.what();
-        }
+        const auto index = opened(dir.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(index);
+        EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
+        EXPECT_EQ(index->line(0),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>Descrição</a>"));
+        ASSERT_EQ(index->elements().size(), 1u);
+        EXPECT_EQ(index->value(0), QStringLiteral("Descrição"));
+        WorkProgress progress;
+        EXPECT_EQ(index->matchesDisk(progress), true);
     }
 }
 

@@ -132,12 +132,7 @@ QWidget* TFrmAnual::buildStatus() {
     layout->addWidget(generation::ui::makeStateLegend(generation::ui::stateImages(), kLegend), 0, 1, 3, 1);
     layout->setColumnStretch(0, 1);
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
-        Progresso->setRange(0, std::max(1, m_log.sectionTotal()));
-        Progresso->setValue(std::min(m_log.sectionDone(), Progresso->maximum()));
-        Progtotal->setRange(0, std::max(1, m_log.runTotal()));
-        Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
-    });
+    generation::ui::connectProgress(m_log, Progtotal, Progresso);
     return status;
 }
 
@@ -227,9 +222,7 @@ void TFrmAnual::runEnded() {
 
 void TFrmAnual::BtnImpClick() {
     guarded(m_services.ui, [this] {
-        const generation::query::ClientRow client = generation::query::readClient(m_services.db);
-        report::ReportContext context;
-        context.client = {client.name, client.cnpj, client.address};
+        const report::ReportContext context = generation::ui::clientContext(m_services.db, m_services.cnpj);
         const report::Report report = balanceSheetsReport(m_annualLog.printRows());
         if (m_services.preview)
             m_services.preview(report, context, this);
@@ -240,8 +233,8 @@ void TFrmAnual::BtnImpClick() {
 
 void TFrmAnual::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        generation::ui::printErrorLog(m_services.db, RzPageControl1->errorLines(), {}, m_services.preview,
-                                      this);
+        generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(), {},
+                                      m_services.preview, this);
     });
 }
 

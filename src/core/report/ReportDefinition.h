@@ -96,6 +96,9 @@ struct ReportContext {
     ClientData client;
     QDateTime printedAt = QDateTime::currentDateTime();
     QString fileName = QStringLiteral("XML"); // the footer label; callers put the document's name here
+    // Where "Salvar PDF" proposes the file: the folder of the documents the report is about (the
+    // client's output folder). Empty: the program's working folder.
+    QString documentsFolder = {};
 };
 
 } // namespace audesp::report

@@ -71,7 +71,7 @@ namespace {
 
 // Qt's own file dialog opens at about 640 by 410 with columns for some 26 characters of a name
 // and an English date, which cut the program's file names before their month: the columns get
-// the width of the longest name the program writes and of the texts of this machine, and the
+// the width of the longest names the program writes and of the texts of this machine, and the
 // dialog the room for them, within the screen. A dialog of the desktop's own is left as it is.
 void fitFileNames(QFileDialog& dialog) {
     auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -80,15 +80,20 @@ void fitFileNames(QFileDialog& dialog) {
     const QFontMetrics metrics = details->fontMetrics();
     const int margins = 3 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details) + 16;
     const int icon = details->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, details);
-    const QString widest[] = {
-        QStringLiteral("BALANCETE-CONJUNTO_2016_14_14º Encerramento Final_CONTAS-CORRENTES_A.XML"),
-        QStringLiteral("999,99 KiB"),
-        QStringLiteral("Documento XML"),
-        QLocale::system().toString(QDateTime(QDate(2016, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+    // The longest names: the final closing's current-account detail, and a reconciliation kept
+    // beside its replacement under "_SUBSTITUIDO_", the moment and a number.
+    const QStringList widest[] = {
+        {QStringLiteral("BALANCETE-CONJUNTO_2016_14_14º Encerramento Final_CONTAS-CORRENTES_A.XML"),
+         QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_12_ENT_999_SUBSTITUIDO_20161228_235858_99.XML")},
+        {QStringLiteral("999,99 KiB")},
+        {QStringLiteral("Documento XML")},
+        {QLocale::system().toString(QDateTime(QDate(2016, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat)},
     };
     QHeaderView* header = details->header();
     for (int column = 0; column < int(std::size(widest)) && column < header->count(); ++column) {
-        const int needed = metrics.horizontalAdvance(widest[column]) + margins + (column == 0 ? icon : 0);
+        int needed = 0;
+        for (const QString& text : widest[column])
+            needed = std::max(needed, metrics.horizontalAdvance(text) + margins + (column == 0 ? icon : 0));
         header->resizeSection(column, std::max(header->sectionSize(column), needed));
     }
     int besides = 0;

@@ -269,9 +269,11 @@ void previewReport(const report::Report& report, const report::ReportContext& co
         return;
     }
     const QString base = QFileInfo(context.fileName).completeBaseName();
-    ReportPreviewDialog dialog(std::move(*pages),
-                               (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf"),
-                               parent, ui);
+    const QString pdfName = (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf");
+    ReportPreviewDialog dialog(
+        std::move(*pages),
+        context.documentsFolder.isEmpty() ? pdfName : QDir(context.documentsFolder).filePath(pdfName), parent,
+        ui);
     dialog.setWindowTitle(report.definition.title);
     dialog.exec();
 }

@@ -25,7 +25,7 @@ class PageView;
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    // `pdfName` is the file name the save dialog proposes. `ui` shows the wait window of printing
+    // `pdfName` is the file the save dialog proposes, with its folder. `ui` shows the wait window of printing
     // and saving and tells the user when a file cannot be written; none: the dialog's own boxes.
     ReportPreviewDialog(report::PagedReport pages, const QString& pdfName, QWidget* parent = nullptr,
                         UserInteraction* ui = nullptr);
@@ -62,7 +62,8 @@ private:
 
 // Lays the report out and previews it (modal). What the windows call to print a report. The pages
 // are laid out on a worker under the wait window of `ui` (none: the window's own), with progress
-// and cancel (a cancel shows nothing).
+// and cancel (a cancel shows nothing). "Salvar PDF" proposes the report's file name in the
+// context's documents' folder.
 void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
                    UserInteraction* ui = nullptr);
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include <iconv.h>
 
@@ -73,38 +74,6 @@ bool isValidUtf8(const QByteArray& bytes) {
         p += more + 1;
     }
     return true;
-}
-
-// Windows-1252 to UTF-8 in place, from the end backwards: the buffer grows once to the exact size
-// of the result (a large block grows where it stands), so the text is never held twice.
-QByteArray cp1252ToUtf8(QByteArray bytes) {
-    static const std::array<QByteArray, 256> table = [] {
-        std::array<QByteArray, 256> t;
-        for (int b = 0; b < 256; ++b)
-            t[b] = fromCp1252(QByteArray(1, char(b))).toUtf8();
-        return t;
-    }();
-    const qsizetype size = bytes.size();
-    qsizetype extra = 0;
-    for (const char c : std::as_const(bytes))
-        if (static_cast<unsigned char>(c) >= 0x80)
-            extra += table[static_cast<unsigned char>(c)].size() - 1;
-    if (extra == 0)
-        return bytes;
-    bytes.resize(size + extra);
-    char* data = bytes.data();
-    qsizetype to = size + extra;
-    for (qsizetype from = size; from-- > 0;) {
-        const auto b = static_cast<unsigned char>(data[from]);
-        if (b < 0x80) {
-            data[--to] = char(b);
-        } else {
-            const QByteArray& utf8 = table[b];
-            to -= utf8.size();
-            std::memcpy(data + to, utf8.constData(), size_t(utf8.size()));
-        }
-    }
-    return bytes;
 }
 
 bool isXmlBlank(char c) {
@@ -236,13 +205,13 @@ struct ReadState {
     // start tag meets the schema with a half name before the parser finds it cut, and the cut is
     // what the user must hear of.
     std::optional<XmlProblem> invalid;
-    void recordInvalid(const QString& reason) {
+    void recordInvalid(const QString& reason, const QString& detail) {
         if (problem || invalid)
             return;
         const bool placed = ctxt && ctxt->input;
         const int line = placed ? ctxt->input->line : 0;
         const int column = placed ? ctxt->input->col : 0;
-        invalid = XmlProblem{line, column, reason, lineText(*text, line, column)};
+        invalid = XmlProblem{line, column, reason, lineText(*text, line, column), detail};
     }
 };
 
@@ -277,10 +246,115 @@ bool rootSeen(const ReadState& state) {
     return state.rootSeen || (state.ctxt && state.ctxt->myDoc && xmlDocGetRootElement(state.ctxt->myDoc));
 }
 
-// The cause of a malformed text as a user reads it, with libxml2's words as its detail; libxml2's
-// words alone where no common cause fits. libxml2 tells an empty text "extra content", a text
-// without any element an "empty document", and a root left open at the end "extra content" too:
-// what the text is says more than those words.
+// The one place where libxml2's errors become what the user reads: a sentence in Portuguese, and
+// libxml2's own words after it as the detail. A row's `words`, when given, tell apart errors libxml2
+// gives one code (its wording of them is fixed); "%1" stands for what libxml2 names ("elemento X",
+// "atributo Y do elemento X").
+struct Cause {
+    int code;
+    const char* words; // null: any
+    const char* sentence;
+};
+
+constexpr Cause kCauses[] = {
+    // The text is not well formed.
+    {XML_ERR_RESERVED_XML_NAME, nullptr, "declaração XML (<?xml ...?>) fora do início do arquivo"},
+    {XML_ERR_HYPHEN_IN_COMMENT, nullptr, "dois hífens seguidos (--) dentro de um comentário"},
+    {XML_ERR_NAME_REQUIRED, "StartTag", "nome de elemento inválido depois de \"<\""},
+    {XML_ERR_NAME_REQUIRED, "EntityRef", "\"&\" sem nome de entidade depois dele (escreva \"&amp;\")"},
+    {XML_ERR_NAME_REQUIRED, nullptr, "falta um nome onde o XML o exige"},
+    {XML_ERR_UNDECLARED_ENTITY, nullptr,
+     "referência a uma entidade que não existe (um \"&\" que deveria ser \"&amp;\")"},
+    {XML_ERR_ENTITYREF_SEMICOL_MISSING, nullptr,
+     "\"&\" sem o \";\" que fecha a referência (escreva \"&amp;\")"},
+    {XML_ERR_INVALID_CHARREF, nullptr, "referência de caractere inválida"},
+    {XML_ERR_INVALID_DEC_CHARREF, nullptr, "referência de caractere inválida"},
+    {XML_ERR_INVALID_HEX_CHARREF, nullptr, "referência de caractere inválida"},
+    {XML_ERR_LT_IN_ATTRIBUTE, nullptr, "\"<\" dentro do valor de um atributo (escreva \"&lt;\")"},
+    {XML_ERR_ATTRIBUTE_NOT_STARTED, nullptr, "valor de atributo sem aspas"},
+    {XML_ERR_ATTRIBUTE_WITHOUT_VALUE, nullptr, "atributo sem valor"},
+    {XML_ERR_EQUAL_REQUIRED, nullptr, "falta o \"=\" entre o nome e o valor de um atributo"},
+    {XML_ERR_ATTRIBUTE_REDEFINED, nullptr, "atributo repetido no mesmo elemento"},
+    {XML_NS_ERR_ATTRIBUTE_REDEFINED, nullptr, "atributo repetido no mesmo elemento"},
+    {XML_ERR_SPACE_REQUIRED, nullptr, "falta um espaço em branco dentro da marcação"},
+    {XML_ERR_GT_REQUIRED, nullptr, "marcação sem o \">\" que a fecha"},
+    {XML_ERR_LTSLASH_REQUIRED, nullptr, "falta a marca de fechamento (\"</\") de um elemento"},
+    {XML_ERR_TAG_NAME_MISMATCH, nullptr, "marca de fechamento de um elemento que não está aberto"},
+    {XML_ERR_MISPLACED_CDATA_END, nullptr, "\"]]>\" no texto, fora de uma seção CDATA"},
+    {XML_ERR_COMMENT_NOT_FINISHED, nullptr, "comentário não terminado"},
+    {XML_ERR_CDATA_NOT_FINISHED, nullptr, "seção CDATA não terminada"},
+    {XML_ERR_PI_NOT_STARTED, nullptr, "instrução de processamento (<?...?>) malformada"},
+    {XML_ERR_PI_NOT_FINISHED, nullptr, "instrução de processamento (<?...?>) não terminada"},
+    {XML_ERR_XMLDECL_NOT_FINISHED, nullptr, "declaração XML (<?xml ...?>) malformada"},
+    {XML_ERR_VERSION_MISSING, nullptr, "declaração XML (<?xml ...?>) sem a versão"},
+    {XML_ERR_STRING_NOT_STARTED, nullptr, "valor sem aspas na declaração XML"},
+    {XML_ERR_STRING_NOT_CLOSED, nullptr, "valor sem as aspas que o fecham na declaração XML"},
+    {XML_ERR_UNSUPPORTED_ENCODING, nullptr, "codificação desconhecida"},
+    {XML_ERR_UNKNOWN_ENCODING, nullptr, "codificação desconhecida"},
+    {XML_NS_ERR_UNDEFINED_NAMESPACE, nullptr, "prefixo de namespace que não foi declarado"},
+    {XML_NS_ERR_QNAME, nullptr, "nome com prefixo de namespace malformado"},
+    {XML_NS_ERR_EMPTY, nullptr, "declaração de namespace vazia"},
+    // The document does not follow its schema.
+    {XML_SCHEMAV_ELEMENT_CONTENT, "This element is not expected", "o %1 não é esperado neste ponto"},
+    {XML_SCHEMAV_ELEMENT_CONTENT, "Missing child element", "falta um elemento obrigatório dentro do %1"},
+    {XML_SCHEMAV_ELEMENT_CONTENT, nullptr, "o conteúdo do %1 não segue o esquema"},
+    {XML_SCHEMAV_CVC_ELT_1, nullptr, "o %1 não é o documento que o esquema descreve"},
+    {XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1, nullptr, "o valor do %1 não é do tipo que o esquema pede"},
+    {XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_2, nullptr, "o valor do %1 não é do tipo que o esquema pede"},
+    {XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_3, nullptr, "o valor do %1 não é do tipo que o esquema pede"},
+    {XML_SCHEMAV_CVC_LENGTH_VALID, nullptr, "o valor do %1 não tem o tamanho que o esquema pede"},
+    {XML_SCHEMAV_CVC_MINLENGTH_VALID, nullptr, "o valor do %1 é mais curto do que o esquema admite"},
+    {XML_SCHEMAV_CVC_MAXLENGTH_VALID, nullptr, "o valor do %1 é mais longo do que o esquema admite"},
+    {XML_SCHEMAV_CVC_MININCLUSIVE_VALID, nullptr, "o valor do %1 é menor do que o esquema admite"},
+    {XML_SCHEMAV_CVC_MINEXCLUSIVE_VALID, nullptr, "o valor do %1 é menor do que o esquema admite"},
+    {XML_SCHEMAV_CVC_MAXINCLUSIVE_VALID, nullptr, "o valor do %1 é maior do que o esquema admite"},
+    {XML_SCHEMAV_CVC_MAXEXCLUSIVE_VALID, nullptr, "o valor do %1 é maior do que o esquema admite"},
+    {XML_SCHEMAV_CVC_TOTALDIGITS_VALID, nullptr, "o valor do %1 tem mais dígitos do que o esquema admite"},
+    {XML_SCHEMAV_CVC_FRACTIONDIGITS_VALID, nullptr,
+     "o valor do %1 tem mais casas decimais do que o esquema admite"},
+    {XML_SCHEMAV_CVC_PATTERN_VALID, nullptr, "o valor do %1 não segue o formato que o esquema pede"},
+    {XML_SCHEMAV_CVC_ENUMERATION_VALID, nullptr, "o valor do %1 não está entre os que o esquema admite"},
+    {XML_SCHEMAV_CVC_COMPLEX_TYPE_2_1, nullptr, "o %1 deve ser vazio"},
+    {XML_SCHEMAV_CVC_COMPLEX_TYPE_2_3, nullptr, "o %1 admite só elementos, não texto"},
+    {XML_SCHEMAV_CVC_TYPE_3_1_2, nullptr, "o %1 admite só texto, não elementos"},
+    {XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1, nullptr, "o %1 não está previsto no esquema"},
+    {XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2, nullptr, "o %1 não está previsto no esquema"},
+    {XML_SCHEMAV_CVC_COMPLEX_TYPE_4, nullptr, "falta um atributo obrigatório no %1"},
+    {XML_SCHEMAV_CVC_IDC, nullptr, "valor repetido no %1, onde o esquema pede valores únicos"},
+};
+
+// What libxml2's words name: "elemento X", "atributo Y do elemento X"; empty when they name none.
+QString subjectOf(const QString& words) {
+    static const QRegularExpression named(
+        QStringLiteral("^Element '(?:\\{[^}]*\\})?([^']*)'(?:, attribute '(?:\\{[^}]*\\})?([^']*)')?"));
+    const QRegularExpressionMatch match = named.match(words);
+    if (!match.hasMatch())
+        return {};
+    if (match.hasCaptured(2))
+        return QStringLiteral("atributo %1 do elemento %2").arg(match.captured(2), match.captured(1));
+    return QStringLiteral("elemento %1").arg(match.captured(1));
+}
+
+// libxml2's error as the user is told it; `otherwise` where no row fits.
+std::pair<QString, QString> toldCause(const xmlError* error, const QString& otherwise) {
+    const QString words = reasonOf(error);
+    const QString subject = subjectOf(words);
+    for (const Cause& cause : kCauses) {
+        if (cause.code != error->code || (cause.words && !words.contains(QLatin1String(cause.words))))
+            continue;
+        const QString sentence = QString::fromUtf8(cause.sentence);
+        if (!sentence.contains(QLatin1String("%1")))
+            return {sentence, words};
+        if (!subject.isEmpty())
+            return {sentence.arg(subject), words};
+        break;
+    }
+    return {subject.isEmpty() ? otherwise : otherwise + QStringLiteral(" no ") + subject, words};
+}
+
+// The cause of a malformed text as a user reads it, with libxml2's words as its detail. libxml2
+// tells an empty text "extra content", a text without any element an "empty document", and a root
+// left open at the end "extra content" too: what the text is says more than those words.
 std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& state) {
     const QString words = reasonOf(error);
     const std::optional<ReadState::OpenElement> open = innermostOpen(state);
@@ -331,7 +405,7 @@ std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& stat
     // Short of the end, an attribute value is left unfinished only by the parser's limit on its length.
     if (error->code == XML_ERR_ATTRIBUTE_NOT_FINISHED)
         return {readerLimits(), words};
-    return {words, {}};
+    return toldCause(error, QStringLiteral("o texto não é um XML bem formado"));
 }
 
 // The first byte of a text declared US-ASCII that is not ASCII; the parser stops reading there and
@@ -380,7 +454,8 @@ void onParserError(void* /*userData*/, XmlErrorArg error) {
 void onValidityError(void* data, XmlErrorArg error) {
     if (error->level < XML_ERR_ERROR)
         return;
-    static_cast<ReadState*>(data)->recordInvalid(reasonOf(error));
+    const auto [reason, detail] = toldCause(error, QStringLiteral("o documento não segue o esquema"));
+    static_cast<ReadState*>(data)->recordInvalid(reason, detail);
 }
 
 // The document type declaration is refused at its name, before its internal subset is read.
@@ -530,12 +605,6 @@ const char* parserEncoding(const QByteArray& text) {
     if (text.startsWith(kUtf8Mark))
         return "UTF-8";
     return undeclaredCp1252(text) ? "windows-1252" : nullptr;
-}
-
-QByteArray parserText(QByteArray bytes) {
-    if (startsWithUnicodeMark(bytes) || !declaredEncoding(bytes).isEmpty() || isValidUtf8(bytes))
-        return bytes;
-    return cp1252ToUtf8(std::move(bytes));
 }
 
 namespace {
@@ -700,11 +769,15 @@ void declareEncoding(QByteArray& bytes, const QByteArray& encoding) {
 // A carriage return alone ends a line as XML reads it, and becomes the line feed the parser reads it
 // as; libxml2 counts line feeds only. Where it stands: the text keeps its size.
 void endLinesWithLineFeeds(QByteArray& bytes) {
+    // Looked for first: a text of CR LF lines is left untouched, so a caller still sharing its
+    // buffer is not given a copy.
+    const qsizetype size = bytes.size();
     qsizetype at = bytes.indexOf('\r');
+    while (at >= 0 && at + 1 < size && bytes.at(at + 1) == '\n')
+        at = bytes.indexOf('\r', at + 2);
     if (at < 0)
         return;
     char* data = bytes.data();
-    const qsizetype size = bytes.size();
     for (; at >= 0; at = bytes.indexOf('\r', at + 1))
         if (at + 1 == size || data[at + 1] != '\n')
             data[at] = '\n';
@@ -793,6 +866,67 @@ void convertToCp1252(QByteArray& bytes, const QString& charset) {
     declareEncoding(bytes, "windows-1252");
 }
 
+// The character set intakeText() reads a text in, and whether it turns the text into Windows-1252
+// (any other it reads as written, declared as it is read).
+struct IntakeCharset {
+    QString name;
+    bool converted = false;
+};
+
+IntakeCharset intakeCharset(const QByteArray& bytes) {
+    if (bytes.startsWith(kUtf8Mark))
+        return {QStringLiteral("UTF-8")};
+    if (const char* wide = wideEncoding(bytes))
+        return {QString::fromLatin1(wide), true};
+    const QString declared = declaredEncoding(bytes);
+    if (namesWideEncoding(declared))
+        return {isValidUtf8(bytes) ? QStringLiteral("UTF-8") : QStringLiteral("windows-1252")};
+    if (!readAsWritten(declared))
+        return {declared, true};
+    switch (encodingOf(bytes)) {
+    case TextEncoding::Latin1:
+        return {QStringLiteral("ISO-8859-1")};
+    case TextEncoding::Cp1252:
+        return {QStringLiteral("windows-1252")};
+    case TextEncoding::Utf8:
+        break;
+    }
+    return {QStringLiteral("UTF-8")};
+}
+
+// `bytes` in `charset` as far as iconv reads them: a byte sequence the set lacks becomes U+FFFD, a
+// character set iconv does not know leaves the bytes read as UTF-8.
+QString decodeLeniently(const QByteArray& bytes, const QString& charset) {
+    const iconv_t opened = iconv_open("UTF-32LE", charset.toLatin1().constData());
+    if (opened == iconv_t(-1))
+        return QString::fromUtf8(bytes);
+    const std::unique_ptr<void, IconvClose> cd(opened);
+    QString text;
+    std::vector<quint32> out(64 * 1024);
+    char* from = const_cast<char*>(bytes.constData());
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        char* to = reinterpret_cast<char*>(out.data());
+        std::size_t room = out.size() * sizeof(quint32);
+        const int error = iconv(cd.get(), &from, &left, &to, &room) == std::size_t(-1) ? errno : 0;
+        const std::size_t count = out.size() - room / sizeof(quint32);
+        std::u32string piece(count, U'\0');
+        for (std::size_t i = 0; i < count; ++i)
+            piece[i] = char32_t(qFromLittleEndian(out[i]));
+        if (text.isEmpty() && !piece.empty() && piece.front() == 0xFEFF) // the byte-order mark
+            piece.erase(0, 1);
+        text += QString::fromStdU32String(piece);
+        if (error == EILSEQ || error == EINVAL) {
+            text += QChar::ReplacementCharacter;
+            ++from;
+            --left;
+        } else if (error != 0 && error != E2BIG) {
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<XmlProblem> textEncodingProblem(const QByteArray& bytes) {
@@ -855,6 +989,7 @@ void openRegularFile(QFile& file, const QString& path) {
 }
 
 QByteArray intakeText(QByteArray bytes) {
+    const IntakeCharset charset = intakeCharset(bytes);
     if (bytes.startsWith(kUtf8Mark)) {
         // An editor saving "UTF-8 with BOM" keeps the old declaration: the mark says how it wrote.
         bytes.remove(0, 3);
@@ -862,18 +997,35 @@ QByteArray intakeText(QByteArray bytes) {
         if (!declared.isEmpty() && declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
             declared.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
             declareEncoding(bytes, "UTF-8");
-    } else if (const char* wide = wideEncoding(bytes)) {
-        convertToCp1252(bytes, QString::fromLatin1(wide));
-    } else if (const QString declared = declaredEncoding(bytes); namesWideEncoding(declared)) {
+    } else if (charset.converted) {
+        convertToCp1252(bytes, charset.name);
+    } else if (namesWideEncoding(declaredEncoding(bytes))) {
         // Single bytes under a UTF-16 label, as some programs write them: what they are, said so.
-        declareEncoding(bytes, isValidUtf8(bytes) ? "UTF-8" : "windows-1252");
-    } else if (!readAsWritten(declared)) {
-        convertToCp1252(bytes, declared);
+        declareEncoding(bytes, charset.name.toLatin1());
     }
     endLinesWithLineFeeds(bytes);
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
         throw XmlRefused(*problem);
     return bytes;
+}
+
+QByteArray shownText(QByteArray bytes) {
+    const IntakeCharset charset = intakeCharset(bytes);
+    if (bytes.startsWith(kUtf8Mark))
+        bytes.remove(0, 3);
+    QString text;
+    if (charset.name == QLatin1String("UTF-8"))
+        text = QString::fromUtf8(bytes);
+    else if (charset.name == QLatin1String("ISO-8859-1"))
+        text = QString::fromLatin1(bytes);
+    else if (charset.name == QLatin1String("windows-1252"))
+        text = fromCp1252(bytes);
+    else
+        text = decodeLeniently(bytes, charset.name);
+    bytes = {};
+    QByteArray shown = text.toUtf8();
+    endLinesWithLineFeeds(shown);
+    return shown;
 }
 
 QByteArray readXmlFile(const QString& path, qint64 maxBytes, int roomPercent) {

@@ -95,11 +95,6 @@ private:
 // is, as the parser reads it; empty when there is none.
 QString declaredEncoding(const QByteArray& text);
 
-// A text without encoding declaration that is not valid UTF-8 was written in Windows-1252: it
-// comes back as UTF-8, which is what the parser reads when nothing is declared. Any other text
-// comes back unchanged.
-QByteArray parserText(QByteArray bytes);
-
 // The encoding to hand the parser for `text`: Windows-1252 for a text without encoding declaration
 // that is not UTF-8, UTF-8 for a text that starts with its byte-order mark (the mark decides, whatever
 // the declaration says), null when the text tells the parser itself.
@@ -125,6 +120,12 @@ void openRegularFile(QFile& file, const QString& path);
 // checks here do. Throws XmlRefused, naming line and column, at the first character Windows-1252
 // lacks, however it is written (textEncodingProblem()), and for a text its character set cannot read.
 QByteArray intakeText(QByteArray bytes);
+
+// The text of a file intakeText() refuses, for showing it: in UTF-8, read in the character set the
+// intake reads it in as far as that goes (a byte sequence the set lacks shows as U+FFFD), without
+// its byte-order mark, its lines ended as intakeText() ends them, so that the place of the refusal
+// is found in it.
+QByteArray shownText(QByteArray bytes);
 
 // The file's bytes as intakeText() keeps them: an undeclared Windows-1252 text stays so, and the
 // readers here decode it (parserEncoding()) as they go, so it is never held twice. The buffer keeps
@@ -214,7 +215,7 @@ struct StreamResult {
     bool cancelled = false;
 };
 
-// Reads `text` (parserText() applied, or as readXmlFile() gives it) to its end, or to the first
+// Reads `text` (as intakeText() or readXmlFile() gives it) to its end, or to the first
 // problem, an early end asked by onElement, or a cancel. Safe on any thread.
 StreamResult readXmlStream(const QByteArray& text, const StreamOptions& options = {});
 

@@ -44,7 +44,7 @@ public:
     SchemaValidator(const SchemaValidator&) = delete;
     SchemaValidator& operator=(const SchemaValidator&) = delete;
 
-    // Validates `text` (as parserText() gives it) against the schema file `xsdPath`, streaming;
+    // Validates `text` (as intakeText() gives it) against the schema file `xsdPath`, streaming;
     // a schema reference inside the document is never followed. `progress` as in StreamOptions.
     // Throws SchemaCompileError.
     ValidationResult validate(const QString& xsdPath, const QByteArray& text,

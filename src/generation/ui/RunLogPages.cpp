@@ -1,40 +1,73 @@
 #include "generation/ui/RunLogPages.h"
 
 #include "core/report/ErrorLogReport.h"
+#include "core/settings/AudespIni.h"
 #include "core/ui/ReportPreview.h"
 #include "generation/Queries.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace audesp::generation::ui {
+namespace {
+
+// A description too wide for the log is cut in its middle: its start says what it is, its end holds
+// the amount.
+class DescriptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
+// The narrowest a description is cut to before the log scrolls.
+constexpr int kNarrowestDescription = 120;
+
+} // namespace
 
 RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, const QString& errorsHeading,
                          QWidget* parent)
-    : QTabWidget(parent), m_log(log), m_images(std::move(images)) {
+    : QTabWidget(parent), m_log(log), m_images(std::move(images)),
+      m_startingDescriptionWidth(descriptionWidth) {
     setTabPosition(QTabWidget::South);
     lstArqs = new QTreeWidget;
     lstArqs->setRootIsDecorated(false);
     lstArqs->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstArqs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstArqs->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Regs."), QStringLiteral("Descrição")});
-    // The name and the description widen to the longest each row brings, so that neither is cut
-    // (a file's month stands in the middle of its name, an amount at the end of its description);
-    // a log wider than the window scrolls.
+    // What tells the rows apart is their description (a section's kind, a value's amount at its end):
+    // it is shown whole, and the name, the same on every row of a document, takes the room left,
+    // whole where there is room, else cut at its start, so that its month and its kind stay. A
+    // description wider than the whole log is cut in its middle, never scrolled out of sight.
     QHeaderView* titles = lstArqs->header();
     titles->setStretchLastSection(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lstArqs->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    lstArqs->setColumnWidth(2, descriptionWidth);
+    lstArqs->setTextElideMode(Qt::ElideLeft);
+    lstArqs->setItemDelegateForColumn(2, new DescriptionDelegate(lstArqs));
+    lstArqs->viewport()->installEventFilter(this);
+    connect(titles, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == 1)
+            fitColumns();
+    });
     addTab(lstArqs, QStringLiteral("Log Arquivos"));
 
     auto* errors = new QWidget;
@@ -56,6 +89,9 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     connect(&m_log, &RunLog::cleared, this, [this] {
         lstArqs->clear();
         Memo1->clear();
+        m_nameWidth = 0;
+        m_descriptionWidth = 0;
+        fitColumns();
     });
     connect(&m_log, &RunLog::rowAdded, this, [this](int row) {
         const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
@@ -80,17 +116,44 @@ void RunLogPages::widenToShow(const QTreeWidgetItem& item) {
     const QFontMetrics metrics(lstArqs->font());
     const int margins = 4 * lstArqs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstArqs) + 8;
     const int icon = lstArqs->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lstArqs) + 4;
+    m_nameWidth = std::max(m_nameWidth, metrics.horizontalAdvance(item.text(0)) + margins + icon);
+    m_descriptionWidth = std::max(m_descriptionWidth, metrics.horizontalAdvance(item.text(2)) + margins);
+    fitColumns();
+}
+
+void RunLogPages::fitColumns() {
     QHeaderView* titles = lstArqs->header();
-    for (const int column : {0, 2}) {
-        const int needed = metrics.horizontalAdvance(item.text(column)) + margins + (column == 0 ? icon : 0);
-        if (needed > titles->sectionSize(column))
-            titles->resizeSection(column, needed);
-    }
+    const int room = lstArqs->viewport()->width() - titles->sectionSize(1);
+    const int wanted = m_descriptionWidth > 0 ? m_descriptionWidth : m_startingDescriptionWidth;
+    const int nameTitle = titles->sectionSizeHint(0);
+    const int name = std::clamp(room - wanted, nameTitle, std::max(m_nameWidth, nameTitle));
+    titles->resizeSection(0, name);
+    titles->resizeSection(2, std::max(room - name, std::min(wanted, kNarrowestDescription)));
+}
+
+bool RunLogPages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstArqs->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QTabWidget::eventFilter(watched, event);
 }
 
 QStringList RunLogPages::errorLines() const {
     const QString text = Memo1->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void connectProgress(RunLog& log, QProgressBar* run, QProgressBar* section) {
+    const auto show = [&log](QProgressBar* bar, int done, int total) {
+        if (!bar)
+            return;
+        bar->setRange(0, std::max(1, total));
+        bar->setValue(log.runComplete() ? bar->maximum() : std::min(done, bar->maximum()));
+    };
+    QObject* context = run ? static_cast<QObject*>(run) : section;
+    QObject::connect(&log, &RunLog::progressChanged, context, [&log, run, section, show] {
+        show(run, log.runDone(), log.runTotal());
+        show(section, log.sectionDone(), log.sectionTotal());
+    });
 }
 
 QLabel* makeHeading(const QString& text) {
@@ -161,11 +224,17 @@ QWidget* makeStateLegend(const StateImages& images, const std::array<QString, 4>
     return legend;
 }
 
-void printErrorLog(FbAttachment& db, const QStringList& lines, const QString& reference,
-                   const ReportPreview& preview, QWidget* parent) {
+report::ReportContext clientContext(FbAttachment& db, const QString& cnpj) {
     const query::ClientRow client = query::readClient(db);
     report::ReportContext context;
     context.client = {client.name, client.cnpj, client.address};
+    context.documentsFolder = CAMINHO(cnpj, QStringLiteral("DIR") + client.mexer.left(4));
+    return context;
+}
+
+void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
+                   const ReportPreview& preview, QWidget* parent) {
+    const report::ReportContext context = clientContext(db, cnpj);
     const report::Report report = report::errorLogReport(lines, reference);
     if (preview)
         preview(report, context, parent);

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,8 +38,8 @@ StateImages stateImages();
 class RunLogPages : public QTabWidget {
     Q_OBJECT
 public:
-    // `descriptionWidth` is the width of the column "Descrição"; `errorsHeading`, when given, stands
-    // beside the print button.
+    // `descriptionWidth` is the width of the column "Descrição" until rows come; `errorsHeading`,
+    // when given, stands beside the print button.
     RunLogPages(RunLog& log, StateImages images, int descriptionWidth, const QString& errorsHeading = {},
                 QWidget* parent = nullptr);
 
@@ -49,12 +50,26 @@ public:
     // The lines of the error log as shown.
     QStringList errorLines() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void widenToShow(const QTreeWidgetItem& item);
+    // The columns over the log's width: the description whole (cut in its middle only where the
+    // log is narrower than it), the name in the room left.
+    void fitColumns();
 
     RunLog& m_log;
     StateImages m_images;
+    int m_startingDescriptionWidth;
+    int m_nameWidth = 0;        // the widest name of the rows, with its picture
+    int m_descriptionWidth = 0; // the widest description of the rows
 };
+
+// Mirrors the log's counts on a window's bars from now on (either may be null): `run` the sections
+// of the whole run, `section` the rows of the section under way. From the run's end both are full,
+// a last section without rows (or none at all) too.
+void connectProgress(RunLog& log, QProgressBar* run, QProgressBar* section);
 
 // The heading at the top of a generation window, in large bold letters.
 QLabel* makeHeading(const QString& text);
@@ -66,9 +81,14 @@ QWidget* makeStateLegend(const StateImages& images, const std::array<QString, 4>
 using ReportPreview =
     std::function<void(const report::Report& report, const report::ReportContext& context, QWidget* parent)>;
 
-// "Imprimir Erros": the error log's lines under the client's header (CADCLI) and the title of the
-// error report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
-void printErrorLog(FbAttachment& db, const QStringList& lines, const QString& reference,
+// What a generation window's reports are printed with: the client's row (CADCLI) heading the pages,
+// and the client's output folder of the exercise (DIR<year> of the section `cnpj` of AUDESP.INI),
+// where "Salvar PDF" proposes the file.
+report::ReportContext clientContext(FbAttachment& db, const QString& cnpj);
+
+// "Imprimir Erros": the error log's lines under the client's header and the title of the error
+// report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
+void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
                    const ReportPreview& preview, QWidget* parent);
 
 } // namespace audesp::generation::ui

@@ -91,12 +91,7 @@ TFrmReenvioEntidade::TFrmReenvioEntidade(ReenvioEntidadeServices services, QWidg
     resize(900, 600);
 
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
-        progresso->setRange(0, std::max(1, m_log.sectionTotal()));
-        progresso->setValue(std::min(m_log.sectionDone(), progresso->maximum()));
-        progtotal->setRange(0, std::max(1, m_log.runTotal()));
-        progtotal->setValue(std::min(m_log.runDone(), progtotal->maximum()));
-    });
+    generation::ui::connectProgress(m_log, progtotal, progresso);
     connect(editempresa, &QLineEdit::editingFinished, this, &TFrmReenvioEntidade::editempresaExit);
     connect(btnconsultaPre, &QToolButton::clicked, this, &TFrmReenvioEntidade::btnconsultaPreClick);
     connect(btngerar, &QPushButton::clicked, this, &TFrmReenvioEntidade::btngerarClick);

@@ -199,12 +199,7 @@ QWidget* Tfrmmensais::buildStatus() {
 
 void Tfrmmensais::connectLog() {
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
-        Progtotal->setRange(0, std::max(1, m_log.runTotal()));
-        Progtotal->setValue(std::min(m_log.runDone(), Progtotal->maximum()));
-        Progresso->setRange(0, std::max(1, m_log.sectionTotal()));
-        Progresso->setValue(std::min(m_log.sectionDone(), Progresso->maximum()));
-    });
+    generation::ui::connectProgress(m_log, Progtotal, Progresso);
 }
 
 void Tfrmmensais::syncView() {
@@ -360,8 +355,8 @@ void Tfrmmensais::runEnded() {
 
 void Tfrmmensais::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        generation::ui::printErrorLog(m_services.db, RzPageControl1->errorLines(), m_log.reference(),
-                                      m_services.preview, this);
+        generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(),
+                                      m_log.reference(), m_services.preview, this);
     });
 }
 

@@ -114,10 +114,7 @@ QWidget* Tfrminicial::buildStatus() {
     layout->addWidget(generation::ui::makeStateLegend(generation::ui::stateImages(), kLegend), 0, 1, 2, 1);
     layout->setColumnStretch(0, 1);
     connect(&m_log, &generation::RunLog::currentDocumentChanged, lblarqatu, &QLabel::setText);
-    connect(&m_log, &generation::RunLog::progressChanged, this, [this] {
-        progresso->setRange(0, std::max(1, m_log.sectionTotal()));
-        progresso->setValue(std::min(m_log.sectionDone(), progresso->maximum()));
-    });
+    generation::ui::connectProgress(m_log, nullptr, progresso);
     return status;
 }
 
@@ -208,8 +205,8 @@ void Tfrminicial::runEnded() {
 
 void Tfrminicial::BitBtn1Click() {
     guarded(m_services.ui, [this] {
-        generation::ui::printErrorLog(m_services.db, RzPageControl1->errorLines(), {}, m_services.preview,
-                                      this);
+        generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(), {},
+                                      m_services.preview, this);
     });
 }
 

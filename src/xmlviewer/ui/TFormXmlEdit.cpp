@@ -202,6 +202,7 @@ void TFormXmlEdit::BitBtn1Click() {
 bool TFormXmlEdit::btnLoadClick() {
     const QString fileName = EditXmlFile->currentText();
     if (const auto refusal = loadRefusal(fileName)) {
+        showShownName();
         m_services.ui.warning(*refusal);
         return false;
     }
@@ -362,6 +363,7 @@ void TFormXmlEdit::BitBtn3Click() {
         if (m_services.client)
             context.client = m_services.client();
         context.fileName = fileName;
+        context.documentsFolder = m_services.outputFolder;
         if (m_services.preview)
             m_services.preview(*report, context, this);
         else

@@ -88,8 +88,8 @@ private:
     // Opens `fileName` on a worker; the file shown stays when the user cancels or the file cannot
     // be read, and the user is told.
     bool open(const QString& fileName);
-    // After an open that failed: the name box names the file still shown, so that what the
-    // buttons work on is what the user sees (with none shown, the name typed stays).
+    // After an open refused, failed or cancelled: the name box names the file still shown, so that
+    // what the buttons work on is what the user sees (with none shown, the name typed stays).
     void showShownName();
     void showStatus();
     // The file named in EditXmlFile, loaded unless it is the one shown; reloaded, with a note in

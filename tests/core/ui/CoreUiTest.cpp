@@ -10,13 +10,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -270,6 +278,49 @@ TEST_F(CoreUi, QtsOwnDialogsSpeakBrazilianPortuguese) {
     EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join('|').toStdString();
     // Dates and numbers of Qt's own widgets in the Brazilian way.
     EXPECT_EQ(QLocale().name(), "pt_BR");
+}
+
+// The file dialogs show whole the longest names the program writes: the final closing's
+// current-account detail, and a reconciliation kept beside its replacement under "_SUBSTITUIDO_".
+TEST_F(CoreUi, FileDialogsShowTheProgramsLongestNamesWhole) {
+    // Qt's dialog starts from the column widths it kept in the user's settings: none here.
+    QTemporaryDir settings;
+    const QString userSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const auto restore =
+        qScopeGuard([&] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings); });
+    QTemporaryDir folder;
+    const QString names[] = {
+        QStringLiteral("BALANCETE-CONJUNTO_2016_14_14º Encerramento Final_CONTAS-CORRENTES_A.XML"),
+        QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_20161216_120000_2.XML")};
+    for (const QString& name : names) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QtUserInteraction ui;
+    int shown = 0;
+    // Once the dialog has listed the folder: each name's row needs no more than its column.
+    test::pollDuring(
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            const auto* details =
+                dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!details || details->model()->rowCount(details->rootIndex()) < int(std::size(names)))
+                return;
+            for (int row = 0; row < int(std::size(names)); ++row) {
+                const QModelIndex index = details->model()->index(row, 0, details->rootIndex());
+                EXPECT_GE(details->header()->sectionSize(0), details->sizeHintForIndex(index).width())
+                    << index.data().toString().toStdString();
+                ++shown;
+            }
+            dialog->reject();
+        },
+        [&] {
+            EXPECT_EQ(
+                ui.chooseOpenFile(QStringLiteral("Abrir"), folder.path(), QStringLiteral("XML (*.XML)")),
+                QString());
+        });
+    EXPECT_EQ(shown, int(std::size(names)));
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.

@@ -37,26 +37,24 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
     struct Case {
         const char* what;
         QByteArray input;
-        QByteArray parserBytes;
+        QByteArray intakeBytes; // what the intake keeps
         QString content;
     };
     const Case cases[] = {
         {"UTF-8 without declaration", "<a>\xC3\xA7</a>", "<a>\xC3\xA7</a>", QStringLiteral("ç")},
-        {"Windows-1252 without declaration", "<a>\xE7\x80</a>", "<a>\xC3\xA7\xE2\x82\xAC</a>",
-         QStringLiteral("ç€")},
+        {"Windows-1252 without declaration", "<a>\xE7\x80</a>", "<a>\xE7\x80</a>", QStringLiteral("ç€")},
         {"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>", QStringLiteral("ç")},
-        {"UTF-8 byte order mark", "\xEF\xBB\xBF<a>\xC3\xA7</a>", "\xEF\xBB\xBF<a>\xC3\xA7</a>",
-         QStringLiteral("ç")},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF<a>\xC3\xA7</a>", "<a>\xC3\xA7</a>", QStringLiteral("ç")},
         // The mark says UTF-8 whatever an editor left in the declaration.
         {"UTF-8 byte order mark, declared ISO-8859-1",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA7</a>",
-         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA7</a>", QStringLiteral("ç")},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA7</a>", QStringLiteral("ç")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = parserText(c.input);
-        EXPECT_EQ(bytes, c.parserBytes);
+        const QByteArray bytes = intakeText(c.input);
+        EXPECT_EQ(bytes, c.intakeBytes);
         EXPECT_EQ(rootText(bytes), c.content);
         EXPECT_FALSE(readXmlStream(bytes).problem);
         // Left as written, the text reads the same: the readers decode it as they go.
@@ -66,7 +64,7 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
         options.onText = [&streamed](QStringView piece) { streamed += piece; };
         EXPECT_FALSE(readXmlStream(c.input, options).problem);
         EXPECT_EQ(streamed, c.content);
-        EXPECT_EQ(decodeXmlText(c.input), decodeXmlText(bytes));
+        EXPECT_TRUE(decodeXmlText(bytes).contains(QStringLiteral("<a>") + c.content));
         EXPECT_TRUE(decodeXmlText(c.input).contains(QStringLiteral("<a>") + c.content));
     }
 }
@@ -194,6 +192,33 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
          QStringLiteral("xmlParseCharRef: invalid xmlChar value 0"), 2},
         {"an attribute of 11 MB", "<a x=\"" + QByteArray(11 * 1024 * 1024, 'y') + "\"/>", foraDoLimite,
          QStringLiteral("internal error: Huge input lookup")},
+        // libxml2's words for these, alone, were all the user read.
+        {"a declaration after the start", "<!-- x -->\n<?xml version=\"1.0\"?>\n<a/>\n",
+         QStringLiteral("declaração XML (<?xml ...?>) fora do início do arquivo"),
+         QStringLiteral("XML declaration allowed only at the start of the document"), 2},
+        {"a double hyphen in a comment",
+         "<a>\n<!-- antes -- depois -->\n</a>\n",
+         QStringLiteral("dois hífens seguidos (--) dentro de um comentário"),
+         {},
+         2},
+        {"an invalid element name", "<a>\n< b/>\n</a>\n",
+         QStringLiteral("nome de elemento inválido depois de \"<\""),
+         QStringLiteral("StartTag: invalid element name"), 2},
+        {"an ampersand alone",
+         "<a>\n<b>Pagamentos & Cia</b>\n</a>\n",
+         QStringLiteral("\"&\" sem nome de entidade depois dele (escreva \"&amp;\")"),
+         {},
+         2},
+        {"an undeclared prefix",
+         "<a>\n<q:b/>\n</a>\n",
+         QStringLiteral("prefixo de namespace que não foi declarado"),
+         {},
+         2},
+        {"a repeated attribute",
+         "<a>\n<b x=\"1\" x=\"2\"/>\n</a>\n",
+         QStringLiteral("atributo repetido no mesmo elemento"),
+         {},
+         2},
         {"a long UTF-16 declaration over UTF-8",
          "<?xml version=\"1.0\"" + QByteArray(300, ' ') + " encoding=\"UTF-16\"?>\n<a>S\xC3\xA3o</a>\n",
          QStringLiteral("a codificação declarada não é a do texto"),
@@ -206,6 +231,8 @@ TEST(SafeXml, CommonCausesAreToldInPortuguese) {
         EXPECT_EQ(read.problem->reason, c.reason);
         if (!c.detail.isNull()) {
             EXPECT_EQ(read.problem->detail, c.detail);
+        } else if (c.reason != vazio && c.reason != naoXml) {
+            EXPECT_FALSE(read.problem->detail.isEmpty());
         }
         if (c.line > 0) {
             EXPECT_EQ(read.problem->line, c.line);

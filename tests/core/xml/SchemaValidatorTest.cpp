@@ -124,6 +124,62 @@ TEST_F(SchemaValidatorTest, SchemaReadsOnlyFilesOfItsOwnFolder) {
     }
 }
 
+// What a document breaks of its schema is told in Portuguese, naming the element (or attribute),
+// with libxml2's words after it as the detail.
+TEST_F(SchemaValidatorTest, SchemaViolationsAreToldInPortuguese) {
+    m_dir.write(QStringLiteral("r.xsd"),
+                "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:r\" "
+                "xmlns=\"urn:r\" elementFormDefault=\"qualified\">"
+                "<xs:element name=\"R\"><xs:complexType><xs:sequence>"
+                "<xs:element name=\"Ano\" type=\"xs:int\"/>"
+                "<xs:element name=\"Codigo\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+                "<xs:pattern value=\"[0-9]{3}\"/></xs:restriction></xs:simpleType></xs:element>"
+                "<xs:element name=\"Natureza\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+                "<xs:enumeration value=\"C\"/><xs:enumeration value=\"D\"/></xs:restriction></xs:simpleType>"
+                "</xs:element></xs:sequence><xs:attribute name=\"Tipo\" type=\"xs:string\" use=\"required\"/>"
+                "</xs:complexType></xs:element></xs:schema>");
+    const auto document = [](const QByteArray& attributes, const QByteArray& content) {
+        return "<R xmlns=\"urn:r\"" + attributes + ">\n" + content + "\n</R>\n";
+    };
+    const QByteArray valid = "<Ano>2016</Ano>\n<Codigo>123</Codigo>\n<Natureza>C</Natureza>";
+    ASSERT_TRUE(
+        m_validator.validate(m_dir.file(QStringLiteral("r.xsd")), document(" Tipo=\"x\"", valid)).valid());
+    struct Case {
+        QByteArray text;
+        QString reason;
+        int line;
+    };
+    const Case cases[] = {
+        {document(" Tipo=\"x\"", "<Ano>2016</Ano>\n<Intruso/>\n<Codigo>123</Codigo>\n<Natureza>C</Natureza>"),
+         QStringLiteral("o elemento Intruso não é esperado neste ponto"), 3},
+        {document(" Tipo=\"x\"", "<Ano>2016</Ano>\n<Codigo>123</Codigo>"),
+         QStringLiteral("falta um elemento obrigatório dentro do elemento R"), 4},
+        {document(" Tipo=\"x\"", "<Ano>dois mil</Ano>\n<Codigo>123</Codigo>\n<Natureza>C</Natureza>"),
+         QStringLiteral("o valor do elemento Ano não é do tipo que o esquema pede"), 2},
+        {document(" Tipo=\"x\"", "<Ano>2016</Ano>\n<Codigo>12A</Codigo>\n<Natureza>C</Natureza>"),
+         QStringLiteral("o valor do elemento Codigo não segue o formato que o esquema pede"), 3},
+        {document(" Tipo=\"x\"", "<Ano>2016</Ano>\n<Codigo>123</Codigo>\n<Natureza>X</Natureza>"),
+         QStringLiteral("o valor do elemento Natureza não está entre os que o esquema admite"), 4},
+        {document(" Tipo=\"x\" Outro=\"1\"", valid),
+         QStringLiteral("o atributo Outro do elemento R não está previsto no esquema"), 1},
+        {document("", valid), QStringLiteral("falta um atributo obrigatório no elemento R"), 1},
+        {"<Outro xmlns=\"urn:r\"/>\n",
+         QStringLiteral("o elemento Outro não é o documento que o esquema descreve"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        const ValidationResult result = m_validator.validate(m_dir.file(QStringLiteral("r.xsd")), c.text);
+        ASSERT_TRUE(result.problem);
+        EXPECT_EQ(result.problem->reason, c.reason);
+        EXPECT_EQ(result.problem->line, c.line);
+        EXPECT_TRUE(result.problem->detail.startsWith(QLatin1String("Element '")))
+            << result.problem->detail.toStdString();
+        EXPECT_TRUE(invalidFileMessage(*result.problem)
+                        .contains(QStringLiteral("CAUSA DO ERRO:") + c.reason +
+                                  QStringLiteral("\rDETALHE:Element '")));
+    }
+}
+
 TEST(InvalidFileMessage, CarriesLinePositionCauseAndTheLine) {
     EXPECT_EQ(invalidFileMessage({7, 12, QStringLiteral("Element 'X': This element is not expected."),
                                   QStringLiteral("<X>1</X>")}),

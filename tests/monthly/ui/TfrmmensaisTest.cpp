@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -82,6 +83,7 @@ protected:
                                   QWidget*) {
             printed = report;
             printedFor = context.client;
+            printedIn = context.documentsFolder;
         };
         services.pickEntity = [this](QWidget*) {
             ++lookups;
@@ -105,6 +107,7 @@ protected:
     std::vector<std::pair<MonthlyDialog, QString>> opened;
     report::Report printed;
     report::ClientData printedFor;
+    QString printedIn; // where "Salvar PDF" proposes the file
     int lookups = 0;
     std::optional<EntityRow> pick;
     QString openFails; // the database error a dialog meets while it opens
@@ -301,6 +304,9 @@ TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
               QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
     EXPECT_EQ(window->RzPageControl1->currentIndex(), 1);
     EXPECT_EQ(window->Memo1->toPlainText(), "CONTA 111 SEM SALDO");
+    // The run is over: both bars full, the section's too, though it counted no rows.
+    EXPECT_EQ(window->Progtotal->value(), window->Progtotal->maximum());
+    EXPECT_EQ(window->Progresso->value(), window->Progresso->maximum());
     window->BitBtn1->click();
     EXPECT_EQ(printed.definition.title.toStdString(),
               "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP");
@@ -308,6 +314,7 @@ TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
     ASSERT_EQ(printed.data.rows.size(), 1u);
     EXPECT_EQ(std::get<QString>(printed.data.rows[0][0]), "CONTA 111 SEM SALDO");
     EXPECT_EQ(printedFor.name, "PREFEITURA MUNICIPAL");
+    EXPECT_EQ(printedIn, outputFolder());
     EXPECT_TRUE(column("SELECT TIPO FROM DESCRITOR").isEmpty());
 }
 
