@@ -188,11 +188,14 @@ void CARREGA_DADOS_ACAO_LOA(PlanningData data) {
 
     ClientDataSet list;
     openList(list, data,
+             // A line without a program is one of the program without a code, as the programs' loader
+             // has it.
              Sql("SELECT E.CODAUDESP AS ORGAO, O.CODAUDESP AS UO, U.CODAUDESP AS UE, D.FUNCAO, D.SUBFUNCAO, "
-                 "D.PROGRAMA, D.PROJATIV, SUM(COALESCE(D.DOTAC, 0)) AS DOTAC FROM DESORC D") +
+                 "COALESCE(D.PROGRAMA, '') AS PROGRAMA, D.PROJATIV, SUM(COALESCE(D.DOTAC, 0)) AS DOTAC FROM "
+                 "DESORC D") +
                  courtCodesOf(QStringLiteral("D")) +
-                 Sql(" GROUP BY E.CODAUDESP, O.CODAUDESP, U.CODAUDESP, D.FUNCAO, D.SUBFUNCAO, D.PROGRAMA, "
-                     "D.PROJATIV ORDER BY 1, 2, 3, 4, 5, 6, 7"));
+                 Sql(" GROUP BY E.CODAUDESP, O.CODAUDESP, U.CODAUDESP, D.FUNCAO, D.SUBFUNCAO, "
+                     "COALESCE(D.PROGRAMA, ''), D.PROJATIV ORDER BY 1, 2, 3, 4, 5, 6, 7"));
     editSumario(data.dm.Sumario);
     Decimal total = data.dm.Sumario.fieldByName(QStringLiteral("TOTALACAO")).asDecimal();
     for (; !list.eof(); list.next()) {

@@ -37,10 +37,10 @@ const Sql kAnulacao("CASE WHEN Z.IE = 1 AND Z.VALOR > 0 THEN Z.VALOR WHEN Z.IE I
 const Sql kExcesso("CASE WHEN Z.IE = 2 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
 const Sql kSuperavit("CASE WHEN Z.IE = 3 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
 
-// The appropriation Y takes the changes of its ficha and the programs count it: budgetary, with a
-// program.
+// The appropriation Y takes the changes of its ficha and the programs count it: budgetary (one
+// without a program is a line of the program without a code).
 Sql countedLine() {
-    return Sql("Y.EXTRA = 'N' AND Y.PROGRAMA IS NOT NULL AND ") + takesItsFichasChanges(QStringLiteral("Y"));
+    return Sql("Y.EXTRA = 'N' AND ") + takesItsFichasChanges(QStringLiteral("Y"));
 }
 
 struct Sum {
@@ -102,13 +102,6 @@ QString notMarkedLine(const QString& ficha) {
                "Orçamento e corrija a ficha.")
         .arg(ficha);
 }
-QString withoutProgramLine(const QString& ficha) {
-    return QStringLiteral(
-               "ERRO: Dotação orçamentária da ficha %1 sem programa! Ela fica fora da LOA atualizada "
-               "com suas alterações orçamentárias. Entre no Módulo Orçamento e informe o programa da "
-               "ficha.")
-        .arg(ficha);
-}
 
 // A change of the year's database, up to the cut-off or not placed by date, as the reasons to leave
 // it out see it; its appropriation is the one that takes its ficha's changes.
@@ -119,8 +112,7 @@ struct Change {
     QDate date;     // null: none
     std::optional<int> ie;
     bool hasLine = false;
-    QString extra; // the appropriation's EXTRA, trimmed; null: none
-    bool withoutProgram = false;
+    QString extra;  // the appropriation's EXTRA, trimmed; null: none
     QString credit; // as stored, when the annex cannot classify it
     bool registered = false;
     QDate registeredOn;         // null: the register gives no date
@@ -180,8 +172,6 @@ const Reason kReasons[] = {
      }},
     {[](const Change& c, const QDate&) { return c.extra != u"N"; }, Out::Document, NamedBy::Ficha, true,
      false, [](const Change& c, const QDate&, const QString&) { return notMarkedLine(c.ficha); }},
-    {[](const Change& c, const QDate&) { return c.withoutProgram; }, Out::Document, NamedBy::Ficha, true,
-     false, [](const Change& c, const QDate&, const QString&) { return withoutProgramLine(c.ficha); }},
     {[](const Change& c, const QDate&) { return !c.credit.isNull(); }, Out::AnnexOnly, NamedBy::Ficha, false,
      false,
      [](const Change& c, const QDate&, const QString& outOf) {
@@ -271,8 +261,7 @@ QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part
     openQuery(
         changes, db,
         Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, Z.DTLAN, Z.IE, B.DECRETO AS CADASTRADO, B.DTLAN AS "
-            "DATADECRETO, Y.CODIGO AS DOTACAO, Y.EXTRA, CASE WHEN Y.PROGRAMA IS NULL THEN 1 ELSE 0 END AS "
-            "SEMPROGRAMA, CASE WHEN ") +
+            "DATADECRETO, Y.CODIGO AS DOTACAO, Y.EXTRA, CASE WHEN ") +
             kUnknownCredit + Sql(" THEN Y.CREDITO END AS CREDITO, CASE WHEN (") + kAnulacao + Sql(") + (") +
             kExcesso + Sql(") + (") + kSuperavit + Sql(") <> 0 AND ((") + kSupplementary + Sql(") OR (") +
             kSpecial +
@@ -300,7 +289,6 @@ QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part
                             ie.isNull() ? std::nullopt : std::optional<int>(ie.asInteger()),
                             hasLine,
                             extra.isNull() ? QString() : extra.asString().trimmed(),
-                            hasLine && flagOf(changes, "SEMPROGRAMA"),
                             credit.isNull() ? QString() : storedCode(changes, "CREDITO"),
                             !changes.fieldByName(QStringLiteral("CADASTRADO")).isNull(),
                             registeredOn.isNull() ? QDate() : registeredOn.asDate(),
@@ -327,23 +315,21 @@ QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part
 }
 
 // The appropriations with an amount up to `cutoff` (an appropriation, or the changes of its ficha)
-// that the programs leave out: not marked budgetary or extra-budgetary, or budgetary without a
-// program. Then the fichas given to more than one appropriation, with changes up to `cutoff`, which
-// count once, in the first.
+// that the programs leave out: those not marked budgetary or extra-budgetary. Then the fichas given
+// to more than one appropriation, with changes up to `cutoff`, which count once, in the first.
 QStringList appropriationsLeftOut(FbAttachment& db, const QDate& cutoff) {
     QStringList lines;
     ClientDataSet left;
     openQuery(
         left, db,
-        Sql("SELECT Y.FICHA, Y.EXTRA FROM DESDIS Y WHERE (Y.EXTRA IS NULL OR Y.EXTRA NOT IN ('N', 'S') "
-            "OR (Y.EXTRA = 'N' AND Y.PROGRAMA IS NULL)) AND (COALESCE(Y.DOTAC, 0) <> 0 OR (") +
+        Sql("SELECT Y.FICHA FROM DESDIS Y WHERE (Y.EXTRA IS NULL OR Y.EXTRA NOT IN ('N', 'S')) AND "
+            "(COALESCE(Y.DOTAC, 0) <> 0 OR (") +
             takesItsFichasChanges(QStringLiteral("Y")) +
             Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = Y.FICHA AND Z.DTLAN <= ?))) ORDER BY "
                 "Y.FICHA, Y.CODIGO",
                 cutoff));
     for (left.first(); !left.eof(); left.next()) {
-        const QString ficha = textOf(left, "FICHA");
-        const QString line = textOf(left, "EXTRA") == u"N" ? withoutProgramLine(ficha) : notMarkedLine(ficha);
+        const QString line = notMarkedLine(textOf(left, "FICHA"));
         if (!lines.contains(line))
             lines << line;
     }

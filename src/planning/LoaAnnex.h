@@ -22,7 +22,7 @@ Sql takesItsFichasChanges(const QString& line);
 // document's law list (registered up to `cutoff`, named by its number and the year of its
 // registration, as that list names it), and the six totals. Written only when such a decree changed
 // appropriations of the counted kinds up to `cutoff`. A statement sums its decree's changes up to
-// `cutoff` of the budgetary appropriations with a program that the programs count, of supplementary
+// `cutoff` of the budgetary appropriations that the programs count, of supplementary
 // or special credit (a blank credit is the empty one), never those of extraordinary credit ('EX');
 // each total is the sum of its kind over the statements. A change of those kinds up to `cutoff`
 // whose decree is not in the law list, and a change whose credit or kind (IE) the annex cannot
@@ -35,9 +35,8 @@ enum class LeftOutOf {
     // The programs and actions (and so the summary and the annex): changes without a date or dated
     // after the exercise, changes of a ficha missing from the appropriations or of an
     // extra-budgetary one, and the appropriations with an amount up to the cut-off not marked
-    // budgetary or extra-budgetary, or budgetary without a program, with their changes. A ficha
-    // given to two appropriations with changes up to the cut-off is named too, though its changes
-    // count (once).
+    // budgetary or extra-budgetary, with their changes. A ficha given to two appropriations with
+    // changes up to the cut-off is named too, though its changes count (once).
     Programs,
     // The annex: changes of a credit or a kind (IE) it cannot classify, and changes of a counted
     // kind whose decree is not in the document's law list (none, not registered, registered without

@@ -176,6 +176,19 @@ bool negativeAction(Filling& doc, ClientDataSet& action, const Decimal& cost) {
     return true;
 }
 
+// The fichas of the program without a code (their lines have none, or a blank one), which both
+// documents write with their actions as any program's: each is named all the same. True when one is.
+bool fichasWithoutProgram(Filling& doc, const Sql& fichas) {
+    ClientDataSet rows;
+    openQuery(rows, doc.env.db, fichas);
+    for (rows.first(); !rows.eof(); rows.next())
+        doc.log().addError(
+            QStringLiteral("ERRO: Dotação orçamentária da ficha %1 sem programa! Entre no Módulo "
+                           "Orçamento e informe o programa da ficha.")
+                .arg(textOf(rows, "FICHA")));
+    return !rows.isEmpty();
+}
+
 // ---------------------------------------------------------------- initial
 
 // A program of the budget with its actions of CdsDadosAcao. True when a problem was logged.
@@ -184,10 +197,13 @@ bool writeInitialProgram(Filling& doc, Program program, bool continued, std::opt
                          const QDate& january) {
     ClientDataSet& programs = doc.dm.CdsPrograma;
     const QString code = codeOf(programs, "PROGRAMA");
+    bool problem =
+        code.isEmpty() && fichasWithoutProgram(doc, Sql("SELECT DISTINCT D.FICHA FROM DESORC D WHERE "
+                                                        "COALESCE(D.PROGRAMA, '') = '' ORDER BY D.FICHA"));
     program.setCodigoPrograma(code);
     setEntity(program.EntidadeOrcamentaria(), wholeOf(programs, "ORGAO"), wholeOf(programs, "UO"),
               wholeOf(programs, "UE"));
-    bool problem = setCost(doc, program, code, amountOf(programs, "TOTALPROG"));
+    problem = setCost(doc, program, code, amountOf(programs, "TOTALPROG")) || problem;
     problem = (continued ? writeIndicators(doc, program, code, january, plan,
                                            {emptyIndicator(code, false), emptyIndicator(code, true)})
                          : writeIndicators(doc, program, code, january, loa::kAnnualIndexColumns,
@@ -310,18 +326,19 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
 
 // ---------------------------------------------------------------- updated
 
-// The budgetary appropriation lines with a program that count at the cut-off (a non-zero
-// appropriation, or a change up to it), each with its appropriation plus its changes up to the
-// cut-off. An appropriation without an amount is one of zero; the changes of a ficha given to two
-// appropriations go to one of them. The lines these leave out are named with the changes.
+// The budgetary appropriation lines that count at the cut-off (a non-zero appropriation, or a change
+// up to it), each with its appropriation plus its changes up to the cut-off. An appropriation
+// without an amount is one of zero, one without a program a line of the program without a code (as
+// in the initial document); the changes of a ficha given to two appropriations go to one of them.
+// The lines these leave out are named with the changes.
 Sql countedLines(const QDate& cutoff) {
     const Sql takes = takesItsFichasChanges(QStringLiteral("A"));
-    return Sql("(SELECT A.FICHA, A.PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, "
-               "A.PROJATIV, COALESCE(A.DOTAC, 0) + CASE WHEN ") +
+    return Sql("(SELECT A.FICHA, COALESCE(A.PROGRAMA, '') AS PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, "
+               "A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, A.PROJATIV, COALESCE(A.DOTAC, 0) + CASE WHEN ") +
            takes +
            Sql(" THEN COALESCE((SELECT SUM(Z.VALOR) FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?), "
                "0) "
-               "ELSE 0 END AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND A.PROGRAMA IS NOT NULL AND "
+               "ELSE 0 END AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND "
                "(COALESCE(A.DOTAC, 0) <> 0 OR (",
                cutoff) +
            takes +
@@ -343,6 +360,10 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
             QStringLiteral("Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia"));
         problem = true;
     }
+    if (code.isEmpty())
+        problem = fichasWithoutProgram(doc, Sql("SELECT DISTINCT L.FICHA FROM ") + countedLines(cutoff) +
+                                                Sql(" WHERE L.PROGRAMA = '' ORDER BY 1")) ||
+                  problem;
     program.setCodigoPrograma(code);
     setEntity(program.EntidadeOrcamentaria(), wholeOf(row, "UG"), wholeOf(row, "UO"), wholeOf(row, "UE"));
     problem = setCost(doc, program, code, amountOf(row, "SALDO")) || problem;
@@ -381,14 +402,16 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
     return problem;
 }
 
-// The programs the updated document counts, with their court codes and balance.
+// The programs the updated document counts, with the court codes of their budgetary line with the
+// lowest ficha, and their balance.
 void openUpdatedPrograms(ClientDataSet& programs, Filling& doc, const QDate& cutoff) {
     openQuery(programs, doc.env.db,
               Sql("SELECT G.PROGRAMA, E.CODAUDESP AS UG, O.CODAUDESP AS UO, U.CODAUDESP AS UE, G.SALDO FROM "
                   "(SELECT L.PROGRAMA, CAST(SUM(L.SALDO) AS NUMERIC(14,2)) AS SALDO FROM ") +
                   countedLines(cutoff) +
                   Sql(" GROUP BY L.PROGRAMA) G LEFT JOIN DESDIS F ON F.CODIGO = (SELECT FIRST 1 F2.CODIGO "
-                      "FROM DESDIS F2 WHERE F2.PROGRAMA = G.PROGRAMA ORDER BY F2.FICHA, F2.CODIGO)") +
+                      "FROM DESDIS F2 WHERE COALESCE(F2.PROGRAMA, '') = G.PROGRAMA AND F2.EXTRA = 'N' "
+                      "ORDER BY F2.FICHA, F2.CODIGO)") +
                   load::courtCodesOf(QStringLiteral("F")) + Sql(" ORDER BY G.PROGRAMA"));
 }
 

@@ -80,6 +80,10 @@ RunOutcome PlanningRun::execute(const Choices& choices) {
     }
     if (m_observer)
         m_observer->runEnded();
+    // A run that went through its documents (or stopped at one's own check) ends with the bar full,
+    // whatever share of its last section it counted; a cancel or an error leaves it where it was.
+    if (checked && !escaped && !m_log.cancelRequested())
+        m_log.completeRun();
     const RunOutcome outcome = checked ? endMessage() : refusal.value_or(RunOutcome::Refused);
     m_log.clearCancel();
     if (escaped)

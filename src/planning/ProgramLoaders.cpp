@@ -196,15 +196,16 @@ void CARREGA_PROGRAMAS_LOA(PlanningData data) {
     reset(programs);
     // A program's court codes come from its budget line with the lowest FICHA. A budgeted program
     // missing from the register still comes, without a type, after the others: the document names it.
+    // The lines without a program are those of the program without a code, as blank ones are.
     const Sql select =
         Sql("SELECT G.PROGRAMA, T.TIPO, T.NOME, T.OBJETIVO, G.TOTALPROG, (SELECT FIRST 1 PP.JUSTIF FROM "
             "PPA_PROGRAMA PP "
             "WHERE PP.PROGRAMA = G.PROGRAMA ORDER BY PP.CODPROG) AS JUSTIF, E.CODAUDESP AS ORGAO, "
-            "O.CODAUDESP AS UO, U.CODAUDESP AS UE FROM (SELECT D.PROGRAMA, SUM(COALESCE(D.DOTAC, 0)) AS "
-            "TOTALPROG "
-            "FROM DESORC D GROUP BY D.PROGRAMA) G LEFT JOIN TABPROGRAMA T ON T.PROGRAMA = G.PROGRAMA "
-            "LEFT JOIN DESORC F ON F.CODIGO = (SELECT FIRST 1 F2.CODIGO FROM DESORC F2 WHERE F2.PROGRAMA = "
-            "G.PROGRAMA ORDER BY F2.FICHA, F2.CODIGO)") +
+            "O.CODAUDESP AS UO, U.CODAUDESP AS UE FROM (SELECT COALESCE(D.PROGRAMA, '') AS PROGRAMA, "
+            "SUM(COALESCE(D.DOTAC, 0)) AS TOTALPROG FROM DESORC D GROUP BY COALESCE(D.PROGRAMA, '')) G LEFT "
+            "JOIN TABPROGRAMA T ON T.PROGRAMA = G.PROGRAMA LEFT JOIN DESORC F ON F.CODIGO = (SELECT FIRST 1 "
+            "F2.CODIGO FROM DESORC F2 WHERE COALESCE(F2.PROGRAMA, '') = G.PROGRAMA ORDER BY F2.FICHA, "
+            "F2.CODIGO)") +
         courtCodesOf(QStringLiteral("F")) + Sql(" ORDER BY T.TIPO DESC NULLS LAST, G.PROGRAMA");
     ClientDataSet list;
     openList(list, data, select);

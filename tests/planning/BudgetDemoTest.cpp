@@ -93,14 +93,44 @@ void BudgetDemo::expectUpdatedAddsUp(int q, const QByteArray& loa) {
     expectEveryChangeInOnePlaceOrNamed(q, loa);
 }
 
+// What the log's lines that name a change (by its lançamento, else by its decree, else by its
+// ficha) say of it: left out of the whole document, or of the annex. A line that names it without
+// saying so leaves it in its place.
+struct Said {
+    bool outOfDocument = false;
+    bool outOfAnnex = false;
+};
+Said saidOf(const QStringList& lines, const QString& nlanc, const QString& ficha, const QString& decree) {
+    const QRegularExpression byChange(QStringLiteral("lançamento (\\d+)"));
+    const QRegularExpression byDecree(QStringLiteral("Decreto \"([^\"]*)\""));
+    const QRegularExpression byFicha(QStringLiteral("ficha:? (\\d+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    Said said;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch change = byChange.match(line);
+        const QRegularExpressionMatch decreeMatch = byDecree.match(line);
+        const QRegularExpressionMatch fichaMatch = byFicha.match(line);
+        const bool names = change.hasMatch() ? change.captured(1) == nlanc
+                           : decreeMatch.hasMatch()
+                               ? decreeMatch.captured(1) == decree
+                               : fichaMatch.hasMatch() && fichaMatch.captured(1) == ficha;
+        if (!names)
+            continue;
+        said.outOfDocument = said.outOfDocument || line.contains(u"fora da LOA atualizada");
+        said.outOfAnnex = said.outOfAnnex || line.contains(u"fora do Anexo 18");
+    }
+    return said;
+}
+
 // Each change is nudged a cent away from zero and the document written again: what moves is where
 // the change is. One dated up to the cut-off moves exactly one action's cost by that cent and, unless
 // the annex has no column for it (the annulled side of an annulment, an extraordinary credit), one
 // cell of one decree's statement; one dated later in the exercise moves nothing; one without a date,
-// or dated after the exercise, moves nothing and is named. A change the log names (by its
-// lançamento, its ficha or its decree) may be left out, but is never in two places.
+// or dated after the exercise, moves nothing and is named. A change the log says is left out of the
+// document (or of the annex) moves nothing there; one the log names without saying so is in its
+// place all the same; none is ever in two places.
 void BudgetDemo::expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa) {
-    const QString lines = log.errors().join(u'\n');
+    const QStringList lines = log.errors();
     const std::vector<Leaf> before = leavesOf(loa);
     const QDate month(2016, 4 * q, 1);
     const QStringList changes = audesp::test::rows(
@@ -116,10 +146,7 @@ void BudgetDemo::expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa
         const QString &nlanc = c[0], &ficha = c[1], &decree = c[2], &ie = c[3];
         const QString when = c[5].trimmed();
         const Decimal valor = Decimal::parse(c[4]).value();
-        const bool named =
-            lines.contains(QRegularExpression(QStringLiteral("lançamento %1\\b|ficha %2\\b|Decreto \"%3\"")
-                                                  .arg(nlanc, ficha, QRegularExpression::escape(decree)),
-                                              QRegularExpression::CaseInsensitiveOption));
+        const Said said = saidOf(lines, nlanc, ficha, decree);
         const Decimal cent = Decimal::fromCents(1);
         const Decimal nudge = valor.isNegative() ? -cent : cent;
         exec(Sql("UPDATE DESALD SET VALOR = VALOR + ? WHERE NLANC = ?", nudge, nlanc.toInt()));
@@ -149,19 +176,20 @@ void BudgetDemo::expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa
         }
         EXPECT_LE(actions, 1);
         EXPECT_LE(statements, 1);
+        const std::string logText = lines.join(u'\n').toStdString();
         if (when == u"SEM LUGAR") {
-            EXPECT_TRUE(named) << lines.toStdString();
+            EXPECT_TRUE(said.outOfDocument) << logText;
         }
-        if (when != u"ATE O CORTE") {
-            EXPECT_EQ(actions + statements, 0);
+        if (when != u"ATE O CORTE" || said.outOfDocument) {
+            EXPECT_EQ(actions + statements, 0) << logText;
             continue;
         }
-        if (named)
-            continue;
-        EXPECT_EQ(actions, 1) << lines.toStdString();
+        EXPECT_EQ(actions, 1) << logText;
         const bool annulled = ie == u"1" && valor.isNegative();
-        if (!annulled && c[6] == u"0") {
-            EXPECT_EQ(statements, 1) << lines.toStdString();
+        if (said.outOfAnnex) {
+            EXPECT_EQ(statements, 0) << logText;
+        } else if (!annulled && c[6] == u"0") {
+            EXPECT_EQ(statements, 1) << logText;
         }
     }
 }
@@ -442,6 +470,15 @@ TEST_F(BudgetDemo, TheUpdatedSummaryCountsWhatItsProgramsHoldAndNamesWhatIsLeftO
     }
 }
 
+// What both LOAs say of ficha 73 of the schools' unit when it has no program: the program without
+// a code that holds it has no type and no indicator, and the ficha is named.
+const QString kWithoutProgram73 = QString::fromUtf8(
+    "ERRO: Dotação orçamentária da ficha 73 sem programa! Entre no Módulo Orçamento e informe o programa "
+    "da ficha.");
+const QStringList kWithoutProgramUpdated{
+    QString::fromUtf8("Tipo do Programa n.º  não encontrado!!!"), kWithoutProgram73,
+    QString::fromUtf8("MODULO CONTAS:(PROGRAMA)  NÃO POSSUI INDICADOR NA LDO.")};
+
 // The demo's year changed the way a municipality's data can be, each variant alone: a credit whose
 // kind is blank counts as special, one whose kind or change kind the annex cannot classify is named;
 // a change without a date or dated after the exercise is named by every quadrimester; an
@@ -538,13 +575,13 @@ TEST_F(BudgetDemo, EveryChangeOfTheYearIsInTheUpdatedLoasOnceOrNamed) {
         {"an appropriation without a program",
          {appropriation(10, 73, "N", "", "1008", "1000.00", "OR"),
           change(67, 73, "45", "2016-03-25", "2", "200.00")},
-         {QString::fromUtf8(
-             "ERRO: Dotação orçamentária da ficha 73 sem programa! Ela fica fora da LOA "
-             "atualizada com suas alterações orçamentárias. Entre no Módulo Orçamento e informe o "
-             "programa da ficha.")},
-         {"<QuantidadeProgramas>4</QuantidadeProgramas><DespesaTotalProgramas>6900000.00</"
-          "DespesaTotalProgramas><DespesaTotalAcoes>6900000.00</DespesaTotalAcoes>",
-          "<TotalSuplementacaoExcesso>0.00</TotalSuplementacaoExcesso>"}},
+         kWithoutProgramUpdated,
+         {"<QuantidadeProgramas>5</QuantidadeProgramas><DespesaTotalProgramas>6901200.00</"
+          "DespesaTotalProgramas><DespesaTotalAcoes>6901200.00</DespesaTotalAcoes>",
+          "<CodigoAcao>1008</CodigoAcao><MFCFAno><QuantidadeMetaFisica>0</QuantidadeMetaFisica>"
+          "<ValorCustoFinanceiro>1200.00</ValorCustoFinanceiro>",
+          "<SuplementacaoExcesso>200.00</SuplementacaoExcesso>",
+          "<TotalSuplementacaoExcesso>200.00</TotalSuplementacaoExcesso>"}},
         {"a ficha held by two appropriations",
          {appropriation(11, 20, "N", "0002", "1009", "100000.00", "OR")},
          {QString::fromUtf8(
@@ -584,11 +621,83 @@ TEST_F(BudgetDemo, EveryChangeOfTheYearIsInTheUpdatedLoasOnceOrNamed) {
             log.clear();
             EXPECT_EQ(loaAtual(q), c.lines.isEmpty() ? generation::StepResult::Written
                                                      : generation::StepResult::WrittenWithProblems);
-            EXPECT_EQ(log.errors(), c.lines);
+            EXPECT_EQ(log.errors(), c.lines) << log.errors().join('\n').toStdString();
             const QByteArray loa = written(atual(q));
             for (const char* part : c.present)
                 EXPECT_TRUE(flat(loa).contains(part)) << part << "\n" << loa.toStdString();
             expectUpdatedAddsUp(q, loa);
+        }
+    }
+}
+
+// Budget line and appropriation 73 of the schools' unit without a program (none, or a blank code),
+// 1,000.00 with a change of +200.00 in March under decree 45: both LOAs write it as a line of the
+// program without a code, with its action and the unit's court codes, the updated one with its change
+// in that action and in decree 45's statement; both name the ficha with the same line.
+TEST_F(BudgetDemo, AnAppropriationWithoutAProgramIsWrittenAndNamedAlikeByBothLoas) {
+    const QString initialName = QStringLiteral("AUDESP_LOA_INICIAL_2016_A.XML");
+    // Besides the updated document's lines, the initial one says that the program and the line are
+    // not in the LDO.
+    const QStringList initialLines{
+        QString::fromUtf8("LOA->PROGRAMA  NÃO CADASTRADO NA LDO! ENTRE NO MÓDULO PPA/LDO E CADASTRE NOS "
+                          "PROGRAMAS DO PPA E IMPORTE PARA A LDO!(PROGRAMA )"),
+        QString::fromUtf8("Tipo do Programa n.º  não encontrado!!!"), kWithoutProgram73,
+        QString::fromUtf8(
+            "ERRO: Indicador da meta não pode ser vazio! Entre no Módulo PPA/LDO > Menu PPA > 03 "
+            "- Programas e informe!(Programa )"),
+        QString::fromUtf8("ERRO: Funcional da Ficha: 73 (Empresa: 1, CODLO: 020201, CFPRO: 12.361.1008.0000) "
+                          "não consta na LDO do exercício!!! ")};
+    for (const FbValue& program : {FbValue(std::monostate{}), FbValue(QStringLiteral("    "))}) {
+        SCOPED_TRACE(std::holds_alternative<std::monostate>(program) ? "none" : "blank");
+        exec("DELETE FROM DESORC WHERE CODIGO > 4");
+        exec("DELETE FROM DESDIS WHERE CODIGO > 6");
+        exec("DELETE FROM DESALD WHERE NLANC > 2");
+        exec(Sql("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, VALOR, FICHA, CODLO, CFPRO, "
+                 "CATEC, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (5, 1, '02', '02', '01', "
+                 "1000.00, 73, '020201', '12.361.1008.0000', '3.3.90.30.00', '12', '361', ?, '1008', "
+                 "1000.00)",
+                 program));
+        exec(Sql("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
+                 "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (10, 1, '02', '02', '01', 'N', 73, "
+                 "'12', '361', ?, '1008', 1000.00, 'OR')",
+                 program));
+        exec("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (67, 73, '45', "
+             "'2016-03-25', 2, 200.00)");
+
+        log.clear();
+        EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), initialLines) << log.errors().join('\n').toStdString();
+        EXPECT_TRUE(rows().contains("ProgramaLOA|0")) << rows().join('\n').toStdString();
+        const QByteArray initial = written(initialName);
+        expectAddsUp(initial);
+        EXPECT_TRUE(flat(initial).contains(
+            "<DespesaTotalProgramas>6901000.00</DespesaTotalProgramas><DespesaTotalAcoes>6901000.00<"
+            "/DespesaTotalAcoes>"))
+            << initial.toStdString();
+
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), kWithoutProgramUpdated) << log.errors().join('\n').toStdString();
+        EXPECT_TRUE(rows().contains("ProgramaContinuadoLOA|0")) << rows().join('\n').toStdString();
+        const QByteArray updated = written(kAtual1);
+        expectUpdatedAddsUp(1, updated);
+
+        // The same program in both, but for its cost and its action's: the ficha's change is in the
+        // updated one.
+        for (const auto& [loa, cost] : {std::pair{&initial, "1000.00"}, std::pair{&updated, "1200.00"}}) {
+            QByteArray written = flat(*loa);
+            written = written.mid(written.indexOf("<CodigoPrograma/>"));
+            written = written.left(written.indexOf("</ProgramaContinuadoAnual>"));
+            EXPECT_TRUE(
+                written.startsWith("<CodigoPrograma/><EntidadeOrcamentaria><gen:Orgao>12345</gen:Orgao>"
+                                   "<gen:UO>3</gen:UO><gen:UE>3</gen:UE></EntidadeOrcamentaria>"
+                                   "<CustoAnualPrograma>" +
+                                   QByteArray(cost) + "</CustoAnualPrograma>"))
+                << written.toStdString();
+            EXPECT_EQ(written.count("<AcaoDoProgramaLOA>"), 1);
+            EXPECT_TRUE(written.contains("<CodigoAcao>1008</CodigoAcao>"));
+            EXPECT_TRUE(
+                written.contains("<ValorCustoFinanceiro>" + QByteArray(cost) + "</ValorCustoFinanceiro>"));
         }
     }
 }

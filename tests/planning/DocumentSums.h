@@ -49,8 +49,9 @@ inline void expectSummaryAddsUp(const QByteArray& xml, const QString& costElemen
               sumOf(xml, costElement).toString(2));
     EXPECT_EQ(sumOf(xml, QStringLiteral("DespesaTotalAcoes")).toString(2),
               sumOf(xml, QStringLiteral("ValorCustoFinanceiro")).toString(2));
+    // A program without a code is one too.
     EXPECT_EQ(sumOf(xml, QStringLiteral("QuantidadeProgramas")).toString(0),
-              QString::number(xml.count("<CodigoPrograma>")));
+              QString::number(xml.count("<CodigoPrograma>") + xml.count("<CodigoPrograma/>")));
 }
 
 // What every LOA owes the court: each total is the sum of what the document lists, and each annex

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -159,12 +160,18 @@ TEST_F(PlanningWindow, TheErrorLogPrintsWithTheClientsHeader) {
     window->COMBOTIPO->setCurrentIndex(0);
     tick(Item::Ppa);
     generators.script[PlanningStep::PpaInicial] = [](PlanningEnv& env) {
+        // A section left after the first of its three rows.
+        env.log.setSectionTotal(3);
+        env.log.Insere("ProgramaPPA");
+        env.log.stepSection();
         env.log.addError("MÓDULO PPA: NÃO EXISTE INDICADOR CADASTRADO PARA O PROGRAMA 0001");
         env.log.addError("ERRO: Lei da LOA não cadastrada!");
         return generation::StepResult::WrittenWithProblems;
     };
     window->btngerar->click();
     EXPECT_EQ(window->RzPageControl1->currentIndex(), 1);
+    // The run is over: the bar is full, though its last section went through one row of three.
+    EXPECT_EQ(window->progresso->value(), window->progresso->maximum());
     window->RzPageControl1->BitBtn1->click();
     EXPECT_EQ(printed.definition.title.toStdString(),
               "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP");
