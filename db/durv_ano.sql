@@ -242,6 +242,29 @@ CREATE TABLE DESCRITOR (
     CONSTRAINT PK_DESCRITOR PRIMARY KEY (ENTIDADE_DURV, MES, EXERC, TIPO)
 );
 
+/* The months being worked on: a workstation that writes an entity's month (a monthly run, the
+   loading of another entity's document, the choice of the reconciliation's accounts) holds the
+   entity's row of the month in a transaction it keeps open while it works, and rolls it back when
+   done; another workstation finds the row held at once. No row is ever committed. */
+CREATE TABLE ADP_GERACAO (
+    EMPRESA INTEGER NOT NULL,
+    EXERC VARCHAR(4) NOT NULL,
+    MES VARCHAR(2) NOT NULL,
+    CONSTRAINT PK_ADP_GERACAO PRIMARY KEY (EMPRESA, EXERC, MES)
+);
+
+/* The monthly documents this program wrote into the output folder: each file's name and a digest
+   (SHA-256, hexadecimal) of its bytes, written before the file takes its name; ENVIADO 'S' once the
+   run that wrote it was recorded as sent. A file at a document's name is replaced without a copy
+   beside it only when its bytes are such a document never recorded as sent. */
+CREATE TABLE ADP_XML_GRAVADO (
+    ARQUIVO VARCHAR(120) NOT NULL,
+    RESUMO CHAR(64) NOT NULL,
+    ENVIADO CHAR(1) DEFAULT 'N' NOT NULL,
+    DATA_GRAVACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_ADP_XML_GRAVADO PRIMARY KEY (ARQUIVO, RESUMO)
+);
+
 /* ---- Data module: the suite's module parameters and the maintenance block of the database. */
 CREATE TABLE CONFIG_DURV (
     MODULO VARCHAR(20) NOT NULL,

@@ -183,6 +183,7 @@ WorkWindowFactory monthlyWindow(monthly::MonthlyDocuments& steps, std::function<
                     }
                     return false;
                 },
+            .user = dm.NOME_USUARIO,
         });
     };
 }

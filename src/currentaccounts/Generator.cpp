@@ -207,13 +207,16 @@ void KindRun::run() {
         stageRow(sums.recordAt(n));
         m_env.run.log.stepSection();
     }
-    const bool written = write();
+    // A staging that failed leaves the month's earlier rows in the table: they are not this run's
+    // figures, so the kind writes no item, its write-error line says why, and the document, which
+    // would go out without them, is not written: the folder keeps what it held.
+    if (!write()) {
+        endLogRow();
+        throw KindFailed();
+    }
     if (m_kind.afterPurge)
         m_kind.afterPurge(kindContext);
-    // A staging that failed leaves the month's earlier rows in the table: they are not this run's
-    // figures, so the kind writes no item and its write-error line says why.
-    if (written)
-        steps::emitItems(m_kind, m_env, m_comErro);
+    steps::emitItems(m_kind, m_env, m_comErro);
     endLogRow();
 }
 

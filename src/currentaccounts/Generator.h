@@ -72,9 +72,10 @@ public:
 // Runs one kind: completeness check, zero-detail check (periods 13 and 14), staging with the
 // continuity check, purge, items and the state of its file-log row. Problems in the data become
 // lines of the error log. A staging write that fails is rolled back as a whole (the month keeps
-// the rows it had), logged, and the kind writes no item; a cancel (at "Cancelar?" or between rows) ends the
-// kind before any write. A period query that fails is reported by the run's `sql` and throws KindFailed;
-// other database errors propagate to the driver.
+// the rows it had), logged, and throws KindFailed: the document is not written without the kind's
+// items. A cancel (at "Cancelar?" or between rows) ends the kind before any write. A period query
+// that fails is reported by the run's `sql` and throws KindFailed; other database errors propagate
+// to the driver.
 void gerar(const KindDescription& kind, GeneratorEnv& env);
 
 // The text of `tmpl` with every "{NAME}" replaced by `values[NAME]` (an unknown name by "").

@@ -7,6 +7,7 @@
 #include "core/text/SystemError.h"
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
+#include "generation/WrittenDocuments.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace audesp::generation {
@@ -53,6 +55,29 @@ void syncFolder(const QString& folder) {
     if (failed != 0 && failed != EINVAL && failed != EROFS)
         throw FileWriteError(folder, systemErrorText(failed), failed);
 }
+
+// The output folder locked against this program's other writers (flock on the folder itself),
+// while what stands at a name is looked at and the new file takes it. A folder that takes no lock
+// (some network shares) is written as it can be.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -119,14 +144,65 @@ bool DocumentOutput::replacingAccepted() {
     return true;
 }
 
+// Whether the file at the document's name must be kept beside the new one.
+bool DocumentOutput::keepsBeside(const QString& file) {
+    if (m_env.written)
+        return m_env.written->keepsBeside(file, m_alsoSent);
+    if (!m_alsoSent)
+        return false;
+    const std::optional<QByteArray> bytes = readFile(file);
+    return bytes && m_alsoSent(file, WrittenDocuments::digestOf(*bytes));
+}
+
+// The file at the name could not be kept: the new document does not take its place.
+StepResult DocumentOutput::notKept(const QString& cause) {
+    m_env.log.setCurrentImage(LogImage::Incorrect);
+    m_env.log.addError(
+        QStringLiteral("ERRO: O arquivo ") + m_naming.fileName +
+        QStringLiteral(" da pasta de saída não pôde ser mantido com outro nome: o novo arquivo "
+                       "não foi gravado."));
+    m_env.log.addError(cause);
+    return StepResult::NotWritten;
+}
+
 StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const GravaLogPcasp& gravaLogPcasp) {
+    m_keptAs.reset();
+    m_digest.clear();
     if (!replacingAccepted())
         return StepResult::NotWritten;
     const QString file = filePath();
     std::optional<QString> refused;
     try {
         const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
-        m_writer.SALVA_XML(m_document, file, m_naming.periodSuffix);
+        {
+            const FolderLock lock(m_folder);
+            try {
+                if (keepsBeside(file))
+                    m_keptAs = keepReplaced(file, QDateTime::currentDateTime());
+            } catch (const FileWriteError& e) {
+                return notKept(QString::fromUtf8(e.what()));
+            } catch (const FileReadError& e) {
+                return notKept(QString::fromUtf8(e.what()));
+            }
+            try {
+                m_writer.SALVA_XML(m_document, file, m_naming.periodSuffix);
+            } catch (...) {
+                if (m_keptAs) // the earlier file is still in its place
+                    QFile::remove(QDir(m_folder).filePath(*m_keptAs));
+                m_keptAs.reset();
+                throw;
+            }
+            // What reached the disk is what is recorded; a file that cannot be read back stays
+            // unrecorded, and is kept beside the next document as one this program does not know.
+            try {
+                if (const std::optional<QByteArray> bytes = readFile(file)) {
+                    m_digest = WrittenDocuments::digestOf(*bytes);
+                    if (m_env.written)
+                        m_env.written->written(m_naming.fileName, *bytes);
+                }
+            } catch (const FileReadError&) {
+            }
+        }
         const QDir folder(m_folder);
         for (const QString& older : m_naming.olderNames)
             if (older != m_naming.fileName)
@@ -147,6 +223,14 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         m_env.ui().warning(kColetor);
         throw;
     }
+    if (m_keptAs)
+        m_env.ui().warning(
+            m_keptMessage
+                ? m_keptMessage(*m_keptAs)
+                : QStringLiteral("O arquivo ") + m_naming.fileName +
+                      QStringLiteral(" que estava na pasta de saída, já enviado ou alterado depois de "
+                                     "gravado por este programa, foi mantido como ") +
+                      *m_keptAs + QStringLiteral("; o novo arquivo tomou o seu lugar."));
     if (!refused)
         return StepResult::Written;
     m_env.log.addError(*refused);

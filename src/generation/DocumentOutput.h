@@ -64,8 +64,13 @@ struct PcaspLogRow {
 // created with its schema name and its header filled; saving writes it through the court writer
 // under the wait window "Salvando Arquivo...", then removes its older names and writes its
 // generation-log row. A file of the same name whose header names another entity is replaced only
-// when the user says so. Whatever stops a save (a refusal, a failed write, a cancel before it)
-// leaves the files already in the folder as they were, and records nothing.
+// when the user says so. In a monthly run (RunEnv::written) what stands at the name is looked at
+// once more when the new file is about to take it, with the folder locked against this program's
+// other writers: a file that went out, or that this program did not write as it stands, is kept
+// beside under its name with "_SUBSTITUIDO_" (see WrittenDocuments) and the user is told; the new
+// file is then recorded as written. Whatever stops a save (a refusal, a failed write, a copy that
+// cannot be kept, a cancel before it) leaves the files already in the folder as they were, and
+// records nothing.
 class DocumentOutput {
 public:
     // `folder` is the output folder as the installation keeps it (with or without a trailing
@@ -99,9 +104,26 @@ public:
     StepResult save(const std::optional<PcaspLogRow>& log = std::nullopt,
                     const GravaLogPcasp& gravaLogPcasp = {});
 
+    // The document's own record of the files that went out, by path and digest of the file at its
+    // name: such a file is kept beside the new one, database record of written files or not.
+    void setAlsoSent(std::function<bool(const QString& path, const QString& digest)> alsoSent) {
+        m_alsoSent = std::move(alsoSent);
+    }
+    // What the user is told when the file at the name was kept as `kept`; none: the frame's words.
+    void setKeptMessage(std::function<QString(const QString& kept)> message) {
+        m_keptMessage = std::move(message);
+    }
+    // The name the file at the document's name was kept under by the last save; none when nothing
+    // was kept.
+    const std::optional<QString>& keptAs() const { return m_keptAs; }
+    // The digest (WrittenDocuments::digestOf) of the file the last save wrote; empty when none.
+    const QString& writtenDigest() const { return m_digest; }
+
 private:
     template <class D> void fillDescritor(D descritor, const DescritorValues& v) const;
     bool replacingAccepted();
+    bool keepsBeside(const QString& file);
+    StepResult notKept(const QString& cause);
 
     RunEnv& m_env;
     const xml::CourtDocumentWriter& m_writer;
@@ -109,6 +131,10 @@ private:
     DocumentNaming m_naming;
     xml::TXMLDocument m_document;
     std::optional<int> m_entidade;
+    std::function<bool(const QString&, const QString&)> m_alsoSent;
+    std::function<QString(const QString&)> m_keptMessage;
+    std::optional<QString> m_keptAs;
+    QString m_digest;
 };
 
 template <class D> void DocumentOutput::fillDescritor(D d, const DescritorValues& v) const {

@@ -2,6 +2,8 @@
 
 #include "generation/RunEnv.h"
 
+#include <QStringList>
+
 namespace audesp::generation {
 
 struct RunContext;
@@ -12,6 +14,10 @@ struct MonthlyEnv : RunEnv {
         : RunEnv{database, runLog}, context(runContext) {}
 
     const RunContext& context;
+    // The kinds (DESCRITOR.TIPO) whose document of the month went out before and stands as it
+    // went, though the step wrote none: the run keeps or restores their records. None outside a
+    // monthly run.
+    QStringList* standing = nullptr;
 };
 
 } // namespace audesp::generation

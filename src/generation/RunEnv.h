@@ -14,6 +14,7 @@ class UserInteraction;
 namespace audesp::generation {
 
 class RunLog;
+class WrittenDocuments;
 
 // The end of a document, and of the run, that the user cancelled: raised where a writer tests the
 // cancel request, caught by the run, never shown as an error.
@@ -27,6 +28,9 @@ public:
 struct RunEnv {
     FbAttachment& db;
     RunLog& log;
+    // The monthly run's record of the documents written and met in the output folder (see
+    // DocumentOutput::save); none outside it.
+    WrittenDocuments* written = nullptr;
 
     UserInteraction& ui() const;
     bool cancelRequested() const;

@@ -2,6 +2,8 @@
 
 #include "core/app/UserInteraction.h"
 
+#include <QRegularExpression>
+
 namespace audesp::generation {
 
 RunLog::RunLog(UserInteraction& ui, QObject* parent) : QObject(parent), m_ui(ui) {}
@@ -76,8 +78,13 @@ void RunLog::setCurrentImage(LogImage image) {
 }
 
 void RunLog::addError(const QString& line) {
-    m_errors << line;
-    emit errorAdded(line);
+    // A box's text of several lines, broken by carriage returns, is as many lines here; the
+    // engine's own lines of one error stay that error's.
+    static const QRegularExpression breaks(QStringLiteral("\r\n?"));
+    for (const QString& part : line.split(breaks)) {
+        m_errors << part;
+        emit errorAdded(part);
+    }
 }
 
 void RunLog::requestCancel() {

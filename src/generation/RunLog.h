@@ -80,7 +80,7 @@ public:
     void setCurrentImage(LogImage image);
     const std::vector<FileLogRow>& rows() const { return m_rows; }
 
-    // Memo1: one problem a line.
+    // Memo1: one problem a line; a text broken by carriage returns (a box's) adds one line per line.
     void addError(const QString& line);
     const QStringList& errors() const { return m_errors; }
     bool hasErrors() const { return !m_errors.isEmpty(); }

@@ -8,6 +8,7 @@
 #include "core/db/FbTransaction.h"
 #include "core/xml/SafeXml.h"
 #include "core/xml/SchemaValidator.h"
+#include "generation/MonthHold.h"
 #include "generation/Queries.h"
 #include "incorporation/DocumentWalk.h"
 
@@ -166,6 +167,14 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
                     itensMes().at(choices.mes) + QStringLiteral(" pertencente a entidade ") + nome +
                     QStringLiteral("?")))
         return {};
+    // The month is this workstation's while its data goes: a run generating it elsewhere is told.
+    const generation::MonthHold hold(m_services.db, {entidade.toInt()}, QString::number(exercicio()),
+                                     choices.mes + 1,
+                                     generation::MonthHolder::here({}, QStringLiteral("carregado")));
+    if (!hold.held()) {
+        ui.warning(hold.refusal());
+        return {};
+    }
     const AfterRun afterRun(m_services.afterRun);
     UnitOfWork unit(m_services.db);
     try {
@@ -209,6 +218,15 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
                     QStringLiteral("Deseja realmente continuar?")))
         return {};
 
+    // The month is this workstation's while it loads: a run generating it elsewhere, which reads
+    // what is loaded, is told, and so is this one.
+    const generation::MonthHold hold(m_services.db, {entidade.toInt()}, QString::number(exercicio()),
+                                     choices.mes + 1,
+                                     generation::MonthHolder::here({}, QStringLiteral("carregado")));
+    if (!hold.held()) {
+        ui.warning(hold.refusal());
+        return {};
+    }
     const AfterRun afterRun(m_services.afterRun);
     auto wait = ui.showWait(QStringLiteral("Carregando XML..."));
     UnitOfWork unit(m_services.db);

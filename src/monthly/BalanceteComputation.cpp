@@ -2,6 +2,9 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
+#include "core/data/UnitOfWork.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbTransaction.h"
 #include "trialbalance/CalculaBalancete.h"
 #include "trialbalance/Messages.h"
 
@@ -20,6 +23,44 @@ std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo
     if (outcome.refusal)
         m_ui.warning(*outcome.refusal);
     return outcome.refusal;
+}
+
+TrialBalanceComputation::Stored BalanceteComputation::compareStored(int mes, int tipo,
+                                                                    const QString& entidade) {
+    m_compared.reset();
+    try {
+        const auto wait = m_ui.showWait(QString());
+        FbTransaction read = m_db.beginRead();
+        trialbalance::PlannedMonth planned = trialbalance::planMonth(read, mes, tipo, entidade);
+        read.commit();
+        if (planned.refusal)
+            return Stored::Unknown;
+        const bool differs = planned.differs;
+        m_compared = std::move(planned);
+        m_comparedTipo = tipo;
+        m_comparedEntidade = entidade;
+        return differs ? Stored::Outdated : Stored::Current;
+    } catch (const DbError&) {
+        // What the journal gives cannot be told now: the question is asked as it always was.
+        return Stored::Unknown;
+    }
+}
+
+std::optional<QString> BalanceteComputation::writeCompared(int mes, int tipo, const QString& entidade) {
+    if (!m_compared || m_compared->mes != mes || m_comparedTipo != tipo || m_comparedEntidade != entidade)
+        return CALCULA_BALANCETE(mes, tipo, entidade);
+    const trialbalance::PlannedMonth planned = std::move(*m_compared);
+    m_compared.reset();
+    try {
+        const auto wait = m_ui.showWait(QString());
+        UnitOfWork unit(m_db);
+        trialbalance::writePlannedMonth(unit.transaction(), planned);
+        unit.finish();
+    } catch (const trialbalance::RowRefused& refused) {
+        m_ui.warning(trialbalance::refusedRowMessage(engineRefusal(refused.message())));
+        throw;
+    }
+    return std::nullopt;
 }
 
 } // namespace audesp::monthly

@@ -21,10 +21,10 @@
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "generation/WrittenDocuments.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/PreparaDocumentos.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -101,9 +101,15 @@ bool matches(const Identificacao& id, const std::optional<QString> (&row)[5]) {
            digit(row[4], id.domicilio.dvConta);
 }
 
-// How a file is known in the record of the documents sent: a digest of its bytes.
-QString digestOf(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+// A read of the present, whatever the run's moment: what a file's fate is decided on.
+bool presentHasRow(FbAttachment& db, const Sql& select) {
+    FbTransaction tr = db.beginPresentRead();
+    FbStatement st(tr, select);
+    FbResultSet rs = st.open();
+    const bool found = rs.next();
+    rs.close();
+    tr.commit();
+    return found;
 }
 
 // The accounts as a bound list "(?, ?, ...)", a thousand at a time (the database takes at most
@@ -144,15 +150,16 @@ private:
         QStringList notReturned; // chosen all the same
     };
     Chosen chosenAccounts();
-    bool holdsSentFigures(const QString& file);
-    void keptInPlace(const generation::DocumentOutput& output);
-    std::optional<QString> keepBeside(const generation::DocumentOutput& output);
+    bool holdsSentFigures(const QString& file, const QString& digest);
+    bool nameWentOut(const QString& fileName);
+    generation::StepResult nothingNew(const generation::DocumentOutput& output);
+    QString keptMessage(const QString& kept, const QString& fileName, const QStringList& accounts) const;
     enum class Staging { Committed, Failed, Cancelled };
     Staging stage(const QStringList& accounts);
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
     bool stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringList& accounts,
                        const std::map<QString, Decimal>& balances);
-    bool writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts, QStringList& reconciled);
+    bool writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                              const QStringList& accounts, QStringList& reconciled);
     bool markSent(const QStringList& reconciled, generation::DocumentOutput& output);
@@ -173,8 +180,11 @@ private:
     // database the suite has not upgraded yet lacks it, and the accounts' marks alone then say what
     // went out, as they did before the record.
     bool m_sendRecord = false;
-    int m_row = -1;                                // the file-log row "DomicilioBancario"
-    std::vector<std::pair<QString, Item>> m_items; // the month's staged items, by account
+    int m_row = -1; // the file-log row "DomicilioBancario"
+    // What this run staged, as it staged it: each account's identification and balances, and its
+    // items. The document declares these, whatever another workstation stages meanwhile.
+    std::vector<std::pair<QString, Identificacao>> m_staged;
+    std::vector<std::pair<QString, Item>> m_items;
     bool m_errorMark = false;
 };
 
@@ -222,37 +232,40 @@ generation::StepResult Writer::run() {
         return generation::StepResult::NotWritten;
     }
     QStringList reconciled;
-    // No run takes from the folder the reconciliation of an account sent in the month: the
-    // negative declaration leaves such a file in place, and a new document keeps it beside.
-    const bool sentInFile = holdsSentFigures(output.filePath());
+    // No run takes from the folder the reconciliation of a month that went out: with nothing new
+    // to declare the file that went out stays as it is (and with it the month's record), and a new
+    // document keeps it beside (see DocumentOutput::save).
     if (chosen.returned.isEmpty()) {
-        if (sentInFile) {
-            keptInPlace(output);
-            return generation::StepResult::NotWritten;
-        }
+        if (const QFileInfo file(output.filePath());
+            (file.exists() && holdsSentFigures(output.filePath(), {})) || nameWentOut(naming.fileName))
+            return nothingNew(output);
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         if (m_row >= 0)
             log.setImage(m_row, generation::LogImage::Generated);
-    } else if (stage(chosen.returned) != Staging::Committed || !proceed() ||
-               !writeBody(root, chosen.returned, reconciled)) {
+    } else if (stage(chosen.returned) != Staging::Committed || !proceed() || !writeBody(root, reconciled)) {
         return generation::StepResult::NotWritten;
     }
-    std::optional<QString> kept;
-    if (sentInFile && !(kept = keepBeside(output)))
+    // Decided again in the present as the file is about to go: a month another workstation sent
+    // meanwhile is no longer this document's to write.
+    if (monthSent() != m_complement) {
+        problem(QStringLiteral("ERRO: Outra estação gerou a conciliação bancária de ") +
+                generation::monthText(m_c.month()) + QStringLiteral(" de ") + m_exercise +
+                QStringLiteral(" durante esta geração: o arquivo ") + naming.fileName +
+                QStringLiteral(" não foi gravado e nada foi marcado como enviado. Gere a conciliação "
+                               "novamente."));
+        if (m_row >= 0)
+            log.setImage(m_row, generation::LogImage::Incorrect);
         return generation::StepResult::NotWritten;
+    }
+    output.setAlsoSent(
+        [this](const QString& path, const QString& digest) { return holdsSentFigures(path, digest); });
+    output.setKeptMessage([this, &naming, accounts = chosen.returned](const QString& kept) {
+        return keptMessage(kept, naming.fileName, accounts);
+    });
     if (output.save() == generation::StepResult::NotWritten) {
-        if (kept) // the earlier file is still in its place
-            QFile::remove(QFileInfo(output.filePath()).dir().filePath(*kept));
+        m_errorMark = true;
         return generation::StepResult::NotWritten;
     }
-    if (kept)
-        m_env.ui().warning(
-            (m_complement ? QStringLiteral("O complemento de conciliação bancária já gravado, com as contas "
-                                           "enviadas, foi mantido como ")
-                          : QStringLiteral("A conciliação bancária já gravada, com as contas enviadas, foi "
-                                           "mantida como ")) +
-            *kept + QStringLiteral("; o novo arquivo ") + output.naming().fileName +
-            QStringLiteral(" traz só as contas escolhidas ainda não enviadas."));
     // The accounts are sent, and locked, only by a document on disk that is free of problems.
     if (!m_errorMark && !markSent(reconciled, output))
         return generation::StepResult::WrittenWithProblems;
@@ -287,15 +300,16 @@ Sql Writer::runAccounts(const Sql& account) const {
 // Whether the month was sent for the entity (or its group): a document of the month recorded as
 // sent, or an account marked sent for the month whatever its chart account is now. Then the
 // document is a complement. Every file holdsSentFigures() keeps makes this true: a month that went
-// out never goes out again as the month's first document.
+// out never goes out again as the month's first document. Read in the present, whatever the run's
+// moment: it decides the file and is decided again before the file goes.
 bool Writer::monthSent() {
     return (m_sendRecord &&
-            generation::query::hasRow(
+            presentHasRow(
                 m_env.db,
                 Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO R WHERE R.EXERC = ? AND R.MES = ? AND ",
                     m_exercise, m_c.mm()) +
                     scope(m_grouped, "R", m_entity))) ||
-           generation::query::hasRow(
+           presentHasRow(
                m_env.db,
                Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
                    "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND ",
@@ -330,21 +344,24 @@ Writer::Chosen Writer::chosenAccounts() {
     return chosen;
 }
 
-// Whether the file in the folder went out: its bytes are those of a document of the month
-// recorded as sent, whatever has since become of its accounts' marks (an unlock, a chart account
-// changed). A file written before that record was kept counts as sent when it declares the
-// reconciliation of an account marked sent in the month, of the entity or its group whatever its
-// chart account now: an identification that the account's staged row of the month carries. A sent
-// account without a staged row, or a file that cannot be read, counts as declared: nothing sent is
-// risked on a doubt.
-bool Writer::holdsSentFigures(const QString& file) {
+// Whether the file in the folder went out: its bytes (`digest`; empty: read here) are those of a
+// document of the month recorded as sent, whatever has since become of its accounts' marks (an
+// unlock, a chart account changed). A file written before that record was kept counts as sent when
+// it declares the reconciliation of an account marked sent in the month, of the entity or its group
+// whatever its chart account now: an identification that the account's staged row of the month
+// carries. A sent account without a staged row, or a file that cannot be read, counts as declared:
+// nothing sent is risked on a doubt. Read in the present.
+bool Writer::holdsSentFigures(const QString& file, const QString& digest) {
     if (!QFileInfo(file).isFile())
         return false;
-    if (QFile bytes(file);
-        m_sendRecord && bytes.open(QIODevice::ReadOnly) &&
-        generation::query::hasRow(m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO "
-                                                "WHERE EXERC = ? AND MES = ? AND RESUMO = ?",
-                                                m_exercise, m_c.mm(), digestOf(bytes.readAll()))))
+    QString known = digest;
+    if (QFile bytes(file); known.isEmpty() && bytes.open(QIODevice::ReadOnly))
+        known = generation::WrittenDocuments::digestOf(bytes.readAll());
+    if (m_sendRecord && !known.isEmpty() &&
+        presentHasRow(m_env.db,
+                      Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO WHERE EXERC = ? AND MES = ? AND "
+                          "RESUMO = ?",
+                          m_exercise, m_c.mm(), known)))
         return true;
     struct Sent {
         bool staged = false;
@@ -352,7 +369,6 @@ bool Writer::holdsSentFigures(const QString& file) {
     };
     std::vector<Sent> sent;
     {
-        // The marks and the staged rows as they stand now, whatever the run's moment.
         FbTransaction tr = m_env.db.beginPresentRead();
         FbStatement st(tr,
                        Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
@@ -394,45 +410,69 @@ bool Writer::holdsSentFigures(const QString& file) {
     return false;
 }
 
-// Nothing new to declare: the file that holds accounts sent stays as it is, and the user is told.
-void Writer::keptInPlace(const generation::DocumentOutput& output) {
-    if (m_row >= 0)
-        m_env.log.setImage(m_row, generation::LogImage::Generated);
-    m_env.ui().warning(
-        (m_complement
-             ? QStringLiteral("Nenhuma conta bancária foi escolhida para o mês desde o último envio: o "
-                              "complemento de conciliação bancária já gravado, com as contas enviadas, "
-                              "foi mantido (")
-             : QStringLiteral("Nenhuma conta bancária escolhida para o mês participa da conciliação: a "
-                              "conciliação bancária já gravada, com as contas enviadas, foi mantida (")) +
-        output.naming().fileName + QStringLiteral(")."));
+// Whether a document that went out took `fileName` (a reconciliation that marked accounts sent, or
+// any document of that name recorded as sent, the negative declaration among them), whatever the
+// folder holds under it now.
+bool Writer::nameWentOut(const QString& fileName) {
+    if (m_sendRecord &&
+        presentHasRow(m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO WHERE EXERC = ? "
+                                    "AND MES = ? AND ARQUIVO = ?",
+                                    m_exercise, m_c.mm(), fileName)))
+        return true;
+    return m_env.written && m_env.written->kept() &&
+           presentHasRow(
+               m_env.db,
+               Sql("SELECT FIRST 1 1 FROM ADP_XML_GRAVADO WHERE ARQUIVO = ? AND ENVIADO = 'S'", fileName));
 }
 
-// A copy of the file in the folder, which went out, under its name with "_SUBSTITUIDO_" and the
-// moment before ".XML" (never over another file; one kept already with the same bytes serves), on
-// disk before the new document takes the name: the copy is then all that holds the figures sent.
-// Its name; none when it could not be made (told as a problem: the new file is not written).
-std::optional<QString> Writer::keepBeside(const generation::DocumentOutput& output) {
-    QString cause;
-    try {
-        return generation::keepReplaced(output.filePath(), QDateTime::currentDateTime());
-    } catch (const FileWriteError& e) {
-        cause = QString::fromUtf8(e.what());
-    } catch (const FileReadError& e) {
-        cause = QString::fromUtf8(e.what());
-    }
-    problem(
-        QStringLiteral("ERRO: O arquivo ") + output.naming().fileName +
-        QStringLiteral(", com contas bancárias já enviadas, não pôde ser mantido com outro nome na pasta: o "
-                       "novo arquivo não foi gravado."));
-    problem(cause);
+// Nothing new to declare in a month that went out: what stands at the name stays as it is (no
+// negative declaration takes the name of a document that went out), the month keeps its record
+// of the reconciliation, and the user is told.
+generation::StepResult Writer::nothingNew(const generation::DocumentOutput& output) {
     if (m_row >= 0)
-        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
-    return std::nullopt;
+        m_env.log.setImage(m_row, generation::LogImage::Generated);
+    if (m_env.standing)
+        *m_env.standing << QStringLiteral("CONCILIA");
+    const QString name = output.naming().fileName;
+    if (!QFileInfo::exists(output.filePath()))
+        m_env.ui().warning(
+            QStringLiteral("Nenhuma conta bancária nova foi escolhida para o mês, e o arquivo ") + name +
+            QStringLiteral(", que foi enviado, não está mais na pasta de saída: nenhum arquivo "
+                           "tomou o seu nome."));
+    else
+        m_env.ui().warning(
+            (m_complement
+                 ? QStringLiteral("Nenhuma conta bancária foi escolhida para o mês desde o último envio: o "
+                                  "complemento de conciliação bancária já gravado, com as contas enviadas, "
+                                  "foi mantido (")
+                 : QStringLiteral("Nenhuma conta bancária escolhida para o mês participa da conciliação: a "
+                                  "conciliação bancária já enviada foi mantida (")) +
+            name + QStringLiteral(")."));
+    return generation::StepResult::NotWritten;
+}
+
+// The file that stood at the name was kept as `kept`: what the new file holds.
+QString Writer::keptMessage(const QString& kept, const QString& fileName, const QStringList& accounts) const {
+    QString held;
+    if (accounts.isEmpty())
+        held = QStringLiteral("não declara conta bancária");
+    else if (accounts.size() == 1)
+        held = QStringLiteral("traz a conta bancária ") + accounts[0];
+    else
+        held = QStringLiteral("traz as contas bancárias ") +
+               accounts.mid(0, accounts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+               accounts.back();
+    return (m_complement
+                ? QStringLiteral("O complemento de conciliação bancária que estava na pasta de saída foi "
+                                 "mantido como ")
+                : QStringLiteral("A conciliação bancária que estava na pasta de saída foi mantida como ")) +
+           kept + QStringLiteral("; o novo arquivo ") + fileName + QLatin1Char(' ') + held + QLatin1Char('.');
 }
 
 Writer::Staging Writer::stage(const QStringList& accounts) {
     std::map<QString, Decimal> balances; // "account/group" -> balance
+    m_staged.clear();
+    m_items.clear();
     try {
         // The figures come from the run's moment; the staged rows record what the document
         // declares, beside the marks, in the present (see Moment).
@@ -570,6 +610,7 @@ bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringL
             return it == balances.end() ? Decimal() : it->second;
         };
         addedAccounts.push_back(account);
+        m_staged.push_back({account, Identificacao{banco, dom, balance(0), balance(5)}});
         insert.add({account, m_exercise, m_c.mm(), banco, dom.conta, dom.dvConta, dom.agencia, dom.dvAgencia,
                     balance(0), balance(5)});
     }
@@ -595,6 +636,7 @@ bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringL
         for (const Item& item : listed == itemsOf.end() ? std::vector<Item>() : listed->second) {
             const AjusteConciliacao ajuste = ajusteConciliacao(item.kind, item.value);
             itemAccounts.push_back(account);
+            m_items.push_back({account, {ajuste.tipoTag, item.date, item.history, ajuste.valor}});
             insertItem.add({std::int32_t(0), account, m_exercise, m_c.mm(), std::int32_t(ajuste.tipoTag),
                             item.date ? FbValue(*item.date) : FbValue(), item.history, ajuste.valor});
         }
@@ -604,12 +646,10 @@ bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringL
     return true;
 }
 
-// The body from the rows this run staged for `accounts`, one Conciliacao per identification in the
-// order of its columns; the accounts whose bank and books agree go to `reconciled`. False when the
-// run stopped (a cancel, a failed read).
-bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& accounts,
-                       QStringList& reconciled) {
-    generation::RunLog& log = m_env.log;
+// The body from the rows this run staged, as it staged them, one Conciliacao per identification
+// in the order of its columns; the accounts whose bank and books agree go to `reconciled`. False
+// when the run stopped (a cancel).
+bool Writer::writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled) {
     struct Shared {
         Identificacao id; // balances summed over the accounts
         QStringList accounts;
@@ -617,53 +657,19 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
     // By bank, account and its digit, branch and its digit, as the database compares texts (a
     // digit left empty or null alike).
     std::map<std::array<QString, 5>, Shared> ids;
-    m_items.clear();
-    try {
-        // The rows this run staged in the present a moment ago.
-        FbTransaction tr = m_env.db.beginPresentRead();
-        inBlocks(accounts, [&](const Sql& list) {
-            FbStatement st(tr,
-                           Sql("SELECT Y.CONTA_DURV, Y.BANCO, Y.AGENCIA_XML, Y.DV_AGENCIA_XML, Y.CONTA_XML, "
-                               "Y.DV_CONTA_XML, COALESCE(Y.SALDO_BANCO, 0), COALESCE(Y.SALDO_CONTABIL, 0) "
-                               "FROM ADP_CONCILIA Y WHERE Y.EXERC = ? AND Y.MES = ? AND Y.CONTA_DURV IN ",
-                               m_exercise, m_c.mm()) +
-                               list);
-            FbResultSet rs = st.open();
-            while (rs.next()) {
-                const Identificacao row{rs.asString(1),
-                                        {rs.asString(2), rs.asString(3), rs.asString(4), rs.asString(5)},
-                                        rs.asDecimal(6),
-                                        rs.asDecimal(7)};
-                const std::array<QString, 5> key{
-                    compared(row.banco), compared(row.domicilio.conta), compared(row.domicilio.dvConta),
-                    compared(row.domicilio.agencia), compared(row.domicilio.dvAgencia)};
-                const auto [it, added] = ids.try_emplace(key, Shared{row, {}});
-                if (!added) {
-                    it->second.id.saldoBanco += row.saldoBanco;
-                    it->second.id.saldoContabil += row.saldoContabil;
-                }
-                it->second.accounts << rs.asString(0);
-            }
-            FbStatement items(tr,
-                              Sql("SELECT Z.CONTA_DURV, Z.TIPO_TAG, Z.HISTORICO, Z.DATA, SUM(Z.VALOR) FROM "
-                                  "ADP_CONCILIAMOV Z WHERE Z.EXERC = ? AND Z.MES = ? AND Z.CONTA_DURV IN ",
-                                  m_exercise, m_c.mm()) +
-                                  list + " GROUP BY Z.CONTA_DURV, Z.TIPO_TAG, Z.DATA, Z.HISTORICO");
-            FbResultSet item = items.open();
-            while (item.next())
-                m_items.push_back(
-                    {item.asString(0),
-                     {item.asInt(1), item.isNull(3) ? std::nullopt : std::optional(item.asDate(3)),
-                      item.asString(2), item.asDecimal(4)}});
-        });
-        tr.commit();
-    } catch (const DbError& e) {
-        log.addError(QStringLiteral("ERRO: ") + e.message());
-        failed(kErroGerar);
-        return false;
+    for (const auto& [account, row] : m_staged) {
+        const std::array<QString, 5> key{compared(row.banco), compared(row.domicilio.conta),
+                                         compared(row.domicilio.dvConta), compared(row.domicilio.agencia),
+                                         compared(row.domicilio.dvAgencia)};
+        const auto [it, added] = ids.try_emplace(key, Shared{row, {}});
+        if (!added) {
+            it->second.id.saldoBanco += row.saldoBanco;
+            it->second.id.saldoContabil += row.saldoContabil;
+        }
+        it->second.accounts << account;
     }
-    // By kind, date (none first) and history, whatever block read them: equal items of the
-    // accounts of one identification stand together.
+    // By kind, date (none first) and history: equal items of the accounts of one identification
+    // stand together.
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto& a, const auto& b) {
         const Item& x = a.second;
         const Item& y = b.second;
@@ -681,7 +687,8 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
             return false;
     }
     if (m_row >= 0)
-        log.setImage(m_row, m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
+        m_env.log.setImage(m_row,
+                           m_errorMark ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     return true;
 }
 
@@ -692,8 +699,10 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, const QStringList& acco
 bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput& output) {
     if (reconciled.isEmpty())
         return true;
-    const QString digest =
-        digestOf(m_services.writer.documentBytes(output.document(), output.naming().periodSuffix));
+    const QString digest = output.writtenDigest().isEmpty()
+                               ? generation::WrittenDocuments::digestOf(m_services.writer.documentBytes(
+                                     output.document(), output.naming().periodSuffix))
+                               : output.writtenDigest();
     const QString failure = QStringLiteral(
         "ERRO: As contas bancárias conciliadas no arquivo gravado não foram marcadas como enviadas.");
     const int year = m_exercise.toInt();
@@ -859,7 +868,7 @@ bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identif
     const Decimal bookSide = id.saldoContabil + totals[3] - totals[4];
     for (const QString& account : accounts) {
         if (bankSide != bookSide) {
-            problem(QStringLiteral("Erro: Existe uma diferença de ") + plainCurrency(bankSide - bookSide) +
+            problem(QStringLiteral("Erro: Existe uma diferença de ") + differenceText(bankSide - bookSide) +
                     QStringLiteral(" na Conciliação Bancária da Conta: ") + account + QLatin1Char('.'));
             continue;
         }
@@ -918,8 +927,8 @@ QString conciliacaoFileName(bool complemento, const QString& ano, const QString&
            QStringLiteral("_ENT_") + entity + QStringLiteral(".XML");
 }
 
-QString plainCurrency(const Decimal& value) {
-    return value.toShortestString(4);
+QString differenceText(const Decimal& value) {
+    return FORMATA_VALOR(value);
 }
 
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,

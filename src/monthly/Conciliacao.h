@@ -57,8 +57,8 @@ AjusteConciliacao ajusteConciliacao(int tipoTag, const Decimal& valor);
 // "AUDESP_CONCILIACAO_2016_03_ENT_1.XML", or with "COMPLEMENTO_" after "CONCILIACAO_".
 QString conciliacaoFileName(bool complemento, const QString& ano, const QString& mm, const QString& entity);
 
-// An amount as plain currency text: the decimal point only where there are cents ("20", "20.5").
-QString plainCurrency(const Decimal& value);
+// A reconciliation's difference as money, as the user reads amounts: "20,00", "1.234,56".
+QString differenceText(const Decimal& value);
 
 // Conciliacao: the bank reconciliations of the run's month (1 to 12) for the run's accounts: those
 // chosen for the month, of the entity (or its group), never a 3111 account, as read when the run

@@ -6,9 +6,11 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
+#include "generation/MonthHold.h"
 #include "generation/Queries.h"
 #include "generation/RunContext.h"
 
+#include <memory>
 #include <utility>
 
 namespace audesp::monthly {
@@ -53,6 +55,33 @@ ContaConciliacao::ContaConciliacao(FbAttachment& db, UserInteraction& ui, QStrin
     const int month = m_mes.toInt();
     m_dtInicio = QDate(year, month, 1);
     m_dtFim = QDate(year, month, ULTIMO_DIA_MES(month, year));
+    // The entities whose month the choices belong to: those the lists show.
+    m_entities = {m_entidade.trimmed().toInt()};
+    if (m_grouped) {
+        FbTransaction tr = m_db.beginPresentRead();
+        FbStatement st(tr,
+                       Sql("SELECT X.EMPRESA FROM TABEMPRESA X WHERE X.CODAUDESP = (SELECT Z.CODAUDESP FROM "
+                           "TABEMPRESA Z WHERE Z.EMPRESA = ?)",
+                           std::int32_t(m_entidade.trimmed().toInt())));
+        FbResultSet rs = st.open();
+        while (rs.next())
+            m_entities << rs.asInt(0);
+        rs.close();
+        tr.commit();
+    }
+}
+
+// The month is held while an action writes its choices: a run generating it meanwhile, or
+// another workstation changing them, is told at once, and so is this one. Null (after the box)
+// when another workstation works on the month.
+std::unique_ptr<generation::MonthHold> ContaConciliacao::holdMonth() {
+    auto hold = std::make_unique<generation::MonthHold>(
+        m_db, m_entities, m_exercise, m_mes.toInt(),
+        generation::MonthHolder::here({}, QStringLiteral("alterado")));
+    if (hold->held())
+        return hold;
+    m_ui.warning(hold->refusal());
+    return nullptr;
 }
 
 QString ContaConciliacao::caption() {
@@ -171,7 +200,12 @@ void ContaConciliacao::addSelected() {
     const QString conta = fieldText(m_cdsConta, "CONTA");
     if (!previousMonthAllows(conta, m_cdsConta.fieldByName(QStringLiteral("DTLAN")).asDate()))
         return;
-    choose(conta);
+    {
+        const auto hold = holdMonth();
+        if (!hold)
+            return;
+        choose(conta);
+    }
     abre_cds();
     m_cdsSit.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
 }
@@ -182,6 +216,9 @@ void ContaConciliacao::addAll() {
         return;
     }
     const Reopen reopen(*this);
+    const auto hold = holdMonth();
+    if (!hold)
+        return;
     const auto wait = m_ui.showWait(kAguarde);
     std::vector<std::pair<QString, QDate>> accounts;
     for (int row = 0; row < m_cdsConta.recordCount(); ++row) {
@@ -206,17 +243,22 @@ void ContaConciliacao::removeSelected() {
         return;
     }
     const QString conta = fieldText(m_cdsSit, "CONTA");
+    std::unique_ptr<generation::MonthHold> hold = holdMonth();
+    if (!hold)
+        return;
     // Only a choice: the list may be older than a run that has just sent the account.
     if (generation::query::executePresent(m_db,
                                           Sql("DELETE FROM DESCON_CONCILIA WHERE CONTA = ? AND MES = ? AND "
                                               "SIT = 'S'",
                                               conta, m_mes)) == 0) {
+        hold.reset();
         abre_cds();
         if (m_cdsSit.locate(QStringLiteral("CONTA"), {FieldValue(conta)}) &&
             isSent(m_cdsSit.recordAt(m_cdsSit.recNo() - 1)))
             m_ui.warning(kJaEnviado);
         return;
     }
+    hold.reset();
     abre_cds();
     m_cdsConta.locate(QStringLiteral("CONTA"), {FieldValue(conta)});
 }
@@ -227,6 +269,9 @@ void ContaConciliacao::removeAll() {
         return;
     }
     const Reopen reopen(*this);
+    const auto hold = holdMonth();
+    if (!hold)
+        return;
     generation::query::executePresent(
         m_db,
         Sql("DELETE FROM DESCON_CONCILIA D WHERE D.MES = ? AND D.SIT = 'S' AND D.CONTA IN (SELECT A.CONTA ",
@@ -260,12 +305,18 @@ void ContaConciliacao::unlockSelected() {
     if (m_cdsSit.isEmpty())
         return;
     const Reopen reopen(*this);
+    const auto hold = holdMonth();
+    if (!hold)
+        return;
     const auto wait = m_ui.showWait(kAguarde);
     DESBLOQUEIA_CONTA(m_mes, fieldText(m_cdsSit, "CONTA"));
 }
 
 void ContaConciliacao::unlockAll() {
     const Reopen reopen(*this);
+    const auto hold = holdMonth();
+    if (!hold)
+        return;
     const auto wait = m_ui.showWait(kAguarde);
     QStringList accounts;
     for (int row = 0; row < m_cdsSit.recordCount(); ++row)

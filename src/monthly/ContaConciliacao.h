@@ -4,20 +4,29 @@
 #include "core/db/Sql.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace audesp {
 class FbAttachment;
 class UserInteraction;
 } // namespace audesp
 
+namespace audesp::generation {
+class MonthHold;
+}
+
 namespace audesp::monthly {
 
 // The choice of the bank accounts of a month's reconciliations: the entity's accounts not yet
 // chosen for the month (cdsConta) and those chosen ('S') or sent ('E') (cdsSit), the moves between
 // the two and the unlock of sent accounts. Every action writes at once, each statement committing
-// on its own; the lists are then reopened. Messages go through `ui`; database errors throw and
-// leave what was already written. Window thread.
+// on its own, holding the month meanwhile (MonthHold): while another workstation generates the
+// month or changes its choices, an action is refused with a box that says so, and writes nothing;
+// the lists are then reopened. Messages go through `ui`; database errors throw and leave what was
+// already written. Window thread.
 class ContaConciliacao {
 public:
     // `entidade` is the company code of the run's entity, `mes` the month "01" to "12".
@@ -70,6 +79,7 @@ private:
     void open(ClientDataSet& dataSet, const Sql& statement);
     void openConta();
     void openSit();
+    std::unique_ptr<generation::MonthHold> holdMonth();
     bool previousMonthAllows(const QString& conta, const QDate& dtlan);
     void choose(const QString& conta);
     static void applyFilter(ClientDataSet& dataSet, const QString& conta, const QString& descricao);
@@ -85,6 +95,7 @@ private:
     bool m_movimento = true;
     ClientDataSet m_cdsConta{QStringLiteral("CdsConta")};
     ClientDataSet m_cdsSit{QStringLiteral("CdsSit")};
+    QList<int> m_entities;
     QString m_contaFilter[2];
     QString m_sitFilter[2];
 };

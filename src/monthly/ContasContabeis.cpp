@@ -274,21 +274,51 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
             QStringLiteral("Não foi encontrado os Lançamentos das Entidades no Balancete, ") +
             kSemLancamentos + monthName);
     }
-    const QString question =
-        QStringLiteral(
-            "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
-        generation::packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
-        QStringLiteral("!\rDeseja recalcular antes de gerar o arquivo XML ?");
-    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false) && !compute())
+    if (!askRecalculation())
         return false;
     return !m_context.pacoteConjunto() || coverageAccepted(periodStart);
 }
 
+// "Recalcular Balancete?" over stored rows. The month is first computed from the journal without
+// writing anything, so that the question can say when the journal no longer gives the stored rows
+// (entries saved after they were computed); nothing the run writes is held while it waits. Yes
+// writes what was computed, No keeps the stored rows, and a stored month the journal no longer
+// gives is a problem of the document, which the current-account detail (read from the journal)
+// would not agree with: the run is not recorded. False when the user chose to stop.
+bool ContasContabeis::askRecalculation() {
+    const QString monthName = generation::monthText(m_context.month());
+    const TrialBalanceComputation::Stored stored =
+        m_computation.compareStored(m_context.month(), 0, m_context.entity());
+    const bool outdated = stored == TrialBalanceComputation::Stored::Outdated;
+    const QString question =
+        QStringLiteral(
+            "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
+        generation::packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
+        QStringLiteral("!") +
+        (outdated ? QStringLiteral("\rO diário foi alterado depois desse cálculo: o balancete guardado não "
+                                   "confere com os lançamentos do mês.")
+                  : QString()) +
+        QStringLiteral("\rDeseja recalcular antes de gerar o arquivo XML ?");
+    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
+        return compute(stored != TrialBalanceComputation::Stored::Unknown);
+    if (outdated) {
+        m_env.log.addError(
+            QStringLiteral("ERRO: O balancete de ") + monthName +
+            QStringLiteral(" guardado não confere com o diário, alterado depois do seu cálculo: o "
+                           "balancete e o detalhamento das contas correntes não confeririam, e "
+                           "nada será registrado como enviado. Gere o arquivo novamente "
+                           "recalculando o balancete."));
+        m_errorMark = true;
+    }
+    return true;
+}
+
 // The month computed afresh; false when the computation refused (it showed why), which leaves
 // no month to write.
-bool ContasContabeis::compute() {
+bool ContasContabeis::compute(bool compared) {
     const std::optional<QString> refusal =
-        m_computation.CALCULA_BALANCETE(m_context.month(), 0, m_context.entity());
+        compared ? m_computation.writeCompared(m_context.month(), 0, m_context.entity())
+                 : m_computation.CALCULA_BALANCETE(m_context.month(), 0, m_context.entity());
     if (!refusal)
         return true;
     m_env.log.setCurrentImage(generation::LogImage::Incorrect);
@@ -459,6 +489,14 @@ void ContasContabeis::noLines() {
                        generation::monthText(m_context.month()) +
                        QStringLiteral(" não possui nenhuma conta! O arquivo XML das Contas Contábeis não foi "
                                       "gerado."));
+}
+
+TrialBalanceComputation::Stored TrialBalanceComputation::compareStored(int, int, const QString&) {
+    return Stored::Unknown;
+}
+
+std::optional<QString> TrialBalanceComputation::writeCompared(int mes, int tipo, const QString& entidade) {
+    return CALCULA_BALANCETE(mes, tipo, entidade);
 }
 
 void ContasContabeis::fail(const QString& message) {

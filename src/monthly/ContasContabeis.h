@@ -34,6 +34,15 @@ class TrialBalanceComputation {
 public:
     virtual ~TrialBalanceComputation() = default;
     virtual std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) = 0;
+
+    // Whether the stored month is what the journal gives now, computed without writing anything
+    // and without a word to the user: Unknown when that cannot be told (the computation would
+    // refuse, or this one cannot look; the default).
+    enum class Stored { Unknown, Current, Outdated };
+    virtual Stored compareStored(int mes, int tipo, const QString& entidade);
+    // CALCULA_BALANCETE, writing what the last compareStored() of the same month computed when it
+    // computed one (the same moment gives the same month); by default it computes.
+    virtual std::optional<QString> writeCompared(int mes, int tipo, const QString& entidade);
 };
 
 // What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
@@ -104,7 +113,8 @@ private:
     std::optional<QDate> periodStart();
     bool closingNeedsRedoing();
     bool ensureTrialBalance(const QDate& periodStart);
-    bool compute();
+    bool askRecalculation();
+    bool compute(bool compared = false);
     void refuse(const QString& message);
     bool monthHasRows();
     bool coverageAccepted(const QDate& periodStart);

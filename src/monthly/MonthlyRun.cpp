@@ -1,10 +1,12 @@
 #include "monthly/MonthlyRun.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/Moment.h"
 #include "generation/JournalLocks.h"
+#include "generation/MonthHold.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -12,6 +14,7 @@
 #include "monthly/GenerationRecords.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -59,21 +62,49 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     m_context = generation::RunContext{};
     m_context.choices = choices;
     m_written.clear();
+    m_standing.clear();
+    m_journalScope.reset();
+    m_journalAtMoment.reset();
     m_problems = false;
     m_refusal = RunOutcome::Refused;
     // A Cancel pressed before this run belongs to no run.
     m_log.clearCancel();
     if (!preChecks())
         return m_refusal;
+    // The month is this workstation's from its first write to its records and marks; another
+    // workstation on it is told at once, and this one never waits for it.
+    m_entities = generation::runEntities(m_db, m_context);
+    m_hold = std::make_unique<generation::MonthHold>(
+        m_db, m_entities, m_context.ano, m_context.month(),
+        generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
+    if (!m_hold->held()) {
+        const QString refusal = m_hold->refusal();
+        m_hold.reset();
+        m_log.ui().warning(refusal);
+        return RunOutcome::Held;
+    }
+    // Whatever ends the run, the month is free again.
+    const struct Release {
+        std::unique_ptr<generation::MonthHold>& hold;
+        ~Release() { hold.reset(); }
+    } release{m_hold};
+    m_files.emplace(m_db);
     // Only now that every check passed does the suite's own data change.
     prepare();
     return runDocuments();
 }
 
+generation::MonthlyEnv MonthlyRun::env() {
+    generation::MonthlyEnv env{m_context, m_log, m_db};
+    env.written = m_files ? &*m_files : nullptr;
+    env.standing = &m_standing;
+    return env;
+}
+
 void MonthlyRun::prepare() {
     deleteMisplacedClosingEntries();
     const generation::MonthlyChoices& choices = m_context.choices;
-    generation::MonthlyEnv env{m_context, m_log, m_db};
+    generation::MonthlyEnv env = this->env();
     if (choices.ticked(generation::Item::Cadastros) && m_context.month() == 1 && !m_context.carregaXmlAtivo) {
         CORRIGE_DOCUMENTOS_FORNECEDORES(env);
         m_context.suppliersCorrected = true;
@@ -91,7 +122,16 @@ RunOutcome MonthlyRun::runDocuments() {
         const bool stages = choices.ticked(generation::Item::ContaContabil) ||
                             choices.ticked(generation::Item::ContaCorrente) ||
                             choices.ticked(generation::Item::Conciliacao);
-        Moment moment(m_db, stages ? Moment::Access::Staging : Moment::Access::ReadOnly);
+        Moment moment(m_db, stages ? Moment::Access::Staging : Moment::Access::ReadOnly,
+                      LockWait::atMost(m_lockWaitSeconds));
+        // What the trial balance and the detail read of the journal that others may still change,
+        // as the moment sees it: the records and the lock follow only if the present agrees.
+        if (choices.ticked(generation::Item::ContaContabil) ||
+            choices.ticked(generation::Item::ContaCorrente)) {
+            FbTransaction read = m_db.beginRead();
+            m_journalScope = journalScope(read, m_context, m_entities);
+            m_journalAtMoment = readJournalState(read, *m_journalScope);
+        }
         documents();
         moment.end();
     }
@@ -117,7 +157,7 @@ void MonthlyRun::documents() {
     if (choices.ticked(generation::Item::Conciliacao))
         runStep(MonthlyStep::Conciliacao, DocumentKind::Concilia);
     if (choices.ticked(generation::Item::ContaContabil) || choices.ticked(generation::Item::ContaCorrente)) {
-        generation::MonthlyEnv env{m_context, m_log, m_db};
+        generation::MonthlyEnv env = this->env();
         m_steps.run(MonthlyStep::SaldoEncerramento13, env);
     }
 }
@@ -144,7 +184,7 @@ void MonthlyRun::registers() {
                            "Mês de ") +
                 generation::monthText(c.month()) + QLatin1Char('?'),
             false)) {
-        generation::MonthlyEnv env{m_context, m_log, m_db};
+        generation::MonthlyEnv env = this->env();
         // The re-send document has no record of its own.
         if (m_steps.run(MonthlyStep::CadastrosReenvio, env) == generation::StepResult::WrittenWithProblems)
             m_problems = true;
@@ -162,7 +202,7 @@ bool MonthlyRun::resendMarksExist() {
 }
 
 void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
-    generation::MonthlyEnv env{m_context, m_log, m_db};
+    generation::MonthlyEnv env = this->env();
     switch (m_steps.run(step, env)) {
     case generation::StepResult::Written:
         m_written.push_back(kind);
@@ -183,54 +223,111 @@ bool MonthlyRun::cancelPending() {
 }
 
 RunOutcome MonthlyRun::finish() {
+    m_movedLock.reset();
+    const RunOutcome outcome = conclude();
+    // The month is free before the user reads how the run ended.
+    m_hold.reset();
     UserInteraction& ui = m_log.ui();
-    if (cancelPending()) {
+    switch (outcome) {
+    case RunOutcome::Cancelled:
         ui.warning(QStringLiteral("Operação cancelada pelo usuário!"));
-        return RunOutcome::Cancelled;
-    }
-    m_log.completeRun();
-    if (m_log.hasErrors() || m_problems) {
+        break;
+    case RunOutcome::WithProblems:
         ui.warning(QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
         m_log.showTab(generation::LogTab::Errors);
-        return RunOutcome::WithProblems;
-    }
-    // A step that returned without writing leaves nothing to record and no lock to move.
-    if (m_written.empty()) {
+        break;
+    case RunOutcome::NothingWritten:
         ui.warning(QStringLiteral("Nenhum arquivo foi gerado!"));
-        return RunOutcome::NothingWritten;
+        break;
+    case RunOutcome::RecordingFailed:
+        ui.error(QStringLiteral("Erro ao Gravar a Tabela Descritor!"), QStringLiteral("Erro"));
+        break;
+    case RunOutcome::JournalChanged:
+        tellJournalChanged();
+        break;
+    case RunOutcome::Recorded:
+        ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
+        if (m_movedLock)
+            generation::announceEntityLock(ui, *m_movedLock);
+        break;
+    default:
+        break;
     }
-    std::sort(m_written.begin(), m_written.end());
+    return outcome;
+}
+
+// How the run ends, with the records, the files recorded as sent and the entity lock written when
+// it succeeded; no box.
+RunOutcome MonthlyRun::conclude() {
+    if (cancelPending())
+        return RunOutcome::Cancelled;
+    m_log.completeRun();
+    if (m_log.hasErrors() || m_problems)
+        return RunOutcome::WithProblems;
+    // A step that returned without writing leaves nothing to record and no lock to move; a
+    // document that went out before and stands as it went keeps its record.
+    if (m_written.empty() && m_standing.isEmpty())
+        return RunOutcome::NothingWritten;
+    std::vector<DocumentKind> kinds = m_written;
+    for (const QString& kind : std::as_const(m_standing))
+        for (const DocumentKind k :
+             {DocumentKind::Cadastro, DocumentKind::Contabil, DocumentKind::Corrente, DocumentKind::Concilia})
+            if (documentKindText(k) == kind)
+                kinds.push_back(k);
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
     const bool journalSent = std::any_of(m_written.begin(), m_written.end(), [](DocumentKind k) {
         return k == DocumentKind::Contabil || k == DocumentKind::Corrente;
     });
-    // The records and the entity lock commit together, before the box: a month is never recorded
-    // as sent with its journal still open to changes. A lock that cannot move (a database error)
-    // propagates and takes the records back with it.
-    std::optional<QDate> movedLock;
+    // The records, the files recorded as sent and the entity lock commit together, before the
+    // box, and only over the journal the documents read: a month is never recorded as sent with
+    // its journal still open to changes, nor with entries its documents do not hold. A row held
+    // elsewhere is waited for a bounded time; then nothing is recorded, and the log says why.
     bool recorded = false;
-    {
-        UnitOfWork unit(presentWrite, m_db);
-        recorded = recordGeneratedDocuments(m_db, m_context, m_written);
-        if (recorded && journalSent)
-            movedLock =
-                generation::advanceEntityLocks(unit.transaction(), m_context.entity(), m_context.month(),
-                                               m_context.ano.toInt(), m_context.pacoteConjunto());
-        if (recorded) {
-            try {
-                recorded = unit.finish();
-            } catch (const DbError&) {
-                recorded = false;
-            }
+    try {
+        UnitOfWork unit(presentWrite, m_db, LockWait::atMost(m_lockWaitSeconds));
+        if (journalSent && journalChanged(unit.transaction())) {
+            unit.rollback();
+            return RunOutcome::JournalChanged;
         }
+        recorded = recordGeneratedDocuments(m_db, m_context, kinds);
+        if (recorded) {
+            m_files->markSent(unit.transaction());
+            if (journalSent)
+                m_movedLock =
+                    generation::advanceEntityLocks(unit.transaction(), m_context.entity(), m_context.month(),
+                                                   m_context.ano.toInt(), m_context.pacoteConjunto());
+            recorded = unit.finish();
+        }
+    } catch (const DbError& e) {
+        // A row held elsewhere beyond the wait is told; any other failure ends the run as before.
+        if (!e.lockConflict())
+            throw;
+        m_log.addError(QStringLiteral("ERRO: ") + engineRefusal(e.message()));
+        recorded = false;
     }
     if (!recorded) {
-        ui.error(QStringLiteral("Erro ao Gravar a Tabela Descritor!"), QStringLiteral("Erro"));
+        m_movedLock.reset();
         return RunOutcome::RecordingFailed;
     }
-    ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
-    if (movedLock)
-        generation::announceEntityLock(ui, *movedLock);
-    return RunOutcome::Recorded;
+    return m_written.empty() ? RunOutcome::NothingWritten : RunOutcome::Recorded;
+}
+
+bool MonthlyRun::journalChanged(FbTransaction& transaction) const {
+    return m_journalAtMoment && readJournalState(transaction, *m_journalScope) != *m_journalAtMoment;
+}
+
+// Entries of the month were saved elsewhere after the documents read the journal: the documents do
+// not hold them, so the month is neither recorded nor locked.
+void MonthlyRun::tellJournalChanged() {
+    const QString text =
+        QStringLiteral("Outra estação lançou no diário de ") + generation::monthText(m_context.month()) +
+        QStringLiteral(" de ") + m_context.ano +
+        QStringLiteral(" durante a geração: os arquivos gravados não trazem esses lançamentos, e nada foi "
+                       "registrado como enviado nem travado. Gere os arquivos novamente.");
+    m_log.addError(QStringLiteral("ERRO: ") + text);
+    m_log.showTab(generation::LogTab::Errors);
+    m_log.ui().warning(text);
 }
 
 } // namespace audesp::monthly

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "generation/MonthHold.h"
+#include "generation/MonthlyEnv.h"
 #include "generation/RunContext.h"
 #include "generation/RunObserver.h"
+#include "generation/WrittenDocuments.h"
 #include "monthly/DocumentSteps.h"
+#include "monthly/JournalState.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace audesp::generation {
@@ -14,7 +23,8 @@ class RunLog;
 
 namespace audesp {
 class FbAttachment;
-}
+class FbTransaction;
+} // namespace audesp
 
 namespace audesp::monthly {
 enum class DocumentKind;
@@ -26,9 +36,12 @@ enum class RunOutcome {
     MonthMissing,    // "Informe o mês de referência!"
     Cancelled,       // "Operação cancelada pelo usuário!"
     WithProblems,    // the error log holds lines: nothing recorded
-    NothingWritten,  // no document was written: nothing recorded, no lock moved
+    NothingWritten,  // no document was written: no lock moved; the records of documents sent
+                     // before that stand as they went are kept or restored
     Recorded,        // "Arquivos gerados com sucesso!": records written, locks advanced
     RecordingFailed, // "Erro ao Gravar a Tabela Descritor!"
+    Held,            // another workstation works on the month: told at once, nothing done
+    JournalChanged,  // another workstation saved entries of the month meanwhile: nothing recorded
 };
 
 // What the window does around the run proper: the elapsed-time timer, the frame's work-window
@@ -36,11 +49,15 @@ enum class RunOutcome {
 using RunObserver = generation::RunObserver;
 
 // The monthly generation run (btngerarClick) apart from its window: the pre-checks in their order,
-// the preparation of the data the documents read, the documents in their fixed order through
-// `steps`, all read from one moment of the database (Moment), cancel, the end report and, on
-// success, the generation records and the entity locks (in the present, once the moment ended). Messages and
-// questions go through the log's user interaction. Window thread; one run at a time. Errors that escape a
-// step propagate after the closing actions ran; nothing is recorded then.
+// the hold of the month (MonthHold: one workstation at a time, from the first read to the records
+// and marks; another is told at once who holds it), the preparation of the data the documents
+// read, the documents in their fixed order through `steps`, all read from one moment of the
+// database (Moment), cancel, the end report and, on success, the generation records, the files
+// recorded as sent and the entity locks, written in the present once the moment ended and only
+// when the journal the documents read stands in the present as the moment read it (JournalState).
+// The moment's writes and the records wait a bounded time for rows another workstation holds.
+// Messages and questions go through the log's user interaction. Window thread; one run at a time.
+// Errors that escape a step propagate after the closing actions ran; nothing is recorded then.
 class MonthlyRun {
 public:
     // `iniSection` is the client's section of AUDESP.INI (its CNPJ).
@@ -49,6 +66,11 @@ public:
 
     // Runs once with the choices as they are now.
     RunOutcome execute(const generation::MonthlyChoices& choices);
+
+    // Who runs, as other workstations are told while this one holds a month (the suite's user).
+    void setUser(const QString& user) { m_user = user; }
+    // The seconds the run's writes wait for a row another workstation holds (10 by default).
+    void setLockWait(int seconds) { m_lockWaitSeconds = seconds; }
 
     // The context of the last run, as far as its pre-checks got.
     const generation::RunContext& context() const { return m_context; }
@@ -70,7 +92,14 @@ private:
     void registers();
     bool resendMarksExist();
     void runStep(MonthlyStep step, DocumentKind kind);
+    // The environment of a step: the run's context and log, its record of written documents and
+    // of documents that stand.
+    generation::MonthlyEnv env();
     RunOutcome finish();
+    RunOutcome conclude();
+    // Whether the journal the documents read changed since the moment, as `transaction` sees it.
+    bool journalChanged(FbTransaction& transaction) const;
+    void tellJournalChanged();
     // Whether the Cancel button was pressed, the clicks made so far taken first.
     bool cancelPending();
     // A pre-check's refusal: the box "Atenção" with a warning icon.
@@ -84,6 +113,15 @@ private:
     generation::RunContext m_context;
     RunOutcome m_refusal = RunOutcome::Refused;
     std::vector<DocumentKind> m_written;
+    QStringList m_standing;
+    std::optional<generation::WrittenDocuments> m_files;
+    std::optional<JournalScope> m_journalScope;
+    std::optional<JournalState> m_journalAtMoment;
+    QList<int> m_entities;
+    std::unique_ptr<generation::MonthHold> m_hold;
+    std::optional<QDate> m_movedLock;
+    QString m_user;
+    int m_lockWaitSeconds = 10;
     bool m_problems = false;
 };
 

@@ -346,6 +346,21 @@ Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& E
     return Outcome{std::nullopt, computed.rows.size()};
 }
 
+PlannedMonth planMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
+    Computed computed = computeMonth(tr, MES, TIPO, ENTIDADE);
+    PlannedMonth planned{computed.refusal, MES, computed.scope, std::move(computed.rows), false};
+    if (!planned.refusal)
+        planned.differs = !planMonthWrites(readStoredRows(tr, MES, planned.scope), planned.rows).empty();
+    return planned;
+}
+
+Outcome writePlannedMonth(FbTransaction& tr, const PlannedMonth& planned) {
+    if (planned.refusal)
+        return Outcome{planned.refusal, 0};
+    replaceRows(tr, planned.mes, planned.scope, planned.rows);
+    return Outcome{std::nullopt, planned.rows.size()};
+}
+
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE) {
     // Inside a writer's unit: a second transaction beside it would wait for its locks for ever.
     if (UnitOfWork::active(conexao)) {

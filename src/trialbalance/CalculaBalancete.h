@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace audesp {
 class FbAttachment;
@@ -49,6 +50,21 @@ Outcome CALCULA_BALANCETE(FbTransaction& transaction, int MES, int TIPO, const Q
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE);
 // The same on the data module's year database.
 Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE);
+
+// A month computed from the journal and not written: what CALCULA_BALANCETE would write, and
+// whether that differs from the rows stored when it was computed.
+struct PlannedMonth {
+    std::optional<QString> refusal; // the computation declined: nothing to write
+    int mes = 0;
+    Scope scope;
+    std::vector<TrialBalanceRow> rows;
+    bool differs = false; // the stored rows are not the computed ones
+};
+// The month as the journal in `transaction` gives it, compared with the stored rows; reads only.
+PlannedMonth planMonth(FbTransaction& transaction, int MES, int TIPO, const QString& ENTIDADE);
+// Writes a planned month in `transaction` (nothing for a refusal), as CALCULA_BALANCETE writes
+// what it computed: only the rows that differ from those stored now.
+Outcome writePlannedMonth(FbTransaction& transaction, const PlannedMonth& planned);
 
 // The closing date D of months 13 and 14 for entity `ENTIDADE`: the latest final-closing entry
 // (type 34) of the journal of the entity's own scope (its group when it computes as one, as

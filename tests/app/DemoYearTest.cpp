@@ -484,11 +484,11 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
     const QString renewedKept = keptAgain[keptTexts.indexOf(QString::fromLatin1(renewed))];
     EXPECT_EQ(
         ui.texts().mid(told),
-        (QStringList{QStringLiteral("O complemento de conciliação bancária já gravado, com as contas "
-                                    "enviadas, foi mantido como ") +
+        (QStringList{QStringLiteral("O complemento de conciliação bancária que estava na pasta de saída foi "
+                                    "mantido como ") +
                          renewedKept +
                          QStringLiteral("; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML "
-                                        "traz só as contas escolhidas ainda não enviadas."),
+                                        "traz a conta bancária 12345-6."),
                      QStringLiteral("Arquivos gerados com sucesso!")}));
 
     // With March sent, April takes the accounts, and its reconciliation goes out clean.

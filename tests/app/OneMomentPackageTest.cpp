@@ -1,4 +1,5 @@
 #include "core/db/FbAttachment.h"
+#include "core/db/FbTransaction.h"
 #include "core/text/Decimal.h"
 #include "generation/RunContext.h"
 #include "monthly/MonthlyRun.h"
@@ -9,10 +10,15 @@
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <utility>
 #include <vector>
@@ -78,7 +84,8 @@ std::map<std::pair<QString, QString>, Figures> cashDetail(const QByteArray& docu
 
 // While March's trial balance and current-account detail are written, another workstation keeps
 // drawing cash from the bank, one entry pair between any two statements of the run: the two
-// documents of the package carry the same figures for every cash and bank account.
+// documents of the package carry the same figures for every cash and bank account, and since
+// neither holds the entries saved meanwhile, the month is neither recorded nor locked.
 TEST(OneMomentPackage, TheTrialBalanceAndItsCurrentAccountDetailAgree) {
     test::ScriptedInteraction ui;
     test::MonthlyPackage package(ui);
@@ -120,7 +127,12 @@ TEST(OneMomentPackage, TheTrialBalanceAndItsCurrentAccountDetailAgree) {
             outcome = package.run(choices);
             states = drawing.commits();
         }
-        EXPECT_EQ(outcome, monthly::RunOutcome::Recorded) << package.log().errors().join(u'\n').toStdString();
+        EXPECT_EQ(outcome, monthly::RunOutcome::JournalChanged)
+            << package.log().errors().join(u'\n').toStdString();
+        EXPECT_EQ(test::rows(package.db(), "SELECT COUNT(*) FROM DESCRITOR WHERE MES = '03'"),
+                  QStringList{"0"});
+        EXPECT_EQ(test::rows(package.db(), "SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1"),
+                  QStringList{"2016-02-29"});
         const std::map<QString, Figures> balances = trialBalance(
             package.written(QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML")));
         const auto detail = cashDetail(
@@ -171,6 +183,223 @@ TEST(OneMomentPackage, AStagedRowChangedMeanwhileIsToldAndNothingIsRecorded) {
     EXPECT_EQ(test::rows(package.db(), "SELECT COUNT(*) FROM DESCRITOR WHERE MES = '03'"), QStringList{"0"});
     EXPECT_EQ(test::rows(package.db(), "SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1"),
               QStringList{"<null>"});
+}
+
+// ---- Two workstations of one installation, through the embedded engine and through a server ----
+
+using test::Engine;
+
+const QString kTrialBalance = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML");
+const QString kDetail = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
+
+class TwoWorkstations : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        if (!test::engineAvailable(GetParam()))
+            GTEST_SKIP() << "no Firebird server for the tests (scripts/test.sh starts one)";
+    }
+
+    // March of the city hall: its trial balance and current-account detail, as ticked.
+    static generation::MonthlyChoices march(bool trialBalance, bool detail) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(generation::Item::ContaContabil)] = trialBalance;
+        choices.items[static_cast<int>(generation::Item::ContaCorrente)] = detail;
+        return choices;
+    }
+
+    // Another workstation posts a balanced March entry: 123.00 drawn from the bank into the cash.
+    static void postWithdrawal(FbAttachment& db) {
+        const Sql columns(
+            "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
+            "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, "
+            "CONTA_XML, DVCONTA_XML) ");
+        FbTransaction tr = db.begin();
+        test::exec(tr, columns + "VALUES (95000, 1, 1, 4, 3, '2016-03-21', '111110100', 123.00, 0.00, "
+                                 "'SAQUE PARA O CAIXA', 95000, '210', '2', '01', '110', '000', NULL, NULL, "
+                                 "NULL, NULL, NULL)");
+        test::exec(tr, columns +
+                           "VALUES (95001, 1, 1, 4, 3, '2016-03-21', '111110200', 0.00, 123.00, "
+                           "'SAQUE PARA O CAIXA', 95001, '210', '2', '01', '110', '000', '001', '6543', "
+                           "'2', '12345', '6')");
+        tr.commit();
+    }
+
+    static QStringList marchRecords(FbAttachment& db) {
+        return test::rows(db,
+                          "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' ORDER BY 1");
+    }
+    static QString lock(FbAttachment& db) {
+        return test::rows(db, "SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1").value(0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoWorkstations, ::testing::Values(Engine::Embedded, Engine::Server),
+                         test::engineName);
+
+// While workstation A writes March's trial balance and current-account detail, workstation B posts
+// a March entry of 123.00 once A's documents are being read: they do not hold it. A records
+// nothing, moves no lock and says why; run again, the month goes out with the entry and is locked.
+TEST_P(TwoWorkstations, AnEntryPostedDuringTheRunLeavesTheMonthUnrecordedAndUnlocked) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    FbAttachment b(a.yearDatabaseParams());
+    bool posted = false;
+    a.db().setBeforeOpen([&] {
+        if (posted || !a.db().moment())
+            return;
+        posted = true;
+        postWithdrawal(b);
+    });
+    ui.answer(true); // the stored March computed again
+    const monthly::RunOutcome outcome = a.run(march(true, true));
+    a.db().setBeforeOpen({});
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(outcome, monthly::RunOutcome::JournalChanged) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.texts().contains(
+        u"Outra estação lançou no diário de Março de 2016 durante a geração: os arquivos gravados não trazem "
+        u"esses lançamentos, e nada foi registrado como enviado nem travado. Gere os arquivos novamente."_qs))
+        << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+    EXPECT_EQ(lock(a.db()), "2016-02-29");
+    const Figures before = trialBalance(a.written(kTrialBalance))[QStringLiteral("111110100")];
+
+    ui.answer(true);
+    EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)
+        << a.log().errors().join(u'\n').toStdString();
+    const Figures after = trialBalance(a.written(kTrialBalance))[QStringLiteral("111110100")];
+    EXPECT_EQ((after.debit - before.debit).toString(2), "123.00");
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONTABIL", "CORRENTE"}));
+    EXPECT_EQ(lock(a.db()), "2016-03-31");
+}
+
+// Workstation A's run waits for its user at a question (a file of another entity at the trial
+// balance's name), its trial balance staged; workstation B starts March's package meanwhile. B is
+// told at once, in one box, that March is being generated elsewhere and by whom, and writes
+// nothing; A then goes on and sends the month.
+TEST_P(TwoWorkstations, ASecondRunOfTheMonthIsToldAtOnceWhileTheFirstWaitsForItsUser) {
+    test::ScriptedInteraction uiA;
+    test::MonthlyPackage a(uiA, {}, GetParam());
+    test::ScriptedInteraction uiB;
+    test::MonthlyPackage b(uiB, a);
+    a.user = QStringLiteral("ANA");
+    a.clearsFolder = b.clearsFolder = false;
+    QFile foreign(a.outputFolder() + kTrialBalance);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("<?xml version=\"1.0\"?><BalanceteContabilGeral><Descritor><Entidade>12346</Entidade>"
+                  "</Descritor></BalanceteContabilGeral>");
+    foreign.close();
+    uiA.answer(true); // the stored March computed again
+    uiA.answer(true); // the other entity's file replaced
+    std::future<monthly::RunOutcome> second;
+    bool endedWhileAWaited = false;
+    uiA.onQuestion([&](const test::ScriptedInteraction::Question& question) {
+        if (!question.text.contains(u"já existe e é da entidade"))
+            return;
+        // Should B wait for A's rows, it ends only after A's run: A's box waits two minutes at most.
+        second = std::async(std::launch::async, [&] { return b.run(march(true, true)); });
+        endedWhileAWaited = second.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+    });
+    EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)
+        << a.log().errors().join(u'\n').toStdString();
+    ASSERT_TRUE(second.valid());
+    EXPECT_TRUE(endedWhileAWaited);
+    EXPECT_EQ(second.get(), monthly::RunOutcome::Held);
+    ASSERT_EQ(uiB.texts().size(), 1) << uiB.texts().join(u'|').toStdString();
+    EXPECT_EQ(uiB.texts()[0],
+              u"O mês de Março de 2016 da entidade 1 está sendo gerado em outra estação (usuário ANA, "
+              u"estação "_qs +
+                  QSysInfo::machineHostName() + u"). Aguarde o fim desse trabalho e tente novamente."_qs);
+    EXPECT_TRUE(uiB.questions().empty());
+    EXPECT_TRUE(b.log().errors().isEmpty());
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONTABIL", "CORRENTE"}));
+}
+
+// Another workstation changes March's staged bank detail once the run's moment has begun: the
+// current-account detail cannot be staged whole, so it is not written. The detail the folder held
+// stays as it was, nothing is recorded, and the user gets one box for it.
+TEST_P(TwoWorkstations, ADetailStoppedByAnotherWorkstationLeavesTheFolderAsItWas) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    ASSERT_EQ(a.run(march(false, true)), monthly::RunOutcome::Recorded);
+    const QByteArray sent = a.written(kDetail);
+    ASSERT_FALSE(sent.isEmpty());
+    test::exec(a.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
+    test::exec(a.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
+    a.clearsFolder = false;
+    const qsizetype told = ui.texts().size();
+
+    FbAttachment b(a.yearDatabaseParams());
+    bool changed = false;
+    a.db().setBeforeOpen([&] {
+        if (changed || !a.db().moment())
+            return;
+        changed = true;
+        test::exec(b, "UPDATE ADP_CCR_BANCARIO SET SALDOFINAL = SALDOFINAL WHERE MES = '03'");
+    });
+    const monthly::RunOutcome outcome = a.run(march(false, true));
+    a.db().setBeforeOpen({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(outcome, monthly::RunOutcome::WithProblems);
+    EXPECT_TRUE(a.log().errors().contains(u"ERRO: Outra estação alterou estes dados depois que a geração "
+                                          u"começou: a geração não pôde gravá-los e "
+                                          u"nada foi marcado como enviado. Gere os arquivos novamente."_qs))
+        << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(a.written(kDetail), sent);
+    EXPECT_EQ(QDir(a.outputFolder()).entryList(QDir::Files), QStringList{kDetail});
+    EXPECT_EQ(ui.texts().mid(told),
+              QStringList{u"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"_qs});
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+    EXPECT_EQ(lock(a.db()), "2016-02-29");
+}
+
+// Another workstation posted to March after its trial balance was stored. Asked whether to compute
+// it again, the user is told the journal changed since; kept as stored, the trial balance would not
+// agree with the current-account detail (read from the journal), so the package is not recorded;
+// computed again, the two agree and the month goes out. Asked once more, the question no longer
+// says so, and the stored trial balance kept goes out.
+TEST_P(TwoWorkstations, AStoredTrialBalanceTheJournalNoLongerGivesIsToldAndNotRecorded) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    FbAttachment b(a.yearDatabaseParams());
+    postWithdrawal(b);
+
+    ui.answer(false);
+    EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::WithProblems);
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_TRUE(ui.questions()[0].text.contains(
+        u"\rO diário foi alterado depois desse cálculo: o balancete guardado não confere com os lançamentos "
+        u"do mês.\r"_qs))
+        << ui.questions()[0].text.toStdString();
+    EXPECT_TRUE(a.log().errors().contains(
+        u"ERRO: O balancete de Março guardado não confere com o diário, alterado depois do seu cálculo: o "
+        u"balancete e o detalhamento das contas correntes não confeririam, e nada será registrado como "
+        u"enviado. Gere o arquivo novamente recalculando o balancete."_qs))
+        << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+    EXPECT_EQ(lock(a.db()), "2016-02-29");
+
+    ui.answer(true);
+    EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)
+        << a.log().errors().join(u'\n').toStdString();
+    const std::map<QString, Figures> balances = trialBalance(a.written(kTrialBalance));
+    for (const auto& [key, figures] : cashDetail(a.written(kDetail))) {
+        SCOPED_TRACE((key.first + ' ' + key.second).toStdString());
+        const auto found = balances.find(key.second);
+        ASSERT_NE(found, balances.end());
+        EXPECT_EQ(figures.text(), found->second.text());
+    }
+    ASSERT_EQ(ui.questions().size(), 2u);
+    EXPECT_TRUE(ui.questions()[1].text.contains(u"O diário foi alterado"));
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONTABIL", "CORRENTE"}));
+
+    ui.answer(false);
+    EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)
+        << a.log().errors().join(u'\n').toStdString();
+    ASSERT_EQ(ui.questions().size(), 3u);
+    EXPECT_FALSE(ui.questions()[2].text.contains(u"O diário foi alterado"));
 }
 
 } // namespace

@@ -6,19 +6,26 @@
 #include "core/db/FbTransaction.h"
 #include "core/text/Decimal.h"
 #include "generation/MonthlyEnv.h"
+#include "generation/WrittenDocuments.h"
 #include "monthly/Conciliacao.h"
 #include "monthly/ContaConciliacao.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
+#include "support/DbRows.h"
+#include "support/Engines.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QXmlStreamReader>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace audesp;
@@ -62,7 +69,7 @@ TEST(ConciliacaoRules, IdentificationFromTheXmlColumnsOrDerived) {
     }
 }
 
-TEST(ConciliacaoRules, NegativeAmountsSwapTheKindAndCurrencyIsPlain) {
+TEST(ConciliacaoRules, NegativeAmountsSwapTheKindAndADifferenceIsMoney) {
     const struct {
         int kind;
         const char* valor;
@@ -75,9 +82,9 @@ TEST(ConciliacaoRules, NegativeAmountsSwapTheKindAndCurrencyIsPlain) {
         EXPECT_EQ(a.tipoTag, c.expKind) << c.kind << " " << c.valor;
         EXPECT_EQ(a.valor, amount(c.expValor)) << c.kind << " " << c.valor;
     }
-    EXPECT_EQ(plainCurrency(amount("20.00")), "20");
-    EXPECT_EQ(plainCurrency(amount("-0.50")), "-0.5");
-    EXPECT_EQ(plainCurrency(amount("1234.56")), "1234.56");
+    EXPECT_EQ(differenceText(amount("20")), "20,00");
+    EXPECT_EQ(differenceText(amount("-0.50")), "-0,50");
+    EXPECT_EQ(differenceText(amount("1234.56")), "1.234,56");
     EXPECT_EQ(conciliacaoFileName(false, "2016", "03", "1"), "AUDESP_CONCILIACAO_2016_03_ENT_1.XML");
     EXPECT_EQ(conciliacaoFileName(true, "2016", "03", "1"),
               "AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML");
@@ -180,13 +187,11 @@ public:
         return written(true);
     }
 
-    // What the user is told when the month's complement that went out is kept as `kept`.
-    static QString complementKeptAs(const QString& kept) {
-        return "O complemento de conciliação bancária já gravado, com as contas enviadas, foi mantido "
-               "como " +
-               kept +
-               "; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML traz só as contas "
-               "escolhidas ainda não enviadas.";
+    // What the user is told when the month's complement that went out is kept as `kept` and the new
+    // one declares `accounts` ("a conta bancária 123456").
+    static QString complementKeptAs(const QString& kept, const QString& accounts) {
+        return "O complemento de conciliação bancária que estava na pasta de saída foi mantido como " + kept +
+               "; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML traz " + accounts + ".";
     }
 
     // A row an earlier run staged for the account: bank 001, branch 01234-0.
@@ -353,7 +358,7 @@ TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
 
     EXPECT_EQ(run(), RunOutcome::WithProblems);
     EXPECT_EQ(log.errors(),
-              QStringList{"Erro: Existe uma diferença de 20 na Conciliação Bancária da Conta: 123456."});
+              QStringList{"Erro: Existe uma diferença de 20,00 na Conciliação Bancária da Conta: 123456."});
     EXPECT_EQ(texts(written(), "ValoresCredContabNaoBanco"),
               QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 10.00"});
     EXPECT_EQ(states(), QStringList{"123456/03/S"});
@@ -449,7 +454,7 @@ TEST_F(Reconciliation, StagedRowsOfOtherMonthsAreLeftAlone) {
 
     EXPECT_EQ(run(), RunOutcome::WithProblems);
     EXPECT_EQ(log.errors(),
-              QStringList{"Erro: Existe uma diferença de 5 na Conciliação Bancária da Conta: 123456."});
+              QStringList{"Erro: Existe uma diferença de 5,00 na Conciliação Bancária da Conta: 123456."});
     EXPECT_EQ(locks(), (QStringList{"12345-6=2016-02-29", "123456=-"}));
 }
 
@@ -466,7 +471,7 @@ TEST_F(Reconciliation, AFailedStagingKeepsTheOlderFileAndRecordsNothing) {
     EXPECT_NE(run(), RunOutcome::Recorded);
     ASSERT_FALSE(ui.texts().isEmpty());
     EXPECT_EQ(ui.texts().first(), "Erro ao Gerar o XML!!!!");
-    ASSERT_EQ(log.errors().size(), 1);
+    ASSERT_EQ(log.errors().size(), 1) << log.errors().join('|').toStdString();
     EXPECT_TRUE(log.errors()[0].startsWith("ERRO: ")) << log.errors()[0].toStdString();
     EXPECT_TRUE(log.errors()[0].contains("movimento recusado")) << log.errors()[0].toStdString();
     EXPECT_EQ(written(), QByteArray("older"));
@@ -592,7 +597,7 @@ TEST_F(Reconciliation, AFailedReadOfTheChosenAccountsWritesNoDocument) {
                         "GRUPO = 1 / ZERO; SUSPEND; END");
 
     EXPECT_EQ(run(), RunOutcome::WithProblems);
-    ASSERT_EQ(log.errors().size(), 1);
+    ASSERT_EQ(log.errors().size(), 1) << log.errors().join('|').toStdString();
     EXPECT_TRUE(log.errors()[0].startsWith("ERRO: ")) << log.errors()[0].toStdString();
     EXPECT_TRUE(log.errors()[0].contains("divide by zero")) << log.errors()[0].toStdString();
     EXPECT_EQ(written(), QByteArray("older"));
@@ -757,7 +762,8 @@ TEST_F(Reconciliation, ARunAfterOneKilledBeforeTheRenameMakesNoSecondCopy) {
     EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"7.00"});
     EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_"),
               (QStringList{"AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML", copy}));
-    EXPECT_EQ(ui.texts().mid(told), (QStringList{complementKeptAs(copy), "Arquivos gerados com sucesso!"}));
+    EXPECT_EQ(ui.texts().mid(told), (QStringList{complementKeptAs(copy, "a conta bancária 777777"),
+                                                 "Arquivos gerados com sucesso!"}));
 }
 
 // A user who presses Cancel while the reconciliation is being saved: the click waits in the queue
@@ -905,8 +911,8 @@ TEST_F(Reconciliation, AnUnlockedAccountSentAgainKeepsEachFileThatWentOut) {
         ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
         EXPECT_EQ(keptFile.readAll(), first);
         EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_2016_03_ENT_1_SUBSTITUIDO_"), QStringList());
-        EXPECT_EQ(ui.texts().mid(told),
-                  (QStringList{complementKeptAs(kept[0]), "Arquivos gerados com sucesso!"}));
+        EXPECT_EQ(ui.texts().mid(told), (QStringList{complementKeptAs(kept[0], "a conta bancária 123456"),
+                                                     "Arquivos gerados com sucesso!"}));
         EXPECT_EQ(states(),
                   c.otherAccount ? (QStringList{"123456/03/E", "654321/03/E"}) : QStringList{"123456/03/E"});
     }
@@ -934,8 +940,8 @@ TEST_F(Reconciliation, ANewComplementKeepsTheSentOneBesideIt) {
     EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E", "777777/03/E"}));
     EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31", "777777=2016-03-31"}));
     EXPECT_EQ(records(), QStringList{"CONCILIA"});
-    EXPECT_EQ(ui.texts().mid(told),
-              (QStringList{complementKeptAs(kept[0]), "Arquivos gerados com sucesso!"}));
+    EXPECT_EQ(ui.texts().mid(told), (QStringList{complementKeptAs(kept[0], "a conta bancária 777777"),
+                                                 "Arquivos gerados com sucesso!"}));
 
     // Once more with nothing new: the complement with 777777 stays, and so does the earlier one.
     EXPECT_EQ(run(), RunOutcome::NothingWritten);
@@ -1017,6 +1023,320 @@ TEST_F(Reconciliation, AnAccountHeldElsewhereIsToldAndNothingIsMarked) {
     EXPECT_FALSE(QFile::exists(path(true)));
     EXPECT_EQ(states(), (QStringList{"123456/03/E", "654321/03/E"}));
     EXPECT_EQ(locks(), (QStringList{"123456=2016-03-31", "654321=2016-03-31"}));
+}
+
+// ---- What the folder holds at the month's names, and the month's record ----
+
+// A file at the month's name gives way without a copy only when this program wrote it and never
+// recorded it as sent; any other is kept beside the new document under its name with
+// "_SUBSTITUIDO_", and the user is told: the complement a user saved again (its line ends, a
+// newline, a figure), a document sent before the record of sent documents existed, a negative
+// declaration that went out. Each case ends with the new document at the name.
+TEST_F(Reconciliation, AFileAtTheMonthsNameIsKeptUnlessThisProgramWroteItAndNeverSentIt) {
+    const auto resend = [this](const char* saldo) {
+        ContaConciliacao selection(db, ui, QStringLiteral("1"), QStringLiteral("03"));
+        EXPECT_TRUE(selection.DESBLOQUEIA_CONTA(QStringLiteral("03"), QStringLiteral("123456")));
+        exec(Sql("UPDATE CONCILIA_SIMULADA SET SALDO = ? WHERE CONTA = '123456'", amount(saldo)));
+    };
+    // The complement that went out, saved again by the user with `edit`, then the account sent again.
+    const auto complementSavedAgain = [this, resend](std::function<QByteArray(QByteArray)> edit) {
+        return [this, resend, edit] {
+            choose("123456");
+            balances("123456", "100.00", "100.00");
+            EXPECT_EQ(run(), RunOutcome::Recorded);
+            resend("120.00");
+            EXPECT_EQ(run(), RunOutcome::Recorded);
+            QFile file(path(true));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray saved = edit(file.readAll());
+            file.close();
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(saved);
+            file.close();
+            resend("130.00");
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> arrange; // leaves the file at the name and the month ready to run
+        bool complement;               // the name is the complement's
+        const char* saldo;             // the new document's bank balance
+        bool kept;
+    } cases[] = {
+        {"a complement saved again with LF line ends",
+         complementSavedAgain([](QByteArray b) { return b.replace("\r\n", "\n"); }), true, "130.00", true},
+        {"a complement saved again with a trailing newline",
+         complementSavedAgain([](QByteArray b) { return b + "\n"; }), true, "130.00", true},
+        {"a complement with an edited figure",
+         complementSavedAgain([](QByteArray b) { return b.replace("120.00", "121.00"); }), true, "130.00",
+         true},
+        {"a document sent before the record of sent documents",
+         [this, resend] {
+             choose("123456");
+             balances("123456", "100.00", "100.00");
+             EXPECT_EQ(run(), RunOutcome::Recorded);
+             exec("DELETE FROM ADP_CONCILIA_ENVIO");
+             exec("DELETE FROM ADP_XML_GRAVADO");
+             resend("120.00");
+         },
+         false, "120.00", true},
+        {"a negative declaration that went out",
+         [this] {
+             balances("123456", "100.00", "100.00");
+             EXPECT_EQ(run(), RunOutcome::Recorded);
+             choose("123456");
+         },
+         false, "100.00", true},
+        {"this program's document that did not go out",
+         [this] {
+             choose("123456");
+             balances("123456", "100.00", "90.00");
+             EXPECT_EQ(run(), RunOutcome::WithProblems);
+             exec("UPDATE CONCILIA_SIMULADA SET SALDO = 100 WHERE CONTA = '123456'");
+         },
+         false, "100.00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DESCON", "DESCON_CONCILIA", "CONCILIA_SIMULADA", "ADP_CONCILIA",
+                                  "ADP_CONCILIAMOV", "ADP_CONCILIA_ENVIO", "ADP_XML_GRAVADO", "DESCRITOR"})
+            exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
+        for (const QString& name : filesStartingWith(QStringLiteral("AUDESP_CONCILIACAO_")))
+            ASSERT_TRUE(QDir(outputFolder()).remove(name));
+        account("123456");
+        c.arrange();
+        QFile standing(path(c.complement));
+        ASSERT_TRUE(standing.open(QIODevice::ReadOnly));
+        const QByteArray before = standing.readAll();
+        standing.close();
+        const qsizetype told = ui.texts().size();
+        log.clear();
+
+        EXPECT_EQ(run(), RunOutcome::Recorded) << log.errors().join('|').toStdString();
+        const QString name = conciliacaoFileName(c.complement, "2016", "03", "1");
+        const QStringList kept = filesStartingWith(QFileInfo(name).completeBaseName() + "_SUBSTITUIDO_");
+        EXPECT_EQ(texts(written(c.complement), "SaldoBanco").value(0), c.saldo);
+        if (!c.kept) {
+            EXPECT_EQ(kept, QStringList());
+            EXPECT_EQ(ui.texts().mid(told), QStringList{"Arquivos gerados com sucesso!"});
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1) << filesStartingWith("AUDESP").join('|').toStdString();
+        QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), before);
+        EXPECT_EQ(
+            ui.texts().mid(told),
+            (QStringList{(c.complement ? "O complemento de conciliação bancária que estava na pasta de saída "
+                                         "foi mantido como "
+                                       : "A conciliação bancária que estava na pasta de saída foi mantida "
+                                         "como ") +
+                             kept[0] + "; o novo arquivo " + name + " traz a conta bancária 123456.",
+                         "Arquivos gerados com sucesso!"}));
+    }
+}
+
+// March went out, and then its complement with 654321. The user deletes the complement from the
+// folder and runs March again with nothing new chosen: no negative declaration takes the name of
+// the complement that went out, the month keeps its record, and the user is told.
+TEST_F(Reconciliation, ADeletedComplementThatWentOutGivesItsNameToNoEmptyOne) {
+    sendMarchAndItsComplement();
+    ASSERT_TRUE(QFile::remove(path(true)));
+    const qsizetype told = ui.texts().size();
+    log.clear();
+
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_FALSE(QFile::exists(path(true)));
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(
+        ui.texts().mid(told),
+        (QStringList{"Nenhuma conta bancária nova foi escolhida para o mês, e o arquivo "
+                     "AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML, que foi enviado, não está mais na "
+                     "pasta de saída: nenhum arquivo tomou o seu nome.",
+                     "Nenhum arquivo foi gerado!"}));
+}
+
+// A run killed after its complement's accounts were marked sent and before the month's records left
+// the month without its record. Run again with nothing new, it finds the complement sent and in
+// place: the month's record is restored, and the file stays as it went.
+TEST_F(Reconciliation, ARunThatFindsTheMonthSentAndWrittenRestoresItsRecord) {
+    const QByteArray complement = sendMarchAndItsComplement();
+    exec("DELETE FROM DESCRITOR");
+    log.clear();
+
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(written(true), complement);
+    EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_"), QStringList());
+}
+
+// Once the run has staged March's account, another workstation stages other figures for it: the
+// document declares what the run staged, not what the staging table holds by the time it is
+// written.
+TEST_F(Reconciliation, TheDocumentDeclaresWhatItsRunStaged) {
+    account("123456");
+    choose("123456");
+    balances("123456", "100.00", "80.00");
+    item("123456", 2, "0", "10.00");
+    item("123456", 2, "0", "10.00", {2016, 3, 20}, "TARIFA");
+    FbAttachment other(audesp::test::SuiteFixture::params(suite.yearDatabasePath()));
+    bool changed = false;
+    db.setBeforeOpen([&] {
+        if (changed || audesp::test::rows(other, "SELECT COUNT(*) FROM ADP_CONCILIA").value(0) != "1")
+            return;
+        changed = true;
+        audesp::test::exec(other, "UPDATE ADP_CONCILIA SET SALDO_BANCO = 999, SALDO_CONTABIL = 999");
+        audesp::test::exec(other, "UPDATE ADP_CONCILIAMOV SET VALOR = 1");
+    });
+    EXPECT_EQ(run(), RunOutcome::Recorded) << log.errors().join('|').toStdString();
+    db.setBeforeOpen({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
+    EXPECT_EQ(texts(written(), "ValoresDebContabNaoBanco"),
+              QStringList{"DOC N.º 000123 - TARIFA 2016-03-20 20.00"});
+}
+
+// ---- Two workstations on one month's reconciliations, through the embedded engine and a server ----
+
+class ReconciliationWorkstations : public Reconciliation,
+                                   public ::testing::WithParamInterface<audesp::test::Engine> {
+public:
+    void SetUp() override {
+        if (!audesp::test::engineAvailable(GetParam()))
+            GTEST_SKIP() << "no Firebird server for the tests (scripts/test.sh starts one)";
+        Reconciliation::SetUp();
+        if (GetParam() == audesp::test::Engine::Server) {
+            db.close();
+            db.open(*SuiteFixture::servedParams(suite.yearDatabasePath()));
+        }
+        otherDb.open(db.params());
+        addConciliacaoDocument(otherSteps, [this] {
+            ConciliacaoServices s(writer);
+            s.anoLayout = QStringLiteral("2016");
+            s.today = QDate(2016, 4, 5);
+            return s;
+        });
+    }
+
+    // The other workstation's run of March's reconciliations.
+    RunOutcome runElsewhere() {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(generation::Item::Conciliacao)] = true;
+        MonthlyRun monthly(otherDb, otherLog, otherSteps, kCnpj);
+        return monthly.execute(choices);
+    }
+
+    // The other workstation's user, who presses Cancel once the run has staged 123456.
+    class CancelOnceStaged : public ScriptedInteraction {
+    public:
+        explicit CancelOnceStaged(FbAttachment& look) : m_look(look) {}
+        void keepResponsive() override {
+            ScriptedInteraction::keepResponsive();
+            if (!log || log->cancelRequested() || pressed ||
+                audesp::test::rows(m_look, "SELECT COUNT(*) FROM ADP_CONCILIA WHERE CONTA_DURV = '123456'")
+                        .value(0) != "1")
+                return;
+            pressed = true;
+            log->requestCancel();
+        }
+        generation::RunLog* log = nullptr;
+        bool pressed = false;
+
+    private:
+        FbAttachment& m_look;
+    };
+
+    FbAttachment otherDb;
+    CancelOnceStaged otherUi{db};
+    generation::RunLog otherLog{otherUi};
+    MonthlyDocuments otherSteps;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReconciliationWorkstations,
+                         ::testing::Values(audesp::test::Engine::Embedded, audesp::test::Engine::Server),
+                         audesp::test::engineName);
+
+// 123456 is chosen for March. Workstation B presses Gerar, then Cancelar; its "Cancelar?" question
+// comes once it has looked at the folder, chosen the month's document or its complement and staged
+// 123456. While it is open, workstation A chooses 654321 and sends March: A is told at once, in one
+// box, that March is being generated elsewhere, and writes, marks and records nothing. B, answered
+// No, sends what it staged: its file is whole, holds 123456 alone, and is the one recorded as sent.
+// A sends 654321 afterwards in the month's complement, B's file kept beside a complement it took
+// the name of.
+TEST_P(ReconciliationWorkstations, ASecondWorkstationIsKeptOutOfAMonthBeingSent) {
+    for (const bool complement : {false, true}) {
+        SCOPED_TRACE(complement ? "the complement" : "the month's document");
+        for (const char* table : {"DESCON", "DESCON_CONCILIA", "CONCILIA_SIMULADA", "ADP_CONCILIA",
+                                  "ADP_CONCILIAMOV", "ADP_CONCILIA_ENVIO", "ADP_XML_GRAVADO", "DESCRITOR"})
+            exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
+        for (const QString& name : filesStartingWith(QStringLiteral("AUDESP_CONCILIACAO_")))
+            ASSERT_TRUE(QDir(outputFolder()).remove(name));
+        account("123456");
+        account("654321");
+        balances("123456", "100.00", "100.00");
+        balances("654321", "50.00", "50.00");
+        if (complement) {
+            account("777777");
+            choose("777777");
+            balances("777777", "7.00", "7.00");
+            ASSERT_EQ(run(), RunOutcome::Recorded);
+        }
+        choose("123456");
+        log.clear();
+        const qsizetype told = ui.texts().size();
+        otherUi.log = &otherLog;
+        otherUi.pressed = false;
+        std::optional<RunOutcome> first;
+        otherUi.onQuestion([&](const ScriptedInteraction::Question& question) {
+            if (question.text != "Cancelar?")
+                return;
+            choose("654321");
+            first = run();
+        });
+        otherUi.answer(false); // "Cancelar?": go on
+
+        EXPECT_EQ(runElsewhere(), RunOutcome::Recorded) << otherLog.errors().join('|').toStdString();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(*first, RunOutcome::Held);
+        EXPECT_EQ(
+            ui.texts().mid(told),
+            QStringList{"O mês de Março de 2016 da entidade 1 está sendo gerado em outra estação (estação " +
+                        QSysInfo::machineHostName() + "). Aguarde o fim desse trabalho e tente novamente."});
+        EXPECT_EQ(log.errors(), QStringList());
+        const QByteArray sent = written(complement);
+        EXPECT_EQ(texts(sent, "SaldoBanco"), QStringList{"100.00"});
+        EXPECT_EQ(filesStartingWith("AUDESP_CONCILIACAO_"),
+                  complement ? (QStringList{"AUDESP_CONCILIACAO_2016_03_ENT_1.XML",
+                                            "AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML"})
+                             : QStringList{"AUDESP_CONCILIACAO_2016_03_ENT_1.XML"});
+        EXPECT_EQ(states(), complement ? (QStringList{"123456/03/E", "654321/03/S", "777777/03/E"})
+                                       : (QStringList{"123456/03/E", "654321/03/S"}));
+        EXPECT_TRUE(column("SELECT TRIM(ARQUIVO) || '/' || RESUMO FROM ADP_CONCILIA_ENVIO")
+                        .contains(conciliacaoFileName(complement, "2016", "03", "1") + '/' +
+                                  generation::WrittenDocuments::digestOf(sent)));
+        EXPECT_EQ(records(), QStringList{"CONCILIA"});
+
+        log.clear();
+        EXPECT_EQ(run(), RunOutcome::Recorded) << log.errors().join('|').toStdString();
+        EXPECT_EQ(texts(written(true), "SaldoBanco"), QStringList{"50.00"});
+        EXPECT_EQ(states(), complement ? (QStringList{"123456/03/E", "654321/03/E", "777777/03/E"})
+                                       : (QStringList{"123456/03/E", "654321/03/E"}));
+        if (complement) {
+            const QStringList kept =
+                filesStartingWith("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_");
+            ASSERT_EQ(kept.size(), 1);
+            QFile keptFile(QDir(outputFolder()).filePath(kept[0]));
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(keptFile.readAll(), sent);
+        } else {
+            EXPECT_EQ(written(), sent);
+        }
+        otherUi.onQuestion({});
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "monthly/MonthlyRun.h"
+#include "generation/MonthHold.h"
 #include "generation/RunServices.h"
 
 #include "MonthlyFixture.h"
@@ -487,6 +488,110 @@ TEST_F(Run, MissingOutputFolderIsCreatedOnRequest) {
     EXPECT_EQ(ui.questions()[0].text,
               "O diretório " + folder + " onde serão salvos os arquivos XML não existe! Deseja criar?");
     EXPECT_TRUE(QDir(folder).exists());
+}
+
+// Another workstation changes the journal while the run's documents are written (while the trial
+// balance step runs, in the run's moment): the month is recorded and locked only when what the
+// documents read of the journal stands as they read it. Entries up to the entity's lock are the
+// suite's to keep from changing, and those of other entities are no part of an isolated package.
+TEST_F(Run, TheMonthIsRecordedOnlyOverTheJournalItsDocumentsRead) {
+    const struct {
+        const char* name;
+        const char* lock; // the entity's, before the run; null: none
+        generation::Package package;
+        Sql change;
+        bool changed;
+    } cases[] = {
+        {"an entry of the month added", "29.02.2016", generation::Package::Isolado,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 1, 1, 4, '15.03.2016', '111', 5, 0)",
+         true},
+        {"an entry of the month changed", "29.02.2016", generation::Package::Isolado,
+         "UPDATE CONDIA_TCE SET BALCO = '112' WHERE CODIGO = 20", true},
+        {"an entry of the month removed", "29.02.2016", generation::Package::Isolado,
+         "DELETE FROM CONDIA_TCE WHERE CODIGO = 20", true},
+        {"an entry without a date", "29.02.2016", generation::Package::Isolado,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, BALCO, DEBIT, CREDI) VALUES (21, 1, 1, 4, '111', "
+         "5, 0)",
+         true},
+        {"an entry of a month the entity never locked", nullptr, generation::Package::Isolado,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 1, 1, 4, '15.02.2016', '111', 5, 0)",
+         true},
+        {"an entry of a month the lock keeps", "29.02.2016", generation::Package::Isolado,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 1, 1, 4, '15.02.2016', '111', 5, 0)",
+         false},
+        {"an entry after the month", "29.02.2016", generation::Package::Isolado,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 1, 1, 4, '15.04.2016', '111', 5, 0)",
+         false},
+        {"another entity's entry", "29.02.2016", generation::Package::Isolado,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 2, 2, 4, '15.03.2016', '111', 5, 0)",
+         false},
+        {"another entity's entry in the joint package", "29.02.2016", generation::Package::Conjunto,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 2, 2, 4, '15.03.2016', '111', 5, 0)",
+         true},
+    };
+    exec("UPDATE CADCLI SET TRAVADIARIO = NULL");
+    FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESCRITOR");
+        exec("DELETE FROM CONDIA_TCE WHERE CODIGO >= 20");
+        exec("INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+             "VALUES (20, 1, 1, 4, '10.03.2016', '111', 7, 0)");
+        exec(c.lock ? Sql("UPDATE TABEMPRESA SET TRAVADIARIO = ?", QString::fromLatin1(c.lock))
+                    : Sql("UPDATE TABEMPRESA SET TRAVADIARIO = NULL"));
+        const QString lockBefore = entityLock(1);
+        bool done = false;
+        steps.script[MonthlyStep::ContaContabil] = [&](generation::MonthlyEnv&) {
+            audesp::test::exec(other, c.change);
+            done = true;
+            return generation::StepResult::Written;
+        };
+        log.clear();
+        const RunOutcome outcome = execute(choose(c.package, 3, {generation::Item::ContaContabil}));
+        ASSERT_TRUE(done);
+        if (c.changed) {
+            EXPECT_EQ(outcome, RunOutcome::JournalChanged);
+            EXPECT_TRUE(records().isEmpty());
+            EXPECT_EQ(entityLock(1), lockBefore);
+            EXPECT_EQ(
+                log.errors(),
+                QStringList{"ERRO: Outra estação lançou no diário de Março de 2016 durante a geração: os "
+                            "arquivos gravados não trazem esses lançamentos, e nada foi registrado como "
+                            "enviado nem travado. Gere os arquivos novamente."});
+        } else {
+            EXPECT_EQ(outcome, RunOutcome::Recorded) << log.errors().join('|').toStdString();
+            EXPECT_EQ(entityLock(1), "2016-03-31");
+        }
+    }
+}
+
+// Another workstation works on the month (its run holds it): this run is told at once who, writes
+// nothing and changes nothing (the closing entries out of place stay); once the other is done, the
+// month is this run's.
+TEST_F(Run, AMonthAnotherWorkstationHoldsIsToldAtOnceAndLeftAlone) {
+    FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
+    {
+        const generation::MonthHold held(
+            other, {1}, QStringLiteral("2016"), 3,
+            {QStringLiteral("ANA"), QStringLiteral("PC-CONTAB"), QStringLiteral("gerado")});
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(execute(kMarch), RunOutcome::Held);
+        EXPECT_EQ(ui.texts(),
+                  QStringList{"O mês de Março de 2016 da entidade 1 está sendo gerado em outra estação "
+                              "(usuário ANA, estação PC-CONTAB). Aguarde o fim desse trabalho e tente "
+                              "novamente."});
+        EXPECT_TRUE(steps.calls.empty());
+        EXPECT_EQ(observer.started, 0);
+        EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
+    }
+    EXPECT_EQ(execute(kMarch), RunOutcome::Recorded);
+    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
 }
 
 } // namespace

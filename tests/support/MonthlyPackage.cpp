@@ -22,34 +22,53 @@ const QString kCnpj = QStringLiteral("46123456000190");
 
 } // namespace
 
-MonthlyPackage::MonthlyPackage(UserInteraction& ui, const QString& yearDatabase)
-    : m_log(ui), m_computation(m_db, ui) {
+MonthlyPackage::MonthlyPackage(UserInteraction& ui, const QString& yearDatabase, Engine engine)
+    : m_suite(std::make_shared<SuiteFixture>(QStringLiteral("2016"))),
+      m_collector(std::make_shared<TempDir>()), m_log(ui), m_computation(m_db, ui) {
     if (yearDatabase.isEmpty()) {
-        m_suite.createYearDatabase();
-        m_db.open(SuiteFixture::params(m_suite.yearDatabasePath()));
+        m_suite->createYearDatabase();
+        m_db.open(SuiteFixture::params(m_suite->yearDatabasePath()));
         loadDemoYear(m_db);
     } else {
-        QDir().mkpath(m_suite.dataFolder());
-        if (!QFile::copy(yearDatabase, m_suite.yearDatabasePath()))
+        QDir().mkpath(m_suite->dataFolder());
+        if (!QFile::copy(yearDatabase, m_suite->yearDatabasePath()))
             throw std::runtime_error("cannot copy the year database " + yearDatabase.toStdString());
-        m_db.open(SuiteFixture::params(m_suite.yearDatabasePath()));
+        m_db.open(SuiteFixture::params(m_suite->yearDatabasePath()));
     }
-    m_suite.createTcePcasp();
-    m_pcasp.open(SuiteFixture::params(m_suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+    if (engine == Engine::Server) {
+        const std::optional<FbConnectParams> served = SuiteFixture::servedParams(m_suite->yearDatabasePath());
+        if (!served)
+            throw std::runtime_error("no Firebird server for the tests (AUDESP_TEST_FB_SERVER)");
+        m_db.close();
+        m_db.open(*served);
+    }
+    m_suite->createTcePcasp();
+    m_pcasp.open(SuiteFixture::params(m_suite->tcePcaspPath(), QStringLiteral("WIN1252")));
     runScript(m_pcasp, scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
-    xml::writeSchemaPackage(m_collector.file(QStringLiteral("cfg/Parametros/xsd")), QStringLiteral("2016"));
-    m_output = m_suite.dataFolder() + QStringLiteral("xml/");
+    xml::writeSchemaPackage(m_collector->file(QStringLiteral("cfg/Parametros/xsd")), QStringLiteral("2016"));
+    m_output = m_suite->dataFolder() + QStringLiteral("xml/");
     QDir().mkpath(m_output);
-    QFile ini(m_suite.programFolder() + QStringLiteral("AUDESP.INI"));
+    QFile ini(m_suite->programFolder() + QStringLiteral("AUDESP.INI"));
     if (!ini.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write AUDESP.INI");
     ini.write(("[" + kCnpj + "]\r\nDIR2016=" + m_output +
                "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\n"
                "FILEPRODUCAO2016=" +
-               m_collector.path() + "\r\n")
+               m_collector->path() + "\r\n")
                   .toUtf8());
     ini.close();
+    wire();
+}
 
+MonthlyPackage::MonthlyPackage(UserInteraction& ui, MonthlyPackage& installation)
+    : m_suite(installation.m_suite), m_collector(installation.m_collector), m_log(ui),
+      m_output(installation.m_output), m_computation(m_db, ui) {
+    m_db.open(installation.m_db.params());
+    m_pcasp.open(SuiteFixture::params(m_suite->tcePcaspPath(), QStringLiteral("WIN1252")));
+    wire();
+}
+
+void MonthlyPackage::wire() {
     monthly::addCadastrosSteps(m_steps, m_writer, [] {
         return monthly::CadastrosSettings{QStringLiteral("2016"), today()};
     });
@@ -92,10 +111,13 @@ monthly::RunOutcome MonthlyPackage::run(int month, generation::Package package, 
 monthly::RunOutcome MonthlyPackage::run(const generation::MonthlyChoices& choices,
                                         monthly::MonthlyDocumentSteps* steps) {
     QDir folder(m_output);
-    for (const QString& file : folder.entryList(QDir::Files))
-        folder.remove(file);
+    if (clearsFolder)
+        for (const QString& file : folder.entryList(QDir::Files))
+            folder.remove(file);
     m_log.clear();
     monthly::MonthlyRun run(m_db, m_log, steps ? *steps : m_steps, kCnpj);
+    run.setUser(user);
+    run.setLockWait(lockWaitSeconds);
     return run.execute(choices);
 }
 

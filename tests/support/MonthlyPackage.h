@@ -7,6 +7,7 @@
 #include "monthly/BalanceteComputation.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
+#include "support/Engines.h"
 #include "support/SuiteFixture.h"
 #include "support/TempDir.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace audesp::test {
 
@@ -23,9 +25,22 @@ namespace audesp::test {
 // who sends one entity after another: the output folder starts each run empty.
 class MonthlyPackage {
 public:
+    using Engine = test::Engine;
+
     // `yearDatabase`: a year database file to work on a copy of; empty: the demo's year, built
-    // afresh.
-    MonthlyPackage(UserInteraction& ui, const QString& yearDatabase = {});
+    // afresh. Through the server, the database is built with the embedded engine first; throws
+    // when no server is named.
+    MonthlyPackage(UserInteraction& ui, const QString& yearDatabase = {}, Engine engine = Engine::Embedded);
+    // Another workstation of `installation`'s: an attachment of its own (through the same engine),
+    // its log, user and document steps, on the same year database, output folder and installation.
+    MonthlyPackage(UserInteraction& ui, MonthlyPackage& installation);
+
+    // Whether run() empties the output folder first, as a user who sends one entity after another;
+    // workstations that run at once leave it as it is.
+    bool clearsFolder = true;
+    // Who runs, as another workstation is told; how long the run waits for a row held elsewhere.
+    QString user;
+    int lockWaitSeconds = 10;
 
     // Told before and after each current-account kind (its log label and staging table).
     std::function<void(const char* kind, const char* table, bool ended)> kindObserver;
@@ -46,14 +61,18 @@ public:
     monthly::MonthlyDocuments& steps() { return m_steps; }
     generation::RunLog& log() { return m_log; }
     FbAttachment& db() { return m_db; }
-    const SuiteFixture& suite() const { return m_suite; }
+    const SuiteFixture& suite() const { return *m_suite; }
+    // A new attachment to the year database, as this workstation reaches it.
+    FbConnectParams yearDatabaseParams() const { return m_db.params(); }
 
     // The day the documents say they were made.
     static QDate today() { return QDate(2017, 1, 10); }
 
 private:
-    SuiteFixture m_suite{"2016"};
-    const TempDir m_collector;
+    void wire();
+
+    std::shared_ptr<SuiteFixture> m_suite;
+    std::shared_ptr<const TempDir> m_collector;
     FbAttachment m_db;
     FbAttachment m_pcasp;
     generation::RunLog m_log;

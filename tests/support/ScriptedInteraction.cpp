@@ -30,6 +30,8 @@ void ScriptedInteraction::showMessage(MessageIcon icon, const QString& title, co
 
 bool ScriptedInteraction::askYesNo(const QString& title, const QString& text, bool defaultYes) {
     m_questions.push_back({title, text, defaultYes});
+    if (m_onQuestion)
+        m_onQuestion(m_questions.back());
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return defaultYes;

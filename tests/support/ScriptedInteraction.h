@@ -39,6 +39,9 @@ public:
     // Called with every message as it is shown (after it is recorded): a test can look at the
     // database while the box is up, or throw to stand for a program killed there.
     void onMessage(std::function<void(const Message&)> hook) { m_onMessage = std::move(hook); }
+    // Called with every question while it is open, before its answer is taken: what another
+    // workstation does while a box waits for this user.
+    void onQuestion(std::function<void(const Question&)> hook) { m_onQuestion = std::move(hook); }
 
     const std::vector<Message>& messages() const { return m_messages; }
     const std::vector<Question>& questions() const { return m_questions; }
@@ -83,6 +86,7 @@ private:
     int m_responsiveCalls = 0;
     QStringList m_waits;
     std::function<void(const Message&)> m_onMessage;
+    std::function<void(const Question&)> m_onQuestion;
 };
 
 } // namespace audesp::test

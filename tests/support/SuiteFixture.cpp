@@ -30,6 +30,16 @@ FbConnectParams SuiteFixture::params(const QString& path, const QString& charset
     return p;
 }
 
+std::optional<FbConnectParams> SuiteFixture::servedParams(const QString& path, const QString& charset) {
+    const QString server = qEnvironmentVariable("AUDESP_TEST_FB_SERVER");
+    if (server.isEmpty())
+        return std::nullopt;
+    FbConnectParams p = params(server + QLatin1Char(':') + path, charset);
+    p.user = QStringLiteral("SYSDBA");
+    p.password = qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD");
+    return p;
+}
+
 void createDatabaseFromScript(const QString& path, const QString& script, const QString& charset) {
     const FbConnectParams p = SuiteFixture::params(path, charset);
     FbAttachment::createDatabase(p);

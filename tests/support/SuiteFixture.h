@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
 
     // Parameters to attach to a database of the fixture through the embedded engine.
     static FbConnectParams params(const QString& path, const QString& charset = {});
+    // The same database through the Firebird server the test command starts (AUDESP_TEST_FB_SERVER,
+    // "localhost/port"), as SYSDBA with the password in AUDESP_TEST_FB_PASSWORD; nothing when no
+    // server is named. No attachment of the embedded engine may be open on the file meanwhile.
+    static std::optional<FbConnectParams> servedParams(const QString& path, const QString& charset = {});
 
 private:
     TempDir m_dir;

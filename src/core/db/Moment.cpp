@@ -6,11 +6,11 @@
 
 namespace audesp {
 
-Moment::Moment(FbAttachment& db, Access access) : m_db(db), m_access(access) {
+Moment::Moment(FbAttachment& db, Access access, LockWait wait) : m_db(db), m_access(access) {
     if (db.m_moment)
         throw DbError(QStringLiteral("A document's moment is already open on this database"), {}, 0,
                       QStringLiteral("START TRANSACTION"));
-    m_transaction = db.start(access == Access::ReadOnly, {}, true);
+    m_transaction = db.start(access == Access::ReadOnly, wait, true);
     registerOn(db, this);
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
 
 #include <QString>
 
 namespace audesp {
-
-class FbAttachment;
-struct LockWait;
 
 // The tag of a unit of work that writes the present (see Moment): UnitOfWork unit(presentWrite, db).
 struct PresentWrite {
@@ -69,8 +67,9 @@ public:
     };
 
     // Begins the moment's transaction and registers it on `db`; throws DbError (when another
-    // moment is open there, among others).
-    Moment(FbAttachment& db, Access access);
+    // moment is open there, among others). `wait`: how its staged writes meet a row another
+    // transaction holds (a run waits a bounded time, then its write fails with a lock time-out).
+    Moment(FbAttachment& db, Access access, LockWait wait = {});
     // Ends the moment as end() does, silently: an error only frees the transaction.
     ~Moment();
     Moment(const Moment&) = delete;

@@ -326,6 +326,7 @@ void Tfrmmensais::btngerarClick() {
     setChoicesEnabled(false);
     guarded(m_services.ui, [&] {
         MonthlyRun run(m_services.db, m_log, m_services.steps, m_services.cnpj, this);
+        run.setUser(m_services.user);
         const RunOutcome outcome = run.execute(choices);
         if (outcome == RunOutcome::PackageMissing) {
             COMBOTIPO->setFocus();

@@ -57,6 +57,8 @@ struct MonthlyWindowServices {
     std::function<std::optional<EntityRow>(QWidget* parent)> pickEntity{};
     // Shows a report in the print preview; empty: Qt's preview (print or PDF).
     generation::ui::ReportPreview preview{};
+    // NOME_USUARIO: who runs, as another workstation is told while a run holds the month.
+    QString user{};
 };
 
 // Tfrmmensais, "Movimentos Contábeis": collects the choices of a monthly package, starts the run,

@@ -1,0 +1,72 @@
+#include "generation/WrittenDocuments.h"
+
+#include "core/db/FbAttachment.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/settings/FileWrite.h"
+#include "generation/Queries.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+namespace audesp::generation {
+
+WrittenDocuments::WrittenDocuments(FbAttachment& db)
+    : m_db(db), m_kept(query::tableExists(db, QStringLiteral("ADP_XML_GRAVADO"))) {}
+
+QString WrittenDocuments::digestOf(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+bool WrittenDocuments::keepsBeside(const QString& path,
+                                   const std::function<bool(const QString&, const QString&)>& alsoSent) {
+    // What is no file (a folder in the way) is no document: the write itself fails there.
+    if (!QFileInfo(path).isFile())
+        return false;
+    const std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes)
+        return false;
+    const QString digest = digestOf(*bytes);
+    if (alsoSent && alsoSent(path, digest))
+        return true;
+    if (!m_kept)
+        return false;
+    // Our own document, as we wrote it, that no recorded run sent: it may go. Read in the present,
+    // whatever the run's moment: what another workstation wrote and recorded meanwhile counts.
+    FbTransaction tr = m_db.beginPresentRead();
+    FbStatement st(
+        tr, "SELECT FIRST 1 1 FROM ADP_XML_GRAVADO WHERE ARQUIVO = ? AND RESUMO = ? AND ENVIADO = 'N'");
+    st.set(0, QFileInfo(path).fileName());
+    st.set(1, digest);
+    FbResultSet rs = st.open();
+    const bool ownUnsent = rs.next();
+    rs.close();
+    tr.commit();
+    return !ownUnsent;
+}
+
+void WrittenDocuments::written(const QString& name, const QByteArray& bytes) {
+    const QString digest = digestOf(bytes);
+    m_files.emplace_back(name, digest);
+    if (!m_kept)
+        return;
+    // A file written again with the bytes of one that went out is sent already: it stays so.
+    query::executePresent(m_db, Sql("UPDATE OR INSERT INTO ADP_XML_GRAVADO (ARQUIVO, RESUMO, ENVIADO) VALUES "
+                                    "(?, ?, COALESCE((SELECT G.ENVIADO FROM ADP_XML_GRAVADO G WHERE "
+                                    "G.ARQUIVO = ? AND G.RESUMO = ?), 'N')) MATCHING (ARQUIVO, RESUMO)",
+                                    name, digest, name, digest));
+}
+
+void WrittenDocuments::markSent(FbTransaction& transaction) const {
+    if (!m_kept || m_files.empty())
+        return;
+    FbStatement sent(transaction,
+                     "UPDATE ADP_XML_GRAVADO SET ENVIADO = 'S' WHERE ARQUIVO = ? AND RESUMO = ?");
+    for (const auto& [name, digest] : m_files) {
+        sent.set(0, name);
+        sent.set(1, digest);
+        sent.execute();
+    }
+}
+
+} // namespace audesp::generation

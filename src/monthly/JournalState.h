@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+
+#include <cstdint>
+#include <optional>
+
+namespace audesp {
+class FbTransaction;
+}
+
+namespace audesp::generation {
+struct RunContext;
+}
+
+namespace audesp::monthly {
+
+// What a run's trial balance and current-account detail read of the journal that other
+// workstations may still change: the entries of the run's entities (every entry for the joint
+// package) dated after the earliest of their journal locks, up to the period's end, and those
+// without a date. The suite keeps an entity's entries up to its lock from changing; an entity
+// without a lock bounds nothing.
+struct JournalScope {
+    std::optional<QList<int>> entities; // none: every entry
+    std::optional<QDate> after;         // none: from the year's first entry
+    QDate until;
+};
+
+// The entries of a scope as one transaction sees them, counted with the versions the engine gave
+// them: an entry added, changed or removed in between changes the count, the sum of the versions
+// or the newest one.
+struct JournalState {
+    std::int64_t entries = 0;
+    std::int64_t versionSum = 0;
+    std::int64_t newestVersion = 0;
+
+    friend bool operator==(const JournalState&, const JournalState&) = default;
+};
+
+// The scope of a run of `context` over `entities` (runEntities), the locks as `transaction` reads them.
+JournalScope journalScope(FbTransaction& transaction, const generation::RunContext& context,
+                          const QList<int>& entities);
+// The scope's entries as `transaction` sees them: a run's moment, or the present.
+JournalState readJournalState(FbTransaction& transaction, const JournalScope& scope);
+
+} // namespace audesp::monthly
