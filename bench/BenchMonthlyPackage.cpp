@@ -302,8 +302,9 @@ void printRun(Package& p, int month, monthly::RunOutcome outcome) {
 constexpr int kFloorSamplesPerGap = 2;
 
 // Read cold, the floor reads slower for a while (the engine's cache and the machine's clocks warm
-// up): it is read again before the first round until it settles, three samples in a row within 5%
-// of the lowest one so far, at most 40 times. What the warming read is told, not counted.
+// up): it is read again before the first round until it settles, the last three samples each
+// within 5% of the lowest of all (a sample that falls further starts the row again, so samples
+// that keep falling never settle), at most 40 times. What the warming read is told, not counted.
 struct Warming {
     int samples = 0;
     double first = 0;
@@ -316,14 +317,18 @@ Warming warmFloor(const std::function<double()>& sample) {
     constexpr int kMost = 40;
     constexpr double kWithin = 1.05;
     Warming w;
+    std::vector<double> samples;
     double lowest = 1e9;
     int inARow = 0;
     while (w.samples < kMost && inARow < kInARow) {
         const double seconds = sample();
         if (w.samples++ == 0)
             w.first = seconds;
+        samples.push_back(seconds);
         lowest = std::min(lowest, seconds);
-        inARow = seconds <= lowest * kWithin ? inARow + 1 : 0;
+        inARow = 0;
+        for (auto it = samples.rbegin(); it != samples.rend() && *it <= lowest * kWithin; ++it)
+            ++inARow;
     }
     w.settled = lowest;
     w.steady = inARow >= kInARow;

@@ -332,6 +332,73 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
     }
 }
 
+// Each monthly document at its name: one that went out (recorded as sent) is kept beside the next
+// one to take the name, under its name with "_SUBSTITUIDO_", and the user is told; one this program
+// wrote and never recorded as sent gives way without a copy. On a year database without the record
+// of written documents, the name is taken as before.
+TEST_F(Output, ADocumentThatWentOutIsKeptBesideTheNextAndOneNeverSentGivesWay) {
+    for (const Document& document : kDocuments) {
+        SCOPED_TRACE(document.name);
+        QDir(folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        exec("DELETE FROM DESCRITOR");
+        exec("ALTER TRIGGER PCASP_LOG_RECUSA INACTIVE");
+        const QString stem = QString(document.fileName).chopped(4) + "_SUBSTITUIDO_";
+        const auto copies = [&] { return QDir(folder()).entryList({stem + '*'}, QDir::Files); };
+        // Each run writes other figures, so that no two documents are alike.
+        int cents = 50000;
+        const auto runOnce = [&](monthly::RunOutcome expected) {
+            cents += 100;
+            exec(Sql("UPDATE CONDIA_TCE SET DEBIT = ? WHERE CODIGO = 1", Decimal::fromCents(cents)));
+            exec(Sql("UPDATE CONPLA_TCE_MES SET DEBIT = ?, SALDO_FINAL = ? WHERE BALCO = '111110100'",
+                     Decimal::fromCents(cents), Decimal::fromCents(cents)));
+            exec(Sql("UPDATE CONPLA_TCE_MES SET CREDI = ?, SALDO_FINAL = ? WHERE BALCO = '211110100'",
+                     Decimal::fromCents(cents), Decimal::fromCents(-cents)));
+            User user;
+            generation::RunLog log(user);
+            if (document.item == generation::Item::ContaContabil)
+                user.answer(false); // keep the stored trial balance
+            EXPECT_EQ(run(document, disk, log), expected) << log.errors().join('\n').toStdString();
+            return user.texts();
+        };
+
+        runOnce(monthly::RunOutcome::Recorded);
+        const QByteArray sent = bytes(document.fileName);
+        EXPECT_EQ(copies(), QStringList());
+
+        // Sent, then the month's document once more: it went out, so it is kept.
+        exec("DELETE FROM DESCRITOR");
+        const QStringList told = runOnce(monthly::RunOutcome::Recorded);
+        ASSERT_EQ(copies().size(), 1);
+        EXPECT_EQ(bytes(copies()[0]), sent);
+        EXPECT_TRUE(
+            told.contains("O arquivo " + document.fileName +
+                          " que estava na pasta de saída, já enviado ou alterado depois de gravado por "
+                          "este programa, foi mantido como " +
+                          copies()[0] + "; o novo arquivo tomou o seu lugar."))
+            << told.join('\n').toStdString();
+
+        // Written, and not recorded (its log row refused): then it gives way without a copy.
+        exec("DELETE FROM DESCRITOR");
+        exec("ALTER TRIGGER PCASP_LOG_RECUSA ACTIVE");
+        runOnce(monthly::RunOutcome::WithProblems);
+        exec("ALTER TRIGGER PCASP_LOG_RECUSA INACTIVE");
+        ASSERT_EQ(copies().size(), 2);
+        runOnce(monthly::RunOutcome::Recorded);
+        EXPECT_EQ(copies().size(), 2);
+
+        // Without the record of written documents, the name is taken as it always was.
+        exec("DELETE FROM DESCRITOR");
+        db.executeImmediate("DROP TABLE ADP_XML_GRAVADO");
+        runOnce(monthly::RunOutcome::Recorded);
+        EXPECT_EQ(copies().size(), 2);
+        db.executeImmediate(
+            "CREATE TABLE ADP_XML_GRAVADO (ARQUIVO VARCHAR(120) NOT NULL, RESUMO CHAR(64) NOT NULL, "
+            "ENVIADO CHAR(1) DEFAULT 'N' NOT NULL, DATA_GRAVACAO TIMESTAMP DEFAULT "
+            "CURRENT_TIMESTAMP, CONSTRAINT PK_ADP_XML_GRAVADO PRIMARY KEY (ARQUIVO, RESUMO))");
+    }
+}
+
 // A document that went out is kept beside its name while a new one takes it, by a run killed at any
 // of its file calls and then run again (a second later, so that a new copy would have another
 // name): the new document stands under the name, the one that went out beside it once, whole, and

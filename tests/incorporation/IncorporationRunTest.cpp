@@ -1,6 +1,7 @@
 #include "incorporation/IncorporationRun.h"
 
 #include "core/data/UnitOfWork.h"
+#include "generation/MonthHold.h"
 #include "incorporation/DocumentWalk.h"
 #include "incorporation/XmlIntake.h"
 
@@ -348,6 +349,33 @@ TEST_F(LoadRun, AnsweringNoChangesNothing) {
                   "Deseja realmente excluir os registros de CADASTROS CONTÁBEIS referente ao mês de MARÇO "
                   "pertencente a entidade CAMARA?"));
     EXPECT_FALSE(ui.questions()[1].defaultYes);
+}
+
+// While a monthly run generates the chamber's March (its joint package holds every entity's month),
+// neither loading nor deleting the chamber's March document is let in: the user is told who holds
+// it, after the question and before any change, and the tables stay as they were. April is free.
+TEST_F(LoadRun, AMonthBeingGeneratedElsewhereIsNeitherLoadedNorDeleted) {
+    FbAttachment other(test::SuiteFixture::params(suite.yearDatabasePath()));
+    const QStringList before = tables();
+    const QString told =
+        QStringLiteral("O mês de Março de 2016 da entidade 2 está sendo gerado em outra estação "
+                       "(usuário ANA, estação PC-2). Aguarde o fim desse trabalho e tente novamente.");
+    {
+        const generation::MonthHold held(
+            other, {1, 2, 3}, QStringLiteral("2016"), 3,
+            {QStringLiteral("ANA"), QStringLiteral("PC-2"), QStringLiteral("gerado")});
+        ASSERT_TRUE(held.held());
+        EXPECT_FALSE(
+            load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
+        ui.answer(true);
+        EXPECT_FALSE(run().BtnOkClick({Operacao::Exclusao, 0, 2, "2", {}}).committed);
+        EXPECT_EQ(tables(), before);
+        EXPECT_EQ(ui.texts(), (QStringList{told, told}));
+        ui.answer(true);
+        EXPECT_TRUE(run().BtnOkClick({Operacao::Exclusao, 0, 3, "2", {}}).committed);
+    }
+    EXPECT_TRUE(
+        load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
 }
 
 TEST_F(LoadRun, TypeWithoutLoaderIsNotTaken) {

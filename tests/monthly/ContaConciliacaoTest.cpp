@@ -1,8 +1,12 @@
 #include "MonthlyFixture.h"
 
 #include "core/text/Decimal.h"
+#include "generation/MonthHold.h"
 #include "monthly/ContaConciliacao.h"
 #include "support/PrintQt.h"
+
+#include <functional>
+#include <string>
 
 using namespace audesp;
 using namespace audesp::monthly;
@@ -259,6 +263,58 @@ TEST_F(Selection, GroupedWithAnEntityOtherThanTheMainOneListsNothing) {
     auto main = open("03", "1");
     EXPECT_EQ(accounts(main->cdsConta()), QStringList{"1001"});
     EXPECT_EQ(accounts(main->cdsSit()), QStringList{"2001"});
+}
+
+// While another workstation generates March (its run holds the month), every change to March's
+// choices is refused with one box that says so, and writes nothing; April's are free, and once the
+// run is done March's are too. Grouped by court code, the hold of another entity of the group's
+// month refuses them alike.
+TEST_F(Selection, TheChoicesOfAMonthBeingGeneratedElsewhereStayAsTheyAre) {
+    exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
+    addEntity(2, "CAMARA", 2, 5, "S");
+    account("1001", "A");
+    account("1002", "B");
+    state("1002", "03", "S");
+    state("1003", "03", "E");
+    account("1003", "C");
+    const struct {
+        const char* name;
+        std::function<void(ContaConciliacao&)> act;
+    } actions[] = {
+        {"add the current account", [](ContaConciliacao& s) { s.addSelected(); }},
+        {"add all", [](ContaConciliacao& s) { s.addAll(); }},
+        {"remove the current account", [](ContaConciliacao& s) { s.removeSelected(); }},
+        {"remove all", [](ContaConciliacao& s) { s.removeAll(); }},
+        {"unlock the current account", [](ContaConciliacao& s) { s.unlockSelected(); }},
+        {"unlock all", [](ContaConciliacao& s) { s.unlockAll(); }},
+    };
+    FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
+    for (const int holder : {1, 2}) {
+        const generation::MonthHold held(
+            other, {holder}, QStringLiteral("2016"), 3,
+            {QStringLiteral("ANA"), QStringLiteral("PC-2"), QStringLiteral("gerado")});
+        ASSERT_TRUE(held.held());
+        for (const auto& a : actions) {
+            SCOPED_TRACE(std::string(a.name) + " while entity " + std::to_string(holder) + " is held");
+            const QStringList before = states();
+            const std::size_t told = ui.messages().size();
+            auto s = open("03");
+            a.act(*s);
+            EXPECT_EQ(states(), before);
+            EXPECT_EQ(
+                ui.texts().mid(static_cast<qsizetype>(told)),
+                QStringList{"O mês de Março de 2016 da entidade " + QString::number(holder) +
+                            " está sendo gerado em outra estação (usuário ANA, estação PC-2). Aguarde o fim "
+                            "desse trabalho e tente novamente."});
+        }
+        auto april = open("04");
+        april->addAll();
+        EXPECT_TRUE(states().contains("1001/04/S"));
+        exec("DELETE FROM DESCON_CONCILIA WHERE MES = '04'");
+    }
+    auto s = open("03");
+    s->addAll();
+    EXPECT_EQ(states(), (QStringList{"1001/03/S", "1002/03/S", "1003/03/E"}));
 }
 
 } // namespace

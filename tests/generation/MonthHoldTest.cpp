@@ -1,0 +1,50 @@
+#include "generation/MonthHold.h"
+
+#include "core/db/FbAttachment.h"
+#include "core/db/Sql.h"
+
+#include "support/PrintQt.h"
+#include "support/SuiteFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+
+namespace {
+
+const generation::MonthHolder kAna{QStringLiteral("ANA"), QStringLiteral("PC-2"),
+                                   QStringLiteral("carregado")};
+
+// One workstation at a time on an entity's month: the first to hold it keeps it until it lets it
+// go, whoever asks for one of its entities' month meanwhile is refused at once with who holds it;
+// other months and other entities are free.
+TEST(MonthHold, OneWorkstationAtATimePerEntitysMonth) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    FbAttachment first(test::SuiteFixture::params(suite.yearDatabasePath()));
+    FbAttachment second(test::SuiteFixture::params(suite.yearDatabasePath()));
+    const generation::MonthHolder me = generation::MonthHolder::here({}, QStringLiteral("gerado"));
+    {
+        const generation::MonthHold joint(first, {1, 2, 3}, QStringLiteral("2016"), 13, kAna);
+        ASSERT_TRUE(joint.held());
+        const generation::MonthHold institute(second, {3}, QStringLiteral("2016"), 13, me);
+        EXPECT_FALSE(institute.held());
+        EXPECT_EQ(institute.refusal(),
+                  "O período 13º Encerramento Parcial de 2016 da entidade 3 está sendo "
+                  "carregado em outra estação (usuário ANA, estação PC-2). Aguarde o fim "
+                  "desse trabalho e tente novamente.");
+        EXPECT_TRUE(generation::MonthHold(second, {3}, QStringLiteral("2016"), 12, me).held());
+        EXPECT_TRUE(generation::MonthHold(second, {3}, QStringLiteral("2015"), 13, me).held());
+        EXPECT_TRUE(generation::MonthHold(second, {4}, QStringLiteral("2016"), 13, me).held());
+    }
+    EXPECT_TRUE(generation::MonthHold(second, {3}, QStringLiteral("2016"), 13, me).held());
+
+    // A year database the suite has not given the table keeps no holds: everything is allowed.
+    first.executeImmediate("DROP TABLE ADP_GERACAO");
+    const generation::MonthHold one(first, {1}, QStringLiteral("2016"), 3, kAna);
+    const generation::MonthHold two(second, {1}, QStringLiteral("2016"), 3, me);
+    EXPECT_TRUE(one.held());
+    EXPECT_TRUE(two.held());
+}
+
+} // namespace
