@@ -10,8 +10,10 @@
 #include "generation/WrittenDocuments.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,15 +59,27 @@ void syncFolder(const QString& folder) {
 }
 
 // The output folder locked against this program's other writers (flock on the folder itself),
-// while what stands at a name is looked at and the new file takes it. A folder that takes no lock
-// (some network shares) is written as it can be.
+// while what stands at a name is looked at and the new file takes it. Another writer holds it for
+// the moment of a save; it is waited for ten seconds at most. A folder that takes no lock (some
+// network shares) is written as it can be.
 class FolderLock {
 public:
     explicit FolderLock(const QString& folder)
         : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (m_fd < 0)
             return;
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return; // no locks here
+            if (waited.elapsed() > 10000) {
+                m_busy = true;
+                return;
+            }
+            QThread::msleep(20);
         }
     }
     ~FolderLock() {
@@ -75,8 +89,12 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    // Another writer of this program kept the folder beyond the wait.
+    bool busy() const { return m_busy; }
+
 private:
     int m_fd;
+    bool m_busy = false;
 };
 
 } // namespace
@@ -154,6 +172,14 @@ bool DocumentOutput::keepsBeside(const QString& file) {
     return bytes && m_alsoSent(file, WrittenDocuments::digestOf(*bytes));
 }
 
+// The folder could not be written now: the new document does not take its place.
+StepResult DocumentOutput::notWritten(const QString& cause) {
+    m_env.log.setCurrentImage(LogImage::Incorrect);
+    m_env.log.addError(QStringLiteral("ERRO: O arquivo ") + m_naming.fileName +
+                       QStringLiteral(" não foi gravado: ") + cause);
+    return StepResult::NotWritten;
+}
+
 // The file at the name could not be kept: the new document does not take its place.
 StepResult DocumentOutput::notKept(const QString& cause) {
     m_env.log.setCurrentImage(LogImage::Incorrect);
@@ -176,6 +202,10 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
         {
             const FolderLock lock(m_folder);
+            if (lock.busy())
+                return notWritten(QStringLiteral("outra estação está gravando na pasta de saída ") +
+                                  m_folder +
+                                  QStringLiteral(" e não a liberou a tempo; gere o arquivo novamente."));
             try {
                 if (keepsBeside(file))
                     m_keptAs = keepReplaced(file, QDateTime::currentDateTime());

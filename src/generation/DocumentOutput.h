@@ -123,6 +123,7 @@ private:
     template <class D> void fillDescritor(D descritor, const DescritorValues& v) const;
     bool replacingAccepted();
     bool keepsBeside(const QString& file);
+    StepResult notWritten(const QString& cause);
     StepResult notKept(const QString& cause);
 
     RunEnv& m_env;

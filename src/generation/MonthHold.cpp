@@ -127,15 +127,17 @@ void MonthHold::refuse(int entity, const QString& exercise, int month) {
                 QStringLiteral(". Aguarde o fim desse trabalho e tente novamente.");
 }
 
-QList<int> runEntities(FbAttachment& db, const RunContext& context) {
+namespace {
+
+QList<int> entitiesOf(FbAttachment& db, const RunContext& context, bool every) {
     const int entity = context.entity().trimmed().toInt();
-    if (!context.pacoteConjunto() && !context.geraCodigoAudesp)
+    if (!every && !context.geraCodigoAudesp)
         return {entity};
     QList<int> entities{entity};
     FbTransaction tr = db.beginPresentRead();
-    FbStatement st(tr, context.pacoteConjunto() ? Sql("SELECT EMPRESA FROM TABEMPRESA")
-                                                : Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ?",
-                                                      query::textOrNull(context.codAudesp)));
+    FbStatement st(tr, every ? Sql("SELECT EMPRESA FROM TABEMPRESA")
+                             : Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ?",
+                                   query::textOrNull(context.codAudesp)));
     FbResultSet rs = st.open();
     while (rs.next())
         entities << rs.asInt(0);
@@ -144,6 +146,16 @@ QList<int> runEntities(FbAttachment& db, const RunContext& context) {
     std::sort(entities.begin(), entities.end());
     entities.erase(std::unique(entities.begin(), entities.end()), entities.end());
     return entities;
+}
+
+} // namespace
+
+QList<int> runEntities(FbAttachment& db, const RunContext& context) {
+    return entitiesOf(db, context, context.pacoteConjunto());
+}
+
+QList<int> entityGroup(FbAttachment& db, const RunContext& context) {
+    return entitiesOf(db, context, false);
 }
 
 } // namespace audesp::generation

@@ -58,5 +58,9 @@ private:
 // The entities a monthly run writes the month of: its entity or, grouped by court code, every
 // entity sharing its code; for the joint package every entity of the installation.
 QList<int> runEntities(FbAttachment& db, const RunContext& context);
+// The entities whose journal a monthly run reads: its entity or, grouped by court code, every
+// entity sharing its code, the joint package's too (the other entities' figures are their staged
+// or loaded rows).
+QList<int> entityGroup(FbAttachment& db, const RunContext& context);
 
 } // namespace audesp::generation

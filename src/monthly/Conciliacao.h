@@ -64,18 +64,22 @@ QString differenceText(const Decimal& value);
 // chosen for the month, of the entity (or its group), never a 3111 account, as read when the run
 // starts; that one set decides what is staged, written, marked and locked, whatever is chosen
 // elsewhere meanwhile. Stages each account's identification, balances and adjusting items in one
-// unit of work, writes one Conciliacao per identification (or the negative declaration) and, once
-// the file is on disk and free of problems, marks the accounts sent with their lock at the month's
-// end (a later lock stays), waiting `markingLockTimeout` seconds at most for a row another
-// workstation holds (then nothing is marked, and the held accounts are named in the error log).
-// When the accounts cannot be read, or a chosen one is not returned by the suite's reconciliation,
-// nothing is written, staged or marked and the file in the folder stays. No run takes from the
-// folder the reconciliation of an account sent in the month: the negative declaration does not
-// replace a file that holds one, and a new document keeps such a file beside it under its name
-// with "_SUBSTITUIDO_" and the moment; the user is told either way. A cancel seen only once the
-// file and its marks stand is told with what the run left. Problems in the data are lines of the
-// error log (WrittenWithProblems, nothing marked). A failed staging, a cancel or a failed save
-// write no file and give NotWritten; every unit of work is ended on every path.
+// unit of work and writes, from what it staged, one Conciliacao per identification (or the
+// negative declaration); whether the month went out (the document a complement) is decided in the
+// present, and again before the file goes: a month another workstation sent meanwhile is not
+// written. Once the file is on disk and free of problems, the accounts are marked sent with their
+// lock at the month's end (a later lock stays), waiting `markingLockTimeout` seconds at most for a
+// row another workstation holds (then nothing is marked, and the held accounts are named in the
+// error log). When the accounts cannot be read, or a chosen one is not returned by the suite's
+// reconciliation, nothing is written, staged or marked and the file in the folder stays. No run
+// takes from the folder a reconciliation that went out: with nothing new to declare, no negative
+// declaration takes the name of a document that went out (the month's record is kept or restored
+// through the run's standing kinds), and a new document keeps such a file, or any file this
+// program did not write as it stands, beside it under its name with "_SUBSTITUIDO_" and the
+// moment (DocumentOutput); the user is told either way. A cancel seen only once the file and its
+// marks stand is told with what the run left. Problems in the data are lines of the error log
+// (WrittenWithProblems, nothing marked). A failed staging, a cancel or a failed save write no file
+// and give NotWritten; every unit of work is ended on every path.
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
                                    const QString& dtfim);
 

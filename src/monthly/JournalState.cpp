@@ -22,16 +22,14 @@ std::vector<FbValue> values(const QList<int>& entities) {
 
 JournalScope journalScope(FbTransaction& tr, const generation::RunContext& c, const QList<int>& entities) {
     JournalScope scope;
-    if (!c.pacoteConjunto())
-        scope.entities = entities;
+    scope.entities = entities;
     scope.until = QDate::fromString(c.lastDay(), QStringLiteral("dd.MM.yyyy"));
     FbStatement locks(tr,
                       "SELECT COUNT(*), COUNT(T.TRAVADIARIO), MIN(T.TRAVADIARIO) FROM TABEMPRESA T WHERE " +
-                          (scope.entities ? inValues("T.EMPRESA", values(*scope.entities)) : Sql("1 = 1")));
+                          inValues("T.EMPRESA", values(entities)));
     FbResultSet rs = locks.open();
     // Every entity must have a lock for the entries before the earliest to be kept from changing.
-    if (rs.next() && rs.asInt64(0) > 0 && rs.asInt64(0) == rs.asInt64(1) &&
-        (!scope.entities || rs.asInt64(0) >= scope.entities->size()))
+    if (rs.next() && rs.asInt64(0) > 0 && rs.asInt64(0) == rs.asInt64(1) && rs.asInt64(0) >= entities.size())
         scope.after = rs.asDate(2);
     rs.close();
     return scope;
@@ -40,12 +38,10 @@ JournalScope journalScope(FbTransaction& tr, const generation::RunContext& c, co
 JournalState readJournalState(FbTransaction& tr, const JournalScope& scope) {
     Sql dated = scope.after ? Sql("(J.DATAE > ? AND J.DATAE <= ?)", *scope.after, scope.until)
                             : Sql("J.DATAE <= ?", scope.until);
-    Sql select =
+    const Sql select =
         "SELECT COUNT(*), COALESCE(SUM(J.RDB$RECORD_VERSION), 0), COALESCE(MAX(J.RDB$RECORD_VERSION), 0) "
         "FROM CONDIA_TCE J WHERE (J.DATAE IS NULL OR " +
-        dated + ")";
-    if (scope.entities)
-        select += " AND " + inValues("J.UG", values(*scope.entities));
+        dated + ") AND " + inValues("J.UG", values(scope.entities));
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     JournalState state;

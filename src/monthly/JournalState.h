@@ -17,13 +17,13 @@ struct RunContext;
 namespace audesp::monthly {
 
 // What a run's trial balance and current-account detail read of the journal that other
-// workstations may still change: the entries of the run's entities (every entry for the joint
-// package) dated after the earliest of their journal locks, up to the period's end, and those
-// without a date. The suite keeps an entity's entries up to its lock from changing; an entity
-// without a lock bounds nothing.
+// workstations may still change: the entries of the entities whose journal they read (the run's
+// entity or its group, in the joint package too) dated after the earliest of their journal locks,
+// up to the period's end, and those without a date. The suite keeps an entity's entries up to its
+// lock from changing; an entity without a lock bounds nothing.
 struct JournalScope {
-    std::optional<QList<int>> entities; // none: every entry
-    std::optional<QDate> after;         // none: from the year's first entry
+    QList<int> entities;
+    std::optional<QDate> after; // none: from the year's first entry
     QDate until;
 };
 
@@ -38,7 +38,7 @@ struct JournalState {
     friend bool operator==(const JournalState&, const JournalState&) = default;
 };
 
-// The scope of a run of `context` over `entities` (runEntities), the locks as `transaction` reads them.
+// The scope of a run of `context` over `entities` (entityGroup), the locks as `transaction` reads them.
 JournalScope journalScope(FbTransaction& transaction, const generation::RunContext& context,
                           const QList<int>& entities);
 // The scope's entries as `transaction` sees them: a run's moment, or the present.

@@ -129,7 +129,7 @@ RunOutcome MonthlyRun::runDocuments() {
         if (choices.ticked(generation::Item::ContaContabil) ||
             choices.ticked(generation::Item::ContaCorrente)) {
             FbTransaction read = m_db.beginRead();
-            m_journalScope = journalScope(read, m_context, m_entities);
+            m_journalScope = journalScope(read, m_context, generation::entityGroup(m_db, m_context));
             m_journalAtMoment = readJournalState(read, *m_journalScope);
         }
         documents();

@@ -402,4 +402,28 @@ TEST_P(TwoWorkstations, AStoredTrialBalanceTheJournalNoLongerGivesIsToldAndNotRe
     EXPECT_FALSE(ui.questions()[2].text.contains(u"O diário foi alterado"));
 }
 
+// Another workstation holds March's stored cash row of the trial balance, uncommitted, while the run
+// computes March again: the run waits for it a bounded time (a second here), then stops the trial
+// balance and says why; nothing is recorded, and the other workstation's row is as it left it.
+TEST_P(TwoWorkstations, ARowHeldElsewhereIsWaitedForABoundedTimeAndTold) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    a.lockWaitSeconds = 1;
+    FbAttachment b(a.yearDatabaseParams());
+    postWithdrawal(b); // the stored March no longer what the journal gives
+    FbTransaction holding = b.begin();
+    test::exec(holding,
+               "UPDATE CONPLA_TCE_MES SET DEBIT = DEBIT WHERE MES = 3 AND UG = 1 AND BALCO = '111110100'");
+    ui.answer(true); // compute March again
+    EXPECT_EQ(a.run(march(true, false)), monthly::RunOutcome::WithProblems);
+    holding.rollback();
+    EXPECT_TRUE(a.log().errors().contains(u"ERRO: Outra estação alterou estes dados depois que a geração "
+                                          u"começou: a geração não pôde gravá-los e "
+                                          u"nada foi marcado como enviado. Gere os arquivos novamente."_qs))
+        << a.log().errors().join(u'\n').toStdString();
+    EXPECT_TRUE(a.written(kTrialBalance).isEmpty());
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+    EXPECT_EQ(lock(a.db()), "2016-02-29");
+}
+
 } // namespace

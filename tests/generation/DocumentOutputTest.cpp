@@ -24,8 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace audesp;
 using audesp::test::RowBuilder;
@@ -397,6 +400,26 @@ TEST_F(Output, ADocumentThatWentOutIsKeptBesideTheNextAndOneNeverSentGivesWay) {
             "ENVIADO CHAR(1) DEFAULT 'N' NOT NULL, DATA_GRAVACAO TIMESTAMP DEFAULT "
             "CURRENT_TIMESTAMP, CONSTRAINT PK_ADP_XML_GRAVADO PRIMARY KEY (ARQUIVO, RESUMO))");
     }
+}
+
+// Another writer of this program keeps the output folder beyond the wait (a save stuck on a network
+// share): the document is not written, the log says why, the month's file stays as it was and
+// nothing is recorded.
+TEST_F(Output, AFolderAnotherWriterKeepsBeyondTheWaitIsToldAndLeftAsItWas) {
+    put(kDocuments[0].fileName, "anterior");
+    const int held = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    User user;
+    generation::RunLog log(user);
+    user.answer(false); // keep the stored trial balance
+    EXPECT_EQ(run(kDocuments[0], disk, log), monthly::RunOutcome::WithProblems);
+    ::close(held);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: O arquivo " + kDocuments[0].fileName +
+                                        " não foi gravado: outra estação está gravando na pasta de saída " +
+                                        folder() + " e não a liberou a tempo; gere o arquivo novamente."});
+    EXPECT_EQ(bytes(kDocuments[0].fileName), "anterior");
+    EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM DESCRITOR"), QStringList{"0"});
 }
 
 // A document that went out is kept beside its name while a new one takes it, by a run killed at any

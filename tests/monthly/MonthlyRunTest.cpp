@@ -493,7 +493,8 @@ TEST_F(Run, MissingOutputFolderIsCreatedOnRequest) {
 // Another workstation changes the journal while the run's documents are written (while the trial
 // balance step runs, in the run's moment): the month is recorded and locked only when what the
 // documents read of the journal stands as they read it. Entries up to the entity's lock are the
-// suite's to keep from changing, and those of other entities are no part of an isolated package.
+// suite's to keep from changing, and those of other entities are no part of what the documents
+// read, in the joint package too (its other entities' figures are their own documents').
 TEST_F(Run, TheMonthIsRecordedOnlyOverTheJournalItsDocumentsRead) {
     const struct {
         const char* name;
@@ -530,10 +531,15 @@ TEST_F(Run, TheMonthIsRecordedOnlyOverTheJournalItsDocumentsRead) {
          "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
          "VALUES (21, 2, 2, 4, '15.03.2016', '111', 5, 0)",
          false},
-        {"another entity's entry in the joint package", "29.02.2016", generation::Package::Conjunto,
+        {"an entry of the month in the joint package", "29.02.2016", generation::Package::Conjunto,
+         "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
+         "VALUES (21, 1, 1, 4, '15.03.2016', '111', 5, 0)",
+         true},
+        {"another entity's entry in the joint package (its figures are its own documents')", "29.02.2016",
+         generation::Package::Conjunto,
          "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
          "VALUES (21, 2, 2, 4, '15.03.2016', '111', 5, 0)",
-         true},
+         false},
     };
     exec("UPDATE CADCLI SET TRAVADIARIO = NULL");
     FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));

@@ -215,12 +215,9 @@ const EngineCause kEngineCauses[] = {
     {u"I/O ERROR DURING \"WRITE",
      u"Não foi possível gravar no banco de dados: o disco está cheio ou o arquivo do banco não pode ser "
      u"gravado."},
-    // A run waits a bounded time for a row another workstation is writing, never for ever.
-    {u"LOCK TIME-OUT ON WAIT TRANSACTION",
-     u"Outra estação está gravando estes dados e não os liberou a tempo: a geração não pôde gravá-los e "
-     u"nada foi marcado como enviado. Gere os arquivos novamente quando a outra estação terminar."},
     // A document's run reads one moment of the database: a row it writes that another workstation
-    // changed after that moment cannot be written over.
+    // changed after that moment cannot be written over, nor one it is still changing once the run's
+    // bounded wait for it is over (the engine words both alike).
     {u"UPDATE CONFLICTS WITH CONCURRENT UPDATE",
      u"Outra estação alterou estes dados depois que a geração começou: a geração não pôde gravá-los e "
      u"nada foi marcado como enviado. Gere os arquivos novamente."},

@@ -42,7 +42,9 @@ inline constexpr PresentWrite presentWrite{};
 //   - TABEMPRESA.TRAVADIARIO and CADCLI.TRAVA / TRAVADIARIO (the entity locks a recorded run
 //     advances) and CADCLI.SEMXML;
 //   - the reconciliation's DESCON_CONCILIA.SIT and DESCON.TRAVA_CONCILIA marks and its
-//     ADP_CONCILIA and ADP_CONCILIAMOV rows, which say what each sent account declared.
+//     ADP_CONCILIA and ADP_CONCILIAMOV rows, which say what each sent account declared;
+//   - ADP_XML_GRAVADO (the documents written, and which went out) and ADP_GERACAO (the month a
+//     workstation holds while it generates it).
 // A present write is never seen by the moment's reads: what a run writes in the present and must
 // then read back is read with beginPresentRead(). The suite's own data that the documents read
 // and that a run repairs (the journal's codes, closing entries out of place, suppliers'
