@@ -168,8 +168,8 @@ bool DocumentOutput::keepsBeside(const QString& file) {
         return m_env.written->keepsBeside(file, m_alsoSent);
     if (!m_alsoSent)
         return false;
-    const std::optional<QByteArray> bytes = readFile(file);
-    return bytes && m_alsoSent(file, WrittenDocuments::digestOf(*bytes));
+    const std::optional<QString> digest = WrittenDocuments::digestOfFile(file);
+    return digest && m_alsoSent(file, *digest);
 }
 
 // The folder could not be written now: the new document does not take its place.
@@ -224,13 +224,10 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             }
             // What reached the disk is what is recorded; a file that cannot be read back stays
             // unrecorded, and is kept beside the next document as one this program does not know.
-            try {
-                if (const std::optional<QByteArray> bytes = readFile(file)) {
-                    m_digest = WrittenDocuments::digestOf(*bytes);
-                    if (m_env.written)
-                        m_env.written->written(m_naming.fileName, *bytes);
-                }
-            } catch (const FileReadError&) {
+            if (const std::optional<QString> digest = WrittenDocuments::digestOfFile(file)) {
+                m_digest = *digest;
+                if (m_env.written)
+                    m_env.written->written(m_naming.fileName, m_digest);
             }
         }
         const QDir folder(m_folder);

@@ -7,6 +7,7 @@
 #include "generation/Queries.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 namespace audesp::generation {
@@ -18,15 +19,25 @@ QString WrittenDocuments::digestOf(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+std::optional<QString> WrittenDocuments::digestOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 bool WrittenDocuments::keepsBeside(const QString& path,
                                    const std::function<bool(const QString&, const QString&)>& alsoSent) {
     // What is no file (a folder in the way) is no document: the write itself fails there.
     if (!QFileInfo(path).isFile())
         return false;
-    const std::optional<QByteArray> bytes = readFile(path);
-    if (!bytes)
-        return false;
-    const QString digest = digestOf(*bytes);
+    const std::optional<QString> read = digestOfFile(path);
+    if (!read)
+        throw FileReadError(path, QStringLiteral("não foi possível lê-lo"));
+    const QString& digest = *read;
     if (alsoSent && alsoSent(path, digest))
         return true;
     if (!m_kept)
@@ -45,8 +56,7 @@ bool WrittenDocuments::keepsBeside(const QString& path,
     return !ownUnsent;
 }
 
-void WrittenDocuments::written(const QString& name, const QByteArray& bytes) {
-    const QString digest = digestOf(bytes);
+void WrittenDocuments::written(const QString& name, const QString& digest) {
     m_files.emplace_back(name, digest);
     if (!m_kept)
         return;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,9 @@ public:
     // `alsoSent(path, digest)`: another record by which the file went out; may be empty.
     bool keepsBeside(const QString& path,
                      const std::function<bool(const QString&, const QString&)>& alsoSent);
-    // `name`, now holding `bytes` on disk, recorded as written by this run (in the present, at once).
-    void written(const QString& name, const QByteArray& bytes);
+    // `name`, now holding the bytes of digest `digest` on disk, recorded as written by this run (in
+    // the present, at once).
+    void written(const QString& name, const QString& digest);
     // The files this run wrote, marked sent within `transaction` (the run's records).
     void markSent(FbTransaction& transaction) const;
     // The files this run wrote, by name and digest, in order.
@@ -42,6 +44,8 @@ public:
 
     // How a file is known: the SHA-256 of its bytes, in hexadecimal.
     static QString digestOf(const QByteArray& bytes);
+    // The digest of the file at `path`, read piece by piece; none when it cannot be read.
+    static std::optional<QString> digestOfFile(const QString& path);
 
 private:
     FbAttachment& m_db;
