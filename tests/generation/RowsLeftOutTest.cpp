@@ -1,0 +1,91 @@
+#include "generation/RowsLeftOut.h"
+
+#include "generation/RunLog.h"
+#include "monthly/MonthlyFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::generation;
+using namespace audesp::monthly::test;
+
+namespace {
+
+class RowsLeftOutTest : public MonthlyDb {
+protected:
+    void SetUp() override {
+        MonthlyDb::SetUp();
+        exec("INSERT INTO CONPLA_TCE (BALCO, N1) VALUES ('111110100', '100000000')");
+    }
+    void entry(int codigo, const Sql& values) {
+        exec(Sql("INSERT INTO CONDIA_TCE (CODIGO, UG, IE, DATAE, BALCO, DEBIT, CREDI) VALUES (?, ", codigo) +
+             values + Sql(")"));
+    }
+
+    // A document of entity 1's March that counts an entry of an account the chart holds, exactly as
+    // written; another entity's rows and other months are out by its rules.
+    RowSource marchJournal() const {
+        const Sql inChart("EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = C.BALCO)");
+        return RowSource{
+            QStringLiteral("Lançamento"),
+            Sql("CONDIA_TCE C"),
+            Sql("C.DATAE IS NULL OR C.DATAE BETWEEN '2016-03-01' AND '2016-03-31'"),
+            countedWhen(Sql("C.UG = 1 AND C.IE = 4 AND ") + inChart),
+            {Sql("C.UG <> 1 AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = C.UG)")},
+            {{Sql("C.UG IS NULL"), QStringLiteral("lançamento sem entidade")},
+             {Sql("NOT ") + inChart, QStringLiteral("conta que o plano de contas não tem")}},
+            {{QString(), Sql("C.CODIGO")},
+             {QStringLiteral("conta"), Sql("C.BALCO")},
+             {QStringLiteral("data"), Sql("C.DATAE"), RowColumn::As::Date},
+             {QStringLiteral("valor"), Sql("C.DEBIT"), RowColumn::As::Money}},
+        };
+    }
+};
+
+TEST_F(RowsLeftOutTest, EveryRowThatCouldBelongIsCountedOutByRuleOrNamedWithItsReason) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 1000.00, 0"));    // counted
+    entry(2, Sql("2, 4, '2016-03-05', '111110100', 1000.00, 0"));    // another entity: out by rule
+    entry(3, Sql("1, 4, '2016-04-05', '111110100', 1000.00, 0"));    // another month: no candidate
+    entry(4, Sql("NULL, 4, '2016-03-05', '111110100', 1000.00, 0")); // NULL entity
+    entry(5, Sql("1, 4, '2016-03-05', ' 111110100', 1234.50, 0"));   // padded account
+    entry(6, Sql("1, NULL, NULL, '111110100', 7.00, 0"));            // NULL type and date
+    entry(7, Sql("99, 4, '2016-03-05', '111110100', 1.00, 0"));      // an entity no row names
+
+    const std::vector<RowSource> sources{marchJournal()};
+    EXPECT_EQ(nameRowsLeftOut(db, log, sources), 4);
+    EXPECT_EQ(log.errors(),
+              QStringList({
+                  "ERRO: Lançamento 4 (conta 111110100, data 05/03/2016, valor 1.000,00) não está no "
+                  "documento: lançamento sem entidade.",
+                  "ERRO: Lançamento 5 (conta \" 111110100\", data 05/03/2016, valor 1.234,50) não está no "
+                  "documento: conta que o plano de contas não tem.",
+                  "ERRO: Lançamento 6 (conta 111110100, data em branco, valor 7,00) não está no documento.",
+                  "ERRO: Lançamento 7 (conta 111110100, data 05/03/2016, valor 1,00) não está no documento.",
+              }));
+}
+
+TEST_F(RowsLeftOutTest, ARowCountedTwiceIsNamedWithItsCount) {
+    // A join on a key that is not unique: the entry meets two chart rows.
+    exec("INSERT INTO CONPLA_TCE (BALCO, N1) VALUES ('111110200', '100000000')");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 10.00, 0"));
+    RowSource source = marchJournal();
+    source.placements =
+        Sql("(SELECT COUNT(*) FROM CONPLA_TCE P WHERE P.BALCO STARTING WITH LEFT(C.BALCO, 5))");
+    source.reasons.clear();
+    EXPECT_EQ(
+        rowsLeftOut(db, source),
+        QStringList("ERRO: Lançamento 1 (conta 111110100, data 05/03/2016, valor 10,00) está 2 vezes no "
+                    "documento."));
+}
+
+TEST(RowName, NullBlankAndPaddedValuesShowAsSuch) {
+    const std::vector<NamedColumn> columns{{QString(), std::int32_t(25)},
+                                           {QStringLiteral("entidade"), std::monostate{}},
+                                           {QStringLiteral("código"), QStringLiteral("   ")},
+                                           {QStringLiteral("ficha"), QStringLiteral("10")}};
+    EXPECT_EQ(rowName(QStringLiteral("Empenho"), columns),
+              QStringLiteral("Empenho 25 (entidade em branco, código \"   \", ficha 10)"));
+}
+
+} // namespace
