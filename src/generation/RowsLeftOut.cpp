@@ -83,23 +83,36 @@ QString leftOutLine(const QString& rowName, qint64 placements, const QString& re
     return line + QLatin1Char('.');
 }
 
-QStringList rowsLeftOut(FbAttachment& db, const RowSource& source) {
-    // The reasons come back as the index of the first that holds, so one pass over the rows
-    // names them all.
-    Sql reason("0");
-    if (!source.reasons.empty()) {
-        reason = Sql("CASE");
-        for (std::size_t r = 0; r < source.reasons.size(); ++r)
-            reason += Sql(" WHEN ") + holds(source.reasons[r].when) +
-                      Sql(" = 1 THEN CAST(? AS INTEGER)", static_cast<std::int32_t>(r + 1));
-        reason += Sql(" ELSE 0 END");
-    }
+namespace {
+
+// The index (1 up) of the first of `reasons` that holds, 0 when none does: one pass over the rows
+// names them all.
+Sql firstReason(std::span<const LeftOutReason> reasons) {
+    if (reasons.empty())
+        return Sql("0");
+    Sql reason("CASE");
+    for (std::size_t r = 0; r < reasons.size(); ++r)
+        reason += Sql(" WHEN ") + holds(reasons[r].when) +
+                  Sql(" = 1 THEN CAST(? AS INTEGER)", static_cast<std::int32_t>(r + 1));
+    return reason + Sql(" ELSE 0 END");
+}
+
+// The rows of `source` that could belong to the document, out by none of its rules, whose
+// placements meet `placed` (a condition on the placements' value), as one line each made by `line`
+// from the row's name, its placements and the text of the first of `reasons` that holds (empty:
+// none). With `onlyWithAReason` the rows none of `reasons` explains are not among them.
+template <class Line>
+QStringList namedRows(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> reasons,
+                      const Sql& placed, bool onlyWithAReason, Line&& line) {
     const Sql placements = Sql("COALESCE((") + source.placements + Sql("), 0)");
+    const Sql reason = firstReason(reasons);
     Sql select = Sql("SELECT ") + placements + Sql(", ") + reason;
     for (const RowColumn& column : source.columns)
         select += Sql(", ") + column.expression;
     select += Sql(" FROM ") + source.from + Sql(" WHERE ") + holds(source.candidates) + Sql(" = 1") +
-              notAny(source.outByRule) + Sql(" AND ") + placements + Sql(" <> 1");
+              notAny(source.outByRule) + Sql(" AND ") + placements + placed;
+    if (onlyWithAReason)
+        select += Sql(" AND ") + reason + Sql(" > 0");
     if (!source.columns.empty())
         select += Sql(" ORDER BY 3");
 
@@ -113,12 +126,18 @@ QStringList rowsLeftOut(FbAttachment& db, const RowSource& source) {
             named.push_back(
                 {source.columns[c].label, rs.value(static_cast<int>(c) + 2), source.columns[c].as});
         const int r = rs.asInt(1);
-        const QString why = r > 0 ? source.reasons[static_cast<std::size_t>(r) - 1].text : QString();
-        lines << leftOutLine(rowName(source.kind, named), rs.asInt64(0), why);
+        const QString why = r > 0 ? reasons[static_cast<std::size_t>(r) - 1].text : QString();
+        lines << line(rowName(source.kind, named), rs.asInt64(0), why);
     }
     rs.close();
     tr.commit();
     return lines;
+}
+
+} // namespace
+
+QStringList rowsLeftOut(FbAttachment& db, const RowSource& source) {
+    return namedRows(db, source, source.reasons, Sql(" <> 1"), false, leftOutLine);
 }
 
 int nameRowsLeftOut(FbAttachment& db, RunLog& log, std::span<const RowSource> sources) {
@@ -129,6 +148,17 @@ int nameRowsLeftOut(FbAttachment& db, RunLog& log, std::span<const RowSource> so
             ++named;
         }
     return named;
+}
+
+QString flawLine(const QString& rowName, const QString& flaw) {
+    return QStringLiteral("ERRO: ") + rowName + QStringLiteral(": ") + flaw + QLatin1Char('.');
+}
+
+QStringList rowsWithFlaws(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> flaws) {
+    if (flaws.empty())
+        return {};
+    return namedRows(db, source, flaws, Sql(" = 1"), true,
+                     [](const QString& name, qint64, const QString& flaw) { return flawLine(name, flaw); });
 }
 
 } // namespace audesp::generation

@@ -83,4 +83,18 @@ QStringList rowsLeftOut(FbAttachment& db, const RowSource& source);
 // number of rows named.
 int nameRowsLeftOut(FbAttachment& db, RunLog& log, std::span<const RowSource> sources);
 
+// A row a document counts once but writes with a code it cannot classify (NULL, blank, padded,
+// lower case, outside its list, naming no row): the document writes what its rules make of the
+// code, a placeholder included, and the row is named all the same, so that the figure is not sent
+// as clean. A flaw is a condition on the row with the text that says it (as LeftOutReason).
+//
+// The log line of such a row: "ERRO: " + rowName + ": " + flaw + ".".
+QString flawLine(const QString& rowName, const QString& flaw);
+
+// The lines naming the rows of `source` that could belong to the document, are out by none of its
+// rules, are counted exactly once and have one of `flaws` (named by the first that holds), in the
+// order of their first column. A row not counted exactly once is rowsLeftOut's, not named here.
+// Reads in the run's moment when one is open.
+QStringList rowsWithFlaws(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> flaws);
+
 } // namespace audesp::generation

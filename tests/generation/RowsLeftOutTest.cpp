@@ -79,6 +79,31 @@ TEST_F(RowsLeftOutTest, ARowCountedTwiceIsNamedWithItsCount) {
                     "documento."));
 }
 
+// A row counted once is named by the first flaw that holds; a row that has none, or is not counted
+// exactly once (the left-out rows' own line names it), is not.
+TEST_F(RowsLeftOutTest, ARowCountedOnceIsNamedByItsFirstFlawAndNoOtherRowIs) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    exec("INSERT INTO CONPLA_TCE (BALCO, N1) VALUES ('111110200', '100000000')");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 10.00, 0"));    // counted, clean
+    entry(2, Sql("1, 4, '2016-03-06', '111110100', NULL, 0"));     // counted, no amount
+    entry(3, Sql("1, 4, '2016-03-07', '111110100', -5.00, NULL")); // counted, both flaws
+    entry(4, Sql("NULL, 4, '2016-03-08', '111110100', NULL, 0"));  // not counted
+    entry(5, Sql("2, 4, '2016-03-09', '111110100', NULL, 0"));     // out by rule
+    RowSource source = marchJournal();
+    // Entry 6 meets two chart rows: counted twice, named as such elsewhere.
+    entry(6, Sql("1, 4, '2016-03-10', '111110100', NULL, 0"));
+    source.placements = Sql("CASE WHEN C.CODIGO = 6 THEN 2 ELSE ") + source.placements + Sql(" END");
+    const std::vector<LeftOutReason> flaws{
+        {Sql("C.DEBIT < 0"), QStringLiteral("valor negativo")},
+        {Sql("C.DEBIT IS NULL OR C.CREDI IS NULL"), QStringLiteral("lançamento sem valor")}};
+    EXPECT_EQ(rowsWithFlaws(db, source, flaws),
+              QStringList({"ERRO: Lançamento 2 (conta 111110100, data 06/03/2016, valor em branco): "
+                           "lançamento sem valor.",
+                           "ERRO: Lançamento 3 (conta 111110100, data 07/03/2016, valor -5,00): valor "
+                           "negativo."}));
+    EXPECT_EQ(rowsWithFlaws(db, source, {}), QStringList{});
+}
+
 TEST(RowName, NullBlankAndPaddedValuesShowAsSuch) {
     const std::vector<NamedColumn> columns{{QString(), std::int32_t(25)},
                                            {QStringLiteral("entidade"), std::monostate{}},
