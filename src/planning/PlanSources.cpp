@@ -39,6 +39,12 @@ Sql notDigits(const QString& name) {
            Sql(") SIMILAR TO '[0-9]+' THEN 0 ELSE 1 END) = 1)");
 }
 
+Sql notAFunction(const QString& name) {
+    const Sql c = column(name);
+    return Sql("(") + c + Sql(" IS NULL OR (CASE WHEN TRIM(TRAILING FROM ") + c +
+           Sql(") SIMILAR TO '(0?[1-9]|1[0-9]|2[0-8]|99)' THEN 0 ELSE 1 END) = 1)");
+}
+
 Sql padded(const QString& name) {
     const Sql c = column(name);
     return Sql("(") + c + Sql(" SIMILAR TO '[[:WHITESPACE:]]%' OR TRIM(TRAILING FROM ") + c +

@@ -43,6 +43,8 @@ Sql notAFlag(const QString& column);
 Sql notALaunch(const QString& alias);
 // NULL, blank, or more than digits: a blank or a tab before them, a letter, a sign.
 Sql notDigits(const QString& column);
+// NULL, blank, or no government function of the court's list (1 to 28 and 99, as one or two digits).
+Sql notAFunction(const QString& column);
 // A blank or a tab before the code, or a tab after it: the document writes it without them.
 Sql padded(const QString& column);
 // NULL or blank.
