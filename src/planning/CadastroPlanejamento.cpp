@@ -110,7 +110,16 @@ private:
     QDate m_fim;
 };
 
+// A law or decree without its publication or validity date makes a register the court's schema
+// refuses: it is left out, and named besides the lines its dates give.
 void Register::add(const Law& law) {
+    if (!law.publicacao.isValid() || !law.vigencia.isValid()) {
+        m_log.addError(QStringLiteral("ERRO: %1 %2 sem data de publicação ou de vigência! Fica fora do cadastro "
+                                      "do planejamento, que o Tribunal recusaria com ela. Informe as datas.")
+                           .arg(law.tipo == u"06" ? QStringLiteral("Decreto") : QStringLiteral("Lei"),
+                                law.numero.isEmpty() || law.numero == u"/" ? law.descricao : law.numero));
+        return;
+    }
     xc::TXMLLeisDecretos_t item = m_root.LeisDecretos().Add();
     xc::TXMLLegislacaoMunicipalComDatas_t_aux legislacao = item.Legislacao();
     legislacao.setTipo(law.tipo);
@@ -143,7 +152,8 @@ std::optional<Law> Register::initialLaw(const Sql& select, const char* publicaca
 
 void Register::initialLaws() {
     Section section(m_log, QStringLiteral("Leis/Decretos"), 3);
-    // The budget law is written even without its row, its dates then logged as invalid.
+    // The budget law is looked for even without its row, its dates then logged as invalid (and the
+    // law left out, see add).
     const Law budget =
         initialLaw(Sql("SELECT LEI || '/' || EXTRACT(YEAR FROM DTLEI) AS LEI, DTPUBLICACAO, DTVIGENCIA AS "
                        "VIGENCIA FROM PARAMORC"),
