@@ -114,10 +114,11 @@ private:
 // refuses: it is left out, and named besides the lines its dates give.
 void Register::add(const Law& law) {
     if (!law.publicacao.isValid() || !law.vigencia.isValid()) {
-        m_log.addError(QStringLiteral("ERRO: %1 %2 sem data de publicação ou de vigência! Fica fora do cadastro "
-                                      "do planejamento, que o Tribunal recusaria com ela. Informe as datas.")
-                           .arg(law.tipo == u"06" ? QStringLiteral("Decreto") : QStringLiteral("Lei"),
-                                law.numero.isEmpty() || law.numero == u"/" ? law.descricao : law.numero));
+        m_log.addError(
+            QStringLiteral("ERRO: %1 %2 sem data de publicação ou de vigência! Fica fora do cadastro "
+                           "do planejamento, que o Tribunal recusaria com ela. Informe as datas.")
+                .arg(law.tipo == u"06" ? QStringLiteral("Decreto") : QStringLiteral("Lei"),
+                     law.numero.isEmpty() || law.numero == u"/" ? law.descricao : law.numero));
         return;
     }
     xc::TXMLLeisDecretos_t item = m_root.LeisDecretos().Add();

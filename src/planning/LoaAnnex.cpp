@@ -384,35 +384,37 @@ std::vector<ReadTable> revenueRead(const QDate& cutoff) {
     const std::vector<generation::LeftOutReason> notMarked{
         {Sql("1 = 1"), QStringLiteral("receita sem a indicação de orçamentária (N) ou extraorçamentária (S): "
                                       "fica fora da receita prevista com suas alterações")}};
-    return {{RowSource{QStringLiteral("Receita da ficha"),
-                       Sql("RECDIS R"),
-                       Sql("COALESCE(R.TOTOR, 0) <> 0 OR EXISTS (SELECT 1 FROM RECALP Z WHERE Z.FICHA = R.FICHA "
-                           "AND Z.DTLAN <= ?)",
-                           cutoff),
-                       generation::countedWhen(kBudgetaryRevenue),
-                       {Sql("R.EXTRA = 'S'")},
-                       notMarked,
-                       {{QString(), Sql("R.FICHA")},
-                        {QStringLiteral("EXTRA"), Sql("R.EXTRA")},
-                        {QStringLiteral("previsão"), Sql("R.TOTOR"), RowColumn::As::Money}}},
-             {}},
-            {RowSource{QStringLiteral("Alteração da receita prevista"),
-                       Sql("RECALP Z LEFT JOIN RECDIS R ON R.FICHA = Z.FICHA"),
-                       Sql("Z.DTLAN IS NULL OR Z.DTLAN <= ? OR Z.DTLAN > ?", cutoff, QDate(cutoff.year(), 12, 31)),
-                       generation::countedWhen(revenueChangeCounted(cutoff)),
-                       {Sql("R.EXTRA = 'S'")},
-                       {{Sql("Z.DTLAN IS NULL"), QStringLiteral("alteração sem data: fica fora da receita "
-                                                                "prevista de todos os quadrimestres")},
-                        {Sql("Z.DTLAN > ?", QDate(cutoff.year(), 12, 31)),
-                         QStringLiteral("alteração depois do exercício: fica fora da receita prevista de todos os "
-                                        "quadrimestres")},
-                        {Sql("R.FICHA IS NULL"), QStringLiteral("ficha que as receitas não têm")},
-                        notMarked.front()},
-                       {{QString(), Sql("Z.NLANC")},
-                        {QStringLiteral("ficha"), Sql("Z.FICHA")},
-                        {QStringLiteral("data"), Sql("Z.DTLAN"), RowColumn::As::Date},
-                        {QStringLiteral("valor"), Sql("Z.VALOR"), RowColumn::As::Money}}},
-             {}}};
+    return {
+        {RowSource{QStringLiteral("Receita da ficha"),
+                   Sql("RECDIS R"),
+                   Sql("COALESCE(R.TOTOR, 0) <> 0 OR EXISTS (SELECT 1 FROM RECALP Z WHERE Z.FICHA = R.FICHA "
+                       "AND Z.DTLAN <= ?)",
+                       cutoff),
+                   generation::countedWhen(kBudgetaryRevenue),
+                   {Sql("R.EXTRA = 'S'")},
+                   notMarked,
+                   {{QString(), Sql("R.FICHA")},
+                    {QStringLiteral("EXTRA"), Sql("R.EXTRA")},
+                    {QStringLiteral("previsão"), Sql("R.TOTOR"), RowColumn::As::Money}}},
+         {}},
+        {RowSource{
+             QStringLiteral("Alteração da receita prevista"),
+             Sql("RECALP Z LEFT JOIN RECDIS R ON R.FICHA = Z.FICHA"),
+             Sql("Z.DTLAN IS NULL OR Z.DTLAN <= ? OR Z.DTLAN > ?", cutoff, QDate(cutoff.year(), 12, 31)),
+             generation::countedWhen(revenueChangeCounted(cutoff)),
+             {Sql("R.EXTRA = 'S'")},
+             {{Sql("Z.DTLAN IS NULL"), QStringLiteral("alteração sem data: fica fora da receita "
+                                                      "prevista de todos os quadrimestres")},
+              {Sql("Z.DTLAN > ?", QDate(cutoff.year(), 12, 31)),
+               QStringLiteral("alteração depois do exercício: fica fora da receita prevista de todos os "
+                              "quadrimestres")},
+              {Sql("R.FICHA IS NULL"), QStringLiteral("ficha que as receitas não têm")},
+              notMarked.front()},
+             {{QString(), Sql("Z.NLANC")},
+              {QStringLiteral("ficha"), Sql("Z.FICHA")},
+              {QStringLiteral("data"), Sql("Z.DTLAN"), RowColumn::As::Date},
+              {QStringLiteral("valor"), Sql("Z.VALOR"), RowColumn::As::Money}}},
+         {}}};
 }
 
 // Logs `lines` and ends the current row as a problem when there is one, else as done.
@@ -456,7 +458,8 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
             Sql(" FROM (SELECT '06' AS TIPO, B.DECRETO AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
                 "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD Z INNER JOIN CADDECRETO B ON "
                 "B.DECRETO = Z.DECRETO INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA AND ") +
-            countedLine() + Sql(" WHERE ") + decreeNamed(QStringLiteral("B")) + Sql(" AND ((") + kSupplementary + Sql(") OR (") + kSpecial +
+            countedLine() + Sql(" WHERE ") + decreeNamed(QStringLiteral("B")) + Sql(" AND ((") +
+            kSupplementary + Sql(") OR (") + kSpecial +
             Sql(")) AND ((Z.IE = 1 AND Z.VALOR > 0) or (Z.IE IN (2,3))) AND Z.DTLAN <= ? AND B.DTLAN <= ? "
                 "GROUP BY B.DECRETO, EXTRACT(YEAR FROM B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, "
                 "G.NUMERO",

@@ -228,7 +228,8 @@ std::vector<RowColumn> lineColumns(const QString& a) {
     const Sql alias = Sql::identifier(a);
     return {{QString(), alias + Sql(".FICHA")},
             {QStringLiteral("entidade"), alias + Sql(".EMPRESA")},
-            {QStringLiteral("unidade"), alias + Sql(".PODER || ") + alias + Sql(".ORGAO || ") + alias + Sql(".UNIDADE")},
+            {QStringLiteral("unidade"),
+             alias + Sql(".PODER || ") + alias + Sql(".ORGAO || ") + alias + Sql(".UNIDADE")},
             {QStringLiteral("função"), alias + Sql(".FUNCAO")},
             {QStringLiteral("subfunção"), alias + Sql(".SUBFUNCAO")},
             {QStringLiteral("ação"), alias + Sql(".PROJATIV")},
@@ -237,8 +238,13 @@ std::vector<RowColumn> lineColumns(const QString& a) {
 
 // The initial document counts every budget line once, by its functional classification.
 ReadTable budgetLinesRead() {
-    return {RowSource{QStringLiteral("Ficha do orçamento"), Sql("DESORC D") + load::courtCodesOf(QStringLiteral("D")),
-                      Sql("1 = 1"), Sql("1"), {}, {}, lineColumns(QStringLiteral("D"))},
+    return {RowSource{QStringLiteral("Ficha do orçamento"),
+                      Sql("DESORC D") + load::courtCodesOf(QStringLiteral("D")),
+                      Sql("1 = 1"),
+                      Sql("1"),
+                      {},
+                      {},
+                      lineColumns(QStringLiteral("D"))},
             lineFlaws(QStringLiteral("D"), true)};
 }
 
@@ -417,8 +423,12 @@ Sql countedLines(const QDate& cutoff) {
 
 // The updated document counts every appropriation that counts at the cut-off once, in its action.
 ReadTable appropriationsRead(const QDate& cutoff) {
-    return {RowSource{QStringLiteral("Dotação da ficha"), Sql("DESDIS L") + load::courtCodesOf(QStringLiteral("L")),
-                      countedAppropriation(QStringLiteral("L"), cutoff), Sql("1"), {}, {},
+    return {RowSource{QStringLiteral("Dotação da ficha"),
+                      Sql("DESDIS L") + load::courtCodesOf(QStringLiteral("L")),
+                      countedAppropriation(QStringLiteral("L"), cutoff),
+                      Sql("1"),
+                      {},
+                      {},
                       lineColumns(QStringLiteral("L"))},
             lineFlaws(QStringLiteral("L"), false)};
 }
@@ -428,23 +438,25 @@ ReadTable appropriationsRead(const QDate& cutoff) {
 // the register should give: its number without the blanks around it, its law missing from the list,
 // its purpose blank in the annex.
 ReadTable decreesRead(const QDate& cutoff) {
-    return {RowSource{QStringLiteral("Decreto"),
-                      Sql("CADDECRETO B"),
-                      Sql("B.DTLAN <= ?", cutoff),
-                      generation::countedWhen(decreeNamed(QStringLiteral("B"))),
-                      {},
-                      {{Sql("1 = 1"), QStringLiteral("decreto sem número: ele e suas alterações orçamentárias "
-                                                     "ficam fora da lista de leis e decretos e do Anexo 18")}},
-                      {{QString(), Sql("B.DECRETO")},
-                       {QStringLiteral("data"), Sql("B.DTLAN"), RowColumn::As::Date},
-                       {QStringLiteral("lei"), Sql("B.LEI")}}},
-            {{sources::padded(QStringLiteral("B.DECRETO")),
-              QStringLiteral("número do decreto com espaço ou tabulação em volta, escrito sem eles")},
-             {sources::blank(QStringLiteral("B.LEI")) + Sql(" OR B.DTLEI IS NULL"),
-              QStringLiteral("decreto sem a lei que o autoriza, que fica fora da lista de leis")},
-             {sources::blank(QStringLiteral("B.HISTORICO")) +
-                  Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.DECRETO = B.DECRETO AND Z.DTLAN <= ?)", cutoff),
-              QStringLiteral("decreto sem histórico: sua finalidade no Anexo 18 fica em branco")}}};
+    return {
+        RowSource{QStringLiteral("Decreto"),
+                  Sql("CADDECRETO B"),
+                  Sql("B.DTLAN <= ?", cutoff),
+                  generation::countedWhen(decreeNamed(QStringLiteral("B"))),
+                  {},
+                  {{Sql("1 = 1"), QStringLiteral("decreto sem número: ele e suas alterações orçamentárias "
+                                                 "ficam fora da lista de leis e decretos e do Anexo 18")}},
+                  {{QString(), Sql("B.DECRETO")},
+                   {QStringLiteral("data"), Sql("B.DTLAN"), RowColumn::As::Date},
+                   {QStringLiteral("lei"), Sql("B.LEI")}}},
+        {{sources::padded(QStringLiteral("B.DECRETO")),
+          QStringLiteral("número do decreto com espaço ou tabulação em volta, escrito sem eles")},
+         {sources::blank(QStringLiteral("B.LEI")) + Sql(" OR B.DTLEI IS NULL"),
+          QStringLiteral("decreto sem a lei que o autoriza, que fica fora da lista de leis")},
+         {sources::blank(QStringLiteral("B.HISTORICO")) +
+              Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.DECRETO = B.DECRETO AND Z.DTLAN <= ?)",
+                  cutoff),
+          QStringLiteral("decreto sem histórico: sua finalidade no Anexo 18 fica em branco")}}};
 }
 
 // The updated actions' functional key columns.
@@ -548,7 +560,8 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
     generation::RunLog& log = doc.log();
     ClientDataSet decrees;
     openQuery(decrees, doc.env.db,
-              Sql("SELECT * FROM CADDECRETO B WHERE B.DTLAN <= ? AND ", cutoff) + decreeNamed(QStringLiteral("B")));
+              Sql("SELECT * FROM CADDECRETO B WHERE B.DTLAN <= ? AND ", cutoff) +
+                  decreeNamed(QStringLiteral("B")));
     const ReadTable decreeTable[] = {decreesRead(cutoff)};
     if (decrees.isEmpty()) {
         log.setSectionTotal(1);
@@ -572,7 +585,8 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
             cutoff) +
             decreeNamed(QStringLiteral("A")) +
             Sql(" UNION select paramorc.lei,extract(year from "
-                "paramorc.dtlei), '03' AS TIPO from paramorc UNION SELECT A.DECRETO,EXTRACT(YEAR FROM A.DTLAN) "
+                "paramorc.dtlei), '03' AS TIPO from paramorc UNION SELECT A.DECRETO,EXTRACT(YEAR FROM "
+                "A.DTLAN) "
                 "AS "
                 "ANOLEI, '06' AS TIPO FROM CADDECRETO A WHERE A.dtlan <= ? AND ",
                 cutoff) +

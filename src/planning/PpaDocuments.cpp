@@ -147,9 +147,8 @@ ReadTable actionsRead(Mode mode, const QDate& end) {
 // The updated document's change rows: each adds to its action once, or is out with its action or
 // by its kind or law, or named.
 ReadTable changesRead(const QDate& end) {
-    std::vector<Sql> out{Sql("X.SITUACAO = 'EX'"),
-                         Sql("X.SITUACAO = 'AL' AND ") +
-                             rules::lawStartsAfter(QStringLiteral("X.CODLEI"), end)};
+    // A change of a later law is a later quadrimester's, whatever it says.
+    std::vector<Sql> out{Sql("X.SITUACAO = 'EX'"), rules::lawStartsAfter(QStringLiteral("X.CODLEI"), end)};
     for (const Sql& action : actionOutByRule(Mode::Updated, end))
         out.push_back(action);
     return {
