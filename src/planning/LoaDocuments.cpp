@@ -581,7 +581,7 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
         Sql("SELECT DISTINCT A.LEI,EXTRACT(YEAR FROM A.DTLEI) AS ANOLEI, '03' AS TIPO FROM CADDECRETO A "
             "WHERE "
             "A.LEI||'/'||EXTRACT(YEAR FROM A.DTLEI) <> (select paramorc.lei||'/'||extract(year from "
-            "paramorc.dtlei) from paramorc) AND A.dtlan <= ? AND ",
+            "paramorc.dtlei) from paramorc) AND TRIM(A.LEI) <> '' AND A.dtlan <= ? AND ",
             cutoff) +
             decreeNamed(QStringLiteral("A")) +
             Sql(" UNION select paramorc.lei,extract(year from "

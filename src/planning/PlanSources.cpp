@@ -68,6 +68,10 @@ std::vector<generation::LeftOutReason> programReasons(const QString& p, const QS
         {included + rules::lawUndated(law), QStringLiteral("lei do programa%1 sem data de início").arg(of)}};
 }
 
+generation::LeftOutReason programWithoutNumber(const QString& p) {
+    return {blank(p + QStringLiteral(".PROGRAMA")), QStringLiteral("programa sem número, escrito em branco")};
+}
+
 std::vector<generation::LeftOutReason> courtCodeFlaws() {
     return {{Sql("E.CODAUDESP IS NULL"),
              QStringLiteral("entidade sem código AUDESP nas configurações iniciais, escrita 0")},

@@ -56,6 +56,10 @@ Sql blank(const QString& column);
 std::vector<generation::LeftOutReason> programReasons(const QString& p, const QString& module,
                                                       const QString& of = {});
 
+// The flaw of a listed program (alias `p`) without a number: one rule for a blank key, the program
+// is written without its number, as the budget's program without a code is.
+generation::LeftOutReason programWithoutNumber(const QString& p);
+
 // The flaws of a row whose entity, budget unit or executing unit has no court code (the left joins
 // E, O and U of load::courtCodesOf): the document writes 0 for it.
 std::vector<generation::LeftOutReason> courtCodeFlaws();

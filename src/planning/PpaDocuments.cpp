@@ -89,7 +89,7 @@ ReadTable programsRead(Mode mode, const QDate& end) {
                        {QStringLiteral("código"), Sql("P.CODPROG")},
                        {QStringLiteral("PPA"), Sql("P.PPA")},
                        {QStringLiteral("lançamento"), Sql("P.TIPO_LANC")}}},
-            {}};
+            {sources::programWithoutNumber(QStringLiteral("P"))}};
 }
 
 // How many times the document writes the action of alias A (program C): once in each program listed

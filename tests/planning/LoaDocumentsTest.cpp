@@ -322,9 +322,11 @@ TEST_F(Loa, AnUpdatedProgramWithoutUnitCodesOrIndicatorsIsLoggedAndMarked) {
                   "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (20, 1, '02', '01', '09', 'N', 20, '04', "
                   "'122', '0002', '2002', 500)");
          },
-         {QString::fromUtf8("ERRO: Dotação da ficha 20 (entidade 1, unidade 020109, função 04, subfunção 122, "
-                            "ação 2002, dotação 500,00): unidade executora sem código AUDESP, escrita 0."),
-          QString::fromUtf8("Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia")}},
+         {QString::fromUtf8(
+              "ERRO: Dotação da ficha 20 (entidade 1, unidade 020109, função 04, subfunção 122, "
+              "ação 2002, dotação 500,00): unidade executora sem código AUDESP, escrita 0."),
+          QString::fromUtf8(
+              "Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia")}},
         {"a program without indicators",
          [&] {
              appropriation(20, "0002", "2002", "500.00");

@@ -19,9 +19,17 @@ struct Said {
 struct Variant {
     const char* name;
     std::vector<Sql> rows;
-    Said ppa;
-    Said ldo;
+    std::vector<Said> ppa;
+    std::vector<Said> ldo;
 };
+
+// The lines `said` gives the document of quadrimester `q`; none when it lists no such document.
+QStringList linesOf(const std::vector<Said>& said, int q) {
+    for (const Said& one : said)
+        if (std::find(one.quadrimesters.begin(), one.quadrimesters.end(), q) != one.quadrimesters.end())
+            return one.lines;
+    return {};
+}
 
 // Writes the PPA and the LDO of every package on the demo's year changed by `variant`, and runs the
 // shared checks on each: each total is the sum of what the document lists, every program of the plan
@@ -32,17 +40,15 @@ public:
         for (const Sql& row : variant.rows)
             exec(row);
         for (const bool isPpa : {true, false}) {
-            const Said& said = isPpa ? variant.ppa : variant.ldo;
+            const std::vector<Said>& said = isPpa ? variant.ppa : variant.ldo;
             for (const int q : {0, 1, 2, 3}) {
                 SCOPED_TRACE((isPpa ? ppaName(q) : ldoName(q)).toStdString());
                 log.clear();
                 const generation::StepResult result = isPpa ? ppa(q) : ldo(q);
-                const bool named = std::find(said.quadrimesters.begin(), said.quadrimesters.end(), q) !=
-                                   said.quadrimesters.end();
-                EXPECT_EQ(log.errors(), named ? said.lines : QStringList{})
-                    << log.errors().join('\n').toStdString();
-                EXPECT_EQ(result, named ? generation::StepResult::WrittenWithProblems
-                                        : generation::StepResult::Written);
+                const QStringList lines = linesOf(said, q);
+                EXPECT_EQ(log.errors(), lines) << log.errors().join('\n').toStdString();
+                EXPECT_EQ(result, lines.isEmpty() ? generation::StepResult::Written
+                                                  : generation::StepResult::WrittenWithProblems);
                 const QByteArray xml = written(isPpa ? ppaName(q) : ldoName(q));
                 if (isPpa)
                     expectPpaAddsUp(q, xml);
@@ -96,36 +102,39 @@ TEST_F(PlanDemo, EveryActionOfThePlanIsInThePpaOnceOrNamed) {
          {planAction(5, 1, QStringLiteral("2005"), QStringLiteral("NV")),
           planAction(6, 1, kNull, QStringLiteral("NV")),
           planAction(7, 1, QStringLiteral(" 001"), QStringLiteral("NV"))},
-         {kEvery,
-          {text("ERRO: Ação do PPA 5 (programa 0001, ação 2005, lançamento NV, valor 4.000,00) não está no "
-                "documento: código da ação que o cadastro de ações não tem."),
-           text("ERRO: Ação do PPA 6 (programa 0001, ação em branco, lançamento NV, valor 4.000,00) não está "
+         {{kEvery,
+           {text("ERRO: Ação do PPA 5 (programa 0001, ação 2005, lançamento NV, valor 4.000,00) não está no "
+                 "documento: código da ação que o cadastro de ações não tem."),
+            text(
+                "ERRO: Ação do PPA 6 (programa 0001, ação em branco, lançamento NV, valor 4.000,00) não está "
                 "no "
                 "documento: ação sem código."),
-           text("ERRO: Ação do PPA 7 (programa 0001, ação \" 001\", lançamento NV, valor 4.000,00) não está "
-                "no "
-                "documento: código da ação que o cadastro de ações não tem.")}},
+            text("ERRO: Ação do PPA 7 (programa 0001, ação \" 001\", lançamento NV, valor 4.000,00) não está "
+                 "no "
+                 "documento: código da ação que o cadastro de ações não tem.")}}},
          {}},
         {"launches none or in lower case",
          {planAction(5, 1, QStringLiteral("2001"), kNull),
           planAction(6, 1, QStringLiteral("2001"), QStringLiteral("nv"))},
-         {kEvery,
-          {text("ERRO: Ação do PPA 5 (programa 0001, ação 2001, lançamento em branco, valor 4.000,00) não "
-                "está no "
-                "documento: lançamento da ação que não é NV nem IN."),
-           text("ERRO: Ação do PPA 6 (programa 0001, ação 2001, lançamento nv, valor 4.000,00) não está no "
-                "documento: lançamento da ação que não é NV nem IN.")}},
+         {{kEvery,
+           {text("ERRO: Ação do PPA 5 (programa 0001, ação 2001, lançamento em branco, valor 4.000,00) não "
+                 "está no "
+                 "documento: lançamento da ação que não é NV nem IN."),
+            text("ERRO: Ação do PPA 6 (programa 0001, ação 2001, lançamento nv, valor 4.000,00) não está no "
+                 "documento: lançamento da ação que não é NV nem IN.")}}},
          {}},
         {"actions of no program",
          {planAction(5, 99, QStringLiteral("2001"), QStringLiteral("NV")),
           planAction(6, kNull, QStringLiteral("2001"), QStringLiteral("NV"))},
-         {kEvery,
-          {text("ERRO: Ação do PPA 5 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não está "
+         {{kEvery,
+           {text(
+                "ERRO: Ação do PPA 5 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não está "
                 "no "
                 "documento: ação de um programa que não existe."),
-           text("ERRO: Ação do PPA 6 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não está "
+            text(
+                "ERRO: Ação do PPA 6 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não está "
                 "no "
-                "documento: ação de um programa que não existe.")}},
+                "documento: ação de um programa que não existe.")}}},
          {}},
     };
     for (const Variant& variant : variants) {
@@ -142,39 +151,40 @@ TEST_F(PlanDemo, EveryChangeAndEstimateOfThePlanIsInThePpaOnceOrNamed) {
     const Variant variants[] = {
         {"situations none or in lower case",
          {planChange(1, 3, kNull, 5000), planChange(3, 3, QStringLiteral("al"), 7000)},
-         {kAfterJune,
-          {text("ERRO: Alteração da ação do PPA 1 (lei 3, situação em branco, valor 5.000,00) não está no "
-                "documento: situação da alteração que não é AL nem EX."),
-           text(
-               "ERRO: Alteração da ação do PPA 3 (lei 3, situação al, valor 7.000,00) não está no documento: "
-               "situação da alteração que não é AL nem EX.")}},
+         {{kAfterJune,
+           {text("ERRO: Alteração da ação do PPA 1 (lei 3, situação em branco, valor 5.000,00) não está no "
+                 "documento: situação da alteração que não é AL nem EX."),
+            text("ERRO: Alteração da ação do PPA 3 (lei 3, situação al, valor 7.000,00) não está no "
+                 "documento: "
+                 "situação da alteração que não é AL nem EX.")}}},
          {}},
         {"laws that do not exist or have no start date",
          {Sql("INSERT INTO PPA_CADASTRO (CODLEI, MODULO, TIPO_LANC, ANOINI, DTINIALT, LEI, DTLEI) VALUES (4, "
               "'ALT', "
               "'AL', 2016, NULL, '3.320', '2016-02-10')"),
           planChange(1, 9, QStringLiteral("AL"), 5000), planChange(3, 4, QStringLiteral("AL"), 7000)},
-         {kUpdated,
-          {text("ERRO: Alteração da ação do PPA 1 (lei 9, situação AL, valor 5.000,00) não está no "
-                "documento: lei "
-                "da alteração não cadastrada."),
-           text("ERRO: Alteração da ação do PPA 3 (lei 4, situação AL, valor 7.000,00) não está no "
-                "documento: lei "
-                "da alteração sem data de início.")}},
+         {{kUpdated,
+           {text("ERRO: Alteração da ação do PPA 1 (lei 9, situação AL, valor 5.000,00) não está no "
+                 "documento: lei "
+                 "da alteração não cadastrada."),
+            text("ERRO: Alteração da ação do PPA 3 (lei 4, situação AL, valor 7.000,00) não está no "
+                 "documento: lei "
+                 "da alteração sem data de início.")}}},
          {}},
         {"an estimate of a type in lower case",
          {Sql("UPDATE PPA_RECEITA SET TIPO = 'c' WHERE CODIGO = 17")},
-         {kEvery,
-          {text("ERRO: Receita do PPA 17 (administração D, tipo c, valor 19.200.000,00) não está no "
-                "documento: tipo "
-                "de estimativa que não é C.")}},
+         {{kEvery,
+           {text("ERRO: Receita do PPA 17 (administração D, tipo c, valor 19.200.000,00) não está no "
+                 "documento: tipo "
+                 "de estimativa que não é C.")}}},
          {}},
         {"an administration in lower case",
          {Sql("UPDATE PPA_RECEITA SET ADM = 'd' WHERE CODIGO = 2")},
-         {kEvery,
-          {text("ERRO: Receita do PPA 2 (administração d, tipo C, valor 8.600.000,00): administração que não "
-                "é D "
-                "nem I, escrita INDIRETA.")}},
+         {{kEvery,
+           {text(
+               "ERRO: Receita do PPA 2 (administração d, tipo C, valor 8.600.000,00): administração que não "
+               "é D "
+               "nem I, escrita INDIRETA.")}}},
          {}},
     };
     for (const Variant& variant : variants) {
@@ -187,39 +197,54 @@ TEST_F(PlanDemo, EveryChangeAndEstimateOfThePlanIsInThePpaOnceOrNamed) {
 }
 
 // Programs marked neither way for the PPA or for the LDO: each document that reads the mark names
-// the program (and the PPA its actions), the other lists it.
+// the program (and the PPA its actions), the other lists it. A program without a number is listed,
+// with its actions, and named.
 TEST_F(PlanDemo, AProgramMarkedNeitherWayIsNamedByTheDocumentsOfItsMark) {
     const Variant variants[] = {
         {"marks for the PPA none or in lower case",
          {Sql("UPDATE PPA_PROGRAMA SET PPA = NULL WHERE CODPROG = 1"),
           Sql("UPDATE PPA_PROGRAMA SET PPA = 's' WHERE CODPROG = 3")},
-         {kEvery,
-          {text("ERRO: Programa 0001 (código 1, PPA em branco, lançamento NV) não está no documento: "
-                "programa sem "
-                "a marcação S ou N na coluna PPA."),
-           text("ERRO: Programa 0003 (código 3, PPA s, lançamento NV) não está no documento: programa sem a "
-                "marcação S ou N na coluna PPA."),
-           text("ERRO: Ação do PPA 1 (programa 0001, ação 2001, lançamento NV, valor 5.900.000,00) não está "
-                "no "
-                "documento: programa da ação sem a marcação S ou N na coluna PPA."),
-           text("ERRO: Ação do PPA 3 (programa 0003, ação 2002, lançamento NV, valor 3.500.000,00) não está "
-                "no "
-                "documento: programa da ação sem a marcação S ou N na coluna PPA.")}},
+         {{kEvery,
+           {text("ERRO: Programa 0001 (código 1, PPA em branco, lançamento NV) não está no documento: "
+                 "programa sem "
+                 "a marcação S ou N na coluna PPA."),
+            text("ERRO: Programa 0003 (código 3, PPA s, lançamento NV) não está no documento: programa sem a "
+                 "marcação S ou N na coluna PPA."),
+            text("ERRO: Ação do PPA 1 (programa 0001, ação 2001, lançamento NV, valor 5.900.000,00) não está "
+                 "no "
+                 "documento: programa da ação sem a marcação S ou N na coluna PPA."),
+            text("ERRO: Ação do PPA 3 (programa 0003, ação 2002, lançamento NV, valor 3.500.000,00) não está "
+                 "no "
+                 "documento: programa da ação sem a marcação S ou N na coluna PPA.")}}},
          {}},
+        {"a program without a number",
+         {Sql("UPDATE PPA_PROGRAMA SET PROGRAMA = '    ' WHERE CODPROG = 3")},
+         {{{0},
+           {text("Tipo do Programa n.º      não encontrado!!!"),
+            text("ERRO: Programa \"    \" (código 3, PPA S, lançamento NV): programa sem número, escrito em "
+                 "branco.")}},
+          {kUpdated,
+           {text("ERRO: Programa \"    \" (código 3, PPA S, lançamento NV): programa sem número, escrito em "
+                 "branco.")}}},
+         {{kEvery,
+           {text("ERRO: Programa \"    \" (código 3, LDO S, lançamento NV): programa sem número, escrito em "
+                 "branco.")}}}},
         {"marks for the LDO none or in lower case",
          {Sql("UPDATE PPA_PROGRAMA SET LDO = NULL WHERE CODPROG = 2"),
           Sql("UPDATE PPA_PROGRAMA SET LDO = 's' WHERE CODPROG = 3")},
          {},
-         {kEvery,
-          {text("ERRO: Programa 0002 (código 2, LDO em branco, lançamento NV) não está no documento: "
-                "programa sem "
-                "a marcação S ou N na coluna LDO."),
-           text("ERRO: Programa 0003 (código 3, LDO s, lançamento NV) não está no documento: programa sem a "
-                "marcação S ou N na coluna LDO.")}}},
+         {{kEvery,
+           {text("ERRO: Programa 0002 (código 2, LDO em branco, lançamento NV) não está no documento: "
+                 "programa sem "
+                 "a marcação S ou N na coluna LDO."),
+            text("ERRO: Programa 0003 (código 3, LDO s, lançamento NV) não está no documento: programa sem a "
+                 "marcação S ou N na coluna LDO.")}}}},
     };
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
-        exec("UPDATE PPA_PROGRAMA SET PPA = CASE WHEN CODPROG = 4 THEN 'N' ELSE 'S' END, LDO = 'S'");
+        exec("UPDATE PPA_PROGRAMA SET PPA = CASE WHEN CODPROG = 4 THEN 'N' ELSE 'S' END, LDO = 'S', PROGRAMA "
+             "= "
+             "'000' || CODPROG");
         expectEveryDocumentAddsUp(variant);
     }
 }
@@ -233,23 +258,24 @@ TEST_F(PlanDemo, AFiscalGoalOrDebtTheLdoCannotReadIsNamed) {
          {Sql("UPDATE LDO_META SET COD = '01' WHERE COD = '1'"),
           Sql("UPDATE LDO_META SET VCRRA = NULL WHERE COD = '3'")},
          {},
-         {kEvery,
-          {text("ERRO: Meta fiscal da LDO 01 (valor 7.100.000,00) não está no documento: código que não é um "
+         {{kEvery,
+           {text(
+                "ERRO: Meta fiscal da LDO 01 (valor 7.100.000,00) não está no documento: código que não é um "
                 "número "
                 "sem zeros nem espaços à esquerda: o valor não é lido."),
-           text(
-               "ERRO: Meta fiscal da LDO 3 (valor em branco) não está no documento: valor em branco, escrito "
-               "0.00.")}}},
+            text("ERRO: Meta fiscal da LDO 3 (valor em branco) não está no documento: valor em branco, "
+                 "escrito "
+                 "0.00.")}}}},
         {"a debt under a code with a blank before it",
          {Sql("UPDATE LDO_AUDESP SET CODIGO = ' 2' WHERE CODIGO = '2'")},
          {},
-         {kEvery,
-          {QString(),
-           text("ERRO INDICATIVO: VALOR PROJETADO DA DIVIDA FLUTUANTE PARA O EXERCICIO ESTA ZERADO"),
-           text("PARA CORRIGIR ENTRE NO MÓDULO PPA/LDO > MENU LDO > 6 - DIGITAÇÃO DA LDO, OPÇÃO AUDESP "),
-           text("ERRO: Dívida da LDO \" 2\" (valor 350.000,00) não está no documento: código que não é um "
-                "número "
-                "sem zeros nem espaços à esquerda: o valor não é lido.")}}},
+         {{kEvery,
+           {QString(),
+            text("ERRO INDICATIVO: VALOR PROJETADO DA DIVIDA FLUTUANTE PARA O EXERCICIO ESTA ZERADO"),
+            text("PARA CORRIGIR ENTRE NO MÓDULO PPA/LDO > MENU LDO > 6 - DIGITAÇÃO DA LDO, OPÇÃO AUDESP "),
+            text("ERRO: Dívida da LDO \" 2\" (valor 350.000,00) não está no documento: código que não é um "
+                 "número "
+                 "sem zeros nem espaços à esquerda: o valor não é lido.")}}}},
     };
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
