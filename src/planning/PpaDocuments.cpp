@@ -174,6 +174,71 @@ ReadTable changesRead(const QDate& end) {
         {}};
 }
 
+// A goal (alias M, of program P) that the document keeps out by its rule: of a program out by it, or
+// brought by a law that starts after `d`, or excluded at `d`.
+std::vector<Sql> goalOutByRule(Mode mode, const QDate& end, const QDate& d) {
+    return {Sql("P.PPA = 'N'"), programOutByRule(mode, QStringLiteral("P"), end),
+            Sql("M.TIPO_LANC = 'IN' AND ") + rules::lawStartsAfter(QStringLiteral("M.CODLEI"), d),
+            rules::excluded(rules::Item::Goal, QStringLiteral("M"), d)};
+}
+
+// How many times the document writes the goal of alias M (program P): once, in its program, when
+// the program is listed and the goal counts at `d` (the goals' loader's date).
+Sql goalPlacements(Mode mode, const QDate& end, const QDate& d) {
+    return generation::countedWhen(
+        load::programListed(ppaFlag(QStringLiteral("P")), mode, QStringLiteral("P"), end) + Sql(" AND ") +
+        rules::counts(rules::Item::Goal, QStringLiteral("M"), d));
+}
+
+// The programs' indicators and the changes of their goals: each in its program's indicator once, or
+// out with its program or by its law, or named.
+std::vector<ReadTable> goalsRead(Mode mode, const QDate& end, const QDate& d) {
+    std::vector<LeftOutReason> reasons{
+        {Sql("P.CODPROG IS NULL"), QStringLiteral("indicador de um programa que não existe")}};
+    for (const LeftOutReason& reason :
+         sources::programReasons(QStringLiteral("P"), QStringLiteral("PPA"), QStringLiteral(" do indicador")))
+        reasons.push_back(reason);
+    reasons.push_back({sources::notALaunch(QStringLiteral("M")),
+                       QStringLiteral("lançamento do indicador que não é NV nem IN")});
+    reasons.push_back({Sql("M.TIPO_LANC = 'IN' AND ") + rules::lawMissing(QStringLiteral("M.CODLEI")),
+                       QStringLiteral("lei do indicador não cadastrada")});
+    reasons.push_back({Sql("M.TIPO_LANC = 'IN' AND ") + rules::lawUndated(QStringLiteral("M.CODLEI")),
+                       QStringLiteral("lei do indicador sem data de início")});
+    std::vector<Sql> changesOut{rules::lawStartsAfter(QStringLiteral("Y.CODLEI"), d)};
+    for (const Sql& goal : goalOutByRule(mode, end, d))
+        changesOut.push_back(goal);
+    return {
+        {RowSource{QStringLiteral("Indicador do PPA"),
+                   Sql("PPA_METAS M LEFT JOIN PPA_PROGRAMA P ON P.CODPROG = M.CODPROG"),
+                   Sql("1 = 1"),
+                   goalPlacements(mode, end, d),
+                   goalOutByRule(mode, end, d),
+                   reasons,
+                   {{QString(), Sql("M.CODMETA")},
+                    {QStringLiteral("programa"), Sql("P.PROGRAMA")},
+                    {QStringLiteral("código do Tribunal"), Sql("M.CODTCE")},
+                    {QStringLiteral("lançamento"), Sql("M.TIPO_LANC")}}},
+         {}},
+        {RowSource{
+             QStringLiteral("Alteração do indicador do PPA"),
+             Sql("PPA_METAALT Y LEFT JOIN PPA_METAS M ON M.CODMETA = Y.CODMETA LEFT JOIN PPA_PROGRAMA P ON "
+                 "P.CODPROG = M.CODPROG"),
+             Sql("1 = 1"),
+             generation::holds(rules::lawInForce(QStringLiteral("Y.CODLEI"), d)) + Sql(" * ") +
+                 goalPlacements(mode, end, d),
+             changesOut,
+             {{rules::lawMissing(QStringLiteral("Y.CODLEI")),
+               QStringLiteral("lei da alteração não cadastrada")},
+              {rules::lawUndated(QStringLiteral("Y.CODLEI")),
+               QStringLiteral("lei da alteração sem data de início")},
+              {Sql("M.CODMETA IS NULL"), QStringLiteral("alteração de um indicador que não existe")},
+              {Sql("1 = 1"), QStringLiteral("o indicador da alteração não está no documento")}},
+             {{QString(), Sql("Y.CODMETA")},
+              {QStringLiteral("lei"), Sql("Y.CODLEI")},
+              {QStringLiteral("situação"), Sql("Y.SITUACAO")}}},
+         {}}};
+}
+
 // Every estimate of a plan code the court takes is one EstimativaReceitasPPA, or named; the
 // estimates of other codes, and those of another type beside the estimate sent, are out by rule.
 ReadTable revenueRead() {
@@ -353,6 +418,10 @@ template <class Content> void Ppa::programs(Content content) {
     std::vector<ReadTable> tables{programsRead(mode(), m_end), actionsRead(mode(), m_end)};
     if (m_version.updated)
         tables.push_back(changesRead(m_end));
+    // The goals count at the loader's date: 1 January as enacted, the cut-off as amended.
+    const QDate goalsDate = m_version.updated ? m_end : rules::firstOfJanuary(m_env.db);
+    for (ReadTable& goals : goalsRead(mode(), m_end, goalsDate))
+        tables.push_back(std::move(goals));
     name(section, tables);
     section.end();
 }

@@ -253,6 +253,38 @@ void BudgetDemo::expectPpaAddsUp(int q, const QByteArray& xml) {
                  .arg(key[0], shownInLog(key[1]), shownInLog(key[2]));
          },
          {QStringLiteral("ValorAno1")}}};
+    // The goals of the programs' indicators count at the same date as the actions (1 January as
+    // enacted), with their changes in force then.
+    const Sql goalOut =
+        programOut + Sql(" OR (M.TIPO_LANC = 'IN' AND ") + later(Sql("M.CODLEI"), d) +
+        Sql(") OR EXISTS (SELECT 1 FROM PPA_METAALT E INNER JOIN PPA_CADASTRO L ON L.CODLEI = "
+            "E.CODLEI WHERE E.CODMETA = M.CODMETA AND E.SITUACAO = 'EX' AND L.DTINIALT <= ?)",
+            d);
+    tables.push_back(
+        {Sql("SELECT M.CODMETA, ") + flag(goalOut) +
+             Sql(", 0 FROM PPA_METAS M LEFT JOIN PPA_PROGRAMA C ON C.CODPROG = M.CODPROG ORDER BY M.CODMETA"),
+         [](const QStringList& key, const Decimal& by) {
+             return Sql("UPDATE PPA_METAS SET INDICER = COALESCE(INDICER, 0) + ? WHERE CODMETA = ?", by,
+                        key[0].toInt());
+         },
+         [](const QStringList& key) {
+             return QStringLiteral("ERRO: Indicador do PPA ") + key[0] + QStringLiteral(" (");
+         },
+         {QStringLiteral("IndicadorPlurianual/IndiceRecente")}});
+    tables.push_back(
+        {Sql("SELECT Y.CODMETA, Y.CODLEI, ") + flag(later(Sql("Y.CODLEI"), d) + Sql(" OR ") + goalOut) +
+             Sql(", 0 FROM PPA_METAALT Y LEFT JOIN PPA_METAS M ON M.CODMETA = Y.CODMETA LEFT JOIN "
+                 "PPA_PROGRAMA C "
+                 "ON C.CODPROG = M.CODPROG ORDER BY Y.CODMETA, Y.CODLEI"),
+         [](const QStringList& key, const Decimal& by) {
+             return Sql(
+                 "UPDATE PPA_METAALT SET INDICER = COALESCE(INDICER, 0) + ? WHERE CODMETA = ? AND CODLEI = ?",
+                 by, key[0].toInt(), key[1].toInt());
+         },
+         [](const QStringList& key) {
+             return QStringLiteral("ERRO: Alteração do indicador do PPA %1 (lei %2,").arg(key[0], key[1]);
+         },
+         {QStringLiteral("IndicadorPlurianual/IndiceRecente")}});
     if (q > 0)
         tables.push_back(
             {Sql("SELECT X.CODACAO, X.CODLEI, ") +

@@ -688,21 +688,17 @@ TEST_F(BudgetDemo, TheAnnexForecastCountsWhatTheAppropriationsWouldAndNamesTheRe
     exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (52, 104, '2016-03-20', 500.00)");
     exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (53, 999, '2016-03-20', 250.00)");
     const QStringList lines{
+        QString::fromUtf8("ERRO: Receita da ficha 103 (EXTRA em branco, previsão 4.000,00) não está no "
+                          "documento: receita sem a indicação de orçamentária (N) ou extraorçamentária (S): "
+                          "fica fora da receita prevista com suas alterações."),
         QString::fromUtf8(
-            "ERRO: Receita da ficha 103 (EXTRA em branco, previsão 4.000,00) não está no documento: "
-            "receita sem a indicação de orçamentária (N) ou extraorçamentária (S): fica fora da "
-            "receita prevista com suas alterações."),
-        QString::fromUtf8(
-            "ERRO: Alteração da receita prevista 50 (ficha 102, data em branco, valor 700,00) não está "
-            "no documento: alteração sem data: fica fora da receita prevista de todos os "
-            "quadrimestres."),
-        QString::fromUtf8(
-            "ERRO: Alteração da receita prevista 51 (ficha 102, data 10/01/2017, valor 300,00) não "
-            "está no documento: alteração depois do exercício: fica fora da receita prevista de todos "
-            "os quadrimestres."),
-        QString::fromUtf8(
-            "ERRO: Alteração da receita prevista 53 (ficha 999, data 20/03/2016, valor 250,00) não "
-            "está no documento: ficha que as receitas não têm.")};
+            "ERRO: Alteração da receita prevista 50 (ficha 102, data em branco, valor 700,00) não está no "
+            "documento: alteração sem data: fica fora da receita prevista de todos os quadrimestres."),
+        QString::fromUtf8("ERRO: Alteração da receita prevista 51 (ficha 102, data 10/01/2017, valor 300,00) "
+                          "não está no documento: alteração depois do exercício: fica fora da receita "
+                          "prevista de todos os quadrimestres."),
+        QString::fromUtf8("ERRO: Alteração da receita prevista 53 (ficha 999, data 20/03/2016, valor 250,00) "
+                          "não está no documento: ficha que as receitas não têm.")};
     for (const int q : {1, 2, 3}) {
         SCOPED_TRACE(q);
         log.clear();
@@ -768,16 +764,14 @@ TEST_F(BudgetDemo, BothLoasNameALineWrittenWithABlankPaddedOrUnknownCode) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM DESORC WHERE CODIGO > 4");
         exec("DELETE FROM DESDIS WHERE CODIGO > 6");
-        exec(Sql(
-            "INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, VALOR, FICHA, CFPRO, CATEC, FUNCAO, "
-            "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (5, ?, ?, ?, ?, 1000.00, 76, '12.361.0002', "
-            "'3.3.90.30.00', ?, ?, '0002', ?, 1000.00)",
-            c.empresa, c.poder, c.orgao, c.unidade, c.funcao, c.subfuncao, c.projativ));
-        exec(Sql(
-            "INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, SUBFUNCAO, "
-            "PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (20, ?, ?, ?, ?, 'N', 76, ?, ?, '0002', ?, 1000.00, "
-            "'OR')",
-            c.empresa, c.poder, c.orgao, c.unidade, c.funcao, c.subfuncao, c.projativ));
+        exec(Sql("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, VALOR, FICHA, CFPRO, CATEC, "
+                 "FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (5, ?, ?, ?, ?, 1000.00, 76, "
+                 "'12.361.0002', '3.3.90.30.00', ?, ?, '0002', ?, 1000.00)",
+                 c.empresa, c.poder, c.orgao, c.unidade, c.funcao, c.subfuncao, c.projativ));
+        exec(Sql("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
+                 "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (20, ?, ?, ?, ?, 'N', 76, ?, ?, "
+                 "'0002', ?, 1000.00, 'OR')",
+                 c.empresa, c.poder, c.orgao, c.unidade, c.funcao, c.subfuncao, c.projativ));
         log.clear();
         EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::WrittenWithProblems);
         if (*c.initial)
@@ -805,17 +799,15 @@ TEST_F(BudgetDemo, BothLoasNameALineWrittenWithABlankPaddedOrUnknownCode) {
 TEST_F(BudgetDemo, ADecreeOrCreditTheAnnexCannotTakeAsItStandsIsNamed) {
     const auto decree = [](const char* decreto, const FbValue& lei, const FbValue& historico) {
         return Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, DATAPUB, LEI, DTLEI, HISTORICO) VALUES (?, "
-                   "'2016-03-13', "
-                   "'2016-03-13', ?, ?, ?)",
+                   "'2016-03-13', '2016-03-13', ?, ?, ?)",
                    QString::fromLatin1(decreto), lei,
                    std::holds_alternative<std::monostate>(lei) ? FbValue() : FbValue(QDate(2015, 11, 25)),
                    historico);
     };
     const auto change = [](int nlanc, const char* decreto, int ficha = 20) {
-        return Sql(
-            "INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (?, ?, ?, '2016-03-13', 2, "
-            "130.00)",
-            nlanc, ficha, QString::fromLatin1(decreto));
+        return Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (?, ?, ?, "
+                   "'2016-03-13', 2, 130.00)",
+                   nlanc, ficha, QString::fromLatin1(decreto));
     };
     const FbValue law = QStringLiteral("3.280");
     const FbValue purpose = QStringLiteral("SUPLEMENTAÇÃO");
@@ -829,33 +821,29 @@ TEST_F(BudgetDemo, ADecreeOrCreditTheAnnexCannotTakeAsItStandsIsNamed) {
         {"a decree whose key is blank",
          {decree("", law, QStringLiteral("DECRETO VAZIO")), change(96, "")},
          {QString::fromUtf8(
-              "ERRO: Decreto \"\" (data 13/03/2016, lei 3.280) não está no documento: decreto sem "
-              "número: ele e suas alterações orçamentárias ficam fora da lista de leis e decretos e do "
-              "Anexo 18."),
-          QString::fromUtf8(
-              "ERRO: Alteração orçamentária sem decreto (lançamento 96, ficha 20)! Ela fica fora do "
-              "Anexo 18. Entre no Módulo Orçamento e informe o decreto.")},
+              "ERRO: Decreto \"\" (data 13/03/2016, lei 3.280) não está no documento: decreto sem número: "
+              "ele e suas alterações orçamentárias ficam fora da lista de leis e decretos e do Anexo 18."),
+          QString::fromUtf8("ERRO: Alteração orçamentária sem decreto (lançamento 96, ficha 20)! Ela fica "
+                            "fora do Anexo 18. Entre no Módulo Orçamento e informe o decreto.")},
          {"45/2016"},
          "0.00"},
         {"a decree whose key has blanks around it",
          {decree(" 48 ", law, purpose), change(97, " 48 ")},
-         {QString::fromUtf8(
-             "ERRO: Decreto \" 48 \" (data 13/03/2016, lei 3.280): número do decreto com espaço ou "
-             "tabulação em volta, escrito sem eles.")},
+         {QString::fromUtf8("ERRO: Decreto \" 48 \" (data 13/03/2016, lei 3.280): número do decreto com "
+                            "espaço ou tabulação em volta, escrito sem eles.")},
          {"48/2016", "45/2016"},
          "130.00"},
         {"a decree without its law or its purpose",
          {decree("49", std::monostate{}, std::monostate{}), change(98, "49")},
-         {QString::fromUtf8(
-             "ERRO: Decreto 49 (data 13/03/2016, lei em branco): decreto sem a lei que o autoriza, "
-             "que fica fora da lista de leis.")},
+         {QString::fromUtf8("ERRO: Decreto 49 (data 13/03/2016, lei em branco): decreto sem a lei que o "
+                            "autoriza, que fica fora da lista de leis.")},
          {"45/2016", "49/2016"},
          "130.00"},
         {"a credit in lower case on an appropriation with an amount",
          {Sql("UPDATE DESDIS SET CREDITO = 'ex' WHERE FICHA = 10"), change(99, "45", 10)},
          {QString::fromUtf8(
-             "ERRO: Crédito \"ex\" da ficha 10 desconhecido! Suas alterações orçamentárias ficam fora "
-             "do Anexo 18. Entre no Módulo Orçamento e corrija o crédito da ficha.")},
+             "ERRO: Crédito \"ex\" da ficha 10 desconhecido! Suas alterações orçamentárias ficam fora do "
+             "Anexo 18. Entre no Módulo Orçamento e corrija o crédito da ficha.")},
          {"45/2016"},
          "0.00"},
     };

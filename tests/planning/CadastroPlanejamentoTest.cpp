@@ -69,17 +69,15 @@ TEST_F(Register, ALawOrDecreeTheRegisterCannotCarryIsLeftOutAndNamed) {
          "12",
          Sql("UPDATE CADDECRETO SET DATAPUB = NULL WHERE DECRETO = '78'"),
          "<aux:Numero>78/2016</aux:Numero>",
-         {QString::fromUtf8(
-              "ERRO: Decreto 78/2016 sem data de publicação ou de vigência! Fica fora do cadastro "
-              "do planejamento, que o Tribunal recusaria com ela. Informe as datas."),
+         {QString::fromUtf8("ERRO: Decreto 78/2016 sem data de publicação ou de vigência! Fica fora do "
+                            "cadastro do planejamento, que o Tribunal recusaria com ela. Informe as datas."),
           QString::fromUtf8(
               "MÓDULO CONTAS: DATA DE PUBLICAÇÃO DO DECRETO DE SUPLEMENTAÇÃO 78/2016 INVÁLIDA!")}},
         {"a decree of the quadrimester without a number",
          "A",
          "12",
          Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, DATAPUB, LEI, DTLEI, HISTORICO) VALUES ('', "
-             "'2016-11-20', "
-             "'2016-11-21', '1.500', '2015-11-20', 'SEM NÚMERO')"),
+             "'2016-11-20', '2016-11-21', '1.500', '2015-11-20', 'SEM NÚMERO')"),
          "<aux:Numero>/2016</aux:Numero>",
          {QString::fromUtf8("ERRO: Decreto sem número registrado em 20/11/2016! Fica fora do cadastro do "
                             "planejamento e, com suas alterações orçamentárias, do Anexo 18. Entre no Módulo "
@@ -90,16 +88,15 @@ TEST_F(Register, ALawOrDecreeTheRegisterCannotCarryIsLeftOutAndNamed) {
          Sql("UPDATE LEGIS_AUDESP SET REENVIO = 'S'"),
          "<aux:Numero>31/2016</aux:Numero>",
          {QString::fromUtf8(
-             "ERRO: Decreto 31/2016 sem data de publicação ou de vigência! Fica fora do cadastro "
-             "do planejamento, que o Tribunal recusaria com ela. Informe as datas.")}},
+             "ERRO: Decreto 31/2016 sem data de publicação ou de vigência! Fica fora do cadastro do "
+             "planejamento, que o Tribunal recusaria com ela. Informe as datas.")}},
         {"the budget law without its validity",
          "I",
          "",
          Sql("UPDATE PARAMORC SET DTVIGENCIA = NULL"),
          "<aux:Numero>1.500/2015</aux:Numero>",
-         {QString::fromUtf8(
-              "ERRO: Lei 1.500/2015 sem data de publicação ou de vigência! Fica fora do cadastro "
-              "do planejamento, que o Tribunal recusaria com ela. Informe as datas."),
+         {QString::fromUtf8("ERRO: Lei 1.500/2015 sem data de publicação ou de vigência! Fica fora do "
+                            "cadastro do planejamento, que o Tribunal recusaria com ela. Informe as datas."),
           QString::fromUtf8("MÓDULO ORÇAMENTO: DATA DE VIGÊNCIA DA LEI ORÇAMENTÁRIA INVÁLIDA!")}},
     };
     for (const auto& c : cases) {

@@ -65,20 +65,17 @@ const std::vector<int> kAfterJune{2, 3};
 
 // An action of the demo's program 0001 in the cabinet's unit, of 1,000.00 a year.
 Sql planAction(int codacao, const FbValue& codprog, const FbValue& projativ, const FbValue& tipoLanc) {
-    return Sql(
-        "INSERT INTO PPA_ACOES (CODACAO, EMPRESA, PODER, ORGAO, UNIDADE, CODPROG, PROJATIV, FUNCAO, "
-        "SUBFUNCAO, "
-        "TIPO_LANC, CODLEI, META1, META2, META3, META4, ANO1, ANO2, ANO3, ANO4) VALUES (?, 1, '02', '01', "
-        "'01', ?, ?, '04', '122', ?, 1, 1, 1, 1, 1, 1000, 1000, 1000, 1000)",
-        codacao, codprog, projativ, tipoLanc);
+    return Sql("INSERT INTO PPA_ACOES (CODACAO, EMPRESA, PODER, ORGAO, UNIDADE, CODPROG, PROJATIV, FUNCAO, "
+               "SUBFUNCAO, TIPO_LANC, CODLEI, META1, META2, META3, META4, ANO1, ANO2, ANO3, ANO4) VALUES (?, "
+               "1, '02', '01', '01', ?, ?, '04', '122', ?, 1, 1, 1, 1, 1, 1000, 1000, 1000, 1000)",
+               codacao, codprog, projativ, tipoLanc);
 }
 
 // A change of the demo's action `codacao` under law `codlei` adding `ano3` to the plan's third year.
 Sql planChange(int codacao, int codlei, const FbValue& situacao, int ano3) {
-    return Sql(
-        "INSERT INTO PPA_ACAOALT (CODACAO, CODLEI, SITUACAO, META1, META2, META3, META4, ANO1, ANO2, ANO3, "
-        "ANO4) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, ?, 0)",
-        codacao, codlei, situacao, ano3);
+    return Sql("INSERT INTO PPA_ACAOALT (CODACAO, CODLEI, SITUACAO, META1, META2, META3, META4, ANO1, ANO2, "
+               "ANO3, ANO4) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, ?, 0)",
+               codacao, codlei, situacao, ano3);
 }
 
 const FbValue kNull = std::monostate{};
@@ -105,21 +102,17 @@ TEST_F(PlanDemo, EveryActionOfThePlanIsInThePpaOnceOrNamed) {
          {{kEvery,
            {text("ERRO: Ação do PPA 5 (programa 0001, ação 2005, lançamento NV, valor 4.000,00) não está no "
                  "documento: código da ação que o cadastro de ações não tem."),
-            text(
-                "ERRO: Ação do PPA 6 (programa 0001, ação em branco, lançamento NV, valor 4.000,00) não está "
-                "no "
-                "documento: ação sem código."),
+            text("ERRO: Ação do PPA 6 (programa 0001, ação em branco, lançamento NV, valor 4.000,00) não "
+                 "está no documento: ação sem código."),
             text("ERRO: Ação do PPA 7 (programa 0001, ação \" 001\", lançamento NV, valor 4.000,00) não está "
-                 "no "
-                 "documento: código da ação que o cadastro de ações não tem.")}}},
+                 "no documento: código da ação que o cadastro de ações não tem.")}}},
          {}},
         {"launches none or in lower case",
          {planAction(5, 1, QStringLiteral("2001"), kNull),
           planAction(6, 1, QStringLiteral("2001"), QStringLiteral("nv"))},
          {{kEvery,
            {text("ERRO: Ação do PPA 5 (programa 0001, ação 2001, lançamento em branco, valor 4.000,00) não "
-                 "está no "
-                 "documento: lançamento da ação que não é NV nem IN."),
+                 "está no documento: lançamento da ação que não é NV nem IN."),
             text("ERRO: Ação do PPA 6 (programa 0001, ação 2001, lançamento nv, valor 4.000,00) não está no "
                  "documento: lançamento da ação que não é NV nem IN.")}}},
          {}},
@@ -127,14 +120,10 @@ TEST_F(PlanDemo, EveryActionOfThePlanIsInThePpaOnceOrNamed) {
          {planAction(5, 99, QStringLiteral("2001"), QStringLiteral("NV")),
           planAction(6, kNull, QStringLiteral("2001"), QStringLiteral("NV"))},
          {{kEvery,
-           {text(
-                "ERRO: Ação do PPA 5 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não está "
-                "no "
-                "documento: ação de um programa que não existe."),
-            text(
-                "ERRO: Ação do PPA 6 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não está "
-                "no "
-                "documento: ação de um programa que não existe.")}}},
+           {text("ERRO: Ação do PPA 5 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não "
+                 "está no documento: ação de um programa que não existe."),
+            text("ERRO: Ação do PPA 6 (programa em branco, ação 2001, lançamento NV, valor 4.000,00) não "
+                 "está no documento: ação de um programa que não existe.")}}},
          {}},
     };
     for (const Variant& variant : variants) {
@@ -155,36 +144,29 @@ TEST_F(PlanDemo, EveryChangeAndEstimateOfThePlanIsInThePpaOnceOrNamed) {
            {text("ERRO: Alteração da ação do PPA 1 (lei 3, situação em branco, valor 5.000,00) não está no "
                  "documento: situação da alteração que não é AL nem EX."),
             text("ERRO: Alteração da ação do PPA 3 (lei 3, situação al, valor 7.000,00) não está no "
-                 "documento: "
-                 "situação da alteração que não é AL nem EX.")}}},
+                 "documento: situação da alteração que não é AL nem EX.")}}},
          {}},
         {"laws that do not exist or have no start date",
          {Sql("INSERT INTO PPA_CADASTRO (CODLEI, MODULO, TIPO_LANC, ANOINI, DTINIALT, LEI, DTLEI) VALUES (4, "
-              "'ALT', "
-              "'AL', 2016, NULL, '3.320', '2016-02-10')"),
+              "'ALT', 'AL', 2016, NULL, '3.320', '2016-02-10')"),
           planChange(1, 9, QStringLiteral("AL"), 5000), planChange(3, 4, QStringLiteral("AL"), 7000)},
          {{kUpdated,
            {text("ERRO: Alteração da ação do PPA 1 (lei 9, situação AL, valor 5.000,00) não está no "
-                 "documento: lei "
-                 "da alteração não cadastrada."),
+                 "documento: lei da alteração não cadastrada."),
             text("ERRO: Alteração da ação do PPA 3 (lei 4, situação AL, valor 7.000,00) não está no "
-                 "documento: lei "
-                 "da alteração sem data de início.")}}},
+                 "documento: lei da alteração sem data de início.")}}},
          {}},
         {"an estimate of a type in lower case",
          {Sql("UPDATE PPA_RECEITA SET TIPO = 'c' WHERE CODIGO = 17")},
          {{kEvery,
            {text("ERRO: Receita do PPA 17 (administração D, tipo c, valor 19.200.000,00) não está no "
-                 "documento: tipo "
-                 "de estimativa que não é C.")}}},
+                 "documento: tipo de estimativa que não é C.")}}},
          {}},
         {"an administration in lower case",
          {Sql("UPDATE PPA_RECEITA SET ADM = 'd' WHERE CODIGO = 2")},
          {{kEvery,
-           {text(
-               "ERRO: Receita do PPA 2 (administração d, tipo C, valor 8.600.000,00): administração que não "
-               "é D "
-               "nem I, escrita INDIRETA.")}}},
+           {text("ERRO: Receita do PPA 2 (administração d, tipo C, valor 8.600.000,00): administração que "
+                 "não é D nem I, escrita INDIRETA.")}}},
          {}},
     };
     for (const Variant& variant : variants) {
@@ -192,6 +174,43 @@ TEST_F(PlanDemo, EveryChangeAndEstimateOfThePlanIsInThePpaOnceOrNamed) {
         exec("DELETE FROM PPA_ACAOALT WHERE CODLEI <> 3 OR CODACAO <> 2");
         exec("DELETE FROM PPA_CADASTRO WHERE CODLEI > 3");
         exec("UPDATE PPA_RECEITA SET TIPO = 'C', ADM = 'D'");
+        expectEveryDocumentAddsUp(variant);
+    }
+}
+
+// A goal of the demo's program 0001 with the indicator's code 105 and an index of 50.
+Sql planGoal(int codmeta, const FbValue& tipoLanc) {
+    return Sql("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, "
+               "INDICER, INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (?, 105, 1, 1, ?, 'PROCESSOS DIGITAIS', "
+               "'PERCENTUAL', 50, 90, 60, 70, 80, 90)",
+               codmeta, tipoLanc);
+}
+
+// The indicators of the demo's plan with goals and goal changes no rule of the PPA classifies: a
+// goal's launch none or in lower case, a change under a law that does not exist. Each is named by
+// every PPA that reads it, and each index the PPA writes holds its goal and changes once.
+TEST_F(PlanDemo, EveryIndicatorOfThePlanIsInThePpaOnceOrNamed) {
+    const Variant variants[] = {
+        {"launches none or in lower case",
+         {planGoal(5, kNull), planGoal(6, QStringLiteral("nv"))},
+         {{kEvery,
+           {text("ERRO: Indicador do PPA 5 (programa 0001, código do Tribunal 105, lançamento em branco) não "
+                 "está no documento: lançamento do indicador que não é NV nem IN."),
+            text("ERRO: Indicador do PPA 6 (programa 0001, código do Tribunal 105, lançamento nv) não está "
+                 "no documento: lançamento do indicador que não é NV nem IN.")}}},
+         {}},
+        {"a change under a law that does not exist and one of June",
+         {Sql("INSERT INTO PPA_METAALT (CODMETA, CODLEI, SITUACAO, INDICER) VALUES (1, 9, 'AL', 5)"),
+          Sql("INSERT INTO PPA_METAALT (CODMETA, CODLEI, SITUACAO, INDICER) VALUES (2, 3, 'AL', 2)")},
+         {{kEvery,
+           {text("ERRO: Alteração do indicador do PPA 1 (lei 9, situação AL) não está no documento: lei da "
+                 "alteração não cadastrada.")}}},
+         {}},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        exec("DELETE FROM PPA_METAS WHERE CODMETA > 4");
+        exec("DELETE FROM PPA_METAALT");
         expectEveryDocumentAddsUp(variant);
     }
 }
@@ -206,16 +225,17 @@ TEST_F(PlanDemo, AProgramMarkedNeitherWayIsNamedByTheDocumentsOfItsMark) {
           Sql("UPDATE PPA_PROGRAMA SET PPA = 's' WHERE CODPROG = 3")},
          {{kEvery,
            {text("ERRO: Programa 0001 (código 1, PPA em branco, lançamento NV) não está no documento: "
-                 "programa sem "
-                 "a marcação S ou N na coluna PPA."),
+                 "programa sem a marcação S ou N na coluna PPA."),
             text("ERRO: Programa 0003 (código 3, PPA s, lançamento NV) não está no documento: programa sem a "
                  "marcação S ou N na coluna PPA."),
             text("ERRO: Ação do PPA 1 (programa 0001, ação 2001, lançamento NV, valor 5.900.000,00) não está "
-                 "no "
-                 "documento: programa da ação sem a marcação S ou N na coluna PPA."),
+                 "no documento: programa da ação sem a marcação S ou N na coluna PPA."),
             text("ERRO: Ação do PPA 3 (programa 0003, ação 2002, lançamento NV, valor 3.500.000,00) não está "
-                 "no "
-                 "documento: programa da ação sem a marcação S ou N na coluna PPA.")}}},
+                 "no documento: programa da ação sem a marcação S ou N na coluna PPA."),
+            text("ERRO: Indicador do PPA 1 (programa 0001, código do Tribunal 101, lançamento NV) não está "
+                 "no documento: programa do indicador sem a marcação S ou N na coluna PPA."),
+            text("ERRO: Indicador do PPA 3 (programa 0003, código do Tribunal 103, lançamento NV) não está "
+                 "no documento: programa do indicador sem a marcação S ou N na coluna PPA.")}}},
          {}},
         {"a program without a number",
          {Sql("UPDATE PPA_PROGRAMA SET PROGRAMA = '    ' WHERE CODPROG = 3")},
@@ -235,16 +255,14 @@ TEST_F(PlanDemo, AProgramMarkedNeitherWayIsNamedByTheDocumentsOfItsMark) {
          {},
          {{kEvery,
            {text("ERRO: Programa 0002 (código 2, LDO em branco, lançamento NV) não está no documento: "
-                 "programa sem "
-                 "a marcação S ou N na coluna LDO."),
+                 "programa sem a marcação S ou N na coluna LDO."),
             text("ERRO: Programa 0003 (código 3, LDO s, lançamento NV) não está no documento: programa sem a "
                  "marcação S ou N na coluna LDO.")}}}},
     };
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
         exec("UPDATE PPA_PROGRAMA SET PPA = CASE WHEN CODPROG = 4 THEN 'N' ELSE 'S' END, LDO = 'S', PROGRAMA "
-             "= "
-             "'000' || CODPROG");
+             "= '000' || CODPROG");
         expectEveryDocumentAddsUp(variant);
     }
 }
@@ -259,13 +277,10 @@ TEST_F(PlanDemo, AFiscalGoalOrDebtTheLdoCannotReadIsNamed) {
           Sql("UPDATE LDO_META SET VCRRA = NULL WHERE COD = '3'")},
          {},
          {{kEvery,
-           {text(
-                "ERRO: Meta fiscal da LDO 01 (valor 7.100.000,00) não está no documento: código que não é um "
-                "número "
-                "sem zeros nem espaços à esquerda: o valor não é lido."),
+           {text("ERRO: Meta fiscal da LDO 01 (valor 7.100.000,00) não está no documento: código que não é "
+                 "um número sem zeros nem espaços à esquerda: o valor não é lido."),
             text("ERRO: Meta fiscal da LDO 3 (valor em branco) não está no documento: valor em branco, "
-                 "escrito "
-                 "0.00.")}}}},
+                 "escrito 0.00.")}}}},
         {"a debt under a code with a blank before it",
          {Sql("UPDATE LDO_AUDESP SET CODIGO = ' 2' WHERE CODIGO = '2'")},
          {},
@@ -274,8 +289,7 @@ TEST_F(PlanDemo, AFiscalGoalOrDebtTheLdoCannotReadIsNamed) {
             text("ERRO INDICATIVO: VALOR PROJETADO DA DIVIDA FLUTUANTE PARA O EXERCICIO ESTA ZERADO"),
             text("PARA CORRIGIR ENTRE NO MÓDULO PPA/LDO > MENU LDO > 6 - DIGITAÇÃO DA LDO, OPÇÃO AUDESP "),
             text("ERRO: Dívida da LDO \" 2\" (valor 350.000,00) não está no documento: código que não é um "
-                 "número "
-                 "sem zeros nem espaços à esquerda: o valor não é lido.")}}}},
+                 "número sem zeros nem espaços à esquerda: o valor não é lido.")}}}},
     };
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
