@@ -124,7 +124,8 @@ std::vector<ReadTable> goalsRead() {
 }
 
 // The programs of the plan: each listed once in the LDO, or out by its rule (not the LDO's, of a law
-// that starts later, excluded), or named. `initial`: at 1 January; else as amended up to `end`.
+// that starts later, excluded), or named. `date`: 1 January for the initial document, else the
+// cut-off of the updated one.
 ReadTable programsRead(bool initial, const QDate& date) {
     const QString p = QStringLiteral("P");
     std::vector<Sql> out{Sql("P.LDO = 'N'"), Sql("P.TIPO_LANC = 'IN' AND ") +
@@ -235,7 +236,7 @@ template <class Load> int loadPrograms(SharedDataSets& dm, Load&& load) {
 }
 
 // "ListaProgramaPriorizados": one code per program, then one row of the file log per program; the
-// programs of the plan that could be listed and are not (`programs`' table) are named.
+// programs of the plan that could be listed and are not (by `plan`) are named.
 void writePriorities(PlanningEnv& env, ClientDataSet& programs, TXMLListaProgramasPriorizados_t list,
                      const ReadTable& plan) {
     generation::RunLog& log = env.log;

@@ -55,6 +55,7 @@ using generation::RowSource;
 using load::Mode;
 using sources::ReadTable;
 
+// The PPA's mark on the program of alias `alias`, as the loaders take it.
 Sql ppaFlag(const QString& alias) {
     return *load::moduleFlag(QStringLiteral("PPA"), alias);
 }
