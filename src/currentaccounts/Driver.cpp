@@ -14,6 +14,7 @@
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/JournalPass.h"
 #include "currentaccounts/Kinds.h"
+#include "currentaccounts/LoadedItems.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
 #include "generation/DocumentOutput.h"
@@ -253,6 +254,7 @@ private:
     generation::StepResult generate();
     bool runParts(NatureChart& chart, CourtCodeLists& codes);
     int tickedPart() const;
+    std::vector<const KindDescription*> tickedKinds() const;
 
     generation::MonthlyEnv& m_env;
     const DriverServices& m_services;
@@ -366,6 +368,10 @@ generation::StepResult Driver::generate() {
     CourtCodeLists codes(m_services.pcasp, m_cliente.est, m_s.exercicio);
     if (!runParts(chart, codes))
         return generation::StepResult::NotWritten;
+    // A joint detail without every loaded item would not be the entities' own: none is written.
+    if (m_s.pacoteConjunto &&
+        generation::nameRowsLeftOut(m_env.db, m_env.log, loadedItemSources(m_s, tickedKinds())) > 0)
+        return generation::StepResult::NotWritten;
 
     const generation::StepResult saved = output.save(
         generation::PcaspLogRow{m_s.mm, QStringLiteral("XML_CORRENTE")}, m_services.gravaLogPcasp);
@@ -386,16 +392,21 @@ std::vector<const KindDescription*> kindsOfPart(int part) {
     return out;
 }
 
+std::vector<const KindDescription*> Driver::tickedKinds() const {
+    const auto& parts = m_env.context.choices.parts;
+    std::vector<const KindDescription*> kinds;
+    for (int part = 1; part <= generation::kPartCount; ++part)
+        if (parts[static_cast<std::size_t>(part - 1)])
+            for (const KindDescription* kind : kindsOfPart(part))
+                kinds.push_back(kind);
+    return kinds;
+}
+
 // The kinds of each ticked group in their order; false when the run was cancelled.
 bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
     const auto& parts = m_env.context.choices.parts;
     const auto ticked = [&](int part) { return parts[static_cast<std::size_t>(part - 1)]; };
-    std::vector<const KindDescription*> kinds;
-    for (int part = 1; part <= generation::kPartCount; ++part)
-        if (ticked(part))
-            for (const KindDescription* kind : kindsOfPart(part))
-                kinds.push_back(kind);
-    JournalPass pass(std::move(kinds));
+    JournalPass pass(tickedKinds());
     GeneratorEnv env{m_env, m_s, chart, codes, m_services.readJournalOnce ? &pass : nullptr};
     for (int part = 1; part <= generation::kPartCount; ++part) {
         if (!ticked(part))

@@ -4,6 +4,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
+#include "currentaccounts/LoadedItems.h"
 #include "currentaccounts/RunState.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -60,12 +61,12 @@ void writeNumberYear(ItemWriter& item, const char* tag, const QString& numero, c
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
     const RunState& s = env.state;
     Sql select =
-        "SELECT * FROM " + Sql::identifier(QString::fromUtf8(kind.table)) + Sql(" WHERE MES = ? ", s.mm);
-    select += Sql("AND EXERC = ? ", s.exercicio);
+        "SELECT A.* FROM " + Sql::identifier(QString::fromUtf8(kind.table)) + " A WHERE " + itemsOfMonth(s);
     if (s.pacoteConjunto)
-        select += "ORDER BY CODIGO";
+        select += " AND " + jointItemCondition(s) + " ORDER BY A.CODIGO";
     else
-        select += Sql("AND ENTIDADE_DURV = ? ORDER BY ENTIDADE_DURV, CODIGO", std::int32_t(s.stagingEntity));
+        select +=
+            Sql(" AND A.ENTIDADE_DURV = ? ORDER BY A.ENTIDADE_DURV, A.CODIGO", std::int32_t(s.stagingEntity));
     ClientDataSet rows(QStringLiteral("CdsConjunto"));
     openQuery(rows, env.run.db, select);
 

@@ -220,7 +220,8 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
                                   .exercicioAnterior = m_modo == ModoCarga::ExercicioAnterior,
                                   .est = cadcli("EST"),
                                   .anoAtual = cadcli("MEXER"),
-                                  .correlacao = m_services.correlacao};
+                                  .correlacao = m_services.correlacao,
+                                  .posicoes = m_services.posicoes ? m_services.posicoes() : nullptr};
     DatabaseTarget target(unit);
     DocumentWalk walk(target, ui, m_services.loaders, walkChoices, wait.get());
     WalkOutcome outcome;

@@ -4,6 +4,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/xml/SchemaValidator.h"
 #include "incorporation/SchemaChoice.h"
+#include "incorporation/SourcePositions.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -69,6 +70,8 @@ public:
 
     // The text the load walks: the file as read, prepared and cleaned.
     const QByteArray& texto() const { return m_texto; }
+    // Where the places of that text stand in the file (every refusal tells the file's own place).
+    const SourcePositions& posicoes() const { return m_posicoes; }
     // The schema file the last validation used or looked for.
     const QString& ARQUIVO() const { return m_arquivo; }
 
@@ -85,6 +88,7 @@ private:
 
     QString m_caminho;
     QByteArray m_texto;
+    SourcePositions m_posicoes;
     QString m_arquivo;
     struct Recusado {
         QString caminho;

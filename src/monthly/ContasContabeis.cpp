@@ -12,10 +12,12 @@
 #include "core/text/ErrorText.h"
 #include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
+#include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 #include "monthly/BalanceteScope.h"
 #include "monthly/ContasMantidas14.h"
+#include "monthly/LoadedRows.h"
 #include "monthly/PreparaDocumentos.h"
 #include "trialbalance/CalculaBalancete.h"
 
@@ -176,6 +178,13 @@ generation::StepResult ContasContabeis::run() {
         if (!log.CONTINUA() || !ensureTrialBalance(*start))
             return generation::StepResult::NotWritten;
         totalsCheck();
+        // A joint trial balance without every loaded line would not be the entities' own: none is
+        // written.
+        if (m_context.pacoteConjunto() &&
+            generation::nameRowsLeftOut(m_env.db, log, loadedTrialBalanceRows(m_context)) > 0) {
+            log.setCurrentImage(generation::LogImage::Incorrect);
+            return generation::StepResult::NotWritten;
+        }
         std::optional<ContasMantidas14> kept;
         if (month == 14)
             kept = ContasMantidas14::build(m_env.db, m_context);
@@ -379,14 +388,11 @@ void ContasContabeis::totalsCheck() {
 // The scope's rows of the month (those period 14 keeps), through the run's `sql`, which reports
 // a failure itself and leaves no rows.
 std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* kept) {
-    const BalanceteScope scope = balanceteScope(m_context);
     ClientDataSet rows;
-    const Sql statement =
-        Sql("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, "
-            "M.SALDO_FINAL, P.D_C FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
-            "LEFT JOIN TABEMPRESA E ON E.EMPRESA = M.UG WHERE M.MES = ? AND ",
-            std::int32_t(m_context.month())) +
-        scopeCondition(scope, "M.UG", m_context) + " ORDER BY M.BALCO, M.UG, M.ISF";
+    const Sql statement = Sql("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, "
+                              "M.SALDO_FINAL, P.D_C FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON ") +
+                          chartOfRow() + " LEFT JOIN TABEMPRESA E ON " + entityOfRow() + " WHERE " +
+                          documentRows(m_context) + " ORDER BY M.BALCO, M.UG, M.ISF";
     std::vector<BalanceteRow> selected;
     m_linesRow = -1;
     if (sql(m_env, rows, QStringLiteral("ContaContabil"), statement)) {

@@ -68,6 +68,9 @@ protected:
             .insert();
         RowBuilder(db, "CONPLA_TCE_MES").set("MES", 3).set("UG", 2).set("BALCO", "OLD").insert();
         RowBuilder(db, "CONPLA_TCE_MES").set("MES", -888).set("UG", 2).set("BALCO", "ANTERIOR").insert();
+        // The chart the loaded trial-balance lines must be in.
+        for (const char* conta : {"1111", "2222", "3333"})
+            RowBuilder(db, "CONPLA_TCE").set("BALCO", conta).set("TIPO", "A").insert();
     }
 
     IncorporationRun run(ModoCarga modo = ModoCarga::Normal) {
@@ -231,6 +234,43 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          true, true,
          "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: a conta 1111 se repete no "
          "arquivo",
+         CampoCarga::Nenhum},
+        // The documents read a line through the chart: one it lacks would leave them, totals and all.
+        {"a trial balance line of an account the chart lacks", 1, 2, "2", "x.xml",
+         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(200, QStringLiteral("1119"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 12, MovimentoMensal: a conta 1119 não está no plano "
+         "de contas",
+         CampoCarga::Nenhum},
+        // Another entity's lines and items of a joint document are its own to load; those of a code no
+        // entity has would be nobody's.
+        {"a joint trial balance line of a code no entity has", 1, 2, "2", "x.xml",
+         with(trialBalance(
+                  movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                  movimento(0, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                  movimento(99999, QStringLiteral("2222"), QStringLiteral("1.00"), QStringLiteral("D"))),
+              [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); }),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: o código Audesp 99999 não é de "
+         "nenhuma entidade",
+         CampoCarga::Nenhum},
+        {"a joint detail's item of a code no entity has", 2, 2, "2", "x.xml",
+         with(currentAccounts(disponibilidade(200, QStringLiteral("111")) +
+                              disponibilidade(99999, QStringLiteral("222"))),
+              [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO-CONTA-CORRENTE"); }),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 13, DisponibilidadeFinanceira: o código Audesp 99999 "
+         "não é de nenhuma entidade",
+         CampoCarga::Nenhum},
+        // The staging tables have no key: an item given twice would go out twice.
+        {"a detail repeating an item", 2, 2, "2", "x.xml",
+         currentAccounts(disponibilidade(200, QStringLiteral("111")) +
+                         disponibilidade(200, QStringLiteral("222")) +
+                         disponibilidade(200, QStringLiteral("111"))),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 14, DisponibilidadeFinanceira: o item da conta 111 se "
+         "repete no arquivo (linha 12)",
          CampoCarga::Nenhum},
     };
     const QStringList before = tables();

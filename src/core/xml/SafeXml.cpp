@@ -1122,7 +1122,16 @@ QString lineText(const QByteArray& text, int line, int column) {
         end = text.size();
     if (end > start && text.at(end - 1) == '\r')
         --end;
-    QByteArray bytes = text.mid(start, end - start);
+    return lineTextOf(text, QByteArrayView(text).sliced(start, end - start), column);
+}
+
+bool decodedAsUtf8(const QByteArray& text) {
+    return encodingOf(text) == TextEncoding::Utf8;
+}
+
+QString lineTextOf(const QByteArray& text, QByteArrayView line, int column) {
+    QByteArray bytes = line.toByteArray();
+    const qsizetype size = bytes.size();
     const bool longLine = bytes.size() > 2 * kLineWindow;
     qsizetype from = 0;
     if (longLine) {
@@ -1135,7 +1144,7 @@ QString lineText(const QByteArray& text, int line, int column) {
         decoded.remove(QChar::ReplacementCharacter);
         if (from > 0)
             decoded.prepend(QStringLiteral("..."));
-        if (from + 2 * kLineWindow < end - start)
+        if (from + 2 * kLineWindow < size)
             decoded.append(QStringLiteral("..."));
     }
     return decoded;
@@ -1148,6 +1157,7 @@ int elementLine(const xmlNode* node) {
 }
 
 void setElementLine(xmlNode* node, int line) {
+    node->line = std::numeric_limits<unsigned short>::max();
     node->psvi = reinterpret_cast<void*>(std::intptr_t(line));
 }
 
