@@ -268,7 +268,8 @@ void previewReport(const report::Report& report, const report::ReportContext& co
     } catch (const report::LayoutCancelled&) {
         return;
     }
-    const QString base = QFileInfo(context.fileName).completeBaseName();
+    const QString base = report.definition.pdfName.isEmpty() ? QFileInfo(context.fileName).completeBaseName()
+                                                             : report.definition.pdfName;
     const QString pdfName = (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf");
     ReportPreviewDialog dialog(
         std::move(*pages),

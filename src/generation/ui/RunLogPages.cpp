@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -232,10 +233,16 @@ report::ReportContext clientContext(FbAttachment& db, const QString& cnpj) {
     return context;
 }
 
+QString fileNameOf(const QString& words) {
+    static const QRegularExpression breaking(QStringLiteral("[\\s/\\\\:]+"));
+    return words.simplified().replace(breaking, QStringLiteral("_"));
+}
+
 void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
-                   const ReportPreview& preview, QWidget* parent) {
+                   const QString& subject, const ReportPreview& preview, QWidget* parent) {
     const report::ReportContext context = clientContext(db, cnpj);
-    const report::Report report = report::errorLogReport(lines, reference);
+    report::Report report = report::errorLogReport(lines, reference);
+    report.definition.pdfName = fileNameOf(QStringLiteral("Erros ") + subject + QLatin1Char(' ') + reference);
     if (preview)
         preview(report, context, parent);
     else

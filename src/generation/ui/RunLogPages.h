@@ -87,8 +87,13 @@ using ReportPreview =
 report::ReportContext clientContext(FbAttachment& db, const QString& cnpj);
 
 // "Imprimir Erros": the error log's lines under the client's header and the title of the error
-// report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
+// report; `reference`, when given, names the month the run was for. "Salvar PDF" proposes "Erros",
+// the window's `subject` ("Movimentos Contabeis") and the reference as the file's name. `preview`
+// empty: Qt's.
 void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
-                   const ReportPreview& preview, QWidget* parent);
+                   const QString& subject, const ReportPreview& preview, QWidget* parent);
+
+// A file name of `words`: blanks and what a folder name would break ('/', '\\', ':') as "_".
+QString fileNameOf(const QString& words);
 
 } // namespace audesp::generation::ui

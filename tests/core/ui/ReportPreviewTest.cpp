@@ -134,6 +134,44 @@ TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
     EXPECT_EQ(shownTitle, QStringLiteral("RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP"));
 }
 
+// "Salvar PDF" proposes, in the documents' folder, the report's own name, or for a report of a file
+// the file's name; never a name every report would share.
+TEST_F(ReportPreview, SavePdfProposesANameByTheReport) {
+    test::TempDir dir;
+    report::Report named = longLog();
+    named.definition.pdfName = QStringLiteral("Erros_Movimentos_Contabeis_Março_2016");
+    report::ReportContext about = context;
+    about.documentsFolder = dir.path();
+    const report::ReportContext noFile{about.client, about.printedAt, QStringLiteral("XML"), dir.path()};
+    const struct {
+        const char* name;
+        report::Report report;
+        report::ReportContext context;
+        QString proposed;
+    } cases[] = {
+        {"a report with its own name", named, noFile,
+         dir.file(QStringLiteral("Erros_Movimentos_Contabeis_Março_2016.pdf"))},
+        {"a report of a file", longLog(), about, dir.file(QStringLiteral("AUDESP.pdf"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedInteraction user;
+        user.choose(QString());
+        bool saveOffered = false;
+        test::pollDuring(
+            [&] {
+                auto* dialog = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget());
+                if (!dialog || saveOffered)
+                    return;
+                saveOffered = true;
+                dialog->findChild<QAction*>(QStringLiteral("salvarPdf"))->trigger();
+                dialog->close();
+            },
+            [&] { ui::previewReport(c.report, c.context, nullptr, &user); });
+        EXPECT_EQ(user.filesProposed(), QStringList{c.proposed});
+    }
+}
+
 // With the user's interaction the pages are laid out under the wait window, whose cancel ends the
 // layout and shows nothing; left alone, the preview opens.
 TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
