@@ -63,6 +63,7 @@ private:
     StateImages m_images;
     int m_startingDescriptionWidth;
     int m_nameWidth = 0;        // the widest name of the rows, with its picture
+    int m_nameWordWidth = 0;    // the widest end of a name that says its kind, with its picture
     int m_descriptionWidth = 0; // the widest description of the rows
 };
 
