@@ -426,7 +426,7 @@ std::optional<QString> accessLost(const struct stat& old, const struct stat& mad
     if (made.st_gid != old.st_gid && group != others)
         return QStringLiteral(
                    "o arquivo é do grupo %1, de que este usuário não faz parte: o arquivo novo seria "
-                   "de outro grupo, e os usuários do grupo %1 perderiam o acesso que têm a ele")
+                   "de outro grupo, e o acesso que os usuários do grupo %1 têm a ele mudaria")
             .arg(groupName(old.st_gid));
     // The administrator reads and writes past the permission bits.
     if (made.st_uid != old.st_uid && old.st_uid != 0) {
