@@ -101,5 +101,7 @@ private:
 // upper-cased with "Ç" as "C" must contain the month's name so written, or "ENCERRAMENTO" for the
 // 13th period.
 bool caminhoDoMes(const QString& caminho, int mes);
+// What that path must contain for `mes`: "MARCO" for "MARÇO", "ENCERRAMENTO" for the 13th period.
+QString palavraDoMes(int mes);
 
 } // namespace audesp::incorporation

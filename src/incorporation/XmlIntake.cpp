@@ -103,12 +103,15 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
     m_caminho = caminho;
     m_texto = std::move(texto);
     m_posicoes = std::move(posicoes);
+    if (m_settings.pastaDaSessao)
+        *m_settings.pastaDaSessao = QFileInfo(caminho).absolutePath();
     const QString ini = audespIniPath(m_settings.iniFolder);
     if (QFileInfo::exists(ini)) {
         try {
             IniFile::write(ini, kPath, kPastaEntidades, QFileInfo(caminho).absolutePath());
         } catch (const IniFileError&) {
-            // Only where the next dialog starts: an ini that cannot be written must not stop a load.
+            // Only where the next dialog starts, which the program keeps meanwhile: an ini that
+            // cannot be written must not stop a load.
         } catch (const FileWriteError&) {
         }
     }
@@ -116,6 +119,9 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
 }
 
 QString XmlIntake::pastaInicial() const {
+    if (m_settings.pastaDaSessao && !m_settings.pastaDaSessao->isEmpty() &&
+        QFileInfo(*m_settings.pastaDaSessao).isDir())
+        return *m_settings.pastaDaSessao;
     const QString ini = audespIniPath(m_settings.iniFolder);
     if (QFileInfo::exists(ini)) {
         try {

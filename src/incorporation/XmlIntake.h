@@ -31,6 +31,9 @@ struct IntakeSettings {
     int limiteMb = kLimiteXmlPadraoMb;
     QDate hoje = QDate::currentDate();
     QString pastaXml; // the client's XML folder (DIR<year>), where the file dialog starts at first
+    // The folder of the last file taken while the program runs, held by the program (null: none
+    // kept): where AUDESP.INI cannot be saved, the next dialog still starts there.
+    QString* pastaDaSessao = nullptr;
 
     // The installation's values: AUDESP.INI from DIRETORIO_INI, and the size cap LIMITE_XML_MB
     // of section PROGRAMA of the program folder's AUDESP.INI (512 when missing or not a
@@ -51,8 +54,9 @@ public:
     // Throws xml::XmlReadError for a file that cannot be read or is no regular file.
     bool carregaArquivo(const QString& caminho);
 
-    // Where the file dialog starts: the folder of the last file taken (PASTA_ENTIDADES of section
-    // PATH of AUDESP.INI) while it exists, else the client's XML folder.
+    // Where the file dialog starts: the folder of the last file taken while it exists (in this run
+    // of the program, else PASTA_ENTIDADES of section PATH of AUDESP.INI), else the client's XML
+    // folder.
     QString pastaInicial() const;
 
     // The start of the prepared text, for the window's memo.

@@ -91,11 +91,11 @@ protected:
 
     // Writes `doc` as file `name` and confirms its load with the answer Yes.
     CargaResult load(const Doc& doc, TipoArquivo tipo, const QString& entidade = QStringLiteral("2"),
-                     const QString& name = QStringLiteral("camara_MARCO.xml")) {
+                     const QString& name = QStringLiteral("camara_MARCO.xml"), int mes = 2) {
         text = doc.text();
         dir.write(name, text);
         ui.answer(true);
-        return run().BtnOkClick({Operacao::Inclusao, int(tipo), 2, entidade, dir.file(name)});
+        return run().BtnOkClick({Operacao::Inclusao, int(tipo), mes, entidade, dir.file(name)});
     }
 
     QStringList tables() {
@@ -167,7 +167,16 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          "Operação Cancelada!!!\rArquivo com Erros, verifique!!!", CampoCarga::Nenhum},
         // Told before the question to replace the month's loaded data: nothing is asked.
         {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, false,
-         "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Mes},
+         "O nome do arquivo XML não é referente ao Mês Selecionado!!!\rPara o mês de MARÇO, o nome do "
+         "arquivo "
+         "de CADASTROS CONTÁBEIS deve conter \"MARCO\".",
+         CampoCarga::Mes},
+        {"registers path of the 13th period without its word", 0, 12, "2", "cadastros_dezembro.xml", regs,
+         true, false,
+         "O nome do arquivo XML não é referente ao Mês Selecionado!!!\rPara o mês de 13º ENCERRAMENTO "
+         "PARCIAL, o "
+         "nome do arquivo de CADASTROS CONTÁBEIS deve conter \"ENCERRAMENTO\".",
+         CampoCarga::Mes},
         {"another year", 2, 2, "2", "x.xml",
          with(currentAccounts({}), [](Doc& d) { d.ano = QStringLiteral("2015"); }), true, true,
          "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
@@ -388,6 +397,25 @@ TEST_F(LoadRun, AnsweringNoChangesNothing) {
                   "Deseja realmente excluir os registros de CADASTROS CONTÁBEIS referente ao mês de MARÇO "
                   "pertencente a entidade CAMARA?"));
     EXPECT_FALSE(ui.questions()[1].defaultYes);
+}
+
+// A month never loaded is loaded on a question that deletes nothing; once loaded, the next load
+// says it replaces what was loaded.
+TEST_F(LoadRun, OnlyALoadedMonthIsSaidToBeReplaced) {
+    for (int time = 0; time < 2; ++time)
+        EXPECT_TRUE(load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis,
+                         QStringLiteral("2"), QStringLiteral("camara_ABRIL.xml"), 3)
+                        .committed);
+    ASSERT_EQ(ui.questions().size(), 2u);
+    EXPECT_EQ(ui.questions()[0].text,
+              QStringLiteral("Deseja realmente carregar os dados de CADASTROS CONTÁBEIS do "
+                             "mês de ABRIL pertencente a entidade CAMARA?"));
+    EXPECT_EQ(
+        ui.questions()[1].text,
+        QStringLiteral("O dados já incluidos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a entidade "
+                       "CAMARA serão excluídos para a Importação!!!\rDeseja realmente continuar?"));
+    for (const auto& question : ui.questions())
+        EXPECT_FALSE(question.defaultYes);
 }
 
 TEST_F(LoadRun, TypeWithoutLoaderIsNotTaken) {

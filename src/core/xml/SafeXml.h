@@ -142,6 +142,12 @@ QString decodeXmlText(const QByteArray& text, qint64 maxBytes = -1);
 // for reading a large file a line at a time.
 std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text);
 
+// The character data of `content`, an element's content as written and decoded (character data,
+// references, CDATA sections, comments, processing instructions; no element), as the parser hands it
+// over and the loader stores it: references resolved, CDATA sections' text as it stands, comments and
+// processing instructions left out. Nothing when the parser refuses it.
+std::optional<QString> characterData(const QString& content);
+
 // The '>' that closes the start tag beginning at `start`, quoted attribute values skipped; -1
 // when a '<' or the end of the text comes first.
 qsizetype startTagEnd(const QByteArray& text, qsizetype start);
