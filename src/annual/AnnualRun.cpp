@@ -24,14 +24,16 @@ const QString kSemCodigo = QStringLiteral(
     "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
     "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!");
 
-// An entity of the budget or of the bank accounts, or the chosen entity, without a court code
-// (none or 0).
+// An entity of the budget, of the bank accounts or of the journal, or the chosen entity, without a
+// court code (none or 0): its balances would go out under no entity of the court.
 bool entityWithoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
     if (generation::query::hasRow(
             db,
-            "SELECT FIRST 1 1 FROM TABEMPRESA WHERE (EMPRESA IN (SELECT EMPRESA FROM DESORC) OR EMPRESA IN "
-            "(SELECT EMPRESA FROM DESDIS) OR EMPRESA IN (SELECT EMPRESA FROM DESCON)) AND "
-            "COALESCE(CODAUDESP, 0) = 0"))
+            "SELECT FIRST 1 1 FROM TABEMPRESA E WHERE COALESCE(E.CODAUDESP, 0) = 0 AND (E.EMPRESA IN (SELECT "
+            "EMPRESA FROM DESORC) OR E.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR E.EMPRESA IN (SELECT "
+            "EMPRESA "
+            "FROM DESCON) OR E.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR E.EMPRESA IN (SELECT EMPRESA FROM "
+            "RECDIS) OR EXISTS (SELECT 1 FROM CONDIA_TCE C WHERE C.UG = E.EMPRESA))"))
         return true;
     return choices.pacote == Pacote::Isolado &&
            generation::query::hasRow(db, Sql("SELECT FIRST 1 1 FROM TABEMPRESA WHERE EMPRESA = ? AND "

@@ -53,6 +53,13 @@ Sql EntityScope::filter() const {
     return Sql(" AND TABEMPRESA.EMPRESA = ? ", std::int32_t(code));
 }
 
+Sql packageCondition(const std::vector<EntityBlock>& blocks) {
+    Sql out(" (1 = 0");
+    for (const EntityBlock& block : blocks)
+        out += Sql(" OR (1 = 1") + block.scope.filter() + Sql(")");
+    return out + Sql(") ");
+}
+
 std::vector<EntityBlock> entityBlocks(FbAttachment& db, const AnnualContext& c) {
     std::vector<EntityBlock> blocks;
     if (c.pacote == Pacote::Isolado) {
