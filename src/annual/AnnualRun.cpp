@@ -2,6 +2,7 @@
 
 #include "annual/AnnualLog.h"
 #include "annual/BalanceSheets.h"
+#include "annual/EntityScope.h"
 #include "core/app/UserInteraction.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/Moment.h"
@@ -20,20 +21,10 @@ namespace audesp::annual {
 
 namespace {
 
-const QString kSemCodigo = QStringLiteral(
-    "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
-    "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!");
-
 // An entity of the budget, of the bank accounts or of the journal, or the chosen entity, without a
-// court code (none or 0): its balances would go out under no entity of the court.
-bool entityWithoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
-    if (generation::query::hasRow(
-            db,
-            "SELECT FIRST 1 1 FROM TABEMPRESA E WHERE COALESCE(E.CODAUDESP, 0) = 0 AND (E.EMPRESA IN (SELECT "
-            "EMPRESA FROM DESORC) OR E.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR E.EMPRESA IN (SELECT "
-            "EMPRESA "
-            "FROM DESCON) OR E.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR E.EMPRESA IN (SELECT EMPRESA FROM "
-            "RECDIS) OR EXISTS (SELECT 1 FROM CONDIA_TCE C WHERE C.UG = E.EMPRESA))"))
+// court code (none or 0).
+bool withoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
+    if (generation::query::hasRow(db, entityWithoutCourtCode()))
         return true;
     return choices.pacote == Pacote::Isolado &&
            generation::query::hasRow(db, Sql("SELECT FIRST 1 1 FROM TABEMPRESA WHERE EMPRESA = ? AND "
@@ -78,8 +69,8 @@ std::optional<RunOutcome> AnnualRun::preChecks(const AnnualChoices& choices) {
                 m_db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", m_context.ENTIDADE))
                 .value_or(QString())
                 .trimmed();
-    if (entityWithoutCourtCode(m_db, choices))
-        return refuse(kSemCodigo);
+    if (withoutCourtCode(m_db, choices))
+        return refuse(semCodigoAudesp());
 
     m_context.DIRETORIO_XML = CAMINHO(m_iniSection, QStringLiteral("DIR") + m_context.ANO);
     m_context.SIAFI = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));

@@ -16,10 +16,15 @@ namespace {
 
 class Observer : public generation::RunObserver {
 public:
-    void runStarted() override { ++started; }
+    void runStarted() override {
+        ++started;
+        if (onStart)
+            onStart();
+    }
     void runEnded() override { ++ended; }
     int started = 0;
     int ended = 0;
+    std::function<void()> onStart; // another workstation, once the run's checks passed
 };
 
 class AnnualRunChecks : public AnnualDb {
@@ -156,6 +161,17 @@ TEST_F(AnnualRunChecks, AnEntityGoneFromTheRegisterWritesNothing) {
     EXPECT_EQ(ui.texts().last(), "Existem Arquivos Gerados com Erro!!!\rVerifique o Log de Erros!!!");
     EXPECT_EQ(written(), QStringList());
     EXPECT_FALSE(saved);
+}
+
+// Another workstation gives entries to an entity without a court code once the run's checks
+// passed: the run's moment says it, and the run is no success.
+TEST_F(AnnualRunChecks, AnEntityWithoutCodeGivenEntriesAfterTheChecksIsAnError) {
+    observer.onStart = [this] {
+        addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
+        entry(4, 4, "2016-01-10", "111110200", "10.00", "0.00");
+    };
+    EXPECT_EQ(execute(choose(Pacote::Conjunto)), RunOutcome::WithErrors);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + kSemCodigo});
 }
 
 // The run's overall bar (Progtotal) ends full, whatever number of parts the run went through.
