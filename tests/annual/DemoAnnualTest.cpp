@@ -483,6 +483,9 @@ const std::vector<Variant> kBudgetVariants = {
     {"AppropriationChangeWithoutDate",
      {"UPDATE DESALD SET DTLAN = NULL WHERE NLANC = 1"},
      {line("Alteração de dotação 1", QStringLiteral("data em branco"))}},
+    {"AppropriationChangeOfTheNextYear",
+     {"UPDATE DESALD SET DTLAN = '2017-01-05' WHERE NLANC = 1"},
+     {line("Alteração de dotação 1", QStringLiteral("data fora do exercício de 2016"))}},
     // A second record of the cabinet's appropriation: its commitments and its decree change would
     // count twice, and the record holds no appropriation.
     {"AppropriationRecordTwice",
