@@ -200,7 +200,8 @@ public:
     bool askYesNo(const QString& title, const QString& text, bool defaultYes) override {
         asked << text;
         (void)defaultYes;
-        if (text.endsWith(QLatin1String("Deseja realmente continuar?")))
+        if (text.endsWith(QLatin1String("Deseja realmente continuar?")) ||
+            text.startsWith(QLatin1String("Deseja realmente carregar os dados de ")))
             return true;
         if (title == QLatin1String("Recalcular Balancete?") ||
             text.endsWith(QLatin1String("Deseja continuar mesmo assim?")))
