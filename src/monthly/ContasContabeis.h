@@ -4,6 +4,7 @@
 #include "generation/DocumentOutput.h"
 #include "generation/RunContext.h"
 #include "monthly/DocumentSteps.h"
+#include "trialbalance/JournalSelection.h"
 
 #include <QDate>
 #include <QString>
@@ -13,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+namespace audesp {
+class FbTransaction;
+}
+
 namespace audesp::generation {
+struct JournalCodes;
 struct MonthlyEnv;
 } // namespace audesp::generation
 
@@ -34,6 +40,9 @@ class TrialBalanceComputation {
 public:
     virtual ~TrialBalanceComputation() = default;
     virtual std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) = 0;
+    // The account codes of the journal the last call read, when it computed: the document's check of
+    // the journal then needs no reading of its own.
+    virtual std::optional<trialbalance::JournalCodes> journalCodes() const { return std::nullopt; }
 };
 
 // What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
@@ -110,6 +119,8 @@ private:
     bool coverageAccepted(const QDate& periodStart);
     bool continueWithout(const QString& sentence);
     void totalsCheck();
+    void journalCheck();
+    generation::JournalCodes journalCodesOf(const trialbalance::MonthSelection& month, FbTransaction& tr);
     std::vector<BalanceteLine> readLines(const ContasMantidas14* kept);
     bool addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines);
     void noLines();
@@ -124,6 +135,7 @@ private:
     QString m_writtenFile;
     int m_linesRow = -1; // the file-log row "ContaContabil"
     bool m_errorMark = false;
+    bool m_computed = false; // the month was computed by this run
 };
 
 // Plugs the trial balance in as the run's ContaContabil step: PREPARA_CONTA_CONTABIL, then this

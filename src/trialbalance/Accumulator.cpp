@@ -111,7 +111,9 @@ Accumulator::Accumulator(const Chart& chart) : m_rollup(std::make_unique<Rollup>
 Accumulator::~Accumulator() = default;
 
 void Accumulator::add(const JournalSums& group) {
-    const QString balco = group.balco.trimmed();
+    // The chart is matched as the engine matches it, as the documents join it: a code padded on
+    // the left is a code of its own, which the documents' checks name.
+    const QString balco = comparedCode(group.balco);
     if (!balco.isEmpty())
         m_rollup->add(balco, group.isf, group.sums);
 }

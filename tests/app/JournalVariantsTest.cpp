@@ -1,0 +1,318 @@
+// Variants of the demo's March, each one change of the demo's year, against the identities the
+// month's documents must keep: the trial balance's debits equal its credits, the current-account
+// detail equals the trial balance per kind and account, every journal row of the month is counted
+// or named in the error log, and every register the month names is in the registers once or named.
+// Rows 25 and 26 of the demo's journal are a 1,000.00 cash withdrawal of 05/03/2016 (debit
+// 111110100, credit 111110200, entity 1, type 4).
+
+#include "DemoYearFixture.h"
+
+#include "core/text/Decimal.h"
+#include "currentaccounts/Kinds.h"
+#include "monthly/Cadastros.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/MonthlyRun.h"
+
+#include "support/PackageValidity.h"
+#include "support/PrintQt.h"
+
+#include <QXmlStreamReader>
+
+#include <map>
+#include <set>
+
+using namespace audesp;
+
+namespace {
+
+// Debits and credits, shown as text in a failure.
+struct Amounts {
+    Decimal debit;
+    Decimal credit;
+    void add(const Amounts& other) {
+        debit += other.debit;
+        credit += other.credit;
+    }
+    friend bool operator==(const Amounts&, const Amounts&) = default;
+    friend void PrintTo(const Amounts& a, std::ostream* os) {
+        *os << "D " << a.debit.toString(2).toStdString() << " C " << a.credit.toString(2).toStdString();
+    }
+};
+
+// An item of a document: the element under `list`, its account and entity, its movement.
+struct Item {
+    QString tag;
+    QString conta;
+    QString entidade;
+    Amounts movimento;
+};
+
+std::vector<Item> itemsOf(const QByteArray& xml, const QString& list) {
+    std::vector<Item> items;
+    QXmlStreamReader reader(xml);
+    int listDepth = -1;
+    int depth = 0;
+    Item current;
+    QString field;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            const QString name = reader.name().toString();
+            if (listDepth < 0 && name == list)
+                listDepth = depth;
+            else if (listDepth > 0 && depth == listDepth + 1)
+                current = Item{name, {}, {}, {}};
+            field = name;
+        } else if (reader.isEndElement()) {
+            if (listDepth > 0 && depth == listDepth + 1)
+                items.push_back(current);
+            if (depth == listDepth)
+                listDepth = -1;
+            --depth;
+            field.clear();
+        } else if (reader.isCharacters() && !reader.isWhitespace() && listDepth > 0) {
+            const QString text = reader.text().toString();
+            if (field == u"ContaContabil")
+                current.conta = text;
+            else if (field == u"EntidadeCtb")
+                current.entidade = text;
+            else if (field == u"MovimentoDebito")
+                current.movimento.debit = *Decimal::parse(text.toStdString());
+            else if (field == u"MovimentoCredito")
+                current.movimento.credit = *Decimal::parse(text.toStdString());
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return items;
+}
+
+// What one run of March wrote: its outcome, its error log and its document.
+struct MarchRun {
+    monthly::RunOutcome outcome = monthly::RunOutcome::Refused;
+    QStringList errors;
+    QByteArray document;
+
+    bool names(const QString& codigo) const {
+        const QString key = QStringLiteral("Lançamento ") + codigo + QLatin1Char(' ');
+        return std::any_of(errors.cbegin(), errors.cend(),
+                           [&](const QString& line) { return line.contains(key); });
+    }
+    bool hasLine(const char* part) const {
+        return std::any_of(errors.cbegin(), errors.cend(),
+                           [&](const QString& line) { return line.contains(QString::fromUtf8(part)); });
+    }
+};
+
+// A variant: one change of the demo's year, and what the error log must then name.
+struct Variant {
+    const char* name;
+    std::vector<Sql::Literal> change;
+    std::vector<const char*> named; // parts of error-log lines, each in one line at least
+    friend void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+};
+
+class JournalVariants : public test::DemoYear {
+public:
+    void change(const std::vector<Sql::Literal>& statements) {
+        FbTransaction tr = db.begin();
+        for (const Sql::Literal& statement : statements)
+            FbStatement(tr, statement).execute();
+        tr.commit();
+    }
+
+    // March of the city hall with one of its documents.
+    MarchRun runMarch(generation::Item item) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(item)] = true;
+        if (item == generation::Item::ContaContabil)
+            ui.answer(true); // the demo's March is computed again
+        MarchRun run;
+        run.outcome = monthly::MonthlyRun(db, log, steps, test::kCnpj).execute(choices);
+        run.errors = log.errors();
+        QString name;
+        switch (item) {
+        case generation::Item::Cadastros:
+            name = monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), 3, false);
+            break;
+        case generation::Item::ContaContabil:
+            name = monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3);
+            break;
+        default:
+            name = currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
+                                                               QStringLiteral("2016"), 3);
+        }
+        QFile file(output + name);
+        if (file.open(QIODevice::ReadOnly)) {
+            run.document = file.readAll();
+            EXPECT_EQ(test::packageErrors(run.document), QStringList()) << name.toStdString();
+            file.close();
+            file.remove();
+        }
+        return run;
+    }
+
+    // The chart's accounts with the kinds their ESPECIFIC names; only the analytic ones when asked.
+    std::map<QString, std::set<int>> chartAccounts(bool analytic = true) {
+        FbTransaction tr = db.begin();
+        FbStatement st(
+            tr, analytic ? Sql("SELECT BALCO, ESPECIFIC FROM CONPLA_TCE WHERE TIPO IS DISTINCT FROM 'S'")
+                         : Sql("SELECT BALCO, ESPECIFIC FROM CONPLA_TCE"));
+        FbResultSet rs = st.open();
+        std::map<QString, std::set<int>> out;
+        static const QRegularExpression kind(QStringLiteral("\\((\\d+)\\)"));
+        while (rs.next()) {
+            std::set<int>& kinds = out[rs.asString(0).trimmed()];
+            for (const auto& m : kind.globalMatch(rs.isNull(1) ? QString() : rs.asString(1)))
+                kinds.insert(m.captured(1).toInt());
+        }
+        return out;
+    }
+
+    // The movement of March's journal per account over the rows that `run` does not name: the rows
+    // of the city hall, of no entity or of an unknown one, dated in March, undated or dated outside
+    // the exercise. A row on an account `lines` does not hold, not named, is lost without a word,
+    // but for those of the accounts `outByRule` leaves out of the document.
+    std::map<QString, Amounts> unnamedJournal(const MarchRun& run, const std::map<QString, Amounts>& lines,
+                                              const std::set<QString>& outByRule = {}) {
+        std::map<QString, Amounts> out;
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, "SELECT CODIGO, TRIM(TRAILING FROM BALCO), DEBIT, CREDI FROM CONDIA_TCE "
+                           "WHERE (DATAE IS NULL OR DATAE BETWEEN '2016-03-01' AND '2016-03-31' OR "
+                           "DATAE < '2016-01-01' OR DATAE > '2016-12-31') AND (UG IS NULL OR UG = 1 "
+                           "OR UG NOT IN (SELECT EMPRESA FROM TABEMPRESA))");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            if (run.names(rs.asString(0)))
+                continue;
+            const QString conta = rs.asString(1);
+            if (outByRule.count(conta))
+                continue;
+            EXPECT_TRUE(lines.count(conta)) << "row " << rs.asString(0).toStdString() << " of "
+                                            << conta.toStdString() << " is in no line and not named";
+            out[conta].add(
+                {rs.isNull(2) ? Decimal() : rs.asDecimal(2), rs.isNull(3) ? Decimal() : rs.asDecimal(3)});
+        }
+        return out;
+    }
+
+    // The trial balance's analytic lines by account, checked against the journal: its debits
+    // equal its credits (or the totals check says they do not), and each account's movement is
+    // that of the rows the run does not name.
+    std::map<QString, Amounts> expectTrialBalanceIdentities(const MarchRun& run) {
+        const auto accounts = chartAccounts();
+        std::map<QString, Amounts> lines;
+        Amounts total;
+        for (const Item& line : itemsOf(run.document, QStringLiteral("BalanceteContabilGeral"))) {
+            if (!accounts.count(line.conta))
+                continue;
+            lines[line.conta].add(line.movimento);
+            total.add(line.movimento);
+        }
+        if (total.debit != total.credit) {
+            EXPECT_TRUE(run.hasLine("ERRO: O total do movimento de crédito não confere com o total de "
+                                    "movimento de débito!"))
+                << ::testing::PrintToString(total);
+        }
+        const std::map<QString, Amounts> journal = unnamedJournal(run, lines);
+        for (const auto& [conta, amounts] : lines) {
+            const auto found = journal.find(conta);
+            EXPECT_EQ(amounts, found == journal.end() ? Amounts{} : found->second) << conta.toStdString();
+        }
+        return lines;
+    }
+
+    // The detail per kind and account equals the trial balance's line of the account, and the
+    // journal's rows its own run does not name.
+    void expectDetailIdentities(const MarchRun& run, const std::map<QString, Amounts>& trialBalance) {
+        std::map<std::pair<QString, QString>, Amounts> detail;
+        std::map<QString, Amounts> anyKind;
+        for (const Item& item : itemsOf(run.document, QStringLiteral("ContasCorrentes"))) {
+            detail[{item.tag, item.conta}].add(item.movimento);
+            anyKind[item.conta];
+        }
+        std::set<QString> withoutKind;
+        for (const auto& [conta, kinds] : chartAccounts(false))
+            if (kinds.empty())
+                withoutKind.insert(conta);
+        const std::map<QString, Amounts> journal = unnamedJournal(run, anyKind, withoutKind);
+        for (const auto& [conta, kinds] : chartAccounts())
+            for (const int number : kinds) {
+                const currentaccounts::KindDescription* kind = currentaccounts::findKind(number);
+                ASSERT_NE(kind, nullptr) << number;
+                const auto inDetail = detail.find({QString::fromLatin1(kind->itemTag), conta});
+                const Amounts amounts = inDetail == detail.end() ? Amounts{} : inDetail->second;
+                const auto line = trialBalance.find(conta);
+                EXPECT_EQ(amounts, line == trialBalance.end() ? Amounts{} : line->second)
+                    << kind->itemTag << " " << conta.toStdString();
+                const auto rows = journal.find(conta);
+                EXPECT_EQ(amounts, rows == journal.end() ? Amounts{} : rows->second)
+                    << kind->itemTag << " " << conta.toStdString();
+            }
+    }
+
+    // The trial balance and the detail of March, each run on its own: both name `named` (or record
+    // the month when nothing is to be named) and keep their identities.
+    void expectMarch(const std::vector<const char*>& named) {
+        const MarchRun trialBalance = runMarch(generation::Item::ContaContabil);
+        const MarchRun detail = runMarch(generation::Item::ContaCorrente);
+        for (const MarchRun* run : {&trialBalance, &detail}) {
+            EXPECT_EQ(run->outcome,
+                      named.empty() ? monthly::RunOutcome::Recorded : monthly::RunOutcome::WithProblems);
+            for (const char* part : named)
+                EXPECT_TRUE(run->hasLine(part)) << part << "\n"
+                                                << run->errors.join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_FALSE(trialBalance.document.isEmpty());
+        ASSERT_FALSE(detail.document.isEmpty());
+        expectDetailIdentities(detail, expectTrialBalanceIdentities(trialBalance));
+    }
+};
+
+TEST_F(JournalVariants, TheDemosMarchKeepsEveryIdentity) {
+    expectMarch({});
+}
+
+// A balanced withdrawal the documents cannot take: both rows are named, nothing is recorded.
+const Variant kBalancedPairs[] = {
+    {"NoEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade em branco, débito 1.000,00, "
+      "crédito 0,00) não está no documento: lançamento sem entidade.",
+      "Lançamento 26 "}},
+    {"AnEntityTheTableLacks",
+     {"UPDATE CONDIA_TCE SET UG = 99 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade 99, débito 1.000,00, "
+      "crédito 0,00) não está no documento: entidade que a tabela de entidades não tem."}},
+    {"NoDate",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta 111110100, data em branco", "lançamento sem data."}},
+    {"NoType",
+     {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 26 ", "lançamento sem tipo."}},
+    {"APartialClosingsTypeInMarch",
+     {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 ", "lançamento de encerramento fora da data de encerramento."}},
+    {"AccountsTheChartLacks",
+     {"UPDATE CONDIA_TCE SET BALCO = '999999998' WHERE CODIGO = 25",
+      "UPDATE CONDIA_TCE SET BALCO = '999999999' WHERE CODIGO = 26"},
+     {"Lançamento 25 (conta 999999998", "conta que o plano de contas não tem."}},
+    {"NoAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta em branco", "lançamento sem conta."}},
+};
+
+class BalancedPair : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(BalancedPair, IsNamedAndNothingIsRecorded) {
+    change(GetParam().change);
+    expectMarch(GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BalancedPair, ::testing::ValuesIn(kBalancedPairs),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+} // namespace
