@@ -175,9 +175,6 @@ std::vector<std::unique_ptr<CadastrosSection>> cadastrosSections() {
     return sections;
 }
 
-namespace {
-
-// The entity condition on `column`: the run's entity, or every entity that shares its court code.
 Sql entityCondition(const generation::RunContext& context, const Sql& column) {
     if (column.isEmpty() || context.entity().isEmpty())
         return {};
@@ -188,7 +185,38 @@ Sql entityCondition(const generation::RunContext& context, const Sql& column) {
     return Sql(" AND ") + column + Sql(" = ? ", context.entity());
 }
 
-} // namespace
+Sql journalValues(const SectionRun& run, const std::vector<const char*>& columns, bool byEntity) {
+    Sql values;
+    Sql named;
+    for (const char* column : columns) {
+        const Sql c = "J." + Sql::identifier(QString::fromLatin1(column));
+        values += (values.isEmpty() ? Sql() : Sql(", ")) + c;
+        named +=
+            (named.isEmpty() ? Sql() : Sql(" OR ")) + "COALESCE(CAST(" + c + " AS VARCHAR(20)), '') <> ''";
+    }
+    if (byEntity)
+        values += ", J.UG";
+    return "(SELECT MIN(J.CODIGO) AS LANCAMENTO, MIN(J.DATAE) AS DATAE, COUNT(*) AS LANCAMENTOS, " + values +
+           Sql(" FROM CONDIA_TCE J WHERE J.DATAE >= ? AND J.DATAE <= ? AND (", run.periodStart(),
+               run.periodEnd()) +
+           named + ") GROUP BY " + values + ") C";
+}
+
+std::vector<generation::RowColumn> journalValueColumns(bool byEntity) {
+    std::vector<generation::RowColumn> columns;
+    if (byEntity)
+        columns.push_back({QStringLiteral("entidade"), Sql("C.UG")});
+    columns.push_back({QStringLiteral("lançamento"), Sql("C.LANCAMENTO")});
+    columns.push_back({QStringLiteral("data"), Sql("C.DATAE"), generation::RowColumn::As::Date});
+    columns.push_back({QStringLiteral("lançamentos"), Sql("C.LANCAMENTOS")});
+    return columns;
+}
+
+std::vector<generation::LeftOutReason> entityReasons() {
+    return {{"C.UG IS NULL", QStringLiteral("lançamento sem entidade")},
+            {"NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = C.UG)",
+             QStringLiteral("entidade que a tabela de entidades não tem")}};
+}
 
 Cadastros::Cadastros(generation::MonthlyEnv& env, const xml::CourtDocumentWriter& writer,
                      CadastrosSettings settings, bool reenvio)
@@ -238,14 +266,21 @@ generation::StepResult Cadastros::run() {
             CORRIGE_DOCUMENTOS_FORNECEDORES(m_env);
 
         SectionRun sectionRun(m_env, root, m_reenvio, exercicio, start, end);
-        for (const auto& section : cadastrosSections()) {
+        const std::vector<std::unique_ptr<CadastrosSection>> sections = cadastrosSections();
+        std::vector<int> sectionRows; // each section's file-log row, -1 when its statement failed
+        for (const auto& section : sections) {
             if (!log.CONTINUA())
                 return generation::StepResult::NotWritten;
-            runSection(sectionRun, *section);
+            sectionRows.push_back(runSection(sectionRun, *section));
         }
         // A cancel confirmed inside the last section's rows leaves a document that is not whole.
         if (!log.CONTINUA())
             return generation::StepResult::NotWritten;
+        // Every register the period's rows name is in the document, out by a rule, or named; a
+        // section with rows named is incorrect.
+        for (std::size_t n = 0; n < sections.size(); ++n)
+            if (generation::nameRowsLeftOut(m_env.db, log, sections[n]->namingRows(sectionRun)) > 0)
+                log.setImage(sectionRows[n], generation::LogImage::Incorrect);
         if (output.save() == generation::StepResult::NotWritten)
             return generation::StepResult::NotWritten;
         m_writtenFile = output.filePath();
@@ -258,8 +293,8 @@ generation::StepResult Cadastros::run() {
                                              : generation::StepResult::Written;
 }
 
-// One section: its statement, its rows, its state.
-void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
+// One section: its statement, its rows, its state. Its file-log row, -1 when it has none.
+int Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
     generation::RunLog& log = m_env.log;
     section.begin(run);
     const Sql entity = entityCondition(m_env.context, section.entityColumn());
@@ -268,8 +303,9 @@ void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
     ClientDataSet rows;
     run.clearMark();
     const bool opened = generation::sql(m_env, rows, section.name(), statement);
+    int row = -1;
     if (opened) {
-        const int row = log.current();
+        row = log.current();
         for (rows.first(); !rows.eof(); rows.next()) {
             m_env.ui().keepResponsive();
             if (section.cancel() == SectionCancel::Ask && !log.CONTINUA())
@@ -285,6 +321,7 @@ void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
         log.setImage(row, run.marked() ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     }
     section.after(run);
+    return row;
 }
 
 void addCadastrosSteps(MonthlyDocuments& steps, const xml::CourtDocumentWriter& writer,

@@ -2,6 +2,7 @@
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
+#include "generation/RunContext.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
 #include "monthly/CadastrosSections.h"
@@ -40,9 +41,47 @@ public:
                    run.monthNumber());
     }
 
+    // The codes the journal names in the period: those the statement took are in the document
+    // (or told by its checks); a code of the entity's that the register has is out as one sent in
+    // an earlier month; one the register lacks, or a row of no entity, is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql entity = "(1 = 1 " + entityCondition(run.env.context, "C.UG") + ")";
+        const Sql known = "C.UG IS NOT NULL AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = C.UG)";
+        const Sql registered =
+            "EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO)";
+        Sql taken;
+        for (const auto& [grupo, codigo] : m_taken)
+            taken += (taken.isEmpty() ? Sql() : Sql(" OR ")) +
+                     Sql("(C.VINGRUPO = ? AND C.VINCODIGO = ?)", grupo, codigo);
+        if (taken.isEmpty())
+            taken = "1 = 0";
+        std::vector<generation::RowColumn> columns{{QString(), Sql("C.VINGRUPO")},
+                                                   {QString(), Sql("C.VINCODIGO")}};
+        for (generation::RowColumn& column : journalValueColumns(true))
+            columns.push_back(std::move(column));
+        std::vector<generation::LeftOutReason> reasons = entityReasons();
+        reasons.push_back(
+            {"NOT " + registered,
+             QStringLiteral("código de aplicação que a tabela de códigos de aplicação não tem")});
+        return {generation::RowSource{
+            QStringLiteral("Código de aplicação"),
+            journalValues(run, {"VINGRUPO", "VINCODIGO"}, true),
+            "1 = 1",
+            generation::countedWhen(entity + " AND (" + taken + ")"),
+            {known + " AND NOT " + entity,
+             "C.VINCODIGO IN ('000', '00') OR (C.VINGRUPO = '001' AND C.VINCODIGO = '001')",
+             known + " AND " + entity + " AND " + registered + " AND NOT (" + taken + ")"},
+            std::move(reasons),
+            std::move(columns),
+        }};
+    }
+
     void fill(SectionRun& run, ClientDataSet& row) override {
         const QString grupo = text(row, "VINGRUPO");
         const QString codigo = text(row, "VINCODIGO");
+        m_taken.emplace_back(grupo, codigo);
         generation::RunLog& log = run.env.log;
         const bool grupoValido = generation::VERIFICA_CODIGO_APLICACAO(
             log, grupo,
@@ -84,6 +123,9 @@ public:
             run.mark();
         }
     }
+
+private:
+    std::vector<std::pair<QString, QString>> m_taken; // (VINGRUPO, VINCODIGO) the statement took
 };
 
 // ---- Bank domiciles: sent in the first month the journal moves the account ----
@@ -141,6 +183,34 @@ public:
                    "BANCOS.BANCO = DESCON.BANCO WHERE DESCON.REENVIO = ? ORDER BY DESCON.CONTA, "
                    "DESCON.CODIGO",
                    run.monthNumber());
+    }
+
+    // The accounts the journal (of any entity) names in the period: those the statement takes are
+    // in the document; one the register has that an earlier month named, another entity's or a
+    // reserve account (3111) is out by the section's rules; one it lacks is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql entity = entityCondition(run.env.context, "D.EMPRESA");
+        const auto descon = [](const Sql& condition) -> Sql {
+            return "EXISTS (SELECT 1 FROM DESCON D WHERE D.CONTA = C.CONTA" + condition + ")";
+        };
+        const Sql firstNamed = firstNamedIn(run, "CONTA", "C.CONTA");
+        std::vector<generation::RowColumn> columns{{QString(), Sql("C.CONTA")}};
+        for (generation::RowColumn& column : journalValueColumns(false))
+            columns.push_back(std::move(column));
+        return {generation::RowSource{
+            QStringLiteral("Conta bancária"),
+            journalValues(run, {"CONTA"}, false),
+            "1 = 1",
+            generation::countedWhen(descon(" AND D.BALCO NOT LIKE '3111%'" + entity) + " AND " + firstNamed),
+            {descon("") + " AND (NOT " + firstNamed + " OR NOT " + descon(entity) + " OR " +
+             descon(" AND D.BALCO LIKE '3111%'" + entity) + ")"},
+            {{"NOT " + descon(""), QStringLiteral("conta que o cadastro de contas correntes não tem")},
+             {descon(" AND D.BALCO IS NULL"),
+              QStringLiteral("conta sem a conta contábil no cadastro de contas correntes")}},
+            std::move(columns),
+        }};
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {

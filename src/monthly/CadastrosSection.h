@@ -4,6 +4,7 @@
 #include "core/db/FbValue.h"
 #include "core/db/Sql.h"
 #include "generation/MonthlyEnv.h"
+#include "generation/RowsLeftOut.h"
 
 #include <QDate>
 #include <QString>
@@ -40,7 +41,12 @@ a CadastrosSection:
     (still counted in its state) and once its row is closed;
   - leftOut(): after end(), the registers the period brought in that the statement's joins
     leave out (a contract without a registered contractor), each told with run.incorrect(), and
-    those of no entity, which every entity's document tells (tellWithoutEntity()).
+    those of no entity, which every entity's document tells (tellWithoutEntity());
+  - namingRows(): the rows of the period that name the section's registers (journal entries,
+    commitments, revenue entries), as sources of the check the document makes before it is saved
+    (generation::nameRowsLeftOut): each row is in the document by its register, out by the
+    section's rules (a register sent in an earlier month, another entity's) or named. The journal's
+    rows name registers for the month document only.
 
 Add it to the list in Cadastros.cpp in its calling order.
 */
@@ -127,7 +133,22 @@ public:
     // one line each, so that the month is not recorded as if they were sent. `entity` as above.
     virtual void leftOut(SectionRun&, const Sql& /*entity*/) {}
     virtual void after(SectionRun&) {}
+    // Asked once every section ran.
+    virtual std::vector<generation::RowSource> namingRows(const SectionRun&) const { return {}; }
 };
+
+// The entity condition of a section over `column`: " AND <column> = <entity>", or, grouped by
+// court code, that the column's entity shares the run's code; empty without an entity or column.
+Sql entityCondition(const generation::RunContext& context, const Sql& column);
+
+// The period's journal entries that name a value in `columns` (one of them not blank), one row per
+// value, as a table C: the values, the first entry (LANCAMENTO), its date (DATAE) and the number
+// of entries (LANCAMENTOS); with `byEntity` one row per entity (UG) too.
+Sql journalValues(const SectionRun& run, const std::vector<const char*>& columns, bool byEntity);
+// The columns of a row of journalValues() as a line names them, after the value itself.
+std::vector<generation::RowColumn> journalValueColumns(bool byEntity);
+// The reasons of a row of journalValues() with its entity (UG): none, or one the table lacks.
+std::vector<generation::LeftOutReason> entityReasons();
 
 // The text of a column of the current row ("" for NULL); a column the row lacks throws
 // FieldNotFound.
