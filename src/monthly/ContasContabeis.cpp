@@ -70,12 +70,16 @@ BalanceteLine emptyLine(const BalanceteRow& row, std::optional<int> code) {
 
 } // namespace
 
+bool naturezaValida(const QString& dc) {
+    return dc == u"D" || dc == u"C";
+}
+
 QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo) {
     if (saldo.isNegative())
         return QStringLiteral("C");
     if (!saldo.isZero())
         return QStringLiteral("D");
-    if (!dc.trimmed().isEmpty())
+    if (naturezaValida(dc))
         return dc;
     const QChar first = balco.isEmpty() ? QChar() : balco.at(0);
     if (!first.isDigit() || first == QLatin1Char('0'))
@@ -490,10 +494,19 @@ bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<Ba
     generation::RunLog& log = m_env.log;
     log.setSectionTotal(static_cast<int>(lines.size()));
     auto root = TXMLBalanceteContabilGeral_t(document.rootElement());
+    QString lastTold;
     for (const BalanceteLine& line : lines) {
         m_env.ui().keepResponsive();
         if (!log.CONTINUA())
             return false;
+        // A nature the chart spells otherwise than "D" or "C" would go out as it is spelt.
+        if (!line.dc.isEmpty() && !naturezaValida(line.dc) && line.conta != lastTold) {
+            lastTold = line.conta;
+            log.addError(QStringLiteral("ERRO: CONTA CONTÁBIL ") + line.conta +
+                         QStringLiteral(": NATUREZA \"") + line.dc +
+                         QStringLiteral("\" DO PLANO DE CONTAS NÃO É \"D\" NEM \"C\""));
+            m_errorMark = true;
+        }
         if (!line.entidadeCtb) {
             // Logged rather than asked, so the run does not record the document as clean.
             log.addError(QStringLiteral("CONTA CONTÁBIL ") + line.conta +

@@ -54,8 +54,12 @@ struct ContasContabeisSettings {
     generation::GravaLogPcasp gravaLogPcasp;
 };
 
-// NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc`, else the
-// class of the account (odd classes debit, even credit; "D" when the code starts with no digit).
+// Whether the chart nature `dc` is one: "D" or "C".
+bool naturezaValida(const QString& dc);
+
+// NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc` when it is
+// one (naturezaValida), else the class of the account (odd classes debit, even credit; "D" when
+// the code starts with no digit).
 QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo);
 
 // The file name of the month's document: package, layout year, two-digit month and month text.

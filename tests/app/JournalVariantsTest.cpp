@@ -91,8 +91,18 @@ std::vector<Item> itemsOf(const QByteArray& xml, const QString& list) {
 struct MarchRun {
     monthly::RunOutcome outcome = monthly::RunOutcome::Refused;
     QStringList errors;
+    QStringList fileLog; // the descriptions of the file log's rows
     QByteArray document;
 
+    // The journal rows its error log names, by their codes.
+    std::set<QString> namedRows() const {
+        static const QRegularExpression named(QStringLiteral("Lançamento (\\d+) "));
+        std::set<QString> out;
+        for (const QString& line : errors)
+            if (const QRegularExpressionMatch m = named.match(line); m.hasMatch())
+                out.insert(m.captured(1));
+        return out;
+    }
     bool names(const QString& codigo) const {
         const QString key = QStringLiteral("Lançamento ") + codigo + QLatin1Char(' ');
         return std::any_of(errors.cbegin(), errors.cend(),
@@ -104,13 +114,20 @@ struct MarchRun {
     }
 };
 
-// A variant: one change of the demo's year, and what the error log must then name.
+// A variant: one change of the demo's year, and the parts of the lines the error logs must then
+// hold (each part in one line at least): of both documents, of the trial balance's alone, of the
+// detail's alone. A document with none is recorded.
 struct Variant {
     const char* name;
     std::vector<Sql::Literal> change;
-    std::vector<const char*> named; // parts of error-log lines, each in one line at least
+    std::vector<const char*> both;
+    std::vector<const char*> trialBalance = {};
+    std::vector<const char*> detail = {};
     friend void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 };
+
+const char* const kUnbalanced =
+    "ERRO: O total do movimento de crédito não confere com o total de movimento de débito!";
 
 class JournalVariants : public test::DemoYear {
 public:
@@ -133,6 +150,8 @@ public:
         MarchRun run;
         run.outcome = monthly::MonthlyRun(db, log, steps, test::kCnpj).execute(choices);
         run.errors = log.errors();
+        for (const generation::FileLogRow& row : log.rows())
+            run.fileLog << row.description;
         QString name;
         switch (item) {
         case generation::Item::Cadastros:
@@ -213,9 +232,7 @@ public:
             total.add(line.movimento);
         }
         if (total.debit != total.credit) {
-            EXPECT_TRUE(run.hasLine("ERRO: O total do movimento de crédito não confere com o total de "
-                                    "movimento de débito!"))
-                << ::testing::PrintToString(total);
+            EXPECT_TRUE(run.hasLine("ERRO: O total do ")) << ::testing::PrintToString(total);
         }
         const std::map<QString, Amounts> journal = unnamedJournal(run, lines);
         for (const auto& [conta, amounts] : lines) {
@@ -225,9 +242,10 @@ public:
         return lines;
     }
 
-    // The detail per kind and account equals the trial balance's line of the account, and the
-    // journal's rows its own run does not name.
-    void expectDetailIdentities(const MarchRun& run, const std::map<QString, Amounts>& trialBalance) {
+    // The detail per kind and account equals the journal's rows its own run does not name, and the
+    // trial balance's line of the account when both runs name the same rows.
+    void expectDetailIdentities(const MarchRun& run, const std::map<QString, Amounts>& trialBalance,
+                                bool sameRowsNamed) {
         std::map<std::pair<QString, QString>, Amounts> detail;
         std::map<QString, Amounts> anyKind;
         for (const Item& item : itemsOf(run.document, QStringLiteral("ContasCorrentes"))) {
@@ -246,34 +264,57 @@ public:
                 const auto inDetail = detail.find({QString::fromLatin1(kind->itemTag), conta});
                 const Amounts amounts = inDetail == detail.end() ? Amounts{} : inDetail->second;
                 const auto line = trialBalance.find(conta);
-                EXPECT_EQ(amounts, line == trialBalance.end() ? Amounts{} : line->second)
-                    << kind->itemTag << " " << conta.toStdString();
+                if (sameRowsNamed) {
+                    EXPECT_EQ(amounts, line == trialBalance.end() ? Amounts{} : line->second)
+                        << kind->itemTag << " " << conta.toStdString();
+                }
                 const auto rows = journal.find(conta);
                 EXPECT_EQ(amounts, rows == journal.end() ? Amounts{} : rows->second)
                     << kind->itemTag << " " << conta.toStdString();
             }
     }
 
-    // The trial balance and the detail of March, each run on its own: both name `named` (or record
-    // the month when nothing is to be named) and keep their identities.
-    void expectMarch(const std::vector<const char*>& named) {
+    static void expectNamed(const MarchRun& run, std::vector<const char*> named,
+                            const std::vector<const char*>& own) {
+        named.insert(named.end(), own.begin(), own.end());
+        EXPECT_EQ(run.outcome,
+                  named.empty() ? monthly::RunOutcome::Recorded : monthly::RunOutcome::WithProblems);
+        for (const char* part : named)
+            EXPECT_TRUE(run.hasLine(part)) << part << "\n"
+                                           << run.errors.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The trial balance and the detail of March, each run on its own: each names what the variant
+    // says (or records the month when it says nothing) and keeps its identities.
+    void expectMarch(const Variant& v) {
         const MarchRun trialBalance = runMarch(generation::Item::ContaContabil);
         const MarchRun detail = runMarch(generation::Item::ContaCorrente);
-        for (const MarchRun* run : {&trialBalance, &detail}) {
-            EXPECT_EQ(run->outcome,
-                      named.empty() ? monthly::RunOutcome::Recorded : monthly::RunOutcome::WithProblems);
-            for (const char* part : named)
-                EXPECT_TRUE(run->hasLine(part)) << part << "\n"
-                                                << run->errors.join(QLatin1Char('\n')).toStdString();
+        {
+            SCOPED_TRACE("trial balance");
+            expectNamed(trialBalance, v.both, v.trialBalance);
+        }
+        {
+            SCOPED_TRACE("current-account detail");
+            expectNamed(detail, v.both, v.detail);
+        }
+        // No box about the totals that no error line backs.
+        if (!trialBalance.hasLine("ERRO: O total")) {
+            for (const test::ScriptedInteraction::Message& box : ui.messages())
+                EXPECT_NE(box.title, QStringLiteral("BALANCETE COM ERROS!!!")) << box.text.toStdString();
         }
         ASSERT_FALSE(trialBalance.document.isEmpty());
         ASSERT_FALSE(detail.document.isEmpty());
-        expectDetailIdentities(detail, expectTrialBalanceIdentities(trialBalance));
+        expectDetailIdentities(detail, expectTrialBalanceIdentities(trialBalance),
+                               trialBalance.namedRows() == detail.namedRows());
+        m_trialBalance = trialBalance;
     }
+
+protected:
+    MarchRun m_trialBalance; // the last expectMarch's
 };
 
 TEST_F(JournalVariants, TheDemosMarchKeepsEveryIdentity) {
-    expectMarch({});
+    expectMarch({"demo", {}, {}});
 }
 
 // A balanced withdrawal the documents cannot take: both rows are named, nothing is recorded.
@@ -282,7 +323,9 @@ const Variant kBalancedPairs[] = {
      {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO IN (25, 26)"},
      {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade em branco, débito 1.000,00, "
       "crédito 0,00) não está no documento: lançamento sem entidade.",
-      "Lançamento 26 "}},
+      "Lançamento 26 "},
+     {},
+     {"**Campo Unidade Gestora (UG) não pode ser vazio"}},
     {"AnEntityTheTableLacks",
      {"UPDATE CONDIA_TCE SET UG = 99 WHERE CODIGO IN (25, 26)"},
      {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade 99, débito 1.000,00, "
@@ -290,9 +333,16 @@ const Variant kBalancedPairs[] = {
     {"NoDate",
      {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO IN (25, 26)"},
      {"Lançamento 25 (conta 111110100, data em branco", "lançamento sem data."}},
+    {"DatedInTheNextExercise",
+     {"UPDATE CONDIA_TCE SET DATAE = '2017-03-05' WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 26 (conta 111110200, data 05/03/2017", "data fora do exercício de 2016."}},
     {"NoType",
      {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO IN (25, 26)"},
      {"Lançamento 26 ", "lançamento sem tipo."}},
+    {"AnUnknownType",
+     {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 ", "tipo de lançamento desconhecido."}},
+    // In no trial balance ever: March does not take it, nor does the partial closing off its date.
     {"APartialClosingsTypeInMarch",
      {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO IN (25, 26)"},
      {"Lançamento 25 ", "lançamento de encerramento fora da data de encerramento."}},
@@ -302,17 +352,163 @@ const Variant kBalancedPairs[] = {
      {"Lançamento 25 (conta 999999998", "conta que o plano de contas não tem."}},
     {"NoAccount",
      {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO IN (25, 26)"},
-     {"Lançamento 25 (conta em branco", "lançamento sem conta."}},
+     {"Lançamento 25 (conta em branco", "lançamento sem conta."},
+     {},
+     {"**Campo Código do Plano de Contas (BALCO) não pode ser vazio"}},
+    // Synthetic accounts carry no detail: the detail leaves them out by its rule.
+    {"PostedToSyntheticAccounts",
+     {"UPDATE CONDIA_TCE SET BALCO = '111000000' WHERE CODIGO = 25",
+      "UPDATE CONDIA_TCE SET BALCO = '110000000' WHERE CODIGO = 26"},
+     {},
+     {"Lançamento 25 (conta 111000000", "Lançamento 26 (conta 110000000",
+      "conta sintética do plano de contas."}},
 };
 
 class BalancedPair : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
 
 TEST_P(BalancedPair, IsNamedAndNothingIsRecorded) {
     change(GetParam().change);
-    expectMarch(GetParam().named);
+    expectMarch(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, BalancedPair, ::testing::ValuesIn(kBalancedPairs),
                          [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// The withdrawal's debit alone the documents cannot take: it is named, and the trial balance says
+// its debits differ from its credits.
+const Variant kOneLeg[] = {
+    {"AnAccountTheChartLacks",
+     {"UPDATE CONDIA_TCE SET BALCO = '999999999' WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta 999999999", "conta que o plano de contas não tem."},
+     {kUnbalanced}},
+    {"NoAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem conta."},
+     {kUnbalanced}},
+    {"ABlankAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = '' WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta \"\"", "lançamento sem conta."},
+     {kUnbalanced}},
+    {"NoEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem entidade."},
+     {kUnbalanced}},
+    {"AnEntityTheTableLacks",
+     {"UPDATE CONDIA_TCE SET UG = 99 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "entidade que a tabela de entidades não tem."},
+     {kUnbalanced}},
+    {"NoType",
+     {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem tipo."},
+     {kUnbalanced}},
+    {"AnUnknownType",
+     {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "tipo de lançamento desconhecido."},
+     {kUnbalanced}},
+    {"APartialClosingsType",
+     {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento de encerramento fora da data de encerramento."},
+     {kUnbalanced}},
+    {"NoDate",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem data."},
+     {kUnbalanced}},
+    {"DatedInTheNextExercise",
+     {"UPDATE CONDIA_TCE SET DATAE = '2017-03-05' WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "data fora do exercício de 2016."},
+     {kUnbalanced}},
+    // Before the exercise it would otherwise count in the opening of every month.
+    {"DatedInThePreviousExercise",
+     {"UPDATE CONDIA_TCE SET DATAE = '2015-03-05' WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "data fora do exercício de 2016."},
+     {kUnbalanced}},
+    {"ASyntheticAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = '111000000' WHERE CODIGO = 25"},
+     {},
+     {"Lançamento 25 ", "conta sintética do plano de contas.", kUnbalanced}},
+    // One rule for how a code matches the chart: the engine's, which ignores trailing blanks only.
+    {"TheChartsCodeWithALeadingBlank",
+     {"UPDATE CONDIA_TCE SET BALCO = ' 111110100' WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta \" 111110100\"", "conta que o plano de contas não tem."},
+     {kUnbalanced}},
+    {"TheChartsCodeWithATrailingTab",
+     {"UPDATE CONDIA_TCE SET BALCO = '111110100' || ASCII_CHAR(9) WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "conta que o plano de contas não tem."},
+     {kUnbalanced}},
+};
+
+class OneLeg : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(OneLeg, IsNamedAndTheUnbalancedTotalsAreAnErrorLine) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, OneLeg, ::testing::ValuesIn(kOneLeg),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// The chart as each document reads it: an account whose levels do not reach its ancestors, one
+// whose detail is not said or not readable, a type or a nature spelt otherwise.
+const Variant kCharts[] = {
+    {"LevelsTwoAndThreeMissing",
+     {"UPDATE CONPLA_TCE SET N2 = NULL, N3 = NULL WHERE BALCO = '111110100'"},
+     {},
+     {"Lançamento 25 (conta 111110100", "conta com os níveis do plano de contas incompletos."}},
+    {"ALevelTheChartLacks",
+     {"UPDATE CONPLA_TCE SET N2 = '119999999' WHERE BALCO = '111110100'"},
+     {},
+     {"Lançamento 25 (conta 111110100", "conta com os níveis do plano de contas incompletos."}},
+    {"NoDetailSaid",
+     {"UPDATE CONPLA_TCE SET ESPECIFIC = NULL WHERE BALCO = '111110100'"},
+     {},
+     {},
+     {"Lançamento 25 (conta 111110100",
+      "conta sem a especificação do detalhamento (ESPECIFIC) no plano de contas."}},
+    {"ADetailNotReadable",
+     {"UPDATE CONPLA_TCE SET ESPECIFIC = '( 1)' WHERE BALCO = '111110100'"},
+     {},
+     {},
+     {"Lançamento 25 (conta 111110100",
+      "especificação do detalhamento (ESPECIFIC) da conta inválida no plano de contas."}},
+    // The computation and the totals read the type one way: neither is synthetic.
+    {"TypeInLowerCase", {"UPDATE CONPLA_TCE SET TIPO = 'a' WHERE BALCO = '111110100'"}, {}},
+    {"NoType", {"UPDATE CONPLA_TCE SET TIPO = NULL WHERE BALCO = '111110100'"}, {}},
+    {"NaturesInLowerCase",
+     {"UPDATE CONPLA_TCE SET D_C = LOWER(D_C)"},
+     {},
+     {"ERRO: CONTA CONTÁBIL 521110100: NATUREZA \"d\" DO PLANO DE CONTAS NÃO É \"D\" NEM \"C\""}},
+    // What the detail would write as typed.
+    {"APaddedSupplierNumber",
+     {"UPDATE CONDIA_TCE SET FORN_IDENT = ' 46123459000125' WHERE CODIGO = 30"},
+     {},
+     {},
+     {"\" 46123459000125\" COM BRANCOS EM VOLTA"}},
+    {"AForecastForMonthThirteen",
+     {"UPDATE CONDIA_TCE SET MES = 13 WHERE CODIGO = 228"},
+     {},
+     {},
+     {"Mes \"13\" NÃO É UM MÊS"}},
+};
+
+class Chart : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(Chart, IsReadOneWayAndWhatTheDocumentsCannotTakeIsNamed) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Chart, ::testing::ValuesIn(kCharts),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// A final-closing entry dated in March is no entry of the month: the run deletes it before any
+// document reads the journal, and says so.
+TEST_F(JournalVariants, AFinalClosingEntryInMarchIsDeletedAndTold) {
+    change({"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25"});
+    expectMarch({"deleted", {}, {}, {kUnbalanced}});
+    EXPECT_TRUE(m_trialBalance.fileLog.contains("Lançamento 25 (conta 111110100, data 05/03/2016, tipo 34, "
+                                                "entidade 1, débito 1.000,00, crédito 0,00) "
+                                                "excluído: lançamento de encerramento fora de 31/12/2016"))
+        << m_trialBalance.fileLog.join(QLatin1Char('\n')).toStdString();
+}
 
 } // namespace
