@@ -237,6 +237,9 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
     const QDate lastDay(c.ano.toInt(), 12, 31);
     const Sql misplaced =
         Sql("FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ", lastDay) + ownClosingEntries(c);
+    // Most runs have none to delete: they begin no write transaction.
+    if (!generation::query::hasRow(m_db, "SELECT FIRST 1 1 " + misplaced))
+        return;
     QStringList deleted;
     FbTransaction tr = m_db.beginPresent();
     {
@@ -253,10 +256,6 @@ void MonthlyRun::deleteMisplacedClosingEntries() {
                  {QStringLiteral("entidade"), rs.value(4)},
                  {QStringLiteral("débito"), rs.value(5), generation::RowColumn::As::Money},
                  {QStringLiteral("crédito"), rs.value(6), generation::RowColumn::As::Money}});
-    }
-    if (deleted.isEmpty()) {
-        tr.commit();
-        return;
     }
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
     FbStatement(tr, "DELETE " + misplaced).execute();

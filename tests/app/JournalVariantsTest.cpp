@@ -511,4 +511,132 @@ TEST_F(JournalVariants, AFinalClosingEntryInMarchIsDeletedAndTold) {
         << m_trialBalance.fileLog.join(QLatin1Char('\n')).toStdString();
 }
 
+// The registers of March, run on their own: every commitment of the month is in them once, out by
+// the registers' rules or named; every code the month's rows name that no register holds is named.
+class Registers : public JournalVariants, public ::testing::WithParamInterface<Variant> {
+public:
+    // The commitments dated in March, each with how many times the document holds its history,
+    // but those the registers leave out by their rules: kind "RD" or derived from one, no positive
+    // value, an extra-budgetary appropriation outside 3211, another entity's.
+    void expectEveryCommitmentOnceOrNamed(const MarchRun& run) {
+        std::map<QString, int> held;
+        QXmlStreamReader reader(run.document);
+        bool inHistory = false;
+        bool inNumber = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement()) {
+                if (reader.name() == u"HistoricoEmpenho")
+                    inHistory = true;
+                else if (inHistory && reader.name() == u"NumeroEmpenho")
+                    inNumber = true;
+                else if (inNumber && reader.name() == u"Numero")
+                    ++held[reader.readElementText()];
+            } else if (reader.isEndElement()) {
+                if (reader.name() == u"NumeroEmpenho")
+                    inNumber = false;
+                else if (reader.name() == u"HistoricoEmpenho")
+                    inHistory = false;
+            }
+        }
+        FbTransaction tr = db.begin();
+        FbStatement st(
+            tr, "SELECT CAST(P.NEMPG AS VARCHAR(20)) FROM DESPES P WHERE P.DATAE BETWEEN '2016-03-01' "
+                "AND '2016-03-31' AND P.TPEM IS DISTINCT FROM 'RD' AND NOT EXISTS (SELECT 1 FROM DESPES "
+                "RD WHERE RD.PKEMP = P.PKEMPA AND RD.TPEM = 'RD') AND (P.VADEM IS NULL OR P.VADEM > 0) "
+                "AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.FICHA = P.FICHA AND D.EXTRA = 'S' AND "
+                "D.BALCO NOT LIKE '3211%') AND NOT EXISTS (SELECT 1 FROM DESDIS D JOIN TABEMPRESA E ON "
+                "E.EMPRESA = D.EMPRESA WHERE D.FICHA = P.FICHA AND D.EMPRESA <> 1)");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            const QString numero = rs.asString(0);
+            const bool named = run.hasLine(("ERRO: Empenho " + numero + " ").toUtf8().constData());
+            EXPECT_EQ(held[numero], named ? 0 : 1) << "commitment " << numero.toStdString();
+        }
+    }
+};
+
+const Variant kRegisters[] = {
+    {"TheDemo", {}, {}},
+    {"ACommitmentWithoutItsKind",
+     {"UPDATE DESPES SET TPEM = NULL WHERE PKEMP = 6"},
+     {"ERRO: Empenho 6 (tipo em branco, ficha 10, data 08/03/2016, valor 2.500,00) não está no documento: "
+      "empenho sem tipo."}},
+    {"ACommitmentWithoutItsValue",
+     {"UPDATE DESPES SET VADEM = NULL WHERE PKEMP = 6"},
+     {"ERRO: Empenho 6 ", "empenho sem valor."}},
+    {"ASheetWithoutItsBudgetFlag",
+     {"UPDATE DESDIS SET EXTRA = NULL WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)."}},
+    {"ASheetsBudgetFlagInLowerCase",
+     {"UPDATE DESDIS SET EXTRA = 'n' WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)."}},
+    {"ASheetOfAnEntityTheTableLacks",
+     {"UPDATE DESDIS SET EMPRESA = 9 WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "entidade da ficha que a tabela de entidades não tem."}},
+    // Written once each before, for the join on the sheet: neither is the commitment's own.
+    {"ASheetOfTwoRecords",
+     {"INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, BALCO, FICHA, CODLO) SELECT 99, "
+      "EMPRESA, "
+      "PODER, ORGAO, UNIDADE, EXTRA, BALCO, FICHA, CODLO FROM DESDIS WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "ficha com mais de um registro na tabela de dotações."}},
+    // Codes that differ from the register's only in form.
+    {"AnApplicationCodeWithoutItsZeros",
+     {"UPDATE CONDIA_TCE SET VINCODIGO = '1' WHERE VINCODIGO = '001'"},
+     {"ERRO: Código de aplicação 220 1 (entidade 1, lançamento 131, data 28/03/2016",
+      "código de aplicação que a tabela de códigos de aplicação não tem."}},
+    {"AnApplicationCodesRowWithoutEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 131"},
+     {"ERRO: Código de aplicação 220 001 (entidade em branco", "lançamento sem entidade."}},
+    {"AnAccountWithALeadingBlank",
+     {"UPDATE CONDIA_TCE SET CONTA = ' 5555-0' WHERE CONTA = '5555-0'"},
+     {"ERRO: Conta bancária \" 5555-0\" (lançamento 131",
+      "conta que o cadastro de contas correntes não tem."}},
+    {"AnAccountsCheckDigitInLowerCase",
+     {"UPDATE DESCON SET CONTA = '5555-X' WHERE CODIGO = 2",
+      "UPDATE CONDIA_TCE SET CONTA = '5555-x' WHERE CONTA = '5555-0'"},
+     {"ERRO: Conta bancária 5555-x ", "conta que o cadastro de contas correntes não tem."}},
+    {"AContractWithALeadingBlank",
+     {"UPDATE CONDIA_TCE SET CONTRATO = ' 0002/1' WHERE CODIGO = 29"},
+     {"ERRO: Contrato \" 0002/1\" (lançamento 29", "contrato que o cadastro de contratos não tem."}},
+    // Codes that name no register.
+    {"ASupplierTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET CODIF = 9 WHERE CODIGO = 30"},
+     {"ERRO: Fornecedor 9 (lançamento 30", "fornecedor que o cadastro de fornecedores não tem."}},
+    {"AnApplicationCodeTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET VINCODIGO = '009' WHERE CODIGO = 131"},
+     {"ERRO: Código de aplicação 220 009 ",
+      "código de aplicação que a tabela de códigos de aplicação não tem."}},
+    {"AnAccountTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET CONTA = '5555-9' WHERE CODIGO = 131"},
+     {"ERRO: Conta bancária 5555-9 ", "conta que o cadastro de contas correntes não tem."}},
+    {"AContractTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET CONTRATO = '0009/16' WHERE CODIGO = 29"},
+     {"ERRO: Contrato 0009/16 ", "contrato que o cadastro de contratos não tem."}},
+    {"AnAgreementTheRegisterLacks",
+     {"UPDATE DESPES SET CONVENIO = 99 WHERE PKEMP = 2"},
+     {"ERRO: Convênio 99 (empenho 2, data 20/03/2016, empenhos 1) não está no documento: convênio que o "
+      "cadastro "
+      "de convênios não tem."}},
+    // Years the registers would otherwise lose the file over, or send as 0.
+    {"AContractWithoutItsYear",
+     {"UPDATE CONTRATOS SET ANO = '' WHERE CODIGO = '0002/16'"},
+     {"ERRO:CADASTRO DE CONTRATOS - COD:0002/ COM O ANO DO CONTRATO INVÁLIDO"}},
+    {"AnAgreementWithoutItsYear",
+     {"UPDATE CADCONV SET ANO = NULL WHERE CONVENIO = 3"},
+     {"ERRO:CADASTRO DE CONVÊNIOS - COD:3 SEM ANO DO CONVÊNIO.",
+      "ERRO:CADASTRO DE CONVÊNIOS - COD:05/2016 SEM O ANO DO CONVENIO DO TERMO ADITIVO."}},
+};
+
+TEST_P(Registers, HoldEveryRegisterTheMonthNamesOnceOrNameIt) {
+    change(GetParam().change);
+    const MarchRun run = runMarch(generation::Item::Cadastros);
+    expectNamed(run, GetParam().both, {});
+    ASSERT_FALSE(run.document.isEmpty());
+    expectEveryCommitmentOnceOrNamed(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Registers, ::testing::ValuesIn(kRegisters),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
 } // namespace

@@ -264,11 +264,16 @@ TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
     EXPECT_TRUE(computation.calls.empty());
 }
 
-TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
+// Shown, and a line of the error log, so that a month whose debits differ from its credits is not
+// recorded as sent.
+TEST_F(Document, UnbalancedTotalsAreShownToldAndTheDocumentIsStillWritten) {
     addBalancedMonth(3, 1);
     addRow(3, 1, "111110200", "F", "0", "10", "0", "10"); // a debit without its credit
     ui.answer(false);
-    EXPECT_EQ(writeDocument(), generation::StepResult::Written);
+    EXPECT_EQ(writeDocument(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: O total do movimento de crédito não confere com o total de "
+                                        "movimento de débito! Entre no diário audesp, anexos, e confira o "
+                                        "balancete!"});
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "BALANCETE COM ERROS!!!");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
