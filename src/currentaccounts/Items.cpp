@@ -106,8 +106,9 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                 item.writeInteger(e.tag, integer(e.column));
                 break;
             case ElementKind::Month: {
+                // An empty month is told where it is staged.
                 const int month = integer(e.column);
-                if (month < 1 || month > 12)
+                if (!value.trimmed().isEmpty() && (month < 1 || month > 12))
                     refused(e.tag, value, QStringLiteral("NÃO É UM MÊS"));
                 item.writeInteger(e.tag, month);
                 break;
