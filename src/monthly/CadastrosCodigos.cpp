@@ -1,4 +1,8 @@
 #include "core/data/ClientDataSet.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
@@ -6,6 +10,9 @@
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
 #include "monthly/CadastrosSections.h"
+#include "trialbalance/Chart.h"
+
+#include <QSet>
 
 #include <map>
 #include <utility>
@@ -125,6 +132,32 @@ public:
     }
 
 private:
+    // The period's codes an entry of no entity names, or that the register lacks (but those the
+    // document never sends), as a condition over the entries J; empty when there is none.
+    static Sql suspectCodes(const SectionRun& run, const SectionRun::PeriodCodes& period) {
+        QSet<std::pair<QString, QString>> registered;
+        {
+            FbTransaction tr = run.env.db.beginRead();
+            FbStatement st(tr, "SELECT VINGRUPO, VINCODIGO FROM VINCODIGO");
+            FbResultSet rs = st.open();
+            while (rs.next())
+                registered.insert(
+                    {trialbalance::comparedCode(rs.asString(0)), trialbalance::comparedCode(rs.asString(1))});
+        }
+        Sql out;
+        for (const SectionRun::PeriodCodes::Code& code : period.applicationCodes) {
+            const QString grupo = trialbalance::comparedCode(code.grupo);
+            const QString codigo = trialbalance::comparedCode(code.codigo);
+            const bool neverSent =
+                codigo == u"000" || codigo == u"00" || (grupo == u"001" && codigo == u"001");
+            if (!code.withoutEntity && (neverSent || registered.contains({grupo, codigo})))
+                continue;
+            out += (out.isEmpty() ? Sql() : Sql(" OR ")) +
+                   Sql("(J.VINGRUPO = ? AND J.VINCODIGO = ?)", code.grupo, code.codigo);
+        }
+        return out;
+    }
+
     std::vector<std::pair<QString, QString>> m_taken; // (VINGRUPO, VINCODIGO) the statement took
 };
 
@@ -196,12 +229,23 @@ public:
             return "EXISTS (SELECT 1 FROM DESCON D WHERE D.CONTA = C.CONTA" + condition + ")";
         };
         const Sql firstNamed = firstNamedIn(run, "CONTA", "C.CONTA");
+        // Only an account the register lacks, or holds without its accounting account, can be
+        // named: the others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& named = run.firstNamed()) {
+            const std::vector<FbValue> suspect =
+                notFound(run, named->periodConta,
+                         "SELECT D.CONTA FROM DESCON D WHERE D.BALCO IS NOT NULL AND ", "D.CONTA");
+            if (suspect.empty())
+                return {};
+            only = inValues("J.CONTA", suspect);
+        }
         std::vector<generation::RowColumn> columns{{QString(), Sql("C.CONTA")}};
         for (generation::RowColumn& column : journalValueColumns(false))
             columns.push_back(std::move(column));
         return {generation::RowSource{
             QStringLiteral("Conta bancária"),
-            journalValues(run, {"CONTA"}, false),
+            journalValues(run, {"CONTA"}, false, only),
             "1 = 1",
             generation::countedWhen(descon(" AND D.BALCO NOT LIKE '3111%'" + entity) + " AND " + firstNamed),
             {descon("") + " AND (NOT " + firstNamed + " OR NOT " + descon(entity) + " OR " +

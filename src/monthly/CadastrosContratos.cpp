@@ -52,12 +52,21 @@ public:
         const Sql taken = "EXISTS (SELECT 1 FROM CONTRATOS A INNER JOIN DESFOR B ON B.CODIF = A.CODIF WHERE "
                           "A.CODIGO = C.CONTRATO" +
                           entityCondition(run.env.context, "A.EMPRESA") + ")";
+        // Only a contract the register lacks can be named: the others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& period = run.periodCodes()) {
+            const std::vector<FbValue> missing =
+                notFound(run, period->contracts, "SELECT A.CODIGO FROM CONTRATOS A WHERE ", "A.CODIGO");
+            if (missing.empty())
+                return {};
+            only = inValues("J.CONTRATO", missing);
+        }
         std::vector<generation::RowColumn> columns{{QString(), Sql("C.CONTRATO")}};
         for (generation::RowColumn& column : journalValueColumns(false))
             columns.push_back(std::move(column));
         return {generation::RowSource{
             QStringLiteral("Contrato"),
-            journalValues(run, {"CONTRATO"}, false),
+            journalValues(run, {"CONTRATO"}, false, only),
             "1 = 1",
             generation::countedWhen(taken),
             {registered + " AND NOT " + taken},

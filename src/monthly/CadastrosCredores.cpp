@@ -50,12 +50,21 @@ public:
             return {};
         const Sql registered = "EXISTS (SELECT 1 FROM DESFOR F WHERE F.CODIF = C.CODIF)";
         const Sql firstNamed = firstNamedIn(run, "CODIF", "C.CODIF");
+        // Only a supplier the register lacks can be named: the others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& named = run.firstNamed()) {
+            const std::vector<FbValue> missing =
+                notFound(run, named->periodCodif, "SELECT F.CODIF FROM DESFOR F WHERE ", "F.CODIF");
+            if (missing.empty())
+                return {};
+            only = inValues("J.CODIF", missing);
+        }
         std::vector<generation::RowColumn> columns{{QString(), Sql("C.CODIF")}};
         for (generation::RowColumn& column : journalValueColumns(false))
             columns.push_back(std::move(column));
         return {generation::RowSource{
             QStringLiteral("Fornecedor"),
-            journalValues(run, {"CODIF"}, false),
+            journalValues(run, {"CODIF"}, false, only),
             "1 = 1",
             generation::countedWhen(registered + " AND " + firstNamed),
             {registered + " AND NOT " + firstNamed},
