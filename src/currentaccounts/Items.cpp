@@ -82,6 +82,17 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
             return r.fieldByName(QString::fromUtf8(column)).asInteger();
         };
         ItemWriter item(xml::detail::createChild(list, row));
+        // A value the element cannot take as it is would go out as typed: it is told.
+        const auto refused = [&](const char* tag, const QString& value, const QString& why) {
+            env.run.log.addError(QString::fromUtf8(kind.fieldPrefix) + QStringLiteral("CONTA ") +
+                                 text("CONTACONTABIL") + QStringLiteral(": ") + QString::fromUtf8(tag) +
+                                 QStringLiteral(" \"") + value + QStringLiteral("\" ") + why);
+            comErro = true;
+        };
+        const auto padded = [&](const char* tag, const QString& value) {
+            if (value.trimmed() != value && !value.trimmed().isEmpty())
+                refused(tag, value, QStringLiteral("COM BRANCOS EM VOLTA"));
+        };
         for (const ItemElement& e : kind.elements) {
             if (!inForm(e.when, kind, s))
                 continue;
@@ -95,10 +106,20 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
             case ElementKind::Integer:
                 item.writeInteger(e.tag, integer(e.column));
                 break;
+            case ElementKind::Month: {
+                // An empty month is told where it is staged.
+                const int month = integer(e.column);
+                if (!value.trimmed().isEmpty() && (month < 1 || month > 12))
+                    refused(e.tag, value, QStringLiteral("NÃO É UM MÊS"));
+                item.writeInteger(e.tag, month);
+                break;
+            }
             case ElementKind::Text:
+                padded(e.tag, value);
                 item.writeText(e.tag, value);
                 break;
             case ElementKind::OptionalText:
+                padded(e.tag, value);
                 if (!value.trimmed().isEmpty())
                     item.writeText(e.tag, value);
                 break;
@@ -112,9 +133,16 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                     item.writeText(e.tag, adjusted.ok() ? adjusted.code : value);
                 }
                 break;
-            case ElementKind::Credor:
-                writeCredor(item, e.tag, value, text(e.secondColumn));
+            case ElementKind::Credor: {
+                // CNPJ, CPF and the special identification are numbers.
+                const QString numero = text(e.secondColumn);
+                padded(e.tag, numero);
+                if ((value == u"01" || value == u"02" || value == u"03") &&
+                    APENAS_DIGITOS(numero) != numero.trimmed())
+                    refused(e.tag, numero, QStringLiteral("NÃO É UM NÚMERO"));
+                writeCredor(item, e.tag, value, numero);
                 break;
+            }
             case ElementKind::Budget: {
                 auto budget = item.child<TXMLEntidadeOrcamentaria_t_gen>(e.tag);
                 budget.setOrgao(integer(e.column));
@@ -123,6 +151,7 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                 break;
             }
             case ElementKind::NumberYear:
+                padded(e.tag, value);
                 writeNumberYear(item, e.tag, value, text(e.secondColumn));
                 break;
             case ElementKind::Act: {

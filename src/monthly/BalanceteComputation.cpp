@@ -9,6 +9,7 @@ namespace audesp::monthly {
 
 std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
     trialbalance::Outcome outcome;
+    m_codes.reset();
     try {
         const auto wait = m_ui.showWait(QString());
         outcome = trialbalance::CALCULA_BALANCETE(m_db, mes, tipo, entidade);
@@ -19,6 +20,7 @@ std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo
     }
     if (outcome.refusal)
         m_ui.warning(*outcome.refusal);
+    m_codes = outcome.codes;
     return outcome.refusal;
 }
 

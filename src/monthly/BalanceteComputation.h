@@ -16,10 +16,12 @@ class BalanceteComputation : public TrialBalanceComputation {
 public:
     BalanceteComputation(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {}
     std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override;
+    std::optional<trialbalance::JournalCodes> journalCodes() const override { return m_codes; }
 
 private:
     FbAttachment& m_db;
     UserInteraction& m_ui;
+    std::optional<trialbalance::JournalCodes> m_codes;
 };
 
 } // namespace audesp::monthly

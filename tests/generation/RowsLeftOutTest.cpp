@@ -1,7 +1,10 @@
 #include "generation/RowsLeftOut.h"
 
+#include "generation/JournalRowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "monthly/MonthlyFixture.h"
+
+#include "core/db/FbTransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,38 @@ TEST_F(RowsLeftOutTest, ARowCountedOnceIsNamedByItsFirstFlawAndNoOtherRowIs) {
                            "ERRO: Lançamento 3 (conta 111110100, data 07/03/2016, valor -5,00): valor "
                            "negativo."}));
     EXPECT_EQ(rowsWithFlaws(db, source, {}), QStringList{});
+}
+
+// A monthly journal document's rows: those of an entity no row of the table names, below, between
+// or above the known ones, are read through the entity index and named; another entity's are out.
+TEST_F(RowsLeftOutTest, AJournalDocumentNamesTheRowsOfEntitiesTheTableLacks) {
+    addEntity(3, "FUNDO", 3, 7, "S");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 10.00, 0")); // the document's
+    entry(2, Sql("2, 4, '2016-03-05', '111110100', 20.00, 0")); // between the known entities
+    entry(3, Sql("3, 4, '2016-03-05', '111110100', 30.00, 0")); // another entity's
+    entry(4, Sql("4, 4, '2016-03-05', '111110100', 40.00, 0")); // above them
+    entry(5, Sql("0, 4, '2016-03-05', '111110100', 50.00, 0")); // below them
+    entry(6, Sql("2, 4, '2016-04-05', '111110100', 60.00, 0")); // after the period
+    const JournalDocument document{
+        .alias = QStringLiteral("C"),
+        .entities = "C.UG = 1",
+        .year = 2016,
+        .periodEnd = QDate(2016, 3, 31),
+        .counted = "C.UG = 1 AND C.IE = 4",
+        .outByRule = {},
+        .reasons = {},
+        .codesToCheck = {},
+    };
+    FbTransaction tr = db.beginRead();
+    const RowSource source = journalRowsSource(document, knownEntities(tr));
+    tr.commit();
+    QStringList named;
+    for (const QString& line : rowsLeftOut(db, source))
+        named << line.section(QLatin1Char(' '), 1, 2) + QLatin1Char(' ') +
+                     line.section(QStringLiteral(": "), -1);
+    EXPECT_EQ(named, (QStringList{"Lançamento 2 entidade que a tabela de entidades não tem.",
+                                  "Lançamento 4 entidade que a tabela de entidades não tem.",
+                                  "Lançamento 5 entidade que a tabela de entidades não tem."}));
 }
 
 TEST(RowName, NullBlankAndPaddedValuesShowAsSuch) {
