@@ -9,6 +9,7 @@
 #include "incorporation/DocumentWalk.h"
 #include "incorporation/FilePreparation.h"
 #include "incorporation/SchemaChoice.h"
+#include "incorporation/SourcePositions.h"
 
 #include <QTemporaryDir>
 
@@ -96,7 +97,7 @@ const RecordLoaders& recordingLoaders() {
     return loaders;
 }
 
-void walk(const QByteArray& text) {
+void walk(const QByteArray& text, const SourcePositions& positions) {
     NoUser user;
     for (TipoArquivo tipo : kTipos) {
         for (const char* ano : {"2016", "2015"}) {
@@ -107,6 +108,7 @@ void walk(const QByteArray& text) {
             choices.entidade = QStringLiteral("2");
             choices.entidadeAudesp = 2;
             choices.anoEsperado = QByteArray(ano).toInt();
+            choices.posicoes = &positions;
             DocumentWalk walk(target, user, recordingLoaders(), choices);
             try {
                 walk.PERCORRE_XML(text);
@@ -140,11 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QByteArray text = input;
+    SourcePositions positions;
     if (!arquivoProprio(text)) {
-        ALTERA_TOPO_XML(text, 2024);
-        ALTERA_CONTEUDO_XML(text);
+        ALTERA_TOPO_XML(text, 2024, &positions);
+        ALTERA_CONTEUDO_XML(text, &positions);
     }
-    LIMPA_ARQUIVO(text);
+    LIMPA_ARQUIVO(text, &positions);
+    // Every place of the prepared text is told in the text as read, on one of its lines.
+    const auto placed = [&](const xml::XmlProblem& problem) {
+        const xml::XmlProblem told = positions.original(text, problem);
+        if (problem.line > 0 && (told.line < 1 || told.line > input.count('\n') + 1))
+            std::abort();
+    };
     xml::decodeXmlText(text, 4096);
     QString root;
     xml::StreamOptions options;
@@ -152,10 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         root = localName;
         return false;
     };
-    if (xml::readXmlStream(text, options).problem)
+    if (const auto problem = xml::readXmlStream(text, options).problem) {
+        placed(*problem);
         return 0;
+    }
     for (TipoArquivo tipo : kTipos)
-        g_schemas->validator.validate(g_schemas->path(tipo, root), text);
-    walk(text);
+        if (const auto problem = g_schemas->validator.validate(g_schemas->path(tipo, root), text).problem)
+            placed(*problem);
+    walk(text, positions);
     return 0;
 }

@@ -4,7 +4,9 @@
 # demo municipality of db/demo/, other entities' documents to load (entidades/), and the
 # collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
 # databases are made afresh on every call, and the documents written into the output folder (xml/)
-# before are removed with them, as the records that named them are gone; with --keep after the
+# before are removed with them, as the records that named them are gone (what else is there, a PDF
+# the user saved, stays), and the demo's settings of the loader's folder and of the municipality
+# are set again; with --keep after the
 # folder they are made only when one is missing or older than the sources in db/, so that a
 # session's records, loads, locks and re-send marks stay for the next (scripts/run.sh keeps them).
 # The package is rebuilt on every call and the ini files are kept once made. With --large after
@@ -32,9 +34,13 @@ if [ ! -f "$demo/program/Durv.ini" ]; then
         > "$demo/program/Durv.ini"
 fi
 xsd="$demo/coletor/cfg/Parametros/xsd"
+# Vila Esperança is no municipality of the SIAFI list: its name typed (no item chosen, -1) with a code
+# of its own that no municipality of the State has.
+siafi_codigo="SIAFI_CODIGO=VILA ESPERANCA               9999"
+siafi_item="SIAFI_ITEM=-1"
 if [ ! -f "$demo/program/AUDESP.INI" ]; then
-    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
-        "$year" "$demo" "$year" "$demo" > "$demo/program/AUDESP.INI"
+    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\n%s\r\n%s\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
+        "$year" "$demo" "$siafi_codigo" "$siafi_item" "$year" "$demo" > "$demo/program/AUDESP.INI"
 fi
 # Keys of section PATH an installation made before lacks: the schema package, and the folder the
 # loader's file dialog starts in (the other entities' documents of the demo).
@@ -89,8 +95,22 @@ make_db() {
     } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
     isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
 }
-# The documents of the last session went with the records that named them.
-find "$demo/xml" -mindepth 1 -delete
+# The documents of the last session went with the records that named them: the XML documents the
+# program wrote (its banner's maker word on their fourth line) and what a write of it left part way.
+# What the user saved there (a PDF of a report, files of their own) stays.
+find "$demo/xml" -mindepth 1 -maxdepth 1 -type f -name '*.~audesp-*.tmp' -delete
+find "$demo/xml" -mindepth 1 -maxdepth 1 -type f -iname '*.xml' -print0 |
+    while IFS= read -r -d '' document; do
+        if sed -n 4p "$document" | grep -q QUARVELO; then rm -f "$document"; fi
+    done
+# The demo's own settings as a fresh demo has them: the loader opens in its entidades/ again,
+# wherever the last session left it, and the municipality is the demo's.
+for key in "PASTA_ENTIDADES=$demo/entidades" "$siafi_codigo" "$siafi_item"; do
+    awk -v key="$key" '
+        toupper($0) ~ "^" toupper(substr(key, 1, index(key, "="))) { printf "%s\r\n", key; next }
+        { print }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
+    mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
+done
 say "the year database DURV$year.FDB from db/durv_ano.sql and the demo's rows"
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
 say "the court's chart and events, TCE_PCASP.FDB"

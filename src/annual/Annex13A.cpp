@@ -68,9 +68,8 @@ AnnexRow grouped(const QString& account) {
 std::optional<Decimal> balance(FbAttachment& db, const Sql& amount, const Sql& accounts, const Year& y,
                                const EntityScope& scope) {
     FbTransaction tr = db.beginRead();
-    FbStatement st(tr, "SELECT" + amount + ", COUNT(*)" + journal::from(true) +
-                           Sql(" WHERE C.IE < 34 AND C.DATAE <= ? AND (", y.last) + accounts + Sql(")") +
-                           scope.filter());
+    FbStatement st(tr, "SELECT" + amount + ", COUNT(*)" + journal::from(true) + " WHERE C.IE < 34 AND" +
+                           journal::inYear(y) + " AND (" + accounts + Sql(")") + scope.filter());
     FbResultSet rs = st.open();
     std::optional<Decimal> out;
     if (rs.next() && rs.asInt64(1) > 0)
@@ -80,19 +79,16 @@ std::optional<Decimal> balance(FbAttachment& db, const Sql& amount, const Sql& a
     return out;
 }
 
-// CdsSaldoFinal: the balance (never negative) of each expense group and account.
+// CdsSaldoFinal: the balance (never negative) of each expense group and account, over the entries
+// the financial balance counts as inscriptions and payments.
 std::map<std::pair<QString, QString>, Decimal> finalBalances(FbAttachment& db, const Year& y,
                                                              const EntityScope& scope) {
     FbTransaction tr = db.beginRead();
-    FbStatement st(tr,
-                   Sql("SELECT SUBSTRING(C.CDCATEC FROM 3 FOR 1), C.BALCO, SUM(COALESCE(C.CREDI, 0)), "
-                       "SUM(COALESCE(C.DEBIT, 0))") +
-                       journal::from(false) +
-                       Sql(" WHERE C.DATAE <= ? AND ((C.IE < 34 AND (C.BALCO LIKE '5317%' OR C.BALCO LIKE "
-                           "'5327%')) OR (C.IE < 32 AND (C.BALCO LIKE '8912102%' OR C.BALCO LIKE "
-                           "'8912203%')))",
-                           y.last) +
-                       scope.filter() + Sql(" GROUP BY SUBSTRING(C.CDCATEC FROM 3 FOR 1), C.BALCO"));
+    FbStatement st(tr, "SELECT" + journal::expenseGroup() +
+                           ", C.BALCO, SUM(COALESCE(C.CREDI, 0)), SUM(COALESCE(C.DEBIT, 0))" +
+                           journal::from(false) + " WHERE" + journal::inYear(y) + " AND ((C.IE < 34 AND" +
+                           journal::inscriptions() + ") OR" + journal::payments() + ")" + scope.filter() +
+                           " GROUP BY 1, 2");
     FbResultSet rs = st.open();
     std::map<std::pair<QString, QString>, Decimal> out;
     while (rs.next()) {
@@ -130,9 +126,8 @@ std::vector<AnnexRow> annex13A(FbAttachment& db, int year, const EntityScope& sc
     {
         FbTransaction tr = db.beginRead();
         FbStatement st(tr, Sql("SELECT C.BALCO, SUM(COALESCE(C.CREDI, 0)), SUM(COALESCE(C.DEBIT, 0))") +
-                               journal::from(true) +
-                               Sql(" WHERE C.IE > 1 AND C.IE < 34 AND C.DATAE <= ?", y.last) +
-                               scope.filter() + Sql(" GROUP BY C.BALCO"));
+                               journal::from(true) + " WHERE C.IE > 1 AND C.IE < 34 AND" +
+                               journal::inYear(y) + scope.filter() + Sql(" GROUP BY C.BALCO"));
         FbResultSet rs = st.open();
         while (rs.next()) {
             const QString account = rs.asString(0).trimmed();

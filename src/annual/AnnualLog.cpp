@@ -46,6 +46,7 @@ report::Report balanceSheetsReport(const std::vector<PrintRow>& rows) {
     report::ReportDefinition& d = r.definition;
     d.title = QStringLiteral("Dados de Balanço");
     d.showFileName = false;
+    d.pdfName = QStringLiteral("Dados_de_Balanco");
     report::Group entity;
     entity.field = QStringLiteral("ENTIDADE");
     entity.header = {QStringLiteral("{ENTIDADE}")};

@@ -2,6 +2,7 @@
 
 #include "annual/AnnualLog.h"
 #include "annual/BalanceSheets.h"
+#include "annual/EntityScope.h"
 #include "core/app/UserInteraction.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/Moment.h"
@@ -20,18 +21,10 @@ namespace audesp::annual {
 
 namespace {
 
-const QString kSemCodigo = QStringLiteral(
-    "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
-    "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!");
-
-// An entity of the budget or of the bank accounts, or the chosen entity, without a court code
-// (none or 0).
-bool entityWithoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
-    if (generation::query::hasRow(
-            db,
-            "SELECT FIRST 1 1 FROM TABEMPRESA WHERE (EMPRESA IN (SELECT EMPRESA FROM DESORC) OR EMPRESA IN "
-            "(SELECT EMPRESA FROM DESDIS) OR EMPRESA IN (SELECT EMPRESA FROM DESCON)) AND "
-            "COALESCE(CODAUDESP, 0) = 0"))
+// An entity of the budget, of the bank accounts or of the journal, or the chosen entity, without a
+// court code (none or 0).
+bool withoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
+    if (generation::query::hasRow(db, entityWithoutCourtCode()))
         return true;
     return choices.pacote == Pacote::Isolado &&
            generation::query::hasRow(db, Sql("SELECT FIRST 1 1 FROM TABEMPRESA WHERE EMPRESA = ? AND "
@@ -76,8 +69,8 @@ std::optional<RunOutcome> AnnualRun::preChecks(const AnnualChoices& choices) {
                 m_db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", m_context.ENTIDADE))
                 .value_or(QString())
                 .trimmed();
-    if (entityWithoutCourtCode(m_db, choices))
-        return refuse(kSemCodigo);
+    if (withoutCourtCode(m_db, choices))
+        return refuse(semCodigoAudesp());
 
     m_context.DIRETORIO_XML = CAMINHO(m_iniSection, QStringLiteral("DIR") + m_context.ANO);
     m_context.SIAFI = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));

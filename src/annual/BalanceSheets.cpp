@@ -2,6 +2,8 @@
 
 #include "annual/Annex13A.h"
 #include "annual/AnnualLog.h"
+#include "annual/AnnualSources.h"
+#include "annual/BudgetTables.h"
 #include "annual/EntityScope.h"
 #include "annual/JournalSums.h"
 #include "bindings/Balancos.h"
@@ -46,39 +48,6 @@ const BudgetRow kBudget[] = {
      &bal::TXMLBalancoOrcamentarioType::setTotalDespesaEmpenhada},
 };
 
-// The budget balance's query: one row per code. A forecast without RECORC rows still counts its
-// RECALP changes, and every missing sum is 0.
-Sql budgetQuery(const Year& y, const EntityScope& scope) {
-    const Sql f = scope.filter();
-    return Sql("SELECT '1' AS COD, (SELECT COALESCE(SUM(RECORC.TOTOR), 0) FROM RECORC JOIN TABEMPRESA ON "
-               "TABEMPRESA.EMPRESA = RECORC.EMPRESA WHERE 1 = 1") +
-           f +
-           Sql(") + (SELECT COALESCE(SUM(RECALP.VALOR), 0) FROM RECALP JOIN RECDIS ON RECDIS.FICHA = "
-               "RECALP.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = RECDIS.EMPRESA WHERE RECDIS.EXTRA = "
-               "'N'") +
-           f +
-           Sql(") AS SALDO_FINAL FROM RDB$DATABASE UNION ALL SELECT '2', (SELECT COALESCE(SUM(RECEIT.VAREC), "
-               "0) "
-               "FROM RECEIT JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA "
-               "= "
-               "RECDIS.EMPRESA WHERE RECDIS.EXTRA = 'N'") +
-           f +
-           Sql(") FROM RDB$DATABASE UNION ALL SELECT '3', (SELECT COALESCE(SUM(DESDIS.DOTAC), 0) FROM DESDIS "
-               "JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESDIS.EMPRESA WHERE 1 = 1") +
-           f +
-           Sql(") + (SELECT COALESCE(SUM(DESALD.VALOR), 0) FROM DESALD JOIN DESDIS ON DESDIS.FICHA = "
-               "DESALD.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESDIS.EMPRESA WHERE DESALD.DTLAN <= ?",
-               y.last) +
-           f +
-           Sql(") FROM RDB$DATABASE UNION ALL SELECT '4', (SELECT COALESCE(SUM(D.VADEM), 0) FROM DESPES D "
-               "JOIN "
-               "DESDIS ON DESDIS.FICHA = D.FICHA JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESDIS.EMPRESA "
-               "WHERE "
-               "D.DATAE <= ? AND DESDIS.EXTRA = 'N'",
-               y.last) +
-           f + Sql(") FROM RDB$DATABASE");
-}
-
 std::map<QString, Decimal> budgetRows(FbAttachment& db, const Sql& query) {
     FbTransaction tr = db.beginRead();
     FbStatement st(tr, query);
@@ -89,14 +58,6 @@ std::map<QString, Decimal> budgetRows(FbAttachment& db, const Sql& query) {
     rs.close();
     tr.commit();
     return out;
-}
-
-// The cash accounts with the prefix the value names.
-Sql cash(const Sql& fourthPrefix) {
-    return Sql(" AND (C.BALCO LIKE '1111101%' OR C.BALCO LIKE '1111102%' OR C.BALCO LIKE '1111104%' OR "
-               "C.BALCO "
-               "LIKE '1111106%' OR") +
-           fourthPrefix + Sql(" OR") + journal::sevenDigits("1141109", "1141114") + Sql(")");
 }
 
 // What every statement value of one entity block reads.
@@ -113,70 +74,68 @@ Decimal journalSum(const Inputs& in, const Sql& amount, bool chart, const Sql& w
                                    in.scope.filter());
 }
 
+// The cash the year starts from: the opening's.
 Decimal saldoExercAnterior(const Inputs& in) {
-    return journal::sum(in.db,
-                        "SELECT" + journal::debitsLessCredits() + journal::from(true) +
-                            Sql(" JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE C.DATAE <= ?", in.y.first) +
-                            cash(Sql(" C.BALCO LIKE '11112%'")) + " AND" + journal::indicator("F") +
-                            in.scope.filter());
+    return journal::sum(in.db, "SELECT" + journal::debitsLessCredits() + journal::from(true) +
+                                   " JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE" + journal::inYear(in.y) +
+                                   " AND" + journal::opening() + " AND" +
+                                   journal::cash(Sql(" C.BALCO LIKE '11112%'")) + " AND" +
+                                   journal::indicator("F") + in.scope.filter());
 }
 
 Decimal saldoExercAtual(const Inputs& in) {
-    return journal::sum(
-        in.db,
-        "SELECT" + journal::debitsLessCredits() + journal::from(true) +
-            Sql(" JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE C.IE <= 33 AND C.DATAE <= ?", in.y.last) +
-            cash(Sql(" C.BALCO LIKE '1111200%'")) + " AND" + journal::indicator("F") + in.scope.filter());
+    return journal::sum(in.db, "SELECT" + journal::debitsLessCredits() + journal::from(true) +
+                                   " JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE C.IE <= 33 AND" +
+                                   journal::inYear(in.y) + " AND" +
+                                   journal::cash(Sql(" C.BALCO LIKE '1111200%'")) + " AND" +
+                                   journal::indicator("F") + in.scope.filter());
 }
 
 Decimal receitaOrcamentaria(const Inputs& in) {
-    return journalSum(
-        in, journal::creditsLessDebits(), true,
-        Sql(" AND (C.BALCO LIKE '6212%' OR C.BALCO LIKE '6213%') AND C.IE < 34 AND C.DATAE <= ?", in.y.last));
+    return journalSum(in, journal::creditsLessDebits(), true,
+                      " AND (C.BALCO LIKE '6212%' OR C.BALCO LIKE '6213%') AND C.IE < 34 AND" +
+                          journal::inYear(in.y));
 }
 
+// The year's own flow: what the opening holds is the previous year's cash.
 Decimal receitaExtraOrcamentaria(const Inputs& in) {
-    const Decimal a = journalSum(in, journal::debitsLessCredits(), true,
-                                 Sql(" AND (C.BALCO LIKE '5317%' OR C.BALCO LIKE '5327%') AND C.IE <= 33 AND "
-                                     "C.DATAE >= ? AND C.DATAE <= ?",
-                                     in.y.first, in.y.last));
+    const Decimal a =
+        journalSum(in, journal::debitsLessCredits(), true,
+                   " AND" + journal::inscriptions() + " AND C.IE <= 33 AND" + journal::inYear(in.y));
     const Decimal b =
         journalSum(in, journal::creditsLessDebits(), true,
                    Sql(" AND (C.BALCO LIKE '45112%' OR C.BALCO LIKE '45132%' OR") +
-                       journal::sevenDigits("4512201", "4512208") +
-                       Sql(") AND C.IE <= 33 AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+                       journal::sevenDigits("4512201", "4512208") + Sql(") AND C.IE <= 33 AND") +
+                       journal::movement() + " AND" + journal::inYear(in.y));
     const Decimal c =
         journalSum(in, Sql(" SUM(COALESCE(C.CREDI, 0))"), true,
-                   Sql(" AND C.BALCO LIKE '21881%' AND") + journal::indicator("F") +
-                       Sql(" AND C.IE < 34 AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+                   " AND" + journal::deposits() + " AND" + journal::indicator("F") + " AND C.IE < 34 AND" +
+                       journal::movement() + " AND" + journal::inYear(in.y));
     return a + b + c + in.annex.receita;
 }
 
 Decimal despesaOrcamentaria(const Inputs& in) {
     return journalSum(in, journal::creditsLessDebits(), true,
-                      Sql(" AND C.BALCO LIKE '62213%' AND C.IE <= 33 AND C.DATAE <= ?", in.y.last));
+                      " AND C.BALCO LIKE '62213%' AND C.IE <= 33 AND" + journal::inYear(in.y));
 }
 
 Decimal despesaExtraOrcamentaria(const Inputs& in) {
     const Decimal a =
         journalSum(in, journal::debitsLessCredits(), true,
                    Sql(" AND (C.BALCO LIKE '35112%' OR C.BALCO LIKE '35132%' OR") +
-                       journal::sevenDigits("3512201", "3512207") +
-                       Sql(") AND C.IE <= 33 AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
-    const Decimal b =
-        journalSum(in, journal::creditsLessDebits(), true,
-                   Sql(" AND SUBSTRING(C.BALCO FROM 1 FOR 7) IN ('8912102', '8912203') AND C.IE < 33 "
-                       "AND C.DATAE >= ? AND C.DATAE <= ?",
-                       in.y.first, in.y.last));
+                       journal::sevenDigits("3512201", "3512207") + Sql(") AND C.IE <= 33 AND") +
+                       journal::movement() + " AND" + journal::inYear(in.y));
+    const Decimal b = journalSum(in, journal::creditsLessDebits(), true,
+                                 " AND" + journal::payments() + " AND" + journal::inYear(in.y));
     const Decimal c = journalSum(in, Sql(" SUM(COALESCE(C.DEBIT, 0))"), true,
-                                 Sql(" AND C.BALCO LIKE '21881%' AND") + journal::indicator("F") +
-                                     Sql(" AND C.DATAE > ? AND C.DATAE <= ?", in.y.first, in.y.last));
+                                 " AND" + journal::deposits() + " AND" + journal::indicator("F") + " AND" +
+                                     journal::movement() + " AND" + journal::inYear(in.y));
     return a + b + c + in.annex.despesa;
 }
 
 // The balance sheet's sums take the final closing too.
 Decimal patrimonial(const Inputs& in, const Sql& amount, const Sql& where) {
-    return journalSum(in, amount, true, where + Sql(" AND C.IE <= 34 AND C.DATAE <= ?", in.y.last));
+    return journalSum(in, amount, true, where + " AND C.IE <= 34 AND" + journal::inYear(in.y));
 }
 
 Decimal ativoFinanceiro(const Inputs& in) {
@@ -202,7 +161,7 @@ Decimal passivoPermanente(const Inputs& in) {
 }
 
 Decimal variacoes(const Inputs& in, const Sql& amount, const Sql& account) {
-    return journalSum(in, amount, false, account + Sql(" AND C.IE <= 33 AND C.DATAE <= ?", in.y.last));
+    return journalSum(in, amount, false, account + " AND C.IE <= 33 AND" + journal::inYear(in.y));
 }
 
 // One value of a statement: computed, set, logged with its amount and polled for a cancel.
@@ -270,7 +229,7 @@ public:
     }
 
     void budget(bal::TXMLBalancoOrcamentarioType node, const Inputs& in) {
-        const std::map<QString, Decimal> rows = budgetRows(in.db, budgetQuery(in.y, in.scope));
+        const std::map<QString, Decimal> rows = budgetRows(in.db, budget::query(in.y, in.scope));
         section(QStringLiteral("BALANÇO ORÇAMENTÁRIO"), static_cast<int>(rows.size()));
         bool missing = false;
         for (const BudgetRow& row : kBudget) {
@@ -323,6 +282,23 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
         return BalanceSheetsResult::NotFinalised;
     }
     env.log.setCurrentDocument(QStringLiteral("Dados de Balanço"));
+    const std::vector<EntityBlock> blocks = entityBlocks(env.db, c);
+    if (blocks.empty()) {
+        // The entity chosen went from the register meanwhile: a document without balances is no
+        // document to send.
+        env.log.addError(
+            c.pacote == Pacote::Isolado
+                ? QStringLiteral("ERRO: A entidade ") + c.ENTIDADE +
+                      QStringLiteral(" não está no cadastro de entidades: os balanços não foram "
+                                     "gerados.")
+                : QStringLiteral("ERRO: O cadastro de entidades está vazio: os balanços não foram "
+                                 "gerados."));
+        return BalanceSheetsResult::NotSaved;
+    }
+    // Decided again in the run's moment: an entity given entries since the run's checks without a
+    // court code would go out as entity 0.
+    if (generation::query::hasRow(env.db, entityWithoutCourtCode()))
+        env.log.addError(QStringLiteral("ERRO: ") + semCodigoAudesp());
     generation::DocumentOutput output(env, m_writer, c.DIRETORIO_XML,
                                       {.fileName = QStringLiteral("AUDESP_BALANCO_") + c.pacoteText() +
                                                    QLatin1Char('_') + c.ANO + QStringLiteral(".XML"),
@@ -342,7 +318,7 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
     env.log.stepSection();
     env.log.setCurrentImage(LogImage::Generated);
 
-    for (const EntityBlock& block : entityBlocks(env.db, c)) {
+    for (const EntityBlock& block : blocks) {
         w.section(block.logLine, 1);
         env.log.setCurrentImage(LogImage::Generated);
         bal::TXMLBalancosEntidadeType entity = root.BalancosEntidade().Add();
@@ -356,6 +332,9 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
         w.values(entity.BalancoPatrimonial(), kPatrimonial, in);
         w.variations(entity.DemVariacoesPatrimoniais(), in);
     }
+    // An entry or a budget row the figures cannot read, or would read twice, is named: the run
+    // then ends with errors, whatever the document says.
+    generation::nameRowsLeftOut(env.db, env.log, annualSources(y, blocks));
     return output.save() == generation::StepResult::NotWritten ? BalanceSheetsResult::NotSaved
                                                                : BalanceSheetsResult::Saved;
 }

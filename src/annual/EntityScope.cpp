@@ -53,6 +53,28 @@ Sql EntityScope::filter() const {
     return Sql(" AND TABEMPRESA.EMPRESA = ? ", std::int32_t(code));
 }
 
+Sql entityWithoutCourtCode() {
+    return Sql(
+        "SELECT FIRST 1 1 FROM TABEMPRESA E WHERE COALESCE(E.CODAUDESP, 0) = 0 AND (E.EMPRESA IN (SELECT "
+        "EMPRESA FROM DESORC) OR E.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR E.EMPRESA IN (SELECT EMPRESA "
+        "FROM DESCON) OR E.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR E.EMPRESA IN (SELECT EMPRESA FROM "
+        "RECDIS) OR EXISTS (SELECT 1 FROM CONDIA_TCE C WHERE C.UG = E.EMPRESA))");
+}
+
+QString semCodigoAudesp() {
+    return QStringLiteral(
+        "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
+        "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das entidades "
+        "existentes!");
+}
+
+Sql packageCondition(const std::vector<EntityBlock>& blocks) {
+    Sql out(" (1 = 0");
+    for (const EntityBlock& block : blocks)
+        out += Sql(" OR (1 = 1") + block.scope.filter() + Sql(")");
+    return out + Sql(") ");
+}
+
 std::vector<EntityBlock> entityBlocks(FbAttachment& db, const AnnualContext& c) {
     std::vector<EntityBlock> blocks;
     if (c.pacote == Pacote::Isolado) {

@@ -31,6 +31,16 @@ struct EntityBlock {
     EntityScope scope;
 };
 
+// True for an entity (the row of TABEMPRESA) of one of `blocks`: the entities the package covers.
+// NULL for none of them when a court code is NULL, so that it is used through generation::holds().
+Sql packageCondition(const std::vector<EntityBlock>& blocks);
+
+// A select of a row when an entity of the budget, of the bank accounts or of the journal has no
+// court code (none or 0): its balances would go out under no entity of the court.
+Sql entityWithoutCourtCode();
+// What the run says of it.
+QString semCodigoAudesp();
+
 // The blocks of the package, in the document's order:
 // - "ISOLADO": the chosen entity; with grouping by court code, every entity of its court code in
 //   one block logged "Entidade(s): " + the names joined by " e ";

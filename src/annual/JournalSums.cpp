@@ -42,4 +42,52 @@ Sql sevenDigits(const char* from, const char* to) {
                QString::fromLatin1(to));
 }
 
+Sql inYear(const Year& y) {
+    return Sql(" C.DATAE BETWEEN ? AND ? ", y.first, y.last);
+}
+
+Sql knownType() {
+    return Sql(" C.IE IN (1, 2, 4, 10, 32, 33, 34) ");
+}
+
+Sql opening() {
+    return Sql(" C.IE = 1 ");
+}
+
+Sql movement() {
+    return Sql(" C.IE > 1 ");
+}
+
+Sql cash(const Sql& fourthPrefix) {
+    return Sql(" (C.BALCO LIKE '1111101%' OR C.BALCO LIKE '1111102%' OR C.BALCO LIKE '1111104%' OR C.BALCO "
+               "LIKE '1111106%' OR") +
+           fourthPrefix + Sql(" OR") + sevenDigits("1141109", "1141114") + Sql(") ");
+}
+
+Sql anyCash() {
+    // The closing cash's 1111200 is within the opening cash's 11112.
+    return cash(Sql(" C.BALCO LIKE '11112%'"));
+}
+
+Sql deposits() {
+    return Sql(" C.BALCO LIKE '21881%' ");
+}
+
+Sql inscriptions() {
+    return Sql(" (C.BALCO LIKE '5317%' OR C.BALCO LIKE '5327%') ");
+}
+
+Sql payments() {
+    return Sql(" (SUBSTRING(C.BALCO FROM 1 FOR 7) IN ('8912102', '8912203') AND C.IE < 33) ");
+}
+
+Sql expenseGroup() {
+    return Sql(" SUBSTRING(C.CDCATEC FROM 3 FOR 1) ");
+}
+
+Sql foundByTheAnnex() {
+    return Sql(" (C.BALCO IN ('531700000', '532700000', '891210200', '891220300') AND") + expenseGroup() +
+           Sql("IN ('1', '2', '3', '4', '5', '6')) ");
+}
+
 } // namespace audesp::annual::journal

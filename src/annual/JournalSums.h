@@ -11,7 +11,8 @@ class FbAttachment;
 
 // The pieces the balance-sheet figures and the annex are written with: every sum reads the journal
 // CONDIA_TCE (alias C) with its entity joined as TABEMPRESA and, where asked, its account in the
-// chart CONPLA_TCE (alias P).
+// chart CONPLA_TCE (alias P). The check that every entry of the year is read (AnnualSources) is
+// built from the same pieces, so that what is summed and what is checked are decided once.
 namespace audesp::annual::journal {
 
 // The first column of the single row of `select`, to the cent; NULL or no row gives 0.
@@ -33,5 +34,33 @@ struct Year {
     QDate last;
     explicit Year(int year) : first(year, 1, 1), last(year, 12, 31) {}
 };
+
+// The entry is dated within the exercise. An entry of another year in the year's journal belongs
+// to no figure of it.
+Sql inYear(const Year& y);
+// The entry types the journal knows: 1 opening balances, 2 initial budget, 4 monthly routine,
+// 10 independent of execution, 32 and 33 the 13th period, 34 the final closing.
+Sql knownType();
+// The opening entries, the balances the year starts from, and the year's own entries. The previous
+// year's cash is the opening's and every figure of the year's flow reads the others, so that an
+// ordinary entry of 1 January is in the year's flow, and only there.
+Sql opening();
+Sql movement();
+
+// The cash accounts, with the prefix of the value (opening or closing cash) in the fourth place.
+Sql cash(const Sql& fourthPrefix);
+// Those of either cash balance.
+Sql anyCash();
+// Third parties' deposits (21881), which move cash outside the budget.
+Sql deposits();
+// The inscriptions of unpaid commitments (5317, 5327) and the payments of earlier ones (8912102,
+// 8912203, up to the 13th period's routine): the financial balance counts them and the annex takes
+// them off the payables of their expense group.
+Sql inscriptions();
+Sql payments();
+// The expense group of an entry: the third character of its expense category, "1" to "6".
+Sql expenseGroup();
+// An inscription or payment the annex finds by its analytic account and its expense group.
+Sql foundByTheAnnex();
 
 } // namespace audesp::annual::journal

@@ -48,6 +48,8 @@ struct Program {
     TDM& dm;
     const xml::CourtDocumentWriter& courtWriter;
     generation::GravaLogPcasp gravaLogPcasp;
+    // The folder of the last file the loader of other entities' documents took in this run.
+    QString& pastaEntidades;
 };
 
 // The application core: the settings window.
@@ -84,15 +86,18 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
 // compiled for the program's life: a second file of the same kind validates at once.
 std::function<void(QWidget*)> entityDocumentLoader(xml::SchemaValidator& validator,
                                                    incorporation::ModoCarga modo, const Program& program) {
-    return [&validator, modo, &dm = program.dm, &ui = program.ui](QWidget* parent) {
+    return [&validator, modo, &dm = program.dm, &ui = program.ui,
+            &pasta = program.pastaEntidades](QWidget* parent) {
+        incorporation::IntakeSettings settings = incorporation::IntakeSettings::fromInstallation(
+            dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(), modo == incorporation::ModoCarga::ExercicioAnterior,
+            dm.CNPJ_CLIENTE);
+        settings.pastaDaSessao = &pasta;
         incorporation::TFrmCarregaXML window(
             incorporation::CarregaXmlServices{
                 .db = dm.Conexao.attachment(),
                 .ui = ui,
                 .validator = validator,
-                .settings = incorporation::IntakeSettings::fromInstallation(
-                    dm.NOMES_XSD, dm.ANO_EXERCICIO.toInt(),
-                    modo == incorporation::ModoCarga::ExercicioAnterior, dm.CNPJ_CLIENTE),
+                .settings = std::move(settings),
                 .loaders = incorporation::recordLoaders(),
                 .modo = modo,
                 .afterRun =
@@ -324,6 +329,7 @@ int main(int argc, char* argv[]) {
 
     xml::DataModuleRecentDocuments recentDocuments(dm);
     const xml::CourtDocumentWriter courtWriter(VERSAO_EXE(), &recentDocuments);
+    QString pastaEntidades;
     const Program program{
         .app = app,
         .ui = ui,
@@ -331,6 +337,7 @@ int main(int argc, char* argv[]) {
         .courtWriter = courtWriter,
         .gravaLogPcasp = [&dm](const QString& ref,
                                const QString& tipo) { return dm.GRAVA_LOG_PCASP(ref, tipo); },
+        .pastaEntidades = pastaEntidades,
     };
 
     monthly::BalanceteComputation balanceteComputation(dm.Conexao.attachment(), ui);

@@ -13,7 +13,9 @@
 #include "core/text/Utils.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/JournalPass.h"
+#include "currentaccounts/JournalRows.h"
 #include "currentaccounts/Kinds.h"
+#include "currentaccounts/LoadedItems.h"
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
 #include "generation/DocumentOutput.h"
@@ -23,6 +25,7 @@
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 #include "trialbalance/CalculaBalancete.h"
+#include "trialbalance/JournalSelection.h"
 
 #include <exception>
 #include <optional>
@@ -83,16 +86,19 @@ Sql entityCondition(const RunState& s) {
     return Sql(" AND CONDIA_TCE.UG + 0 = ? ", std::int32_t(s.entity.trimmed().toInt()));
 }
 
-// The period's dates and conditions; false when a closing period has no closing entry.
+// The period's dates and conditions; false when a closing period has no closing entry. The
+// entries read are those of the exercise, and each phase takes those the trial balance of the same
+// period takes: the opening those before the period, the movement those of the period (in period
+// 13 the partial closing's types on the closing date alone).
 bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
     const Sql entity = entityCondition(s);
+    const QDate exerciseStart = trialbalance::exerciseStart(s.year);
     s.filtroIeAnterior = Sql(" AND CONDIA_TCE.IE < 32 ");
     if (s.month <= 12) {
         s.dataInicial = QDate(s.year, s.month, s.month == 1 ? 2 : 1);
         s.dataFinal = QDate(s.year, s.month, ULTIMO_DIA_MES(s.month, s.year));
-        s.filtroData = s.month == 1 ? Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal)
-                                    : Sql(" AND CONDIA_TCE.DATAE + 0 >= ? ", s.dataInicial) +
-                                          Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
+        s.filtroData = Sql(" AND CONDIA_TCE.DATAE + 0 >= ? ", s.month == 1 ? exerciseStart : s.dataInicial) +
+                       Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
         s.filtroIePeriodo = Sql(" AND CONDIA_TCE.IE < 32 ");
         s.filtroVerific = Sql(" AND CONDIA_TCE.IE NOT IN (32, 33, 34) ");
     } else {
@@ -106,7 +112,8 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
         }
         s.dataFinal = *closing;
         s.dataInicial = s.dataFinal.addDays(1);
-        s.filtroData = Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
+        s.filtroData = Sql(" AND CONDIA_TCE.DATAE + 0 >= ? ", s.month == 13 ? s.dataFinal : exerciseStart) +
+                       Sql(" AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
         if (s.month == 13) {
             s.filtroIePeriodo = Sql(" AND (CONDIA_TCE.IE >= 32 AND CONDIA_TCE.IE <= 33) ");
             s.filtroVerific = Sql(" AND CONDIA_TCE.IE IN (32, 33) ");
@@ -117,7 +124,6 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
             s.filtroConta = kFiltroConta;
         }
     }
-    s.filtroVerific += entity;
     s.filtroIeDetalhamento = Sql(" AND CONDIA_TCE.IE <= 33 ");
     s.filtroDetalhamento = entity + s.filtroIeDetalhamento + s.filtroConta;
     s.filtroEntidade = entity;
@@ -252,6 +258,7 @@ private:
     bool settle();
     generation::StepResult generate();
     bool runParts(NatureChart& chart, CourtCodeLists& codes);
+    std::vector<const KindDescription*> tickedKinds() const;
     int tickedPart() const;
 
     generation::MonthlyEnv& m_env;
@@ -366,6 +373,11 @@ generation::StepResult Driver::generate() {
     CourtCodeLists codes(m_services.pcasp, m_cliente.est, m_s.exercicio);
     if (!runParts(chart, codes))
         return generation::StepResult::NotWritten;
+    nameJournalRowsLeftOut(m_env, m_s, tickedKinds());
+    // A joint detail without every loaded item would not be the entities' own: none is written.
+    if (m_s.pacoteConjunto &&
+        generation::nameRowsLeftOut(m_env.db, m_env.log, loadedItemSources(m_s, tickedKinds())) > 0)
+        return generation::StepResult::NotWritten;
 
     const generation::StepResult saved = output.save(
         generation::PcaspLogRow{m_s.mm, QStringLiteral("XML_CORRENTE")}, m_services.gravaLogPcasp);
@@ -386,16 +398,22 @@ std::vector<const KindDescription*> kindsOfPart(int part) {
     return out;
 }
 
+// The kinds of the ticked groups in their order.
+std::vector<const KindDescription*> Driver::tickedKinds() const {
+    const auto& parts = m_env.context.choices.parts;
+    std::vector<const KindDescription*> kinds;
+    for (int part = 1; part <= generation::kPartCount; ++part)
+        if (parts[static_cast<std::size_t>(part - 1)])
+            for (const KindDescription* kind : kindsOfPart(part))
+                kinds.push_back(kind);
+    return kinds;
+}
+
 // The kinds of each ticked group in their order; false when the run was cancelled.
 bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
     const auto& parts = m_env.context.choices.parts;
     const auto ticked = [&](int part) { return parts[static_cast<std::size_t>(part - 1)]; };
-    std::vector<const KindDescription*> kinds;
-    for (int part = 1; part <= generation::kPartCount; ++part)
-        if (ticked(part))
-            for (const KindDescription* kind : kindsOfPart(part))
-                kinds.push_back(kind);
-    JournalPass pass(std::move(kinds));
+    JournalPass pass(tickedKinds());
     GeneratorEnv env{m_env, m_s, chart, codes, m_services.readJournalOnce ? &pass : nullptr};
     for (int part = 1; part <= generation::kPartCount; ++part) {
         if (!ticked(part))

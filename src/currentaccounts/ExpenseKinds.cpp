@@ -380,7 +380,7 @@ constexpr ItemElement kCrodesElements[] = {
     {"GrupoDespesa", "GRUPODESPESA", ElementKind::Integer},
     {"FonteRecursos", "FONTERECURSOS"},
     {"CodigoAplicacao", "CODIGOAPLICACAO", ElementKind::ApplicationCode},
-    {"Mes", "MESCRODES", ElementKind::Integer},
+    {"Mes", "MESCRODES", ElementKind::Month},
 };
 #define AUDESP_CC_CRODES "CRONOGRAMADESEMBOLSOMENSAL(12): "
 #define AUDESP_CC_CRODES_HEAD                                                                                \

@@ -166,7 +166,8 @@ void KindRun::run() {
     ClientDataSet sums;
     const std::optional<QString> sumsFailure =
         m_env.pass && m_env.pass->take(m_kind, m_env, sums) ? std::nullopt : readSums(sums);
-    if ((sumsFailure || incompleteEntries(sums) > 0) && steps::checkCompleteness(m_kind, m_env))
+    if ((sumsFailure || incompleteEntries(sums) > 0 || steps::entriesTheSumsDoNotRead(m_kind, m_env)) &&
+        steps::checkCompleteness(m_kind, m_env))
         m_comErro = true;
     if (!asks(CancelAt::AfterCompleteness))
         return;

@@ -46,8 +46,13 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state);
 // The entries of the period that lack a detail the kind requires.
 Sql completenessSelect(const KindDescription& kind, const RunState& state);
 
-// Journal entries of the period that lack a detail: lines of the error log. True when any.
+// Journal entries of the period that lack a detail: lines of the error log. True when any. The
+// entries of no entity on the kind's accounts are the kind's; those without an account are listed
+// by the document's first kind that checks.
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);
+// Whether the completeness check has entries the kind's sums do not count: of no entity on its
+// accounts, or without an account while no kind has listed them.
+bool entriesTheSumsDoNotRead(const KindDescription& kind, GeneratorEnv& env);
 // Periods 13 and 14: details still carrying a balance inside accounts whose balance is zero.
 // True when any. From the kind's sums when they hold the check's (sumsHoldZeroDetail), else
 // read for it.

@@ -4,6 +4,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
+#include "currentaccounts/LoadedItems.h"
 #include "currentaccounts/RunState.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -60,12 +61,12 @@ void writeNumberYear(ItemWriter& item, const char* tag, const QString& numero, c
 void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
     const RunState& s = env.state;
     Sql select =
-        "SELECT * FROM " + Sql::identifier(QString::fromUtf8(kind.table)) + Sql(" WHERE MES = ? ", s.mm);
-    select += Sql("AND EXERC = ? ", s.exercicio);
+        "SELECT A.* FROM " + Sql::identifier(QString::fromUtf8(kind.table)) + " A WHERE " + itemsOfMonth(s);
     if (s.pacoteConjunto)
-        select += "ORDER BY CODIGO";
+        select += " AND " + jointItemCondition(s) + " ORDER BY A.CODIGO";
     else
-        select += Sql("AND ENTIDADE_DURV = ? ORDER BY ENTIDADE_DURV, CODIGO", std::int32_t(s.stagingEntity));
+        select +=
+            Sql(" AND A.ENTIDADE_DURV = ? ORDER BY A.ENTIDADE_DURV, A.CODIGO", std::int32_t(s.stagingEntity));
     ClientDataSet rows(QStringLiteral("CdsConjunto"));
     openQuery(rows, env.run.db, select);
 
@@ -81,6 +82,17 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
             return r.fieldByName(QString::fromUtf8(column)).asInteger();
         };
         ItemWriter item(xml::detail::createChild(list, row));
+        // A value the element cannot take as it is would go out as typed: it is told.
+        const auto refused = [&](const char* tag, const QString& value, const QString& why) {
+            env.run.log.addError(QString::fromUtf8(kind.fieldPrefix) + QStringLiteral("CONTA ") +
+                                 text("CONTACONTABIL") + QStringLiteral(": ") + QString::fromUtf8(tag) +
+                                 QStringLiteral(" \"") + value + QStringLiteral("\" ") + why);
+            comErro = true;
+        };
+        const auto padded = [&](const char* tag, const QString& value) {
+            if (value.trimmed() != value && !value.trimmed().isEmpty())
+                refused(tag, value, QStringLiteral("COM BRANCOS EM VOLTA"));
+        };
         for (const ItemElement& e : kind.elements) {
             if (!inForm(e.when, kind, s))
                 continue;
@@ -94,10 +106,20 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
             case ElementKind::Integer:
                 item.writeInteger(e.tag, integer(e.column));
                 break;
+            case ElementKind::Month: {
+                // An empty month is told where it is staged.
+                const int month = integer(e.column);
+                if (!value.trimmed().isEmpty() && (month < 1 || month > 12))
+                    refused(e.tag, value, QStringLiteral("NÃO É UM MÊS"));
+                item.writeInteger(e.tag, month);
+                break;
+            }
             case ElementKind::Text:
+                padded(e.tag, value);
                 item.writeText(e.tag, value);
                 break;
             case ElementKind::OptionalText:
+                padded(e.tag, value);
                 if (!value.trimmed().isEmpty())
                     item.writeText(e.tag, value);
                 break;
@@ -111,9 +133,16 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                     item.writeText(e.tag, adjusted.ok() ? adjusted.code : value);
                 }
                 break;
-            case ElementKind::Credor:
-                writeCredor(item, e.tag, value, text(e.secondColumn));
+            case ElementKind::Credor: {
+                // CNPJ, CPF and the special identification are numbers.
+                const QString numero = text(e.secondColumn);
+                padded(e.tag, numero);
+                if ((value == u"01" || value == u"02" || value == u"03") &&
+                    APENAS_DIGITOS(numero) != numero.trimmed())
+                    refused(e.tag, numero, QStringLiteral("NÃO É UM NÚMERO"));
+                writeCredor(item, e.tag, value, numero);
                 break;
+            }
             case ElementKind::Budget: {
                 auto budget = item.child<TXMLEntidadeOrcamentaria_t_gen>(e.tag);
                 budget.setOrgao(integer(e.column));
@@ -122,6 +151,7 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
                 break;
             }
             case ElementKind::NumberYear:
+                padded(e.tag, value);
                 writeNumberYear(item, e.tag, value, text(e.secondColumn));
                 break;
             case ElementKind::Act: {

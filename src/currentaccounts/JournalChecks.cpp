@@ -3,6 +3,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "currentaccounts/RunState.h"
+#include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 
@@ -149,24 +150,45 @@ Sql verifiedDates(const RunState& s) {
                              Sql("AND CONDIA_TCE.DATAE + 0 <= ? ", s.dataFinal);
 }
 
-// An entry of the period, of the completeness check's entry types and entity, that lacks a
-// detail the kind requires. Without `withAccounts`, the closing accounts the period leaves out
-// are not left out here.
+// The entries of the entity, and those of none, which could be its own.
+Sql entityOrNone(const RunState& s) {
+    return " AND (CONDIA_TCE.UG IS NULL OR (1 = 1 " + s.filtroEntidade + ")) ";
+}
+
+// An entry of the period, of the completeness check's entry types and of the entity or of none,
+// that lacks a detail the kind requires. Without `withAccounts`, the closing accounts the period
+// leaves out are not left out here.
 Sql incompleteEntry(const KindDescription& kind, const RunState& s, bool withAccounts = true) {
     Sql sql = verifiedDates(s) + "AND ((CONDIA_TCE.BALCO IS NULL) OR (CONDIA_TCE.UG IS NULL)";
     for (const RequiredColumn* r : requiredColumns(kind, s))
         if (!r->printedOnly)
             sql += " OR (" + Sql(r->expression) + " IS NULL)";
-    return sql + ") " + (withAccounts ? s.filtroConta : Sql()) + " " + s.filtroVerific;
+    return sql + ") " + (withAccounts ? s.filtroConta : Sql()) + " " + s.filtroVerific + entityOrNone(s);
 }
+
+// The completeness check's entries that no kind's sums read, for they name no entity or no
+// account: whether the period has any, looked for once per document through the indexes.
+bool hasEntries(std::optional<bool>& found, GeneratorEnv& env, const Sql& without) {
+    if (!found) {
+        const RunState& s = env.state;
+        found = generation::query::hasRow(env.run.db, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE " + without +
+                                                          " AND " + verifiedDates(env.state) +
+                                                          s.filtroVerific + entityOrNone(s));
+    }
+    return *found;
+}
+
+const Sql kWithoutAccount = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.BALCO = '')";
 
 } // namespace
 
 EntryConditions entryConditions(const RunState& s) {
     return {
-        .opening = Sql("(CONDIA_TCE.DATAE + 0 < ? ", s.dataInicial) + s.filtroIeAnterior + ")",
+        .opening = Sql("(CONDIA_TCE.DATAE + 0 >= ? AND CONDIA_TCE.DATAE + 0 < ? ", QDate(s.year, 1, 1),
+                       s.dataInicial) +
+                   s.filtroIeAnterior + ")",
         .period = "(1 = 1 " + s.filtroData + s.filtroIePeriodo + ")",
-        .verified = "(" + verifiedDates(s) + s.filtroVerific + ")",
+        .verified = "(" + verifiedDates(s) + s.filtroVerific + s.filtroEntidade + ")",
         .missing = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.UG IS NULL)",
         .accounts = s.filtroConta.isEmpty() ? Sql() : "(1 = 1 " + s.filtroConta + ")",
         .zeroDetail = "(1 = 1 " + s.filtroIeDetalhamento + ")",
@@ -251,19 +273,41 @@ Sql completenessSelect(const KindDescription& kind, const RunState& s) {
            " ORDER BY 1, 2, 3, 4, 5";
 }
 
+bool entriesTheSumsDoNotRead(const KindDescription& kind, GeneratorEnv& env) {
+    if (!env.state.entriesWithoutAccountListed &&
+        hasEntries(env.state.entriesWithoutAccount, env, kWithoutAccount))
+        return true;
+    return hasEntries(env.state.entriesWithoutEntity, env, "CONDIA_TCE.UG IS NULL") &&
+           generation::query::hasRow(env.run.db, "SELECT FIRST 1 1 FROM CONDIA_TCE JOIN CONPLA_TCE ON "
+                                                 "CONPLA_TCE.BALCO = CONDIA_TCE.BALCO WHERE CONDIA_TCE.UG IS "
+                                                 "NULL AND " +
+                                                     kindAccounts(kind) + " AND " + verifiedDates(env.state) +
+                                                     env.state.filtroVerific);
+}
+
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
-    const RunState& s = env.state;
+    RunState& s = env.state;
     const std::vector<const RequiredColumn*> required = requiredColumns(kind, s);
-    const Sql sql = completenessSelect(kind, s);
     ClientDataSet rows;
-    openQuery(rows, env.run.db, sql);
-    if (rows.isEmpty())
+    openQuery(rows, env.run.db, completenessSelect(kind, s));
+    // The entries without an account belong to no kind's accounts: listed once, by the first kind
+    // that checks, with its own.
+    ClientDataSet withoutAccount;
+    if (!s.entriesWithoutAccountListed && hasEntries(s.entriesWithoutAccount, env, kWithoutAccount)) {
+        s.entriesWithoutAccountListed = true;
+        openQuery(withoutAccount, env.run.db,
+                  "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +
+                      entryLabels(kind.shortEntryLabels) +
+                      ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG FROM CONDIA_TCE WHERE " +
+                      kWithoutAccount + " AND " + verifiedDates(s) + s.filtroVerific + entityOrNone(s) +
+                      " ORDER BY 1, 2, 3, 4, 5");
+    }
+    if (rows.isEmpty() && withoutAccount.isEmpty())
         return false;
     auto& log = env.run.log;
     log.addError(ruleLine('=', 97));
     log.addError(QString::fromUtf8(kind.errorTag));
-    for (int n = 0; n < rows.recordCount(); ++n) {
-        const Record r = rows.recordAt(n);
+    const auto list = [&](const Record& r, bool withRequired) {
         const auto text = [&](const char* name) { return r.fieldByName(QString::fromUtf8(name)).asString(); };
         log.addError(QString());
         log.addError(QString());
@@ -272,14 +316,19 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
                      text("GRUPO") + QStringLiteral(" -- CONTROLE: ") + text("SEQUENCIA"));
         log.addError(QStringLiteral("HISTÓRICO: ") + text("DISCRI"));
         log.addError(ruleLine('-', 97));
-        for (std::size_t c = 0; c < required.size(); ++c)
-            if (r.fieldByName(QStringLiteral("R%1").arg(c)).asString().trimmed().isEmpty())
-                log.addError(QString::fromUtf8(required[c]->line));
+        if (withRequired)
+            for (std::size_t c = 0; c < required.size(); ++c)
+                if (r.fieldByName(QStringLiteral("R%1").arg(c)).asString().trimmed().isEmpty())
+                    log.addError(QString::fromUtf8(required[c]->line));
         if (text("BALCO").trimmed().isEmpty())
             log.addError(QStringLiteral("**Campo Código do Plano de Contas (BALCO) não pode ser vazio"));
         if (text("UG").trimmed().isEmpty())
             log.addError(QStringLiteral("**Campo Unidade Gestora (UG) não pode ser vazio"));
-    }
+    };
+    for (int n = 0; n < rows.recordCount(); ++n)
+        list(rows.recordAt(n), true);
+    for (int n = 0; n < withoutAccount.recordCount(); ++n)
+        list(withoutAccount.recordAt(n), false);
     log.addError(ruleLine('=', 97));
     return true;
 }

@@ -191,6 +191,7 @@ struct StagedColumn {
 
 enum class ElementKind {
     Integer,         // the staged text as a whole number (0 when empty)
+    Month,           // the same, a month of the year: another number is told
     Text,            // always written
     OptionalText,    // left out when blank
     ApplicationCode, // AJUSTA_CODIGO_264_265 of the staged code; left out when blank

@@ -190,7 +190,7 @@ constexpr ItemElement kPrevisaoElements[] = {
     {"ClassificacaoEconomicaReceita", "CLASSIFICACAO"},
     {"FonteRecursos", "FONTERECURSOS"},
     {"CodigoAplicacao", "CODIGOAPLICACAO", ElementKind::ApplicationCode},
-    {"Mes", "MESPREV", ElementKind::Integer},
+    {"Mes", "MESPREV", ElementKind::Month},
 };
 
 } // namespace

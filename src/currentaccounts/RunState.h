@@ -41,6 +41,12 @@ struct RunState {
     // The journal columns the run itself has changed, once per change: what was read of them
     // before a change is read again.
     QStringList journalChanges;
+    // The period's entries the completeness check looks at that name no entity, or no account:
+    // none of them is read by the kinds' sums. Unset until looked for.
+    std::optional<bool> entriesWithoutEntity;
+    std::optional<bool> entriesWithoutAccount;
+    // The entries without an account belong to no kind: the first kind's check lists them.
+    bool entriesWithoutAccountListed = false;
 
     QDate dataInicial;        // DATA_INICIAL: the opening sums take the entries before it
     QDate dataFinal;          // DATA_FINAL
@@ -48,7 +54,8 @@ struct RunState {
     Sql filtroEntidade;       // entity of the opening and period sums
     Sql filtroIeAnterior;     // entry types of the opening sums
     Sql filtroIePeriodo;      // entry types of the period sums
-    Sql filtroVerific;        // entry types and entity of the completeness check
+    Sql filtroVerific;        // entry types of the completeness check, whose entries are the entity's
+                              // and those of no entity
     Sql filtroDetalhamento;   // entity, entry types up to 33 and the account exclusion (period 14)
     Sql filtroIeDetalhamento; // the entry types alone of filtroDetalhamento
     Sql filtroConta;          // period 14: the closing accounts left out of the period sums

@@ -272,9 +272,8 @@ constexpr ItemElement kCronogramaElements[] = {
     kSourceElements[0],
     kSourceElements[1],
 };
-constexpr auto kCroTranFinElements =
-    join(std::to_array(kCronogramaElements),
-         std::array{ItemElement{"Mes", "MESCROTRANFIN", ElementKind::Integer}});
+constexpr auto kCroTranFinElements = join(
+    std::to_array(kCronogramaElements), std::array{ItemElement{"Mes", "MESCROTRANFIN", ElementKind::Month}});
 #define AUDESP_CC_CRONOGRAMA_BODIES "{ORGAOCONCESSOR}, ORGÃO RECEBEDOR: {ORGAORECEBEDOR}, "
 #define AUDESP_CC_CROTRANFIN_DETAIL                                                                          \
     AUDESP_CC_CRONOGRAMA_BODIES                                                                              \
@@ -326,7 +325,7 @@ constexpr auto kCroTranPrevElements =
     join(std::to_array(kCronogramaElements),
          std::array{ItemElement{"CodigoContribuicao", "CODIGOCONTRIBUICAO", ElementKind::Integer},
                     ItemElement{"ExercicioCompetencia", "EXERCICIOCOMPETENCIA"},
-                    ItemElement{"Mes", "MESCROTRANPREV", ElementKind::Integer}});
+                    ItemElement{"Mes", "MESCROTRANPREV", ElementKind::Month}});
 #define AUDESP_CC_CROTRANPREV_TAIL                                                                           \
     "FONTE DE RECURSO: {FONTERECURSOS}, MÊS REF.: {MESCROTRANPREV}, EXERCICIO COMPETENCIA : "               \
     "{EXERCICIOCOMPETENCIA}, " AUDESP_CC_TAIL

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace audesp::generation {
@@ -43,6 +44,8 @@ struct MonthlyChoices {
     bool ticked(Item item) const { return items[static_cast<int>(item)]; }
 };
 
+struct JournalCodes;
+
 // What the monthly run's preparation did to the journal the current-account detail reads, in the
 // present before the run's moment began (see Moment): the journal's codes repaired and its revenue
 // codes normalised, with what its one reading of the journal found for the document. Not done:
@@ -70,6 +73,10 @@ struct RunContext {
     // The suppliers' documents were punctuated before the run's moment began (January's registers).
     bool suppliersCorrected = false;
     JournalPreparation journal;
+    // The account codes of the month's journal as the first document that read it found them in
+    // the run's moment, for the next document of the same entities and period (a cache of the run:
+    // set through a const context).
+    mutable std::shared_ptr<const JournalCodes> journalCodes;
 
     const QString& entity() const { return choices.entity; }
     int month() const { return choices.month; }

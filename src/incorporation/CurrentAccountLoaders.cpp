@@ -304,6 +304,7 @@ public:
         for (const QString& column : m_columns)
             fill.row.set(column, FbValue());
         fill.visit(record);
+        fill.checkClosing(record);
         return std::move(fill.row);
     }
 
@@ -347,6 +348,43 @@ private:
         void refuse(const xml::BoundElement& leaf, const QString& reason) {
             if (row.refusal.isEmpty())
                 row.refusal = QStringLiteral("Linha %1, %2: %3").arg(leaf.line()).arg(leaf.name(), reason);
+        }
+
+        // The closing balance must follow from the item's own figures, as a trial-balance line's.
+        void checkClosing(const xml::BoundElement& record) {
+            if (!row.refusal.isEmpty())
+                return;
+            const auto value = [this](const char* column) -> const FbValue* {
+                for (const auto& [name, v] : row.columns)
+                    if (name == QLatin1String(column))
+                        return std::holds_alternative<std::monostate>(v) ? nullptr : &v;
+                return nullptr;
+            };
+            const auto amount = [&](const char* column) {
+                const FbValue* v = value(column);
+                return v ? std::get_if<Decimal>(v) : nullptr;
+            };
+            const auto nature = [&](const char* column) {
+                const FbValue* v = value(column);
+                const QString* text = v ? std::get_if<QString>(v) : nullptr;
+                return text ? *text : QString();
+            };
+            const Decimal* saldoInicial = amount("SALDOINICIAL");
+            const Decimal* credito = amount("MOVIMENTOCREDITO");
+            const Decimal* debito = amount("MOVIMENTODEBITO");
+            const Decimal* saldoFinal = amount("SALDOFINAL");
+            // An item the schema lets through without all its figures has nothing to weigh.
+            if (!saldoInicial || !credito || !debito || !saldoFinal)
+                return;
+            const QString why = closingRefusal(*saldoInicial, nature("NATINICIAL"), *credito, *debito,
+                                               *saldoFinal, nature("NATFINAL"));
+            if (why.isEmpty())
+                return;
+            xml::BoundElement where = record;
+            for (const auto& [column, origin] : row.origins)
+                if (column == QLatin1String("SALDOFINAL"))
+                    where = origin.element;
+            refuse(where, why);
         }
 
         bool mexerFrom2014() const { return context.anoAtual.trimmed().toInt() >= 2014; }
@@ -403,7 +441,7 @@ private:
                 break;
             case Rule::Amount:
             case Rule::Movement: {
-                const AmountRead read = readAmount(value, kAmountDigits, kAmountPlaces);
+                const AmountRead read = readUnsignedAmount(value, kAmountDigits, kAmountPlaces);
                 if (!read.value) {
                     refuse(where, read.why);
                     break;
@@ -417,7 +455,11 @@ private:
                 break;
             }
             case Rule::Account: {
-                const QString conta = value.left(18);
+                if (const QString why = accountRefusal(value); !why.isEmpty()) {
+                    refuse(where, why);
+                    break;
+                }
+                const QString conta = value;
                 contaAnterior = conta;
                 inverte.reset();
                 if (!context.exercicioAnterior) {
@@ -433,6 +475,10 @@ private:
                 break;
             }
             case Rule::Nature:
+                if (const QString why = natureRefusal(value); !why.isEmpty()) {
+                    refuse(where, why);
+                    break;
+                }
                 put(column, inverts() ? QString(value == QLatin1String("D") ? QStringLiteral("C")
                                                                             : QStringLiteral("D"))
                                       : value);

@@ -7,6 +7,9 @@
 #include "core/db/FbStatement.h"
 #include "core/xml/SafeXml.h"
 
+#include <QCryptographicHash>
+#include <QDate>
+
 #include <libxml/xmlreader.h>
 
 #include <limits>
@@ -31,10 +34,10 @@ QString fromXml(const xmlChar* text) {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-[[noreturn]] void refuse(xmlTextReader* reader, const QByteArray& text) {
+xml::XmlProblem unreadable(xmlTextReader* reader, const QByteArray& text) {
     const int line = xmlTextReaderGetParserLineNumber(reader);
-    throw xml::XmlRefused({line, xmlTextReaderGetParserColumnNumber(reader),
-                           QStringLiteral("o documento não pôde ser lido"), xml::lineText(text, line)});
+    return {line, xmlTextReaderGetParserColumnNumber(reader), QStringLiteral("o documento não pôde ser lido"),
+            xml::lineText(text, line)};
 }
 
 // Sets `column` to `value`, in place of what the loader gave it.
@@ -51,6 +54,33 @@ std::optional<QString> text(const StagedRow& row, const QString& column) {
             if (const auto* t = std::get_if<QString>(&value))
                 return *t;
     return std::nullopt;
+}
+
+// What makes two current-account items one: their kind and every value but their figures.
+QByteArray itemKey(const RecordKind& kind, const StagedRow& row) {
+    static const QSet<QString> figures{QStringLiteral("SALDOINICIAL"),     QStringLiteral("NATINICIAL"),
+                                       QStringLiteral("MOVIMENTOCREDITO"), QStringLiteral("MOVIMENTODEBITO"),
+                                       QStringLiteral("SALDOFINAL"),       QStringLiteral("NATFINAL")};
+    QByteArray key =
+        QByteArray(kind.table.text()) + '\0' + QByteArray::number(row.entidadeAudesp.value_or(-1));
+    for (const auto& [column, value] : row.columns) {
+        if (figures.contains(column.toUpper()))
+            continue;
+        key += '\0' + column.toUpper().toUtf8() + '=';
+        if (const auto* t = std::get_if<QString>(&value))
+            key += 'T' + t->toUtf8();
+        else if (const auto* d = std::get_if<Decimal>(&value))
+            key += 'N' + d->toString().toUtf8();
+        else if (const auto* i = std::get_if<std::int32_t>(&value))
+            key += 'N' + QByteArray::number(*i);
+        else if (const auto* l = std::get_if<std::int64_t>(&value))
+            key += 'N' + QByteArray::number(*l);
+        else if (const auto* date = std::get_if<QDate>(&value))
+            key += 'D' + date->toString(Qt::ISODate).toUtf8();
+        else
+            key += '-';
+    }
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha1);
 }
 
 // A balance stored as debit minus credit: a credit balance turns negative.
@@ -123,6 +153,27 @@ std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const Stag
         return engineRefusal(refused.message().trimmed());
     }
     return std::nullopt;
+}
+
+bool DatabaseTarget::contaNoPlano(const QString& conta) {
+    if (!m_plano) {
+        // The engine compares codes without their trailing blanks, as the documents' joins do.
+        QSet<QString> plano;
+        FbStatement st(m_unit.transaction(), Sql("SELECT BALCO FROM CONPLA_TCE"));
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            QString balco = rs.asString(0);
+            while (balco.endsWith(QLatin1Char(' ')))
+                balco.chop(1);
+            plano.insert(balco);
+        }
+        rs.close();
+        m_plano = std::move(plano);
+    }
+    QString code = conta;
+    while (code.endsWith(QLatin1Char(' ')))
+        code.chop(1);
+    return m_plano->contains(code);
 }
 
 std::optional<int> DatabaseTarget::width(const RecordKind& kind, const QString& column) {
@@ -215,9 +266,22 @@ std::optional<QString> DocumentWalk::checkHeader(const Header& header) {
     return std::nullopt;
 }
 
+bool DocumentWalk::entidadeConhecida(qint32 codigo) {
+    const auto [found, added] = m_entidades.try_emplace(codigo, false);
+    if (added)
+        found->second = m_target.empresaDoCodigo(codigo).has_value();
+    return found->second;
+}
+
+xml::XmlProblem DocumentWalk::placed(const QByteArray& text, xml::XmlProblem problem) const {
+    return m_choices.posicoes ? m_choices.posicoes->original(text, std::move(problem)) : problem;
+}
+
 WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     m_outcome = {};
     m_accounts.clear();
+    m_items.clear();
+    m_entidades.clear();
     m_context = RecordContext{};
     m_context.tipo = m_choices.tipo;
     m_context.est = m_choices.est;
@@ -231,7 +295,10 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
     };
 
     if (auto doctype = xml::findDoctype(text))
-        throw xml::XmlRefused(*doctype);
+        throw xml::XmlRefused(placed(text, *doctype));
+    const auto refuse = [&](xmlTextReader* reader) {
+        throw xml::XmlRefused(placed(text, unreadable(reader, text)));
+    };
     const xml::QuietXmlErrors quiet;
     std::unique_ptr<xmlTextReader, ReaderFree> owner(xmlReaderForMemory(
         text.constData(), int(text.size()), nullptr, xml::parserEncoding(text), xml::kSafeParseOptions));
@@ -260,14 +327,20 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
                 return read();
         return rc;
     };
-    // Every element of a record past line 65,535 gets its line from the text.
+    // Every element of a record past line 65,535 gets its line from the text; every one gets the
+    // line of the file it came from when the preparation moved lines.
+    const SourcePositions* moved =
+        m_choices.posicoes && m_choices.posicoes->moved() ? m_choices.posicoes : nullptr;
     const auto placeRecord = [&](xmlNode* record) {
-        if (record->line < std::numeric_limits<unsigned short>::max())
+        const bool far = record->line >= std::numeric_limits<unsigned short>::max();
+        if (!far && !moved)
             return;
         qint64 ordinal = met - 1;
         for (xmlNode* node = record; node;) {
-            if (node->type == XML_ELEMENT_NODE)
-                xml::setElementLine(node, tagLines.lineOf(ordinal++));
+            if (node->type == XML_ELEMENT_NODE) {
+                const int line = far ? tagLines.lineOf(ordinal++) : xml::elementLine(node);
+                xml::setElementLine(node, moved ? moved->originalLine(line) : line);
+            }
             // Document order within the record.
             if (node->type == XML_ELEMENT_NODE && node->children) {
                 node = node->children;
@@ -333,7 +406,7 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
         if (!headerRead) {
             xmlNode* descritor = nullptr;
             if (depth == 1 && row == &descritorRow && !(descritor = xmlTextReaderExpand(reader)))
-                refuse(reader, text);
+                refuse(reader);
             if (auto failure = readHeader(descritor))
                 return stop(*failure);
             if (descritor) {
@@ -345,7 +418,7 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
             if (const RecordKind* kind = recordKind(m_type, *row)) {
                 xmlNode* record = xmlTextReaderExpand(reader);
                 if (!record)
-                    refuse(reader, text);
+                    refuse(reader);
                 placeRecord(record);
                 stage(*kind, xml::BoundElement(binder, record, &row->type()));
                 if (m_outcome.stopped)
@@ -362,7 +435,7 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
         rc = next();
     }
     if (rc < 0)
-        refuse(reader, text);
+        refuse(reader);
     if (path.empty())
         return stop(QStringLiteral("Arquivo XML não é referente ao Arquivo Selecionado!!!"));
     if (!headerRead)
@@ -402,52 +475,72 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         put(row, QStringLiteral("EXERC"), m_context.exerc);
         break;
     case TipoArquivo::ContasContabeis: {
-        // The table has no key: a repeated account, or two that the column's width makes one,
-        // would be summed by every reader of the month.
+        // The table has no key: a repeated account would be summed by every reader of the month.
         const std::optional<QString> conta = text(row, QStringLiteral("BALCO"));
-        if (row.gravar && conta) {
-            const QString written = row.conta.isEmpty() ? *conta : row.conta;
-            const auto [seen, first] = m_accounts.try_emplace(
-                {row.entidadeAudesp.value_or(m_context.entidadeAudesp), *conta}, written);
-            if (!first) {
-                refuseRow(seen->second == written
-                              ? QStringLiteral("a conta %1 se repete no arquivo").arg(written)
-                              : QStringLiteral("as contas %1 e %2 são a mesma nos %3 caracteres gravados")
-                                    .arg(seen->second, written)
-                                    .arg(conta->size()));
-                return;
-            }
+        if (row.gravar && conta &&
+            !m_accounts.emplace(row.entidadeAudesp.value_or(m_context.entidadeAudesp), *conta).second) {
+            refuseRow(QStringLiteral("a conta %1 se repete no arquivo").arg(*conta));
+            return;
         }
         if (!row.gravar)
             return;
         // A single entity's trial balance holds that entity's lines only; a joint one carries every
-        // entity's, of which only the chosen entity's are written.
+        // entity's, of which only the chosen entity's are written: another entity's are its own to
+        // load, the lines of all entities (code 0) nobody's, and a code no entity has would be lost.
         if (!m_context.conjunto && row.entidadeAudesp && *row.entidadeAudesp != m_context.entidadeAudesp) {
             stopAtForeignRecord(record, *row.entidadeAudesp);
             return;
         }
-        if (row.entidadeAudesp.value_or(m_context.entidadeAudesp) != m_choices.entidadeAudesp)
+        const qint32 entidade = row.entidadeAudesp.value_or(m_context.entidadeAudesp);
+        if (entidade != m_choices.entidadeAudesp) {
+            if (entidade != 0 && !entidadeConhecida(entidade))
+                refuseRow(QStringLiteral("o código Audesp %1 não é de nenhuma entidade").arg(entidade));
             return;
+        }
+        // The documents read a line through the chart: an account it lacks would be left out of
+        // them, totals included.
+        if (conta && !m_target.contaNoPlano(*conta)) {
+            refuseRow(QStringLiteral("a conta %1 não está no plano de contas").arg(*conta));
+            return;
+        }
         put(row, QStringLiteral("UG"), std::int32_t(m_context.entidadeDurv));
         put(row, QStringLiteral("MES"), std::int32_t(m_choices.mes));
         signByNature(row, QStringLiteral("SALDO_INICIAL"), row.natInicial);
         signByNature(row, QStringLiteral("SALDO_FINAL"), row.natFinal);
         break;
     }
-    case TipoArquivo::ContasCorrentes:
-        if (m_context.conjunto && row.entidadeAudesp != m_choices.entidadeAudesp)
+    case TipoArquivo::ContasCorrentes: {
+        // A joint document's items of another entity are that entity's to load; an item of no
+        // entity, or of a code no entity has, would be lost.
+        if (m_context.conjunto && row.entidadeAudesp != m_choices.entidadeAudesp) {
+            if (!row.entidadeAudesp)
+                refuseRow(QStringLiteral("o item não diz de que entidade é"));
+            else if (!entidadeConhecida(*row.entidadeAudesp))
+                refuseRow(
+                    QStringLiteral("o código Audesp %1 não é de nenhuma entidade").arg(*row.entidadeAudesp));
             return;
+        }
         // A single entity's document holds that entity's items only.
         if (!m_context.conjunto && row.entidadeAudesp && *row.entidadeAudesp != m_context.entidadeAudesp) {
             stopAtForeignRecord(record, *row.entidadeAudesp);
             return;
         }
+        // The tables have no key: an item given twice would go out twice.
+        const QByteArray key = itemKey(kind, row);
+        if (const auto seen = m_items.constFind(key); seen != m_items.constEnd()) {
+            refuseRow(QStringLiteral("o item da conta %1 se repete no arquivo (linha %2)")
+                          .arg(text(row, QStringLiteral("CONTACONTABIL")).value_or(QString()))
+                          .arg(seen.value()));
+            return;
+        }
+        m_items.insert(key, record.line());
         put(row, QStringLiteral("ENTIDADE_DURV"), std::int32_t(m_context.entidadeDurv));
         if (row.entidadeAudesp)
             put(row, QStringLiteral("ENTIDADE_AUDESP"), std::int32_t(*row.entidadeAudesp));
         put(row, QStringLiteral("MES"), mes);
         put(row, QStringLiteral("EXERC"), m_context.exerc);
         break;
+    }
     }
     // A text wider than its column: the database would only say that some value was too long.
     for (const auto& entry : row.columns) {

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "incorporation/RecordLoader.h"
+#include "incorporation/SourcePositions.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace audesp {
@@ -33,6 +37,9 @@ struct WalkChoices {
     QString est;      // CADCLI.EST
     QString anoAtual; // CADCLI.MEXER
     Correlacao correlacao = {};
+    // What the preparation moved in the text walked (none: the text is the file as read): every
+    // line a refusal names is the file's.
+    const SourcePositions* posicoes = nullptr;
 };
 
 struct WalkOutcome {
@@ -62,6 +69,12 @@ public:
         (void)column;
         return std::nullopt;
     }
+    // Whether the chart of accounts (CONPLA_TCE) holds `conta` as the engine compares codes; a
+    // target without a chart takes every account.
+    virtual bool contaNoPlano(const QString& conta) {
+        (void)conta;
+        return true;
+    }
 };
 
 // The walk's work in the run's unit of work: one prepared INSERT per table and column list.
@@ -76,11 +89,13 @@ public:
     void apagaTabela(const DeletionScope& scope) override;
     std::optional<QString> insert(const RecordKind& kind, const StagedRow& row) override;
     std::optional<int> width(const RecordKind& kind, const QString& column) override;
+    bool contaNoPlano(const QString& conta) override;
 
 private:
     UnitOfWork& m_unit;
     std::map<QString, std::unique_ptr<FbStatement>> m_inserts;   // by table and columns
     std::map<std::string_view, std::map<QString, int>> m_widths; // by table, then column
+    std::optional<QSet<QString>> m_plano;                        // the chart's accounts, read once
 };
 
 class DocumentWalk {
@@ -102,6 +117,10 @@ private:
     void stage(const RecordKind& kind, const xml::BoundElement& record);
     // Stops the walk at a record of another entity in a single entity's document.
     void stopAtForeignRecord(const xml::BoundElement& record, qint32 entidade);
+    // Whether some entity has court code `codigo`.
+    bool entidadeConhecida(qint32 codigo);
+    // A problem of the text walked, as the user finds it in the file.
+    xml::XmlProblem placed(const QByteArray& text, xml::XmlProblem problem) const;
     void status(const char* text, bool force = false);
 
     WalkTarget& m_target;
@@ -112,8 +131,12 @@ private:
     const FileType& m_type;
     RecordContext m_context;
     WalkOutcome m_outcome;
-    // The trial-balance accounts met, by entity and stored code: the code as the file wrote it.
-    std::map<std::pair<int, QString>, QString> m_accounts;
+    // The trial-balance accounts met, by entity.
+    std::set<std::pair<int, QString>> m_accounts;
+    // The current-account items met, by a digest of their kind and every value but their figures:
+    // the line of the first.
+    QHash<QByteArray, int> m_items;
+    std::map<qint32, bool> m_entidades; // court codes asked of the target
     QElapsedTimer m_refreshed;
     QString m_status;
 };

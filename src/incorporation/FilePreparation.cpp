@@ -3,10 +3,12 @@
 #include "bindings/CourtNamespace.h"
 #include "core/text/DocumentBanner.h"
 #include "core/xml/SafeXml.h"
+#include "incorporation/SourcePositions.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -207,7 +209,7 @@ bool arquivoProprio(const QByteArray& text) {
     return hasMakerBanner(lines);
 }
 
-bool ALTERA_TOPO_XML(QByteArray& text, int year) {
+bool ALTERA_TOPO_XML(QByteArray& text, int year, SourcePositions* positions) {
     const qsizetype start = rootStart(text);
     if (start < 0)
         return false;
@@ -220,6 +222,17 @@ bool ALTERA_TOPO_XML(QByteArray& text, int year) {
         if (end < 0)
             return false;
         const QByteArray tag = rootStartTag(row, year, text.at(end - 1) == '/');
+        if (positions) {
+            const bool utf8 = xml::decodedAsUtf8(text);
+            const qsizetype lineStart = text.lastIndexOf('\n', start) + 1;
+            const QByteArray before = text.mid(lineStart, start - lineStart);
+            positions->rootReplaced(int(std::count(text.constBegin(), text.constBegin() + start, '\n')) + 1,
+                                    (utf8 ? int(std::count_if(before.begin(), before.end(),
+                                                              [](char c) { return (c & 0xC0) != 0x80; }))
+                                          : int(before.size())) +
+                                        1,
+                                    text.mid(start, end + 1 - start), tag, utf8);
+        }
         // The rest moves where it stands: a replace at the very start would copy the whole text.
         const qsizetype rest = text.size() - (end + 1);
         const qsizetype size = start + tag.size() + rest;
@@ -234,13 +247,25 @@ bool ALTERA_TOPO_XML(QByteArray& text, int year) {
     return false;
 }
 
-void ALTERA_CONTEUDO_XML(QByteArray& text) {
+void ALTERA_CONTEUDO_XML(QByteArray& text, SourcePositions* positions) {
     // In place: the breaks are found first (one bit a character), the buffer grows once and the text
     // moves up from its end, so a large file is never held twice.
     qsizetype breaks = 0;
     const std::vector<bool> marks = lineBreaks(text, breaks);
     if (breaks == 0)
         return;
+    if (positions) {
+        // Which lines of the result begin after a break put in (one bit a line).
+        std::vector<bool> afterBreak{false};
+        const char* data = text.constData();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (data[i] == '\n')
+                afterBreak.push_back(false);
+            if (marks[size_t(i)])
+                afterBreak.push_back(true);
+        }
+        positions->linesBroken(std::move(afterBreak), xml::decodedAsUtf8(text));
+    }
     const qsizetype size = text.size();
     text.resize(size + 2 * breaks);
     char* data = text.data();
@@ -256,20 +281,40 @@ void ALTERA_CONTEUDO_XML(QByteArray& text) {
     }
 }
 
-void LIMPA_ARQUIVO(QByteArray& text) {
+void LIMPA_ARQUIVO(QByteArray& text, SourcePositions* positions) {
     // In place: the text only shrinks, and what is still to be read lies ahead of what is written.
     static constexpr char kEmptyDefault[] = " xmlns=\"\"";
     constexpr qsizetype kLength = sizeof kEmptyDefault - 1;
+    const bool utf8 = positions && xml::decodedAsUtf8(text);
+    std::vector<SourcePositions::Edit> edits;
+    int line = 1;
+    int column = 1; // of the next character written
     char* data = text.data();
     qsizetype to = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = data[i];
-        if (c == ' ' && matchesAt(text, i, kEmptyDefault, kLength))
+        if (c == ' ' && matchesAt(text, i, kEmptyDefault, kLength)) {
+            if (positions)
+                edits.push_back({line, column, 0, QByteArray(kEmptyDefault, kLength)});
             i += kLength - 1;
-        else
-            data[to++] = c == '&' && !startsReference(text, i) ? 'E' : c;
+            continue;
+        }
+        const bool bare = c == '&' && !startsReference(text, i);
+        data[to++] = bare ? 'E' : c;
+        if (!positions)
+            continue;
+        if (bare)
+            edits.push_back({line, column, 1, QByteArrayLiteral("&")});
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if (!utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column;
+        }
     }
     text.truncate(to);
+    if (positions && !edits.empty())
+        positions->cleaned(std::move(edits), utf8);
 }
 
 } // namespace audesp::incorporation

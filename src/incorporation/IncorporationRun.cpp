@@ -60,18 +60,20 @@ QString codigoEntidade(const QString& digitado) {
 
 } // namespace
 
+QString palavraDoMes(int mes) {
+    if (mes == 12)
+        return QStringLiteral("ENCERRAMENTO");
+    return itensMes().value(mes).replace(QStringLiteral("Ç"), QStringLiteral("C"));
+}
+
 bool caminhoDoMes(const QString& caminho, int mes) {
     QString upper = caminho;
     for (QChar& c : upper)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
     upper.replace(QStringLiteral("Ç"), QStringLiteral("C")).replace(QStringLiteral("ç"), QStringLiteral("C"));
-    if (mes == 12)
-        return upper.contains(QLatin1String("ENCERRAMENTO"));
-    QString nome = itensMes().value(mes);
-    if (nome.isEmpty())
-        return false;
-    return upper.contains(nome.replace(QStringLiteral("Ç"), QStringLiteral("C")));
+    const QString palavra = palavraDoMes(mes);
+    return !palavra.isEmpty() && upper.contains(palavra);
 }
 
 IncorporationRun::IncorporationRun(IncorporationServices services, ModoCarga modo)
@@ -208,14 +210,23 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
     if (!arquivo.aceita)
         return {false, arquivo.foco, false};
     // A file of another month is told before the user is asked to let the month's data go for it.
+    // The rule reads the file's name, not its content: the message says so, and what the name lacks.
     if (tipo == TipoArquivo::CadastrosContabeis && !caminhoDoMes(caminho, choices.mes)) {
-        ui.warning(QStringLiteral("Arquivo XML não é referente ao Mês Selecionado!!!"));
+        ui.warning(QStringLiteral("O nome do arquivo XML não é referente ao Mês Selecionado!!!\r"
+                                  "Para o mês de %1, o nome do arquivo de %2 deve conter \"%3\".")
+                       .arg(mesItem, tipoItem, palavraDoMes(choices.mes)));
         return {false, CampoCarga::Mes, false};
     }
-    if (!ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem + QStringLiteral(" do mês de ") +
-                    mesItem + QStringLiteral(" pertencente a entidade ") + nome +
-                    QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +
-                    QStringLiteral("Deseja realmente continuar?")))
+    // Only a month loaded before has data the load replaces.
+    const bool carregado = StatusXML(tipo, entidade)[std::size_t(choices.mes)];
+    if (!ui.confirm(carregado ? QStringLiteral("O dados já incluidos de ") + tipoItem +
+                                    QStringLiteral(" do mês de ") + mesItem +
+                                    QStringLiteral(" pertencente a entidade ") + nome +
+                                    QStringLiteral(" serão excluídos para a Importação!!!") +
+                                    QStringLiteral("\r") + QStringLiteral("Deseja realmente continuar?")
+                              : QStringLiteral("Deseja realmente carregar os dados de ") + tipoItem +
+                                    QStringLiteral(" do mês de ") + mesItem +
+                                    QStringLiteral(" pertencente a entidade ") + nome + QStringLiteral("?")))
         return {};
 
     // The month is this workstation's while it loads: a run generating it elsewhere, which reads
@@ -238,7 +249,8 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
                                   .exercicioAnterior = m_modo == ModoCarga::ExercicioAnterior,
                                   .est = cadcli("EST"),
                                   .anoAtual = cadcli("MEXER"),
-                                  .correlacao = m_services.correlacao};
+                                  .correlacao = m_services.correlacao,
+                                  .posicoes = m_services.posicoes ? m_services.posicoes() : nullptr};
     DatabaseTarget target(unit);
     DocumentWalk walk(target, ui, m_services.loaders, walkChoices, wait.get());
     WalkOutcome outcome;

@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "incorporation/CargaXml.h"
 #include "incorporation/RecordLoader.h"
+#include "incorporation/SourcePositions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,6 +49,8 @@ struct IncorporationServices {
     std::function<bool(const QString& caminho, TipoArquivo tipo)> validaXml;
     // The validated text the walk reads.
     std::function<QByteArray()> texto;
+    // What the preparation moved in that text (none: it is the file as read).
+    std::function<const SourcePositions*()> posicoes = {};
     // After every run that reached the database: the court chart's dataset closed and its two
     // connections dropped.
     std::function<void()> afterRun = {};
@@ -98,5 +101,7 @@ private:
 // upper-cased with "Ç" as "C" must contain the month's name so written, or "ENCERRAMENTO" for the
 // 13th period.
 bool caminhoDoMes(const QString& caminho, int mes);
+// What that path must contain for `mes`: "MARCO" for "MARÇO", "ENCERRAMENTO" for the 13th period.
+QString palavraDoMes(int mes);
 
 } // namespace audesp::incorporation

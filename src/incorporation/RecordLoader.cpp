@@ -46,6 +46,47 @@ AmountRead readAmount(const QString& text, int digits, int places) {
     return {value, {}};
 }
 
+QString accountRefusal(const QString& conta) {
+    if (conta.size() <= kAccountWidth)
+        return {};
+    return QStringLiteral("a conta %1 tem %2 caracteres, mais que os %3 de uma conta")
+        .arg(conta)
+        .arg(conta.size())
+        .arg(kAccountWidth);
+}
+
+AmountRead readUnsignedAmount(const QString& text, int digits, int places) {
+    AmountRead amount = readAmount(text, digits, places);
+    const QString written = text.trimmed();
+    if (amount.value && !amount.value->isZero() && !written.isEmpty() && !written.front().isDigit())
+        return {std::nullopt, QStringLiteral("\"%1\" não é um valor sem sinal").arg(text)};
+    return amount;
+}
+
+QString natureRefusal(const QString& nature) {
+    if (nature == QLatin1String("D") || nature == QLatin1String("C"))
+        return {};
+    return QStringLiteral("\"%1\" não é uma natureza (D ou C)").arg(nature);
+}
+
+QString closingRefusal(const Decimal& saldoInicial, const QString& natInicial, const Decimal& credito,
+                       const Decimal& debito, const Decimal& saldoFinal, const QString& natFinal) {
+    const auto signedBy = [](const Decimal& amount, const QString& nature) {
+        return nature == QLatin1String("C") ? -amount : amount;
+    };
+    const Decimal follows = signedBy(saldoInicial, natInicial) + debito - credito;
+    if (follows == signedBy(saldoFinal, natFinal))
+        return {};
+    const auto balance = [](const Decimal& amount, const QString& nature) {
+        return amount.toString(2) + QLatin1Char(' ') + nature;
+    };
+    return QStringLiteral("o saldo final %1 não é o saldo inicial %2 mais os débitos %3 menos os "
+                          "créditos %4, que dão %5")
+        .arg(balance(saldoFinal, natFinal), balance(saldoInicial, natInicial), debito.toString(2),
+             credito.toString(2),
+             balance(follows.abs(), follows.isNegative() ? QStringLiteral("C") : QStringLiteral("D")));
+}
+
 const RecordLoaders& recordLoaders() {
     static const RecordLoaders loaders = [] {
         RecordLoaders all;

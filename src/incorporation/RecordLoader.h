@@ -57,8 +57,6 @@ struct StagedRow {
     // The nature letters of a trial-balance line's opening and closing balances ("D" or "C").
     QString natInicial;
     QString natFinal;
-    // A trial-balance line's account as the file wrote it, before the column's cut.
-    QString conta;
     // Set when the record cannot become a row (a value that is no number or does not fit its
     // column): its document line, element and why. The file is then refused whole.
     QString refusal;
@@ -77,6 +75,22 @@ struct AmountRead {
     QString why;
 };
 AmountRead readAmount(const QString& text, int digits, int places);
+
+// The rules a trial-balance line and a current-account item share, so that both loaders read one
+// format one way.
+// An account fits its column (BALCO, CONTACONTABIL) or is refused: a code cut would be another one.
+inline constexpr int kAccountWidth = 18;
+// Why `conta` cannot be stored as written; empty when it can.
+QString accountRefusal(const QString& conta);
+// An amount as the court writes it: without sign, its nature giving the side (a sign would turn it
+// twice); a signed zero is zero.
+AmountRead readUnsignedAmount(const QString& text, int digits, int places);
+// Why `nature` is no nature ("D" or "C"); empty when it is one.
+QString natureRefusal(const QString& nature);
+// The closing balance must follow from the line's own opening balance and movements; why it does
+// not, empty when it does.
+QString closingRefusal(const Decimal& saldoInicial, const QString& natInicial, const Decimal& credito,
+                       const Decimal& debito, const Decimal& saldoFinal, const QString& natFinal);
 
 using RecordLoad = std::function<StagedRow(const xml::BoundElement& record, const RecordContext& context)>;
 

@@ -1,6 +1,8 @@
 #include "bindings/BalanceteContabil.h"
 #include "incorporation/RegisterLoaders.h"
 
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace audesp::incorporation {
@@ -9,8 +11,6 @@ namespace {
 namespace bcg = xml::contascontabeis;
 using Cc = bcg::TXMLCodigoContabil_t;
 using Mc = bcg::TXMLMovimentoContabil_t;
-
-constexpr int kAccountWidth = 18; // BALCO
 
 // The amounts of a line and the columns they fill, as the court writes them: with a point, no sign.
 struct AmountLeaf {
@@ -69,33 +69,42 @@ StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
                    QStringLiteral("\"%1\" não é um código de entidade").arg(*entidade));
     }
     if (const auto account = value(&Cc::ContaContabilRow)) {
-        row.conta = *account;
-        row.set(QStringLiteral("BALCO"), account->left(kAccountWidth));
+        if (const QString why = accountRefusal(*account); !why.isEmpty())
+            refuse(element(&Cc::ContaContabilRow), why);
+        else
+            row.set(QStringLiteral("BALCO"), *account);
     }
-    for (const AmountLeaf& leaf : kAmounts) {
+    // The column keeps 14 digits and four places: anything else would not be the number written.
+    std::optional<Decimal> amounts[std::size(kAmounts)];
+    for (std::size_t i = 0; i < std::size(kAmounts); ++i) {
+        const AmountLeaf& leaf = kAmounts[i];
         const auto text = value(leaf.row);
         if (!text)
             continue;
-        // The column keeps 14 digits and four places: anything else would not be the number written.
-        // Written without sign: the nature gives it, and a sign of its own would flip it twice; on
-        // zero ("-0.00") a sign flips nothing.
-        const AmountRead amount = readAmount(*text, kAmountDigits, kAmountPlaces);
-        if (!amount.value || (!text->front().isDigit() && !amount.value->isZero())) {
-            refuse(element(leaf.row),
-                   amount.value ? QStringLiteral("\"%1\" não é um valor").arg(*text) : amount.why);
+        const AmountRead amount = readUnsignedAmount(*text, kAmountDigits, kAmountPlaces);
+        if (!amount.value) {
+            refuse(element(leaf.row), amount.why);
             continue;
         }
+        amounts[i] = *amount.value;
         row.set(QString::fromLatin1(leaf.column), *amount.value);
     }
     // Only "D" and "C" say which side a balance is on; any other letter would be read as debit.
     const auto nature = [&](RowHandle leaf) {
         const QString text = value(leaf).value_or(QString());
-        if (!text.isEmpty() && text != QLatin1String("D") && text != QLatin1String("C"))
-            refuse(element(leaf), QStringLiteral("\"%1\" não é uma natureza (D ou C)").arg(text));
+        if (const QString why = natureRefusal(text); !text.isEmpty() && !why.isEmpty())
+            refuse(element(leaf), why);
         return text;
     };
     row.natInicial = nature(&Mc::NatInicialRow);
     row.natFinal = nature(&Mc::NatFinalRow);
+    // The documents write a line's closing balance from its other figures: one that does not follow
+    // from them would go out as another figure than the file's.
+    if (row.refusal.isEmpty() && amounts[0] && amounts[1] && amounts[2] && amounts[3])
+        if (const QString why = closingRefusal(*amounts[0], row.natInicial, *amounts[1], *amounts[2],
+                                               *amounts[3], row.natFinal);
+            !why.isEmpty())
+            refuse(element(&Mc::SaldoFinalRow), why);
     return row;
 }
 

@@ -69,6 +69,7 @@ bool XmlIntake::recusadoSemMudanca(const QString& caminho) const {
 
 bool XmlIntake::carregaArquivo(const QString& caminho) {
     QByteArray texto;
+    SourcePositions posicoes;
     bool cancelled = false;
     const QFileInfo info(caminho);
     m_recusado = Recusado{caminho, info.lastModified(), info.size()};
@@ -79,8 +80,8 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
             texto = xml::readXmlFile(caminho, m_settings.limiteMb * kMegabyte, 50);
             progress.done = texto.size();
             if (!arquivoProprio(texto)) {
-                ALTERA_TOPO_XML(texto, m_settings.hoje.year());
-                ALTERA_CONTEUDO_XML(texto);
+                ALTERA_TOPO_XML(texto, m_settings.hoje.year(), &posicoes);
+                ALTERA_CONTEUDO_XML(texto, &posicoes);
             }
             cancelled = progress.cancelRequested;
         });
@@ -101,12 +102,16 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
         return false;
     m_caminho = caminho;
     m_texto = std::move(texto);
+    m_posicoes = std::move(posicoes);
+    if (m_settings.pastaDaSessao)
+        *m_settings.pastaDaSessao = QFileInfo(caminho).absolutePath();
     const QString ini = audespIniPath(m_settings.iniFolder);
     if (QFileInfo::exists(ini)) {
         try {
             IniFile::write(ini, kPath, kPastaEntidades, QFileInfo(caminho).absolutePath());
         } catch (const IniFileError&) {
-            // Only where the next dialog starts: an ini that cannot be written must not stop a load.
+            // Only where the next dialog starts, which the program keeps meanwhile: an ini that
+            // cannot be written must not stop a load.
         } catch (const FileWriteError&) {
         }
     }
@@ -114,6 +119,9 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
 }
 
 QString XmlIntake::pastaInicial() const {
+    if (m_settings.pastaDaSessao && !m_settings.pastaDaSessao->isEmpty() &&
+        QFileInfo(*m_settings.pastaDaSessao).isDir())
+        return *m_settings.pastaDaSessao;
     const QString ini = audespIniPath(m_settings.iniFolder);
     if (QFileInfo::exists(ini)) {
         try {
@@ -177,7 +185,7 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
     QString rootUri;
     bool cancelled = false;
     m_ui.runWork(QStringLiteral("Carregando Arquivo..."), [&](WorkProgress& progress) {
-        LIMPA_ARQUIVO(m_texto);
+        LIMPA_ARQUIVO(m_texto, &m_posicoes);
         xml::StreamOptions options;
         options.onElement = [&root, &rootUri](const QString& localName, const QString& namespaceUri) {
             root = localName;
@@ -216,7 +224,7 @@ bool XmlIntake::Valida_xml(const QString& caminho, TipoArquivo tipo) {
         }
     }
     if (problem) {
-        m_ui.warning(xml::invalidFileMessage(*problem));
+        m_ui.warning(xml::invalidFileMessage(m_posicoes.original(m_texto, *problem)));
         return false;
     }
     return !cancelled;

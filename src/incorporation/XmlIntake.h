@@ -4,6 +4,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/xml/SchemaValidator.h"
 #include "incorporation/SchemaChoice.h"
+#include "incorporation/SourcePositions.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -30,6 +31,9 @@ struct IntakeSettings {
     int limiteMb = kLimiteXmlPadraoMb;
     QDate hoje = QDate::currentDate();
     QString pastaXml; // the client's XML folder (DIR<year>), where the file dialog starts at first
+    // The folder of the last file taken while the program runs, held by the program (null: none
+    // kept): where AUDESP.INI cannot be saved, the next dialog still starts there.
+    QString* pastaDaSessao = nullptr;
 
     // The installation's values: AUDESP.INI from DIRETORIO_INI, and the size cap LIMITE_XML_MB
     // of section PROGRAMA of the program folder's AUDESP.INI (512 when missing or not a
@@ -50,8 +54,9 @@ public:
     // Throws xml::XmlReadError for a file that cannot be read or is no regular file.
     bool carregaArquivo(const QString& caminho);
 
-    // Where the file dialog starts: the folder of the last file taken (PASTA_ENTIDADES of section
-    // PATH of AUDESP.INI) while it exists, else the client's XML folder.
+    // Where the file dialog starts: the folder of the last file taken while it exists (in this run
+    // of the program, else PASTA_ENTIDADES of section PATH of AUDESP.INI), else the client's XML
+    // folder.
     QString pastaInicial() const;
 
     // The start of the prepared text, for the window's memo.
@@ -69,6 +74,8 @@ public:
 
     // The text the load walks: the file as read, prepared and cleaned.
     const QByteArray& texto() const { return m_texto; }
+    // Where the places of that text stand in the file (every refusal tells the file's own place).
+    const SourcePositions& posicoes() const { return m_posicoes; }
     // The schema file the last validation used or looked for.
     const QString& ARQUIVO() const { return m_arquivo; }
 
@@ -85,6 +92,7 @@ private:
 
     QString m_caminho;
     QByteArray m_texto;
+    SourcePositions m_posicoes;
     QString m_arquivo;
     struct Recusado {
         QString caminho;

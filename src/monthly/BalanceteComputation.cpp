@@ -12,6 +12,7 @@ namespace audesp::monthly {
 
 std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
     trialbalance::Outcome outcome;
+    m_codes.reset();
     try {
         const auto wait = m_ui.showWait(QString());
         outcome = trialbalance::CALCULA_BALANCETE(m_db, mes, tipo, entidade);
@@ -22,6 +23,7 @@ std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo
     }
     if (outcome.refusal)
         m_ui.warning(*outcome.refusal);
+    m_codes = outcome.codes;
     return outcome.refusal;
 }
 
@@ -51,11 +53,13 @@ std::optional<QString> BalanceteComputation::writeCompared(int mes, int tipo, co
         return CALCULA_BALANCETE(mes, tipo, entidade);
     const trialbalance::PlannedMonth planned = std::move(*m_compared);
     m_compared.reset();
+    m_codes.reset();
     try {
         const auto wait = m_ui.showWait(QString());
         UnitOfWork unit(m_db);
-        trialbalance::writePlannedMonth(unit.transaction(), planned);
+        const trialbalance::Outcome outcome = trialbalance::writePlannedMonth(unit.transaction(), planned);
         unit.finish();
+        m_codes = outcome.codes;
     } catch (const trialbalance::RowRefused& refused) {
         m_ui.warning(trialbalance::refusedRowMessage(engineRefusal(refused.message())));
         throw;

@@ -21,6 +21,7 @@ public:
     std::optional<QString> CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) override;
     Stored compareStored(int mes, int tipo, const QString& entidade) override;
     std::optional<QString> writeCompared(int mes, int tipo, const QString& entidade) override;
+    std::optional<trialbalance::JournalCodes> journalCodes() const override { return m_codes; }
 
 private:
     FbAttachment& m_db;
@@ -29,6 +30,7 @@ private:
     std::optional<trialbalance::PlannedMonth> m_compared;
     int m_comparedTipo = 0;
     QString m_comparedEntidade;
+    std::optional<trialbalance::JournalCodes> m_codes;
 };
 
 } // namespace audesp::monthly

@@ -24,4 +24,20 @@ Sql scopeCondition(BalanceteScope scope, const Sql& ug, const generation::RunCon
     return ug + Sql(" = ?", context.entity());
 }
 
+Sql chartOfRow() {
+    return "P.BALCO = M.BALCO";
+}
+
+Sql entityOfRow() {
+    return "E.EMPRESA = M.UG";
+}
+
+Sql documentRows(const generation::RunContext& context) {
+    const BalanceteScope scope = balanceteScope(context);
+    Sql rows = Sql("M.MES = ? AND ", std::int32_t(context.month())) + scopeCondition(scope, "M.UG", context);
+    if (scope == BalanceteScope::Joint)
+        rows += " AND E.CODAUDESP IS NOT NULL";
+    return rows;
+}
+
 } // namespace audesp::monthly

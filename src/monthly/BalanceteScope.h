@@ -19,4 +19,13 @@ BalanceteScope balanceteScope(const generation::RunContext& context);
 // "M.UG"), with the run's entity or court code bound.
 Sql scopeCondition(BalanceteScope scope, const Sql& ug, const generation::RunContext& context);
 
+// How a row of CONPLA_TCE_MES (alias M) meets its account in the chart (alias P), through which
+// the document reads it, and its entity (alias E).
+Sql chartOfRow();
+Sql entityOfRow();
+// The rows of CONPLA_TCE_MES (alias M, its entity E) the run's document writes as lines of their
+// entities: the month and the scope; in a joint package only an entity with a court code, by which
+// the court tells its lines from the others'.
+Sql documentRows(const generation::RunContext& context);
+
 } // namespace audesp::monthly

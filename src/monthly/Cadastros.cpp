@@ -20,6 +20,11 @@
 #include "monthly/CadastrosSections.h"
 #include "monthly/MonthlyDocuments.h"
 
+#include <QSet>
+
+#include <map>
+#include <tuple>
+
 namespace audesp::monthly {
 
 using namespace xml::cadastroscontabeis2014;
@@ -43,50 +48,108 @@ const std::optional<SectionRun::FirstNamed>& SectionRun::firstNamed() const {
     try {
         // Each value's first date over the pairs the journal holds; a text that differs only in
         // trailing blanks is the same value, as the engine groups and joins it.
-        QHash<std::int64_t, QDate> codif;
-        QHash<QString, std::pair<QString, QDate>> conta;
+        QHash<std::int64_t, std::pair<QDate, QDate>> codif;
+        QHash<QString, std::tuple<QString, QDate, QDate>> conta;
         FbTransaction tr = env.db.beginRead();
         // Only the entries that name a supplier or an account, a part of the journal, through
         // their two indexes: IS NOT NULL takes no index, so the same entries are asked for as
         // ranges that hold every value (a text either sorts from '' on or before it). DATAE + 0:
         // most of the year is read, faster in table order than through the date index.
-        FbStatement st(tr, Sql("SELECT CONDIA_TCE.CODIF, CONDIA_TCE.CONTA, MIN(CONDIA_TCE.DATAE) FROM "
+        FbStatement st(tr, Sql("SELECT CONDIA_TCE.CODIF, CONDIA_TCE.CONTA, MIN(CONDIA_TCE.DATAE), "
+                               "MAX(CONDIA_TCE.DATAE) FROM "
                                "CONDIA_TCE WHERE (CONDIA_TCE.CODIF >= -2147483648 OR CONDIA_TCE.CONTA >= '' "
                                "OR CONDIA_TCE.CONTA < '') AND CONDIA_TCE.DATAE + 0 <= ? GROUP BY "
                                "CONDIA_TCE.CODIF, CONDIA_TCE.CONTA",
                                m_periodEnd));
         FbResultSet rs = st.open();
-        const auto earlier = [](QDate& first, const QDate& date) {
-            if (!first.isValid() || date < first)
-                first = date;
+        const auto span = [](QDate& first, QDate& last, const QDate& from, const QDate& to) {
+            if (!first.isValid() || from < first)
+                first = from;
+            if (!last.isValid() || to > last)
+                last = to;
         };
         while (rs.next()) {
-            const QDate date = rs.asDate(2);
-            if (!rs.isNull(0))
-                earlier(codif[rs.asInt64(0)], date);
+            const QDate from = rs.asDate(2);
+            const QDate to = rs.asDate(3);
+            if (!rs.isNull(0)) {
+                auto& [first, last] = codif[rs.asInt64(0)];
+                span(first, last, from, to);
+            }
             if (!rs.isNull(1)) {
                 const QString value = rs.asString(1);
                 QString key = value;
                 while (key.endsWith(QLatin1Char(' ')))
                     key.chop(1);
-                auto& [text, first] = conta[key];
+                auto& [text, first, last] = conta[key];
                 if (text.isNull())
                     text = value;
-                earlier(first, date);
+                span(first, last, from, to);
             }
         }
         FirstNamed named;
-        for (auto it = codif.constBegin(); it != codif.constEnd(); ++it)
-            if (*it >= m_periodStart)
+        for (auto it = codif.constBegin(); it != codif.constEnd(); ++it) {
+            if (it->first >= m_periodStart)
                 named.codif.emplace_back(it.key());
-        for (auto it = conta.constBegin(); it != conta.constEnd(); ++it)
             if (it->second >= m_periodStart)
-                named.conta.emplace_back(it->first);
+                named.periodCodif.emplace_back(it.key());
+        }
+        for (auto it = conta.constBegin(); it != conta.constEnd(); ++it) {
+            if (std::get<1>(*it) >= m_periodStart)
+                named.conta.emplace_back(std::get<0>(*it));
+            if (std::get<2>(*it) >= m_periodStart)
+                named.periodConta.emplace_back(std::get<0>(*it));
+        }
         m_firstNamed = std::move(named);
     } catch (const DbError&) {
         m_firstNamed.reset();
     }
     return m_firstNamed;
+}
+
+const std::optional<SectionRun::PeriodCodes>& SectionRun::periodCodes() const {
+    if (m_periodCodesRead)
+        return m_periodCodes;
+    m_periodCodesRead = true;
+    try {
+        FbTransaction tr = env.db.beginRead();
+        QSet<int> known;
+        {
+            FbStatement st(tr, "SELECT EMPRESA FROM TABEMPRESA");
+            FbResultSet rs = st.open();
+            while (rs.next())
+                known.insert(rs.asInt(0));
+        }
+        PeriodCodes out;
+        std::map<std::pair<QString, QString>, std::size_t> at;
+        {
+            FbStatement st(tr, Sql("SELECT DISTINCT J.UG, J.VINGRUPO, J.VINCODIGO FROM CONDIA_TCE J WHERE "
+                                   "J.DATAE >= ? AND J.DATAE <= ?",
+                                   m_periodStart, m_periodEnd));
+            FbResultSet rs = st.open();
+            while (rs.next()) {
+                const QString grupo = rs.asString(1);
+                const QString codigo = rs.asString(2);
+                if (grupo.trimmed().isEmpty() && codigo.trimmed().isEmpty())
+                    continue;
+                const auto [found, added] = at.try_emplace({grupo, codigo}, out.applicationCodes.size());
+                if (added)
+                    out.applicationCodes.push_back({grupo, codigo, false});
+                if (rs.isNull(0) || !known.contains(rs.asInt(0)))
+                    out.applicationCodes[found->second].withoutEntity = true;
+            }
+        }
+        // The few entries that name a contract, through the contract index.
+        FbStatement st(tr, Sql("SELECT DISTINCT J.CONTRATO FROM CONDIA_TCE J WHERE J.CONTRATO > '' AND "
+                               "J.DATAE >= ? AND J.DATAE <= ?",
+                               m_periodStart, m_periodEnd));
+        FbResultSet rs = st.open();
+        while (rs.next())
+            out.contracts.emplace_back(rs.asString(0));
+        m_periodCodes = std::move(out);
+    } catch (const DbError&) {
+        m_periodCodes.reset();
+    }
+    return m_periodCodes;
 }
 
 Sql firstNamedIn(const SectionRun& run, const char* journalColumn, const Sql& column) {
@@ -175,9 +238,6 @@ std::vector<std::unique_ptr<CadastrosSection>> cadastrosSections() {
     return sections;
 }
 
-namespace {
-
-// The entity condition on `column`: the run's entity, or every entity that shares its court code.
 Sql entityCondition(const generation::RunContext& context, const Sql& column) {
     if (column.isEmpty() || context.entity().isEmpty())
         return {};
@@ -188,7 +248,74 @@ Sql entityCondition(const generation::RunContext& context, const Sql& column) {
     return Sql(" AND ") + column + Sql(" = ? ", context.entity());
 }
 
+Sql journalValues(const SectionRun& run, const std::vector<const char*>& columns, bool byEntity,
+                  const Sql& only) {
+    Sql values;
+    Sql named;
+    for (const char* column : columns) {
+        const Sql c = "J." + Sql::identifier(QString::fromLatin1(column));
+        values += (values.isEmpty() ? Sql() : Sql(", ")) + c;
+        named +=
+            (named.isEmpty() ? Sql() : Sql(" OR ")) + "COALESCE(CAST(" + c + " AS VARCHAR(20)), '') <> ''";
+    }
+    if (byEntity)
+        values += ", J.UG";
+    return "(SELECT MIN(J.CODIGO) AS LANCAMENTO, MIN(J.DATAE) AS DATAE, COUNT(*) AS LANCAMENTOS, " + values +
+           Sql(" FROM CONDIA_TCE J WHERE J.DATAE >= ? AND J.DATAE <= ? AND (", run.periodStart(),
+               run.periodEnd()) +
+           named + ") AND (" + only + ") GROUP BY " + values + ") C";
+}
+
+namespace {
+
+QString comparedValue(const FbValue& value) {
+    if (const auto* text = std::get_if<QString>(&value)) {
+        QString key = *text;
+        while (key.endsWith(QLatin1Char(' ')))
+            key.chop(1);
+        return key;
+    }
+    if (const auto* number = std::get_if<std::int32_t>(&value))
+        return QString::number(*number);
+    if (const auto* number = std::get_if<std::int64_t>(&value))
+        return QString::number(*number);
+    return {};
+}
+
 } // namespace
+
+std::vector<FbValue> notFound(const SectionRun& run, const std::vector<FbValue>& values, const Sql& select,
+                              const Sql& column) {
+    if (values.empty())
+        return {};
+    QSet<QString> found;
+    FbTransaction tr = run.env.db.beginRead();
+    FbStatement st(tr, select + inValues(column, values));
+    FbResultSet rs = st.open();
+    while (rs.next())
+        found.insert(comparedValue(rs.value(0)));
+    std::vector<FbValue> out;
+    for (const FbValue& value : values)
+        if (!found.contains(comparedValue(value)))
+            out.push_back(value);
+    return out;
+}
+
+std::vector<generation::RowColumn> journalValueColumns(bool byEntity) {
+    std::vector<generation::RowColumn> columns;
+    if (byEntity)
+        columns.push_back({QStringLiteral("entidade"), Sql("C.UG")});
+    columns.push_back({QStringLiteral("lançamento"), Sql("C.LANCAMENTO")});
+    columns.push_back({QStringLiteral("data"), Sql("C.DATAE"), generation::RowColumn::As::Date});
+    columns.push_back({QStringLiteral("lançamentos"), Sql("C.LANCAMENTOS")});
+    return columns;
+}
+
+std::vector<generation::LeftOutReason> entityReasons() {
+    return {{"C.UG IS NULL", QStringLiteral("lançamento sem entidade")},
+            {"NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = C.UG)",
+             QStringLiteral("entidade que a tabela de entidades não tem")}};
+}
 
 Cadastros::Cadastros(generation::MonthlyEnv& env, const xml::CourtDocumentWriter& writer,
                      CadastrosSettings settings, bool reenvio)
@@ -238,14 +365,21 @@ generation::StepResult Cadastros::run() {
             CORRIGE_DOCUMENTOS_FORNECEDORES(m_env);
 
         SectionRun sectionRun(m_env, root, m_reenvio, exercicio, start, end);
-        for (const auto& section : cadastrosSections()) {
+        const std::vector<std::unique_ptr<CadastrosSection>> sections = cadastrosSections();
+        std::vector<int> sectionRows; // each section's file-log row, -1 when its statement failed
+        for (const auto& section : sections) {
             if (!log.CONTINUA())
                 return generation::StepResult::NotWritten;
-            runSection(sectionRun, *section);
+            sectionRows.push_back(runSection(sectionRun, *section));
         }
         // A cancel confirmed inside the last section's rows leaves a document that is not whole.
         if (!log.CONTINUA())
             return generation::StepResult::NotWritten;
+        // Every register the period's rows name is in the document, out by a rule, or named; a
+        // section with rows named is incorrect.
+        for (std::size_t n = 0; n < sections.size(); ++n)
+            if (generation::nameRowsLeftOut(m_env.db, log, sections[n]->namingRows(sectionRun)) > 0)
+                log.setImage(sectionRows[n], generation::LogImage::Incorrect);
         if (output.save() == generation::StepResult::NotWritten)
             return generation::StepResult::NotWritten;
         m_writtenFile = output.filePath();
@@ -258,8 +392,8 @@ generation::StepResult Cadastros::run() {
                                              : generation::StepResult::Written;
 }
 
-// One section: its statement, its rows, its state.
-void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
+// One section: its statement, its rows, its state. Its file-log row, -1 when it has none.
+int Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
     generation::RunLog& log = m_env.log;
     section.begin(run);
     const Sql entity = entityCondition(m_env.context, section.entityColumn());
@@ -268,8 +402,9 @@ void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
     ClientDataSet rows;
     run.clearMark();
     const bool opened = generation::sql(m_env, rows, section.name(), statement);
+    int row = -1;
     if (opened) {
-        const int row = log.current();
+        row = log.current();
         for (rows.first(); !rows.eof(); rows.next()) {
             m_env.ui().keepResponsive();
             if (section.cancel() == SectionCancel::Ask && !log.CONTINUA())
@@ -285,6 +420,7 @@ void Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
         log.setImage(row, run.marked() ? generation::LogImage::Incorrect : generation::LogImage::Generated);
     }
     section.after(run);
+    return row;
 }
 
 void addCadastrosSteps(MonthlyDocuments& steps, const xml::CourtDocumentWriter& writer,

@@ -50,7 +50,7 @@ public:
     const QString& writtenFile() const { return m_writtenFile; }
 
 private:
-    void runSection(SectionRun& run, CadastrosSection& section);
+    int runSection(SectionRun& run, CadastrosSection& section);
 
     generation::MonthlyEnv& m_env;
     const xml::CourtDocumentWriter& m_writer;

@@ -1,10 +1,18 @@
 #include "core/data/ClientDataSet.h"
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
+#include "generation/RunContext.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
 #include "monthly/CadastrosSections.h"
+#include "trialbalance/Chart.h"
+
+#include <QSet>
 
 #include <map>
 #include <utility>
@@ -40,9 +48,47 @@ public:
                    run.monthNumber());
     }
 
+    // The codes the journal names in the period: those the statement took are in the document
+    // (or told by its checks); a code of the entity's that the register has is out as one sent in
+    // an earlier month; one the register lacks, or a row of no entity, is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql entity = "(1 = 1 " + entityCondition(run.env.context, "C.UG") + ")";
+        const Sql known = "C.UG IS NOT NULL AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = C.UG)";
+        const Sql registered =
+            "EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO)";
+        Sql taken;
+        for (const auto& [grupo, codigo] : m_taken)
+            taken += (taken.isEmpty() ? Sql() : Sql(" OR ")) +
+                     Sql("(C.VINGRUPO = ? AND C.VINCODIGO = ?)", grupo, codigo);
+        if (taken.isEmpty())
+            taken = "1 = 0";
+        std::vector<generation::RowColumn> columns{{QString(), Sql("C.VINGRUPO")},
+                                                   {QString(), Sql("C.VINCODIGO")}};
+        for (generation::RowColumn& column : journalValueColumns(true))
+            columns.push_back(std::move(column));
+        std::vector<generation::LeftOutReason> reasons = entityReasons();
+        reasons.push_back(
+            {"NOT " + registered,
+             QStringLiteral("código de aplicação que a tabela de códigos de aplicação não tem")});
+        return {generation::RowSource{
+            QStringLiteral("Código de aplicação"),
+            journalValues(run, {"VINGRUPO", "VINCODIGO"}, true),
+            "1 = 1",
+            generation::countedWhen(entity + " AND (" + taken + ")"),
+            {known + " AND NOT " + entity,
+             "C.VINCODIGO IN ('000', '00') OR (C.VINGRUPO = '001' AND C.VINCODIGO = '001')",
+             known + " AND " + entity + " AND " + registered + " AND NOT (" + taken + ")"},
+            std::move(reasons),
+            std::move(columns),
+        }};
+    }
+
     void fill(SectionRun& run, ClientDataSet& row) override {
         const QString grupo = text(row, "VINGRUPO");
         const QString codigo = text(row, "VINCODIGO");
+        m_taken.emplace_back(grupo, codigo);
         generation::RunLog& log = run.env.log;
         const bool grupoValido = generation::VERIFICA_CODIGO_APLICACAO(
             log, grupo,
@@ -84,6 +130,35 @@ public:
             run.mark();
         }
     }
+
+private:
+    // The period's codes an entry of no entity names, or that the register lacks (but those the
+    // document never sends), as a condition over the entries J; empty when there is none.
+    static Sql suspectCodes(const SectionRun& run, const SectionRun::PeriodCodes& period) {
+        QSet<std::pair<QString, QString>> registered;
+        {
+            FbTransaction tr = run.env.db.beginRead();
+            FbStatement st(tr, "SELECT VINGRUPO, VINCODIGO FROM VINCODIGO");
+            FbResultSet rs = st.open();
+            while (rs.next())
+                registered.insert(
+                    {trialbalance::comparedCode(rs.asString(0)), trialbalance::comparedCode(rs.asString(1))});
+        }
+        Sql out;
+        for (const SectionRun::PeriodCodes::Code& code : period.applicationCodes) {
+            const QString grupo = trialbalance::comparedCode(code.grupo);
+            const QString codigo = trialbalance::comparedCode(code.codigo);
+            const bool neverSent =
+                codigo == u"000" || codigo == u"00" || (grupo == u"001" && codigo == u"001");
+            if (!code.withoutEntity && (neverSent || registered.contains({grupo, codigo})))
+                continue;
+            out += (out.isEmpty() ? Sql() : Sql(" OR ")) +
+                   Sql("(J.VINGRUPO = ? AND J.VINCODIGO = ?)", code.grupo, code.codigo);
+        }
+        return out;
+    }
+
+    std::vector<std::pair<QString, QString>> m_taken; // (VINGRUPO, VINCODIGO) the statement took
 };
 
 // ---- Bank domiciles: sent in the first month the journal moves the account ----
@@ -141,6 +216,45 @@ public:
                    "BANCOS.BANCO = DESCON.BANCO WHERE DESCON.REENVIO = ? ORDER BY DESCON.CONTA, "
                    "DESCON.CODIGO",
                    run.monthNumber());
+    }
+
+    // The accounts the journal (of any entity) names in the period: those the statement takes are
+    // in the document; one the register has that an earlier month named, another entity's or a
+    // reserve account (3111) is out by the section's rules; one it lacks is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql entity = entityCondition(run.env.context, "D.EMPRESA");
+        const auto descon = [](const Sql& condition) -> Sql {
+            return "EXISTS (SELECT 1 FROM DESCON D WHERE D.CONTA = C.CONTA" + condition + ")";
+        };
+        const Sql firstNamed = firstNamedIn(run, "CONTA", "C.CONTA");
+        // Only an account the register lacks, or holds without its accounting account, can be
+        // named: the others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& named = run.firstNamed()) {
+            const std::vector<FbValue> suspect =
+                notFound(run, named->periodConta,
+                         "SELECT D.CONTA FROM DESCON D WHERE D.BALCO IS NOT NULL AND ", "D.CONTA");
+            if (suspect.empty())
+                return {};
+            only = inValues("J.CONTA", suspect);
+        }
+        std::vector<generation::RowColumn> columns{{QString(), Sql("C.CONTA")}};
+        for (generation::RowColumn& column : journalValueColumns(false))
+            columns.push_back(std::move(column));
+        return {generation::RowSource{
+            QStringLiteral("Conta bancária"),
+            journalValues(run, {"CONTA"}, false, only),
+            "1 = 1",
+            generation::countedWhen(descon(" AND D.BALCO NOT LIKE '3111%'" + entity) + " AND " + firstNamed),
+            {descon("") + " AND (NOT " + firstNamed + " OR NOT " + descon(entity) + " OR " +
+             descon(" AND D.BALCO LIKE '3111%'" + entity) + ")"},
+            {{"NOT " + descon(""), QStringLiteral("conta que o cadastro de contas correntes não tem")},
+             {descon(" AND D.BALCO IS NULL"),
+              QStringLiteral("conta sem a conta contábil no cadastro de contas correntes")}},
+            std::move(columns),
+        }};
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {

@@ -42,6 +42,39 @@ public:
                Sql(" ORDER BY A.CODIGO");
     }
 
+    // The contracts the journal (of any entity) names in the period: the entity's contracts of a
+    // registered contractor are in the document; the register's other contracts are another
+    // entity's, or told by leftOut(); a code the register lacks is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql registered = "EXISTS (SELECT 1 FROM CONTRATOS A WHERE A.CODIGO = C.CONTRATO)";
+        const Sql taken = "EXISTS (SELECT 1 FROM CONTRATOS A INNER JOIN DESFOR B ON B.CODIF = A.CODIF WHERE "
+                          "A.CODIGO = C.CONTRATO" +
+                          entityCondition(run.env.context, "A.EMPRESA") + ")";
+        // Only a contract the register lacks can be named: the others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& period = run.periodCodes()) {
+            const std::vector<FbValue> missing =
+                notFound(run, period->contracts, "SELECT A.CODIGO FROM CONTRATOS A WHERE ", "A.CODIGO");
+            if (missing.empty())
+                return {};
+            only = inValues("J.CONTRATO", missing);
+        }
+        std::vector<generation::RowColumn> columns{{QString(), Sql("C.CONTRATO")}};
+        for (generation::RowColumn& column : journalValueColumns(false))
+            columns.push_back(std::move(column));
+        return {generation::RowSource{
+            QStringLiteral("Contrato"),
+            journalValues(run, {"CONTRATO"}, false, only),
+            "1 = 1",
+            generation::countedWhen(taken),
+            {registered + " AND NOT " + taken},
+            {{"NOT " + registered, QStringLiteral("contrato que o cadastro de contratos não tem")}},
+            std::move(columns),
+        }};
+    }
+
     void fill(SectionRun& run, ClientDataSet& row) override {
         const QString c = text(row, "NUMEROCONTRATO");
         const QString ano = text(row, "ANOCONTRATO");
@@ -50,7 +83,8 @@ public:
         auto item = run.lista().ContratoInicial().AddInOrder();
         auto numero = item.Numero();
         numero.setNumero(numeroContrato(c, text(row, "CONTRATO_XML"), run.xmlMode()));
-        const int year = integerOf(y);
+        // A blank year is told by the year check below, not a conversion that loses the document.
+        const int year = numeroOuZero(y);
         numero.setAno(year);
         item.setTipoContratacao(integerOf(text(row, "TIPOCONTRATACAO").trimmed()));
         const QString documento = text(row, "NUMERODOCUMENTO");

@@ -28,6 +28,8 @@ constexpr RequiredField kRequiredFields[] = {
     {"CODIF_FAVORECIDO", " SEM INFORMAÇÃO DO FAVORECIDO.", "INFORME O ORGÃO FAVORECIDO"},
     {"CODIF_CONCEDIDO", " SEM INFORMAÇÃO DO ORGÃO CONCESSOR.", "INFORME O ORGÃO CONCESSOR"},
     {"LEGISLACAOTIPO", " SEM INFORMAÇÃO DO TIPO DE LEGISLAÇÃO.", "INFORME O TIPO DE LEGISLAÇÃO"},
+    // Sent as the year 0 otherwise, which no agreement has.
+    {"ANOCONVENIO", " SEM ANO DO CONVÊNIO.", "INFORME O ANO DO CONVENIO"},
 };
 
 class ConvenioInicialSection : public CadastrosSection {
@@ -45,6 +47,48 @@ public:
 
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + marked(run) + entity + Sql(" ORDER BY CADCONV.CONVENIO");
+    }
+
+    // The agreements the period's commitments and revenue entries name: those first used in the
+    // period by the entity are in the document; the register's others were used before or are
+    // another entity's (or told by leftOut()); a code the register lacks is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql registered = "EXISTS (SELECT 1 FROM CADCONV WHERE CADCONV.CONVENIO = C.CONVENIO)";
+        const Sql taken = "EXISTS (SELECT 1 FROM CADCONV " + firstUsedInPeriod(run) +
+                          " AND CADCONV.CONVENIO = C.CONVENIO" +
+                          entityCondition(run.env.context, "CADCONV.EMPRESA") + ")";
+        const auto source = [&](const Sql& rows, const QString& label) {
+            return generation::RowSource{
+                QStringLiteral("Convênio"),
+                rows,
+                "1 = 1",
+                generation::countedWhen(taken),
+                {registered + " AND NOT " + taken},
+                {{"NOT " + registered, QStringLiteral("convênio que o cadastro de convênios não tem")}},
+                {{QString(), Sql("C.CONVENIO")},
+                 {label, Sql("C.PRIMEIRO")},
+                 {QStringLiteral("data"), Sql("C.DATAE"), generation::RowColumn::As::Date},
+                 {label + QLatin1Char('s'), Sql("C.QUANTOS")}},
+            };
+        };
+        const QDate start = run.periodStart();
+        const QDate end = run.periodEnd();
+        return {
+            source(
+                Sql("(SELECT DESPES.CONVENIO, MIN(COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS "
+                    "VARCHAR(20)))) AS PRIMEIRO, MIN(DESPES.DATAE) AS DATAE, COUNT(*) AS QUANTOS FROM DESPES "
+                    "WHERE DESPES.DATAE >= ? AND DESPES.DATAE <= ? AND DESPES.CONVENIO IS NOT NULL GROUP BY "
+                    "DESPES.CONVENIO) C",
+                    start, end),
+                QStringLiteral("empenho")),
+            source(Sql("(SELECT RECEIT.CONVENIO, MIN(RECEIT.CODIGO) AS PRIMEIRO, MIN(RECEIT.DTLAN) AS DATAE, "
+                       "COUNT(*) AS QUANTOS FROM RECEIT WHERE RECEIT.DTLAN >= ? AND RECEIT.DTLAN <= ? AND "
+                       "RECEIT.CONVENIO IS NOT NULL GROUP BY RECEIT.CONVENIO) C",
+                       start, end),
+                   QStringLiteral("receita")),
+        };
     }
 
     // An agreement of no entity goes into no entity's document, month's or re-send.

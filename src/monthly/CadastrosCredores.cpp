@@ -42,6 +42,37 @@ public:
         return Sql("SELECT DESFOR.* FROM DESFOR WHERE REENVIO = ? ORDER BY DESFOR.CODIF", run.monthNumber());
     }
 
+    // The suppliers the journal (of any entity) names in the period: those it names for the first
+    // time are in the document; one the register has that an earlier month named is out; one it
+    // lacks is named.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        if (run.reenvio())
+            return {};
+        const Sql registered = "EXISTS (SELECT 1 FROM DESFOR F WHERE F.CODIF = C.CODIF)";
+        const Sql firstNamed = firstNamedIn(run, "CODIF", "C.CODIF");
+        // Only a supplier the register lacks can be named: the others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& named = run.firstNamed()) {
+            const std::vector<FbValue> missing =
+                notFound(run, named->periodCodif, "SELECT F.CODIF FROM DESFOR F WHERE ", "F.CODIF");
+            if (missing.empty())
+                return {};
+            only = inValues("J.CODIF", missing);
+        }
+        std::vector<generation::RowColumn> columns{{QString(), Sql("C.CODIF")}};
+        for (generation::RowColumn& column : journalValueColumns(false))
+            columns.push_back(std::move(column));
+        return {generation::RowSource{
+            QStringLiteral("Fornecedor"),
+            journalValues(run, {"CODIF"}, false, only),
+            "1 = 1",
+            generation::countedWhen(registered + " AND " + firstNamed),
+            {registered + " AND NOT " + firstNamed},
+            {{"NOT " + registered, QStringLiteral("fornecedor que o cadastro de fornecedores não tem")}},
+            std::move(columns),
+        }};
+    }
+
     void fill(SectionRun& run, ClientDataSet& row) override {
         const QString codif = text(row, "CODIF");
         const QString nome = text(row, "NOME");

@@ -43,7 +43,8 @@ public:
     }
 
     // The contract found by the join tells whether the commitment's contract is registered.
-    // Commitments without an appropriation record are left out; leftOut() tells them.
+    // Commitments without an appropriation record of their own are left out; namingRows() tells
+    // them.
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + "WHERE " + ofMonth(run) + budgetary() + entity +
                Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
@@ -54,24 +55,50 @@ public:
                Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
     }
 
-    // A commitment the document would send but for its missing appropriation record. Without the
-    // record neither its entity nor its budget nature is known: every entity's document tells it.
-    void leftOut(SectionRun& run, const Sql&) override {
-        ClientDataSet rows;
-        openQuery(rows, run.env.db,
-                  Sql("SELECT COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20))) AS NEMPG, "
-                      "DESPES.TPEM, DESPES.FICHA FROM DESPES WHERE ") +
-                      (run.reenvio() ? ofResend(run) : ofMonth(run)) +
-                      Sql("AND NOT EXISTS (SELECT 1 FROM DESDIS WHERE DESDIS.FICHA = DESPES.FICHA) "
-                          "ORDER BY DESPES.NEMPG, DESPES.PKEMP"));
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const QString ficha = text(rows, "FICHA").trimmed();
-            run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- EMPENHO N.º '") + text(rows, "NEMPG") +
-                          QLatin1Char('/') + text(rows, "TPEM") + QStringLiteral("' NÃO ENVIADO: ") +
-                          (ficha.isEmpty() ? QStringLiteral("FICHA DE DOTAÇÃO NÃO INFORMADA!!!")
-                                           : QStringLiteral("FICHA ") + ficha +
-                                                 QStringLiteral(" NÃO ENCONTRADA NA TABELA DE DOTAÇÕES!!!")));
-        }
+    // The commitments of the period (or marked for re-send), each in the document once, out by
+    // the section's rules (kind "RD" or derived from one, no positive value, an extra-budgetary
+    // appropriation, another entity's), or named with why: an appropriation record missing, or
+    // one of several of its sheet (which it is the document cannot tell), a kind, a value, a date
+    // or an EXTRA it cannot read.
+    std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
+        const Sql chosen = run.reenvio() ? ofResend(run) : ofMonth(run);
+        const Sql entity = entityCondition(run.env.context, "DESDIS.EMPRESA");
+        const auto sheet = [](const Sql& condition) -> Sql {
+            return "EXISTS (SELECT 1 FROM DESDIS WHERE DESDIS.FICHA = DESPES.FICHA " + condition + ")";
+        };
+        const Sql sheetKnown = "AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = DESDIS.EMPRESA)";
+        return {generation::RowSource{
+            QStringLiteral("Empenho"),
+            "DESPES",
+            run.reenvio() ? Sql("DESPES.REENVIO = ?", run.monthNumber())
+                          : Sql("DESPES.DATAE IS NULL OR (DESPES.DATAE >= ? AND DESPES.DATAE <= ?)",
+                                run.periodStart(), run.periodEnd()),
+            "CASE WHEN " + chosen + " THEN (SELECT COUNT(*) FROM DESDIS WHERE " + oneSheet() + budgetary() +
+                entity + ") ELSE 0 END",
+            {"DESPES.TPEM = 'RD'",
+             "DESPES.PKEMPA IS NOT NULL AND EXISTS (SELECT 1 FROM DESPES RD WHERE RD.PKEMP = DESPES.PKEMPA "
+             "AND "
+             "RD.TPEM = 'RD')",
+             "DESPES.VADEM <= 0",
+             sheet("AND " + oneSheet() + "AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO NOT LIKE '3211%'"),
+             sheet("AND " + oneSheet() + sheetKnown + " AND NOT (1 = 1 " + entity + ")")},
+            {{"DESPES.FICHA IS NULL", QStringLiteral("ficha de dotação não informada")},
+             {"NOT " + sheet(""), QStringLiteral("ficha que a tabela de dotações não tem")},
+             {"NOT " + sheet("AND " + oneSheet()),
+              QStringLiteral("ficha com mais de um registro na tabela de dotações")},
+             {"NOT " + sheet(sheetKnown),
+              QStringLiteral("entidade da ficha que a tabela de entidades não tem")},
+             {"DESPES.TPEM IS NULL", QStringLiteral("empenho sem tipo")},
+             {"DESPES.VADEM IS NULL", QStringLiteral("empenho sem valor")},
+             {"DESPES.DATAE IS NULL", QStringLiteral("empenho sem data")},
+             {"NOT " + sheet("AND (DESDIS.EXTRA = 'S' OR DESDIS.EXTRA = 'N')"),
+              QStringLiteral("ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)")}},
+            {{QString(), Sql("COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20)))")},
+             {QStringLiteral("tipo"), Sql("DESPES.TPEM")},
+             {QStringLiteral("ficha"), Sql("DESPES.FICHA")},
+             {QStringLiteral("data"), Sql("DESPES.DATAE"), generation::RowColumn::As::Date},
+             {QStringLiteral("valor"), Sql("DESPES.VADEM"), generation::RowColumn::As::Money}},
+        }};
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
@@ -130,14 +157,22 @@ private:
     // Budgetary records, or extra-budgetary ones on an account of 3211.
     static Sql budgetary() { return Sql("AND (DESDIS.EXTRA = 'N' OR DESDIS.BALCO LIKE '3211%') "); }
 
-    static Sql select() {
+    // The commitment's appropriation record, when it is the only one of its sheet: of several, which
+    // one is the commitment's the register cannot tell, and the commitment would go out once each.
+    static Sql oneSheet() {
         return Sql(
-            "SELECT DESPES.PKEMP, COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20))) AS NEMPG, "
-            "DESPES.TPEM, DESPES.DATAE AS DT_INSERIR, DESPES.CONTRATO, CONTRATOS.CODIGO AS "
-            "CONTRATO_CADASTRADO, CONTRATOS.ANO, DESPES.PRODU, DESDIS.PODER, DESDIS.ORGAO, "
-            "DESDIS.UNIDADE, DESDIS.CODLO, DESPES.TIPOREENVIO, DESPES.UE_AUDESP, DESPES.UO_AUDESP "
-            "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA LEFT JOIN CONTRATOS ON "
-            "CONTRATOS.CODIGO = DESPES.CONTRATO ");
+            "DESDIS.FICHA = DESPES.FICHA AND NOT EXISTS (SELECT 1 FROM DESDIS OUTRA WHERE OUTRA.FICHA = "
+            "DESDIS.FICHA AND OUTRA.CODIGO <> DESDIS.CODIGO) ");
+    }
+
+    static Sql select() {
+        return Sql("SELECT DESPES.PKEMP, COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20))) AS "
+                   "NEMPG, "
+                   "DESPES.TPEM, DESPES.DATAE AS DT_INSERIR, DESPES.CONTRATO, CONTRATOS.CODIGO AS "
+                   "CONTRATO_CADASTRADO, CONTRATOS.ANO, DESPES.PRODU, DESDIS.PODER, DESDIS.ORGAO, "
+                   "DESDIS.UNIDADE, DESDIS.CODLO, DESPES.TIPOREENVIO, DESPES.UE_AUDESP, DESPES.UO_AUDESP "
+                   "FROM DESPES INNER JOIN DESDIS ON ") +
+               oneSheet() + "LEFT JOIN CONTRATOS ON CONTRATOS.CODIGO = DESPES.CONTRATO ";
     }
 
     // The court code set on the commitment, else the configured unit's (RETORNA_UO, RETORNA_UE). A

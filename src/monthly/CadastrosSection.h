@@ -4,6 +4,7 @@
 #include "core/db/FbValue.h"
 #include "core/db/Sql.h"
 #include "generation/MonthlyEnv.h"
+#include "generation/RowsLeftOut.h"
 
 #include <QDate>
 #include <QString>
@@ -40,7 +41,12 @@ a CadastrosSection:
     (still counted in its state) and once its row is closed;
   - leftOut(): after end(), the registers the period brought in that the statement's joins
     leave out (a contract without a registered contractor), each told with run.incorrect(), and
-    those of no entity, which every entity's document tells (tellWithoutEntity()).
+    those of no entity, which every entity's document tells (tellWithoutEntity());
+  - namingRows(): the rows of the period that name the section's registers (journal entries,
+    commitments, revenue entries), as sources of the check the document makes before it is saved
+    (generation::nameRowsLeftOut): each row is in the document by its register, out by the
+    section's rules (a register sent in an earlier month, another entity's) or named. The journal's
+    rows name registers for the month document only.
 
 Add it to the list in Cadastros.cpp in its calling order.
 */
@@ -90,8 +96,25 @@ public:
     struct FirstNamed {
         std::vector<FbValue> codif;
         std::vector<FbValue> conta;
+        // Every value the journal names in the period, first there or not.
+        std::vector<FbValue> periodCodif;
+        std::vector<FbValue> periodConta;
     };
     const std::optional<FirstNamed>& firstNamed() const;
+
+    // The application codes (VINGRUPO, VINCODIGO) the period's journal names, with whether an
+    // entry of no entity, or of one the entity table lacks, names each; and the contracts it
+    // names. From one reading of the period's entries made at the first ask; none when it failed.
+    struct PeriodCodes {
+        struct Code {
+            QString grupo;
+            QString codigo;
+            bool withoutEntity = false;
+        };
+        std::vector<Code> applicationCodes;
+        std::vector<FbValue> contracts;
+    };
+    const std::optional<PeriodCodes>& periodCodes() const;
 
 private:
     xml::cadastroscontabeis2014::TXMLCadastrosContabeis_t m_root;
@@ -102,6 +125,8 @@ private:
     bool m_errorMark = false;
     mutable bool m_firstNamedRead = false;
     mutable std::optional<FirstNamed> m_firstNamed;
+    mutable bool m_periodCodesRead = false;
+    mutable std::optional<PeriodCodes> m_periodCodes;
 };
 
 // How a section's row loop looks for a cancel.
@@ -127,7 +152,30 @@ public:
     // one line each, so that the month is not recorded as if they were sent. `entity` as above.
     virtual void leftOut(SectionRun&, const Sql& /*entity*/) {}
     virtual void after(SectionRun&) {}
+    // Asked once every section ran.
+    virtual std::vector<generation::RowSource> namingRows(const SectionRun&) const { return {}; }
 };
+
+// The entity condition of a section over `column`: " AND <column> = <entity>", or, grouped by
+// court code, that the column's entity shares the run's code; empty without an entity or column.
+Sql entityCondition(const generation::RunContext& context, const Sql& column);
+
+// The period's journal entries that name a value in `columns` (one of them not blank) and meet
+// `only` (over J, the entries), one row per value, as a table C: the values, the first entry
+// (LANCAMENTO), its date (DATAE) and the number of entries (LANCAMENTOS); with `byEntity` one row
+// per entity (UG) too.
+Sql journalValues(const SectionRun& run, const std::vector<const char*>& columns, bool byEntity,
+                  const Sql& only = "1 = 1");
+// The values of `values` that `select` (a select of one column, to which the condition on
+// `column` being one of them is appended) does not find, the texts compared as the engine compares
+// them.
+std::vector<FbValue> notFound(const SectionRun& run, const std::vector<FbValue>& values, const Sql& select,
+                              const Sql& column);
+
+// The columns of a row of journalValues() as a line names them, after the value itself.
+std::vector<generation::RowColumn> journalValueColumns(bool byEntity);
+// The reasons of a row of journalValues() with its entity (UG): none, or one the table lacks.
+std::vector<generation::LeftOutReason> entityReasons();
 
 // The text of a column of the current row ("" for NULL); a column the row lacks throws
 // FieldNotFound.

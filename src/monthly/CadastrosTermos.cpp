@@ -27,11 +27,15 @@ Termo readTermo(ClientDataSet& row) {
             dateOrZero(row, "DATAASSINATURA"), row.fieldByName(QStringLiteral("VALOR")).asDecimal()};
 }
 
-// The term number and the description the court needs, said as the register's `cadastro`
-// ("CONVÊNIOS") and `registro` ("CONVENIO") with the key of the amended register.
+// The term number, the description and the amended register's year (`ano`, sent as 0 otherwise)
+// the court needs, said as the register's `cadastro` ("CONVÊNIOS") and `registro` ("CONVENIO")
+// with the key of the amended register.
 void checkTermo(SectionRun& run, ClientDataSet& row, const QString& key, const QString& cadastro,
-                const QString& registro) {
+                const QString& registro, const char* ano) {
     const QString erro = QStringLiteral("ERRO:CADASTRO DE ") + cadastro + QStringLiteral(" - COD:") + key;
+    if (text(row, ano).trimmed().isEmpty())
+        run.incorrect(erro + QStringLiteral(" SEM O ANO DO ") + registro +
+                      QStringLiteral(" DO TERMO ADITIVO."));
     if (text(row, "TERMO").trimmed().isEmpty())
         run.incorrect(erro + QStringLiteral(" SEM O NÚMERO DO TERMO ADITIVO DO ") + registro +
                       QLatin1Char('.'));
@@ -105,7 +109,8 @@ public:
         item.setDataAssinatura(termo.dataAssinatura);
         item.setValorTermoAditivoConvenio(termo.valor);
         item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
-        checkTermo(run, row, numeroConvenioGravado, QStringLiteral("CONVÊNIOS"), QStringLiteral("CONVENIO"));
+        checkTermo(run, row, numeroConvenioGravado, QStringLiteral("CONVÊNIOS"), QStringLiteral("CONVENIO"),
+                   "ANOCONVENIO");
     }
 
 private:
@@ -157,7 +162,8 @@ public:
         // The court takes a contract's amendment as a value without sign.
         item.setValorTermoAditivoContrato(termo.valor.abs());
         item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
-        checkTermo(run, row, text(row, "CONTRATO"), QStringLiteral("CONTRATOS"), QStringLiteral("CONTRATO"));
+        checkTermo(run, row, text(row, "CONTRATO"), QStringLiteral("CONTRATOS"), QStringLiteral("CONTRATO"),
+                   "ANOCONTRATO");
     }
 
 private:

@@ -11,11 +11,14 @@
 #include "core/db/FbTransaction.h"
 #include "core/text/ErrorText.h"
 #include "generation/DocumentOutput.h"
+#include "generation/JournalRowsLeftOut.h"
 #include "generation/Queries.h"
+#include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 #include "monthly/BalanceteScope.h"
 #include "monthly/ContasMantidas14.h"
+#include "monthly/LoadedRows.h"
 #include "monthly/PreparaDocumentos.h"
 #include "trialbalance/CalculaBalancete.h"
 
@@ -69,12 +72,16 @@ BalanceteLine emptyLine(const BalanceteRow& row, std::optional<int> code) {
 
 } // namespace
 
+bool naturezaValida(const QString& dc) {
+    return dc == u"D" || dc == u"C";
+}
+
 QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo) {
     if (saldo.isNegative())
         return QStringLiteral("C");
     if (!saldo.isZero())
         return QStringLiteral("D");
-    if (!dc.trimmed().isEmpty())
+    if (naturezaValida(dc))
         return dc;
     const QChar first = balco.isEmpty() ? QChar() : balco.at(0);
     if (!first.isDigit() || first == QLatin1Char('0'))
@@ -143,6 +150,7 @@ generation::StepResult ContasContabeis::run() {
     m_exercise =
         generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).left(4);
     m_errorMark = false;
+    m_computed = false;
     const int month = m_context.month();
     if (generation::monthText(month).isEmpty()) {
         m_env.ui().warning(QStringLiteral("Informe o mês de referência!"));
@@ -176,6 +184,14 @@ generation::StepResult ContasContabeis::run() {
         if (!log.CONTINUA() || !ensureTrialBalance(*start))
             return generation::StepResult::NotWritten;
         totalsCheck();
+        journalCheck();
+        // A joint trial balance without every loaded line would not be the entities' own: none is
+        // written.
+        if (m_context.pacoteConjunto() &&
+            generation::nameRowsLeftOut(m_env.db, log, loadedTrialBalanceRows(m_context)) > 0) {
+            log.setCurrentImage(generation::LogImage::Incorrect);
+            return generation::StepResult::NotWritten;
+        }
         std::optional<ContasMantidas14> kept;
         if (month == 14)
             kept = ContasMantidas14::build(m_env.db, m_context);
@@ -319,6 +335,7 @@ bool ContasContabeis::compute(bool compared) {
     const std::optional<QString> refusal =
         compared ? m_computation.writeCompared(m_context.month(), 0, m_context.entity())
                  : m_computation.CALCULA_BALANCETE(m_context.month(), 0, m_context.entity());
+    m_computed = !refusal;
     if (!refusal)
         return true;
     m_env.log.setCurrentImage(generation::LogImage::Incorrect);
@@ -375,14 +392,17 @@ bool ContasContabeis::coverageAccepted(const QDate& periodStart) {
 }
 
 // The analytic accounts of the scope must balance: opening balances, movements and closing
-// balances each total zero. A difference is shown and marks the document, which is still written.
+// balances each total zero. A difference is shown, marks the document, which is still written, and
+// is a line of the error log: a month that does not balance is not recorded as sent. An account is
+// analytic as the computation reads it.
 void ContasContabeis::totalsCheck() {
     const BalanceteScope scope = balanceteScope(m_context);
     FbTransaction tr = m_env.db.beginRead();
     FbStatement totals(tr, "SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
                            "CAST(SUM(M.CREDI) AS NUMERIC(18,2)) - CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), "
                            "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
-                           "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND P.TIPO = 'A' AND " +
+                           "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO WHERE M.MES = :MES AND NOT (" +
+                               trialbalance::syntheticAccount("P.TIPO") + ") AND " +
                                scopeCondition(scope, "M.UG", m_context));
     totals.setValue(QStringLiteral("MES"), std::int32_t(m_context.month()));
     FbResultSet rs = totals.open();
@@ -399,24 +419,86 @@ void ContasContabeis::totalsCheck() {
                                                 u"balancete!"};
     for (int total = 0; total < 3; ++total) {
         if (!rs.isNull(total) && !rs.asDecimal(total).isZero()) {
-            m_env.ui().error(QString::fromUtf16(kMessages[total]), QStringLiteral("BALANCETE COM ERROS!!!"));
+            const QString message = QString::fromUtf16(kMessages[total]);
+            m_env.ui().error(message, QStringLiteral("BALANCETE COM ERROS!!!"));
+            m_env.log.addError(QStringLiteral("ERRO: ") + message);
             m_errorMark = true;
             return;
         }
     }
 }
 
+// Every journal entry the month could take is in the trial balance, in the line of an analytic
+// account and in each level above it, or out by the month's rules, or named in the error log with
+// why. The entries are read by the computation's own pieces; the account codes from its reading
+// when it computed in this run, else read here.
+void ContasContabeis::journalCheck() {
+    FbTransaction tr = m_env.db.beginRead();
+    const auto selected = trialbalance::monthSelection(tr, m_context.month(), m_context.entity());
+    if (!std::holds_alternative<trialbalance::MonthSelection>(selected))
+        return; // the computation refuses the month, and says why when asked
+    const trialbalance::MonthSelection& month = std::get<trialbalance::MonthSelection>(selected);
+    const generation::JournalCodes codes = journalCodesOf(month, tr);
+    const QString alias = QStringLiteral("B");
+    QStringList incomplete;
+    for (const QString& code : codes.codes)
+        if (!month.chart.levelsComplete(trialbalance::comparedCode(code)))
+            incomplete << code;
+    std::vector<FbValue> incompleteValues(incomplete.cbegin(), incomplete.cend());
+    const auto inChartAs = [](const Sql& condition) -> Sql {
+        return "EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = B.BALCO AND (" + condition + "))";
+    };
+    const Sql synthetic = trialbalance::syntheticAccount("P.TIPO");
+    const Sql entities = trialbalance::scopeEntries(month.scope.members, alias);
+    generation::JournalDocument document{
+        .alias = alias,
+        .entities = entities,
+        .year = month.year,
+        .periodEnd = month.bounds.lastDate(),
+        .counted = entities + " AND " + trialbalance::selectedEntries(month.bounds, month.year, alias) +
+                   " AND " + inChartAs("NOT (" + synthetic + ")") + " AND NOT " +
+                   inValues("B.BALCO", incompleteValues),
+        .outByRule = {trialbalance::otherPeriodsClosing(month.bounds, month.year, alias)},
+        .reasons = {{inChartAs(synthetic), QStringLiteral("conta sintética do plano de contas")},
+                    {inValues("B.BALCO", incompleteValues),
+                     QStringLiteral("conta com os níveis do plano de contas incompletos")}},
+        .codesToCheck =
+            generation::codesToCheck(codes, [&](const QString& code) { return !month.chart.rollsUp(code); }),
+    };
+    const std::vector<generation::RowSource> sources{
+        generation::journalRowsSource(document, generation::knownEntities(tr))};
+    tr.commit();
+    if (generation::nameRowsLeftOut(m_env.db, m_env.log, sources) > 0)
+        m_errorMark = true;
+}
+
+// The account codes of the month's journal for the computation's scope: as the computation read
+// them in this run, as an earlier document of the run read them, or read now.
+generation::JournalCodes ContasContabeis::journalCodesOf(const trialbalance::MonthSelection& month,
+                                                         FbTransaction& tr) {
+    const std::shared_ptr<const generation::JournalCodes>& shared = m_context.journalCodes;
+    const QDate last = month.bounds.lastDate();
+    std::optional<trialbalance::JournalCodes> read;
+    if (m_computed)
+        read = m_computation.journalCodes();
+    if (!read && shared && shared->entities == month.scope.members && shared->lastDate == last)
+        return *shared;
+    if (!read)
+        read = trialbalance::readJournalCodes(tr, month.scope.members, month.bounds, month.year);
+    auto codes = std::make_shared<generation::JournalCodes>(
+        generation::JournalCodes{month.scope.members, last, read->codes, read->uncounted});
+    m_context.journalCodes = codes;
+    return *codes;
+}
+
 // The scope's rows of the month (those period 14 keeps), through the run's `sql`, which reports
 // a failure itself and leaves no rows.
 std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* kept) {
-    const BalanceteScope scope = balanceteScope(m_context);
     ClientDataSet rows;
-    const Sql statement =
-        Sql("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, "
-            "M.SALDO_FINAL, P.D_C FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
-            "LEFT JOIN TABEMPRESA E ON E.EMPRESA = M.UG WHERE M.MES = ? AND ",
-            std::int32_t(m_context.month())) +
-        scopeCondition(scope, "M.UG", m_context) + " ORDER BY M.BALCO, M.UG, M.ISF";
+    const Sql statement = Sql("SELECT M.BALCO, M.UG, E.CODAUDESP, M.SALDO_INICIAL, M.CREDI, M.DEBIT, "
+                              "M.SALDO_FINAL, P.D_C FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON ") +
+                          chartOfRow() + " LEFT JOIN TABEMPRESA E ON " + entityOfRow() + " WHERE " +
+                          documentRows(m_context) + " ORDER BY M.BALCO, M.UG, M.ISF";
     std::vector<BalanceteRow> selected;
     m_linesRow = -1;
     if (sql(m_env, rows, QStringLiteral("ContaContabil"), statement)) {
@@ -448,10 +530,19 @@ bool ContasContabeis::addLines(xml::TXMLDocument& document, const std::vector<Ba
     generation::RunLog& log = m_env.log;
     log.setSectionTotal(static_cast<int>(lines.size()));
     auto root = TXMLBalanceteContabilGeral_t(document.rootElement());
+    QString lastTold;
     for (const BalanceteLine& line : lines) {
         m_env.ui().keepResponsive();
         if (!log.CONTINUA())
             return false;
+        // A nature the chart spells otherwise than "D" or "C" would go out as it is spelt.
+        if (!line.dc.isEmpty() && !naturezaValida(line.dc) && line.conta != lastTold) {
+            lastTold = line.conta;
+            log.addError(QStringLiteral("ERRO: CONTA CONTÁBIL ") + line.conta +
+                         QStringLiteral(": NATUREZA \"") + line.dc +
+                         QStringLiteral("\" DO PLANO DE CONTAS NÃO É \"D\" NEM \"C\""));
+            m_errorMark = true;
+        }
         if (!line.entidadeCtb) {
             // Logged rather than asked, so the run does not record the document as clean.
             log.addError(QStringLiteral("CONTA CONTÁBIL ") + line.conta +

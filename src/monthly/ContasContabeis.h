@@ -4,6 +4,7 @@
 #include "generation/DocumentOutput.h"
 #include "generation/RunContext.h"
 #include "monthly/DocumentSteps.h"
+#include "trialbalance/JournalSelection.h"
 
 #include <QDate>
 #include <QString>
@@ -13,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+namespace audesp {
+class FbTransaction;
+}
+
 namespace audesp::generation {
+struct JournalCodes;
 struct MonthlyEnv;
 } // namespace audesp::generation
 
@@ -43,6 +49,9 @@ public:
     // CALCULA_BALANCETE, writing what the last compareStored() of the same month computed when it
     // computed one (the same moment gives the same month); by default it computes.
     virtual std::optional<QString> writeCompared(int mes, int tipo, const QString& entidade);
+    // The account codes of the journal the last call read, when it computed: the document's check of
+    // the journal then needs no reading of its own.
+    virtual std::optional<trialbalance::JournalCodes> journalCodes() const { return std::nullopt; }
 };
 
 // What the program gives the document besides the run: the layout year (ANO_LAYOUT), the
@@ -54,8 +63,12 @@ struct ContasContabeisSettings {
     generation::GravaLogPcasp gravaLogPcasp;
 };
 
-// NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc`, else the
-// class of the account (odd classes debit, even credit; "D" when the code starts with no digit).
+// Whether the chart nature `dc` is one: "D" or "C".
+bool naturezaValida(const QString& dc);
+
+// NATUREZA_SALDO: "C" below zero, "D" above; a zero balance takes the chart nature `dc` when it is
+// one (naturezaValida), else the class of the account (odd classes debit, even credit; "D" when
+// the code starts with no digit).
 QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& saldo);
 
 // The file name of the month's document: package, layout year, two-digit month and month text.
@@ -120,6 +133,8 @@ private:
     bool coverageAccepted(const QDate& periodStart);
     bool continueWithout(const QString& sentence);
     void totalsCheck();
+    void journalCheck();
+    generation::JournalCodes journalCodesOf(const trialbalance::MonthSelection& month, FbTransaction& tr);
     std::vector<BalanceteLine> readLines(const ContasMantidas14* kept);
     bool addLines(xml::TXMLDocument& document, const std::vector<BalanceteLine>& lines);
     void noLines();
@@ -134,6 +149,7 @@ private:
     QString m_writtenFile;
     int m_linesRow = -1; // the file-log row "ContaContabil"
     bool m_errorMark = false;
+    bool m_computed = false; // the month was computed by this run
 };
 
 // Plugs the trial balance in as the run's ContaContabil step: PREPARA_CONTA_CONTABIL, then this

@@ -12,8 +12,10 @@
 #include "generation/CourtCodes.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
+#include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "trialbalance/Chart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +47,7 @@ Cadcli readCadcli(FbAttachment& db) {
     if (rs.next()) {
         if (!rs.isNull(0) && rs.asInt64(0) != 0)
             out.empresa = rs.asString(0).trimmed();
-        out.adpTipoBalanc = rs.asString(1).trimmed();
+        out.adpTipoBalanc = trialbalance::comparedCode(rs.asString(1));
     }
     rs.close();
     tr.commit();
@@ -80,6 +82,14 @@ bool MonthlyRun::preChecks() {
     if (c.entity().trimmed().isEmpty())
         return refuse(QStringLiteral("Selecione a Entidade para Gerar o Movimento Isolado!!!"));
 
+    // The setting takes "I" or "G" (none: isolated); any other value would leave the entities
+    // grouped or not by chance of its spelling.
+    if (!cadcli.adpTipoBalanc.isEmpty() && cadcli.adpTipoBalanc != u"I" && cadcli.adpTipoBalanc != u"G")
+        return refuse(
+            QStringLiteral("O parâmetro \"Gerar Balancetes da Entidade Principal\" tem o valor \"") +
+            cadcli.adpTipoBalanc +
+            QStringLiteral("\", que não é \"I\" (Isoladamente) nem \"G\" (Agrupados pelo Código da UG do "
+                           "Audesp)! Entre na opção \"Configurações Iniciais\" e escolha uma das opções!"));
     c.geraCodigoAudesp = cadcli.adpTipoBalanc == u"G";
     if (c.geraCodigoAudesp) {
         c.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
@@ -220,16 +230,43 @@ bool MonthlyRun::januaryOpeningCurrent() {
     return true;
 }
 
+// The closing entries of the run's scope not dated 31 December go, with the journal lock lifted
+// meanwhile; each one deleted is a row of the file log, so that the books' change is told.
 void MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
+    const QDate lastDay(c.ano.toInt(), 12, 31);
+    const Sql misplaced =
+        Sql("FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ", lastDay) + ownClosingEntries(c);
+    // Most runs have none to delete: they begin no write transaction.
+    if (!generation::query::hasRow(m_db, "SELECT FIRST 1 1 " + misplaced))
+        return;
+    QStringList deleted;
     FbTransaction tr = m_db.beginPresent();
+    {
+        FbStatement select(tr, "SELECT CODIGO, BALCO, DATAE, IE, UG, DEBIT, CREDI " + misplaced +
+                                   " ORDER BY CODIGO");
+        FbResultSet rs = select.open();
+        while (rs.next())
+            deleted << generation::rowName(
+                QStringLiteral("Lançamento"),
+                {{QString(), rs.value(0)},
+                 {QStringLiteral("conta"), rs.value(1)},
+                 {QStringLiteral("data"), rs.value(2), generation::RowColumn::As::Date},
+                 {QStringLiteral("tipo"), rs.value(3)},
+                 {QStringLiteral("entidade"), rs.value(4)},
+                 {QStringLiteral("débito"), rs.value(5), generation::RowColumn::As::Money},
+                 {QStringLiteral("crédito"), rs.value(6), generation::RowColumn::As::Money}});
+    }
     const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement(tr, Sql("DELETE FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ",
-                        QDate(c.ano.toInt(), 12, 31)) +
-                        ownClosingEntries(c))
-        .execute();
+    FbStatement(tr, "DELETE " + misplaced).execute();
     generation::POE_TRAVADIARIO(tr, saved);
     tr.commit();
+    m_log.setCurrentDocument(QStringLiteral("Diário"));
+    for (const QString& entry : deleted) {
+        m_log.Insere(entry + QStringLiteral(" excluído: lançamento de encerramento fora de ") +
+                     lastDay.toString(QStringLiteral("dd/MM/yyyy")));
+        m_log.setCurrentImage(generation::LogImage::Generated);
+    }
 }
 
 } // namespace audesp::monthly

@@ -127,10 +127,7 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
     const bool previousClosingSent = generation::query::hasRow(
         env.db, Sql("SELECT DISTINCT MES FROM DESCRITOR WHERE EXERC = ? AND ENTIDADE_DURV = ? AND MES = '14'",
                     QString::number(c.ano.toInt() - 1), c.entity()));
-    if (previousClosingSent) {
-        if (c.pacoteConjunto())
-            checkJointRecords(env, kJointContaCorrente);
-    } else if (consideraAnoAnterior.trimmed() != QLatin1String("N")) {
+    if (!previousClosingSent && consideraAnoAnterior.trimmed() != QLatin1String("N")) {
         env.ui().warning(
             QStringLiteral("Existem XMLs (Conta-Corrente) da Entidade referente ao exercício anterior que "
                            "não foram carregados!"));
@@ -141,6 +138,10 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
         }
         return generation::StepResult::NotWritten;
     }
+    // Whatever the previous exercise's setting: a joint detail without an entity's detail of the
+    // month would go out without its items.
+    if (c.pacoteConjunto())
+        checkJointRecords(env, kJointContaCorrente);
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
     const Afterwards cleanUp(calls.afterwards);

@@ -52,10 +52,10 @@ struct ContaCorrenteCalls {
     MonthlyDocuments::JournalPreparer prepareJournal = {};
 };
 
-// PREPARA_CONTA_CORRENTE: with a period-14 record of the entity in the previous exercise, the
-// joint check (joint package only); without one, the loader opens after the warning unless
-// CADCLI.CONSIDERA_ANOANT is "N", and nothing is written. Then the error-log gate and the writer;
-// the entity's old record is deleted once the new document is written.
+// PREPARA_CONTA_CORRENTE: without a period-14 record of the entity in the previous exercise, the
+// loader opens after the warning unless CADCLI.CONSIDERA_ANOANT is "N", and nothing is written.
+// Then the joint check (joint package only, whatever that setting), the error-log gate and the
+// writer; the entity's old record is deleted once the new document is written.
 generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls);
 
 // PREPARA_CONCILIACAO: the error-log gate, then `conciliacao` with the month's last day

@@ -101,26 +101,23 @@ void CARREGA_DADOS_ACAO(PlanningData data, const QString& modulo, const QString&
     ClientDataSet& rows = data.dm.CdsDadosAcao;
     reset(rows);
 
-    const Sql from = Sql(" FROM PPA_ACOES A INNER JOIN TABPROJATIV J ON J.PROJATIV = A.PROJATIV INNER JOIN "
-                         "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG") +
-                     (flag ? Sql(" AND ") + *flag : Sql()) + courtCodesOf(QStringLiteral("A"));
+    const Sql from = Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG") +
+                     courtCodesOf(QStringLiteral("A"));
     const Sql groups(" GROUP BY A.CODACAO, E.CODAUDESP, O.CODAUDESP, U.CODAUDESP, C.PROGRAMA, A.PROJATIV");
-    std::optional<QDate> end;
-    Sql where;
+    QDate end;
     Sql order;
     if (mode == Mode::Initial) {
-        where = Sql("A.TIPO_LANC = 'NV'");
         order = Sql(" ORDER BY 8, 7, 1"); // the META1 sum, then the functional key
     } else {
         end = rules::quadrimester(mes, ano).end;
-        where = rules::counts(Item::Action, QStringLiteral("A"), *end);
         order = Sql(" ORDER BY 7, 1");
     }
+    const Sql listed = actionListed(flag, mode, QStringLiteral("A"), end);
     ClientDataSet list;
     openList(list, data,
              Sql("SELECT A.CODACAO, E.CODAUDESP AS ORGAO, O.CODAUDESP AS UO, U.CODAUDESP AS UE, C.PROGRAMA, "
                  "A.PROJATIV, ") +
-                 kFuncional + Sql(" AS FUNCIONAL, ") + goalsAndCosts("A") + from + Sql(" WHERE ") + where +
+                 kFuncional + Sql(" AS FUNCIONAL, ") + goalsAndCosts("A") + from + Sql(" WHERE ") + listed +
                  groups + order);
 
     // Actions of one functional key make one row.
@@ -148,18 +145,16 @@ void CARREGA_DADOS_ACAO(PlanningData data, const QString& modulo, const QString&
         rows.post();
     }
 
-    if (end) {
-        // The quadrimester's altered amounts, by functional key.
+    if (mode == Mode::Updated) {
+        // The quadrimester's altered amounts go with their action, by its functional key: a change of
+        // an action the document does not count counts no more than its action.
         ClientDataSet changes;
         openList(changes, data,
                  Sql("SELECT ") + kFuncional + Sql(" AS FUNCIONAL, ") + goalsAndCosts("X") +
                      Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
-                         "TABPROJATIV J ON J.PROJATIV = A.PROJATIV INNER JOIN PPA_PROGRAMA C ON C.CODPROG = "
-                         "A.CODPROG") +
-                     (flag ? Sql(" AND ") + *flag : Sql()) + courtCodesOf(QStringLiteral("A")) +
-                     Sql(" WHERE X.SITUACAO = 'AL' AND ") +
-                     rules::lawInForce(QStringLiteral("X.CODLEI"), *end) + Sql(" AND NOT ") +
-                     rules::excluded(Item::Action, QStringLiteral("A"), *end) +
+                         "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG") +
+                     courtCodesOf(QStringLiteral("A")) + Sql(" WHERE ") +
+                     changeAdded(QStringLiteral("X"), end) + Sql(" AND ") + listed +
                      Sql(" GROUP BY E.CODAUDESP, O.CODAUDESP, U.CODAUDESP, C.PROGRAMA, A.PROJATIV"));
         for (; !changes.eof(); changes.next())
             if (rows.locate(QStringLiteral("FUNCIONAL"), {valueOf(changes, "FUNCIONAL")}))
@@ -243,19 +238,39 @@ const RevenueCode* revenueCode(int plan) {
 
 } // namespace
 
-void CARREGA_RECEITAS_PPA(PlanningData data) {
-    ClientDataSet& revenue = data.dm.CdsReceita;
-    reset(revenue);
+namespace load {
+
+Sql sentRevenueCodes() {
     Sql codes;
     for (const RevenueCode& code : kRevenueCodes)
         codes += codes.isEmpty() ? Sql("?", code.plan) : Sql(", ?", code.plan);
+    return codes;
+}
+
+Sql revenueDeduction(const QString& r) {
+    Sql codes;
+    for (const RevenueCode& code : kRevenueCodes)
+        if (code.deduction)
+            codes += codes.isEmpty() ? Sql("?", code.plan) : Sql(", ?", code.plan);
+    return Sql::identifier(r) + Sql(".CODIGO IN (") + codes + Sql(")");
+}
+
+Sql revenueSent(const QString& r) {
+    const Sql a = Sql::identifier(r);
+    return a + Sql(".TIPO = 'C' AND ") + a + Sql(".CODIGO IN (") + sentRevenueCodes() +
+           Sql(") AND EXISTS (SELECT 1 FROM PPA_CADREC C WHERE C.CODIGO = ") + a + Sql(".CODIGO)");
+}
+
+} // namespace load
+
+void CARREGA_RECEITAS_PPA(PlanningData data) {
+    ClientDataSet& revenue = data.dm.CdsReceita;
+    reset(revenue);
     ClientDataSet list;
     openList(list, data,
              Sql("SELECT R.CODIGO, R.ADM, COALESCE(R.ANO1, 0) AS ANO1, COALESCE(R.ANO2, 0) AS ANO2, "
-                 "COALESCE(R.ANO3, 0) AS ANO3, COALESCE(R.ANO4, 0) AS ANO4 FROM PPA_RECEITA R INNER JOIN "
-                 "PPA_CADREC C "
-                 "ON C.CODIGO = R.CODIGO WHERE R.TIPO = 'C' AND R.CODIGO IN (") +
-                 codes + Sql(") ORDER BY R.CODIGO, R.ADM"));
+                 "COALESCE(R.ANO3, 0) AS ANO3, COALESCE(R.ANO4, 0) AS ANO4 FROM PPA_RECEITA R WHERE ") +
+                 revenueSent(QStringLiteral("R")) + Sql(" ORDER BY R.CODIGO, R.ADM"));
     Decimal total;
     for (; !list.eof(); list.next()) {
         const RevenueCode* code = revenueCode(list.fieldByName(QStringLiteral("CODIGO")).asInteger());
@@ -264,8 +279,10 @@ void CARREGA_RECEITAS_PPA(PlanningData data) {
         revenue.append();
         put(revenue, "CODIGO", FieldValue(QString::fromLatin1(code->court)));
         put(revenue, "RECEITADEDUCAO", FieldValue(QString::fromLatin1(code->deduction ? "2" : "1")));
+        // Any administration but the direct one is written indirect; the document names one that is
+        // neither "D" nor "I".
         put(revenue, "TIPO",
-            FieldValue(list.fieldByName(QStringLiteral("ADM")).asString().trimmed() == u"D"
+            FieldValue(list.fieldByName(QStringLiteral("ADM")).asString() == u"D"
                            ? QStringLiteral("DIRETA")
                            : QStringLiteral("INDIRETA")));
         copy(list, revenue, {"ANO1", "ANO2", "ANO3", "ANO4"});

@@ -9,6 +9,7 @@
 #include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
+#include "planning/LoaAnnex.h"
 #include "planning/PlanRules.h"
 #include "planning/PlanningLoaders.h"
 #include "planning/PlanningRoutines.h"
@@ -110,7 +111,17 @@ private:
     QDate m_fim;
 };
 
+// A law or decree without its publication or validity date makes a register the court's schema
+// refuses: it is left out, and named besides the lines its dates give.
 void Register::add(const Law& law) {
+    if (!law.publicacao.isValid() || !law.vigencia.isValid()) {
+        m_log.addError(
+            QStringLiteral("ERRO: %1 %2 sem data de publicação ou de vigência! Fica fora do cadastro "
+                           "do planejamento, que o Tribunal recusaria com ela. Informe as datas.")
+                .arg(law.tipo == u"06" ? QStringLiteral("Decreto") : QStringLiteral("Lei"),
+                     law.numero.isEmpty() || law.numero == u"/" ? law.descricao : law.numero));
+        return;
+    }
     xc::TXMLLeisDecretos_t item = m_root.LeisDecretos().Add();
     xc::TXMLLegislacaoMunicipalComDatas_t_aux legislacao = item.Legislacao();
     legislacao.setTipo(law.tipo);
@@ -143,7 +154,8 @@ std::optional<Law> Register::initialLaw(const Sql& select, const char* publicaca
 
 void Register::initialLaws() {
     Section section(m_log, QStringLiteral("Leis/Decretos"), 3);
-    // The budget law is written even without its row, its dates then logged as invalid.
+    // The budget law is looked for even without its row, its dates then logged as invalid (and the
+    // law left out, see add).
     const Law budget =
         initialLaw(Sql("SELECT LEI || '/' || EXTRACT(YEAR FROM DTLEI) AS LEI, DTPUBLICACAO, DTVIGENCIA AS "
                        "VIGENCIA FROM PARAMORC"),
@@ -201,8 +213,9 @@ void Register::updatedLaws() {
             "FROM C.DTLEI))",
             m_inicio, m_fim) +
         Sql(" UNION SELECT C.DECRETO, EXTRACT(YEAR FROM C.DTLAN), '06', C.DATAPUB, C.DTLAN, C.HISTORICO, "
-            "'CON' FROM CADDECRETO C WHERE C.DTLAN BETWEEN ? AND ?",
+            "'CON' FROM CADDECRETO C WHERE C.DTLAN BETWEEN ? AND ? AND ",
             m_inicio, m_fim) +
+        decreeNamed(QStringLiteral("C")) +
         Sql(" UNION SELECT A.LEI, EXTRACT(YEAR FROM A.DTLEI), '03', A.DTPUBL, A.DTINIALT, "
             "SUBSTRING(A.JUSTIFICA FROM 1 FOR 250), 'PPA' FROM PPA_CADASTRO A WHERE A.MODULO = 'ALT' AND "
             "A.DTINIALT BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM PARAMORC B WHERE B.LEI = A.LEI AND "
@@ -213,6 +226,20 @@ void Register::updatedLaws() {
     ClientDataSet rows;
     openQuery(rows, m_env.db, select);
     Section section(m_log, QStringLiteral("Legislacao"), rows.recordCount());
+    // A decree whose key is blank is none, as the updated LOA has it: named, not listed.
+    ClientDataSet blank;
+    openQuery(
+        blank, m_env.db,
+        Sql("SELECT C.DTLAN FROM CADDECRETO C WHERE C.DTLAN BETWEEN ? AND ? AND NOT ", m_inicio, m_fim) +
+            decreeNamed(QStringLiteral("C")) + Sql(" ORDER BY C.DTLAN"));
+    for (; !blank.eof(); blank.next())
+        m_log.addError(
+            QStringLiteral("ERRO: Decreto sem número registrado em %1! Fica fora do cadastro do "
+                           "planejamento e, com suas alterações orçamentárias, do Anexo 18. Entre no "
+                           "Módulo Orçamento e informe o número do decreto.")
+                .arg(blank.fieldByName(QStringLiteral("DTLAN"))
+                         .asDate()
+                         .toString(QStringLiteral("dd/MM/yyyy"))));
     for (; !rows.eof(); rows.next()) {
         const Law law{text(rows, "TIPO"), text(rows, "NUMERO") + QLatin1Char('/') + text(rows, "ANO"),
                       rows.fieldByName(QStringLiteral("DTPUBL")).asDate(),

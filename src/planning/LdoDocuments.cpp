@@ -8,6 +8,9 @@
 #include "core/text/Utils.h"
 #include "generation/RunLog.h"
 #include "planning/DocumentFrame.h"
+#include "planning/LoaderSupport.h"
+#include "planning/PlanRules.h"
+#include "planning/PlanSources.h"
 #include "planning/PlanningLoaders.h"
 
 #include <QFileInfo>
@@ -27,8 +30,16 @@ enum class Wording { Initial, Updated };
 const QString kCorrecaoAudesp =
     QStringLiteral("PARA CORRIGIR ENTRE NO MÓDULO PPA/LDO > MENU LDO > 6 - DIGITAÇÃO DA LDO, OPÇÃO AUDESP ");
 
-// Amounts by code, the codes compared as trimmed text (an integer COD 1 of a file is "1").
+// Amounts by code, the codes compared as the database compares them: without the blanks after them,
+// with those before (an integer COD 1 of a file is "1").
 using Amounts = std::map<QString, Decimal>;
+
+QString codeOf(ClientDataSet& row, const char* key) {
+    QString code = row.fieldByName(QString::fromLatin1(key)).asString();
+    while (code.endsWith(QLatin1Char(' ')))
+        code.chop(1);
+    return code;
+}
 
 // The rows of `select`, or, when it has none, those of the planning module's file `fileName` in
 // the data folder; empty when neither has any. A file that exists but cannot be read throws.
@@ -45,7 +56,7 @@ Amounts readAmounts(FbAttachment& db, const QString& dataFolder, const Sql& sele
     }
     Amounts amounts;
     for (rows.first(); !rows.eof(); rows.next()) {
-        const QString code = rows.fieldByName(QString::fromLatin1(key)).asString().trimmed();
+        const QString code = codeOf(rows, key);
         // The first row of a code is the one a search finds.
         amounts.emplace(code, rows.fieldByName(QString::fromLatin1(value)).asDecimal());
     }
@@ -68,6 +79,74 @@ const AmountRow kFloatingDebt{
     "2", "MetasFiscais - Montante da Divida Flutuante.: ", &TXMLMetasFiscais_t::setMontanteDaDividaFlutuante};
 const AmountRow kFundedDebt{
     "1", "MetasFiscais - Montante da Divida Fundada.: ", &TXMLMetasFiscais_t::setMontanteDaDividaFundada};
+
+// ---------------------------------------------------------------- what the LDO reads
+
+using generation::RowColumn;
+using generation::RowSource;
+using sources::ReadTable;
+
+// The codes of `rows` the document reads, as an IN list.
+template <std::size_t N> Sql codesOf(const AmountRow (&rows)[N]) {
+    Sql codes;
+    for (const AmountRow& row : rows)
+        codes += codes.isEmpty() ? Sql("?", QString::fromLatin1(row.code))
+                                 : Sql(", ?", QString::fromLatin1(row.code));
+    return codes;
+}
+
+// A table of amounts by code (`table` with `key` and `value`, alias G) of which the document reads
+// the codes `read`: each such row is written once, or named; a row of another code written as a
+// plain number is one the document does not send, out by its rule; any other code is named.
+ReadTable amountsRead(const char* kind, const Sql& table, const char* key, const char* value,
+                      const Sql& read) {
+    const Sql code = Sql("G.") + Sql::identifier(QString::fromLatin1(key));
+    const Sql amount = Sql("G.") + Sql::identifier(QString::fromLatin1(value));
+    return {RowSource{QString::fromUtf8(kind),
+                      table + Sql(" G"),
+                      Sql("1 = 1"),
+                      generation::countedWhen(code + Sql(" IN (") + read + Sql(") AND ") + amount +
+                                              Sql(" IS NOT NULL")),
+                      {Sql("TRIM(TRAILING FROM ") + code + Sql(") SIMILAR TO '[1-9][0-9]*' AND ") + code +
+                       Sql(" NOT IN (") + read + Sql(")")},
+                      {{code + Sql(" IN (") + read + Sql(") AND ") + amount + Sql(" IS NULL"),
+                        QStringLiteral("valor em branco, escrito 0.00")},
+                       {Sql("1 = 1"), QStringLiteral("código que não é um número sem zeros nem espaços à "
+                                                     "esquerda: o valor não é lido")}},
+                      {{QString(), code}, {QStringLiteral("valor"), amount, RowColumn::As::Money}}},
+            {}};
+}
+
+std::vector<ReadTable> goalsRead() {
+    const AmountRow debts[] = {kFloatingDebt, kFundedDebt};
+    return {amountsRead("Meta fiscal da LDO", Sql("LDO_META"), "COD", "VCRRA", codesOf(kGoals)),
+            amountsRead("Dívida da LDO", Sql("LDO_AUDESP"), "CODIGO", "VALOR", codesOf(debts))};
+}
+
+// The programs of the plan: each listed once in the LDO, or out by its rule (not the LDO's, of a law
+// that starts later, excluded), or named. `date`: 1 January for the initial document, else the
+// cut-off of the updated one.
+ReadTable programsRead(bool initial, const QDate& date) {
+    const QString p = QStringLiteral("P");
+    std::vector<Sql> out{Sql("P.LDO = 'N'"), Sql("P.TIPO_LANC = 'IN' AND ") +
+                                                 rules::lawStartsAfter(QStringLiteral("P.CODLEI"), date)};
+    if (initial)
+        out.push_back(rules::excluded(rules::Item::Program, p, date));
+    return {RowSource{QStringLiteral("Programa"),
+                      Sql("PPA_PROGRAMA P"),
+                      Sql("1 = 1"),
+                      generation::countedWhen(
+                          initial ? load::ldoProgramListed(p, date)
+                                  : load::programListed(*load::moduleFlag(QStringLiteral("LDO"), p),
+                                                        load::Mode::Updated, p, date)),
+                      out,
+                      sources::programReasons(p, QStringLiteral("LDO")),
+                      {{QString(), Sql("P.PROGRAMA")},
+                       {QStringLiteral("código"), Sql("P.CODPROG")},
+                       {QStringLiteral("LDO"), Sql("P.LDO")},
+                       {QStringLiteral("lançamento"), Sql("P.TIPO_LANC")}}},
+            {sources::programWithoutNumber(QStringLiteral("P"))}};
+}
 
 // Writes one amount with its row, marked when the code is missing; the amount (0 when missing).
 struct Written {
@@ -136,6 +215,11 @@ void writeFiscalGoals(PlanningEnv& env, const LdoSources& sources, TXMLMetasFisc
                                     "LDO, OPÇÃO DE METAS FISCAIS "));
         failed = true;
     }
+    // A goal or a debt of the tables that the document does not write as it stands is named.
+    for (const QString& line : sources::linesOf(env.db, goalsRead())) {
+        log.addError(line);
+        failed = true;
+    }
     // The last row shows how the whole section ended.
     log.setCurrentImage(failed || !funded.found ? LogImage::Incorrect : LogImage::Generated);
 }
@@ -151,21 +235,27 @@ template <class Load> int loadPrograms(SharedDataSets& dm, Load&& load) {
     return count.isNull() ? 0 : count.asInteger();
 }
 
-// "ListaProgramaPriorizados": one code per program, then one row of the file log per program.
-void writePriorities(generation::RunLog& log, ClientDataSet& programs, TXMLListaProgramasPriorizados_t list) {
+// "ListaProgramaPriorizados": one code per program, then one row of the file log per program; the
+// programs of the plan that could be listed and are not (by `plan`) are named.
+void writePriorities(PlanningEnv& env, ClientDataSet& programs, TXMLListaProgramasPriorizados_t list,
+                     const ReadTable& plan) {
+    generation::RunLog& log = env.log;
     log.setSectionTotal(programs.recordCount());
     const int section = log.Insere(QStringLiteral("ListaProgramaPriorizados"));
     for (programs.first(); !programs.eof(); programs.next()) {
         list.CodigoPrograma().Add(programs.fieldByName(QStringLiteral("PROGRAMA")).asString());
         log.stepSection();
     }
+    const QStringList lines = sources::linesOf(env.db, std::span(&plan, 1));
+    for (const QString& line : lines)
+        log.addError(line);
     for (programs.first(); !programs.eof(); programs.next()) {
         log.Insere(QStringLiteral("        Programa: ") +
                    programs.fieldByName(QStringLiteral("PROGRAMA")).asString() + QLatin1Char(' ') +
                    programs.fieldByName(QStringLiteral("NOMEPROGRAMA")).asString());
         log.setCurrentImage(LogImage::Generated);
     }
-    log.setImage(section, LogImage::Generated);
+    log.setImage(section, lines.isEmpty() ? LogImage::Generated : LogImage::Incorrect);
 }
 
 template <class Content>
@@ -223,7 +313,8 @@ generation::StepResult LDO_INICIAL(PlanningEnv& env, const LdoSources& sources) 
             writeSummary(log, content, programs,
                          QStringLiteral("Quantidade de Programas: ") + QString::number(programs));
             writeFiscalGoals(env, sources, content.MetasFiscais(), Wording::Initial);
-            writePriorities(log, sources.dm.CdsPrograma, content.ListaProgramasPriorizados());
+            writePriorities(env, sources.dm.CdsPrograma, content.ListaProgramasPriorizados(),
+                            programsRead(true, rules::firstOfJanuary(env.db)));
         });
 }
 
@@ -272,7 +363,8 @@ generation::StepResult LDO_ATUAL(PlanningEnv& env, const LdoSources& sources, co
             });
             writeSummary(log, content, programs, QStringLiteral("SumarioLDOAtualizado"));
             writeFiscalGoals(env, sources, content.MetasFiscais(), Wording::Updated);
-            writePriorities(log, sources.dm.CdsPrograma, content.ListaProgramasPriorizados());
+            writePriorities(env, sources.dm.CdsPrograma, content.ListaProgramasPriorizados(),
+                            programsRead(false, rules::quadrimester(mes, ano).end));
         });
 }
 

@@ -6,6 +6,7 @@
 #include "core/text/Utils.h"
 #include "generation/RunLog.h"
 #include "planning/LoaderSupport.h"
+#include "planning/PlanSources.h"
 #include "planning/PlanningSteps.h"
 
 #include <QSet>
@@ -24,14 +25,13 @@ using Statement = xml::loaatualizada::TXMLDemonstrativoAltOrcam_t;
 // A change of an appropriation (DESALD Z of DESDIS Y) is supplementary or special by its
 // appropriation, one without an amount being one of zero, and a blank credit the empty one; its kind
 // by IE and the sign of VALOR. An appropriation of extraordinary credit ('EX') is neither: the annex
-// has no column for it. Any other credit of an appropriation of zero is one the annex cannot
-// classify.
+// has no column for it. Any other credit ('ex' as much as 'XX') is one the annex cannot classify,
+// whatever the appropriation.
 const Sql kSupplementary("(COALESCE(Y.DOTAC, 0) <> 0 or Y.credito = 'OR') AND (Y.CREDITO IS NULL OR "
-                         "Y.CREDITO <> 'EX')");
+                         "TRIM(Y.CREDITO) = '' OR Y.CREDITO IN ('OR', 'ES'))");
 const Sql kSpecial("COALESCE(Y.DOTAC, 0) = 0 AND (Y.CREDITO IS NULL OR TRIM(Y.CREDITO) = '' OR Y.CREDITO = "
                    "'ES')");
-const Sql kUnknownCredit("COALESCE(Y.DOTAC, 0) = 0 AND TRIM(Y.CREDITO) <> '' AND Y.CREDITO NOT IN ('OR', "
-                         "'ES', 'EX')");
+const Sql kUnknownCredit("TRIM(Y.CREDITO) <> '' AND Y.CREDITO NOT IN ('OR', 'ES', 'EX')");
 const Sql kAnulacao("CASE WHEN Z.IE = 1 AND Z.VALOR > 0 THEN Z.VALOR WHEN Z.IE IN (2, 3) AND Z.VALOR < 0 "
                     "THEN -Z.VALOR ELSE 0 END");
 const Sql kExcesso("CASE WHEN Z.IE = 2 AND Z.VALOR > 0 THEN Z.VALOR ELSE 0 END");
@@ -363,6 +363,60 @@ QStringList appropriationsLeftOut(FbAttachment& db, const QDate& cutoff) {
     return lines;
 }
 
+// ---------------------------------------------------------------- the revenue forecast
+
+using generation::RowColumn;
+using generation::RowSource;
+using sources::ReadTable;
+
+// The forecast is that of the budgetary revenue lines (R of RECDIS), as the appropriations' are.
+const Sql kBudgetaryRevenue("R.EXTRA = 'N'");
+
+// A change of the forecast (Z of RECALP, its line R) counts up to the cut-off when its line does.
+Sql revenueChangeCounted(const QDate& cutoff) {
+    return Sql("Z.DTLAN <= ? AND ", cutoff) + kBudgetaryRevenue;
+}
+
+// The revenue lines with a forecast or a change up to the cut-off, and the changes up to the cut-off
+// or that no quadrimester of the exercise holds: each in the forecast once, out as extra-budgetary,
+// or named, as the appropriations and their changes are.
+std::vector<ReadTable> revenueRead(const QDate& cutoff) {
+    const std::vector<generation::LeftOutReason> notMarked{
+        {Sql("1 = 1"), QStringLiteral("receita sem a indicação de orçamentária (N) ou extraorçamentária (S): "
+                                      "fica fora da receita prevista com suas alterações")}};
+    return {
+        {RowSource{QStringLiteral("Receita da ficha"),
+                   Sql("RECDIS R"),
+                   Sql("COALESCE(R.TOTOR, 0) <> 0 OR EXISTS (SELECT 1 FROM RECALP Z WHERE Z.FICHA = R.FICHA "
+                       "AND Z.DTLAN <= ?)",
+                       cutoff),
+                   generation::countedWhen(kBudgetaryRevenue),
+                   {Sql("R.EXTRA = 'S'")},
+                   notMarked,
+                   {{QString(), Sql("R.FICHA")},
+                    {QStringLiteral("EXTRA"), Sql("R.EXTRA")},
+                    {QStringLiteral("previsão"), Sql("R.TOTOR"), RowColumn::As::Money}}},
+         {}},
+        {RowSource{
+             QStringLiteral("Alteração da receita prevista"),
+             Sql("RECALP Z LEFT JOIN RECDIS R ON R.FICHA = Z.FICHA"),
+             Sql("Z.DTLAN IS NULL OR Z.DTLAN <= ? OR Z.DTLAN > ?", cutoff, QDate(cutoff.year(), 12, 31)),
+             generation::countedWhen(revenueChangeCounted(cutoff)),
+             {Sql("R.EXTRA = 'S'")},
+             {{Sql("Z.DTLAN IS NULL"), QStringLiteral("alteração sem data: fica fora da receita "
+                                                      "prevista de todos os quadrimestres")},
+              {Sql("Z.DTLAN > ?", QDate(cutoff.year(), 12, 31)),
+               QStringLiteral("alteração depois do exercício: fica fora da receita prevista de todos os "
+                              "quadrimestres")},
+              {Sql("R.FICHA IS NULL"), QStringLiteral("ficha que as receitas não têm")},
+              notMarked.front()},
+             {{QString(), Sql("Z.NLANC")},
+              {QStringLiteral("ficha"), Sql("Z.FICHA")},
+              {QStringLiteral("data"), Sql("Z.DTLAN"), RowColumn::As::Date},
+              {QStringLiteral("valor"), Sql("Z.VALOR"), RowColumn::As::Money}}},
+         {}}};
+}
+
 // Logs `lines` and ends the current row as a problem when there is one, else as done.
 void endRow(generation::RunLog& log, const QStringList& lines) {
     for (const QString& line : lines)
@@ -371,6 +425,10 @@ void endRow(generation::RunLog& log, const QStringList& lines) {
 }
 
 } // namespace
+
+Sql decreeNamed(const QString& decree) {
+    return Sql("TRIM(") + Sql::identifier(decree) + Sql(".DECRETO) <> ''");
+}
 
 Sql takesItsFichasChanges(const QString& line) {
     const Sql y = Sql::identifier(line);
@@ -400,7 +458,8 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
             Sql(" FROM (SELECT '06' AS TIPO, B.DECRETO AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
                 "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD Z INNER JOIN CADDECRETO B ON "
                 "B.DECRETO = Z.DECRETO INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA AND ") +
-            countedLine() + Sql(" WHERE ((") + kSupplementary + Sql(") OR (") + kSpecial +
+            countedLine() + Sql(" WHERE ") + decreeNamed(QStringLiteral("B")) + Sql(" AND ((") +
+            kSupplementary + Sql(") OR (") + kSpecial +
             Sql(")) AND ((Z.IE = 1 AND Z.VALOR > 0) or (Z.IE IN (2,3))) AND Z.DTLAN <= ? AND B.DTLAN <= ? "
                 "GROUP BY B.DECRETO, EXTRACT(YEAR FROM B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, "
                 "G.NUMERO",
@@ -418,14 +477,15 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
     log.setSectionTotal(1);
     log.Insere(QStringLiteral("Quadro18-ReceitaPrevista"));
     ClientDataSet revenue;
-    openQuery(
-        revenue, env.db,
-        Sql("select coalesce(sum(a.totor),0) + (select coalesce(sum(z.valor),0) from recalp z where z.dtlan "
-            "<= ?) as saldo from recdis a where a.extra = 'N' ",
-            cutoff));
+    openQuery(revenue, env.db,
+              Sql("SELECT (SELECT COALESCE(SUM(R.TOTOR), 0) FROM RECDIS R WHERE ") + kBudgetaryRevenue +
+                  Sql(") + (SELECT COALESCE(SUM(Z.VALOR), 0) FROM RECALP Z INNER JOIN RECDIS R ON R.FICHA = "
+                      "Z.FICHA WHERE ") +
+                  revenueChangeCounted(cutoff) + Sql(") AS SALDO FROM RDB$DATABASE"));
     annex.setReceitaPrevista(amountOf(revenue, "SALDO"));
     log.stepSection();
-    log.setCurrentImage(LogImage::Generated);
+    const QStringList revenueLines = sources::linesOf(env.db, revenueRead(cutoff));
+    endRow(log, revenueLines);
 
     log.Insere(QStringLiteral("Quadro18-PercentualAutorizadoSuplementacao"));
     ClientDataSet percent;

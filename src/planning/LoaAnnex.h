@@ -12,6 +12,10 @@ namespace audesp::planning {
 
 struct PlanningEnv;
 
+// The decree of alias `decree` (CADDECRETO) has a number: one whose key is blank is no decree, in the
+// law list as in the annex, as a change without a decree is none.
+Sql decreeNamed(const QString& decree);
+
 // The appropriation of alias `line` (DESDIS) is the one whose FICHA's changes it takes: the first,
 // by CODIGO, of those that share the ficha, so that a ficha given to two appropriations counts its
 // changes once.

@@ -12,6 +12,7 @@
 #include "planning/LoaIndicators.h"
 #include "planning/LoaderSupport.h"
 #include "planning/PlanRules.h"
+#include "planning/PlanSources.h"
 #include "planning/PlanningLoaders.h"
 #include "planning/PlanningRoutines.h"
 
@@ -189,6 +190,74 @@ bool fichasWithoutProgram(Filling& doc, const Sql& fichas) {
     return !rows.isEmpty();
 }
 
+// ---------------------------------------------------------------- what both LOAs read
+
+using generation::LeftOutReason;
+using generation::RowColumn;
+using generation::RowSource;
+using sources::ReadTable;
+
+// The flaws of a budget line or an appropriation of alias `a` (with the court codes' joins E, O, U)
+// that the document writes with the codes it has: a code with blanks or tabs around it is written
+// without them, any other code as it is, a unit without a court code as 0. The initial document's
+// function is named by VALIDA_FUNCAO when it is blank or outside the court's list.
+std::vector<LeftOutReason> lineFlaws(const QString& a, bool functionValidated) {
+    const auto code = [&a](const char* column) { return a + QLatin1Char('.') + QString::fromLatin1(column); };
+    const auto paddedCode = [&](const char* column, const char* what) {
+        return LeftOutReason{sources::padded(code(column)) + Sql(" AND NOT ") + sources::blank(code(column)),
+                             QString::fromUtf8(what) + QStringLiteral(" com espaço ou tabulação em volta do "
+                                                                      "código, escrita sem eles")};
+    };
+    std::vector<LeftOutReason> flaws{paddedCode("FUNCAO", "função")};
+    if (!functionValidated)
+        flaws.push_back({sources::notAFunction(code("FUNCAO")),
+                         QStringLiteral("função em branco ou fora da lista de funções de governo")});
+    flaws.push_back(paddedCode("SUBFUNCAO", "subfunção"));
+    flaws.push_back({sources::notDigits(code("SUBFUNCAO")),
+                     QStringLiteral("subfunção em branco ou com mais que algarismos")});
+    flaws.push_back(paddedCode("PROJATIV", "ação"));
+    flaws.push_back({sources::notDigits(code("PROJATIV")),
+                     QStringLiteral("código da ação em branco ou com mais que algarismos")});
+    for (const LeftOutReason& flaw : sources::courtCodeFlaws())
+        flaws.push_back(flaw);
+    return flaws;
+}
+
+// How the log names a budget line or an appropriation of alias `a`.
+std::vector<RowColumn> lineColumns(const QString& a) {
+    const Sql alias = Sql::identifier(a);
+    return {{QString(), alias + Sql(".FICHA")},
+            {QStringLiteral("entidade"), alias + Sql(".EMPRESA")},
+            {QStringLiteral("unidade"),
+             alias + Sql(".PODER || ") + alias + Sql(".ORGAO || ") + alias + Sql(".UNIDADE")},
+            {QStringLiteral("função"), alias + Sql(".FUNCAO")},
+            {QStringLiteral("subfunção"), alias + Sql(".SUBFUNCAO")},
+            {QStringLiteral("ação"), alias + Sql(".PROJATIV")},
+            {QStringLiteral("dotação"), alias + Sql(".DOTAC"), RowColumn::As::Money}};
+}
+
+// The initial document counts every budget line once, by its functional classification.
+ReadTable budgetLinesRead() {
+    return {RowSource{QStringLiteral("Ficha do orçamento"),
+                      Sql("DESORC D") + load::courtCodesOf(QStringLiteral("D")),
+                      Sql("1 = 1"),
+                      Sql("1"),
+                      {},
+                      {},
+                      lineColumns(QStringLiteral("D"))},
+            lineFlaws(QStringLiteral("D"), true)};
+}
+
+// Logs the lines of `tables` and marks the current row when there is one; true then.
+bool nameRows(Filling& doc, std::span<const ReadTable> tables) {
+    const QStringList lines = sources::linesOf(doc.env.db, tables);
+    for (const QString& line : lines)
+        doc.log().addError(line);
+    if (!lines.isEmpty())
+        doc.log().setCurrentImage(LogImage::Incorrect);
+    return !lines.isEmpty();
+}
+
 // ---------------------------------------------------------------- initial
 
 // A program of the budget with its actions of CdsDadosAcao. True when a problem was logged.
@@ -321,6 +390,8 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
         log.stepSection();
         log.setCurrentImage(problem ? LogImage::Incorrect : LogImage::Generated);
     }
+    const ReadTable lines[] = {budgetLinesRead()};
+    nameRows(doc, lines);
     budgetLinesOutsideLdo(doc);
 }
 
@@ -331,18 +402,61 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
 // without an amount is one of zero, one without a program a line of the program without a code (as
 // in the initial document); the changes of a ficha given to two appropriations go to one of them.
 // The lines these leave out are named with the changes.
+// The appropriation of alias `a` counts at the cut-off.
+Sql countedAppropriation(const QString& a, const QDate& cutoff) {
+    const Sql alias = Sql::identifier(a);
+    return alias + Sql(".EXTRA = 'N' AND (COALESCE(") + alias + Sql(".DOTAC, 0) <> 0 OR (") +
+           takesItsFichasChanges(a) + Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = ") + alias +
+           Sql(".FICHA AND Z.DTLAN <= ?)))", cutoff);
+}
+
 Sql countedLines(const QDate& cutoff) {
     const Sql takes = takesItsFichasChanges(QStringLiteral("A"));
     return Sql("(SELECT A.FICHA, COALESCE(A.PROGRAMA, '') AS PROGRAMA, A.EMPRESA, A.PODER, A.ORGAO, "
                "A.UNIDADE, A.FUNCAO, A.SUBFUNCAO, A.PROJATIV, COALESCE(A.DOTAC, 0) + CASE WHEN ") +
            takes +
            Sql(" THEN COALESCE((SELECT SUM(Z.VALOR) FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?), "
-               "0) "
-               "ELSE 0 END AS SALDO FROM DESDIS A WHERE A.EXTRA = 'N' AND "
-               "(COALESCE(A.DOTAC, 0) <> 0 OR (",
+               "0) ELSE 0 END AS SALDO FROM DESDIS A WHERE ",
                cutoff) +
-           takes +
-           Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.FICHA = A.FICHA AND Z.DTLAN <= ?)))) L", cutoff);
+           countedAppropriation(QStringLiteral("A"), cutoff) + Sql(") L");
+}
+
+// The updated document counts every appropriation that counts at the cut-off once, in its action.
+ReadTable appropriationsRead(const QDate& cutoff) {
+    return {RowSource{QStringLiteral("Dotação da ficha"),
+                      Sql("DESDIS L") + load::courtCodesOf(QStringLiteral("L")),
+                      countedAppropriation(QStringLiteral("L"), cutoff),
+                      Sql("1"),
+                      {},
+                      {},
+                      lineColumns(QStringLiteral("L"))},
+            lineFlaws(QStringLiteral("L"), false)};
+}
+
+// The decrees registered up to the cut-off: each with a number is in the law list once; one
+// without is none, and named. A listed decree is named when the document writes it short of what
+// the register should give: its number without the blanks around it, its law missing from the list,
+// its purpose blank in the annex.
+ReadTable decreesRead(const QDate& cutoff) {
+    return {
+        RowSource{QStringLiteral("Decreto"),
+                  Sql("CADDECRETO B"),
+                  Sql("B.DTLAN <= ?", cutoff),
+                  generation::countedWhen(decreeNamed(QStringLiteral("B"))),
+                  {},
+                  {{Sql("1 = 1"), QStringLiteral("decreto sem número: ele e suas alterações orçamentárias "
+                                                 "ficam fora da lista de leis e decretos e do Anexo 18")}},
+                  {{QString(), Sql("B.DECRETO")},
+                   {QStringLiteral("data"), Sql("B.DTLAN"), RowColumn::As::Date},
+                   {QStringLiteral("lei"), Sql("B.LEI")}}},
+        {{sources::padded(QStringLiteral("B.DECRETO")),
+          QStringLiteral("número do decreto com espaço ou tabulação em volta, escrito sem eles")},
+         {sources::blank(QStringLiteral("B.LEI")) + Sql(" OR B.DTLEI IS NULL"),
+          QStringLiteral("decreto sem a lei que o autoriza, que fica fora da lista de leis")},
+         {sources::blank(QStringLiteral("B.HISTORICO")) +
+              Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.DECRETO = B.DECRETO AND Z.DTLAN <= ?)",
+                  cutoff),
+          QStringLiteral("decreto sem histórico: sua finalidade no Anexo 18 fica em branco")}}};
 }
 
 // The updated actions' functional key columns.
@@ -445,7 +559,10 @@ void writeUpdatedPrograms(Filling& doc, ClientDataSet& programs, const QHash<QSt
 void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, const QDate& cutoff) {
     generation::RunLog& log = doc.log();
     ClientDataSet decrees;
-    openQuery(decrees, doc.env.db, Sql("SELECT * FROM CADDECRETO WHERE DTLAN <= ?", cutoff));
+    openQuery(decrees, doc.env.db,
+              Sql("SELECT * FROM CADDECRETO B WHERE B.DTLAN <= ? AND ", cutoff) +
+                  decreeNamed(QStringLiteral("B")));
+    const ReadTable decreeTable[] = {decreesRead(cutoff)};
     if (decrees.isEmpty()) {
         log.setSectionTotal(1);
         log.Insere(QStringLiteral("DeclaracaoNegativa"));
@@ -453,6 +570,7 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
         log.stepSection();
         // Nothing to declare is not said clean while a change of the quadrimester is left out.
         nameChangesLeftOut(doc.env, cutoff, LeftOutOf::Document);
+        nameRows(doc, decreeTable);
         return;
     }
     auto content = root.LOAConteudoAtualizado();
@@ -463,11 +581,16 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
         Sql("SELECT DISTINCT A.LEI,EXTRACT(YEAR FROM A.DTLEI) AS ANOLEI, '03' AS TIPO FROM CADDECRETO A "
             "WHERE "
             "A.LEI||'/'||EXTRACT(YEAR FROM A.DTLEI) <> (select paramorc.lei||'/'||extract(year from "
-            "paramorc.dtlei) from paramorc) AND A.dtlan <= ? UNION select paramorc.lei,extract(year from "
-            "paramorc.dtlei), '03' AS TIPO from paramorc UNION SELECT A.DECRETO,EXTRACT(YEAR FROM A.DTLAN) "
-            "AS "
-            "ANOLEI, '06' AS TIPO FROM CADDECRETO A WHERE A.dtlan <= ? order by 2,1 ",
-            cutoff, cutoff));
+            "paramorc.dtlei) from paramorc) AND TRIM(A.LEI) <> '' AND A.dtlan <= ? AND ",
+            cutoff) +
+            decreeNamed(QStringLiteral("A")) +
+            Sql(" UNION select paramorc.lei,extract(year from "
+                "paramorc.dtlei), '03' AS TIPO from paramorc UNION SELECT A.DECRETO,EXTRACT(YEAR FROM "
+                "A.DTLAN) "
+                "AS "
+                "ANOLEI, '06' AS TIPO FROM CADDECRETO A WHERE A.dtlan <= ? AND ",
+                cutoff) +
+            decreeNamed(QStringLiteral("A")) + Sql(" order by 2,1 "));
     log.setSectionTotal(laws.recordCount());
     log.Insere(QStringLiteral("Legislacao"));
     for (laws.first(); !laws.eof(); laws.next()) {
@@ -477,6 +600,7 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
         log.stepSection();
     }
     log.setCurrentImage(LogImage::Generated);
+    nameRows(doc, decreeTable);
 
     log.setSectionTotal(1);
     log.Insere(QStringLiteral("SumarioLOA"));
@@ -492,6 +616,8 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
     summary.setDespesaTotalProgramas(total);
     log.stepSection();
     nameChangesLeftOut(doc.env, cutoff, LeftOutOf::Programs);
+    const ReadTable appropriations[] = {appropriationsRead(cutoff)};
+    nameRows(doc, appropriations);
 
     const std::optional<int> planYear = load::ldoPlanYear(doc.dm);
     const std::optional<IndexColumns> plan = loa::planIndexColumns(planYear);

@@ -109,6 +109,33 @@ std::optional<int> ldoPlanYear(SharedDataSets& dm) {
     return position;
 }
 
+Sql programListed(const Sql& flag, Mode mode, const QString& p, const QDate& end) {
+    const Sql a = Sql::identifier(p);
+    if (mode == Mode::Initial)
+        return a + Sql(".TIPO_LANC = 'NV' AND ") + flag;
+    return flag + Sql(" AND (") + a + Sql(".TIPO_LANC = 'NV' OR (") + a + Sql(".TIPO_LANC = 'IN' AND ") +
+           rules::lawInForce(p + QStringLiteral(".CODLEI"), end) + Sql("))");
+}
+
+Sql ldoProgramListed(const QString& p, const QDate& january) {
+    return Sql::identifier(p) + Sql(".LDO = 'S' AND ") + rules::counts(rules::Item::Program, p, january);
+}
+
+Sql actionListed(const std::optional<Sql>& flag, Mode mode, const QString& a, const QDate& end) {
+    const Sql alias = Sql::identifier(a);
+    Sql listed = Sql("EXISTS (SELECT 1 FROM TABPROJATIV J WHERE J.PROJATIV = ") + alias + Sql(".PROJATIV)");
+    if (flag)
+        listed += Sql(" AND ") + *flag;
+    if (mode == Mode::Initial)
+        return listed + Sql(" AND ") + alias + Sql(".TIPO_LANC = 'NV'");
+    return listed + Sql(" AND ") + rules::counts(rules::Item::Action, a, end);
+}
+
+Sql changeAdded(const QString& x, const QDate& end) {
+    return Sql::identifier(x) + Sql(".SITUACAO = 'AL' AND ") +
+           rules::lawInForce(x + QStringLiteral(".CODLEI"), end);
+}
+
 Sql courtCodesOf(const QString& alias) {
     const Sql a = Sql::identifier(alias);
     return Sql(" LEFT JOIN TABEMPRESA E ON E.EMPRESA = ") + a +

@@ -49,6 +49,29 @@ std::optional<Sql> moduleFlag(const QString& modulo, const QString& alias);
 // The position (1 to 4) of the LDO's year in the plan, by CAMPO_ANO_PPA; nothing outside the plan.
 std::optional<int> ldoPlanYear(SharedDataSets& dm);
 
+// What the PPA's and the LDO's loaders take, as conditions on a row: the loaders select by them and
+// the documents count their rows by them (see PlanSources.h), so that what a document lists and
+// what it is checked against are decided once.
+
+// CARREGA_PROGRAMAS of module "PPA" or "LDO" (`flag`, its moduleFlag on alias `p`): the program of
+// alias `p`, in mode I as enacted, in mode A as amended up to `end`. A program came with the plan
+// ("NV") or was included by a law ("IN"); any other launch is none of the two, and not taken.
+Sql programListed(const Sql& flag, Mode mode, const QString& p, const QDate& end = {});
+// CARREGA_PROGRAMAS_LDO: the LDO's program of alias `p` at `january`.
+Sql ldoProgramListed(const QString& p, const QDate& january);
+// CARREGA_DADOS_ACAO: the action of alias `a` whose program is alias `c` (joined by CODPROG; `flag`
+// on `c`, none for every program), in mode I as enacted, in mode A as it counts at `end`; its code
+// is in the action register.
+Sql actionListed(const std::optional<Sql>& flag, Mode mode, const QString& a, const QDate& end = {});
+// The change row of alias `x` adds to its action at `end`: altered values ("AL") of a law in force.
+Sql changeAdded(const QString& x, const QDate& end);
+// CARREGA_RECEITAS_PPA: the estimate of alias `r` is sent, under the court code of its plan code.
+Sql revenueSent(const QString& r);
+// The plan's revenue codes the court takes, as an IN list of plan codes.
+Sql sentRevenueCodes();
+// The estimate of alias `r` is of a deduction (sent beside its revenue, kept negative).
+Sql revenueDeduction(const QString& r);
+
 // The left joins that give E, O and U: the entity, budget unit and executing unit of the rows of
 // alias `alias` (with EMPRESA, PODER, ORGAO, UNIDADE), whose CODAUDESP are their court codes.
 Sql courtCodesOf(const QString& alias);

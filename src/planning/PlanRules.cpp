@@ -58,6 +58,18 @@ Sql lawStartedBefore(const QString& law, const QDate& start) {
     return lawExists(law, Sql("F_L.DTINIALT < ?", start));
 }
 
+Sql lawStartsAfter(const QString& law, const QDate& d) {
+    return lawExists(law, Sql("F_L.DTINIALT > ?", d));
+}
+
+Sql lawMissing(const QString& law) {
+    return Sql("NOT EXISTS (SELECT 1 FROM PPA_CADASTRO F_L WHERE F_L.CODLEI = ") + column(law) + Sql(")");
+}
+
+Sql lawUndated(const QString& law) {
+    return lawExists(law, Sql("F_L.DTINIALT IS NULL"));
+}
+
 Sql excluded(Item item, const QString& alias, const QDate& d) {
     const ItemTables& t = tablesOf(item);
     return Sql("EXISTS (SELECT 1 FROM ") + name(t.changeTable) +

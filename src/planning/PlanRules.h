@@ -38,6 +38,12 @@ Sql lawInForce(const QString& law, const QDate& d, Laws laws = Laws::Any);
 Sql lawStartsWithin(const QString& law, const QDate& start, const QDate& end);
 // The law in column `law` started before `start`.
 Sql lawStartedBefore(const QString& law, const QDate& start);
+// The law in column `law` starts after `d`: it is in force only later.
+Sql lawStartsAfter(const QString& law, const QDate& d);
+// No law of the plan has the key in column `law` (NULL included).
+Sql lawMissing(const QString& law);
+// The law in column `law` has no start date: no date of the exercise has it in force.
+Sql lawUndated(const QString& law);
 // The item of alias `alias` (e.g. "P" for a PPA_PROGRAMA row) is excluded at `d`.
 Sql excluded(Item item, const QString& alias, const QDate& d);
 // The item of alias `alias` counts at `d`; with Laws::Amending only an amending law includes it.

@@ -106,8 +106,7 @@ void CARREGA_PROGRAMAS(PlanningData data, const QString& modulo, const QString& 
             where = Sql("P.TIPO_LANC = 'IN' AND ") +
                     rules::lawStartsWithin(QStringLiteral("P.CODLEI"), q.start, q.end);
         else
-            where = *flag + Sql(" AND (P.TIPO_LANC = 'NV' OR (P.TIPO_LANC <> 'NV' AND ") +
-                    rules::lawInForce(QStringLiteral("P.CODLEI"), q.end) + Sql("))");
+            where = programListed(*flag, Mode::Updated, QStringLiteral("P"), q.end);
     } else {
         const QDate january = rules::firstOfJanuary(data.env.db);
         if (mode == Mode::Resend) {
@@ -117,7 +116,7 @@ void CARREGA_PROGRAMAS(PlanningData data, const QString& modulo, const QString& 
         } else if (cadastro) {
             where = rules::counts(Item::Program, QStringLiteral("P"), january);
         } else {
-            where = Sql("P.TIPO_LANC = 'NV' AND ") + *flag;
+            where = programListed(*flag, Mode::Initial, QStringLiteral("P"));
         }
         if (mode == Mode::Initial && !cadastro)
             total = Sql("(SELECT COALESCE(SUM(") + costOf(QStringLiteral("A"), std::nullopt) +
@@ -166,8 +165,7 @@ void CARREGA_PROGRAMAS_LDO(PlanningData data) {
     if (year)
         select += Sql(", ") + programTotal(year, january, Laws::Any) + Sql(" AS TOTALPROG");
     select += Sql(" FROM PPA_PROGRAMA P LEFT JOIN TABPROGRAMA T ON T.PROGRAMA = P.PROGRAMA") +
-              firstActionOfProgram() + Sql(" WHERE P.LDO = 'S' AND ") +
-              rules::counts(Item::Program, QStringLiteral("P"), january) +
+              firstActionOfProgram() + Sql(" WHERE ") + ldoProgramListed(QStringLiteral("P"), january) +
               Sql(" ORDER BY T.TIPO DESC, P.PROGRAMA, P.CODPROG");
 
     ClientDataSet list;

@@ -45,7 +45,8 @@ struct Node {
     }
 };
 
-// The codes an account's sums roll up to: the account itself, then each distinct ancestor.
+// The codes an account's sums roll up to: the account itself, then each distinct ancestor. None
+// for an account whose levels are not complete: its ancestors would sum less than itself.
 struct Lineage {
     const ChartAccount* account = nullptr;
     std::vector<int> nodes;
@@ -76,7 +77,10 @@ private:
         const auto found = m_lineages.constFind(balco);
         if (found != m_lineages.cend())
             return *found;
-        Lineage line{m_chart.find(balco), {node(balco)}};
+        Lineage line{m_chart.find(balco), {}};
+        if (line.account && !m_chart.levelsComplete(balco))
+            return *m_lineages.insert(balco, std::move(line));
+        line.nodes.push_back(node(balco));
         if (line.account) {
             for (const QString& code : line.account->levels) {
                 if (code.isEmpty())
@@ -111,7 +115,9 @@ Accumulator::Accumulator(const Chart& chart) : m_rollup(std::make_unique<Rollup>
 Accumulator::~Accumulator() = default;
 
 void Accumulator::add(const JournalSums& group) {
-    const QString balco = group.balco.trimmed();
+    // The chart is matched as the engine matches it, as the documents join it: a code padded on
+    // the left is a code of its own, which the documents' checks name.
+    const QString balco = comparedCode(group.balco);
     if (!balco.isEmpty())
         m_rollup->add(balco, group.isf, group.sums);
 }

@@ -74,8 +74,9 @@ public:
     void add(const JournalEntry& entry, const PeriodBounds& bounds);
 
     // Every account with selected entries gets a row per indicator, and each of its ancestors one
-    // row that sums its descendants' entries and its own exactly once. Sorted by account code and
-    // indicator.
+    // row that sums its descendants' entries and its own exactly once; the entries of an account
+    // whose levels are not complete (Chart::levelsComplete) are left out, for its ancestors would
+    // not sum them. Sorted by account code and indicator.
     std::vector<TrialBalanceRow> rows(int mes, int ug) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "CalculaBalancete.h"
 
+#include "JournalSelection.h"
 #include "Messages.h"
 #include "MonthRows.h"
 
@@ -11,6 +12,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -55,8 +57,8 @@ Chart readChart(FbTransaction& tr) {
     Chart chart;
     while (rs.next()) {
         ChartAccount account;
-        account.balco = rs.asString(0).trimmed();
-        account.synthetic = rs.asString(1).trimmed() == QLatin1String("S");
+        account.balco = rs.asString(0);
+        account.synthetic = isSynthetic(rs.asString(1));
         for (int i = 0; i < AccountLevels; ++i)
             account.levels[static_cast<size_t>(i)] = rs.asString(2 + i);
         account.defaultIndicator = rs.asString(8);
@@ -99,40 +101,45 @@ std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope, int 
     return latest("UG IN (" + memberList(scope) + ")", std::nullopt);
 }
 
-// Both phases in one pass: the scope's entries that either phase selects (PeriodBounds::selected),
-// summed per account and indicator in total and in the opening (PeriodBounds::openingAmongSelected);
-// the movement is the difference. The entries are read by the same plan as a plain aggregate up to
-// the last date.
-void sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, Accumulator& sums) {
-    const Sql opening = b.splitsByType() ? Sql("B.IE <= :openingLastType") : Sql("B.DATAE < :openingBefore");
-    // The engine tests every entry against this: the shorter, the better.
-    const Sql selected = b.movementTypesInOpening()
-                             ? Sql("B.IE <= :openingLastType")
-                             : Sql("(B.IE <= :openingLastType OR (B.DATAE >= :movementFirst AND "
-                                   "B.IE BETWEEN :movementFirstType AND :movementLastType))");
-    FbStatement st(tr, "SELECT B.BALCO, B.ISF, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
+// Both phases in one pass: the scope's entries of the month's window, each group told as taken
+// by a phase (selectedEntries), left to a later closing (otherPeriodsClosing) or neither, summed per
+// account and indicator in total and in the opening (openingEntries); the movement is the
+// difference. The entries are read by the same plan as a plain aggregate up to the last date, and
+// the account codes of every group come back for the documents' checks.
+JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, int year,
+                        Accumulator& sums) {
+    const Sql opening = openingEntries(b);
+    FbStatement st(tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + selectedEntries(b, year) + " THEN 0 WHEN " +
+                           otherPeriodsClosing(b, year) +
+                           " THEN 1 ELSE 2 END, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
                            " THEN B.DEBIT END), SUM(CASE WHEN " + opening +
-                           " THEN B.CREDI END) FROM CONDIA_TCE B WHERE B.UG IN (" + memberList(scope) +
-                           ") AND B.DATAE <= :lastDate AND " + selected + " GROUP BY B.BALCO, B.ISF");
-    bindMembers(st, scope);
-    st.set(QStringLiteral("lastDate"), b.lastDate());
-    st.set(QStringLiteral("openingLastType"), b.openingLastType);
-    if (!b.splitsByType())
-        st.set(QStringLiteral("openingBefore"), b.openingBefore);
-    if (!b.movementTypesInOpening()) {
-        st.set(QStringLiteral("movementFirst"), b.movementFirst);
-        st.set(QStringLiteral("movementFirstType"), b.movementTypes.first);
-        st.set(QStringLiteral("movementLastType"), b.movementTypes.last);
-    }
+                           " THEN B.CREDI END) FROM CONDIA_TCE B WHERE " + scopeEntries(scope.members) +
+                           " AND " + windowEntries(b, year) + " GROUP BY 1, 2, 3");
     FbResultSet rs = st.open();
+    QSet<QString> codes, uncounted;
+    JournalCodes out;
     while (rs.next()) {
-        const Money openingDebit = rs.asDecimal(4);
-        const Money openingCredit = rs.asDecimal(5);
+        const QString balco = rs.asString(0);
+        const QString compared = comparedCode(balco);
+        const int taken = rs.asInt(2);
+        if (!codes.contains(compared)) {
+            codes.insert(compared);
+            out.codes << balco;
+        }
+        if (taken == 2 && !uncounted.contains(compared)) {
+            uncounted.insert(compared);
+            out.uncounted << balco;
+        }
+        if (taken != 0)
+            continue;
+        const Money openingDebit = rs.asDecimal(5);
+        const Money openingCredit = rs.asDecimal(6);
         sums.add(JournalSums{
-            rs.asString(0),
+            balco,
             rs.asString(1),
-            {openingDebit, openingCredit, rs.asDecimal(2) - openingDebit, rs.asDecimal(3) - openingCredit}});
+            {openingDebit, openingCredit, rs.asDecimal(3) - openingDebit, rs.asDecimal(4) - openingCredit}});
     }
+    return out;
 }
 
 std::optional<Money> nullableAmount(const FbResultSet& rs, int index) {
@@ -301,54 +308,134 @@ void replaceRows(FbTransaction& tr, int mes, const Scope& scope, const std::vect
     insertRows(tr, mes, writes.insertions);
 }
 
-// The month's rows as the journal gives them now, or the refusal; reads only.
-struct Computed {
-    std::optional<QString> refusal;
-    Scope scope;
-    std::vector<TrialBalanceRow> rows;
-};
-
-Computed computeMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
+// What a month's computation works from, or its refusal; reads only.
+std::variant<MonthSelection, Refusal> prepareMonth(FbTransaction& tr, int MES, int TIPO,
+                                                   const QString& ENTIDADE) {
     bool ok = false;
     const int entity = ENTIDADE.trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument("entity code is not a number: " + ENTIDADE.toStdString());
     const Installation inst = readInstallation(tr);
-    Computed out;
+    MonthSelection out;
+    out.year = inst.year;
     out.scope = decideScope(inst.client, TIPO, entity, readEntities(tr));
-    const Chart chart = readChart(tr);
-    const std::optional<QDate> closing = needsClosingDate(MES) && chart.accountsWithoutN1() == 0
+    out.chart = readChart(tr);
+    const std::optional<QDate> closing = needsClosingDate(MES) && out.chart.accountsWithoutN1() == 0
                                              ? readClosingDate(tr, out.scope, inst.year)
                                              : std::nullopt;
-    const auto prepared = preparePeriod(MES, inst.year, chart, closing);
+    const auto prepared = preparePeriod(MES, inst.year, out.chart, closing);
+    if (const auto* refusal = std::get_if<Refusal>(&prepared))
+        return *refusal;
+    out.bounds = std::get<PeriodBounds>(prepared);
+    return out;
+}
+
+// The month's rows as the journal gives them now, or the refusal; reads only.
+struct Computed {
+    std::optional<QString> refusal;
+    Scope scope;
+    std::vector<TrialBalanceRow> rows;
+    JournalCodes codes;
+};
+
+Computed computeMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
+    const auto prepared = prepareMonth(tr, MES, TIPO, ENTIDADE);
+    Computed out;
     if (const auto* refusal = std::get_if<Refusal>(&prepared)) {
         out.refusal = refusal->message;
         return out;
     }
-    const PeriodBounds& bounds = std::get<PeriodBounds>(prepared);
-    if (const std::optional<int> loaded = loadedEntity(tr, MES, out.scope, bounds.lastDate())) {
+    const MonthSelection& selection = std::get<MonthSelection>(prepared);
+    out.scope = selection.scope;
+    if (const std::optional<int> loaded = loadedEntity(tr, MES, out.scope, selection.bounds.lastDate())) {
         out.refusal = loadedRowsMessage(*loaded);
         return out;
     }
-    Accumulator sums(chart);
-    sumJournal(tr, out.scope, bounds, sums);
+    Accumulator sums(selection.chart);
+    out.codes = sumJournal(tr, out.scope, selection.bounds, selection.year, sums);
     out.rows = sums.rows(MES, out.scope.ug);
     return out;
 }
 
 } // namespace
 
+std::variant<MonthSelection, Refusal> monthSelection(FbTransaction& tr, int MES, const QString& ENTIDADE) {
+    return prepareMonth(tr, MES, 0, ENTIDADE);
+}
+
+namespace {
+
+Sql column(const QString& alias, const char* name) {
+    return Sql::identifier(alias) + "." + Sql::identifier(QString::fromLatin1(name));
+}
+
+} // namespace
+
+Sql scopeEntries(const std::vector<int>& members, const QString& alias) {
+    Sql list;
+    for (const int member : members)
+        list += list.isEmpty() ? Sql("?", member) : Sql(", ?", member);
+    return members.empty() ? Sql("1 = 0") : column(alias, "UG") + " IN (" + list + ")";
+}
+
+Sql windowEntries(const PeriodBounds& b, int year, const QString& alias) {
+    const Sql datae = column(alias, "DATAE");
+    return datae + Sql(" >= ? AND ", exerciseStart(year)) + datae + Sql(" <= ?", b.lastDate());
+}
+
+Sql selectedEntries(const PeriodBounds& b, int year, const QString& alias) {
+    const Sql ie = column(alias, "IE");
+    // The engine tests every entry against this: the shorter, the better.
+    if (b.movementTypesInOpening())
+        return windowEntries(b, year, alias) + " AND " + ie + Sql(" <= ?", b.openingLastType);
+    return windowEntries(b, year, alias) + " AND (" + ie + Sql(" <= ? OR (", b.openingLastType) +
+           column(alias, "DATAE") + Sql(" >= ? AND ", b.movementFirst) + ie +
+           Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last);
+}
+
+Sql openingEntries(const PeriodBounds& b, const QString& alias) {
+    return b.splitsByType() ? column(alias, "IE") + Sql(" <= ?", b.openingLastType)
+                            : column(alias, "DATAE") + Sql(" < ?", b.openingBefore);
+}
+
+Sql otherPeriodsClosing(const PeriodBounds& b, int year, const QString& alias) {
+    constexpr int LastClosingType = 34;
+    const int firstLeft = std::max(b.openingLastType, b.movementTypes.last) + 1;
+    if (firstLeft > LastClosingType)
+        return "1 = 0";
+    // The months end before the closing; the partial closing leaves the final one on its own date.
+    const QDate closingDay = b.movementTypesInOpening() ? QDate(year, 12, 31) : b.movementFirst;
+    return column(alias, "IE") + Sql(" BETWEEN ? AND ? AND ", firstLeft, LastClosingType) +
+           column(alias, "DATAE") + Sql(" = ?", closingDay);
+}
+
+JournalCodes readJournalCodes(FbTransaction& tr, const std::vector<int>& members, const PeriodBounds& b,
+                              int year) {
+    FbStatement st(tr, "SELECT B.BALCO, MAX(CASE WHEN " + selectedEntries(b, year) + " OR " +
+                           otherPeriodsClosing(b, year) + " THEN 0 ELSE 1 END) FROM CONDIA_TCE B WHERE " +
+                           scopeEntries(members) + " AND " + windowEntries(b, year) + " GROUP BY B.BALCO");
+    FbResultSet rs = st.open();
+    JournalCodes out;
+    while (rs.next()) {
+        out.codes << rs.asString(0);
+        if (rs.asInt(1) != 0)
+            out.uncounted << rs.asString(0);
+    }
+    return out;
+}
+
 Outcome CALCULA_BALANCETE(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
     const Computed computed = computeMonth(tr, MES, TIPO, ENTIDADE);
     if (computed.refusal)
-        return Outcome{computed.refusal, 0};
+        return Outcome{computed.refusal, 0, std::nullopt};
     replaceRows(tr, MES, computed.scope, computed.rows);
-    return Outcome{std::nullopt, computed.rows.size()};
+    return Outcome{std::nullopt, computed.rows.size(), computed.codes};
 }
 
 PlannedMonth planMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTIDADE) {
     Computed computed = computeMonth(tr, MES, TIPO, ENTIDADE);
-    PlannedMonth planned{computed.refusal, MES, computed.scope, std::move(computed.rows), false};
+    PlannedMonth planned{computed.refusal,         MES,   computed.scope,
+                         std::move(computed.rows), false, std::move(computed.codes)};
     if (!planned.refusal)
         planned.differs = !planMonthWrites(readStoredRows(tr, MES, planned.scope), planned.rows).empty();
     return planned;
@@ -356,9 +443,9 @@ PlannedMonth planMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTI
 
 Outcome writePlannedMonth(FbTransaction& tr, const PlannedMonth& planned) {
     if (planned.refusal)
-        return Outcome{planned.refusal, 0};
+        return Outcome{planned.refusal, 0, std::nullopt};
     replaceRows(tr, planned.mes, planned.scope, planned.rows);
-    return Outcome{std::nullopt, planned.rows.size()};
+    return Outcome{std::nullopt, planned.rows.size(), planned.codes};
 }
 
 Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QString& ENTIDADE) {
@@ -376,9 +463,9 @@ Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QStrin
         FbTransaction read = conexao.beginRead();
         computed = computeMonth(read, MES, TIPO, ENTIDADE);
         if (computed.refusal)
-            return Outcome{computed.refusal, 0};
+            return Outcome{computed.refusal, 0, std::nullopt};
         if (planMonthWrites(readStoredRows(read, MES, computed.scope), computed.rows).empty())
-            return Outcome{std::nullopt, computed.rows.size()};
+            return Outcome{std::nullopt, computed.rows.size(), computed.codes};
         read.commit();
     }
     // The unit rolls back unless the whole month was written; it reads the stored rows again, as
@@ -386,7 +473,7 @@ Outcome CALCULA_BALANCETE(FbAttachment& conexao, int MES, int TIPO, const QStrin
     UnitOfWork unit(conexao);
     replaceRows(unit.transaction(), MES, computed.scope, computed.rows);
     unit.finish();
-    return Outcome{std::nullopt, computed.rows.size()};
+    return Outcome{std::nullopt, computed.rows.size(), computed.codes};
 }
 
 Outcome CALCULA_BALANCETE(TDM& dm, int MES, int TIPO, const QString& ENTIDADE) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalSelection.h"
 #include "TrialBalance.h"
 
 #include "core/db/DbError.h"
@@ -27,10 +28,11 @@ public:
 };
 
 // What a computation did: the rows it wrote, or a refusal whose message the caller shows (then
-// nothing in the database changed).
+// nothing in the database changed); with the account codes of the journal it read.
 struct Outcome {
     std::optional<QString> refusal;
     std::size_t rows = 0;
+    std::optional<JournalCodes> codes; // of the scope's window, when computed
 };
 
 // CALCULA_BALANCETE: computes month `MES` (1 to 14) of the trial balance of entity `ENTIDADE`
@@ -59,6 +61,7 @@ struct PlannedMonth {
     Scope scope;
     std::vector<TrialBalanceRow> rows;
     bool differs = false; // the stored rows are not the computed ones
+    JournalCodes codes;   // of the scope's window
 };
 // The month as the journal in `transaction` gives it, compared with the stored rows; reads only.
 PlannedMonth planMonth(FbTransaction& transaction, int MES, int TIPO, const QString& ENTIDADE);

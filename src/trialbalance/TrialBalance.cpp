@@ -1,5 +1,6 @@
 #include "TrialBalance.h"
 
+#include "JournalSelection.h"
 #include "Messages.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ computeTrialBalance(int month, int year, const Chart& chart, const Scope& scope,
     const auto& bounds = std::get<PeriodBounds>(prepared);
     Accumulator sums(chart);
     for (const JournalEntry& e : journal)
-        if (inScope(scope, e.ug))
+        if (inScope(scope, e.ug) && e.datae >= exerciseStart(year))
             sums.add(e, bounds);
     return sums.rows(month, scope.ug);
 }

@@ -30,7 +30,7 @@ std::variant<PeriodBounds, Refusal> preparePeriod(int month, int year, const Cha
 std::optional<QDate> closingDateOf(const std::vector<JournalEntry>& journal, const Scope& scope);
 
 // The month's rows of `CONPLA_TCE_MES` for the scope, from a journal held in memory: the same
-// rules the database computation applies.
+// rules the database computation applies (an entry dated before the exercise counts in no month).
 std::variant<std::vector<TrialBalanceRow>, Refusal>
 computeTrialBalance(int month, int year, const Chart& chart, const Scope& scope,
                     const std::vector<JournalEntry>& journal);

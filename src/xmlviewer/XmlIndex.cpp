@@ -19,6 +19,9 @@ constexpr auto kDigest = QCryptographicHash::Sha1;
 // The longest row in bytes: a file written on one line still paints at once.
 constexpr qint64 kLineBytes = qint64(1) << 20;
 constexpr int kValueChars = 200;
+// What of an element's content is read for its value: enough for the characters shown, however
+// they are written (references, bytes of UTF-8).
+constexpr qint64 kValueBytes = 16 * kValueChars;
 
 bool isNameEnd(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
@@ -295,13 +298,47 @@ QString XmlIndex::value(qint32 element) const {
     const qint64 tagEnd = startTagEnd(m_elements[size_t(element)].offset);
     if (tagEnd >= m_text.size() || m_text.at(tagEnd - 1) == '/')
         return {};
-    const qint64 start = tagEnd + 1;
-    // Enough bytes for the characters shown, in any encoding.
-    const qint64 limit = std::min(m_text.size(), start + 4 * kValueChars + 4);
-    qint64 end = start;
-    while (end < limit && m_text.at(end) != '<')
-        ++end;
-    QString text = m_decode(QByteArrayView(m_text.constData() + start, end - start)).simplified();
+    // The element's character data and CDATA sections as written, up to its end tag (comments and
+    // processing instructions hold none), as far as a row shows them; read as the loader reads them.
+    const char* data = m_text.constData();
+    const qint64 n = m_text.size();
+    QString content;
+    qint64 taken = 0;
+    // A piece of character data, cut where the row has enough: never inside a reference or a
+    // character.
+    const auto take = [&](qint64 from, qint64 to) {
+        qint64 end = std::min(to, from + kValueBytes - taken);
+        if (end < to) {
+            while (end > from && (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80)
+                --end;
+            const qint64 amp = m_text.lastIndexOf('&', end - 1);
+            if (amp >= from && m_text.indexOf(';', amp) >= end)
+                end = amp;
+        }
+        content += m_decode(QByteArrayView(data + from, end - from));
+        taken += end - from;
+        return end == to;
+    };
+    for (qint64 at = tagEnd + 1; at < n && taken < kValueBytes;) {
+        const void* found = std::memchr(data + at, '<', size_t(n - at));
+        const qint64 p = found ? static_cast<const char*>(found) - data : n;
+        if (!take(at, p) || p == n)
+            break;
+        const QByteArrayView rest(data + p, n - p);
+        if (rest.startsWith("<!--") || rest.startsWith("<?")) {
+            const qsizetype close = m_text.indexOf(rest.startsWith("<?") ? "?>" : "-->", p);
+            at = close < 0 ? n : close + (rest.startsWith("<?") ? 2 : 3);
+        } else if (rest.startsWith("<![CDATA[")) {
+            const qsizetype close = m_text.indexOf("]]>", p + 9);
+            content += QStringLiteral("<![CDATA[");
+            take(p + 9, close < 0 ? n : close);
+            content += QStringLiteral("]]>");
+            at = close < 0 ? n : close + 3;
+        } else {
+            break; // its end tag, or markup a well-formed leaf does not hold
+        }
+    }
+    QString text = xml::characterData(content).value_or(content).simplified();
     text.remove(QChar::ReplacementCharacter);
     return text.left(kValueChars);
 }

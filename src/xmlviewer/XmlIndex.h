@@ -62,7 +62,8 @@ public:
     bool hasChildren(qint32 element) const;
     // The element's qualified name, read from its start tag.
     QString name(qint32 element) const;
-    // The text before its first child or end tag, trimmed and shortened to 200 characters;
+    // The text it holds as the loader stores it (references resolved, CDATA sections' text, the
+    // text on both sides of a comment), its blanks run together and shortened to 200 characters;
     // empty for an element with children.
     QString value(qint32 element) const;
 

@@ -47,6 +47,15 @@ const AnnexCase kCases[] = {
      },
      {"211000000 S 950.00 70.00 880.00 0.00", "212000000 S 1960.00 0.00 1960.00 0.00",
       "213000000 S 3000.00 -25.00 3025.00 0.00"}},
+    // A payment of the 13th period's independent entries is counted by the financial balance and
+    // taken off the payables alike; the final closing's neither.
+    {"PaymentsOfThe13thPeriodAsTheFinancialBalanceCountsThem",
+     [](AnnualDb& t) {
+         t.entry(1, 4, "2016-02-01", "211110100", "0.00", "1000.00");
+         t.entry(1, 32, "2016-12-31", "891210200", "30.00", "0.00", "3.1.90.11.00");
+         t.entry(1, 33, "2016-12-31", "891210200", "7.00", "0.00", "3.1.90.11.00");
+     },
+     {"211000000 S 1000.00 -30.00 1030.00 0.00"}},
     // Without the accounts behind "C38" the class 3 row loses its debits; without "D39" but with
     // "D40" the class 4 row's credits are minus the "D40" balance.
     {"ResultClassesWithoutTheirBudgetBalances",

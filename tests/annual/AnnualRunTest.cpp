@@ -16,10 +16,15 @@ namespace {
 
 class Observer : public generation::RunObserver {
 public:
-    void runStarted() override { ++started; }
+    void runStarted() override {
+        ++started;
+        if (onStart)
+            onStart();
+    }
     void runEnded() override { ++ended; }
     int started = 0;
     int ended = 0;
+    std::function<void()> onStart; // another workstation, once the run's checks passed
 };
 
 class AnnualRunChecks : public AnnualDb {
@@ -77,6 +82,20 @@ const Refusal kRefusals[] = {
      choose(Pacote::Conjunto), kSemCodigo},
     {"ChosenEntityWithoutCode", [](AnnualRunChecks& t) { t.addEntity(9, "FUNDO", 3, 0, "S"); },
      choose(Pacote::Isolado, "9"), kSemCodigo},
+    // An entity with entries in the journal alone, neither budget nor bank accounts: its balances
+    // would go out under no entity of the court.
+    {"JournalEntityWithoutCode",
+     [](AnnualRunChecks& t) {
+         t.addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
+         t.entry(4, 4, "2016-01-10", "111110200", "105000.00", "0.00");
+     },
+     choose(Pacote::Conjunto), kSemCodigo},
+    {"RevenueEntityWithoutCode",
+     [](AnnualRunChecks& t) {
+         t.addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
+         t.exec("INSERT INTO RECORC (CODIGO, EMPRESA, TOTOR) VALUES (1, 4, 100)");
+     },
+     choose(Pacote::Conjunto), kSemCodigo},
     {"NoMunicipality", [](AnnualRunChecks& t) { t.writeIni(t.outputFolder(), "SAO PAULO"); },
      choose(Pacote::Isolado, "1"),
      "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do "
@@ -131,6 +150,28 @@ TEST_F(AnnualRunChecks, AMissingFolderIsCreatedWithItsParentsOnYes) {
     EXPECT_EQ(observer.started, 1);
     EXPECT_EQ(observer.ended, 1);
     EXPECT_TRUE(saved);
+}
+
+// The entity chosen left the register before the run: no document of no balances, and no success.
+TEST_F(AnnualRunChecks, AnEntityGoneFromTheRegisterWritesNothing) {
+    EXPECT_EQ(execute(choose(Pacote::Isolado, "7")), RunOutcome::WithErrors);
+    EXPECT_EQ(
+        log.errors(),
+        QStringList{"ERRO: A entidade 7 não está no cadastro de entidades: os balanços não foram gerados."});
+    EXPECT_EQ(ui.texts().last(), "Existem Arquivos Gerados com Erro!!!\rVerifique o Log de Erros!!!");
+    EXPECT_EQ(written(), QStringList());
+    EXPECT_FALSE(saved);
+}
+
+// Another workstation gives entries to an entity without a court code once the run's checks
+// passed: the run's moment says it, and the run is no success.
+TEST_F(AnnualRunChecks, AnEntityWithoutCodeGivenEntriesAfterTheChecksIsAnError) {
+    observer.onStart = [this] {
+        addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
+        entry(4, 4, "2016-01-10", "111110200", "10.00", "0.00");
+    };
+    EXPECT_EQ(execute(choose(Pacote::Conjunto)), RunOutcome::WithErrors);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + kSemCodigo});
 }
 
 // The run's overall bar (Progtotal) ends full, whatever number of parts the run went through.

@@ -16,8 +16,8 @@ namespace {
 
 // A city hall (code 5) with its fund (code 5 too, not generating) and the chamber (code 6): a year
 // whose closing result is negative, a 1 January bank entry of the routine beside the opening, the
-// balance sheet's permanent assets closed on 31 December, a forecast change without a forecast row
-// and an appropriation change of the next year.
+// balance sheet's permanent assets closed on 31 December and a forecast change without a forecast
+// row.
 class Balances : public AnnualDb {
 public:
     void SetUp() override {
@@ -43,7 +43,6 @@ public:
         exec("INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (1, 1, '2016-03-10', 90)");
         exec("INSERT INTO DESDIS (CODIGO, EMPRESA, EXTRA, FICHA, DOTAC) VALUES (1, 1, 'N', 10, 1000)");
         exec("INSERT INTO DESALD (NLANC, FICHA, DTLAN, VALOR) VALUES (1, 10, '2016-05-01', 200)");
-        exec("INSERT INTO DESALD (NLANC, FICHA, DTLAN, VALOR) VALUES (2, 10, '2017-01-05', 999)");
         exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM) VALUES (1, 1, 10, '2016-04-01', 300)");
         exec("INSERT INTO DESDIS (CODIGO, EMPRESA, EXTRA, FICHA, DOTAC) VALUES (2, 2, 'N', 20, 400)");
     }
@@ -96,11 +95,12 @@ TEST_F(Balances, OneEntityPackageEqualsItsGoldenFile) {
     expectGolden(written, QStringLiteral("balanco_isolado.xml"));
     EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
-    // Hand sums: the forecast change counts without a forecast row; the bank entry of 1 January
-    // counts in the previous balance; the closing's permanent asset counts in the balance sheet.
+    // Hand sums: the forecast change counts without a forecast row; the previous balance is the
+    // opening's, the routine's bank entry of 1 January is the year's; the closing's permanent asset
+    // counts in the balance sheet.
     EXPECT_EQ(elements(written, "bal:ReceitaPrevistaAtualizada"), QStringList{"150.00"});
     EXPECT_EQ(elements(written, "bal:DotacaoAtualizada"), QStringList{"1200.00"});
-    EXPECT_EQ(elements(written, "bal:SaldoExercAnterior"), QStringList{"1500.00"});
+    EXPECT_EQ(elements(written, "bal:SaldoExercAnterior"), QStringList{"1000.00"});
     EXPECT_EQ(elements(written, "bal:SaldoExercAtual"), QStringList{"1800.00"});
     EXPECT_EQ(elements(written, "bal:TotalAtivoPermanente"), QStringList{"250.00"});
     EXPECT_EQ(elements(written, "bal:ResultadoEconomico"), QStringList{"-2000.00"});

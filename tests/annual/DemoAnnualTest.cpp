@@ -60,6 +60,83 @@ public:
         return f.readAll();
     }
 
+    // What a run of the package left: its outcome, its error log and its document.
+    struct Outcome {
+        RunOutcome outcome = RunOutcome::Refused;
+        QStringList errors;
+        QByteArray document;
+    };
+    Outcome runPackage(Pacote pacote) {
+        AnnualRun r(db, annualLog, balancos, kCnpj, 2016, nullptr, QDate(2017, 1, 20));
+        Outcome out;
+        QFile::remove(output + fileOf(pacote));
+        out.outcome = r.execute(choose(pacote));
+        out.errors = log.errors();
+        QFile f(output + fileOf(pacote));
+        if (f.open(QIODevice::ReadOnly))
+            out.document = f.readAll();
+        return out;
+    }
+    static AnnualChoices choose(Pacote pacote) {
+        AnnualChoices choices;
+        choices.pacote = pacote;
+        if (pacote == Pacote::Isolado)
+            choices.entidade = QStringLiteral("1");
+        choices.items[static_cast<std::size_t>(Item::Balancos)] = true;
+        return choices;
+    }
+    static QString fileOf(Pacote pacote) {
+        return pacote == Pacote::Isolado ? QStringLiteral("AUDESP_BALANCO_ISOLADO_2016.XML")
+                                         : QStringLiteral("AUDESP_BALANCO_CONJUNTO_2016.XML");
+    }
+
+    // The demo's year kept aside, so that each variant starts from it afresh.
+    void keepTemplate() {
+        db.close();
+        ASSERT_TRUE(QFile::copy(suite.yearDatabasePath(), templatePath()));
+        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+    }
+    void restoreTemplate() {
+        db.close();
+        ASSERT_TRUE(QFile::remove(suite.yearDatabasePath()));
+        ASSERT_TRUE(QFile::copy(templatePath(), suite.yearDatabasePath()));
+        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
+    }
+    QString templatePath() const { return suite.dataFolder() + QStringLiteral("DEMO.FDB"); }
+
+    // The amounts of each bal:BalancosEntidade, by element.
+    static std::vector<std::map<QString, Decimal>> blocks(const QByteArray& document) {
+        std::vector<std::map<QString, Decimal>> out;
+        static const QRegularExpression value(QStringLiteral("<bal:(\\w+)>(-?\\d+\\.\\d\\d)</bal:"));
+        const QString text = QString::fromLatin1(document);
+        for (const QString& block : text.split(QStringLiteral("<bal:BalancosEntidade>")).mid(1)) {
+            std::map<QString, Decimal>& amounts = out.emplace_back();
+            for (const auto& m : value.globalMatch(block))
+                amounts[m.captured(1)] = Decimal::parse(m.captured(2)).value_or(Decimal());
+        }
+        return out;
+    }
+
+    // Each block of the document balances: the cash of the year before, plus what came in, less
+    // what went out, is the cash at the end; the financial assets are that cash; the result is the
+    // variations' difference.
+    static void expectIdentities(const QByteArray& document) {
+        const auto all = blocks(document);
+        EXPECT_FALSE(all.empty());
+        for (std::size_t b = 0; b < all.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b + 1));
+            auto v = all[b];
+            EXPECT_EQ((v["SaldoExercAnterior"] + v["TotalReceitaOrcamentaria"] +
+                       v["TotalReceitaExtraOrcamentaria"] - v["TotalDespesaOrcamentaria"] -
+                       v["TotalDespesaExtraOrcamentaria"])
+                          .toString(2),
+                      v["SaldoExercAtual"].toString(2));
+            EXPECT_EQ(v["TotalAtivoFinanceiro"].toString(2), v["SaldoExercAtual"].toString(2));
+            EXPECT_EQ((v["TotalVariacoesAtivas"] - v["TotalVariacoesPassivas"]).toString(2),
+                      v["ResultadoEconomico"].toString(2));
+        }
+    }
+
     // "element=value" of every amount of the first entity block, in document order.
     static QStringList amounts(const QByteArray& document) {
         QStringList out;
@@ -83,25 +160,18 @@ public:
 // and its change of 5,000.00; collections 1,260,000.00; appropriations 1,500,000.00 and
 // 4,200,000.00 moved by a decree of ±50,000.00; commitments 1,200.00 + 85,000.00 + 500.00 + 2,500.00)
 // and the journal (opening cash 1,500.00 + 250,000.00; the payables' 5,000.00 of the year are the
-// annex's only receipt; committed-to-pay 4,500.00 - 200.00, which is also the budget part of the
-// expenses; the annex's expense is the rest of the year's 121,600.00 of expense, 13th period included).
+// annex's only receipt; the same commitments committed in the journal, 1,200.00 reinforced by
+// 300.00 and annulled by as much, are the budget part of the expenses; the annex's expense is the
+// rest of the year's 121,600.00 of expense, 13th period included).
 const QStringList kCityHall = {
-    "ReceitaPrevistaAtualizada=1265000.00",
-    "TotalReceitaArrecadada=1260000.00",
-    "DotacaoAtualizada=5700000.00",
-    "TotalDespesaEmpenhada=89200.00",
-    "SaldoExercAnterior=251500.00",
-    "TotalReceitaOrcamentaria=1260000.00",
-    "TotalReceitaExtraOrcamentaria=5000.00",
-    "TotalDespesaOrcamentaria=4300.00",
-    "TotalDespesaExtraOrcamentaria=117300.00",
-    "SaldoExercAtual=1394900.00",
-    "TotalAtivoFinanceiro=1394900.00",
-    "TotalAtivoPermanente=0.00",
-    "TotalPassivoFinanceiro=13000.00",
-    "TotalPassivoPermanente=0.00",
-    "TotalVariacoesAtivas=1260000.00",
-    "TotalVariacoesPassivas=121600.00",
+    "ReceitaPrevistaAtualizada=1265000.00",   "TotalReceitaArrecadada=1260000.00",
+    "DotacaoAtualizada=5700000.00",           "TotalDespesaEmpenhada=89200.00",
+    "SaldoExercAnterior=251500.00",           "TotalReceitaOrcamentaria=1260000.00",
+    "TotalReceitaExtraOrcamentaria=5000.00",  "TotalDespesaOrcamentaria=89200.00",
+    "TotalDespesaExtraOrcamentaria=32400.00", "SaldoExercAtual=1394900.00",
+    "TotalAtivoFinanceiro=1394900.00",        "TotalAtivoPermanente=0.00",
+    "TotalPassivoFinanceiro=13000.00",        "TotalPassivoPermanente=0.00",
+    "TotalVariacoesAtivas=1260000.00",        "TotalVariacoesPassivas=121600.00",
     "ResultadoEconomico=1138400.00",
 };
 
@@ -109,6 +179,10 @@ TEST_F(DemoAnnual, CityHallPackageMatchesTheHandCountedFigures) {
     const QByteArray document = run(Pacote::Isolado, QStringLiteral("1"), "AUDESP_BALANCO_ISOLADO_2016.XML");
     EXPECT_EQ(amounts(document).join('\n').toStdString(), kCityHall.join('\n').toStdString());
     EXPECT_EQ(audesp::test::packageErrors(document), QStringList());
+    // The year ties: what the accounts module committed is what the journal committed.
+    auto city = blocks(document).at(0);
+    EXPECT_EQ(city["TotalDespesaEmpenhada"].toString(2), city["TotalDespesaOrcamentaria"].toString(2));
+    expectIdentities(document);
 }
 
 TEST_F(DemoAnnual, AllEntitiesPackageHasTheCityHallFirstAndTheOthersAppropriations) {
@@ -120,6 +194,7 @@ TEST_F(DemoAnnual, AllEntitiesPackageHasTheCityHallFirstAndTheOthersAppropriatio
     EXPECT_EQ(all[kCityHall.size() + 2], QStringLiteral("DotacaoAtualizada=900000.00"));
     EXPECT_EQ(all[2 * kCityHall.size() + 2], QStringLiteral("DotacaoAtualizada=300000.00"));
     EXPECT_TRUE(document.contains("<gen:Entidade>12345</gen:Entidade>"));
+    expectIdentities(document);
 }
 
 // While the balance sheets are written, another workstation keeps taking third parties' deposits into
@@ -153,20 +228,334 @@ TEST_F(DemoAnnual, TheBalanceSheetsComeFromOneMoment) {
             document = run(Pacote::Isolado, QStringLiteral("1"), "AUDESP_BALANCO_ISOLADO_2016.XML");
             states = depositing.commits();
         }
-        std::map<QString, Decimal> v;
-        for (const QString& amount : amounts(document))
-            v[amount.section(u'=', 0, 0)] = Decimal::parse(amount.section(u'=', 1)).value_or(Decimal());
-        EXPECT_EQ((v["SaldoExercAnterior"] + v["TotalReceitaOrcamentaria"] +
-                   v["TotalReceitaExtraOrcamentaria"] - v["TotalDespesaOrcamentaria"] -
-                   v["TotalDespesaExtraOrcamentaria"])
-                      .toString(2),
-                  v["SaldoExercAtual"].toString(2));
-        EXPECT_EQ(v["TotalAtivoFinanceiro"].toString(2), v["SaldoExercAtual"].toString(2));
-        EXPECT_EQ((v["TotalVariacoesAtivas"] - v["TotalVariacoesPassivas"]).toString(2),
-                  v["ResultadoEconomico"].toString(2));
+        expectIdentities(document);
         // A deposit went in between any two statements of the run.
         EXPECT_GE(states, 8);
     }
+}
+
+// Variants of the demo's year, each one change of its rows: either the balance sheets still
+// balance on every block, or the rows the figures cannot read are named and the run ends with
+// errors, in the city hall's package and in the joint one alike.
+struct Variant {
+    const char* name;
+    std::vector<Sql> change;
+    // The rows named, as "Lançamento 7: <reason>" or "Empenho 1: 2 vezes"; none for a variant that
+    // balances.
+    QStringList named;
+    // Every row a select gives, named with one reason: a change of the chart names each entry of
+    // its account.
+    Sql namedRows = {};
+    const char* namedKind = nullptr;
+    const char* namedReason = nullptr;
+    // "element=value" of the city hall's block, for a variant that balances.
+    QStringList figures = {};
+};
+
+const QString kSemEntidade = QStringLiteral("lançamento sem entidade (UG)");
+const QString kEntidadeDesconhecida = QStringLiteral("entidade (UG) que o cadastro de entidades não tem");
+const QString kSemData = QStringLiteral("lançamento sem data");
+const QString kForaDoAno = QStringLiteral("data fora do exercício de 2016");
+const QString kTipo = QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido");
+const QString kForaDoPlano = QStringLiteral("conta que o plano de contas não tem");
+const char* const kIndicador =
+    "indicador de superávit financeiro (ISF ou IDENTIFICADOR_SUP_FINAN) que não é 'F' nem 'P'";
+const QString kCaixa =
+    QStringLiteral("conta de caixa ou de depósitos de terceiros sem o indicador de superávit financeiro 'F'");
+const char* const kNivel6 = "conta de caixa cujo nível 6 (N6) o plano de contas não tem";
+const QString kRestos = QStringLiteral(
+    "restos a pagar sem grupo de despesa de 1 a 6 (CDCATEC) ou fora das contas 531700000, 532700000, "
+    "891210200 e 891220300, que o anexo 13-A não tira dos valores a pagar");
+const char* const kExtra = "ficha cuja indicação de extraorçamentária (EXTRA) não é 'S' nem 'N'";
+const QString kSemFichaDeReceita =
+    QStringLiteral("ficha que o cadastro de fichas de receita (RECDIS) não tem");
+const QString kSemFichaDeDespesa =
+    QStringLiteral("ficha que o cadastro de fichas de despesa (DESDIS) não tem");
+const QString kFichaSemEntidade = QStringLiteral("ficha de entidade que o cadastro de entidades não tem");
+
+QString line(const char* row, const QString& reason) {
+    return QString::fromUtf8(row) + QStringLiteral(": ") + reason;
+}
+
+// An unpaid commitment of 31 December with its liquidation, inscribed in the payables of its
+// expense group: the budget expense grows, the payables of the year do not, and the inscription
+// comes in as an extra-budget receipt.
+std::vector<Sql> inscription(std::vector<Sql> more = {}) {
+    std::vector<Sql> out{
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, GRUPO, ESPECIFIC, N1, N2) VALUES ('532700000', "
+        "'INSCRIÇÃO DE RESTOS A PAGAR PROCESSADOS', 'D', 'A', 'O', '', '500000000', '532700000')",
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, GRUPO, ESPECIFIC, N1, N2) VALUES ('632700000', "
+        "'RESTOS A PAGAR PROCESSADOS INSCRITOS', 'C', 'A', 'O', '', '600000000', '632700000')",
+        "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, CDCATEC) SELECT "
+        "9000 + N, 1, 1, 33, 12, '2016-12-31', BALCO, DEBIT, CREDI, '3.3.90.39.00' FROM (SELECT 1 AS N, "
+        "'522910100' AS BALCO, 1000.00 AS DEBIT, 0.00 AS CREDI FROM RDB$DATABASE UNION ALL SELECT 2, "
+        "'622130100', 0, 1000 FROM RDB$DATABASE UNION ALL SELECT 3, '331901100', 1000, 0 FROM RDB$DATABASE "
+        "UNION ALL SELECT 4, '213110100', 0, 1000 FROM RDB$DATABASE UNION ALL SELECT 5, '532700000', 1000, 0 "
+        "FROM RDB$DATABASE UNION ALL SELECT 6, '632700000', 0, 1000 FROM RDB$DATABASE)",
+    };
+    for (Sql& sql : more)
+        out.push_back(std::move(sql));
+    return out;
+}
+
+const std::vector<Variant> kJournalVariants = {
+    // The bank's 105,000.00 of taxes collected on 10 January.
+    {"BankDebitWithoutEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 7"},
+     {line("Lançamento 7", kSemEntidade)}},
+    {"BankDebitOfNoEntity",
+     {"UPDATE CONDIA_TCE SET UG = 9 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kEntidadeDesconhecida)}},
+    {"BankDebitWithoutAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO = 7"},
+     {line("Lançamento 7", kForaDoPlano)}},
+    {"BankDebitOnAnAccountNotInTheChart",
+     {"UPDATE CONDIA_TCE SET BALCO = '111110299' WHERE CODIGO = 7"},
+     {line("Lançamento 7", kForaDoPlano)}},
+    {"BankDebitOnAPaddedAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = ' 111110200' WHERE CODIGO = 7"},
+     {line("Lançamento 7", kForaDoPlano)}},
+    {"BankDebitOnAnAccountWithATab",
+     {"UPDATE CONDIA_TCE SET BALCO = '111110200' || ASCII_CHAR(9) WHERE CODIGO = 7"},
+     {line("Lançamento 7", kForaDoPlano)}},
+    // Trailing blanks: the engine's equality holds, and the entry is the bank's.
+    {"BankDebitWithTrailingBlanks",
+     {"UPDATE CONDIA_TCE SET BALCO = '111110200   ' WHERE CODIGO = 7"},
+     {},
+     {},
+     nullptr,
+     nullptr,
+     {"SaldoExercAtual=1394900.00", "TotalAtivoFinanceiro=1394900.00"}},
+    {"BankDebitWithALowerCaseIndicator",
+     {"UPDATE CONDIA_TCE SET ISF = 'f' WHERE CODIGO = 7"},
+     {line("Lançamento 7", QString::fromUtf8(kIndicador))}},
+    {"BankDebitWithABlankIndicator",
+     {"UPDATE CONDIA_TCE SET ISF = ' ' WHERE CODIGO = 7"},
+     {line("Lançamento 7", QString::fromUtf8(kIndicador))}},
+    {"BankDebitMarkedPermanent",
+     {"UPDATE CONDIA_TCE SET ISF = 'P' WHERE CODIGO = 7"},
+     {line("Lançamento 7", kCaixa)}},
+    {"BankDebitWithoutType",
+     {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 7"},
+     {line("Lançamento 7", kTipo)}},
+    {"BankDebitOfAnUnknownType",
+     {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kTipo)}},
+    {"BankDebitWithoutDate",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 7"},
+     {line("Lançamento 7", kSemData)}},
+    {"BankDebitOfTheNextYear",
+     {"UPDATE CONDIA_TCE SET DATAE = '2017-01-10' WHERE CODIGO = 7"},
+     {line("Lançamento 7", kForaDoAno)}},
+    {"BankDebitOfTheYearBefore",
+     {"UPDATE CONDIA_TCE SET DATAE = '2015-12-31' WHERE CODIGO = 7"},
+     {line("Lançamento 7", kForaDoAno)}},
+    // Its budget revenue: a dropped credit must not turn into the annex's extra-budget revenue.
+    {"RevenueCreditWithoutType",
+     {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 219"},
+     {line("Lançamento 219", kTipo)}},
+    {"RevenueCreditWithoutDate",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 219"},
+     {line("Lançamento 219", kSemData)}},
+    {"RevenueCreditOfTheNextYear",
+     {"UPDATE CONDIA_TCE SET DATAE = '2017-01-10' WHERE CODIGO = 219"},
+     {line("Lançamento 219", kForaDoAno)}},
+    {"RevenueCreditOnAnAccountNotInTheChart",
+     {"UPDATE CONDIA_TCE SET BALCO = '621299999' WHERE CODIGO = 219"},
+     {line("Lançamento 219", kForaDoPlano)}},
+    // Its tax revenue: a dropped credit must not turn into the annex's extra-budget expense.
+    {"TaxCreditOnAPaddedAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = ' 411120100' WHERE CODIGO = 8"},
+     {line("Lançamento 8", kForaDoPlano)}},
+    {"TaxCreditWithoutEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 8"},
+     {line("Lançamento 8", kSemEntidade)}},
+    // An ordinary collection of 1 January is the year's revenue and not the year before's cash.
+    {"CollectionOnTheFirstOfJanuary",
+     {"UPDATE CONDIA_TCE SET DATAE = '2016-01-01' WHERE CODIGO IN (7, 8, 219)"},
+     {},
+     {},
+     nullptr,
+     nullptr,
+     {"SaldoExercAnterior=251500.00", "TotalReceitaOrcamentaria=1260000.00", "SaldoExercAtual=1394900.00"}},
+};
+
+const std::vector<Variant> kChartVariants = {
+    {"BankWithoutIndicatorInTheChart",
+     {"UPDATE CONPLA_TCE SET IDENTIFICADOR_SUP_FINAN = NULL WHERE BALCO = '111110200'"},
+     {},
+     "SELECT CODIGO FROM CONDIA_TCE WHERE BALCO = '111110200'",
+     "Lançamento",
+     kIndicador},
+    {"BankWithALowerCaseIndicatorInTheChart",
+     {"UPDATE CONPLA_TCE SET IDENTIFICADOR_SUP_FINAN = 'f' WHERE BALCO = '111110200'"},
+     {},
+     "SELECT CODIGO FROM CONDIA_TCE WHERE BALCO = '111110200'",
+     "Lançamento",
+     kIndicador},
+    {"BankWhoseLevel6IsNotInTheChart",
+     {"UPDATE CONPLA_TCE SET N6 = '111119999' WHERE BALCO = '111110200'"},
+     {},
+     "SELECT CODIGO FROM CONDIA_TCE WHERE BALCO = '111110200'",
+     "Lançamento",
+     kNivel6},
+    // The inscription is counted once: taken off the payables by its expense group.
+    {"InscriptionOfAnUnpaidCommitment",
+     inscription(),
+     {},
+     {},
+     nullptr,
+     nullptr,
+     {"TotalReceitaExtraOrcamentaria=6000.00", "TotalDespesaOrcamentaria=90200.00",
+      "TotalDespesaExtraOrcamentaria=32400.00"}},
+    {"InscriptionWithoutExpenseGroup",
+     inscription({"UPDATE CONDIA_TCE SET CDCATEC = NULL WHERE CODIGO = 9005"}),
+     {line("Lançamento 9005", kRestos)}},
+    {"InscriptionWithAPaddedExpenseCategory",
+     inscription({"UPDATE CONDIA_TCE SET CDCATEC = ' 3.3.90.39.00' WHERE CODIGO = 9005"}),
+     {line("Lançamento 9005", kRestos)}},
+    {"InscriptionOfAnUnknownExpenseGroup",
+     inscription({"UPDATE CONDIA_TCE SET CDCATEC = '3.9.90.39.00' WHERE CODIGO = 9005"}),
+     {line("Lançamento 9005", kRestos)}},
+    {"InscriptionOnAnAccountNotInTheChart",
+     inscription({"DELETE FROM CONPLA_TCE WHERE BALCO = '532700000'"}),
+     {line("Lançamento 9005", kForaDoPlano)}},
+};
+
+const std::vector<Variant> kBudgetVariants = {
+    // The revenue item of the year's collections.
+    {"RevenueItemWithALowerCaseExtra",
+     {"UPDATE RECDIS SET EXTRA = 'n' WHERE FICHA = 1"},
+     {},
+     "SELECT CODIGO FROM RECEIT WHERE FICHA = 1",
+     "Arrecadação",
+     kExtra},
+    {"RevenueItemWithoutExtra",
+     {"UPDATE RECDIS SET EXTRA = NULL WHERE FICHA = 1"},
+     {},
+     "SELECT CODIGO FROM RECEIT WHERE FICHA = 1",
+     "Arrecadação",
+     kExtra},
+    {"RevenueItemWithABlankExtra",
+     {"UPDATE RECDIS SET EXTRA = ' ' WHERE FICHA = 1"},
+     {},
+     "SELECT CODIGO FROM RECEIT WHERE FICHA = 1",
+     "Arrecadação",
+     kExtra},
+    {"CollectionOfNoRevenueItem",
+     {"UPDATE RECEIT SET FICHA = 999 WHERE CODIGO = 4"},
+     {line("Arrecadação 4", kSemFichaDeReceita)}},
+    {"CollectionOfTheNextYear",
+     {"UPDATE RECEIT SET DTLAN = '2017-01-10' WHERE CODIGO = 12"},
+     {line("Arrecadação 12", QStringLiteral("data fora do exercício de 2016"))}},
+    {"ForecastOfNoEntity",
+     {"UPDATE RECORC SET EMPRESA = 9 WHERE CODIGO = 2"},
+     {line("Previsão da receita 2", QStringLiteral("entidade que o cadastro de entidades não tem"))}},
+    {"ForecastChangeOfNoRevenueItem",
+     {"UPDATE RECALP SET FICHA = 999 WHERE NLANC = 1"},
+     {line("Alteração da previsão da receita 1", kSemFichaDeReceita)}},
+    // The school reform's appropriation record and commitment 2/2016.
+    {"AppropriationWithALowerCaseExtra",
+     {"UPDATE DESDIS SET EXTRA = 'n' WHERE FICHA = 20"},
+     {line("Empenho 2", QString::fromUtf8(kExtra))}},
+    {"AppropriationWithoutExtra",
+     {"UPDATE DESDIS SET EXTRA = NULL WHERE FICHA = 20"},
+     {line("Empenho 2", QString::fromUtf8(kExtra))}},
+    {"AppropriationOfNoEntity",
+     {"UPDATE DESDIS SET EMPRESA = 9 WHERE FICHA = 20"},
+     {line("Ficha de despesa 20", QStringLiteral("entidade que o cadastro de entidades não tem")),
+      line("Empenho 2", kFichaSemEntidade), line("Alteração de dotação 1", kFichaSemEntidade)}},
+    {"CommitmentOfNoAppropriation",
+     {"UPDATE DESPES SET FICHA = 999 WHERE PKEMP = 2"},
+     {line("Empenho 2", kSemFichaDeDespesa)}},
+    {"CommitmentWithoutDate",
+     {"UPDATE DESPES SET DATAE = NULL WHERE PKEMP = 2"},
+     {line("Empenho 2", QStringLiteral("data em branco"))}},
+    {"CommitmentOfTheNextYear",
+     {"UPDATE DESPES SET DATAE = '2017-01-05' WHERE PKEMP = 2"},
+     {line("Empenho 2", QStringLiteral("data fora do exercício de 2016"))}},
+    {"CommitmentOfTheYearBefore",
+     {"UPDATE DESPES SET DATAE = '2015-12-20' WHERE PKEMP = 2"},
+     {line("Empenho 2", QStringLiteral("data fora do exercício de 2016"))}},
+    {"CommitmentWithoutValue",
+     {"UPDATE DESPES SET VADEM = NULL WHERE PKEMP = 2"},
+     {line("Empenho 2", QStringLiteral("valor em branco"))}},
+    {"AppropriationChangeWithoutDate",
+     {"UPDATE DESALD SET DTLAN = NULL WHERE NLANC = 1"},
+     {line("Alteração de dotação 1", QStringLiteral("data em branco"))}},
+    {"AppropriationChangeOfTheNextYear",
+     {"UPDATE DESALD SET DTLAN = '2017-01-05' WHERE NLANC = 1"},
+     {line("Alteração de dotação 1", QStringLiteral("data fora do exercício de 2016"))}},
+    // A second record of the cabinet's appropriation: its commitments and its decree change would
+    // count twice, and the record holds no appropriation.
+    {"AppropriationRecordTwice",
+     {"INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, BALCO, FICHA, CODLO) SELECT 99, "
+      "EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, BALCO, FICHA, CODLO FROM DESDIS WHERE FICHA = 10"},
+     {line("Ficha de despesa 10", QStringLiteral("valor em branco")), "Empenho 1: 2 vezes",
+      "Empenho 3: 2 vezes", "Empenho 6: 2 vezes", "Alteração de dotação 2: 2 vezes"}},
+};
+
+// "Lançamento 7: <reason>" of an error line naming a row; the line itself otherwise.
+QString summary(const QString& error) {
+    static const QRegularExpression named(QStringLiteral(
+        "^ERRO: (.+?) \\((.*)\\) (?:não está no documento|está (\\d+) vezes no documento)(?:: (.*))?\\.$"));
+    const QRegularExpressionMatch m = named.match(error);
+    if (!m.hasMatch())
+        return error;
+    return m.captured(1) + QStringLiteral(": ") +
+           (m.captured(3).isEmpty() ? m.captured(4) : m.captured(3) + QStringLiteral(" vezes"));
+}
+
+class DemoVariants : public DemoAnnual {
+public:
+    void check(const std::vector<Variant>& variants) {
+        keepTemplate();
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(v.name);
+            restoreTemplate();
+            for (const Sql& sql : v.change)
+                test::exec(db, sql);
+            QStringList expected = v.named;
+            if (!v.namedRows.isEmpty())
+                for (const QString& key : test::rows(db, v.namedRows))
+                    expected << QString::fromUtf8(v.namedKind) + QLatin1Char(' ') + key +
+                                    QStringLiteral(": ") + QString::fromUtf8(v.namedReason);
+            expected.sort();
+            for (Pacote pacote : {Pacote::Isolado, Pacote::Conjunto}) {
+                SCOPED_TRACE(pacote == Pacote::Isolado ? "ISOLADO" : "CONJUNTO");
+                const Outcome run = runPackage(pacote);
+                ASSERT_FALSE(run.document.isEmpty());
+                EXPECT_EQ(audesp::test::packageErrors(run.document), QStringList());
+                QStringList named;
+                for (const QString& error : run.errors)
+                    named << summary(error);
+                named.sort();
+                EXPECT_EQ(named.join(QLatin1Char('\n')).toStdString(),
+                          expected.join(QLatin1Char('\n')).toStdString());
+                if (!expected.isEmpty()) {
+                    EXPECT_EQ(run.outcome, RunOutcome::WithErrors);
+                    continue;
+                }
+                EXPECT_EQ(run.outcome, RunOutcome::Generated);
+                expectIdentities(run.document);
+                const QStringList city = amounts(run.document).mid(0, kCityHall.size());
+                for (const QString& figure : v.figures)
+                    EXPECT_TRUE(city.contains(figure)) << figure.toStdString();
+            }
+        }
+    }
+};
+
+TEST_F(DemoVariants, JournalEntriesTheStatementsCannotReadAreNamed) {
+    check(kJournalVariants);
+}
+
+TEST_F(DemoVariants, ChartRowsAndInscriptionsTheStatementsCannotReadAreNamed) {
+    check(kChartVariants);
+}
+
+TEST_F(DemoVariants, BudgetRowsTheFiguresCannotReadAreNamed) {
+    check(kBudgetVariants);
 }
 
 } // namespace

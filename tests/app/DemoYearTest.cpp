@@ -25,6 +25,7 @@
 
 #include "trialbalance/Messages.h"
 
+#include "DemoYearFixture.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -42,10 +43,10 @@
 #include <vector>
 
 using namespace audesp;
+using audesp::test::DemoYear;
+using audesp::test::kCnpj;
 
 namespace {
-
-const QString kCnpj = QStringLiteral("46123456000190");
 
 // A document of the monthly run: the periods it goes out in and its file. The year below
 // runs every row for every period it names: a document the program learns to write joins here,
@@ -92,201 +93,6 @@ QStringList storedTables() {
 
 // The month the demo's city hall has registers marked for re-sending.
 constexpr int kResendMonth = 4;
-
-// The demo installation as scripts/make-demo.sh lays it out, with the monthly run wired as the
-// program wires it.
-class DemoYear : public ::testing::Test {
-public:
-    void SetUp() override {
-        suite.createYearDatabase();
-        db.open(test::SuiteFixture::params(suite.yearDatabasePath()));
-        test::loadDemoYear(db);
-        xml::writeSchemaPackage(schemas(), QStringLiteral("2016"));
-        suite.createTcePcasp();
-        pcasp.open(test::SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
-        test::runScript(pcasp, test::scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
-        output = suite.dataFolder() + QStringLiteral("xml/");
-        ASSERT_TRUE(QDir().mkpath(output));
-        QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[" + kCnpj + "]\r\nDIR2016=" + output +
-                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\nSIAFI_ITEM=0\r\n[PATH]\r\n"
-                   "FILEPRODUCAO2016=" +
-                   collector.path() + "\r\n")
-                      .toUtf8());
-
-        monthly::addCadastrosSteps(steps, writer, [] {
-            return monthly::CadastrosSettings{QStringLiteral("2016"), QDate(2017, 1, 10)};
-        });
-        monthly::addContaContabilStep(steps, computation, writer, [] {
-            return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2017, 1, 10), {}};
-        });
-        monthly::addSaldoEncerramento13Step(steps);
-        monthly::addContaCorrenteStep(steps, {{},
-                                              [this](generation::MonthlyEnv& env) {
-                                                  currentaccounts::DriverServices services(writer);
-                                                  services.pcasp = &pcasp;
-                                                  services.today = QDate(2017, 1, 10);
-                                                  return currentaccounts::contasCorrentes(env, services);
-                                              },
-                                              {},
-                                              currentaccounts::prepareJournal});
-        monthly::addConciliacaoDocument(steps, [this] {
-            monthly::ConciliacaoServices services(writer);
-            services.anoLayout = QStringLiteral("2016");
-            services.today = QDate(2017, 1, 10);
-            return services;
-        });
-    }
-
-    // The rows `table` holds for `month`, each as its columns but the database's key CODIGO, sorted.
-    QStringList monthRows(const QString& table, int month) {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, "SELECT * FROM " + Sql::identifier(table) + " WHERE CAST(MES AS INTEGER) = ?");
-        st.set(0, month);
-        FbResultSet rs = st.open();
-        QStringList out;
-        while (rs.next()) {
-            QStringList columns;
-            for (int n = 0; n < rs.columnCount(); ++n)
-                if (rs.column(n).name != QLatin1String("CODIGO"))
-                    columns << rs.column(n).name + QLatin1Char('=') +
-                                   (rs.isNull(n) ? QStringLiteral("<null>") : rs.asString(n));
-            out << columns.join(QLatin1Char('|'));
-        }
-        out.sort();
-        return out;
-    }
-
-    // The trial-balance rows of `month` stored under entity `ug`, as monthRows gives them.
-    QStringList trialBalanceRows(int ug, int month) {
-        QStringList rows;
-        for (const QString& row : monthRows(QStringLiteral("CONPLA_TCE_MES"), month))
-            if (row.contains(QStringLiteral("|UG=%1|").arg(ug)))
-                rows << row;
-        return rows;
-    }
-
-    // The trial-balance records of entity `entity` in DESCRITOR, as "entity/MM/CONTABIL".
-    QStringList trialBalanceRecords(int entity) {
-        FbTransaction tr = db.begin();
-        FbStatement st(tr, "SELECT ENTIDADE_DURV || '/' || MES || '/' || TIPO FROM DESCRITOR "
-                           "WHERE EXERC = '2016' AND TIPO = 'CONTABIL' AND ENTIDADE_DURV = ? ORDER BY 1");
-        st.set(0, QString::number(entity));
-        FbResultSet rs = st.open();
-        QStringList out;
-        while (rs.next())
-            out << rs.asString(0);
-        return out;
-    }
-
-    // The choices of an isolated March of `entity` with its trial balance by accounting account.
-    static generation::MonthlyChoices marchTrialBalanceOf(const char* entity) {
-        generation::MonthlyChoices choices;
-        choices.package = generation::Package::Isolado;
-        choices.month = 3;
-        choices.entity = QString::fromLatin1(entity);
-        choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
-        return choices;
-    }
-
-    // Loads the March document `name` of the demo's entidades/ for `entity` as "Carrega XML
-    // Entidades" does; its text.
-    QByteArray loadMarchOf(const char* name, incorporation::TipoArquivo tipo, const char* entity) {
-        const QString path =
-            test::scriptFolder() + QStringLiteral("demo/entidades/") + QString::fromLatin1(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        const QByteArray text = file.readAll();
-        namespace inc = incorporation;
-        ui.answer(true);
-        inc::IncorporationRun load(
-            inc::IncorporationServices{.db = db,
-                                       .ui = ui,
-                                       .loaders = inc::recordLoaders(),
-                                       .validaXml = [](const QString&, inc::TipoArquivo) { return true; },
-                                       .texto = [&text] { return text; }},
-            inc::ModoCarga::Normal);
-        EXPECT_TRUE(
-            load.BtnOkClick({inc::Operacao::Inclusao, int(tipo), 2, QString::fromLatin1(entity), path})
-                .committed)
-            << ui.texts().join(QLatin1Char('|')).toStdString();
-        return text;
-    }
-
-    // The collector's schema package, where scripts/make-demo.sh lays it out.
-    QString schemas() const { return collector.file(QStringLiteral("cfg/Parametros/xsd")); }
-
-    // What a user of the viewer sees of a written document: it opens well formed, its tree shows
-    // the root's children, and "Validar" finds the collector's schema of its kind and says it is
-    // valid.
-    void expectViewerOpensAndValidates(const QString& path) {
-        test::ScriptedInteraction viewerUser;
-        WorkProgress progress;
-        const auto index = xmlviewer::XmlIndex::open(path, progress);
-        ASSERT_TRUE(index);
-        EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
-        xmlviewer::XmlTreeModel tree;
-        tree.setIndex(index.get());
-        tree.fetchMore({});
-        ASSERT_EQ(tree.rowCount(), 1);
-        const QModelIndex root = tree.index(0, 0);
-        tree.fetchMore(root);
-        // A month without registers to send holds the header alone.
-        EXPECT_GE(tree.rowCount(root), 1);
-        EXPECT_EQ(tree.index(0, 0, root).data().toString(), QStringLiteral("Descritor"));
-
-        const xmlviewer::ViewerSettings settings{
-            suite.programFolder(), QStringLiteral("2016"),
-            buildNomesXsd(QStringLiteral("2016"), QStringLiteral("2016"))};
-        const QString folder = xmlviewer::RETORNA_CAMINHO_AUDESP(settings, viewerUser);
-        EXPECT_EQ(folder, collector.path());
-        const xmlviewer::ValidationOutcome outcome =
-            xmlviewer::validateOpenFile(*index, folder, settings, validator, viewerUser);
-        EXPECT_EQ(outcome.result, xmlviewer::Validated::Valid);
-        EXPECT_EQ(viewerUser.texts(), QStringList{QStringLiteral("Arquivo validado!")});
-
-        // "Visualizar dados": a row per item of a current-account document (grouped by tag), a row
-        // per account with a final balance of a trial balance, the registers under their own title;
-        // the reconciliations are no kind of its.
-        const std::optional<xmlviewer::ReportKind> kind = xmlviewer::reportKindOf(index->schemaReference());
-        const bool correntes = kind == xmlviewer::ReportKind::ContasCorrentes;
-        if (correntes)
-            viewerUser.press(1);
-        const auto report =
-            xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), viewerUser);
-        if (!kind) {
-            EXPECT_FALSE(report);
-            EXPECT_TRUE(viewerUser.texts().last().endsWith(QStringLiteral(" não é do tipo esperado!")));
-            return;
-        }
-        ASSERT_TRUE(report) << viewerUser.texts().join(QLatin1Char('|')).toStdString();
-        if (kind == xmlviewer::ReportKind::Cadastros) {
-            EXPECT_EQ(report->definition.title, QStringLiteral("CADASTROS CONTÁBEIS"));
-            return;
-        }
-        static const QRegularExpression finalBalance(QStringLiteral("<SaldoFinal>([^<]*)</SaldoFinal>"));
-        qsizetype expected = 0;
-        for (const auto& match : finalBalance.globalMatch(QString::fromLatin1(index->text())))
-            if (correntes || Decimal::parse(match.captured(1)).value_or(0) != 0)
-                ++expected;
-        EXPECT_EQ(qsizetype(report->data.rows.size()), expected);
-        EXPECT_EQ(report->definition.title,
-                  correntes ? QStringLiteral("CONTAS CORRENTES") : QStringLiteral("CONTAS CONTÁBEIS"));
-    }
-
-    test::SuiteFixture suite{"2016"};
-    const test::TempDir collector;
-    xml::SchemaValidator validator;
-    FbAttachment db;
-    FbAttachment pcasp; // the court's revenue codes and expense classes
-    test::ScriptedInteraction ui;
-    generation::RunLog log{ui};
-    QString output;
-    monthly::BalanceteComputation computation{db, ui};
-    const xml::CourtDocumentWriter writer{QStringLiteral("8.21.16.42"), nullptr};
-    monthly::MonthlyDocuments steps;
-};
 
 // January to December and the two closings of the city hall, in order: every document goes out
 // clean and is recorded, and what the demo already held of a month is what the run writes.

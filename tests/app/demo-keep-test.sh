@@ -17,19 +17,31 @@ grep -q "Demo made afresh" "$work/said" || fail "a missing demo was not made: $(
 for step in "schema package" "year database DURV2016.FDB" "TCE_PCASP.FDB" "TCE.FDB"; do
     grep -q "^Demo: .*$step" "$work/said" || fail "the making did not say its step '$step': $(cat "$work/said")"
 done
-# A session: a document recorded and written.
+# A session: a document recorded and written (with the program's banner), a report saved as a PDF
+# and an XML file of the user's own beside it, and the loader's last folder elsewhere.
 query "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', '03', '2016', 'SESSAO'); COMMIT;" >/dev/null
 [ "$(query "SELECT COUNT(*) FROM DESCRITOR WHERE TIPO = 'SESSAO';")" = 1 ] || fail "the session's row was not written"
-touch "$work/xml/SESSAO.xml"
+printf '<?xml version="1.0" encoding="ISO-8859-1"?>\r\n\r\n<!--***-->\r\n<!--*     QUARVELO   *-->\r\n<a/>\r\n' \
+    > "$work/xml/SESSAO.XML"
+printf '%%PDF-1.4 erros\n' > "$work/xml/Erros_Movimentos_Contabeis_Março_2016.pdf"
+printf '<?xml version="1.0"?>\n<minhas-notas/>\n' > "$work/xml/notas.xml"
+sed -i "s|^PASTA_ENTIDADES=.*|PASTA_ENTIDADES=$work/xml\r|" "$work/program/AUDESP.INI"
 
 "$root/scripts/make-demo.sh" "$work" --keep 2>"$work/said" >/dev/null
 grep -q "Demo kept" "$work/said" || fail "the second start did not say it kept the demo: $(cat "$work/said")"
 [ "$(query "SELECT COUNT(*) FROM DESCRITOR WHERE TIPO = 'SESSAO';")" = 1 ] || fail "the second start lost the session's row"
-[ -f "$work/xml/SESSAO.xml" ] || fail "the second start lost the session's document"
+[ -f "$work/xml/SESSAO.XML" ] || fail "the second start lost the session's document"
+grep -q "^PASTA_ENTIDADES=$work/xml" "$work/program/AUDESP.INI" || fail "the second start lost the loader's folder"
 
 # Sources newer than the demo remake it.
 touch -d '2000-01-01' "$year"
 "$root/scripts/make-demo.sh" "$work" --keep 2>"$work/said" >/dev/null
 grep -q "Demo made afresh" "$work/said" || fail "a demo older than db/ was kept"
 [ "$(query "SELECT COUNT(*) FROM DESCRITOR WHERE TIPO = 'SESSAO';")" = 0 ] || fail "the remade demo kept the session's row"
-[ ! -e "$work/xml/SESSAO.xml" ] || fail "the remade demo kept the session's document"
+[ ! -e "$work/xml/SESSAO.XML" ] || fail "the remade demo kept the session's document"
+[ -f "$work/xml/Erros_Movimentos_Contabeis_Março_2016.pdf" ] || fail "the remade demo deleted the PDF the user saved"
+[ -f "$work/xml/notas.xml" ] || fail "the remade demo deleted the user's own XML file"
+grep -q "^PASTA_ENTIDADES=$work/entidades.$" "$work/program/AUDESP.INI" ||
+    fail "the remade demo's loader does not open in its entidades/: $(grep PASTA_ENTIDADES "$work/program/AUDESP.INI")"
+grep -q "^SIAFI_CODIGO=VILA ESPERANCA  *9999.$" "$work/program/AUDESP.INI" ||
+    fail "the remade demo's municipality is not its own: $(grep SIAFI_CODIGO "$work/program/AUDESP.INI")"

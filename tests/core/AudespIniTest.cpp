@@ -10,12 +10,14 @@ namespace {
 
 const QString kCnpj = "12345678000190";
 
-TEST(PathSettings, FirstUseWritesTheDefaultFolderAloneThenAllFiveKeys) {
+// Reading shows the default folder and writes nothing (a folder that takes no new files must not
+// make the reading fail); the first save writes all five keys.
+TEST(PathSettings, FirstUseShowsTheDefaultFolderWritesNothingThenAllFiveKeys) {
     test::TempDir dir;
     const QString ini = dir.file("AUDESP.INI");
     PathSettings s = PathSettings::load(ini, kCnpj, "2016", "/srv/DURV_8/ARQ2016/");
     EXPECT_EQ(s.dir, "/srv/DURV_8/ARQ2016/");
-    EXPECT_EQ(dir.read("AUDESP.INI"), QByteArray("[12345678000190]\r\nDIR2016=/srv/DURV_8/ARQ2016/\r\n"));
+    EXPECT_FALSE(QFile::exists(ini));
 
     s.dir = "/home/u/xml";
     s.save(ini, kCnpj, "2016");

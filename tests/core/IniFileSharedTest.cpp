@@ -14,9 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <iostream>
+#include <linux/fs.h>
 #include <optional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,9 +70,18 @@ void writeToEnd(int fd, const QByteArray& bytes) {
 // A child process running `work` as the user whose configuration folder is `config`: its own
 // program, which shares nothing with the test's but the files. `start`, when given, is a pipe's
 // reading end from which the child takes one byte before it begins, so that several start at once.
+// A system user other than the test's own: its user id, its own group and the groups it belongs to.
+struct SystemUser {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
 class UserRun {
 public:
-    UserRun(const QString& config, const std::function<QString()>& work, int start = -1) {
+    // `user`, when given, is who the child runs as (the test must run as the administrator).
+    UserRun(const QString& config, const std::function<QString()>& work, int start = -1,
+            const SystemUser* user = nullptr) {
         int out[2];
         if (::pipe(out) != 0)
             throw std::runtime_error("pipe");
@@ -76,6 +90,12 @@ public:
             throw std::runtime_error("fork");
         if (m_pid == 0) {
             ::close(out[0]);
+            if (user && (::setgroups(user->groups.size(), user->groups.data()) != 0 ||
+                         ::setresgid(user->gid, user->gid, user->gid) != 0 ||
+                         ::setresuid(user->uid, user->uid, user->uid) != 0)) {
+                writeToEnd(out[1], "0the run could not take the user's identity");
+                ::_exit(0);
+            }
             qputenv("XDG_CONFIG_HOME", config.toUtf8());
             char go = 0;
             while (start >= 0 && ::read(start, &go, 1) < 0 && errno == EINTR) {
@@ -464,6 +484,317 @@ TEST(SharedIniFile, ConcurrentSavesKeepEveryKeyReportedSaved) {
         }
         if (!folderTakesFiles) {
             EXPECT_EQ(shared.onDisk(), kOld);
+        }
+    }
+}
+
+// The users of an installation as the system knows them: A and B in the group that shares the
+// program folder, C outside it. Ids of the test's own: the system need not list them.
+constexpr gid_t kSharing = 51000;
+const SystemUser kUserA{51001, 51001, {kSharing}};
+const SystemUser kUserB{51002, 51002, {kSharing}};
+const SystemUser kUserC{51003, 51003, {}};
+
+const QByteArray kWithDatabase = kOld + "[FIREBIRD]\r\nBANCO=servidor:/dados/DURV2016.FDB\r\n";
+
+// An installation made by the administrator for users who share it through a group: the program
+// folder and a shared folder beside it, of that group, 0775.
+class UsersInstallation {
+public:
+    UsersInstallation() {
+        ::chmod(QFile::encodeName(m_base.path()).constData(), 0755);
+        for (const QString& folder : {program(), shared()})
+            makeFolder(folder, 0, kSharing, 0775);
+    }
+    ~UsersInstallation() {
+        // What a test left protected goes with the rest.
+        for (const QString& folder : {program(), shared()}) {
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                setImmutable(f.filePath(), false);
+        }
+    }
+    UsersInstallation(const UsersInstallation&) = delete;
+    UsersInstallation& operator=(const UsersInstallation&) = delete;
+
+    QString program() const { return m_base.file(QStringLiteral("program/")); }
+    QString shared() const { return m_base.file(QStringLiteral("shared/")); }
+    QString ini() const { return program() + QStringLiteral("AUDESP.INI"); }
+
+    static void makeFolder(const QString& path, uid_t owner, gid_t group, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        if ((::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) ||
+            ::chown(name.constData(), owner, group) != 0 || ::chmod(name.constData(), mode) != 0)
+            throw std::runtime_error("cannot make the folder " + path.toStdString());
+    }
+    // `text` as the whole of the file at `path`, owned by `owner`:`group`, with `mode`.
+    static void place(const QString& path, const QByteArray& text, uid_t owner, gid_t group, mode_t mode) {
+        QFile file(path);
+        const QByteArray name = QFile::encodeName(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+            throw std::runtime_error("cannot write " + path.toStdString());
+        file.close();
+        if (::chown(name.constData(), owner, group) != 0 || ::chmod(name.constData(), mode) != 0)
+            throw std::runtime_error("cannot give " + path.toStdString() + " its owner");
+    }
+    // Marks the file immutable for every user, the administrator included; false where the file
+    // system cannot.
+    static bool setImmutable(const QString& path, bool immutable) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done && bool(flags & FS_IMMUTABLE_FL) != immutable) {
+            flags ^= FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    // `work` run by `user`'s program, a process of its own.
+    Outcome as(const SystemUser& user, const std::function<QString()>& work) const {
+        return UserRun(m_base.path(), work, -1, &user).outcome();
+    }
+
+private:
+    test::TempDir m_base;
+};
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+struct stat statOf(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        throw std::runtime_error("no file " + path.toStdString());
+    return status;
+}
+
+std::function<QString()> reading(const QString& path, const QString& section, const QString& key) {
+    return [=] { return IniFile::read(path, section, key, QStringLiteral("nenhum")); };
+}
+
+// A's save of the shared AUDESP.INI leaves it B's to read and save, and B's leaves it A's: the
+// new file keeps the old one's group and permissions, and each user reads the other's values.
+TEST(SharedIniFile, ASaveLeavesTheFileSharedWithTheOtherUsers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const UsersInstallation site;
+    UsersInstallation::place(site.ini(), kWithDatabase, 0, kSharing, 0660);
+    const Outcome aSaved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "1"));
+    ASSERT_TRUE(aSaved.ok) << aSaved.text.toStdString();
+    EXPECT_EQ(statOf(site.ini()).st_gid, kSharing);
+    EXPECT_EQ(statOf(site.ini()).st_mode & 07777, 0660u);
+    const Outcome bReads =
+        site.as(kUserB, reading(site.ini(), QStringLiteral("FIREBIRD"), QStringLiteral("BANCO")));
+    EXPECT_TRUE(bReads.ok) << bReads.text.toStdString();
+    EXPECT_EQ(bReads.text, "servidor:/dados/DURV2016.FDB");
+    const Outcome bSaved = site.as(kUserB, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "5"));
+    ASSERT_TRUE(bSaved.ok) << bSaved.text.toStdString();
+    EXPECT_EQ(site.as(kUserA, reading(site.ini(), kClient, QStringLiteral("ENTIDADE"))).text, "5");
+    EXPECT_EQ(statOf(site.ini()).st_mode & 07777, 0660u);
+    EXPECT_EQ(site.as(kUserA, reading(site.ini(), QStringLiteral("FIREBIRD"), QStringLiteral("BANCO"))).text,
+              "servidor:/dados/DURV2016.FDB");
+}
+
+// A save of the value a key holds writes nothing: the file stays the one it was (its owner, its
+// time), also where the folder takes no new files or the file is read-only, and no such save is
+// refused.
+TEST(SharedIniFile, ASaveThatChangesNothingWritesNothing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t file;
+    } cases[] = {
+        {"a folder that takes new files", 0775, 0660},
+        {"a folder that takes no new files", 0555, 0666},
+        {"a read-only file", 0775, 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UsersInstallation site;
+        UsersInstallation::place(site.ini(), kOld, 0, kSharing, c.file);
+        ::chmod(QFile::encodeName(site.program()).constData(), c.folder);
+        const struct stat before = statOf(site.ini());
+        const Outcome saved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("entidade"), "3"));
+        EXPECT_TRUE(saved.ok) << saved.text.toStdString();
+        const struct stat after = statOf(site.ini());
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(QDir(site.program()).entryList(QDir::Files | QDir::Hidden), QStringList{"AUDESP.INI"});
+    }
+}
+
+// A user who may not read the file is told so, never given the keys' defaults for its values.
+TEST(SharedIniFile, AFileAUserCannotReadIsNotReadAsDefaults) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const UsersInstallation site;
+    UsersInstallation::place(site.ini(), kWithDatabase, 0, kSharing, 0660);
+    const Outcome cReads =
+        site.as(kUserC, reading(site.ini(), QStringLiteral("FIREBIRD"), QStringLiteral("BANCO")));
+    EXPECT_FALSE(cReads.ok) << cReads.text.toStdString();
+    EXPECT_TRUE(cReads.text.contains(QStringLiteral("não pôde ser lido"))) << cReads.text.toStdString();
+    EXPECT_TRUE(cReads.text.contains(site.ini())) << cReads.text.toStdString();
+}
+
+// A save that would take from other users what they can do with the file, or replace a file this
+// user may not write, is refused, says why, and leaves the file and its folder as they were.
+TEST(SharedIniFile, ASaveThatWouldTakeOthersAccessIsRefusedAndSaysWhy) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        mode_t folder;
+        bool immutable;
+        const char* told;
+    } cases[] = {
+        // A's new file would be A's: its owner, who is not in the group, would lose its access.
+        {"an owner outside the group", 65534, kSharing, 0660, 0775, false, "nobody perderia o acesso"},
+        // A is not in the file's group: the new file would be of another group.
+        {"a group A is not in", 0, 51005, 0606, 0775, false, "do grupo 51005"},
+        {"a read-only file in a folder that takes new files", 0, kSharing, 0444, 0775, false,
+         "somente leitura para este usuário (permissões r--r--r--"},
+        {"a folder whose files only their owners may replace", kUserB.uid, kSharing, 0666, 01777, false,
+         "permissão \"sticky\""},
+        {"an immutable file", 0, kSharing, 0666, 0775, true, "protegido contra alterações"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UsersInstallation site;
+        UsersInstallation::place(site.ini(), kOld, c.owner, c.group, c.mode);
+        ::chmod(QFile::encodeName(site.program()).constData(), c.folder);
+        if (c.immutable && !UsersInstallation::setImmutable(site.ini(), true)) {
+            std::cout << "skipped: this file system marks no file immutable\n";
+            continue;
+        }
+        const Outcome saved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "1"));
+        EXPECT_FALSE(saved.ok);
+        EXPECT_TRUE(saved.text.contains(QString::fromUtf8(c.told))) << saved.text.toStdString();
+        EXPECT_TRUE(saved.text.contains(site.ini())) << saved.text.toStdString();
+        const struct stat after = statOf(site.ini());
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        UsersInstallation::setImmutable(site.ini(), false);
+        EXPECT_EQ(contentOf(site.ini()), kOld);
+        EXPECT_EQ(QDir(site.program()).entryList(QDir::Files | QDir::Hidden), QStringList{"AUDESP.INI"});
+    }
+}
+
+// An installation whose AUDESP.INI is a link to a file shared with others keeps sharing it: a save
+// goes to that file, and the link stays. A link that names no file is not replaced by one that
+// nobody shares.
+TEST(SharedIniFile, ALinkToASharedFileStaysALinkAndTheSharedFileTakesTheSave) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const UsersInstallation site;
+    const QString sharedIni = site.shared() + QStringLiteral("AUDESP.INI");
+    UsersInstallation::place(sharedIni, kOld, 0, kSharing, 0660);
+    ASSERT_EQ(::symlink("../shared/AUDESP.INI", QFile::encodeName(site.ini()).constData()), 0);
+    const Outcome aSaved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "1"));
+    ASSERT_TRUE(aSaved.ok) << aSaved.text.toStdString();
+    EXPECT_TRUE(S_ISLNK(statOf(site.ini()).st_mode));
+    EXPECT_EQ(contentOf(sharedIni), withKey(kOld, "ENTIDADE=3", "ENTIDADE=1"));
+    EXPECT_EQ(statOf(sharedIni).st_gid, kSharing);
+    EXPECT_EQ(site.as(kUserB, reading(site.ini(), kClient, QStringLiteral("ENTIDADE"))).text, "1");
+    EXPECT_EQ(QDir(site.program()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"AUDESP.INI"});
+
+    // The shared folder not there (a share not mounted): refused, and said so.
+    ASSERT_TRUE(QFile::remove(site.ini()));
+    ASSERT_EQ(::symlink("../ausente/AUDESP.INI", QFile::encodeName(site.ini()).constData()), 0);
+    const Outcome refused = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "7"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("vínculo simbólico para %1, que não existe")
+                                          .arg(QDir::cleanPath(site.program() + "../ausente/AUDESP.INI"))))
+        << refused.text.toStdString();
+    EXPECT_TRUE(S_ISLNK(statOf(site.ini()).st_mode));
+    EXPECT_FALSE(QFileInfo::exists(site.program() + QStringLiteral("../ausente")));
+}
+
+// A text editor (which takes no lock) saves the file while A's save has read it and is about to put
+// its own in place: A's save reads the editor's text again and adds its key to it, whether the
+// editor wrote over the file or put a new one in its place.
+TEST(SharedIniFile, AnEditorsSaveDuringASaveIsKept) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const QByteArray edited = withKey(kOld, "CHAVE1=valor numero 1", "CHAVE1=do editor");
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written over itself" : "a new file renamed into place");
+        const UsersInstallation site;
+        UsersInstallation::place(site.ini(), kOld, 0, kSharing, 0660);
+        const QString ini = site.ini();
+        // The editor, a process of its own, saves at the moment A's change is made.
+        const auto editorSaves = [&] {
+            const pid_t editor = ::fork();
+            if (editor == 0) {
+                QFile file(inPlace ? ini : ini + QStringLiteral(".editor"));
+                const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                                file.write(edited) == edited.size() && file.flush() &&
+                                (inPlace || ::rename(QFile::encodeName(file.fileName()).constData(),
+                                                     QFile::encodeName(ini).constData()) == 0);
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            while (::waitpid(editor, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                throw std::runtime_error("the editor could not save");
+        };
+        const Outcome saved = site.as(kUserA, [&] {
+            bool first = true;
+            IniFile::update(ini, [&](IniFile& file) {
+                if (std::exchange(first, false))
+                    editorSaves();
+                file.setValue(kClient, QStringLiteral("ENTIDADE"), QStringLiteral("12"));
+            });
+            return QString();
+        });
+        ASSERT_TRUE(saved.ok) << saved.text.toStdString();
+        EXPECT_EQ(contentOf(ini), withKey(edited, "ENTIDADE=3", "ENTIDADE=12"));
+    }
+}
+
+// The first save of a missing file killed at any of its file calls, or part way through a write:
+// readers find no file, or the whole one, never an empty or part-written file they would take for
+// the settings.
+TEST(SharedIniFile, AFirstSaveKilledAnywhereLeavesNoFileOrTheWholeOne) {
+    if (!test::killPointsSupported())
+        GTEST_SKIP() << "this machine's system calls cannot be stopped by a test";
+    const test::TempDir program;
+    const QString ini = program.file(QStringLiteral("AUDESP.INI"));
+    const QByteArray whole = "[PATH]\r\nPASTA_XML=C:\\XML\\\r\n";
+    const auto firstSave = [&] {
+        IniFile::write(ini, kPath, QStringLiteral("PASTA_XML"), QStringLiteral("C:\\XML\\"));
+    };
+    const std::vector<test::FileCall> calls = test::fileCalls(firstSave);
+    ASSERT_EQ(program.read(QStringLiteral("AUDESP.INI")), whole);
+    std::vector<test::KillPoint> points;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        points.push_back({i, std::nullopt});
+        if (calls[i].write && calls[i].length > 1)
+            points.push_back({i, calls[i].length / 2});
+    }
+    for (const test::KillPoint& point : points) {
+        SCOPED_TRACE(testing::Message() << "killed at file call " << point.call);
+        QFile::remove(ini);
+        ASSERT_TRUE(test::runKilled(firstSave, point));
+        if (QFileInfo::exists(ini)) {
+            EXPECT_EQ(program.read(QStringLiteral("AUDESP.INI")), whole);
         }
     }
 }

@@ -374,3 +374,31 @@ TEST(FileWrite, OnlyOurOwnLeftoverTemporariesGoWhenTheFolderIsNextWritten) {
         EXPECT_EQ(present, expected);
     }
 }
+
+// Every file the program replaces whole (a document, the recent-files list, a dataset's file) keeps
+// what others share it by: its group and permissions, and a link to it stays a link, the file it
+// names taking the text; a link that names no file is not replaced by a file nobody shares.
+TEST(FileWrite, AReplacedFileKeepsItsGroupPermissionsAndLink) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can give a file another group";
+    test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("compartilhada")));
+    const QString shared = dir.file(QStringLiteral("compartilhada/BALANCETE.XML"));
+    dir.write(QStringLiteral("compartilhada/BALANCETE.XML"), "<antigo/>");
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, 51000), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0640), 0);
+    const QString link = dir.file(QStringLiteral("BALANCETE.XML"));
+    ASSERT_TRUE(QFile::link(shared, link));
+    replaceFile(link, "<novo/>");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(dir.read(QStringLiteral("compartilhada/BALANCETE.XML")), "<novo/>");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &status), 0);
+    EXPECT_EQ(status.st_gid, 51000u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    ASSERT_TRUE(QFile::remove(shared));
+    EXPECT_THROW(replaceFile(link, "<outro/>"), FileWriteError);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(shared));
+}

@@ -142,6 +142,7 @@ TEST_F(AgreementKinds, ACollectionTheAccountsModuleDoesNotHoldIsToldAfterTheItem
         .set("DTLAN", FbValue(QDate(2016, 3, 10)))
         .set("VAREC", FbValue(Decimal::fromCents(150000)))
         .insert();
+    account("621200000", "C", ""); // of no kind: the detail leaves it out
     entry(QDate(2016, 3, 10), 4, "621200000", 0, 100000, {});
     kindEntry(18, QDate(2016, 3, 10), 10000, 0);
     EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);

@@ -186,6 +186,7 @@ TEST_F(CommitmentKinds, AnEarlierRowWithAnEmptyColumnIsStillTheSameCommitment) {
 
 TEST_F(CommitmentKinds, TheMonthsCommitmentsAreComparedWithTheAccountsModule) {
     kindEntry(9, QDate(2016, 3, 10), 10000, 0);
+    account("522910100", "D", ""); // of no kind: the detail leaves it out
     entry(QDate(2016, 3, 10), 4, "522910100", 10000, 0, Detail{});
     EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(

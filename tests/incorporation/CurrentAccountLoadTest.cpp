@@ -289,11 +289,11 @@ const KindCase kKindCases[] = {
      "ADP_CCR_ORGAOCONCESSOR", "ENTIDADE_AUDESP, ORGAO", "12347|12345"},
     {"RevenueForecastMonth", item("PrevisaoReceitaOrcamentaria", "<Entidade>12347</Entidade><Mes>3</Mes>"),
      "ADP_CCR_PREVRECORC", "MESPREV", "3"},
-    {"AccountOfTwentyCharactersKeepsEighteenAndAmountsAreExact",
+    {"AccountOfEighteenCharactersIsWholeAndAmountsAreExact",
      QStringLiteral("<DisponibilidadeFinanceira><Entidade>12347</Entidade><FonteRecursos>01</FonteRecursos>"
                     "<CodigoAplicacao>1101</CodigoAplicacao>") +
          QString::fromLatin1(kMovimento)
-             .replace(QLatin1String("111110100"), QLatin1String("11111010012345678901")) +
+             .replace(QLatin1String("111110100"), QLatin1String("111110100123456789")) +
          QStringLiteral("</DisponibilidadeFinanceira>\n"),
      "ADP_CCR_DISPONIBILIDADE",
      "CONTACONTABIL, CONTA_ANTERIOR, CODIGOAPLICACAO, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, "
@@ -354,6 +354,21 @@ TEST_F(CurrentAccountLoading, ARowThatCannotBeStoredRollsTheFileBack) {
         {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
              .replace(QLatin1String("<MovimentoCredito>10.00"), QLatin1String("<MovimentoCredito>10,00")),
          ", MovimentoCredito: \"10,00\" não é um valor"},
+        // The rules a trial-balance line keeps, an item keeps too: no sign (the nature gives the
+        // side), a nature D or C, an account whole, a closing balance that follows from the figures.
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("<MovimentoCredito>10.00"), QLatin1String("<MovimentoCredito>-10.00")),
+         ", MovimentoCredito: \"-10.00\" não é um valor sem sinal"},
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("<NatFinal>D"), QLatin1String("<NatFinal>d")),
+         ", NatFinal: \"d\" não é uma natureza (D ou C)"},
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("111110100"), QLatin1String("1111101001234567890")),
+         ", ContaContabil: a conta 1111101001234567890 tem 19 caracteres, mais que os 18 de uma conta"},
+        {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))
+             .replace(QLatin1String("<SaldoFinal>1224.50"), QLatin1String("<SaldoFinal>9999.99")),
+         ", SaldoFinal: o saldo final 9999.99 D não é o saldo inicial 1234.50 D mais os débitos 0.00 menos "
+         "os créditos 10.00, que dão 1224.50 D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -455,7 +470,8 @@ TEST_F(CurrentAccountLoading, MonthlyRunLoadsThePreviousClosingThenWrites) {
 }
 
 // A joint document carries every entity's items: only the chosen entity's are stored, by the
-// entity or the budget body each item names (none named: not stored).
+// entity or the budget body each item names; an item that names none is nobody's to load and
+// refuses the file.
 TEST_F(CurrentAccountLoading, JointDocumentKeepsTheChosenEntitysItems) {
     const auto dotacao = [](const char* orgao, const char* acao) {
         return item("DotacaoOrcamentaria",
@@ -466,12 +482,21 @@ TEST_F(CurrentAccountLoading, JointDocumentKeepsTheChosenEntitysItems) {
     };
     Doc doc = instituteDoc(disponibilidade(12347, QStringLiteral("1")) +
                            disponibilidade(12345, QStringLiteral("2")) + dotacao("12345", "A") +
-                           dotacao("12347", "B") + dotacao(nullptr, "C"));
+                           dotacao("12347", "B"));
     doc.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO-CONTA-CORRENTE");
     doc.entidade = QStringLiteral("12345");
     ASSERT_TRUE(load(doc.text()).committed) << ui.texts().join('\n').toStdString();
     EXPECT_EQ(select("ADP_CCR_DISPONIBILIDADE", "ENTIDADE_DURV, ENTIDADE_AUDESP, CONTACONTABIL"),
               QStringList{"3|12347|1"});
+    EXPECT_EQ(select("ADP_CCR_DOTACAOORC", "ENTIDADE_DURV, ENTIDADE_AUDESP, ORGAO, ACAO"),
+              QStringList{"3|12347|12347|B"});
+
+    doc.body.replace(QStringLiteral("</ContasCorrentes>"),
+                     dotacao(nullptr, "C") + QStringLiteral("</ContasCorrentes>"));
+    EXPECT_FALSE(load(doc.text()).committed);
+    EXPECT_TRUE(
+        ui.texts().last().endsWith(QStringLiteral(", DotacaoOrcamentaria: o item não diz de que entidade é")))
+        << ui.texts().last().toStdString();
     EXPECT_EQ(select("ADP_CCR_DOTACAOORC", "ENTIDADE_DURV, ENTIDADE_AUDESP, ORGAO, ACAO"),
               QStringList{"3|12347|12347|B"});
 }

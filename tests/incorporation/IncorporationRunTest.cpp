@@ -69,6 +69,9 @@ protected:
             .insert();
         RowBuilder(db, "CONPLA_TCE_MES").set("MES", 3).set("UG", 2).set("BALCO", "OLD").insert();
         RowBuilder(db, "CONPLA_TCE_MES").set("MES", -888).set("UG", 2).set("BALCO", "ANTERIOR").insert();
+        // The chart the loaded trial-balance lines must be in.
+        for (const char* conta : {"1111", "2222", "3333"})
+            RowBuilder(db, "CONPLA_TCE").set("BALCO", conta).set("TIPO", "A").insert();
     }
 
     IncorporationRun run(ModoCarga modo = ModoCarga::Normal) {
@@ -89,11 +92,11 @@ protected:
 
     // Writes `doc` as file `name` and confirms its load with the answer Yes.
     CargaResult load(const Doc& doc, TipoArquivo tipo, const QString& entidade = QStringLiteral("2"),
-                     const QString& name = QStringLiteral("camara_MARCO.xml")) {
+                     const QString& name = QStringLiteral("camara_MARCO.xml"), int mes = 2) {
         text = doc.text();
         dir.write(name, text);
         ui.answer(true);
-        return run().BtnOkClick({Operacao::Inclusao, int(tipo), 2, entidade, dir.file(name)});
+        return run().BtnOkClick({Operacao::Inclusao, int(tipo), mes, entidade, dir.file(name)});
     }
 
     QStringList tables() {
@@ -165,7 +168,16 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          "Operação Cancelada!!!\rArquivo com Erros, verifique!!!", CampoCarga::Nenhum},
         // Told before the question to replace the month's loaded data: nothing is asked.
         {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, false,
-         "Arquivo XML não é referente ao Mês Selecionado!!!", CampoCarga::Mes},
+         "O nome do arquivo XML não é referente ao Mês Selecionado!!!\rPara o mês de MARÇO, o nome do "
+         "arquivo "
+         "de CADASTROS CONTÁBEIS deve conter \"MARCO\".",
+         CampoCarga::Mes},
+        {"registers path of the 13th period without its word", 0, 12, "2", "cadastros_dezembro.xml", regs,
+         true, false,
+         "O nome do arquivo XML não é referente ao Mês Selecionado!!!\rPara o mês de 13º ENCERRAMENTO "
+         "PARCIAL, o "
+         "nome do arquivo de CADASTROS CONTÁBEIS deve conter \"ENCERRAMENTO\".",
+         CampoCarga::Mes},
         {"another year", 2, 2, "2", "x.xml",
          with(currentAccounts({}), [](Doc& d) { d.ano = QStringLiteral("2015"); }), true, true,
          "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
@@ -232,6 +244,43 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          true, true,
          "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: a conta 1111 se repete no "
          "arquivo",
+         CampoCarga::Nenhum},
+        // The documents read a line through the chart: one it lacks would leave them, totals and all.
+        {"a trial balance line of an account the chart lacks", 1, 2, "2", "x.xml",
+         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                      movimento(200, QStringLiteral("1119"), QStringLiteral("1.00"), QStringLiteral("D"))),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 12, MovimentoMensal: a conta 1119 não está no plano "
+         "de contas",
+         CampoCarga::Nenhum},
+        // Another entity's lines and items of a joint document are its own to load; those of a code no
+        // entity has would be nobody's.
+        {"a joint trial balance line of a code no entity has", 1, 2, "2", "x.xml",
+         with(trialBalance(
+                  movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                  movimento(0, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +
+                  movimento(99999, QStringLiteral("2222"), QStringLiteral("1.00"), QStringLiteral("D"))),
+              [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); }),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 13, MovimentoMensal: o código Audesp 99999 não é de "
+         "nenhuma entidade",
+         CampoCarga::Nenhum},
+        {"a joint detail's item of a code no entity has", 2, 2, "2", "x.xml",
+         with(currentAccounts(disponibilidade(200, QStringLiteral("111")) +
+                              disponibilidade(99999, QStringLiteral("222"))),
+              [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO-CONTA-CORRENTE"); }),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 13, DisponibilidadeFinanceira: o código Audesp 99999 "
+         "não é de nenhuma entidade",
+         CampoCarga::Nenhum},
+        // The staging tables have no key: an item given twice would go out twice.
+        {"a detail repeating an item", 2, 2, "2", "x.xml",
+         currentAccounts(disponibilidade(200, QStringLiteral("111")) +
+                         disponibilidade(200, QStringLiteral("222")) +
+                         disponibilidade(200, QStringLiteral("111"))),
+         true, true,
+         "Erro ao Gravar os Registros do XML!!!\rLinha 14, DisponibilidadeFinanceira: o item da conta 111 se "
+         "repete no arquivo (linha 12)",
          CampoCarga::Nenhum},
     };
     const QStringList before = tables();
@@ -376,6 +425,25 @@ TEST_F(LoadRun, AMonthBeingGeneratedElsewhereIsNeitherLoadedNorDeleted) {
     }
     EXPECT_TRUE(
         load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis).committed);
+}
+
+// A month never loaded is loaded on a question that deletes nothing; once loaded, the next load
+// says it replaces what was loaded.
+TEST_F(LoadRun, OnlyALoadedMonthIsSaidToBeReplaced) {
+    for (int time = 0; time < 2; ++time)
+        EXPECT_TRUE(load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis,
+                         QStringLiteral("2"), QStringLiteral("camara_ABRIL.xml"), 3)
+                        .committed);
+    ASSERT_EQ(ui.questions().size(), 2u);
+    EXPECT_EQ(ui.questions()[0].text,
+              QStringLiteral("Deseja realmente carregar os dados de CADASTROS CONTÁBEIS do "
+                             "mês de ABRIL pertencente a entidade CAMARA?"));
+    EXPECT_EQ(
+        ui.questions()[1].text,
+        QStringLiteral("O dados já incluidos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a entidade "
+                       "CAMARA serão excluídos para a Importação!!!\rDeseja realmente continuar?"));
+    for (const auto& question : ui.questions())
+        EXPECT_FALSE(question.defaultYes);
 }
 
 TEST_F(LoadRun, TypeWithoutLoaderIsNotTaken) {

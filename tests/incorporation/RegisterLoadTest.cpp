@@ -157,6 +157,9 @@ protected:
             .insert();
         // A line the institute's March had before: a load replaces it, a refused one keeps it.
         RowBuilder(db, "CONPLA_TCE_MES").set("MES", 3).set("UG", 3).set("BALCO", "ANTES").insert();
+        // The chart the loaded lines must be in.
+        for (const char* conta : {"111110100", "1", "2", "3", "999", "123456789012345678"})
+            RowBuilder(db, "CONPLA_TCE").set("BALCO", conta).set("TIPO", "A").insert();
     }
 
     // Confirms the load of `text` as the institute's March file of type `tipo`.
@@ -412,11 +415,12 @@ TEST_F(RegisterLoad, TrialBalanceLinesAreStoredAsWritten) {
          line([](Line& l) {
              l.saldoInicial = "100.00";
              l.natInicial = "C";
+             l.debito = "200.00";
              l.saldoFinal = "100.00";
              l.natFinal = "D";
          }),
          "BALANCETE-ISOLADO",
-         {"3|3|111110100|-100.0000|0.0000|0.0000|100.0000|<null>"}},
+         {"3|3|111110100|-100.0000|0.0000|200.0000|100.0000|<null>"}},
         {"a signed zero is zero",
          line([](Line& l) {
              l.saldoInicial = "-0.00";
@@ -432,8 +436,8 @@ TEST_F(RegisterLoad, TrialBalanceLinesAreStoredAsWritten) {
          }),
          "BALANCETE-ISOLADO",
          {"3|3|111110100|0.0000|0.0000|0.0000|0.0000|<null>"}},
-        {"an account of 20 characters keeps 18",
-         line([](Line& l) { l.conta = "12345678901234567890"; }),
+        {"an account of 18 characters is whole",
+         line([](Line& l) { l.conta = "123456789012345678"; }),
          "BALANCETE-ISOLADO",
          {"3|3|123456789012345678|0.0000|0.0000|0.0000|0.0000|<null>"}},
         {"a joint file writes the institute's lines only",
@@ -442,13 +446,14 @@ TEST_F(RegisterLoad, TrialBalanceLinesAreStoredAsWritten) {
              l.entidade = "100";
          }) + line([](Line& l) {
              l.conta = "2";
+             l.saldoInicial = "3.00";
              l.saldoFinal = "3.00";
          }) + line([](Line& l) {
              l.conta = "3";
              l.entidade = "100";
          }),
          "BALANCETE-CONJUNTO",
-         {"3|3|2|0.0000|0.0000|0.0000|3.0000|<null>"}},
+         {"3|3|2|3.0000|0.0000|0.0000|3.0000|<null>"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,7 +473,7 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
     const QString farDown =
         QStringLiteral("<!--") + QString(70000, QLatin1Char('\n')) + QStringLiteral("-->\n");
     // A line written one element a line, as most programs write it; the comment marks its first line.
-    QString repeatedSpread = Line{.saldoFinal = "7.00"}.xml();
+    QString repeatedSpread = Line{.saldoInicial = "7.00", .saldoFinal = "7.00"}.xml();
     repeatedSpread.replace(QStringLiteral("><"), QStringLiteral(">\n<"))
         .replace(QStringLiteral("<MovimentoMensal>"), QStringLiteral("<MovimentoMensal><!--repetida-->"));
     const struct {
@@ -497,12 +502,32 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
          TipoArquivo::ContasContabeis, "-250000.00", "SaldoInicial"},
         {"a nature other than D or C", trialBalance(Line{.conta = "2", .natFinal = "X"}.xml() + good),
          TipoArquivo::ContasContabeis, "X<", "NatFinal"},
-        {"a repeated account", trialBalance(good + Line{.saldoFinal = "7.00"}.xml()),
+        {"a repeated account", trialBalance(good + Line{.saldoInicial = "7.00", .saldoFinal = "7.00"}.xml()),
          TipoArquivo::ContasContabeis, "7.00", "MovimentoMensal"},
-        {"two accounts made one by the column's width",
-         trialBalance(Line{.conta = "1234567890123456789"}.xml() +
+        // Cut to the column, the account would be another one (or one account of two).
+        {"an account longer than its column is refused, never cut",
+         trialBalance(good + Line{.conta = "1234567890123456789"}.xml() +
                       Line{.conta = "1234567890123456780"}.xml()),
-         TipoArquivo::ContasContabeis, "1234567890123456780", "MovimentoMensal"},
+         TipoArquivo::ContasContabeis, "1234567890123456789", "ContaContabil",
+         QStringLiteral("a conta 1234567890123456789 tem 19 caracteres, mais que os 18 de uma conta")},
+        // The documents read a line through the chart: one it lacks would leave them, totals and all.
+        {"an account the chart lacks", trialBalance(good + Line{.conta = "0213110100"}.xml()),
+         TipoArquivo::ContasContabeis, "0213110100", "MovimentoMensal",
+         QStringLiteral("a conta 0213110100 não está no plano de contas")},
+        // The documents write the closing balance from the other figures: another would go out.
+        {"a closing balance that does not follow from the line",
+         trialBalance(good + Line{.conta = "2",
+                                  .saldoInicial = "1000.50",
+                                  .natInicial = "C",
+                                  .credito = "250.25",
+                                  .debito = "100.00",
+                                  .saldoFinal = "9999.99",
+                                  .natFinal = "C"}
+                                 .xml()),
+         TipoArquivo::ContasContabeis, "9999.99", "SaldoFinal",
+         QStringLiteral(
+             "o saldo final 9999.99 C não é o saldo inicial 1000.50 C mais os débitos 100.00 menos "
+             "os créditos 250.25, que dão 1150.75 C")},
         {"past line 65,535, a repeated account written one element a line",
          trialBalance(farDown + good + repeatedSpread), TipoArquivo::ContasContabeis, "repetida",
          "MovimentoMensal"},

@@ -2,9 +2,11 @@
 
 #include "incorporation/CargaXml.h"
 #include "incorporation/FilePreparation.h"
+#include "incorporation/SourcePositions.h"
 
 #include "bindings/SchemaPackage.h"
 #include "core/settings/IniFile.h"
+#include "core/xml/SafeXml.h"
 #include "support/CountingEntityLoader.h"
 #include "support/Encoded.h"
 #include "support/ScriptedInteraction.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -358,6 +361,82 @@ TEST(FilePreparation, AnElementWithoutElementsKeepsItsTextAsItWas) {
         // Between elements a comment still stands on a line of its own.
         {"<A><!--c--><B>1</B><!--d--><E/></A>", "<A>\r\n<!--c-->\r\n<B>1</B>\r\n<!--d-->\r\n<E/>\r\n</A>"},
     });
+}
+
+// The places of the start tags of `text` in document order, line and column (in characters) as
+// the parser counts them.
+std::vector<SourcePositions::Place> startTags(const QByteArray& text, bool utf8) {
+    std::vector<SourcePositions::Place> tags;
+    int line = 1;
+    int column = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '<' && i + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text.at(i + 1))))
+            tags.push_back({line, column});
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if (!utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return tags;
+}
+
+// Whatever the preparation moved (the root's start tag rewritten, lines broken between tags, empty
+// default namespaces taken out), each element of the prepared text is told where it stands in the
+// file, with the file's own line.
+TEST(FilePreparation, EveryPlaceOfThePreparedTextIsToldInTheFile) {
+    const QByteArray root =
+        "<BalanceteContabilGeral xmlns=\"http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis\" "
+        "xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">";
+    const QByteArray line =
+        "<MovimentoMensal><CodigoContabil><ContaContabil>111110100</ContaContabil><EntidadeCtb>"
+        "12346</EntidadeCtb></CodigoContabil><MovimentoContabil><SaldoInicial>1000.50"
+        "</SaldoInicial></MovimentoContabil></MovimentoMensal>";
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"another program's document on one line", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
+                                                       root + line + line + "</BalanceteContabilGeral>\n"},
+        {"a root tag over three lines, elements after it on its last line",
+         "<?xml version=\"1.0\"?>\n<!-- x --><BalanceteContabilGeral\n  "
+         "xmlns=\"http://www.tce.sp.gov.br/audesp/xml/"
+         "dadoscontabeis\"\n  xmlns:gen=\"http://www.tce.sp.gov.br/audesp/xml/generico\">" +
+             line + "\n" + line + "</BalanceteContabilGeral>"},
+        {"empty default namespaces and bare ampersands before an element",
+         "<?xml version=\"1.0\"?>\n" + root +
+             "\n<A xmlns=\"\"><B xmlns=\"\">x & y</B><C>&amp; & z</C><D xmlns=\"\"/>"
+             "</A>" +
+             line + "\n</BalanceteContabilGeral>\n"},
+        {"characters of several bytes before an element",
+         QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BalanceteContabilGeral><Nome>Conceição €"
+             "</Nome><B xmlns=\"\">ÁÉ & Í</B><C/></BalanceteContabilGeral>")
+             .toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray prepared = c.text;
+        SourcePositions positions;
+        ASSERT_TRUE(ALTERA_TOPO_XML(prepared, 2016, &positions));
+        ALTERA_CONTEUDO_XML(prepared, &positions);
+        LIMPA_ARQUIVO(prepared, &positions);
+        ASSERT_TRUE(positions.moved());
+        const bool utf8 = xml::decodedAsUtf8(c.text);
+        const std::vector<SourcePositions::Place> original = startTags(c.text, utf8);
+        const std::vector<SourcePositions::Place> moved = startTags(prepared, utf8);
+        ASSERT_EQ(moved.size(), original.size());
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(positions.original(prepared, moved[i]), original[i])
+                << original[i].line << ":" << original[i].column;
+            EXPECT_EQ(positions.originalLine(moved[i].line), original[i].line);
+            EXPECT_EQ(positions.originalLineText(prepared, original[i].line, original[i].column),
+                      xml::lineText(c.text, original[i].line, original[i].column));
+        }
+    }
 }
 
 TEST(XmlIntake, UnexpectedElementFailsWithItsLine) {

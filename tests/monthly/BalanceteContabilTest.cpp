@@ -52,9 +52,18 @@ TEST(NaturezaSaldo, SignThenChartNatureThenAccountClass) {
         const char* saldo;
         const char* letter;
     } cases[] = {
-        {"D", "211110100", "-12.5", "C"}, {"C", "111110100", "0.01", "D"}, {"C", "111110100", "0", "C"},
-        {"", "111110100", "0", "D"},      {"", "211110100", "0", "C"},     {"", "521110000", "0", "D"},
-        {"", "622110000", "0", "C"},      {"", "821110000", "0", "C"},     {"", "", "0", "D"},
+        {"D", "211110100", "-12.5", "C"},
+        {"C", "111110100", "0.01", "D"},
+        {"C", "111110100", "0", "C"},
+        {"", "111110100", "0", "D"},
+        {"", "211110100", "0", "C"},
+        {"", "521110000", "0", "D"},
+        {"", "622110000", "0", "C"},
+        {"", "821110000", "0", "C"},
+        {"", "", "0", "D"},
+        // A nature the chart spells otherwise is none.
+        {"c", "111110100", "0", "D"},
+        {"X", "211110100", "0", "C"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NATUREZA_SALDO(c.dc, c.balco, amount(c.saldo)), c.letter)
@@ -255,11 +264,16 @@ TEST_F(Document, ClosingPeriodsNeedAClosingThatTheCourtStillAccepts) {
     EXPECT_TRUE(computation.calls.empty());
 }
 
-TEST_F(Document, UnbalancedTotalsAreShownAndTheDocumentIsStillWritten) {
+// Shown, and a line of the error log, so that a month whose debits differ from its credits is not
+// recorded as sent.
+TEST_F(Document, UnbalancedTotalsAreShownToldAndTheDocumentIsStillWritten) {
     addBalancedMonth(3, 1);
     addRow(3, 1, "111110200", "F", "0", "10", "0", "10"); // a debit without its credit
     ui.answer(false);
-    EXPECT_EQ(writeDocument(), generation::StepResult::Written);
+    EXPECT_EQ(writeDocument(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: O total do movimento de crédito não confere com o total de "
+                                        "movimento de débito! Entre no diário audesp, anexos, e confira o "
+                                        "balancete!"});
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "BALANCETE COM ERROS!!!");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);

@@ -183,6 +183,7 @@ TEST_F(Registers, MarchMatchesTheHandCheckedDocument) {
 // ---- Commitment histories ----
 
 TEST_F(Registers, HistoriesOfTheBudgetCommitmentsOfThePeriod) {
+    addEntity(2, "CAMARA", 2, 6, "S");
     budgetRecord(20, 2, "02", "01", "01");
     budgetRecord(30, 1, "02", "01", "01");
     exec("UPDATE DESDIS SET EXTRA = 'S', BALCO = '218800' WHERE FICHA = 30");
@@ -364,20 +365,23 @@ TEST_F(Registers, AgreementKindAndNumber) {
     }
 }
 
-TEST_F(Registers, AnEmptyAgreementGivesTenPairsAndIsStillWritten) {
+// Nine fields, the year (sent as 0 otherwise) and the description.
+TEST_F(Registers, AnEmptyAgreementGivesElevenPairsAndIsStillWritten) {
     RowBuilder(db, "CADCONV").set("CONVENIO", 7).set("EMPRESA", 1).insert();
     revenue(1, "10.03.2016", 7);
 
     EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
     const QStringList lines = log.errors();
-    ASSERT_EQ(lines.size(), 20);
+    ASSERT_EQ(lines.size(), 22);
     const QString erro = "ERRO:CADASTRO DE CONVÊNIOS - COD:7";
     const QString solucao = "     Solução:ENTRE NO CADASTRO DE CONVÊNIO E ";
     EXPECT_EQ(lines[0], erro + " SEM NÚMERO DO CONVÊNIO.");
     EXPECT_EQ(lines[1], solucao + "INFORME O NÚMERO DO CONVENIO P/ O CONVENIO DE COD:7");
     EXPECT_EQ(lines[16], erro + " SEM INFORMAÇÃO DO TIPO DE LEGISLAÇÃO.");
-    EXPECT_EQ(lines[18], erro + " SEM DESCRIÇÃO DO CONVENIO.");
-    EXPECT_EQ(lines[19], solucao + "INFORME A DESCRIÇÃO P/ O CONVENIO DE COD:7");
+    EXPECT_EQ(lines[18], erro + " SEM ANO DO CONVÊNIO.");
+    EXPECT_EQ(lines[19], solucao + "INFORME O ANO DO CONVENIO P/ O CONVENIO DE COD:7");
+    EXPECT_EQ(lines[20], erro + " SEM DESCRIÇÃO DO CONVENIO.");
+    EXPECT_EQ(lines[21], solucao + "INFORME A DESCRIÇÃO P/ O CONVENIO DE COD:7");
     // The register's gaps leave the section's state as it is.
     EXPECT_EQ(image("ConvenioInicial"), generation::LogImage::Generated);
     const std::vector<Register> sent = items("ConvenioInicial");
@@ -392,7 +396,7 @@ TEST_F(Registers, AnEmptyAgreementGivesTenPairsAndIsStillWritten) {
     exec("UPDATE CADCONV SET ESPECIF = 'ÔNIBU'");
     log.clear();
     write();
-    EXPECT_EQ(log.errors().mid(18),
+    EXPECT_EQ(log.errors().mid(20),
               (QStringList{erro + " DESCRIÇÃO DO CONVENIO DEVE POSSUIR MAIS DE 5 CARACTERES.",
                            solucao + "ALTERE A DESCRIÇÃO DETALHANDO UM POUCO MAIS SOBRE "
                                      "CONVENIO DE COD:7"}));
@@ -539,14 +543,15 @@ TEST_F(Registers, RegistersTheJoinsLeaveOutAreTold) {
         {"commitment without its record",
          {"UPDATE DESPES SET FICHA = 77"},
          false,
-         {"ERRO: MÓDULO CONTAS- EMPENHO N.º '1/OR' NÃO ENVIADO: FICHA 77 NÃO ENCONTRADA NA TABELA DE "
-          "DOTAÇÕES!!!"},
+         {"ERRO: Empenho 1 (tipo OR, ficha 77, data 10/03/2016, valor 100,00) não está no documento: ficha "
+          "que a tabela de dotações não tem."},
          0,
          1},
         {"commitment without a record named",
          {"UPDATE DESPES SET FICHA = NULL, NEMPG_XML = '2016NE0001'"},
          false,
-         {"ERRO: MÓDULO CONTAS- EMPENHO N.º '2016NE0001/OR' NÃO ENVIADO: FICHA DE DOTAÇÃO NÃO INFORMADA!!!"},
+         {"ERRO: Empenho 2016NE0001 (tipo OR, ficha em branco, data 10/03/2016, valor 100,00) não está no "
+          "documento: ficha de dotação não informada."},
          0,
          1},
         {"a commitment the month would not send anyway",
@@ -559,8 +564,8 @@ TEST_F(Registers, RegistersTheJoinsLeaveOutAreTold) {
          {"UPDATE DESPES SET FICHA = 77, REENVIO = '3', TIPOREENVIO = 'ALTERACAO'",
           "UPDATE CONTRATOS SET CODIF = 99"},
          true,
-         {"ERRO: MÓDULO CONTAS- EMPENHO N.º '1/OR' NÃO ENVIADO: FICHA 77 NÃO ENCONTRADA NA TABELA DE "
-          "DOTAÇÕES!!!"},
+         {"ERRO: Empenho 1 (tipo OR, ficha 77, data 10/03/2016, valor 100,00) não está no documento: ficha "
+          "que a tabela de dotações não tem."},
          0,
          0},
     };

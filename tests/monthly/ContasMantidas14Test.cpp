@@ -164,7 +164,12 @@ TEST_F(Kept, FinalClosingDocumentLeavesOutTheZeroRowsItDoesNotKeep) {
     addRow(14, 1, "200000000", "-", "0", "0", "0", "0");     // staged detail's ancestor
     addRow(14, 1, "821110000", "P", "-10", "0", "0", "-10");
     ui.answer(false);
-    ASSERT_EQ(writeDocument(), generation::StepResult::Written);
+    // The stored closing balance that the document writes recomputed leaves the stored totals off
+    // balance: said, and the month is not recorded.
+    ASSERT_EQ(writeDocument(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"ERRO: O total do Saldo Final do balancete está diferente de zero! Entre no "
+                          "diário audesp, anexos, e confira o balancete!"});
     QStringList contas;
     QXmlStreamReader reader(fileBytes(writtenFile));
     while (!reader.atEnd())

@@ -124,6 +124,14 @@ const generation::MonthlyChoices kMarch =
 const RefusalCase kRefusals[] = {
     {"NoEntity", nothing, choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil}, "  "),
      "Selecione a Entidade para Gerar o Movimento Isolado!!!"},
+    // Neither grouped nor isolated: no spelling of the setting is taken for either.
+    {"BalanceGroupingNeitherIsolatedNorGrouped",
+     [](Run& t) { t.exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'g'"); }, kMarch,
+     "O parâmetro \"Gerar Balancetes da Entidade Principal\" tem o valor \"g\", que não é \"I\" "
+     "(Isoladamente) "
+     "nem \"G\" (Agrupados pelo Código da UG do Audesp)! Entre na opção \"Configurações Iniciais\" e escolha "
+     "uma "
+     "das opções!"},
     {"EntityWithoutCourtCode",
      [](Run& t) {
          t.addEntity(9, "FUNDO", 3, 0, "S");
@@ -353,6 +361,13 @@ TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecor
     EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::Conciliacao})),
               RunOutcome::Recorded);
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    // The deleted entry is told in the file log, with what it held.
+    QStringList told;
+    for (const generation::FileLogRow& row : log.rows())
+        if (row.name == u"Diário")
+            told << row.description;
+    EXPECT_EQ(told, QStringList{"Lançamento 1 (conta 111, data 30/06/2016, tipo 33, entidade 1, débito 1,00, "
+                                "crédito 0,00) excluído: lançamento de encerramento fora de 31/12/2016"});
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"),
               QStringList{"2016-07-31"}); // no journal document sent
     EXPECT_EQ(entityLock(1), "<null>");

@@ -109,7 +109,9 @@ TEST_F(Prepara, JointPackageAsksForEntitiesWithoutTheirRowsOfTheMonth) {
     EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
 }
 
-// A line whose entity has no court code used to stop on a box per row and leave the log clean.
+// A line whose entity has no court code used to stop on a box per row and leave the log clean; a
+// joint package then wrote it under code 0, beside the all-entities lines. Its lines are named and
+// no joint document stands without them; an isolated document logs each line.
 TEST_F(Prepara, LineWithoutCourtCodeIsLoggedSoTheDocumentIsNotRecordedAsClean) {
     addRecord("2");
     addEntity(7, "CONSORCIO", 3, 0, "N");
@@ -119,6 +121,23 @@ TEST_F(Prepara, LineWithoutCourtCodeIsLoggedSoTheDocumentIsNotRecordedAsClean) {
     addRow(3, 7, "211110100", "P", "0", "0", "0", "0");
     ui.answer(false);
 
+    EXPECT_EQ(step(), generation::StepResult::NotWritten);
+    EXPECT_TRUE(ui.messages().empty());
+    QStringList errors = log.errors();
+    errors.sort();
+    EXPECT_EQ(
+        errors,
+        (QStringList{"ERRO: Linha carregada do balancete da entidade 7 (conta 111110100, saldo inicial "
+                     "0,00, débito 0,00, crédito 0,00) não está no documento: entidade sem código Audesp.",
+                     "ERRO: Linha carregada do balancete da entidade 7 (conta 211110100, saldo inicial "
+                     "0,00, débito 0,00, crédito 0,00) não está no documento: entidade sem código Audesp."}));
+    EXPECT_FALSE(QFile::exists(filePath(3, generation::Package::Conjunto)));
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+
+    log.clear();
+    context.choices.package = generation::Package::Isolado;
+    context.choices.entity = QStringLiteral("7");
+    ui.answer(false);
     EXPECT_EQ(step(), generation::StepResult::WrittenWithProblems);
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(log.errors(),

@@ -142,17 +142,29 @@ TEST_F(Preparacao, WithoutThePreviousFinalClosingTheLoaderOpensInstead) {
     EXPECT_TRUE(log.errors().isEmpty());
 }
 
-TEST_F(Preparacao, PreviousExerciseNotConsideredWritesWithoutTheJointCheck) {
+// Not considering the previous exercise opens no loader, but a joint detail still needs every
+// entity's detail of the month: without the chamber's it would go out without its items.
+TEST_F(Preparacao, PreviousExerciseNotConsideredWritesAfterTheJointCheck) {
     exec("UPDATE CADCLI SET CONSIDERA_ANOANT = 'N'");
     context.choices.package = generation::Package::Conjunto;
     record("1", "03", "2016", "CORRENTE");
     record("1", "03", "2016", "CONTABIL");
+    EXPECT_EQ(contaCorrente(), generation::StepResult::NotWritten);
+    EXPECT_EQ(log.errors(),
+              QStringList{
+                  "XML Conta-Corrente Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referencia"});
+    EXPECT_EQ(loaderCalls, 0);
+    EXPECT_EQ(writerCalls, 0);
+
+    log.clear();
+    record("2", "03", "2016", "CORRENTE");
     EXPECT_EQ(contaCorrente(), generation::StepResult::Written);
-    EXPECT_TRUE(log.errors().isEmpty()); // the chamber's missing document is not asked for
+    EXPECT_TRUE(log.errors().isEmpty());
     EXPECT_EQ(loaderCalls, 0);
     EXPECT_EQ(writerCalls, 1);
     EXPECT_EQ(cleanUps, 1);
-    EXPECT_EQ(column("SELECT TIPO FROM DESCRITOR"), QStringList{"CONTABIL"});
+    EXPECT_EQ(column("SELECT ENTIDADE_DURV || TIPO FROM DESCRITOR ORDER BY 1"),
+              (QStringList{"1CONTABIL", "2CORRENTE"}));
 }
 
 TEST_F(Preparacao, JointChecksDifferOnEntitiesWithoutCourtCode) {

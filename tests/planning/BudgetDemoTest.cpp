@@ -1,5 +1,3 @@
-#include "planning/LdoDocuments.h"
-#include "planning/LoaDocuments.h"
 
 #include "bindings/planning/LDO.h"
 #include "bindings/planning/LOA.h"
@@ -8,8 +6,7 @@
 #include "support/DbRows.h"
 #include "support/SqlScript.h"
 
-#include "BudgetFixture.h"
-#include "DocumentSums.h"
+#include "BudgetDemo.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
@@ -22,185 +19,15 @@ using namespace audesp::planning::test;
 
 namespace {
 
-// The demo installation's year database with its plan and budget.
-class BudgetDemo : public BudgetDb {
-public:
-    void SetUp() override {
-        suite.createYearDatabase();
-        db.open(audesp::test::SuiteFixture::params(suite.yearDatabasePath()));
-        audesp::test::loadDemoYear(db);
-        resetSumario(dm.Sumario);
-        context.ano = QStringLiteral("2016");
-        context.diretorioXml = outputFolder();
-        context.codigoMunicipio = QStringLiteral("6101");
-        context.codigoEntidade = QStringLiteral("12345");
-        context.creationDate = QDate(2016, 9, 5);
-    }
-
-    generation::StepResult loaAtual(int q) {
-        quadrimester(q);
-        return LOA_ATUAL(planningEnv, {frame, dm}, context.mes());
-    }
-    static constexpr const char* kAtual1 = "AUDESP_LOA_ATUALIZADO_2016_01QUAD_A.XML";
-    static QString atual(int q) { return QStringLiteral("AUDESP_LOA_ATUALIZADO_2016_0%1QUAD_A.XML").arg(q); }
-
-    // The shared check of the updated LOA of quadrimester `q` just written as `loa`: each total is the
-    // sum of what it lists, and every change row of the year's database is in exactly one place of it
-    // or named in its log. It writes the document again, so it comes last in a case.
-    void expectUpdatedAddsUp(int q, const QByteArray& loa);
-
-private:
-    void expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa);
-};
-
-// The values of the elements of `xml` that hold no element, with their paths, in document order.
-struct Leaf {
-    QString path;
-    QString value;
-};
-std::vector<Leaf> leavesOf(const QByteArray& xml) {
-    std::vector<Leaf> leaves;
-    QXmlStreamReader reader(xml);
-    QStringList path;
-    QString text;
-    bool leaf = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            path << reader.name().toString();
-            text.clear();
-            leaf = true;
-            break;
-        case QXmlStreamReader::Characters:
-            text += reader.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (leaf)
-                leaves.push_back({path.join(u'/'), text.trimmed()});
-            leaf = false;
-            path.removeLast();
-            break;
-        default:
-            break;
-        }
-    }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    return leaves;
-}
-
-void BudgetDemo::expectUpdatedAddsUp(int q, const QByteArray& loa) {
-    expectAddsUp(loa);
-    expectEveryChangeInOnePlaceOrNamed(q, loa);
-}
-
-// What the log's lines that name a change (by its lançamento, else by its decree, else by its
-// ficha) say of it: left out of the whole document, or of the annex. A line that names it without
-// saying so leaves it in its place.
-struct Said {
-    bool outOfDocument = false;
-    bool outOfAnnex = false;
-};
-Said saidOf(const QStringList& lines, const QString& nlanc, const QString& ficha, const QString& decree) {
-    const QRegularExpression byChange(QStringLiteral("lançamento (\\d+)"));
-    const QRegularExpression byDecree(QStringLiteral("Decreto \"([^\"]*)\""));
-    const QRegularExpression byFicha(QStringLiteral("ficha:? (\\d+)"),
-                                     QRegularExpression::CaseInsensitiveOption);
-    Said said;
-    for (const QString& line : lines) {
-        const QRegularExpressionMatch change = byChange.match(line);
-        const QRegularExpressionMatch decreeMatch = byDecree.match(line);
-        const QRegularExpressionMatch fichaMatch = byFicha.match(line);
-        const bool names = change.hasMatch() ? change.captured(1) == nlanc
-                           : decreeMatch.hasMatch()
-                               ? decreeMatch.captured(1) == decree
-                               : fichaMatch.hasMatch() && fichaMatch.captured(1) == ficha;
-        if (!names)
-            continue;
-        said.outOfDocument = said.outOfDocument || line.contains(u"fora da LOA atualizada");
-        said.outOfAnnex = said.outOfAnnex || line.contains(u"fora do Anexo 18");
-    }
-    return said;
-}
-
-// Each change is nudged a cent away from zero and the document written again: what moves is where
-// the change is. One dated up to the cut-off moves exactly one action's cost by that cent and, unless
-// the annex has no column for it (the annulled side of an annulment, an extraordinary credit), one
-// cell of one decree's statement; one dated later in the exercise moves nothing; one without a date,
-// or dated after the exercise, moves nothing and is named. A change the log says is left out of the
-// document (or of the annex) moves nothing there; one the log names without saying so is in its
-// place all the same; none is ever in two places.
-void BudgetDemo::expectEveryChangeInOnePlaceOrNamed(int q, const QByteArray& loa) {
-    const QStringList lines = log.errors();
-    const std::vector<Leaf> before = leavesOf(loa);
-    const QDate month(2016, 4 * q, 1);
-    const QStringList changes = audesp::test::rows(
-        db,
-        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, Z.IE, Z.VALOR, CASE WHEN Z.DTLAN <= ? THEN 'ATE O CORTE' "
-            "WHEN Z.DTLAN <= ? THEN 'DEPOIS DO CORTE' ELSE 'SEM LUGAR' END, (SELECT COUNT(*) FROM DESDIS Y "
-            "WHERE Y.FICHA = Z.FICHA AND Y.CREDITO = 'EX') FROM DESALD Z WHERE Z.VALOR <> 0 ORDER BY "
-            "Z.NLANC",
-            QDate(2016, 4 * q, month.daysInMonth()), QDate(2016, 12, 31)));
-    for (const QString& row : changes) {
-        SCOPED_TRACE(row.toStdString());
-        const QStringList c = row.split(u'|');
-        const QString &nlanc = c[0], &ficha = c[1], &decree = c[2], &ie = c[3];
-        const QString when = c[5].trimmed();
-        const Decimal valor = Decimal::parse(c[4]).value();
-        const Said said = saidOf(lines, nlanc, ficha, decree);
-        const Decimal cent = Decimal::fromCents(1);
-        const Decimal nudge = valor.isNegative() ? -cent : cent;
-        exec(Sql("UPDATE DESALD SET VALOR = VALOR + ? WHERE NLANC = ?", nudge, nlanc.toInt()));
-        log.clear();
-        const generation::StepResult result = loaAtual(q);
-        const QByteArray moved = written(atual(q));
-        exec(Sql("UPDATE DESALD SET VALOR = VALOR - ? WHERE NLANC = ?", nudge, nlanc.toInt()));
-        ASSERT_NE(result, generation::StepResult::NotWritten);
-        expectAddsUp(moved);
-        const std::vector<Leaf> after = leavesOf(moved);
-        ASSERT_EQ(after.size(), before.size());
-        int actions = 0;
-        int statements = 0;
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            ASSERT_EQ(after[i].path, before[i].path);
-            if (after[i].value == before[i].value)
-                continue;
-            const Decimal moves =
-                Decimal::parse(after[i].value).value() - Decimal::parse(before[i].value).value();
-            if (before[i].path.endsWith(u"/ValorCustoFinanceiro")) {
-                ++actions;
-                EXPECT_EQ(moves.toString(2), nudge.toString(2)) << before[i].path.toStdString();
-            } else if (before[i].path.contains(u"/DemonstrativoAltOrcam/")) {
-                ++statements;
-                EXPECT_EQ(moves.toString(2), cent.toString(2)) << before[i].path.toStdString();
-            }
-        }
-        EXPECT_LE(actions, 1);
-        EXPECT_LE(statements, 1);
-        const std::string logText = lines.join(u'\n').toStdString();
-        if (when == u"SEM LUGAR") {
-            EXPECT_TRUE(said.outOfDocument) << logText;
-        }
-        if (when != u"ATE O CORTE" || said.outOfDocument) {
-            EXPECT_EQ(actions + statements, 0) << logText;
-            continue;
-        }
-        EXPECT_EQ(actions, 1) << logText;
-        const bool annulled = ie == u"1" && valor.isNegative();
-        if (said.outOfAnnex) {
-            EXPECT_EQ(statements, 0) << logText;
-        } else if (!annulled && c[6] == u"0") {
-            EXPECT_EQ(statements, 1) << logText;
-        }
-    }
-}
-
 TEST_F(BudgetDemo, BothPackagesWriteTheLdoAndTheLoaWithoutAProblem) {
     EXPECT_EQ(LDO_INICIAL(planningEnv, {frame, dm, dataFolder.path()}), generation::StepResult::Written);
     EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::Written);
     EXPECT_EQ(audesp::test::packageErrors(written("AUDESP_LDO_INICIAL_2016_A.XML")), QStringList{});
     EXPECT_EQ(audesp::test::packageErrors(written("AUDESP_LOA_INICIAL_2016_A.XML")), QStringList{});
+    expectInitialAddsUp(written(QString::fromLatin1(kLoaInicial)));
     for (const int q : {1, 2, 3}) {
         SCOPED_TRACE(q);
+        log.clear();
         quadrimester(q);
         EXPECT_EQ(LDO_ATUAL(planningEnv, {frame, dm, dataFolder.path()}, context.mes()),
                   generation::StepResult::Written);
@@ -846,6 +673,202 @@ TEST_F(BudgetDemo, TheInitialLoaNamesANegativeActionCostAsItNamesANegativeProgra
     const QByteArray loa = written("AUDESP_LOA_INICIAL_2016_A.XML");
     expectAddsUp(loa);
     EXPECT_TRUE(loa.contains("<ValorCustoFinanceiro>-300000.00</ValorCustoFinanceiro>"));
+}
+
+// The annex's revenue forecast as the appropriations are counted: a change of the forecast without
+// a date, or dated after the exercise, or of a revenue line that does not exist, is in no
+// quadrimester and named; a revenue line marked neither budgetary nor extra-budgetary is named with
+// its forecast; an extra-budgetary line's change is out by rule. The demo's forecast of 1,265,000.00
+// stands in every quadrimester.
+TEST_F(BudgetDemo, TheAnnexForecastCountsWhatTheAppropriationsWouldAndNamesTheRest) {
+    exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, TOTOR) VALUES (103, 1, NULL, 4000.00)");
+    exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, TOTOR) VALUES (104, 1, 'S', 9000.00)");
+    exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (50, 102, NULL, 700.00)");
+    exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (51, 102, '2017-01-10', 300.00)");
+    exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (52, 104, '2016-03-20', 500.00)");
+    exec("INSERT INTO RECALP (NLANC, FICHA, DTLAN, VALOR) VALUES (53, 999, '2016-03-20', 250.00)");
+    const QStringList lines{
+        QString::fromUtf8("ERRO: Receita da ficha 103 (EXTRA em branco, previsão 4.000,00) não está no "
+                          "documento: receita sem a indicação de orçamentária (N) ou extraorçamentária (S): "
+                          "fica fora da receita prevista com suas alterações."),
+        QString::fromUtf8(
+            "ERRO: Alteração da receita prevista 50 (ficha 102, data em branco, valor 700,00) não está no "
+            "documento: alteração sem data: fica fora da receita prevista de todos os quadrimestres."),
+        QString::fromUtf8("ERRO: Alteração da receita prevista 51 (ficha 102, data 10/01/2017, valor 300,00) "
+                          "não está no documento: alteração depois do exercício: fica fora da receita "
+                          "prevista de todos os quadrimestres."),
+        QString::fromUtf8("ERRO: Alteração da receita prevista 53 (ficha 999, data 20/03/2016, valor 250,00) "
+                          "não está no documento: ficha que as receitas não têm.")};
+    for (const int q : {1, 2, 3}) {
+        SCOPED_TRACE(q);
+        log.clear();
+        EXPECT_EQ(loaAtual(q), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), lines) << log.errors().join('\n').toStdString();
+        EXPECT_TRUE(rows().contains("Quadro18-ReceitaPrevista|0")) << rows().join('\n').toStdString();
+        const QByteArray loa = written(atual(q));
+        EXPECT_TRUE(loa.contains("<ReceitaPrevista>1265000.00</ReceitaPrevista>")) << loa.toStdString();
+        expectUpdatedAddsUp(q, loa);
+    }
+}
+
+// A line of the budget (and its appropriation, ficha 76 of program 0002, 1,000.00) with a code the
+// documents write short of what the court takes: both LOAs write it, and name it by its ficha.
+TEST_F(BudgetDemo, BothLoasNameALineWrittenWithABlankPaddedOrUnknownCode) {
+    const struct {
+        const char* name;
+        FbValue empresa, poder, orgao, unidade, funcao, subfuncao, projativ;
+        const char* initial; // the initial document's line; empty: VALIDA_FUNCAO's
+        const char* updated;
+    } cases[] = {
+        {"no function", 1, "02", "02", "01", std::monostate{}, "361", "1001", "",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função em branco, subfunção 361, ação 1001, "
+         "dotação 1.000,00): função em branco ou fora da lista de funções de governo."},
+        {"a function with a blank before it", 1, "02", "02", "01", " 2", "361", "1001",
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função \" 2\", subfunção 361, ação 1001, "
+         "dotação 1.000,00): função com espaço ou tabulação em volta do código, escrita sem eles.",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função \" 2\", subfunção 361, ação 1001, "
+         "dotação 1.000,00): função com espaço ou tabulação em volta do código, escrita sem eles."},
+        {"a blank subfunction", 1, "02", "02", "01", "12", "   ", "1001",
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção \"   \", ação 1001, "
+         "dotação 1.000,00): subfunção em branco ou com mais que algarismos.",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção \"   \", ação 1001, "
+         "dotação 1.000,00): subfunção em branco ou com mais que algarismos."},
+        {"no action", 1, "02", "02", "01", "12", "361", std::monostate{},
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação em branco, "
+         "dotação 1.000,00): código da ação em branco ou com mais que algarismos.",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação em branco, "
+         "dotação 1.000,00): código da ação em branco ou com mais que algarismos."},
+        {"an action with a blank before it", 1, "02", "02", "01", "12", "361", " 001",
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação \" 001\", "
+         "dotação 1.000,00): ação com espaço ou tabulação em volta do código, escrita sem eles.",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação \" 001\", "
+         "dotação 1.000,00): ação com espaço ou tabulação em volta do código, escrita sem eles."},
+        {"a unit missing from the units", 1, "02", "02", "09", "12", "361", "1001",
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020209, função 12, subfunção 361, ação 1001, "
+         "dotação 1.000,00): unidade executora sem código AUDESP, escrita 0.",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020209, função 12, subfunção 361, ação 1001, "
+         "dotação 1.000,00): unidade executora sem código AUDESP, escrita 0."},
+        {"an entity missing from the entities", 9, "02", "02", "01", "12", "361", "1001",
+         "ERRO: Ficha do orçamento 76 (entidade 9, unidade 020201, função 12, subfunção 361, ação 1001, "
+         "dotação 1.000,00): entidade sem código AUDESP nas configurações iniciais, escrita 0.",
+         "ERRO: Dotação da ficha 76 (entidade 9, unidade 020201, função 12, subfunção 361, ação 1001, "
+         "dotação 1.000,00): entidade sem código AUDESP nas configurações iniciais, escrita 0."},
+        {"no power, body or unit", 1, std::monostate{}, std::monostate{}, std::monostate{}, "12", "361",
+         "1001",
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade em branco, função 12, subfunção 361, ação 1001, "
+         "dotação 1.000,00): unidade orçamentária sem código AUDESP, escrita 0.",
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade em branco, função 12, subfunção 361, ação 1001, "
+         "dotação 1.000,00): unidade orçamentária sem código AUDESP, escrita 0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESORC WHERE CODIGO > 4");
+        exec("DELETE FROM DESDIS WHERE CODIGO > 6");
+        exec(Sql("INSERT INTO DESORC (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, VALOR, FICHA, CFPRO, CATEC, "
+                 "FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (5, ?, ?, ?, ?, 1000.00, 76, "
+                 "'12.361.0002', '3.3.90.30.00', ?, ?, '0002', ?, 1000.00)",
+                 c.empresa, c.poder, c.orgao, c.unidade, c.funcao, c.subfuncao, c.projativ));
+        exec(Sql("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
+                 "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC, CREDITO) VALUES (20, ?, ?, ?, ?, 'N', 76, ?, ?, "
+                 "'0002', ?, 1000.00, 'OR')",
+                 c.empresa, c.poder, c.orgao, c.unidade, c.funcao, c.subfuncao, c.projativ));
+        log.clear();
+        EXPECT_EQ(LOA_INICIAL(planningEnv, {frame, dm}), generation::StepResult::WrittenWithProblems);
+        if (*c.initial)
+            EXPECT_TRUE(log.errors().contains(QString::fromUtf8(c.initial)))
+                << log.errors().join('\n').toStdString();
+        else
+            EXPECT_TRUE(
+                log.errors().value(0).startsWith(QString::fromUtf8("ERRO: MÓDULO LOA - FUNÇÃO NÃO FOI")))
+                << log.errors().join('\n').toStdString();
+        expectInitialAddsUp(written(QString::fromLatin1(kLoaInicial)));
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+        EXPECT_TRUE(log.errors().contains(QString::fromUtf8(c.updated)))
+            << log.errors().join('\n').toStdString();
+        expectUpdatedAddsUp(1, written(kAtual1));
+    }
+}
+
+// Decrees of March the registers keep short of a number or of what the annex writes: a decree whose
+// key is blank is none (its change out of the law list and of every statement and total, as a change
+// without a decree); a key with blanks around it (the law list and the statements order it as stored),
+// a decree without its law or its purpose are written and named; an appropriation of a credit in lower
+// case is one the annex cannot classify, whatever its amount. The annex's statements still add up to its
+// totals and name decrees of its law list.
+TEST_F(BudgetDemo, ADecreeOrCreditTheAnnexCannotTakeAsItStandsIsNamed) {
+    const auto decree = [](const char* decreto, const FbValue& lei, const FbValue& historico) {
+        return Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, DATAPUB, LEI, DTLEI, HISTORICO) VALUES (?, "
+                   "'2016-03-13', '2016-03-13', ?, ?, ?)",
+                   QString::fromLatin1(decreto), lei,
+                   std::holds_alternative<std::monostate>(lei) ? FbValue() : FbValue(QDate(2015, 11, 25)),
+                   historico);
+    };
+    const auto change = [](int nlanc, const char* decreto, int ficha = 20) {
+        return Sql("INSERT INTO DESALD (NLANC, FICHA, DECRETO, DTLAN, IE, VALOR) VALUES (?, ?, ?, "
+                   "'2016-03-13', 2, 130.00)",
+                   nlanc, ficha, QString::fromLatin1(decreto));
+    };
+    const FbValue law = QStringLiteral("3.280");
+    const FbValue purpose = QStringLiteral("SUPLEMENTAÇÃO");
+    const struct {
+        const char* name;
+        std::vector<Sql> rows;
+        QStringList lines;
+        std::vector<const char*> statements;
+        const char* excess; // TotalSuplementacaoExcesso
+    } cases[] = {
+        {"a decree whose key is blank",
+         {decree("", law, QStringLiteral("DECRETO VAZIO")), change(96, "")},
+         {QString::fromUtf8(
+              "ERRO: Decreto \"\" (data 13/03/2016, lei 3.280) não está no documento: decreto sem número: "
+              "ele e suas alterações orçamentárias ficam fora da lista de leis e decretos e do Anexo 18."),
+          QString::fromUtf8("ERRO: Alteração orçamentária sem decreto (lançamento 96, ficha 20)! Ela fica "
+                            "fora do Anexo 18. Entre no Módulo Orçamento e informe o decreto.")},
+         {"45/2016"},
+         "0.00"},
+        {"a decree whose key has blanks around it",
+         {decree(" 48 ", law, purpose), change(97, " 48 ")},
+         {QString::fromUtf8("ERRO: Decreto \" 48 \" (data 13/03/2016, lei 3.280): número do decreto com "
+                            "espaço ou tabulação em volta, escrito sem eles.")},
+         {"48/2016", "45/2016"},
+         "130.00"},
+        {"a decree without its law or its purpose",
+         {decree("49", std::monostate{}, std::monostate{}), change(98, "49")},
+         {QString::fromUtf8("ERRO: Decreto 49 (data 13/03/2016, lei em branco): decreto sem a lei que o "
+                            "autoriza, que fica fora da lista de leis.")},
+         {"45/2016", "49/2016"},
+         "130.00"},
+        {"a credit in lower case on an appropriation with an amount",
+         {Sql("UPDATE DESDIS SET CREDITO = 'ex' WHERE FICHA = 10"), change(99, "45", 10)},
+         {QString::fromUtf8(
+             "ERRO: Crédito \"ex\" da ficha 10 desconhecido! Suas alterações orçamentárias ficam fora do "
+             "Anexo 18. Entre no Módulo Orçamento e corrija o crédito da ficha.")},
+         {"45/2016"},
+         "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DESALD WHERE NLANC > 2");
+        exec("DELETE FROM CADDECRETO WHERE DECRETO <> '45'");
+        exec("UPDATE DESDIS SET CREDITO = 'OR' WHERE FICHA IN (10, 20)");
+        for (const Sql& row : c.rows)
+            exec(row);
+        log.clear();
+        EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), c.lines) << log.errors().join('\n').toStdString();
+        const QByteArray loa = written(kAtual1);
+        EXPECT_FALSE(loa.contains("<aux:Numero>/2016</aux:Numero>")) << loa.toStdString();
+        const qsizetype annex = loa.indexOf("<QuadroAnexo18>");
+        QStringList statements;
+        for (const char* statement : c.statements)
+            statements << QString::fromLatin1(statement);
+        EXPECT_EQ(decreesOf(loa.mid(annex)), statements);
+        EXPECT_TRUE(loa.contains("<TotalSuplementacaoExcesso>" + QByteArray(c.excess) +
+                                 "</TotalSuplementacaoExcesso>"))
+            << loa.toStdString();
+        expectUpdatedAddsUp(1, loa);
+    }
 }
 
 } // namespace

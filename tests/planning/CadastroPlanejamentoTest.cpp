@@ -50,6 +50,71 @@ TEST_F(Register, InitialRegisterOfTheFixturePlan) {
     EXPECT_EQ(rowStates(), (QStringList{"Descritor|1", "Leis/Decretos|1", "Programa|0", "Ações|1"}));
 }
 
+// A law or decree without one of its dates would make a register the court's schema refuses: each
+// register leaves it out (the register read back validates) and names it beside its dates' line. A
+// decree without a number is none, as in the updated LOA: named, not listed.
+TEST_F(Register, ALawOrDecreeTheRegisterCannotCarryIsLeftOutAndNamed) {
+    exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO, REENVIO, TIPOREENVIO) "
+         "VALUES ('06 - DECRETO', '31', '2016', NULL, '2016-02-01', 'DECRETO SEM PUBLICAÇÃO', 'S', 'I')");
+    const struct {
+        const char* name;
+        const char* tipo;
+        const char* mes;
+        Sql change;
+        const char* left; // the number that stays out
+        QStringList lines;
+    } cases[] = {
+        {"a decree of the quadrimester without its publication",
+         "A",
+         "12",
+         Sql("UPDATE CADDECRETO SET DATAPUB = NULL WHERE DECRETO = '78'"),
+         "<aux:Numero>78/2016</aux:Numero>",
+         {QString::fromUtf8("ERRO: Decreto 78/2016 sem data de publicação ou de vigência! Fica fora do "
+                            "cadastro do planejamento, que o Tribunal recusaria com ela. Informe as datas."),
+          QString::fromUtf8(
+              "MÓDULO CONTAS: DATA DE PUBLICAÇÃO DO DECRETO DE SUPLEMENTAÇÃO 78/2016 INVÁLIDA!")}},
+        {"a decree of the quadrimester without a number",
+         "A",
+         "12",
+         Sql("INSERT INTO CADDECRETO (DECRETO, DTLAN, DATAPUB, LEI, DTLEI, HISTORICO) VALUES ('', "
+             "'2016-11-20', '2016-11-21', '1.500', '2015-11-20', 'SEM NÚMERO')"),
+         "<aux:Numero>/2016</aux:Numero>",
+         {QString::fromUtf8("ERRO: Decreto sem número registrado em 20/11/2016! Fica fora do cadastro do "
+                            "planejamento e, com suas alterações orçamentárias, do Anexo 18. Entre no Módulo "
+                            "Orçamento e informe o número do decreto.")}},
+        {"a decree marked for re-send without its publication",
+         "R",
+         "",
+         Sql("UPDATE LEGIS_AUDESP SET REENVIO = 'S'"),
+         "<aux:Numero>31/2016</aux:Numero>",
+         {QString::fromUtf8(
+             "ERRO: Decreto 31/2016 sem data de publicação ou de vigência! Fica fora do cadastro do "
+             "planejamento, que o Tribunal recusaria com ela. Informe as datas.")}},
+        {"the budget law without its validity",
+         "I",
+         "",
+         Sql("UPDATE PARAMORC SET DTVIGENCIA = NULL"),
+         "<aux:Numero>1.500/2015</aux:Numero>",
+         {QString::fromUtf8("ERRO: Lei 1.500/2015 sem data de publicação ou de vigência! Fica fora do "
+                            "cadastro do planejamento, que o Tribunal recusaria com ela. Informe as datas."),
+          QString::fromUtf8("MÓDULO ORÇAMENTO: DATA DE VIGÊNCIA DA LEI ORÇAMENTÁRIA INVÁLIDA!")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.change);
+        log.clear();
+        const QString mes = QString::fromLatin1(c.mes);
+        EXPECT_EQ(
+            write(QString::fromLatin1(c.tipo), mes, mes.isEmpty() ? Package::Inicial : Package::Atualizado),
+            generation::StepResult::WrittenWithProblems);
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(log.errors().contains(line)) << log.errors().join('\n').toStdString();
+        const QByteArray xml = written(QString::fromLatin1(c.tipo), mes);
+        EXPECT_TRUE(xml.contains("<CadastroPlanejamento ")) << xml.toStdString();
+        EXPECT_FALSE(xml.contains(c.left)) << xml.toStdString();
+    }
+}
+
 TEST_F(Register, UpdatedRegisterOfTheThirdQuadrimester) {
     EXPECT_EQ(write("A", "12", Package::Atualizado), generation::StepResult::Written);
     expectGolden(written("A", "12"), "cadastro_planejamento_03quad.xml");

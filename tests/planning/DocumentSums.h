@@ -84,4 +84,29 @@ inline void expectProgramsHoldTheirActions(const QByteArray& xml, const QString&
     }
 }
 
+// What every PPA owes the court: its summary's totals are the sums of the programs' costs, of the
+// actions' costs and of the revenue estimates (deductions aside) it lists, its count the programs
+// listed, and each program costs what its actions cost.
+inline void expectPpaAddsUp(const QByteArray& xml) {
+    expectSummaryAddsUp(xml, QStringLiteral("CustoTotalPrograma"));
+    expectProgramsHoldTheirActions(xml, QStringLiteral("CustoTotalPrograma"));
+    const QRegularExpression estimate(QStringLiteral("<EstimativaReceitasPPA>.*?</EstimativaReceitasPPA>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    Decimal revenue;
+    for (const QRegularExpressionMatch& m : estimate.globalMatch(QString::fromLatin1(xml))) {
+        const QByteArray one = m.captured(0).toLatin1();
+        if (!one.contains("<ReceitaDeducao>1</ReceitaDeducao>"))
+            continue;
+        for (const char* year : {"ValorAno1", "ValorAno2", "ValorAno3", "ValorAno4"})
+            revenue += sumOf(one, QString::fromLatin1(year));
+    }
+    EXPECT_EQ(sumOf(xml, QStringLiteral("PrevisaoTotalReceitas")).toString(2), revenue.toString(2));
+}
+
+// The LDO counts the programs it lists.
+inline void expectLdoAddsUp(const QByteArray& xml) {
+    EXPECT_EQ(sumOf(xml, QStringLiteral("QuantidadeProgramas")).toString(0),
+              QString::number(xml.count("<CodigoPrograma>") + xml.count("<CodigoPrograma/>")));
+}
+
 } // namespace audesp::planning::test

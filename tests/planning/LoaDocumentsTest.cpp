@@ -312,22 +312,27 @@ TEST_F(Loa, AnUpdatedProgramWithoutUnitCodesOrIndicatorsIsLoggedAndMarked) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
-        const char* line;
+        QStringList lines;
     };
     const Case cases[] = {
+        // The appropriation written with the unit's court code 0 is named too.
         {"a budget line of a unit without court codes",
          [&] {
              exec("INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FICHA, FUNCAO, "
                   "SUBFUNCAO, PROGRAMA, PROJATIV, DOTAC) VALUES (20, 1, '02', '01', '09', 'N', 20, '04', "
                   "'122', '0002', '2002', 500)");
          },
-         "Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia"},
+         {QString::fromUtf8(
+              "ERRO: Dotação da ficha 20 (entidade 1, unidade 020109, função 04, subfunção 122, "
+              "ação 2002, dotação 500,00): unidade executora sem código AUDESP, escrita 0."),
+          QString::fromUtf8(
+              "Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia")}},
         {"a program without indicators",
          [&] {
              appropriation(20, "0002", "2002", "500.00");
              exec("DELETE FROM PPA_METAS WHERE CODPROG = 2");
          },
-         "MODULO CONTAS:(PROGRAMA) 0002 NÃO POSSUI INDICADOR NA LDO."},
+         {QString::fromUtf8("MODULO CONTAS:(PROGRAMA) 0002 NÃO POSSUI INDICADOR NA LDO.")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +341,7 @@ TEST_F(Loa, AnUpdatedProgramWithoutUnitCodesOrIndicatorsIsLoggedAndMarked) {
         appropriation(10, "0001", "2001", "1000.00");
         c.setUp();
         EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
-        EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(c.line)});
+        EXPECT_EQ(log.errors(), c.lines) << log.errors().join('\n').toStdString();
         // Only the non-continued programs' section is marked; the document is written.
         EXPECT_TRUE(rows().contains("ProgramaContinuadoLOA|1"));
         EXPECT_TRUE(rows().contains("ProgramaNaoContinuadoLOA|0"));

@@ -73,6 +73,7 @@ QString ScriptedInteraction::chooseOpenFile(const QString& title, const QString&
 QString ScriptedInteraction::chooseSaveFile(const QString& title, const QString& suggestedPath,
                                             const QString&) {
     m_folders << QFileInfo(suggestedPath).path();
+    m_proposed << suggestedPath;
     return nextChoice(title);
 }
 

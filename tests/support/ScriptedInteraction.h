@@ -36,6 +36,8 @@ public:
     void choose(const QString& path) { m_choices.push_back(path); }
     // The folders the file dialogs were opened in, in order (a save dialog's: its proposed file's).
     const QStringList& foldersOffered() const { return m_folders; }
+    // The files the save dialogs proposed, whole, in order.
+    const QStringList& filesProposed() const { return m_proposed; }
     // Called with every message as it is shown (after it is recorded): a test can look at the
     // database while the box is up, or throw to stand for a program killed there.
     void onMessage(std::function<void(const Message&)> hook) { m_onMessage = std::move(hook); }
@@ -83,6 +85,7 @@ private:
     std::deque<int> m_presses;
     std::deque<QString> m_choices;
     QStringList m_folders;
+    QStringList m_proposed;
     int m_responsiveCalls = 0;
     QStringList m_waits;
     std::function<void(const Message&)> m_onMessage;

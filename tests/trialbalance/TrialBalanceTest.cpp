@@ -42,6 +42,73 @@ TEST(TrialBalance, ChartRowWithoutN1RefusesEveryMonth) {
     }
 }
 
+// The levels an account's entries roll up to reach each ancestor above its own level, each an
+// account of the chart; a gap after its own level, or levels naming itself again, take nothing.
+TEST(Chart, LevelsComplete) {
+    const struct {
+        const char* name;
+        std::array<const char*, AccountLevels> levels;
+        bool complete;
+    } cases[] = {
+        {"every level up to its own", {"100000000", "110000000", "111000000", "111110100"}, true},
+        {"its own at two levels, none between",
+         {"100000000", "110000000", "111000000", "111110100", "", "111110100"},
+         true},
+        {"no level naming itself, none missing", {"100000000", "110000000"}, true},
+        {"two levels missing above its own", {"100000000", "", "", "111110100"}, false},
+        {"a level the chart lacks", {"100000000", "119999999", "111000000", "111110100"}, false},
+        {"a level missing, none naming itself", {"100000000", "", "111000000"}, false},
+        {"another account after its own",
+         {"100000000", "110000000", "111000000", "111110100", "111110200"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chart chart = cases::chart();
+        chart.add(
+            ChartAccount{QStringLiteral("111000000"), true, {"100000000", "110000000", "111000000"}, {}});
+        chart.add(ChartAccount{
+            QStringLiteral("111110200"), false, {"100000000", "110000000", "111000000", "111110200"}, {}});
+        ChartAccount account{QStringLiteral("111110100"), false, {}, QStringLiteral("F")};
+        for (int i = 0; i < AccountLevels; ++i)
+            account.levels[static_cast<size_t>(i)] = QString::fromLatin1(c.levels[static_cast<size_t>(i)]);
+        chart.add(std::move(account));
+        EXPECT_EQ(chart.levelsComplete(QStringLiteral("111110100")), c.complete);
+        // An account whose levels are incomplete is left out of the month whole, so that no ancestor
+        // sums less than its descendants.
+        const auto rows = computeTrialBalance(
+            3, 2016, chart, Scope{false, 1, {1}},
+            {JournalEntry{1, QStringLiteral("111110100"), {}, QDate(2016, 3, 5), 4, cases::money("10"), {}}});
+        ASSERT_TRUE(std::holds_alternative<std::vector<TrialBalanceRow>>(rows));
+        EXPECT_EQ(std::get<std::vector<TrialBalanceRow>>(rows).empty(), !c.complete);
+    }
+}
+
+// The chart is matched as the engine matches codes: trailing blanks do not count, a leading blank
+// does; and an entry dated before the exercise belongs to no month of it.
+TEST(TrialBalance, CodesAsTheEngineComparesThemAndTheExercisesEntriesOnly) {
+    const Chart chart = cases::chart();
+    const auto e = [](const char* balco, const char* date) {
+        return JournalEntry{1,
+                            QString::fromLatin1(balco),
+                            QStringLiteral("F"),
+                            QDate::fromString(QString::fromLatin1(date), Qt::ISODate),
+                            4,
+                            cases::money("10"),
+                            {}};
+    };
+    const auto result = computeTrialBalance(
+        3, 2016, chart, Scope{false, 1, {1}},
+        {e("111000000  ", "2016-03-05"), e(" 111000000", "2016-03-06"), e("111000000", "2015-12-31")});
+    ASSERT_TRUE(std::holds_alternative<std::vector<TrialBalanceRow>>(result));
+    QStringList rows;
+    for (const TrialBalanceRow& row : std::get<std::vector<TrialBalanceRow>>(result))
+        rows << row.balco + QLatin1Char(' ') + row.saldoInicial.toString(2) + QLatin1Char(' ') +
+                    row.debit.toString(2);
+    EXPECT_EQ(rows, (QStringList{" 111000000 0.00 10.00", "100000000 0.00 10.00", "110000000 0.00 10.00",
+                                 "111000000 0.00 10.00"}));
+}
+
 TEST(TrialBalance, RowIndicator) {
     const ChartAccount synthetic{QStringLiteral("1"), true, {}, QStringLiteral("F")};
     const ChartAccount analyticF{QStringLiteral("2"), false, {}, QStringLiteral("F")};

@@ -106,7 +106,7 @@ TEST_F(Viewer, StatusBarShowsTheParseOfAFileBrokenOnLine12) {
         text += "<a>x</a>\n";
     text += "<a>quebrado</b>\n</raiz>\n";
     ASSERT_TRUE(load(window, write(QStringLiteral("broken.xml"), text)));
-    EXPECT_TRUE(window.xmlBar[1]->text().startsWith(QStringLiteral("Error in: 12.")));
+    EXPECT_TRUE(window.xmlBar[1]->text().startsWith(QStringLiteral("Erro em: 12.")));
     EXPECT_TRUE(window.xmlBar[2]->text().startsWith(QStringLiteral("<a>quebrado</b>: ")));
     EXPECT_EQ(window.xmlBar[0]->text(), QStringLiteral("Pos: 1.1"));
 
@@ -177,7 +177,7 @@ TEST_F(Viewer, ValidationReloadsAFileChangedOnDisk) {
     ASSERT_EQ(ui.texts().size(), 2);
     EXPECT_TRUE(ui.texts()[1].startsWith(QStringLiteral("Arquivo inválido!"))) << ui.texts()[1].toStdString();
     EXPECT_EQ(window.document()->size(), 20);
-    EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Error in:"));
+    EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Erro em: "));
     EXPECT_TRUE(
         window.xmlBar[2]->text().startsWith(QStringLiteral("Arquivo alterado no disco: recarregado.")));
 }
@@ -232,7 +232,7 @@ TEST_F(Viewer, TreePageNeedsAFile) {
     EXPECT_EQ(window.treeModel().rowsMade(), 2);
 }
 
-// "Ver XML" and "Refresh" show the file already read, the caret kept; a file changed on disk is
+// "Ver XML" and "Atualizar" show the file already read, the caret kept; a file changed on disk is
 // read again, the caret still kept.
 TEST_F(Viewer, TreePageReusesTheFileShown) {
     TFormXmlEdit window(services(ui));
@@ -243,6 +243,7 @@ TEST_F(Viewer, TreePageReusesTheFileShown) {
     window.PageControl1->setCurrentIndex(1);
     EXPECT_EQ(window.document(), read);
     EXPECT_EQ(window.treeModel().rowsMade(), 3);
+    EXPECT_EQ(window.BitBtn5->text(), "Atualizar");
     window.BitBtn5->click();
     EXPECT_EQ(window.document(), read);
     window.PageControl1->setCurrentIndex(0);
@@ -772,12 +773,12 @@ TEST_F(HostileFiles, EachIsShownValidatedAndReported) {
         const char* cause;
         bool reported; // the report previewed, else refused with the validation's message
     } cases[] = {
-        {"bomba.xml", entityBomb(), "&j;", "Error in: 2.1", "Arquivo inválido!", "DOCTYPE", false},
+        {"bomba.xml", entityBomb(), "&j;", "Erro em: 2.1", "Arquivo inválido!", "DOCTYPE", false},
         {"externa.xml",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">"
          "<!ENTITY n SYSTEM \"http://127.0.0.1:9/x\">]>\n" +
              kTrialBalanceRoot + "&e;&n;</BalanceteContabilGeral>\n",
-         "&e;&n;", "Error in: 2.1", "Arquivo inválido!", "DOCTYPE", false},
+         "&e;&n;", "Erro em: 2.1", "Arquivo inválido!", "DOCTYPE", false},
         {"aninhado.xml", nested, "<x>1</x>", "OK", "Arquivo inválido!", "MovimentoMensal", true},
         {"texto-20mb.xml",
          kTrialBalanceRoot + "<Descritor>" + QByteArray(20 << 20, 'x') +
@@ -785,9 +786,9 @@ TEST_F(HostileFiles, EachIsShownValidatedAndReported) {
          "xxxxxxxxxx", "OK", "Arquivo inválido!", "Descritor", true},
         {"bom.xml", bom, "BalanceteContabilGeral", "OK", "Arquivo validado!", "", true},
         {"latin1.xml", latin, "INFORMAÇÃO", "OK", "Arquivo validado!", "", true},
-        {"bytes-invalidos.xml", utf8 + "<x>\xFF\xFE</x></BalanceteContabilGeral>\n", "<x>", "Error in: 3.4",
+        {"bytes-invalidos.xml", utf8 + "<x>\xFF\xFE</x></BalanceteContabilGeral>\n", "<x>", "Erro em: 3.4",
          "Arquivo inválido!", "UTF-8", false},
-        {"controle.xml", utf8 + "<x>\x01</x></BalanceteContabilGeral>\n", "<x>", "Error in: 3.4",
+        {"controle.xml", utf8 + "<x>\x01</x></BalanceteContabilGeral>\n", "<x>", "Erro em: 3.4",
          "Arquivo inválido!", "Char value 1", false},
         {"uma-linha.xml", oneLineTrialBalance(60 << 20), "</BalanceteContabilGeral>", "OK",
          "Arquivo validado!", "", true},
@@ -878,7 +879,7 @@ TEST_F(HostileFiles, FoldersPipesAndFilesGoneOrCutShort) {
             EXPECT_EQ(user.fileDialogs, 1);
             EXPECT_EQ(window.document()->size(), valid.size());
         } else {
-            EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Error in:"));
+            EXPECT_EQ(window.xmlBar[1]->text().left(9), QStringLiteral("Erro em: "));
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,96 @@ TEST(XmlIndex, Utf16FileIsReadAsTheLoaderReadsIt) {
         WorkProgress progress;
         EXPECT_EQ(index->matchesDisk(progress), true);
     }
+}
+
+// The text of the first element `name` of a file as the loader reads it and stores it: its text
+// read by the loader's route, parsed, the element's character data and CDATA sections together.
+QString loaderText(const QString& path, const char* name) {
+    const xml::XmlDocPtr doc = xml::parseXmlTree(xml::readXmlFile(path, qint64(1) << 30));
+    const std::function<const xmlNode*(const xmlNode*)> find = [&](const xmlNode* node) -> const xmlNode* {
+        for (; node; node = node->next) {
+            if (node->type == XML_ELEMENT_NODE &&
+                qstrcmp(reinterpret_cast<const char*>(node->name), name) == 0)
+                return node;
+            if (const xmlNode* inner = find(node->children))
+                return inner;
+        }
+        return nullptr;
+    };
+    const xmlNode* element = find(xmlDocGetRootElement(doc.get()));
+    QString text;
+    for (const xmlNode* child = element ? element->children : nullptr; child; child = child->next)
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            text += QString::fromUtf8(reinterpret_cast<const char*>(child->content));
+    return text;
+}
+
+// The tree shows each value as the loader stores it: bytes a file declared ISO-8859-1 holds from
+// 0x80 to 0x9F as the Windows-1252 characters the databases keep, however the character set is
+// named and however long the declaration; references resolved, CDATA sections' text, the text on
+// both sides of a comment or a processing instruction.
+TEST(XmlIndex, ShowsEveryValueAsTheLoaderStoresIt) {
+    test::TempDir dir;
+    const QByteArray controls = "S\xE3o \x80 \x93q\x94 \x8A\x8C";
+    const QString stored = QStringLiteral("São € “q” ŠŒ");
+    const auto declared = [](const QByteArray& encoding, const QByteArray& b, int blanks = 1) {
+        return "<?xml version=\"1.0\"" + QByteArray(blanks, ' ') + "encoding=\"" + encoding +
+               "\"?>\n<a>\n<b>" + b + "</b>\n</a>\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString value;
+        QString line = {}; // the element's line as shown; null: not looked at
+    } cases[] = {
+        {"ISO-8859-1", declared("ISO-8859-1", controls), stored, QStringLiteral("<b>São € “q” ŠŒ</b>")},
+        {"iso-8859-1", declared("iso-8859-1", controls), stored},
+        {"latin1", declared("latin1", controls), stored},
+        {"a 300-byte declaration", declared("ISO-8859-1", controls, 260), stored},
+        {"references", declared("UTF-8", "&#233;&#x20AC; &amp; &lt;x&gt; &quot;"),
+         QStringLiteral("é€ & <x> \"")},
+        {"a CDATA section", declared("UTF-8", "<![CDATA[1 < 2 & 3]]>"), QStringLiteral("1 < 2 & 3")},
+        {"text after a comment", declared("UTF-8", "antes<!-- <nota/> -->depois"),
+         QStringLiteral("antesdepois")},
+        {"text after a processing instruction", declared("ISO-8859-1", "a\xE7<?pi x?>\xE3o"),
+         QStringLiteral("ação")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QStringLiteral("a.xml"), c.text);
+        const auto index = opened(dir.file(QStringLiteral("a.xml")));
+        ASSERT_TRUE(index);
+        EXPECT_FALSE(index->problem()) << index->problem()->reason.toStdString();
+        ASSERT_EQ(index->elements().size(), 2u);
+        EXPECT_EQ(index->value(1), c.value);
+        EXPECT_EQ(loaderText(dir.file(QStringLiteral("a.xml")), "b"), c.value);
+        if (!c.line.isNull()) {
+            EXPECT_EQ(index->line(2), c.line);
+        }
+    }
+}
+
+// A UTF-16 file with one lone surrogate: the viewer places the loader's refusal where the loader
+// does, and shows the rest of the file line by line as it reads.
+TEST(XmlIndex, Utf16FileWithALoneSurrogateIsRefusedWhereTheLoaderRefusesIt) {
+    test::TempDir dir;
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a>\n<b>x") +
+                         QChar(0xD800) + QStringLiteral("y</b>\n<c>depois</c>\n</a>\n");
+    const QByteArray le =
+        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    dir.write(QStringLiteral("a.xml"), le);
+    const auto index = opened(dir.file(QStringLiteral("a.xml")));
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(index->problem());
+    const auto loader = loaderProblem(dir.file(QStringLiteral("a.xml")));
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(index->problem()->line, 3);
+    EXPECT_EQ(index->problem()->line, loader->line);
+    EXPECT_EQ(index->problem()->column, loader->column);
+    EXPECT_EQ(index->problem()->reason, loader->reason);
+    ASSERT_EQ(index->lineCount(), 6);
+    EXPECT_EQ(index->line(2), QStringLiteral("<b>x\uFFFDy</b>"));
+    EXPECT_EQ(index->line(3), QStringLiteral("<c>depois</c>"));
 }
 
 TEST(XmlIndex, WordSearch) {

@@ -234,7 +234,7 @@ void TFrmAnual::BtnImpClick() {
 void TFrmAnual::BitBtn1Click() {
     guarded(m_services.ui, [this] {
         generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(), {},
-                                      m_services.preview, this);
+                                      QStringLiteral("Contas Anuais"), m_services.preview, this);
     });
 }
 

@@ -75,7 +75,10 @@ struct ReportDefinition {
     std::vector<Column> columns;
     bool shadeAlternateRows = false; // every other detail row on a light band
     bool showFileName = true;        // the footer label with the file name
-    double margin = 10;              // millimetres on every side of the paper
+    // The name "Salvar PDF" proposes, without folder or extension, for a report about no file
+    // of its own; empty: the name of the file the report is about (the context's).
+    QString pdfName = {};
+    double margin = 10; // millimetres on every side of the paper
 };
 
 // A layout with the rows it prints: what the windows hand to the preview or the PDF writer.

@@ -167,21 +167,26 @@ void writePdf(const LaidOutReport& report, const QString& path, const QString& t
         throw cannotWrite(path);
 }
 
+bool writePdf(const PagedReport& report, QIODevice& device, const QString& name, const QString& title,
+              const LayoutProgress& progress) {
+    QPdfWriter writer(&device);
+    setUp(writer, report.orientation, title);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw cannotWrite(name);
+    const bool whole = paintPages(painter, writer, report, 0, report.pageCount() - 1, progress);
+    if (!painter.end())
+        throw cannotWrite(name);
+    return whole;
+}
+
 bool writePdf(const PagedReport& report, const QString& path, const QString& title,
               const LayoutProgress& progress) {
     // Written beside and put in place whole: a stopped or failed write leaves the file that was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw cannotWrite(path);
-    QPdfWriter writer(&file);
-    setUp(writer, report.orientation, title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw cannotWrite(path);
-    const bool whole = paintPages(painter, writer, report, 0, report.pageCount() - 1, progress);
-    if (!painter.end())
-        throw cannotWrite(path);
-    if (!whole)
+    if (!writePdf(report, file, path, title, progress))
         return false;
     if (!file.commit())
         throw cannotWrite(path);

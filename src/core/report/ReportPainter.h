@@ -63,5 +63,9 @@ void writePdf(const LaidOutReport& report, const QString& path, const QString& t
 // stop.
 bool writePdf(const PagedReport& report, const QString& path, const QString& title = {},
               const LayoutProgress& progress = {});
+// The same into `device`, open for writing, which the caller puts in place (false: `progress` said
+// stop); throws std::runtime_error when it cannot be written, naming `name`.
+bool writePdf(const PagedReport& report, QIODevice& device, const QString& name, const QString& title = {},
+              const LayoutProgress& progress = {});
 
 } // namespace audesp::report

@@ -41,15 +41,9 @@ PathSettings PathSettings::load(const QString& iniPath, const QString& cnpj, con
         if (!ok)
             throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(item));
     }
-    if (s.dir.isEmpty()) {
-        IniFile::update(iniPath, [&](IniFile& ini) {
-            s.dir = ini.value(cnpj, QStringLiteral("DIR") + year);
-            if (s.dir.isEmpty()) {
-                s.dir = defaultDir;
-                ini.setValue(cnpj, QStringLiteral("DIR") + year, s.dir);
-            }
-        });
-    }
+    // Shown, not written: the window writes it when it closes, as it writes any key the file lacks.
+    if (s.dir.isEmpty())
+        s.dir = defaultDir;
     return s;
 }
 

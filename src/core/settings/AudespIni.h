@@ -26,10 +26,9 @@ struct PathSettings {
     QString siafiCodigo;  // name padded to 29 characters + 4-digit code, or typed text
     int siafiItem = -1;   // index in the municipality list, -1 when typed or none
 
-    // Reads the keys; a missing file gives empty values. When the output folder is empty it becomes
-    // `defaultDir` and is written at once (creating the file), unless another user's folder is
-    // there by then. Throws ConversionError when SIAFI_ITEM is not a whole number, IniFileError or
-    // FileWriteError when the file cannot be written.
+    // Reads the keys; a missing file gives empty values. An empty output folder becomes `defaultDir`,
+    // which nothing writes before save(): reading writes nothing. Throws ConversionError when
+    // SIAFI_ITEM is not a whole number, IniFileError when the file exists but cannot be read.
     static PathSettings load(const QString& iniPath, const QString& cnpj, const QString& year,
                              const QString& defaultDir);
     // Writes the five keys; a non-empty output folder gets its closing separator first. Given what

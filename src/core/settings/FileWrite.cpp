@@ -9,11 +9,19 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace audesp {
 namespace {
@@ -73,8 +81,27 @@ void removeIfAbandoned(const QString& path) {
 
 } // namespace
 
+QString replacedFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(name.constData(), resolved))
+        return QFile::decodeName(resolved);
+    const int failed = errno;
+    if (failed == ENOENT || failed == ENOTDIR)
+        throw FileWriteError(
+            path,
+            QStringLiteral("é um vínculo simbólico para %1, que não existe; nada foi gravado, para que o "
+                           "arquivo que o vínculo compartilha não seja trocado por outro, só deste usuário.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())),
+            failed);
+    throw FileWriteError(path, systemErrorText(failed), failed);
+}
+
 FileReplacement::FileReplacement(const QString& target, std::optional<mode_t> mode)
-    : m_target(target), m_mode(mode) {}
+    : m_target(replacedFile(target)), m_mode(mode) {}
 
 FileReplacement::~FileReplacement() {
     // Removed while still held: no run finds it unheld and takes it for one left behind.
@@ -84,10 +111,13 @@ FileReplacement::~FileReplacement() {
         ::close(m_fd);
 }
 
-int FileReplacement::create() {
+int FileReplacement::create(const std::optional<struct stat>& like) {
     const QByteArray target = QFile::encodeName(m_target);
     struct stat existing {};
-    const bool replacing = ::stat(target.constData(), &existing) == 0;
+    if (like)
+        m_replaced = like;
+    else if (::stat(target.constData(), &existing) == 0)
+        m_replaced = existing;
     for (int attempt = 0; m_fd < 0; ++attempt) {
         const QByteArray temp = target + kTemporaryMarker +
                                 QByteArray::number(QRandomGenerator::global()->generate(), 36) +
@@ -108,10 +138,15 @@ int FileReplacement::create() {
         m_fd = fd;
         m_temp = temp;
     }
-    if (m_mode)
+    if (m_replaced) {
+        // The group a user may give only a file of a group they belong to; the owner only the
+        // administrator. What could not be kept the caller may weigh (made()).
+        (void)::fchown(m_fd, ::geteuid() == 0 ? m_replaced->st_uid : uid_t(-1), m_replaced->st_gid);
+        // After the owner: a change of owner clears the set-id bits.
+        (void)::fchmod(m_fd, m_mode ? *m_mode : m_replaced->st_mode & 07777);
+    } else if (m_mode) {
         (void)::fchmod(m_fd, *m_mode);
-    else if (replacing)
-        (void)::fchmod(m_fd, existing.st_mode & 07777);
+    }
     return 0;
 }
 
@@ -119,13 +154,80 @@ QString FileReplacement::temporaryPath() const {
     return QFile::decodeName(m_temp);
 }
 
+struct stat FileReplacement::made() const {
+    struct stat status {};
+    if (m_fd >= 0)
+        (void)::fstat(m_fd, &status);
+    return status;
+}
+
+namespace {
+
+// The file system's own protection of a file (chattr +i or +a), which no permission lifts.
+bool markedImmutable(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool marked =
+        ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+    ::close(fd);
+    return marked;
+}
+
+QString immutableCause() {
+    return QStringLiteral("o arquivo está protegido contra alterações pelo sistema de arquivos (atributo "
+                          "imutável ou só-acréscimo, que \"lsattr\" mostra e \"chattr -i -a\" retira); nada "
+                          "foi gravado.");
+}
+
+// The user or group of an id by name where the system knows it, else the number.
+QString userName(uid_t uid) {
+    if (const passwd* user = ::getpwuid(uid))
+        return QString::fromLocal8Bit(user->pw_name);
+    return QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    if (const group* g = ::getgrgid(gid))
+        return QString::fromLocal8Bit(g->gr_name);
+    return QString::number(gid);
+}
+
+// Why a rename over a file of a folder whose files only their owners may replace was refused.
+std::optional<QString> stickyCause(const QString& target, const std::optional<struct stat>& replaced) {
+    struct stat folder {};
+    const QString path = QFileInfo(target).absolutePath();
+    if (!replaced || ::stat(QFile::encodeName(path).constData(), &folder) != 0 ||
+        !(folder.st_mode & S_ISVTX) || replaced->st_uid == ::geteuid())
+        return std::nullopt;
+    return QStringLiteral(
+               "a pasta %1 só deixa cada usuário substituir os arquivos que são dele (permissão "
+               "\"sticky\", o \"t\" de drwxrwxrwt), e o arquivo é do usuário %2; nada foi gravado. "
+               "Para gravar, retire essa permissão da pasta (chmod -t) ou use as cópias por "
+               "usuário dos arquivos de configuração (TERMINAL_SERVICES=S na seção DURV do "
+               "Durv.ini).")
+        .arg(QDir::toNativeSeparators(path), userName(replaced->st_uid));
+}
+
+} // namespace
+
 void FileReplacement::commit() {
     // fsync on our descriptor also covers what another writer wrote through its own.
     if (::fsync(m_fd) != 0)
         fail(errno);
     // Renamed while still held, so that no run takes the finished temporary for one left behind.
-    if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
-        fail(errno);
+    const QByteArray target = QFile::encodeName(m_target);
+    if (::rename(m_temp.constData(), target.constData()) != 0) {
+        const int failed = errno;
+        if (failed == EPERM || failed == EACCES) {
+            if (markedImmutable(target))
+                throw FileWriteError(m_target, immutableCause(), failed);
+            if (const std::optional<QString> cause = stickyCause(m_target, m_replaced))
+                throw FileWriteError(m_target, *cause, failed);
+        }
+        fail(failed);
+    }
     m_temp.clear();
     const int fd = m_fd;
     m_fd = -1;
@@ -250,71 +352,202 @@ void removeLeftoverTemporaries(const QString& folder) {
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    removeLeftoverTemporaries(QFileInfo(path).absolutePath());
+    removeLeftoverTemporaries(QFileInfo(replacedFile(path)).absolutePath());
     int errnum = 0;
     if (!writeReplacing(path, bytes, errnum))
         throw FileWriteError(path, systemErrorText(errnum), errnum);
 }
 
+namespace {
+
+// How often a save starts again because a program that takes no lock saved the file between its
+// reading and its renaming, before it gives up: a file rewritten without pause is none that a save
+// can keep up with. (Saves that take the lock wait for each other instead.)
+constexpr int kRereads = 50;
+
+// The ways out of a refused save of shared settings.
+QString waysOut() {
+    return QStringLiteral(
+        "use as cópias por usuário dos arquivos de configuração (TERMINAL_SERVICES=S na seção "
+        "DURV do Durv.ini)");
+}
+
+QString permissionsText(mode_t mode) {
+    QString text;
+    for (const int shift : {6, 3, 0}) {
+        text += (mode >> shift) & 4 ? QLatin1Char('r') : QLatin1Char('-');
+        text += (mode >> shift) & 2 ? QLatin1Char('w') : QLatin1Char('-');
+        text += (mode >> shift) & 1 ? QLatin1Char('x') : QLatin1Char('-');
+    }
+    return text;
+}
+
+// Why an existing file that this user may read cannot be saved by them (`errnum` from opening it to
+// write): the file system's own protection, a read-only file system, or the file's permissions.
+FileWriteError writeRefused(const QString& path, const QByteArray& name, const struct stat& file,
+                            int errnum) {
+    if (markedImmutable(name))
+        return FileWriteError(path, immutableCause(), errnum);
+    if (errnum == EROFS)
+        return FileWriteError(path, systemErrorText(errnum) + QStringLiteral("; nada foi gravado."), errnum);
+    return FileWriteError(
+        path,
+        QStringLiteral(
+            "o arquivo é somente leitura para este usuário (permissões %1, dono %2, grupo %3); nada foi "
+            "gravado. Para gravar, dê permissão de escrita no arquivo aos usuários que gravam estas "
+            "configurações, ou %4.")
+            .arg(permissionsText(file.st_mode), userName(file.st_uid), groupName(file.st_gid), waysOut()),
+        errnum);
+}
+
+// Whether user `uid` belongs to group `gid`; where the system does not know the user, whether
+// `gid` is the group that shares the file (`shared`).
+bool memberOf(uid_t uid, gid_t gid, gid_t shared) {
+    const passwd* user = ::getpwuid(uid);
+    if (!user)
+        return gid == shared;
+    if (user->pw_gid == gid)
+        return true;
+    const QByteArray name(user->pw_name);
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    while (::getgrouplist(name.constData(), user->pw_gid, groups.data(), &count) < 0)
+        groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
+
+// What users who could use the replaced file `old` could not do with its replacement `made`, which
+// has its permissions but another owner or group where this user could not keep them; nothing when
+// every one of them keeps their access.
+std::optional<QString> accessLost(const struct stat& old, const struct stat& made) {
+    const mode_t owner = (old.st_mode >> 6) & 7;
+    const mode_t group = (old.st_mode >> 3) & 7;
+    const mode_t others = old.st_mode & 7;
+    if (made.st_gid != old.st_gid && group != others)
+        return QStringLiteral(
+                   "o arquivo é do grupo %1, de que este usuário não faz parte: o arquivo novo seria "
+                   "de outro grupo, e o acesso que os usuários do grupo %1 têm a ele mudaria")
+            .arg(groupName(old.st_gid));
+    // The administrator reads and writes past the permission bits.
+    if (made.st_uid != old.st_uid && old.st_uid != 0) {
+        const mode_t kept = memberOf(old.st_uid, made.st_gid, old.st_gid) ? group : others;
+        if ((owner & ~kept) != 0)
+            return QStringLiteral(
+                       "o arquivo é do usuário %1: o arquivo novo seria deste usuário, e %1 perderia o "
+                       "acesso que tem a ele como dono (permissões %2)")
+                .arg(userName(old.st_uid), permissionsText(old.st_mode));
+    }
+    return std::nullopt;
+}
+
+// Whether `name` still holds the file open at `fd` (`held`) with the text `read`: another program's
+// save since the reading, by a new file renamed into place or over the file itself, is not lost.
+bool stillHolds(const QString& path, const QByteArray& name, int fd, const struct stat& held,
+                const QByteArray& read) {
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+        return false;
+    QByteArray now;
+    if (const int failed = readAll(fd, now))
+        throw FileReadError(path, systemErrorText(failed));
+    return now == read;
+}
+
+// Puts `bytes` in place as the missing file `target`, unless another has been made there meanwhile
+// (false: the caller reads that one). Nothing appears at the name but the whole text: a stop part
+// way leaves only our temporary, which a later write removes.
+bool createMissing(const QString& path, const QString& target, const QByteArray& bytes) {
+    FileReplacement file(target);
+    if (const int errnum = file.create())
+        throw folderTakesNoFiles(errnum) ? folderRefuses(path, errnum)
+                                         : FileWriteError(path, systemErrorText(errnum), errnum);
+    if (const int failed = writeAll(file.fd(), bytes))
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    if (::fsync(file.fd()) != 0)
+        throw FileWriteError(path, systemErrorText(errno), errno);
+    const QByteArray from = QFile::encodeName(file.temporaryPath());
+    const QByteArray to = QFile::encodeName(target);
+    // Where the file system cannot rename without replacing, a second name is made the same way.
+    int failed =
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (failed == EINVAL || failed == ENOSYS)
+        failed = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (failed == EEXIST)
+        return false;
+    if (failed != 0)
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    return true; // the temporary goes with `file`, the text stays at its new name
+}
+
+} // namespace
+
 void updateFile(const QString& path, const FileChange& change) {
-    const QByteArray name = QFile::encodeName(path);
-    removeLeftoverTemporaries(QFileInfo(path).absolutePath());
-    for (;;) {
-        // Opened for writing where we may, as some network file systems lock only such files.
+    const QString target = replacedFile(path);
+    const QByteArray name = QFile::encodeName(target);
+    removeLeftoverTemporaries(QFileInfo(target).absolutePath());
+    for (int rereads = 0;;) {
+        // Opened for writing where we may, as some network file systems lock only such files; a file
+        // this user may only read is read all the same, for a change that leaves it as it is.
         int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
+        int notWritable = 0;
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            notWritable = errno;
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        // A missing file is made empty to carry the lock; it goes again when nothing is written.
-        bool made = false;
+        }
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            if (fd < 0 && folderTakesNoFiles(errno))
-                throw folderRefuses(path, errno);
-            if (fd < 0)
-                throw FileWriteError(path, systemErrorText(errno), errno);
-            made = true;
+            const std::optional<QByteArray> next = change(std::nullopt);
+            if (!next || createMissing(path, target, *next))
+                return;
+            continue;
         }
         if (fd < 0)
             throw FileReadError(path, systemErrorText(errno));
         const OpenFile file(fd);
-        try {
-            if (const int failed = lock(fd, LOCK_EX))
-                throw FileWriteError(path,
-                                     QStringLiteral("o arquivo não pôde ser reservado para a gravação (%1)")
-                                         .arg(systemErrorText(failed)),
-                                     failed);
-            // A writer before us may have put a new file in its place while we waited: that one is
-            // the file now, and its lock the one to hold.
-            struct stat held {};
-            struct stat named {};
-            if (::fstat(fd, &held) != 0)
-                throw FileReadError(path, systemErrorText(errno));
-            if (::stat(name.constData(), &named) != 0 || named.st_ino != held.st_ino ||
-                named.st_dev != held.st_dev)
-                continue;
-            QByteArray current;
-            if (const int failed = readAll(fd, current))
-                throw FileReadError(path, systemErrorText(failed));
-            const std::optional<QByteArray> next =
-                change(made ? std::nullopt : std::optional<QByteArray>(current));
-            if (!next) {
-                if (made)
-                    ::unlink(name.constData());
-                return;
-            }
-            int errnum = 0;
-            if (!writeReplacing(path, *next, errnum))
-                throw folderTakesNoFiles(errnum) ? folderRefuses(path, errnum)
-                                                 : FileWriteError(path, systemErrorText(errnum), errnum);
+        if (const int failed = lock(fd, LOCK_EX))
+            throw FileWriteError(path,
+                                 QStringLiteral("o arquivo não pôde ser reservado para a gravação (%1)")
+                                     .arg(systemErrorText(failed)),
+                                 failed);
+        // A writer before us may have put a new file in its place while we waited: that one is the
+        // file now, and its lock the one to hold.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0)
+            throw FileReadError(path, systemErrorText(errno));
+        if (::stat(name.constData(), &named) != 0 || named.st_ino != held.st_ino ||
+            named.st_dev != held.st_dev)
+            continue;
+        QByteArray current;
+        if (const int failed = readAll(fd, current))
+            throw FileReadError(path, systemErrorText(failed));
+        const std::optional<QByteArray> next = change(current);
+        if (!next || *next == current)
             return;
-        } catch (...) {
-            // Still under our lock: nobody has written the empty file we made.
-            if (made)
-                ::unlink(name.constData());
-            throw;
+        if (notWritable)
+            throw writeRefused(path, name, held, notWritable);
+        FileReplacement replacement(target);
+        if (const int errnum = replacement.create(held))
+            throw folderTakesNoFiles(errnum) ? folderRefuses(path, errnum)
+                                             : FileWriteError(path, systemErrorText(errnum), errnum);
+        if (const std::optional<QString> lost = accessLost(held, replacement.made()))
+            throw FileWriteError(path,
+                                 *lost +
+                                     QStringLiteral("; nada foi gravado. Para gravar, faça dos usuários que "
+                                                    "gravam estas configurações membros do grupo do arquivo, "
+                                                    "com as permissões do dono, ou ") +
+                                     waysOut() + QLatin1Char('.'),
+                                 EPERM);
+        if (const int failed = writeAll(replacement.fd(), *next))
+            throw FileWriteError(path, systemErrorText(failed), failed);
+        if (!stillHolds(path, name, fd, held, current)) {
+            if (++rereads == kRereads)
+                throw FileWriteError(
+                    path, QStringLiteral("o arquivo foi alterado por outro programa a cada tentativa de "
+                                         "gravá-lo; nada foi gravado."));
+            continue;
         }
+        replacement.commit();
+        return;
     }
 }
 

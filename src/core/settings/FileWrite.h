@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace audesp {
@@ -26,23 +27,40 @@ private:
     int m_errnum = 0;
 };
 
-// A file made beside `target` under our temporary name, with `mode` as its permissions (by
-// default the target's, when it exists), for a writer that fills it through fd() or opens it by its name (a
-// printer's output file); commit() puts it in place whole. Not committed, it is removed when the object goes,
-// and the target stays as it was.
+// The file a write to `path` replaces: `path` itself, or, when `path` is a symbolic link, the file
+// the link names at the end of its chain, so that the link stays and the file it shares with others
+// gets the text. Throws FileWriteError for a link that names no file (a share that is not mounted,
+// say: a file made there would be shared by nobody) or a chain that never ends.
+QString replacedFile(const QString& path);
+
+// A file made beside `target` (the file a link at `target` names) under our temporary name, for a
+// writer that fills it through fd() or opens it by its name (a printer's output file); commit() puts
+// it in place whole. Where the target exists, the new file takes its group and permissions (and its
+// owner, for the administrator), so that the users who shared the old one share the new one; `mode`,
+// when given, sets the permissions instead. Not committed, it is removed when the object goes, and
+// the target stays as it was.
 class FileReplacement {
 public:
+    // Throws FileWriteError as replacedFile() does.
     explicit FileReplacement(const QString& target, std::optional<mode_t> mode = std::nullopt);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Makes the temporary file; the system's error number when it cannot be made, else 0.
-    int create();
+    // Makes the temporary file; the system's error number when it cannot be made, else 0. `like`:
+    // the file it replaces as the caller read it (by default the target as it stands now).
+    int create(const std::optional<struct stat>& like = std::nullopt);
     QString temporaryPath() const;
+    // The file the temporary replaces (the link's target, where the name given was a link).
+    const QString& target() const { return m_target; }
     int fd() const { return m_fd; }
+    // The target as it was when the temporary was made; nothing when there was none.
+    const std::optional<struct stat>& replaced() const { return m_replaced; }
+    // The temporary's owner and group, as create() could set them.
+    struct stat made() const;
     // Puts on disk what was written to the temporary (by any writer) and renames it over the
-    // target. Throws FileWriteError.
+    // target. Throws FileWriteError, with the cause where the folder or the file refuses it (a
+    // folder whose files only their owners may replace, a file marked immutable).
     void commit();
 
 private:
@@ -50,6 +68,7 @@ private:
 
     QString m_target;
     std::optional<mode_t> m_mode;
+    std::optional<struct stat> m_replaced;
     QByteArray m_temp;
     int m_fd = -1;
 };
@@ -83,13 +102,18 @@ std::optional<QByteArray> readFile(const QString& path);
 // or nothing to leave the file as it is.
 using FileChange = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& current)>;
 
-// Replaces `path` (through replaceFile's temporary) by what `change` makes of its content, holding
-// the file's lock from the reading to the renaming: writers in this and other programs that go
-// through here never lose each other's changes, and every reader meets one whole version. A file
-// whose folder takes no new files is not written over in place, which a stop part way would leave
-// torn for every user: that is refused, and the message says how to let the folder take the file.
-// A missing file is made empty to carry the lock meanwhile (and goes again when nothing is written).
-// Throws FileReadError when the existing file cannot be read, FileWriteError when it cannot be
+// Replaces `path` (the file a link there names) by what `change` makes of its content, through a
+// whole new file renamed into place, holding the file's lock from the reading to the renaming:
+// writers in this and other programs that go through here never lose each other's changes, and
+// every reader meets one whole version. Nothing is written when the change leaves the content as it
+// is. The new file keeps the old one's group and permissions; where this user cannot keep what
+// others could do with the file (its group, or its owner's access), the write is refused and the
+// message says why. A file this user may not write (read-only, immutable) is not replaced, and a
+// file whose folder takes no new files is not written over in place, which a stop part way would
+// leave torn for every user: both are refused, the message saying how to let the file be saved. A
+// missing file is made only where no other has been made meanwhile, never left empty by a stop. A
+// file another program saved between the reading and the renaming is read again and changed
+// anew. Throws FileReadError when the existing file cannot be read, FileWriteError when it cannot be
 // written; either way it stays as it was.
 void updateFile(const QString& path, const FileChange& change);
 

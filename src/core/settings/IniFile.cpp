@@ -81,8 +81,12 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {
     try {
         if (const std::optional<QByteArray> read = readFile(m_path))
             parse(*read);
-    } catch (const FileReadError&) {
-        // Read as empty; a write reads the file again and refuses it.
+    } catch (const FileReadError& e) {
+        // Its defaults would pass for its values: another database, another folder, without a word.
+        throw IniFileError(
+            QStringLiteral("O arquivo %1 existe, mas não pôde ser lido (%2); as configurações dele não foram "
+                           "lidas. Dê permissão de leitura nele aos usuários do programa.")
+                .arg(m_path, e.reason()));
     }
 }
 
@@ -194,6 +198,11 @@ void IniFile::apply(const Setting& setting) {
     const int at = findKey(header, setting.key);
     if (at >= 0) {
         Line& line = m_lines[static_cast<size_t>(at)];
+        // A value the line already holds leaves it as it is, however it is spelt there.
+        QString name;
+        QByteArray raw;
+        if (splitKey(line.bytes, name, raw) && unquote(raw) == setting.value)
+            return;
         // Keep the key as the file spells it.
         line.bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + toCp1252(setting.value);
         return;
@@ -233,6 +242,7 @@ void IniFile::update(const QString& path, const std::function<void(IniFile&)>& c
         updateFile(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
             IniFile now(path, current.value_or(QByteArray()));
             change(now);
+            // A value set as it stood changes nothing, and nothing is written for it.
             if (now.m_set.empty())
                 return std::nullopt;
             return now.content();

@@ -25,8 +25,8 @@ public:
 // other's keys.
 class IniFile {
 public:
-    // Reads `path`. A missing file reads as empty; so does one that exists but cannot be read,
-    // which no write then goes over.
+    // Reads `path`; a missing file reads as empty. Throws IniFileError when the file exists but
+    // cannot be read: its keys' defaults must not pass for its values.
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -42,16 +42,20 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     // Writes the keys set since the reading (or the last save) into the file as it stands now, which
-    // this document then holds. Throws IniFileError when the file exists but cannot be read and
-    // FileWriteError when it cannot be written (a folder that takes no new files among the causes);
-    // the file stays as it was, and so do the keys to save.
+    // this document then holds; nothing is written when the file already holds them (see updateFile,
+    // which also says what a shared file keeps). Throws IniFileError when the file exists but cannot
+    // be read and FileWriteError when it cannot be written (a folder that takes no new files, a
+    // read-only file, a group or owner this user cannot keep among the causes); the file stays as it
+    // was, and so do the keys to save.
     void save();
 
     // Runs `change` on the file as it stands, under its lock, and writes what it set; nothing is
-    // written when it sets nothing. Throws as save() does, and whatever `change` throws.
+    // written when the file already holds it. `change` may run more than once, on the file as
+    // another program left it meanwhile. Throws as save() does, and whatever `change` throws.
     static void update(const QString& path, const std::function<void(IniFile&)>& change);
 
-    // One read of one key, as every caller that must see the file's current state does.
+    // One read of one key, as every caller that must see the file's current state does. Throws
+    // IniFileError as the constructor does.
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& fallback = {});
     // Sets one key in the file as it stands.

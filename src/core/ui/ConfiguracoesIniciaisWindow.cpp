@@ -5,6 +5,8 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/settings/AudespIni.h"
+#include "core/settings/FileWrite.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/Municipios.h"
 #include "core/settings/SuiteFolders.h"
 #include "core/ui/DataSetTableModel.h"
@@ -137,7 +139,25 @@ void Tfrmpath::showEvent(QShowEvent* event) {
 }
 
 void Tfrmpath::closeEvent(QCloseEvent* event) {
-    guarded(m_ui, m_dm, [&] { FormClose(); });
+    // AUDESP.INI that cannot be saved keeps the window open with what the user typed, unless the
+    // user chooses to close it without saving; one box says why.
+    std::optional<QString> refused;
+    try {
+        FormClose();
+    } catch (const IniFileError& e) {
+        refused = QString::fromStdString(e.what());
+    } catch (const FileWriteError& e) {
+        refused = QString::fromStdString(e.what());
+    } catch (const FileReadError& e) {
+        refused = QString::fromStdString(e.what());
+    }
+    if (refused && m_ui.askChoice(MessageIcon::Warning, QStringLiteral("Atenção"),
+                                  QStringLiteral("As configurações não foram salvas.\r\r") + *refused,
+                                  {QStringLiteral("&Voltar às configurações"),
+                                   QStringLiteral("&Fechar sem salvar")}) != 1) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -145,22 +145,26 @@ QWidget* TFrmPrincipalAudesp::workWindow() const {
     return m_current ? m_current->widget() : nullptr;
 }
 
+bool TFrmPrincipalAudesp::hasWorkWindow() const {
+    return m_current && m_current->isVisible();
+}
+
 bool TFrmPrincipalAudesp::closeWorkWindow() {
-    if (!m_current || !m_current->isVisible())
-        return false;
+    if (!hasWorkWindow())
+        return true;
     QMdiSubWindow* sub = m_current;
+    // The work window's own close handler runs once (it saves its settings) before it is freed; a
+    // window that refuses to close (its settings could not be saved) stays as it is.
+    if (!sub->close())
+        return false;
     m_current = nullptr;
-    // The work window's own close handler runs (it saves its settings) before it is freed.
-    sub->widget()->close();
-    sub->close();
     delete sub;
     return true;
 }
 
 void TFrmPrincipalAudesp::ABRE_FORM(const WorkWindowFactory& factory) {
-    if (m_runActive || !factory)
+    if (m_runActive || !factory || !closeWorkWindow())
         return;
-    closeWorkWindow();
     setUpdatesEnabled(false);
     QWidget* window = factory(*this);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -178,16 +182,19 @@ void TFrmPrincipalAudesp::ABRE_FORM(const WorkWindowFactory& factory) {
 void TFrmPrincipalAudesp::BTNSAIRClick() {
     if (m_runActive)
         return;
-    if (closeWorkWindow())
-        BTNSAIR->setText(QStringLiteral("Sair"));
-    else
+    if (!hasWorkWindow())
         close();
+    else if (closeWorkWindow())
+        BTNSAIR->setText(QStringLiteral("Sair"));
 }
 
 void TFrmPrincipalAudesp::SpeedButton1Click() {
     if (m_runActive)
         return;
-    if (closeWorkWindow())
+    const bool hadWorkWindow = hasWorkWindow();
+    if (!closeWorkWindow())
+        return;
+    if (hadWorkWindow)
         BTNSAIR->setText(QStringLiteral("Sair"));
     // The viewer opens over the area the work windows fill.
     if (m_windows.showViewer)
@@ -205,7 +212,10 @@ void TFrmPrincipalAudesp::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    closeWorkWindow();
+    if (!closeWorkWindow()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

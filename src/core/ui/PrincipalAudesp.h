@@ -45,7 +45,8 @@ public:
     // The status panes, as shown ("Exercício: 2016", the client's name, "Versão: ...").
     void setStatus(const QString& exercicio, const QString& cliente, const QString& versao);
 
-    // Closes and frees the open work window, then opens the one `factory` builds, maximised.
+    // Closes and frees the open work window, then opens the one `factory` builds, maximised; a work
+    // window that refuses to close stays, and nothing else opens.
     void ABRE_FORM(const WorkWindowFactory& factory);
     // The open work window, or null.
     QWidget* workWindow() const;
@@ -70,7 +71,8 @@ protected:
 private:
     void buildButtonBar();
     void buildStatusBar();
-    // Closes the open work window; false when there was none.
+    bool hasWorkWindow() const;
+    // Closes and frees the open work window; false when it refused to close and stays open.
     bool closeWorkWindow();
     void BTNSAIRClick();
     void SpeedButton1Click();

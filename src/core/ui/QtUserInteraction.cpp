@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -87,7 +89,7 @@ void fitFileNames(QFileDialog& dialog) {
          QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_12_ENT_999_SUBSTITUIDO_20161228_235858_99.XML")},
         {QStringLiteral("999,99 KiB")},
         {QStringLiteral("Documento XML")},
-        {QLocale::system().toString(QDateTime(QDate(2016, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat)},
+        {QLocale().toString(QDateTime(QDate(2016, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat)},
     };
     QHeaderView* header = details->header();
     for (int column = 0; column < int(std::size(widest)) && column < header->count(); ++column) {
@@ -106,7 +108,29 @@ void fitFileNames(QFileDialog& dialog) {
     dialog.resize(size);
 }
 
+// Qt's file dialog writes the dates of its list in the machine's locale ("28 Dec 2016" where none
+// is set), not in the program's, and calls a folder "Folder", which Qt's own translations leave in
+// English: its list read in the users' language.
+class PortugueseFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (index.column() == 2 && files->isDir(source))
+                return QStringLiteral("Pasta");
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QString chosenFile(QFileDialog& dialog) {
+    dialog.setProxyModel(new PortugueseFileList(&dialog));
+    // The filter's name says what it shows; its patterns ("*.[Xx][Mm][Ll]") say nothing to a user.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     fitFileNames(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

@@ -192,8 +192,13 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
     std::optional<FileReplacement> replacement;
     std::optional<OutputFileFor> redirected;
     if (!target.isEmpty()) {
-        removeLeftoverTemporaries(QFileInfo(target).absolutePath());
-        replacement.emplace(target);
+        try {
+            replacement.emplace(target);
+        } catch (const FileWriteError&) {
+            tellCannotWrite(ui(), target); // a link that names no file
+            return false;
+        }
+        removeLeftoverTemporaries(QFileInfo(replacement->target()).absolutePath());
         if (replacement->create() != 0) {
             tellCannotWrite(ui(), target);
             return false;
@@ -231,11 +236,26 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
 bool ReportPreviewDialog::saveAsPdf(const QString& path) {
     const QString title = windowTitle();
     try {
+        // Through a file put in place whole, as every file of the program: the old one stays until
+        // the new one is whole, and a replaced file keeps its group and permissions, a link its target.
+        FileReplacement replacement(path);
+        removeLeftoverTemporaries(QFileInfo(replacement.target()).absolutePath());
+        if (const int failed = replacement.create())
+            throw FileWriteError(path, QString::number(failed), failed);
+        QFile file;
+        if (!file.open(replacement.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw FileWriteError(path, file.errorString());
         bool whole = false;
         ui().runWork(QStringLiteral("Salvando Arquivo..."), [&](WorkProgress& progress) {
-            whole = report::writePdf(m_pages, path, title, toldTo(progress));
+            whole = report::writePdf(m_pages, file, path, title, toldTo(progress));
         });
-        return whole;
+        if (!whole)
+            return false;
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            throw FileWriteError(path, file.errorString());
+        file.close();
+        replacement.commit();
+        return true;
     } catch (const std::runtime_error&) {
         tellCannotWrite(ui(), path);
         return false;
@@ -268,7 +288,8 @@ void previewReport(const report::Report& report, const report::ReportContext& co
     } catch (const report::LayoutCancelled&) {
         return;
     }
-    const QString base = QFileInfo(context.fileName).completeBaseName();
+    const QString base = report.definition.pdfName.isEmpty() ? QFileInfo(context.fileName).completeBaseName()
+                                                             : report.definition.pdfName;
     const QString pdfName = (base.isEmpty() ? QStringLiteral("relatorio") : base) + QStringLiteral(".pdf");
     ReportPreviewDialog dialog(
         std::move(*pages),

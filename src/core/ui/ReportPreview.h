@@ -62,8 +62,8 @@ private:
 
 // Lays the report out and previews it (modal). What the windows call to print a report. The pages
 // are laid out on a worker under the wait window of `ui` (none: the window's own), with progress
-// and cancel (a cancel shows nothing). "Salvar PDF" proposes the report's file name in the
-// context's documents' folder.
+// and cancel (a cancel shows nothing). "Salvar PDF" proposes the report's own name (or the name of
+// the file it is about) in the context's documents' folder.
 void previewReport(const report::Report& report, const report::ReportContext& context, QWidget* parent,
                    UserInteraction* ui = nullptr);
 

@@ -113,7 +113,8 @@ void TFrmPesqFornecedor::optionChanged() {
 
 void TFrmPesqFornecedor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    setOption(SupplierLookup::readOption(m_iniPath));
+    // An unreadable Fornec.ini is told, and the dialog opens with the option it shows.
+    guardedLookup(m_env, [this] { setOption(SupplierLookup::readOption(m_iniPath)); });
     m_text->setFocus();
 }
 

@@ -157,10 +157,13 @@ TextEncoding encodingOf(const QByteArray& text) {
     return TextEncoding::Utf8;
 }
 
+// The one decoding of a text's bytes into characters, for every reader here. A text declared
+// ISO-8859-1 reads as Windows-1252 where the two differ (0x80 to 0x9F: "€", "“", "Š"...), as the
+// databases' character set stores those bytes; intakeText() declares such a text Windows-1252, so
+// that the parser reads it so too.
 QString decodeAs(QByteArrayView bytes, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Latin1:
-        return QString::fromLatin1(bytes);
     case TextEncoding::Cp1252:
         return fromCp1252(bytes.toByteArray());
     case TextEncoding::Utf8:
@@ -866,6 +869,14 @@ void convertToCp1252(QByteArray& bytes, const QString& charset) {
     declareEncoding(bytes, "windows-1252");
 }
 
+// Whether the text holds a byte from 0x80 to 0x9F, where ISO-8859-1 and Windows-1252 differ.
+bool holdsWindows1252Range(const QByteArray& bytes) {
+    return std::any_of(bytes.constBegin(), bytes.constEnd(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 && b <= 0x9F;
+    });
+}
+
 // The character set intakeText() reads a text in, and whether it turns the text into Windows-1252
 // (any other it reads as written, declared as it is read).
 struct IntakeCharset {
@@ -901,6 +912,9 @@ QString decodeLeniently(const QByteArray& bytes, const QString& charset) {
     if (opened == iconv_t(-1))
         return QString::fromUtf8(bytes);
     const std::unique_ptr<void, IconvClose> cd(opened);
+    const std::size_t unit = charset.startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive)   ? 4
+                             : charset.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive) ? 2
+                                                                                                : 1;
     QString text;
     std::vector<quint32> out(64 * 1024);
     char* from = const_cast<char*>(bytes.constData());
@@ -917,9 +931,12 @@ QString decodeLeniently(const QByteArray& bytes, const QString& charset) {
             piece.erase(0, 1);
         text += QString::fromStdU32String(piece);
         if (error == EILSEQ || error == EINVAL) {
+            // Past the code unit the set lacks: one byte would leave a text of wider units read
+            // out of step from there on.
             text += QChar::ReplacementCharacter;
-            ++from;
-            --left;
+            const std::size_t skipped = std::min(left, unit);
+            from += skipped;
+            left -= skipped;
         } else if (error != 0 && error != E2BIG) {
             break;
         }
@@ -1002,6 +1019,10 @@ QByteArray intakeText(QByteArray bytes) {
     } else if (namesWideEncoding(declaredEncoding(bytes))) {
         // Single bytes under a UTF-16 label, as some programs write them: what they are, said so.
         declareEncoding(bytes, charset.name.toLatin1());
+    } else if (encodingOf(bytes) == TextEncoding::Latin1 && holdsWindows1252Range(bytes)) {
+        // Bytes ISO-8859-1 reads as controls: the databases store them as Windows-1252 characters,
+        // and the text says it is read so, for the parser and every reader alike.
+        declareEncoding(bytes, "windows-1252");
     }
     endLinesWithLineFeeds(bytes);
     if (const std::optional<XmlProblem> problem = textEncodingProblem(bytes))
@@ -1015,11 +1036,11 @@ QByteArray shownText(QByteArray bytes) {
         bytes.remove(0, 3);
     QString text;
     if (charset.name == QLatin1String("UTF-8"))
-        text = QString::fromUtf8(bytes);
+        text = decodeAs(bytes, TextEncoding::Utf8);
     else if (charset.name == QLatin1String("ISO-8859-1"))
-        text = QString::fromLatin1(bytes);
+        text = decodeAs(bytes, TextEncoding::Latin1);
     else if (charset.name == QLatin1String("windows-1252"))
-        text = fromCp1252(bytes);
+        text = decodeAs(bytes, TextEncoding::Cp1252);
     else
         text = decodeLeniently(bytes, charset.name);
     bytes = {};
@@ -1077,6 +1098,21 @@ std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text) {
     return [encoding = encodingOf(text)](QByteArrayView piece) { return decodeAs(piece, encoding); };
 }
 
+std::optional<QString> characterData(const QString& content) {
+    const QByteArray wrapped = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><v>" + content.toUtf8() + "</v>";
+    XmlDocPtr doc;
+    try {
+        doc = parseXmlTree(wrapped);
+    } catch (const XmlRefused&) {
+        return std::nullopt;
+    }
+    QString text;
+    for (const xmlNode* node = xmlDocGetRootElement(doc.get())->children; node; node = node->next)
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
+            text += fromXml(node->content);
+    return text;
+}
+
 qsizetype startTagEnd(const QByteArray& text, qsizetype start) {
     const char* data = text.constData();
     char quote = 0;
@@ -1122,7 +1158,16 @@ QString lineText(const QByteArray& text, int line, int column) {
         end = text.size();
     if (end > start && text.at(end - 1) == '\r')
         --end;
-    QByteArray bytes = text.mid(start, end - start);
+    return lineTextOf(text, QByteArrayView(text).sliced(start, end - start), column);
+}
+
+bool decodedAsUtf8(const QByteArray& text) {
+    return encodingOf(text) == TextEncoding::Utf8;
+}
+
+QString lineTextOf(const QByteArray& text, QByteArrayView line, int column) {
+    QByteArray bytes = line.toByteArray();
+    const qsizetype size = bytes.size();
     const bool longLine = bytes.size() > 2 * kLineWindow;
     qsizetype from = 0;
     if (longLine) {
@@ -1135,7 +1180,7 @@ QString lineText(const QByteArray& text, int line, int column) {
         decoded.remove(QChar::ReplacementCharacter);
         if (from > 0)
             decoded.prepend(QStringLiteral("..."));
-        if (from + 2 * kLineWindow < end - start)
+        if (from + 2 * kLineWindow < size)
             decoded.append(QStringLiteral("..."));
     }
     return decoded;
@@ -1148,6 +1193,7 @@ int elementLine(const xmlNode* node) {
 }
 
 void setElementLine(xmlNode* node, int line) {
+    node->line = std::numeric_limits<unsigned short>::max();
     node->psvi = reinterpret_cast<void*>(std::intptr_t(line));
 }
 

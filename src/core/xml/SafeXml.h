@@ -142,6 +142,12 @@ QString decodeXmlText(const QByteArray& text, qint64 maxBytes = -1);
 // for reading a large file a line at a time.
 std::function<QString(QByteArrayView)> pieceDecoder(const QByteArray& text);
 
+// The character data of `content`, an element's content as written and decoded (character data,
+// references, CDATA sections, comments, processing instructions; no element), as the parser hands it
+// over and the loader stores it: references resolved, CDATA sections' text as it stands, comments and
+// processing instructions left out. Nothing when the parser refuses it.
+std::optional<QString> characterData(const QString& content);
+
 // The '>' that closes the start tag beginning at `start`, quoted attribute values skipped; -1
 // when a '<' or the end of the text comes first.
 qsizetype startTagEnd(const QByteArray& text, qsizetype start);
@@ -152,11 +158,16 @@ std::optional<XmlProblem> findDoctype(const QByteArray& text);
 // Line `line` (from 1, lines ending at LF as libxml2 counts them) decoded as the text declares,
 // shortened around `column` when it is long; empty past the end.
 QString lineText(const QByteArray& text, int line, int column = 0);
+// The same for a line given as its bytes (without its end), decoded as `text` declares.
+QString lineTextOf(const QByteArray& text, QByteArrayView line, int column = 0);
+// Whether the readers decode `text` as UTF-8 (its characters may then take several bytes).
+bool decodedAsUtf8(const QByteArray& text);
 
 // The line of element `node` as the parser counts it. libxml2's node holds lines up to 65,535 only;
 // past them, the line setElementLine() gave it, else libxml2's guess from the text the element holds.
 int elementLine(const xmlNode* node);
-// Gives element `node` its line past 65,535 (kept in its PSVI field, which nothing else uses here).
+// Gives element `node` its line, whatever libxml2 counted (kept in its PSVI field, which nothing
+// else uses here): past 65,535, or a line of the file the text was prepared from.
 void setElementLine(xmlNode* node, int line);
 
 // The lines of the start tags of a well-formed text, in document order, each the line where the tag

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -40,6 +41,18 @@ protected:
 // The narrowest a description is cut to before the log scrolls.
 constexpr int kNarrowestDescription = 120;
 
+// The end of a document's name that says which document it is: from its last word of letters on
+// (past the layout's "_A", a year, a number, ".XML"): "CONTAS-CORRENTES_A.XML" of
+// "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML", "CONJUNTO_2016.XML" of
+// "AUDESP_BALANCO_CONJUNTO_2016.XML", "Balanço" of "Dados de Balanço".
+QString kindOf(const QString& name) {
+    static const QRegularExpression kind(QStringLiteral("[^_\\s]*[^\\W\\d_][^_\\s]+(?:[_\\s](?:A|\\d+))*"
+                                                        "(?:\\.XML)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch found = kind.match(name);
+    return found.hasMatch() ? found.captured() : name;
+}
+
 } // namespace
 
 RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, const QString& errorsHeading,
@@ -53,9 +66,10 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     lstArqs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstArqs->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Regs."), QStringLiteral("Descrição")});
     // What tells the rows apart is their description (a section's kind, a value's amount at its end):
-    // it is shown whole, and the name, the same on every row of a document, takes the room left,
-    // whole where there is room, else cut at its start, so that its month and its kind stay. A
-    // description wider than the whole log is cut in its middle, never scrolled out of sight.
+    // it is shown whole where it can be, and the name, the same on every row of a document, takes
+    // the room left, whole where there is room, else cut at its start; it keeps room for the end
+    // that says its kind (up to half the log), the description then cut in its middle, its start and
+    // its amount shown. Nothing is scrolled out of sight; the whole texts are the rows' tooltips.
     QHeaderView* titles = lstArqs->header();
     titles->setStretchLastSection(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
@@ -90,6 +104,7 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
         lstArqs->clear();
         Memo1->clear();
         m_nameWidth = 0;
+        m_nameWordWidth = 0;
         m_descriptionWidth = 0;
         fitColumns();
     });
@@ -117,6 +132,10 @@ void RunLogPages::widenToShow(const QTreeWidgetItem& item) {
     const int margins = 4 * lstArqs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstArqs) + 8;
     const int icon = lstArqs->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lstArqs) + 4;
     m_nameWidth = std::max(m_nameWidth, metrics.horizontalAdvance(item.text(0)) + margins + icon);
+    // An eliding text takes a little more than its characters' advance: room for a second "…".
+    m_nameWordWidth =
+        std::max(m_nameWordWidth,
+                 metrics.horizontalAdvance(QStringLiteral("……") + kindOf(item.text(0))) + margins + icon);
     m_descriptionWidth = std::max(m_descriptionWidth, metrics.horizontalAdvance(item.text(2)) + margins);
     fitColumns();
 }
@@ -126,9 +145,12 @@ void RunLogPages::fitColumns() {
     const int room = lstArqs->viewport()->width() - titles->sectionSize(1);
     const int wanted = m_descriptionWidth > 0 ? m_descriptionWidth : m_startingDescriptionWidth;
     const int nameTitle = titles->sectionSizeHint(0);
-    const int name = std::clamp(room - wanted, nameTitle, std::max(m_nameWidth, nameTitle));
+    const int narrowest = std::min(wanted, kNarrowestDescription);
+    const int nameLeast =
+        std::max(nameTitle, std::min({m_nameWordWidth, m_nameWidth, room / 2, room - narrowest}));
+    const int name = std::clamp(room - wanted, nameLeast, std::max(m_nameWidth, nameLeast));
     titles->resizeSection(0, name);
-    titles->resizeSection(2, std::max(room - name, std::min(wanted, kNarrowestDescription)));
+    titles->resizeSection(2, std::max(room - name, narrowest));
 }
 
 bool RunLogPages::eventFilter(QObject* watched, QEvent* event) {
@@ -232,10 +254,16 @@ report::ReportContext clientContext(FbAttachment& db, const QString& cnpj) {
     return context;
 }
 
+QString fileNameOf(const QString& words) {
+    static const QRegularExpression breaking(QStringLiteral("[\\s/\\\\:]+"));
+    return words.simplified().replace(breaking, QStringLiteral("_"));
+}
+
 void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
-                   const ReportPreview& preview, QWidget* parent) {
+                   const QString& subject, const ReportPreview& preview, QWidget* parent) {
     const report::ReportContext context = clientContext(db, cnpj);
-    const report::Report report = report::errorLogReport(lines, reference);
+    report::Report report = report::errorLogReport(lines, reference);
+    report.definition.pdfName = fileNameOf(QStringLiteral("Erros ") + subject + QLatin1Char(' ') + reference);
     if (preview)
         preview(report, context, parent);
     else

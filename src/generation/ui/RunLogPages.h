@@ -63,6 +63,7 @@ private:
     StateImages m_images;
     int m_startingDescriptionWidth;
     int m_nameWidth = 0;        // the widest name of the rows, with its picture
+    int m_nameWordWidth = 0;    // the widest end of a name that says its kind, with its picture
     int m_descriptionWidth = 0; // the widest description of the rows
 };
 
@@ -87,8 +88,13 @@ using ReportPreview =
 report::ReportContext clientContext(FbAttachment& db, const QString& cnpj);
 
 // "Imprimir Erros": the error log's lines under the client's header and the title of the error
-// report; `reference`, when given, names the month the run was for. `preview` empty: Qt's.
+// report; `reference`, when given, names the month the run was for. "Salvar PDF" proposes "Erros",
+// the window's `subject` ("Movimentos Contabeis") and the reference as the file's name. `preview`
+// empty: Qt's.
 void printErrorLog(FbAttachment& db, const QString& cnpj, const QStringList& lines, const QString& reference,
-                   const ReportPreview& preview, QWidget* parent);
+                   const QString& subject, const ReportPreview& preview, QWidget* parent);
+
+// A file name of `words`: blanks and what a folder name would break ('/', '\\', ':') as "_".
+QString fileNameOf(const QString& words);
 
 } // namespace audesp::generation::ui

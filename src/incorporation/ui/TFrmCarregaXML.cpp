@@ -28,6 +28,7 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
                 .validaXml = [this](const QString& caminho,
                                     TipoArquivo tipo) { return m_intake.Valida_xml(caminho, tipo); },
                 .texto = [this] { return m_intake.texto(); },
+                .posicoes = [this] { return &m_intake.posicoes(); },
                 .afterRun = m_services.afterRun,
                 .correlacao = m_services.correlacao,
             },

@@ -357,7 +357,8 @@ void Tfrmmensais::runEnded() {
 void Tfrmmensais::BitBtn1Click() {
     guarded(m_services.ui, [this] {
         generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(),
-                                      m_log.reference(), m_services.preview, this);
+                                      m_log.reference(), QStringLiteral("Movimentos Contabeis"),
+                                      m_services.preview, this);
     });
 }
 

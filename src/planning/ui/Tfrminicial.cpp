@@ -206,7 +206,7 @@ void Tfrminicial::runEnded() {
 void Tfrminicial::BitBtn1Click() {
     guarded(m_services.ui, [this] {
         generation::ui::printErrorLog(m_services.db, m_services.cnpj, RzPageControl1->errorLines(), {},
-                                      m_services.preview, this);
+                                      QStringLiteral("Planejamento"), m_services.preview, this);
     });
 }
 

@@ -122,7 +122,7 @@ TFormXmlEdit::TFormXmlEdit(ViewerServices services, QWidget* parent)
     lblArquivo = new QLabel(QStringLiteral("..."), treePage);
     lblArquivo->setObjectName(QStringLiteral("lblArquivo"));
     treeRow->addWidget(lblArquivo, 1);
-    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("Refresh"), {}, treePage);
+    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("Atualizar"), {}, treePage);
     treeRow->addWidget(BitBtn5);
     treeLayout->addLayout(treeRow);
     XmlTree = new QTreeView(treePage);
@@ -192,7 +192,7 @@ void TFormXmlEdit::FormShow() {
 
 void TFormXmlEdit::BitBtn1Click() {
     const QString chosen = m_services.ui.chooseOpenFile(QStringLiteral("Abrir"), m_services.outputFolder,
-                                                        QStringLiteral("XML (*.[Xx][Mm][Ll])"));
+                                                        QStringLiteral("Arquivos XML (*.[Xx][Mm][Ll])"));
     if (chosen.isEmpty())
         return;
     EditXmlFile->setEditText(chosen);
@@ -244,7 +244,7 @@ void TFormXmlEdit::showShownName() {
 
 void TFormXmlEdit::showStatus() {
     if (const auto& problem = m_document->problem()) {
-        xmlBar[1]->setText(QStringLiteral("Error in: %1.%2").arg(problem->line).arg(problem->column));
+        xmlBar[1]->setText(QStringLiteral("Erro em: %1.%2").arg(problem->line).arg(problem->column));
         xmlBar[2]->setText(problem->lineText + QStringLiteral(": ") + problem->reason);
     } else {
         xmlBar[1]->setText(QStringLiteral("OK"));

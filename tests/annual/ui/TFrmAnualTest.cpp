@@ -156,6 +156,7 @@ TEST_F(AnnualWindow, RunSavesAndPrintsTheLogByEntity) {
 
     window->BtnImpClick();
     EXPECT_EQ(printed.definition.title, "Dados de Balanço");
+    EXPECT_EQ(printed.definition.pdfName, "Dados_de_Balanco");
     EXPECT_EQ(printedFor.client.name, "PREFEITURA MUNICIPAL");
     const QString pdf = suite.dataFolder() + "balancos.pdf";
     report::writePdf(report::layOut(printed, printedFor), pdf, printed.definition.title);

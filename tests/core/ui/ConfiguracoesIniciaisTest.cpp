@@ -2,7 +2,9 @@
 #include "core/db/FbStatement.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/ConfiguracoesIniciaisWindow.h"
+#include "core/ui/PrincipalAudesp.h"
 #include "support/DbRows.h"
+#include "support/FileConditions.h"
 #include "support/GuiApplication.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
@@ -12,9 +14,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace audesp;
 using namespace audesp::test;
@@ -64,8 +70,8 @@ TEST_F(Settings, FirstUseShowsTheDataFolderAndClosingWritesAllKeys) {
         Tfrmpath window(*dm, ui);
         window.show();
         EXPECT_EQ(window.rzcaminho->text(), suite.dataFolder());
-        EXPECT_EQ(IniFile::read(ini(), "46123456000190", "DIR2016"), suite.dataFolder());
-        EXPECT_FALSE(IniFile(ini()).hasKey("46123456000190", "SIAFI_ITEM"));
+        // Shown, not written: the file is made when the window closes.
+        EXPECT_FALSE(QFile::exists(ini()));
         EXPECT_EQ(dm->CdsEntidade.recordCount(), 2);
 
         window.rzcaminho->setText("/srv/xml");
@@ -155,6 +161,67 @@ TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
     EXPECT_TRUE(ui.messages().back().text.startsWith(u"Data ou Número Inválido.\r"_qs))
         << ui.messages().back().text.toStdString();
     EXPECT_EQ(model->data(model->index(1, 2)).toString(), "555");
+}
+
+// A program folder that takes no new files, with an AUDESP.INI that lacks the output folder: the
+// window shows the suite's data folder and the court codes without writing anything. Closing with a
+// change asks once, with the reason, and "Voltar às configurações" keeps the window open with what
+// the user typed; once the folder takes files, closing saves it. "Fechar sem salvar" closes it.
+TEST_F(Settings, AFolderThatTakesNoFilesShowsDefaultsAndARefusedSaveKeepsTheWindowOpen) {
+    const QByteArray old = "[46123456000190]\r\nSIAFI_ITEM=-1\r\n";
+    {
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const QByteArray folder = QFile::encodeName(suite.programFolder());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    WorkWindows windows;
+    QPointer<Tfrmpath> settings;
+    windows.settings = [&](WorkWindowHost&) { return settings = new Tfrmpath(*dm, ui); };
+    windows.monthly = [](WorkWindowHost&) { return new QWidget; };
+    std::optional<test::PermissionBitsHold> bits(std::in_place);
+    TFrmPrincipalAudesp frame(windows);
+    frame.show();
+    frame.BTNCONFIG->click();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->rzcaminho->text(), suite.dataFolder());
+    EXPECT_EQ(dm->CdsEntidade.recordCount(), 2);
+    EXPECT_TRUE(ui.messages().empty());
+
+    settings->rzcaminho->setText("/srv/xml/");
+    ui.press(0);
+    frame.BTNSAIR->click();
+    ASSERT_EQ(ui.choicesAsked().size(), 1u);
+    EXPECT_EQ(ui.choicesAsked().front().icon, MessageIcon::Warning);
+    EXPECT_TRUE(ui.choicesAsked().front().text.contains(u"não aceita arquivos novos"_qs))
+        << ui.choicesAsked().front().text.toStdString();
+    EXPECT_TRUE(ui.messages().empty());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(frame.workWindow(), settings.data());
+    EXPECT_EQ(settings->rzcaminho->text(), "/srv/xml/");
+    // Nor does another work window take its place.
+    ui.press(0);
+    frame.BTNMOVIMENTOS->click();
+    EXPECT_EQ(frame.workWindow(), settings.data());
+
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    frame.BTNSAIR->click();
+    EXPECT_EQ(frame.workWindow(), nullptr);
+    EXPECT_EQ(IniFile::read(ini(), "46123456000190", "DIR2016"), "/srv/xml/");
+    EXPECT_EQ(ui.choicesAsked().size(), 2u);
+
+    // Refused again, and closed without saving at the user's word.
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    frame.BTNCONFIG->click();
+    ASSERT_TRUE(settings);
+    settings->rzcaminho->setText("/srv/outra/");
+    ui.press(1);
+    frame.BTNSAIR->click();
+    EXPECT_EQ(frame.workWindow(), nullptr);
+    EXPECT_EQ(IniFile::read(ini(), "46123456000190", "DIR2016"), "/srv/xml/");
+    bits.reset();
+    ::chmod(folder.constData(), 0755);
 }
 
 } // namespace

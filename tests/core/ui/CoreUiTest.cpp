@@ -9,6 +9,7 @@
 #include "support/ScriptedInteraction.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -321,6 +322,48 @@ TEST_F(CoreUi, FileDialogsShowTheProgramsLongestNamesWhole) {
                 QString());
         });
     EXPECT_EQ(shown, int(std::size(names)));
+}
+
+// The file dialogs' list in Portuguese whatever the machine's locale: a folder's type, the dates
+// of the files, the filter by its name alone.
+TEST_F(CoreUi, FileDialogsListFoldersAndDatesInPortuguese) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("entidades")));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("BALANCETE.XML")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QDateTime written(QDate(2016, 12, 28), QTime(23, 58));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    QtUserInteraction ui;
+    QString folderType;
+    QString fileDate;
+    QString filter;
+    test::pollDuring(
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            const auto* details =
+                dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!details || details->model()->rowCount(details->rootIndex()) < 2)
+                return;
+            for (int row = 0; row < 2; ++row) {
+                const QModelIndex name = details->model()->index(row, 0, details->rootIndex());
+                if (name.data().toString() == QStringLiteral("entidades"))
+                    folderType = name.siblingAtColumn(2).data().toString();
+                else
+                    fileDate = name.siblingAtColumn(3).data().toString();
+            }
+            if (const auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                filter = filters->currentText();
+            dialog->reject();
+        },
+        [&] {
+            EXPECT_EQ(ui.chooseOpenFile(QStringLiteral("Abrir"), folder.path(),
+                                        QStringLiteral("Arquivos XML (*.[Xx][Mm][Ll])")),
+                      QString());
+        });
+    EXPECT_EQ(folderType, "Pasta");
+    EXPECT_EQ(fileDate, "28/12/2016 23:58");
+    EXPECT_EQ(filter, "Arquivos XML");
 }
 
 // Presses the button of the modal box once it is up, after reading its default button.

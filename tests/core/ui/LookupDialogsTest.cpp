@@ -8,6 +8,7 @@
 #include "core/ui/TfrmPesqContratos.h"
 #include "core/ui/TfrmlocalizaEmpenho.h"
 
+#include "support/FileConditions.h"
 #include "support/GridTitles.h"
 #include "support/GuiApplication.h"
 #include "support/LookupFixture.h"
@@ -30,6 +31,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -180,6 +183,39 @@ TEST_F(LookupDialogs, SupplierLookupSearchesByTheStoredOptionAndKeepsTheLastOne)
         EXPECT_EQ(dialog.Query1().fieldByName("Codigo").asInteger(), 2);
     }
     EXPECT_EQ(IniFile::read(ini, "FrmPesqFornecedor", "OPC"), "2");
+}
+
+// Closed with the option it opened with, the dialog writes nothing, so a folder that takes no new
+// files (where Fornec.ini cannot be saved) tells nothing at each close; an unreadable file is told
+// when the dialog opens, which then opens with its first option.
+TEST_F(LookupDialogs, SupplierLookupClosedWithItsOptionWritesNothing) {
+    TempDir dir;
+    const QString ini = dir.file("Fornec.ini");
+    IniFile::write(ini, "FrmPesqFornecedor", "OPC", "1");
+    const QByteArray before = dir.read("Fornec.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    {
+        const PermissionBitsHold bits;
+        TFrmPesqFornecedor dialog(env(), nullptr, ini);
+        EXPECT_EQ(runModal(dialog, [&] { dialog.reject(); }), QDialog::Rejected);
+        EXPECT_EQ(dialog.option(), SupplierLookup::Option::RazaoSocial);
+    }
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(dir.read("Fornec.ini"), before);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0200), 0);
+    {
+        const PermissionBitsHold bits;
+        TFrmPesqFornecedor dialog(env(), nullptr, ini);
+        EXPECT_EQ(runModal(dialog, [&] { dialog.reject(); }), QDialog::Rejected);
+        EXPECT_EQ(dialog.option(), SupplierLookup::Option::Codigo);
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(ini).constData(), 0644);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().front().text.contains(u"não pôde ser lido"_qs))
+        << ui.texts().join('|').toStdString();
 }
 
 TEST_F(LookupDialogs, ContractSearchCountsAndReturnsTheContract) {

@@ -134,6 +134,44 @@ TEST_F(ReportPreview, PreviewReportOpensModallyWithTheTitle) {
     EXPECT_EQ(shownTitle, QStringLiteral("RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP"));
 }
 
+// "Salvar PDF" proposes, in the documents' folder, the report's own name, or for a report of a file
+// the file's name; never a name every report would share.
+TEST_F(ReportPreview, SavePdfProposesANameByTheReport) {
+    test::TempDir dir;
+    report::Report named = longLog();
+    named.definition.pdfName = QStringLiteral("Erros_Movimentos_Contabeis_Março_2016");
+    report::ReportContext about = context;
+    about.documentsFolder = dir.path();
+    const report::ReportContext noFile{about.client, about.printedAt, QStringLiteral("XML"), dir.path()};
+    const struct {
+        const char* name;
+        report::Report report;
+        report::ReportContext context;
+        QString proposed;
+    } cases[] = {
+        {"a report with its own name", named, noFile,
+         dir.file(QStringLiteral("Erros_Movimentos_Contabeis_Março_2016.pdf"))},
+        {"a report of a file", longLog(), about, dir.file(QStringLiteral("AUDESP.pdf"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedInteraction user;
+        user.choose(QString());
+        bool saveOffered = false;
+        test::pollDuring(
+            [&] {
+                auto* dialog = qobject_cast<ui::ReportPreviewDialog*>(QApplication::activeModalWidget());
+                if (!dialog || saveOffered)
+                    return;
+                saveOffered = true;
+                dialog->findChild<QAction*>(QStringLiteral("salvarPdf"))->trigger();
+                dialog->close();
+            },
+            [&] { ui::previewReport(c.report, c.context, nullptr, &user); });
+        EXPECT_EQ(user.filesProposed(), QStringList{c.proposed});
+    }
+}
+
 // With the user's interaction the pages are laid out under the wait window, whose cancel ends the
 // layout and shows nothing; left alone, the preview opens.
 TEST_F(ReportPreview, PagesAreLaidOutUnderTheWaitWindowWhichCancels) {
@@ -215,6 +253,44 @@ TEST_F(ReportPreview, PrintAndPdfPaintUnderTheWaitWindowWhichCancels) {
             EXPECT_EQ(pdfPages(dir.read(QStringLiteral("impresso.pdf"))), dialog.pageCount());
         }
     }
+}
+
+// "Salvar PDF" over a file others share keeps what they share it by, as a print into a file does:
+// its group and permissions, and a link to it stays a link, the file it names taking the pages.
+TEST_F(ReportPreview, SavedAndPrintedPdfsKeepTheReplacedFilesGroupPermissionsAndLink) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can give a file another group";
+    test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("compartilhada")));
+    const QString shared = dir.file(QStringLiteral("compartilhada/erros.pdf"));
+    const QString link = dir.file(QStringLiteral("erros.pdf"));
+    ASSERT_TRUE(QFile::link(shared, link));
+    test::ScriptedInteraction user;
+    ui::ReportPreviewDialog dialog(report::layOutPaged(longLog(), context), QStringLiteral("erros.pdf"),
+                                   nullptr, &user);
+    const std::pair<const char*, std::function<bool(const QString&)>> outputs[] = {
+        {"Salvar PDF", [&](const QString& path) { return dialog.saveAsPdf(path); }},
+        {"Imprimir para arquivo", [&](const QString& path) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(path);
+             return dialog.print(printer);
+         }}};
+    for (const auto& [what, output] : outputs) {
+        SCOPED_TRACE(what);
+        QFile::remove(shared);
+        dir.write(QStringLiteral("compartilhada/erros.pdf"), "%PDF-anterior");
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, 51000), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0664), 0);
+        ASSERT_TRUE(output(link));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(pdfPages(dir.read(QStringLiteral("compartilhada/erros.pdf"))), dialog.pageCount());
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &status), 0);
+        EXPECT_EQ(status.st_gid, 51000u);
+        EXPECT_EQ(status.st_mode & 07777, 0664u);
+    }
+    EXPECT_TRUE(user.messages().empty());
 }
 
 // A user who presses "Cancelar" on the wait window of the step `cancels` as it begins: the step

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -16,22 +17,28 @@ using namespace audesp::generation;
 namespace {
 
 // The file log as a window shows it in the width it is given: each row's description (a section's
-// kind, a value's amount at its end) whole, the name whole where there is room and otherwise cut,
-// nothing out of sight behind a sideways scroll.
-TEST(RunLogPages, EachRowsDescriptionIsShownInTheLogsWidth) {
+// kind, a value's amount at its end) whole where there is room, else cut in its middle with its
+// amount shown; the name whole where there is room, else cut at its start and still ending with what
+// says which document it is, never only its last letters; nothing out of sight behind a sideways
+// scroll.
+TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
     test::ensureGuiApplication();
     const QString monthly = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
     const QString annual = QStringLiteral("AUDESP_BALANCO_CONJUNTO_2016.XML");
     const QString entity = QStringLiteral("Entidade: INSTITUTO DE PREVIDÊNCIA DE VILA ESPERANÇA");
-    const QStringList amounts = {QStringLiteral("BALANÇO FINANCEIRO"),
-                                 QStringLiteral("      Total da Receita Orçamentária.....: 1.234.567,89"),
+    const QStringList amounts = {QStringLiteral("      Total da Receita Orçamentária.....: 1.234.567,89"),
                                  QStringLiteral("      Total da Despesa Extra Orçament: 98.765,43")};
+    const QStringList kinds = {QStringLiteral("Descritor"), QStringLiteral("DisponibilidadeFinanceira"),
+                               QStringLiteral("CredorFornecedorDevedor")};
+    const QString heading = QStringLiteral("BALANÇO FINANCEIRO");
     const struct {
         const char* what;
         int width;               // of the log
         int startingDescription; // the window's width of "Descrição" before rows
         QString name;
+        QString kind;       // what the name shows at least (up to half the log); empty: not looked at
         QStringList whole;  // descriptions shown whole
+        QStringList cut;    // descriptions shown cut in their middle, their amount whole
         QStringList others; // the rows' other descriptions
         bool nameWhole;
     } cases[] = {
@@ -39,14 +46,48 @@ TEST(RunLogPages, EachRowsDescriptionIsShownInTheLogsWidth) {
          400,
          210,
          monthly,
-         {QStringLiteral("Descritor"), QStringLiteral("DisponibilidadeFinanceira"),
-          QStringLiteral("CredorFornecedorDevedor")},
+         QStringLiteral("CORRENTES_A.XML"),
+         kinds,
+         {},
          {},
          false},
-        {"annual amounts in 445 px", 445, 420, annual, amounts, {}, false},
-        {"annual amounts beside a longer entity in 445 px", 445, 420, annual, amounts, {entity}, false},
-        {"everything in 1100 px", 1100, 210, monthly, amounts + QStringList{entity}, {}, true},
-        {"an entity wider than the whole log", 250, 420, annual, {}, {entity}, false},
+        {"annual amounts in 445 px",
+         445,
+         420,
+         annual,
+         QStringLiteral("CONJUNTO_2016.XML"),
+         {heading},
+         amounts,
+         {},
+         false},
+        {"annual amounts beside a longer entity in 445 px",
+         445,
+         420,
+         annual,
+         QStringLiteral("CONJUNTO_2016.XML"),
+         {heading},
+         amounts,
+         {entity},
+         false},
+        {"a short name beside amounts in 445 px",
+         445,
+         420,
+         QStringLiteral("Dados de Balanço"),
+         QStringLiteral("Balanço"),
+         {heading},
+         amounts,
+         {},
+         false},
+        {"everything in 1100 px",
+         1100,
+         210,
+         monthly,
+         QStringLiteral("CONTAS-CORRENTES_A.XML"),
+         amounts + kinds + QStringList{heading, entity},
+         {},
+         {},
+         true},
+        {"an entity wider than the whole log", 250, 420, annual, {}, {}, {}, {entity}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,7 +98,7 @@ TEST(RunLogPages, EachRowsDescriptionIsShownInTheLogsWidth) {
         pages.show();
         QApplication::processEvents();
         log.setCurrentDocument(c.name);
-        for (const QString& description : c.whole + c.others) {
+        for (const QString& description : c.whole + c.cut + c.others) {
             log.setSectionTotal(12345);
             log.Insere(description);
         }
@@ -65,12 +106,27 @@ TEST(RunLogPages, EachRowsDescriptionIsShownInTheLogsWidth) {
         const QTreeWidget* files = pages.lstArqs;
         const QHeaderView* titles = files->header();
         const QFontMetrics metrics(files->font());
+        // A cell's text has the room of its column less the view's margins (and the picture's).
+        const int margins = 4 * files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 8;
+        const int picture = files->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, files) + 4;
         EXPECT_LE(titles->length(), files->viewport()->width());
         EXPECT_FALSE(files->horizontalScrollBar()->isVisible());
         for (const QString& description : c.whole)
             EXPECT_GT(titles->sectionSize(2), metrics.horizontalAdvance(description))
                 << description.toStdString();
+        for (const QString& description : c.cut) {
+            const QString shown =
+                metrics.elidedText(description, Qt::ElideMiddle, titles->sectionSize(2) - margins);
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("      Total")) &&
+                        shown.endsWith(description.mid(description.lastIndexOf(QLatin1Char(' ')))))
+                << shown.toStdString();
+        }
         EXPECT_GT(titles->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("12345")));
+        // Room for the end that says which document it is, after an ellipsis, beside the picture.
+        if (!c.kind.isEmpty()) {
+            EXPECT_GE(titles->sectionSize(0),
+                      metrics.horizontalAdvance(QStringLiteral("…") + c.kind) + picture + 16);
+        }
         EXPECT_EQ(titles->sectionSize(0) > metrics.horizontalAdvance(c.name) + 16, c.nameWhole);
     }
 }

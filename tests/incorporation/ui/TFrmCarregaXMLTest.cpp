@@ -2,6 +2,7 @@
 
 #include "../IncorporationTestSupport.h"
 #include "bindings/SchemaPackage.h"
+#include "support/FileConditions.h"
 #include "support/GuiApplication.h"
 #include "support/PrintQt.h"
 #include "support/TempDir.h"
@@ -16,6 +17,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace audesp;
 using namespace audesp::incorporation;
@@ -60,12 +63,14 @@ protected:
         return s;
     }
 
-    std::unique_ptr<TFrmCarregaXML> window(ModoCarga modo) {
+    std::unique_ptr<TFrmCarregaXML> window(ModoCarga modo, QString* pastaDaSessao = nullptr) {
+        IntakeSettings s = settings(modo == ModoCarga::ExercicioAnterior);
+        s.pastaDaSessao = pastaDaSessao;
         return std::make_unique<TFrmCarregaXML>(CarregaXmlServices{
             .db = db,
             .ui = ui,
             .validator = validator,
-            .settings = settings(modo == ModoCarga::ExercicioAnterior),
+            .settings = std::move(s),
             .loaders = loaders,
             .modo = modo,
             .pickEntity = [](QWidget*,
@@ -166,6 +171,36 @@ TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTaken) {
     EXPECT_EQ(ui.foldersOffered(),
               (QStringList{dir.file(QStringLiteral("xml")), dir.file(QStringLiteral("xml")), entidades,
                            dir.file(QStringLiteral("xml"))}));
+}
+
+// Where AUDESP.INI cannot be saved (its folder takes no new files), the program keeps the folder of
+// the last file taken while it runs: the next dialog, in this window and the next, starts there.
+TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTakenWhereTheIniCannotBeSaved) {
+    const QByteArray document =
+        "<CadastrosContabeis xmlns=\"x\"><Descritor>A</Descritor></CadastrosContabeis>";
+    const QString entidades = dir.file(QStringLiteral("entidades"));
+    ASSERT_TRUE(QDir().mkpath(entidades));
+    dir.write(QStringLiteral("entidades/instituto.xml"), document);
+    const QByteArray ini = dir.read(QStringLiteral("AUDESP.INI"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    QString pastaDaSessao;
+    {
+        const test::PermissionBitsHold bits;
+        {
+            auto w = window(ModoCarga::Normal, &pastaDaSessao);
+            w->btnincluirClick();
+            ui.choose(entidades + QStringLiteral("/instituto.xml"));
+            w->btnlocalClick();
+        }
+        auto w = window(ModoCarga::Normal, &pastaDaSessao);
+        w->btnincluirClick();
+        ui.choose(QString());
+        w->btnlocalClick();
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    EXPECT_EQ(ui.foldersOffered(), (QStringList{dir.file(QStringLiteral("xml")), entidades}));
+    EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), ini);
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 // A file whose text Windows-1252 cannot hold is refused with its place when it is chosen; the

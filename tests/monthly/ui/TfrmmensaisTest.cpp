@@ -312,6 +312,7 @@ TEST_F(MonthlyWindow, ProblemsGoToTheErrorLogThatPrints) {
     EXPECT_EQ(printed.definition.title.toStdString(),
               "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP");
     EXPECT_EQ(printed.definition.subtitle, "MÊS DE REFERÊNCIA: Março/2016");
+    EXPECT_EQ(printed.definition.pdfName, "Erros_Movimentos_Contabeis_Março_2016");
     ASSERT_EQ(printed.data.rows.size(), 1u);
     EXPECT_EQ(std::get<QString>(printed.data.rows[0][0]), "CONTA 111 SEM SALDO");
     EXPECT_EQ(printedFor.name, "PREFEITURA MUNICIPAL");

@@ -176,6 +176,7 @@ TEST_F(PlanningWindow, TheErrorLogPrintsWithTheClientsHeader) {
     EXPECT_EQ(printed.definition.title.toStdString(),
               "RELATÓRIOS DE ERROS BÁSICOS PARA GERAÇÃO DOS ARQUIVOS AUDESP");
     EXPECT_TRUE(printed.definition.subtitle.isEmpty());
+    EXPECT_EQ(printed.definition.pdfName, "Erros_Planejamento");
     EXPECT_EQ(printedFor.client.name, "PREFEITURA MUNICIPAL");
 
     const QString pdf = suite.dataFolder() + "erros.pdf";

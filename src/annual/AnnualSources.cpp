@@ -1,0 +1,95 @@
+#include "annual/AnnualSources.h"
+
+#include "annual/BudgetTables.h"
+
+namespace audesp::annual {
+
+namespace {
+
+using generation::countedWhen;
+using generation::holds;
+using generation::RowColumn;
+using generation::RowSource;
+namespace j = journal;
+
+// The accounts some statement or the annex reads: the balance-sheet and result classes, the
+// budget's revenue and expense, the unpaid commitments and their payments.
+const Sql kReadAccounts(
+    " (C.BALCO LIKE '1%' OR C.BALCO LIKE '2%' OR C.BALCO LIKE '3%' OR C.BALCO LIKE '4%' OR C.BALCO LIKE "
+    "'6212%' OR C.BALCO LIKE '6213%' OR C.BALCO LIKE '62213%' OR C.BALCO LIKE '5317%' OR C.BALCO LIKE "
+    "'5327%' OR C.BALCO LIKE '6311%' OR C.BALCO LIKE '6317%' OR C.BALCO LIKE '8912102%' OR C.BALCO LIKE "
+    "'8912203%') ");
+
+const Sql kBalanceSheet(" (C.BALCO LIKE '1%' OR C.BALCO LIKE '2%') ");
+
+Sql either(const Sql& a, const Sql& b) {
+    return Sql("(") + a + Sql(" OR ") + b + Sql(")");
+}
+
+// "NOT `when` OR `then`", NULL-safe: `then` holds wherever `when` does.
+Sql wherever(const Sql& when, const Sql& then) {
+    return Sql("(") + holds(when) + Sql(" = 0 OR ") + holds(then) + Sql(" = 1)");
+}
+
+RowSource journalSource(const j::Year& y, const Sql& package) {
+    const Sql financial = j::indicator("F");
+    const Sql known = Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + package;
+    const Sql readable = known + Sql(" AND") + j::inYear(y) + Sql(" AND") + j::knownType() +
+                         Sql(" AND P.BALCO IS NOT NULL AND ") +
+                         wherever(kBalanceSheet, either(financial, j::indicator("P"))) + Sql(" AND ") +
+                         wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
+                         wherever(j::deposits(), financial) + Sql(" AND ") +
+                         wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex());
+    RowSource s;
+    s.kind = QStringLiteral("Lançamento");
+    s.from = Sql("CONDIA_TCE C LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = C.UG LEFT JOIN CONPLA_TCE P ON "
+                 "P.BALCO = C.BALCO LEFT JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6");
+    s.candidates = Sql("1 = 1");
+    s.placements = countedWhen(readable);
+    s.outByRule = {Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + holds(package) + Sql(" = 0"),
+                   Sql("P.BALCO IS NOT NULL AND ") + holds(kReadAccounts) + Sql(" = 0")};
+    s.reasons = {
+        {Sql("C.UG IS NULL"), QStringLiteral("lançamento sem entidade (UG)")},
+        {Sql("TABEMPRESA.EMPRESA IS NULL"),
+         QStringLiteral("entidade (UG) que o cadastro de entidades não tem")},
+        {Sql("C.DATAE IS NULL"), QStringLiteral("lançamento sem data")},
+        {holds(j::inYear(y)) + Sql(" = 0"),
+         QStringLiteral("data fora do exercício de ") + QString::number(y.first.year())},
+        {holds(j::knownType()) + Sql(" = 0"),
+         QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido")},
+        {Sql("P.BALCO IS NULL"), QStringLiteral("conta que o plano de contas não tem")},
+        {kBalanceSheet + Sql(" AND ") + holds(either(financial, j::indicator("P"))) + Sql(" = 0"),
+         QStringLiteral(
+             "indicador de superávit financeiro (ISF ou IDENTIFICADOR_SUP_FINAN) que não é 'F' nem "
+             "'P'")},
+        {either(j::anyCash(), j::deposits()) + Sql(" AND ") + holds(financial) + Sql(" = 0"),
+         QStringLiteral(
+             "conta de caixa ou de depósitos de terceiros sem o indicador de superávit financeiro 'F'")},
+        {j::anyCash() + Sql(" AND P6.BALCO IS NULL"),
+         QStringLiteral("conta de caixa cujo nível 6 (N6) o plano de contas não tem")},
+        {either(j::inscriptions(), j::payments()),
+         QStringLiteral(
+             "restos a pagar sem grupo de despesa de 1 a 6 (CDCATEC) ou fora das contas 531700000, "
+             "532700000, 891210200 e 891220300, que o anexo 13-A não tira dos valores a pagar")},
+    };
+    s.columns = {{QString(), Sql("C.CODIGO")},
+                 {QStringLiteral("conta"), Sql("C.BALCO")},
+                 {QStringLiteral("data"), Sql("C.DATAE"), RowColumn::As::Date},
+                 {QStringLiteral("tipo"), Sql("C.IE")},
+                 {QStringLiteral("entidade"), Sql("C.UG")},
+                 {QStringLiteral("débito"), Sql("C.DEBIT"), RowColumn::As::Money},
+                 {QStringLiteral("crédito"), Sql("C.CREDI"), RowColumn::As::Money}};
+    return s;
+}
+
+} // namespace
+
+std::vector<RowSource> annualSources(const j::Year& y, const std::vector<EntityBlock>& blocks) {
+    const Sql package = packageCondition(blocks);
+    std::vector<RowSource> out{journalSource(y, package)};
+    for (RowSource& s : budget::sources(y, package))
+        out.push_back(std::move(s));
+    return out;
+}
+
+} // namespace audesp::annual

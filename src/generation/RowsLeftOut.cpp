@@ -1,0 +1,164 @@
+#include "generation/RowsLeftOut.h"
+
+#include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
+#include "generation/RunLog.h"
+
+namespace audesp::generation {
+
+namespace {
+
+QString shownText(const QString& text) {
+    if (text.isEmpty() || text.trimmed() != text)
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
+}
+
+QString shownValue(const FbValue& value, RowColumn::As as) {
+    if (std::holds_alternative<std::monostate>(value))
+        return QStringLiteral("em branco");
+    if (const auto* text = std::get_if<QString>(&value))
+        return shownText(*text);
+    if (const auto* date = std::get_if<QDate>(&value))
+        return date->toString(QStringLiteral("dd/MM/yyyy"));
+    if (const auto* stamp = std::get_if<QDateTime>(&value))
+        return stamp->date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (const auto* decimal = std::get_if<Decimal>(&value))
+        return as == RowColumn::As::Money ? FORMATA_VALOR(*decimal) : decimal->toString();
+    if (const auto* number = std::get_if<std::int32_t>(&value))
+        return as == RowColumn::As::Money ? FORMATA_VALOR(Decimal::fromUnits(*number, 0))
+                                          : QString::number(*number);
+    if (const auto* number = std::get_if<std::int64_t>(&value))
+        return as == RowColumn::As::Money ? FORMATA_VALOR(Decimal::fromUnits(*number, 0))
+                                          : QString::number(*number);
+    if (const auto* time = std::get_if<QTime>(&value))
+        return time->toString(QStringLiteral("HH:mm:ss"));
+    return {};
+}
+
+Sql notAny(const std::vector<Sql>& conditions) {
+    Sql out;
+    for (const Sql& condition : conditions)
+        out += Sql(" AND ") + holds(condition) + Sql(" = 0");
+    return out;
+}
+
+} // namespace
+
+Sql holds(const Sql& condition) {
+    return Sql("(CASE WHEN (") + condition + Sql(") THEN 1 ELSE 0 END)");
+}
+
+Sql countedWhen(const Sql& condition) {
+    return holds(condition);
+}
+
+QString rowName(const QString& kind, const std::vector<NamedColumn>& columns) {
+    QString key;
+    QStringList described;
+    for (const NamedColumn& column : columns) {
+        const QString value = shownValue(column.value, column.as);
+        if (column.label.isEmpty())
+            key += QLatin1Char(' ') + value;
+        else
+            described << column.label + QLatin1Char(' ') + value;
+    }
+    QString name = kind + key;
+    if (!described.isEmpty())
+        name += QStringLiteral(" (") + described.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return name;
+}
+
+QString leftOutLine(const QString& rowName, qint64 placements, const QString& reason) {
+    QString line = QStringLiteral("ERRO: ") + rowName;
+    if (placements > 1)
+        line += QStringLiteral(" está %1 vezes no documento").arg(placements);
+    else
+        line += QStringLiteral(" não está no documento");
+    if (!reason.isEmpty())
+        line += QStringLiteral(": ") + reason;
+    return line + QLatin1Char('.');
+}
+
+namespace {
+
+// The index (1 up) of the first of `reasons` that holds, 0 when none does: one pass over the rows
+// names them all.
+Sql firstReason(std::span<const LeftOutReason> reasons) {
+    if (reasons.empty())
+        return Sql("0");
+    Sql reason("CASE");
+    for (std::size_t r = 0; r < reasons.size(); ++r)
+        reason += Sql(" WHEN ") + holds(reasons[r].when) +
+                  Sql(" = 1 THEN CAST(? AS INTEGER)", static_cast<std::int32_t>(r + 1));
+    return reason + Sql(" ELSE 0 END");
+}
+
+// The rows of `source` that could belong to the document, out by none of its rules, whose
+// placements meet `placed` (a condition on the placements' value), as one line each made by `line`
+// from the row's name, its placements and the text of the first of `reasons` that holds (empty:
+// none). With `onlyWithAReason` the rows none of `reasons` explains are not among them.
+template <class Line>
+QStringList namedRows(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> reasons,
+                      const Sql& placed, bool onlyWithAReason, Line&& line) {
+    const Sql placements = Sql("COALESCE((") + source.placements + Sql("), 0)");
+    const Sql reason = firstReason(reasons);
+    Sql select = Sql("SELECT ") + placements + Sql(", ") + reason;
+    for (const RowColumn& column : source.columns)
+        select += Sql(", ") + column.expression;
+    select += Sql(" FROM ") + source.from + Sql(" WHERE ") + holds(source.candidates) + Sql(" = 1") +
+              notAny(source.outByRule) + Sql(" AND ") + placements + placed;
+    if (onlyWithAReason)
+        select += Sql(" AND ") + reason + Sql(" > 0");
+    if (!source.columns.empty())
+        select += Sql(" ORDER BY 3");
+
+    QStringList lines;
+    FbTransaction tr = db.beginRead();
+    FbStatement st(tr, select);
+    FbResultSet rs = st.open();
+    while (rs.next()) {
+        std::vector<NamedColumn> named;
+        for (std::size_t c = 0; c < source.columns.size(); ++c)
+            named.push_back(
+                {source.columns[c].label, rs.value(static_cast<int>(c) + 2), source.columns[c].as});
+        const int r = rs.asInt(1);
+        const QString why = r > 0 ? reasons[static_cast<std::size_t>(r) - 1].text : QString();
+        lines << line(rowName(source.kind, named), rs.asInt64(0), why);
+    }
+    rs.close();
+    tr.commit();
+    return lines;
+}
+
+} // namespace
+
+QStringList rowsLeftOut(FbAttachment& db, const RowSource& source) {
+    return namedRows(db, source, source.reasons, Sql(" <> 1"), false, leftOutLine);
+}
+
+int nameRowsLeftOut(FbAttachment& db, RunLog& log, std::span<const RowSource> sources) {
+    int named = 0;
+    for (const RowSource& source : sources)
+        for (const QString& line : rowsLeftOut(db, source)) {
+            log.addError(line);
+            ++named;
+        }
+    return named;
+}
+
+QString flawLine(const QString& rowName, const QString& flaw) {
+    return QStringLiteral("ERRO: ") + rowName + QStringLiteral(": ") + flaw + QLatin1Char('.');
+}
+
+QStringList rowsWithFlaws(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> flaws) {
+    if (flaws.empty())
+        return {};
+    return namedRows(db, source, flaws, Sql(" = 1"), true,
+                     [](const QString& name, qint64, const QString& flaw) { return flawLine(name, flaw); });
+}
+
+} // namespace audesp::generation

@@ -1,0 +1,642 @@
+// Variants of the demo's March, each one change of the demo's year, against the identities the
+// month's documents must keep: the trial balance's debits equal its credits, the current-account
+// detail equals the trial balance per kind and account, every journal row of the month is counted
+// or named in the error log, and every register the month names is in the registers once or named.
+// Rows 25 and 26 of the demo's journal are a 1,000.00 cash withdrawal of 05/03/2016 (debit
+// 111110100, credit 111110200, entity 1, type 4).
+
+#include "DemoYearFixture.h"
+
+#include "core/text/Decimal.h"
+#include "currentaccounts/Kinds.h"
+#include "monthly/Cadastros.h"
+#include "monthly/CadastrosRules.h"
+#include "monthly/MonthlyRun.h"
+
+#include "support/PackageValidity.h"
+#include "support/PrintQt.h"
+
+#include <QXmlStreamReader>
+
+#include <map>
+#include <set>
+
+using namespace audesp;
+
+namespace {
+
+// Debits and credits, shown as text in a failure.
+struct Amounts {
+    Decimal debit;
+    Decimal credit;
+    void add(const Amounts& other) {
+        debit += other.debit;
+        credit += other.credit;
+    }
+    friend bool operator==(const Amounts&, const Amounts&) = default;
+    friend void PrintTo(const Amounts& a, std::ostream* os) {
+        *os << "D " << a.debit.toString(2).toStdString() << " C " << a.credit.toString(2).toStdString();
+    }
+};
+
+// An item of a document: the element under `list`, its account and entity, its movement.
+struct Item {
+    QString tag;
+    QString conta;
+    QString entidade;
+    Amounts movimento;
+};
+
+std::vector<Item> itemsOf(const QByteArray& xml, const QString& list) {
+    std::vector<Item> items;
+    QXmlStreamReader reader(xml);
+    int listDepth = -1;
+    int depth = 0;
+    Item current;
+    QString field;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            const QString name = reader.name().toString();
+            if (listDepth < 0 && name == list)
+                listDepth = depth;
+            else if (listDepth > 0 && depth == listDepth + 1)
+                current = Item{name, {}, {}, {}};
+            field = name;
+        } else if (reader.isEndElement()) {
+            if (listDepth > 0 && depth == listDepth + 1)
+                items.push_back(current);
+            if (depth == listDepth)
+                listDepth = -1;
+            --depth;
+            field.clear();
+        } else if (reader.isCharacters() && !reader.isWhitespace() && listDepth > 0) {
+            const QString text = reader.text().toString();
+            if (field == u"ContaContabil")
+                current.conta = text;
+            else if (field == u"EntidadeCtb")
+                current.entidade = text;
+            else if (field == u"MovimentoDebito")
+                current.movimento.debit = *Decimal::parse(text.toStdString());
+            else if (field == u"MovimentoCredito")
+                current.movimento.credit = *Decimal::parse(text.toStdString());
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return items;
+}
+
+// What one run of March wrote: its outcome, its error log and its document.
+struct MarchRun {
+    monthly::RunOutcome outcome = monthly::RunOutcome::Refused;
+    QStringList errors;
+    QStringList fileLog; // the descriptions of the file log's rows
+    QByteArray document;
+
+    // The journal rows its error log names, by their codes.
+    std::set<QString> namedRows() const {
+        static const QRegularExpression named(QStringLiteral("Lançamento (\\d+) "));
+        std::set<QString> out;
+        for (const QString& line : errors)
+            if (const QRegularExpressionMatch m = named.match(line); m.hasMatch())
+                out.insert(m.captured(1));
+        return out;
+    }
+    bool names(const QString& codigo) const {
+        const QString key = QStringLiteral("Lançamento ") + codigo + QLatin1Char(' ');
+        return std::any_of(errors.cbegin(), errors.cend(),
+                           [&](const QString& line) { return line.contains(key); });
+    }
+    bool hasLine(const char* part) const {
+        return std::any_of(errors.cbegin(), errors.cend(),
+                           [&](const QString& line) { return line.contains(QString::fromUtf8(part)); });
+    }
+};
+
+// A variant: one change of the demo's year, and the parts of the lines the error logs must then
+// hold (each part in one line at least): of both documents, of the trial balance's alone, of the
+// detail's alone. A document with none is recorded.
+struct Variant {
+    const char* name;
+    std::vector<Sql::Literal> change;
+    std::vector<const char*> both;
+    std::vector<const char*> trialBalance = {};
+    std::vector<const char*> detail = {};
+    friend void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+};
+
+const char* const kUnbalanced =
+    "ERRO: O total do movimento de crédito não confere com o total de movimento de débito!";
+
+class JournalVariants : public test::DemoYear {
+public:
+    void change(const std::vector<Sql::Literal>& statements) {
+        FbTransaction tr = db.begin();
+        for (const Sql::Literal& statement : statements)
+            FbStatement(tr, statement).execute();
+        tr.commit();
+    }
+
+    // March of the city hall with one of its documents.
+    MarchRun runMarch(generation::Item item) {
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(item)] = true;
+        if (item == generation::Item::ContaContabil)
+            ui.answer(true); // the demo's March is computed again
+        MarchRun run;
+        run.outcome = monthly::MonthlyRun(db, log, steps, test::kCnpj).execute(choices);
+        run.errors = log.errors();
+        for (const generation::FileLogRow& row : log.rows())
+            run.fileLog << row.description;
+        QString name;
+        switch (item) {
+        case generation::Item::Cadastros:
+            name = monthly::cadastrosFileName(generation::Package::Isolado, QStringLiteral("2016"), 3, false);
+            break;
+        case generation::Item::ContaContabil:
+            name = monthly::balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3);
+            break;
+        default:
+            name = currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
+                                                               QStringLiteral("2016"), 3);
+        }
+        QFile file(output + name);
+        if (file.open(QIODevice::ReadOnly)) {
+            run.document = file.readAll();
+            EXPECT_EQ(test::packageErrors(run.document), QStringList()) << name.toStdString();
+            file.close();
+            file.remove();
+        }
+        return run;
+    }
+
+    // The chart's accounts with the kinds their ESPECIFIC names; only the analytic ones when asked.
+    std::map<QString, std::set<int>> chartAccounts(bool analytic = true) {
+        FbTransaction tr = db.begin();
+        FbStatement st(
+            tr, analytic ? Sql("SELECT BALCO, ESPECIFIC FROM CONPLA_TCE WHERE TIPO IS DISTINCT FROM 'S'")
+                         : Sql("SELECT BALCO, ESPECIFIC FROM CONPLA_TCE"));
+        FbResultSet rs = st.open();
+        std::map<QString, std::set<int>> out;
+        static const QRegularExpression kind(QStringLiteral("\\((\\d+)\\)"));
+        while (rs.next()) {
+            std::set<int>& kinds = out[rs.asString(0).trimmed()];
+            for (const auto& m : kind.globalMatch(rs.isNull(1) ? QString() : rs.asString(1)))
+                kinds.insert(m.captured(1).toInt());
+        }
+        return out;
+    }
+
+    // The movement of March's journal per account over the rows that `run` does not name: the rows
+    // of the city hall, of no entity or of an unknown one, dated in March, undated or dated outside
+    // the exercise. A row on an account `lines` does not hold, not named, is lost without a word,
+    // but for those of the accounts `outByRule` leaves out of the document.
+    std::map<QString, Amounts> unnamedJournal(const MarchRun& run, const std::map<QString, Amounts>& lines,
+                                              const std::set<QString>& outByRule = {}) {
+        std::map<QString, Amounts> out;
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, "SELECT CODIGO, TRIM(TRAILING FROM BALCO), DEBIT, CREDI FROM CONDIA_TCE "
+                           "WHERE (DATAE IS NULL OR DATAE BETWEEN '2016-03-01' AND '2016-03-31' OR "
+                           "DATAE < '2016-01-01' OR DATAE > '2016-12-31') AND (UG IS NULL OR UG = 1 "
+                           "OR UG NOT IN (SELECT EMPRESA FROM TABEMPRESA))");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            if (run.names(rs.asString(0)))
+                continue;
+            const QString conta = rs.asString(1);
+            if (outByRule.count(conta))
+                continue;
+            EXPECT_TRUE(lines.count(conta)) << "row " << rs.asString(0).toStdString() << " of "
+                                            << conta.toStdString() << " is in no line and not named";
+            out[conta].add(
+                {rs.isNull(2) ? Decimal() : rs.asDecimal(2), rs.isNull(3) ? Decimal() : rs.asDecimal(3)});
+        }
+        return out;
+    }
+
+    // The trial balance's analytic lines by account, checked against the journal: its debits
+    // equal its credits (or the totals check says they do not), and each account's movement is
+    // that of the rows the run does not name.
+    std::map<QString, Amounts> expectTrialBalanceIdentities(const MarchRun& run) {
+        const auto accounts = chartAccounts();
+        std::map<QString, Amounts> lines;
+        Amounts total;
+        for (const Item& line : itemsOf(run.document, QStringLiteral("BalanceteContabilGeral"))) {
+            if (!accounts.count(line.conta))
+                continue;
+            lines[line.conta].add(line.movimento);
+            total.add(line.movimento);
+        }
+        if (total.debit != total.credit) {
+            EXPECT_TRUE(run.hasLine("ERRO: O total do ")) << ::testing::PrintToString(total);
+        }
+        const std::map<QString, Amounts> journal = unnamedJournal(run, lines);
+        for (const auto& [conta, amounts] : lines) {
+            const auto found = journal.find(conta);
+            EXPECT_EQ(amounts, found == journal.end() ? Amounts{} : found->second) << conta.toStdString();
+        }
+        return lines;
+    }
+
+    // The detail per kind and account equals the journal's rows its own run does not name, and the
+    // trial balance's line of the account when both runs name the same rows.
+    void expectDetailIdentities(const MarchRun& run, const std::map<QString, Amounts>& trialBalance,
+                                bool sameRowsNamed) {
+        std::map<std::pair<QString, QString>, Amounts> detail;
+        std::map<QString, Amounts> anyKind;
+        for (const Item& item : itemsOf(run.document, QStringLiteral("ContasCorrentes"))) {
+            detail[{item.tag, item.conta}].add(item.movimento);
+            anyKind[item.conta];
+        }
+        std::set<QString> withoutKind;
+        for (const auto& [conta, kinds] : chartAccounts(false))
+            if (kinds.empty())
+                withoutKind.insert(conta);
+        const std::map<QString, Amounts> journal = unnamedJournal(run, anyKind, withoutKind);
+        for (const auto& [conta, kinds] : chartAccounts())
+            for (const int number : kinds) {
+                const currentaccounts::KindDescription* kind = currentaccounts::findKind(number);
+                ASSERT_NE(kind, nullptr) << number;
+                const auto inDetail = detail.find({QString::fromLatin1(kind->itemTag), conta});
+                const Amounts amounts = inDetail == detail.end() ? Amounts{} : inDetail->second;
+                const auto line = trialBalance.find(conta);
+                if (sameRowsNamed) {
+                    EXPECT_EQ(amounts, line == trialBalance.end() ? Amounts{} : line->second)
+                        << kind->itemTag << " " << conta.toStdString();
+                }
+                const auto rows = journal.find(conta);
+                EXPECT_EQ(amounts, rows == journal.end() ? Amounts{} : rows->second)
+                    << kind->itemTag << " " << conta.toStdString();
+            }
+    }
+
+    static void expectNamed(const MarchRun& run, std::vector<const char*> named,
+                            const std::vector<const char*>& own) {
+        named.insert(named.end(), own.begin(), own.end());
+        EXPECT_EQ(run.outcome,
+                  named.empty() ? monthly::RunOutcome::Recorded : monthly::RunOutcome::WithProblems);
+        for (const char* part : named)
+            EXPECT_TRUE(run.hasLine(part)) << part << "\n"
+                                           << run.errors.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The trial balance and the detail of March, each run on its own: each names what the variant
+    // says (or records the month when it says nothing) and keeps its identities.
+    void expectMarch(const Variant& v) {
+        const MarchRun trialBalance = runMarch(generation::Item::ContaContabil);
+        const MarchRun detail = runMarch(generation::Item::ContaCorrente);
+        {
+            SCOPED_TRACE("trial balance");
+            expectNamed(trialBalance, v.both, v.trialBalance);
+        }
+        {
+            SCOPED_TRACE("current-account detail");
+            expectNamed(detail, v.both, v.detail);
+        }
+        // No box about the totals that no error line backs.
+        if (!trialBalance.hasLine("ERRO: O total")) {
+            for (const test::ScriptedInteraction::Message& box : ui.messages())
+                EXPECT_NE(box.title, QStringLiteral("BALANCETE COM ERROS!!!")) << box.text.toStdString();
+        }
+        ASSERT_FALSE(trialBalance.document.isEmpty());
+        ASSERT_FALSE(detail.document.isEmpty());
+        expectDetailIdentities(detail, expectTrialBalanceIdentities(trialBalance),
+                               trialBalance.namedRows() == detail.namedRows());
+        m_trialBalance = trialBalance;
+    }
+
+protected:
+    MarchRun m_trialBalance; // the last expectMarch's
+};
+
+TEST_F(JournalVariants, TheDemosMarchKeepsEveryIdentity) {
+    expectMarch({"demo", {}, {}});
+}
+
+// A balanced withdrawal the documents cannot take: both rows are named, nothing is recorded.
+const Variant kBalancedPairs[] = {
+    {"NoEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade em branco, débito 1.000,00, "
+      "crédito 0,00) não está no documento: lançamento sem entidade.",
+      "Lançamento 26 "},
+     {},
+     {"**Campo Unidade Gestora (UG) não pode ser vazio"}},
+    {"AnEntityTheTableLacks",
+     {"UPDATE CONDIA_TCE SET UG = 99 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade 99, débito 1.000,00, "
+      "crédito 0,00) não está no documento: entidade que a tabela de entidades não tem."}},
+    {"NoDate",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta 111110100, data em branco", "lançamento sem data."}},
+    {"DatedInTheNextExercise",
+     {"UPDATE CONDIA_TCE SET DATAE = '2017-03-05' WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 26 (conta 111110200, data 05/03/2017", "data fora do exercício de 2016."}},
+    {"NoType",
+     {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 26 ", "lançamento sem tipo."}},
+    {"AnUnknownType",
+     {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 ", "tipo de lançamento desconhecido."}},
+    // In no trial balance ever: March does not take it, nor does the partial closing off its date.
+    {"APartialClosingsTypeInMarch",
+     {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 ", "lançamento de encerramento fora da data de encerramento."}},
+    {"AccountsTheChartLacks",
+     {"UPDATE CONDIA_TCE SET BALCO = '999999998' WHERE CODIGO = 25",
+      "UPDATE CONDIA_TCE SET BALCO = '999999999' WHERE CODIGO = 26"},
+     {"Lançamento 25 (conta 999999998", "conta que o plano de contas não tem."}},
+    {"NoAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 (conta em branco", "lançamento sem conta."},
+     {},
+     {"**Campo Código do Plano de Contas (BALCO) não pode ser vazio"}},
+    // Synthetic accounts carry no detail: the detail leaves them out by its rule.
+    {"PostedToSyntheticAccounts",
+     {"UPDATE CONDIA_TCE SET BALCO = '111000000' WHERE CODIGO = 25",
+      "UPDATE CONDIA_TCE SET BALCO = '110000000' WHERE CODIGO = 26"},
+     {},
+     {"Lançamento 25 (conta 111000000", "Lançamento 26 (conta 110000000",
+      "conta sintética do plano de contas."}},
+};
+
+class BalancedPair : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(BalancedPair, IsNamedAndNothingIsRecorded) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BalancedPair, ::testing::ValuesIn(kBalancedPairs),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// The withdrawal's debit alone the documents cannot take: it is named, and the trial balance says
+// its debits differ from its credits.
+const Variant kOneLeg[] = {
+    {"AnAccountTheChartLacks",
+     {"UPDATE CONDIA_TCE SET BALCO = '999999999' WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta 999999999", "conta que o plano de contas não tem."},
+     {kUnbalanced}},
+    {"NoAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem conta."},
+     {kUnbalanced}},
+    {"ABlankAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = '' WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta \"\"", "lançamento sem conta."},
+     {kUnbalanced}},
+    {"NoEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem entidade."},
+     {kUnbalanced}},
+    {"AnEntityTheTableLacks",
+     {"UPDATE CONDIA_TCE SET UG = 99 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "entidade que a tabela de entidades não tem."},
+     {kUnbalanced}},
+    {"NoType",
+     {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem tipo."},
+     {kUnbalanced}},
+    {"AnUnknownType",
+     {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "tipo de lançamento desconhecido."},
+     {kUnbalanced}},
+    {"APartialClosingsType",
+     {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento de encerramento fora da data de encerramento."},
+     {kUnbalanced}},
+    {"NoDate",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "lançamento sem data."},
+     {kUnbalanced}},
+    {"DatedInTheNextExercise",
+     {"UPDATE CONDIA_TCE SET DATAE = '2017-03-05' WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "data fora do exercício de 2016."},
+     {kUnbalanced}},
+    // Before the exercise it would otherwise count in the opening of every month.
+    {"DatedInThePreviousExercise",
+     {"UPDATE CONDIA_TCE SET DATAE = '2015-03-05' WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "data fora do exercício de 2016."},
+     {kUnbalanced}},
+    {"ASyntheticAccount",
+     {"UPDATE CONDIA_TCE SET BALCO = '111000000' WHERE CODIGO = 25"},
+     {},
+     {"Lançamento 25 ", "conta sintética do plano de contas.", kUnbalanced}},
+    // One rule for how a code matches the chart: the engine's, which ignores trailing blanks only.
+    {"TheChartsCodeWithALeadingBlank",
+     {"UPDATE CONDIA_TCE SET BALCO = ' 111110100' WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta \" 111110100\"", "conta que o plano de contas não tem."},
+     {kUnbalanced}},
+    {"TheChartsCodeWithATrailingTab",
+     {"UPDATE CONDIA_TCE SET BALCO = '111110100' || ASCII_CHAR(9) WHERE CODIGO = 25"},
+     {"Lançamento 25 ", "conta que o plano de contas não tem."},
+     {kUnbalanced}},
+};
+
+class OneLeg : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(OneLeg, IsNamedAndTheUnbalancedTotalsAreAnErrorLine) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, OneLeg, ::testing::ValuesIn(kOneLeg),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// The chart as each document reads it: an account whose levels do not reach its ancestors, one
+// whose detail is not said or not readable, a type or a nature spelt otherwise.
+const Variant kCharts[] = {
+    {"LevelsTwoAndThreeMissing",
+     {"UPDATE CONPLA_TCE SET N2 = NULL, N3 = NULL WHERE BALCO = '111110100'"},
+     {},
+     {"Lançamento 25 (conta 111110100", "conta com os níveis do plano de contas incompletos."}},
+    {"ALevelTheChartLacks",
+     {"UPDATE CONPLA_TCE SET N2 = '119999999' WHERE BALCO = '111110100'"},
+     {},
+     {"Lançamento 25 (conta 111110100", "conta com os níveis do plano de contas incompletos."}},
+    {"NoDetailSaid",
+     {"UPDATE CONPLA_TCE SET ESPECIFIC = NULL WHERE BALCO = '111110100'"},
+     {},
+     {},
+     {"Lançamento 25 (conta 111110100",
+      "conta sem a especificação do detalhamento (ESPECIFIC) no plano de contas."}},
+    {"ADetailNotReadable",
+     {"UPDATE CONPLA_TCE SET ESPECIFIC = '( 1)' WHERE BALCO = '111110100'"},
+     {},
+     {},
+     {"Lançamento 25 (conta 111110100",
+      "especificação do detalhamento (ESPECIFIC) da conta inválida no plano de contas."}},
+    // The computation and the totals read the type one way: neither is synthetic.
+    {"TypeInLowerCase", {"UPDATE CONPLA_TCE SET TIPO = 'a' WHERE BALCO = '111110100'"}, {}},
+    {"NoType", {"UPDATE CONPLA_TCE SET TIPO = NULL WHERE BALCO = '111110100'"}, {}},
+    {"NaturesInLowerCase",
+     {"UPDATE CONPLA_TCE SET D_C = LOWER(D_C)"},
+     {},
+     {"ERRO: CONTA CONTÁBIL 521110100: NATUREZA \"d\" DO PLANO DE CONTAS NÃO É \"D\" NEM \"C\""}},
+    // What the detail would write as typed.
+    {"APaddedSupplierNumber",
+     {"UPDATE CONDIA_TCE SET FORN_IDENT = ' 46123459000125' WHERE CODIGO = 30"},
+     {},
+     {},
+     {"\" 46123459000125\" COM BRANCOS EM VOLTA"}},
+    {"AForecastForMonthThirteen",
+     {"UPDATE CONDIA_TCE SET MES = 13 WHERE CODIGO = 228"},
+     {},
+     {},
+     {"Mes \"13\" NÃO É UM MÊS"}},
+};
+
+class Chart : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(Chart, IsReadOneWayAndWhatTheDocumentsCannotTakeIsNamed) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Chart, ::testing::ValuesIn(kCharts),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// A final-closing entry dated in March is no entry of the month: the run deletes it before any
+// document reads the journal, and says so.
+TEST_F(JournalVariants, AFinalClosingEntryInMarchIsDeletedAndTold) {
+    change({"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25"});
+    expectMarch({"deleted", {}, {}, {kUnbalanced}});
+    EXPECT_TRUE(m_trialBalance.fileLog.contains("Lançamento 25 (conta 111110100, data 05/03/2016, tipo 34, "
+                                                "entidade 1, débito 1.000,00, crédito 0,00) "
+                                                "excluído: lançamento de encerramento fora de 31/12/2016"))
+        << m_trialBalance.fileLog.join(QLatin1Char('\n')).toStdString();
+}
+
+// The registers of March, run on their own: every commitment of the month is in them once, out by
+// the registers' rules or named; every code the month's rows name that no register holds is named.
+class Registers : public JournalVariants, public ::testing::WithParamInterface<Variant> {
+public:
+    // The commitments dated in March, each with how many times the document holds its history,
+    // but those the registers leave out by their rules: kind "RD" or derived from one, no positive
+    // value, an extra-budgetary appropriation outside 3211, another entity's.
+    void expectEveryCommitmentOnceOrNamed(const MarchRun& run) {
+        std::map<QString, int> held;
+        QXmlStreamReader reader(run.document);
+        bool inHistory = false;
+        bool inNumber = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement()) {
+                if (reader.name() == u"HistoricoEmpenho")
+                    inHistory = true;
+                else if (inHistory && reader.name() == u"NumeroEmpenho")
+                    inNumber = true;
+                else if (inNumber && reader.name() == u"Numero")
+                    ++held[reader.readElementText()];
+            } else if (reader.isEndElement()) {
+                if (reader.name() == u"NumeroEmpenho")
+                    inNumber = false;
+                else if (reader.name() == u"HistoricoEmpenho")
+                    inHistory = false;
+            }
+        }
+        FbTransaction tr = db.begin();
+        FbStatement st(
+            tr, "SELECT CAST(P.NEMPG AS VARCHAR(20)) FROM DESPES P WHERE P.DATAE BETWEEN '2016-03-01' "
+                "AND '2016-03-31' AND P.TPEM IS DISTINCT FROM 'RD' AND NOT EXISTS (SELECT 1 FROM DESPES "
+                "RD WHERE RD.PKEMP = P.PKEMPA AND RD.TPEM = 'RD') AND (P.VADEM IS NULL OR P.VADEM > 0) "
+                "AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.FICHA = P.FICHA AND D.EXTRA = 'S' AND "
+                "D.BALCO NOT LIKE '3211%') AND NOT EXISTS (SELECT 1 FROM DESDIS D JOIN TABEMPRESA E ON "
+                "E.EMPRESA = D.EMPRESA WHERE D.FICHA = P.FICHA AND D.EMPRESA <> 1)");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            const QString numero = rs.asString(0);
+            const bool named = run.hasLine(("ERRO: Empenho " + numero + " ").toUtf8().constData());
+            EXPECT_EQ(held[numero], named ? 0 : 1) << "commitment " << numero.toStdString();
+        }
+    }
+};
+
+const Variant kRegisters[] = {
+    {"TheDemo", {}, {}},
+    {"ACommitmentWithoutItsKind",
+     {"UPDATE DESPES SET TPEM = NULL WHERE PKEMP = 6"},
+     {"ERRO: Empenho 6 (tipo em branco, ficha 10, data 08/03/2016, valor 2.500,00) não está no documento: "
+      "empenho sem tipo."}},
+    {"ACommitmentWithoutItsValue",
+     {"UPDATE DESPES SET VADEM = NULL WHERE PKEMP = 6"},
+     {"ERRO: Empenho 6 ", "empenho sem valor."}},
+    {"ASheetWithoutItsBudgetFlag",
+     {"UPDATE DESDIS SET EXTRA = NULL WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)."}},
+    {"ASheetsBudgetFlagInLowerCase",
+     {"UPDATE DESDIS SET EXTRA = 'n' WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)."}},
+    {"ASheetOfAnEntityTheTableLacks",
+     {"UPDATE DESDIS SET EMPRESA = 9 WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "entidade da ficha que a tabela de entidades não tem."}},
+    // Written once each before, for the join on the sheet: neither is the commitment's own.
+    {"ASheetOfTwoRecords",
+     {"INSERT INTO DESDIS (CODIGO, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, BALCO, FICHA, CODLO) SELECT 99, "
+      "EMPRESA, "
+      "PODER, ORGAO, UNIDADE, EXTRA, BALCO, FICHA, CODLO FROM DESDIS WHERE FICHA = 10"},
+     {"ERRO: Empenho 6 ", "ficha com mais de um registro na tabela de dotações."}},
+    // Codes that differ from the register's only in form.
+    {"AnApplicationCodeWithoutItsZeros",
+     {"UPDATE CONDIA_TCE SET VINCODIGO = '1' WHERE VINCODIGO = '001'"},
+     {"ERRO: Código de aplicação 220 1 (entidade 1, lançamento 131, data 28/03/2016",
+      "código de aplicação que a tabela de códigos de aplicação não tem."}},
+    {"AnApplicationCodesRowWithoutEntity",
+     {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 131"},
+     {"ERRO: Código de aplicação 220 001 (entidade em branco", "lançamento sem entidade."}},
+    {"AnAccountWithALeadingBlank",
+     {"UPDATE CONDIA_TCE SET CONTA = ' 5555-0' WHERE CONTA = '5555-0'"},
+     {"ERRO: Conta bancária \" 5555-0\" (lançamento 131",
+      "conta que o cadastro de contas correntes não tem."}},
+    {"AnAccountsCheckDigitInLowerCase",
+     {"UPDATE DESCON SET CONTA = '5555-X' WHERE CODIGO = 2",
+      "UPDATE CONDIA_TCE SET CONTA = '5555-x' WHERE CONTA = '5555-0'"},
+     {"ERRO: Conta bancária 5555-x ", "conta que o cadastro de contas correntes não tem."}},
+    {"AContractWithALeadingBlank",
+     {"UPDATE CONDIA_TCE SET CONTRATO = ' 0002/1' WHERE CODIGO = 29"},
+     {"ERRO: Contrato \" 0002/1\" (lançamento 29", "contrato que o cadastro de contratos não tem."}},
+    // Codes that name no register.
+    {"ASupplierTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET CODIF = 9 WHERE CODIGO = 30"},
+     {"ERRO: Fornecedor 9 (lançamento 30", "fornecedor que o cadastro de fornecedores não tem."}},
+    {"AnApplicationCodeTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET VINCODIGO = '009' WHERE CODIGO = 131"},
+     {"ERRO: Código de aplicação 220 009 ",
+      "código de aplicação que a tabela de códigos de aplicação não tem."}},
+    {"AnAccountTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET CONTA = '5555-9' WHERE CODIGO = 131"},
+     {"ERRO: Conta bancária 5555-9 ", "conta que o cadastro de contas correntes não tem."}},
+    {"AContractTheRegisterLacks",
+     {"UPDATE CONDIA_TCE SET CONTRATO = '0009/16' WHERE CODIGO = 29"},
+     {"ERRO: Contrato 0009/16 ", "contrato que o cadastro de contratos não tem."}},
+    {"AnAgreementTheRegisterLacks",
+     {"UPDATE DESPES SET CONVENIO = 99 WHERE PKEMP = 2"},
+     {"ERRO: Convênio 99 (empenho 2, data 20/03/2016, empenhos 1) não está no documento: convênio que o "
+      "cadastro "
+      "de convênios não tem."}},
+    // Years the registers would otherwise lose the file over, or send as 0.
+    {"AContractWithoutItsYear",
+     {"UPDATE CONTRATOS SET ANO = '' WHERE CODIGO = '0002/16'"},
+     {"ERRO:CADASTRO DE CONTRATOS - COD:0002/ COM O ANO DO CONTRATO INVÁLIDO"}},
+    {"AnAgreementWithoutItsYear",
+     {"UPDATE CADCONV SET ANO = NULL WHERE CONVENIO = 3"},
+     {"ERRO:CADASTRO DE CONVÊNIOS - COD:3 SEM ANO DO CONVÊNIO.",
+      "ERRO:CADASTRO DE CONVÊNIOS - COD:05/2016 SEM O ANO DO CONVENIO DO TERMO ADITIVO."}},
+};
+
+TEST_P(Registers, HoldEveryRegisterTheMonthNamesOnceOrNameIt) {
+    change(GetParam().change);
+    const MarchRun run = runMarch(generation::Item::Cadastros);
+    expectNamed(run, GetParam().both, {});
+    ASSERT_FALSE(run.document.isEmpty());
+    expectEveryCommitmentOnceOrNamed(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Registers, ::testing::ValuesIn(kRegisters),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+} // namespace

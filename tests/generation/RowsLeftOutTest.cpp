@@ -1,0 +1,151 @@
+#include "generation/RowsLeftOut.h"
+
+#include "generation/JournalRowsLeftOut.h"
+#include "generation/RunLog.h"
+#include "monthly/MonthlyFixture.h"
+
+#include "core/db/FbTransaction.h"
+
+#include <gtest/gtest.h>
+
+using namespace audesp;
+using namespace audesp::generation;
+using namespace audesp::monthly::test;
+
+namespace {
+
+class RowsLeftOutTest : public MonthlyDb {
+protected:
+    void SetUp() override {
+        MonthlyDb::SetUp();
+        exec("INSERT INTO CONPLA_TCE (BALCO, N1) VALUES ('111110100', '100000000')");
+    }
+    void entry(int codigo, const Sql& values) {
+        exec(Sql("INSERT INTO CONDIA_TCE (CODIGO, UG, IE, DATAE, BALCO, DEBIT, CREDI) VALUES (?, ", codigo) +
+             values + Sql(")"));
+    }
+
+    // A document of entity 1's March that counts an entry of an account the chart holds, exactly as
+    // written; another entity's rows and other months are out by its rules.
+    RowSource marchJournal() const {
+        const Sql inChart("EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = C.BALCO)");
+        return RowSource{
+            QStringLiteral("Lançamento"),
+            Sql("CONDIA_TCE C"),
+            Sql("C.DATAE IS NULL OR C.DATAE BETWEEN '2016-03-01' AND '2016-03-31'"),
+            countedWhen(Sql("C.UG = 1 AND C.IE = 4 AND ") + inChart),
+            {Sql("C.UG <> 1 AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = C.UG)")},
+            {{Sql("C.UG IS NULL"), QStringLiteral("lançamento sem entidade")},
+             {Sql("NOT ") + inChart, QStringLiteral("conta que o plano de contas não tem")}},
+            {{QString(), Sql("C.CODIGO")},
+             {QStringLiteral("conta"), Sql("C.BALCO")},
+             {QStringLiteral("data"), Sql("C.DATAE"), RowColumn::As::Date},
+             {QStringLiteral("valor"), Sql("C.DEBIT"), RowColumn::As::Money}},
+        };
+    }
+};
+
+TEST_F(RowsLeftOutTest, EveryRowThatCouldBelongIsCountedOutByRuleOrNamedWithItsReason) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 1000.00, 0"));    // counted
+    entry(2, Sql("2, 4, '2016-03-05', '111110100', 1000.00, 0"));    // another entity: out by rule
+    entry(3, Sql("1, 4, '2016-04-05', '111110100', 1000.00, 0"));    // another month: no candidate
+    entry(4, Sql("NULL, 4, '2016-03-05', '111110100', 1000.00, 0")); // NULL entity
+    entry(5, Sql("1, 4, '2016-03-05', ' 111110100', 1234.50, 0"));   // padded account
+    entry(6, Sql("1, NULL, NULL, '111110100', 7.00, 0"));            // NULL type and date
+    entry(7, Sql("99, 4, '2016-03-05', '111110100', 1.00, 0"));      // an entity no row names
+
+    const std::vector<RowSource> sources{marchJournal()};
+    EXPECT_EQ(nameRowsLeftOut(db, log, sources), 4);
+    EXPECT_EQ(log.errors(),
+              QStringList({
+                  "ERRO: Lançamento 4 (conta 111110100, data 05/03/2016, valor 1.000,00) não está no "
+                  "documento: lançamento sem entidade.",
+                  "ERRO: Lançamento 5 (conta \" 111110100\", data 05/03/2016, valor 1.234,50) não está no "
+                  "documento: conta que o plano de contas não tem.",
+                  "ERRO: Lançamento 6 (conta 111110100, data em branco, valor 7,00) não está no documento.",
+                  "ERRO: Lançamento 7 (conta 111110100, data 05/03/2016, valor 1,00) não está no documento.",
+              }));
+}
+
+TEST_F(RowsLeftOutTest, ARowCountedTwiceIsNamedWithItsCount) {
+    // A join on a key that is not unique: the entry meets two chart rows.
+    exec("INSERT INTO CONPLA_TCE (BALCO, N1) VALUES ('111110200', '100000000')");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 10.00, 0"));
+    RowSource source = marchJournal();
+    source.placements =
+        Sql("(SELECT COUNT(*) FROM CONPLA_TCE P WHERE P.BALCO STARTING WITH LEFT(C.BALCO, 5))");
+    source.reasons.clear();
+    EXPECT_EQ(
+        rowsLeftOut(db, source),
+        QStringList("ERRO: Lançamento 1 (conta 111110100, data 05/03/2016, valor 10,00) está 2 vezes no "
+                    "documento."));
+}
+
+// A row counted once is named by the first flaw that holds; a row that has none, or is not counted
+// exactly once (the left-out rows' own line names it), is not.
+TEST_F(RowsLeftOutTest, ARowCountedOnceIsNamedByItsFirstFlawAndNoOtherRowIs) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    exec("INSERT INTO CONPLA_TCE (BALCO, N1) VALUES ('111110200', '100000000')");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 10.00, 0"));    // counted, clean
+    entry(2, Sql("1, 4, '2016-03-06', '111110100', NULL, 0"));     // counted, no amount
+    entry(3, Sql("1, 4, '2016-03-07', '111110100', -5.00, NULL")); // counted, both flaws
+    entry(4, Sql("NULL, 4, '2016-03-08', '111110100', NULL, 0"));  // not counted
+    entry(5, Sql("2, 4, '2016-03-09', '111110100', NULL, 0"));     // out by rule
+    RowSource source = marchJournal();
+    // Entry 6 meets two chart rows: counted twice, named as such elsewhere.
+    entry(6, Sql("1, 4, '2016-03-10', '111110100', NULL, 0"));
+    source.placements = Sql("CASE WHEN C.CODIGO = 6 THEN 2 ELSE ") + source.placements + Sql(" END");
+    const std::vector<LeftOutReason> flaws{
+        {Sql("C.DEBIT < 0"), QStringLiteral("valor negativo")},
+        {Sql("C.DEBIT IS NULL OR C.CREDI IS NULL"), QStringLiteral("lançamento sem valor")}};
+    EXPECT_EQ(rowsWithFlaws(db, source, flaws),
+              QStringList({"ERRO: Lançamento 2 (conta 111110100, data 06/03/2016, valor em branco): "
+                           "lançamento sem valor.",
+                           "ERRO: Lançamento 3 (conta 111110100, data 07/03/2016, valor -5,00): valor "
+                           "negativo."}));
+    EXPECT_EQ(rowsWithFlaws(db, source, {}), QStringList{});
+}
+
+// A monthly journal document's rows: those of an entity no row of the table names, below, between
+// or above the known ones, are read through the entity index and named; another entity's are out.
+TEST_F(RowsLeftOutTest, AJournalDocumentNamesTheRowsOfEntitiesTheTableLacks) {
+    addEntity(3, "FUNDO", 3, 7, "S");
+    entry(1, Sql("1, 4, '2016-03-05', '111110100', 10.00, 0")); // the document's
+    entry(2, Sql("2, 4, '2016-03-05', '111110100', 20.00, 0")); // between the known entities
+    entry(3, Sql("3, 4, '2016-03-05', '111110100', 30.00, 0")); // another entity's
+    entry(4, Sql("4, 4, '2016-03-05', '111110100', 40.00, 0")); // above them
+    entry(5, Sql("0, 4, '2016-03-05', '111110100', 50.00, 0")); // below them
+    entry(6, Sql("2, 4, '2016-04-05', '111110100', 60.00, 0")); // after the period
+    const JournalDocument document{
+        .alias = QStringLiteral("C"),
+        .entities = "C.UG = 1",
+        .year = 2016,
+        .periodEnd = QDate(2016, 3, 31),
+        .counted = "C.UG = 1 AND C.IE = 4",
+        .outByRule = {},
+        .reasons = {},
+        .codesToCheck = {},
+    };
+    FbTransaction tr = db.beginRead();
+    const RowSource source = journalRowsSource(document, knownEntities(tr));
+    tr.commit();
+    QStringList named;
+    for (const QString& line : rowsLeftOut(db, source))
+        named << line.section(QLatin1Char(' '), 1, 2) + QLatin1Char(' ') +
+                     line.section(QStringLiteral(": "), -1);
+    EXPECT_EQ(named, (QStringList{"Lançamento 2 entidade que a tabela de entidades não tem.",
+                                  "Lançamento 4 entidade que a tabela de entidades não tem.",
+                                  "Lançamento 5 entidade que a tabela de entidades não tem."}));
+}
+
+TEST(RowName, NullBlankAndPaddedValuesShowAsSuch) {
+    const std::vector<NamedColumn> columns{{QString(), std::int32_t(25)},
+                                           {QStringLiteral("entidade"), std::monostate{}},
+                                           {QStringLiteral("código"), QStringLiteral("   ")},
+                                           {QStringLiteral("ficha"), QStringLiteral("10")}};
+    EXPECT_EQ(rowName(QStringLiteral("Empenho"), columns),
+              QStringLiteral("Empenho 25 (entidade em branco, código \"   \", ficha 10)"));
+}
+
+} // namespace
