@@ -1,6 +1,7 @@
 #include "annual/AnnualSources.h"
 
 #include "annual/BudgetTables.h"
+#include "generation/JournalRowsLeftOut.h"
 
 namespace audesp::annual {
 
@@ -8,6 +9,7 @@ namespace {
 
 using generation::countedWhen;
 using generation::holds;
+using generation::LeftOutReason;
 using generation::RowColumn;
 using generation::RowSource;
 namespace j = journal;
@@ -48,16 +50,11 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
     s.placements = countedWhen(readable);
     s.outByRule = {Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + holds(package) + Sql(" = 0"),
                    Sql("P.BALCO IS NOT NULL AND ") + holds(kReadAccounts) + Sql(" = 0")};
-    s.reasons = {
-        {Sql("C.UG IS NULL"), QStringLiteral("lançamento sem entidade (UG)")},
-        {Sql("TABEMPRESA.EMPRESA IS NULL"),
-         QStringLiteral("entidade (UG) que o cadastro de entidades não tem")},
-        {Sql("C.DATAE IS NULL"), QStringLiteral("lançamento sem data")},
-        {holds(j::inYear(y)) + Sql(" = 0"),
-         QStringLiteral("data fora do exercício de ") + QString::number(y.first.year())},
-        {holds(j::knownType()) + Sql(" = 0"),
-         QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido")},
-        {Sql("P.BALCO IS NULL"), QStringLiteral("conta que o plano de contas não tem")},
+    s.reasons =
+        generation::journalReasons(QStringLiteral("C"), y.first.year(),
+                                   {{holds(j::knownType()) + Sql(" = 0"),
+                                     QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido")}});
+    const std::vector<LeftOutReason> own{
         {kBalanceSheet + Sql(" AND ") + holds(either(financial, j::indicator("P"))) + Sql(" = 0"),
          QStringLiteral(
              "indicador de superávit financeiro (ISF ou IDENTIFICADOR_SUP_FINAN) que não é 'F' nem "
@@ -72,13 +69,8 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
              "restos a pagar sem grupo de despesa de 1 a 6 (CDCATEC) ou fora das contas 531700000, "
              "532700000, 891210200 e 891220300, que o anexo 13-A não tira dos valores a pagar")},
     };
-    s.columns = {{QString(), Sql("C.CODIGO")},
-                 {QStringLiteral("conta"), Sql("C.BALCO")},
-                 {QStringLiteral("data"), Sql("C.DATAE"), RowColumn::As::Date},
-                 {QStringLiteral("tipo"), Sql("C.IE")},
-                 {QStringLiteral("entidade"), Sql("C.UG")},
-                 {QStringLiteral("débito"), Sql("C.DEBIT"), RowColumn::As::Money},
-                 {QStringLiteral("crédito"), Sql("C.CREDI"), RowColumn::As::Money}};
+    s.reasons.insert(s.reasons.end(), own.begin(), own.end());
+    s.columns = generation::journalColumns(QStringLiteral("C"));
     return s;
 }
 

@@ -28,7 +28,46 @@ Sql unknownEntity(const Sql& ug, std::vector<int> known) {
     return out + " OR " + ug + Sql(" > ?", known.back());
 }
 
+Sql knownEntity(const Sql& ug) {
+    return "EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = " + ug + ")";
+}
+
 } // namespace
+
+std::vector<LeftOutReason> journalReasons(const QString& a, int year, std::vector<LeftOutReason> types) {
+    const Sql ug = column(a, "UG");
+    const Sql datae = column(a, "DATAE");
+    const Sql balco = column(a, "BALCO");
+    std::vector<LeftOutReason> reasons{
+        {ug + " IS NULL", QStringLiteral("lançamento sem entidade")},
+        {"NOT " + knownEntity(ug), QStringLiteral("entidade que a tabela de entidades não tem")},
+        {datae + " IS NULL", QStringLiteral("lançamento sem data")},
+        {datae + Sql(" < ? OR ", QDate(year, 1, 1)) + datae + Sql(" > ?", QDate(year, 12, 31)),
+         QStringLiteral("data fora do exercício de %1").arg(year)},
+    };
+    reasons.insert(reasons.end(), std::make_move_iterator(types.begin()),
+                   std::make_move_iterator(types.end()));
+    reasons.push_back({balco + " IS NULL OR " + balco + " = ''", QStringLiteral("lançamento sem conta")});
+    reasons.push_back({"NOT EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = " + balco + ")",
+                       QStringLiteral("conta que o plano de contas não tem")});
+    return reasons;
+}
+
+std::vector<LeftOutReason> monthlyTypeReasons(const QString& a) {
+    const Sql ie = column(a, "IE");
+    return {{ie + " IS NULL", QStringLiteral("lançamento sem tipo")},
+            {ie + " > 34", QStringLiteral("tipo de lançamento desconhecido")}};
+}
+
+std::vector<RowColumn> journalColumns(const QString& a) {
+    return {{QString(), column(a, "CODIGO")},
+            {QStringLiteral("conta"), column(a, "BALCO")},
+            {QStringLiteral("data"), column(a, "DATAE"), RowColumn::As::Date},
+            {QStringLiteral("tipo"), column(a, "IE")},
+            {QStringLiteral("entidade"), column(a, "UG")},
+            {QStringLiteral("débito"), column(a, "DEBIT"), RowColumn::As::Money},
+            {QStringLiteral("crédito"), column(a, "CREDI"), RowColumn::As::Money}};
+}
 
 std::vector<int> knownEntities(FbTransaction& tr) {
     FbStatement st(tr, "SELECT EMPRESA FROM TABEMPRESA");
@@ -53,7 +92,6 @@ RowSource journalRowsSource(const JournalDocument& d, const std::vector<int>& kn
     const Sql ug = column(a, "UG");
     const Sql datae = column(a, "DATAE");
     const Sql ie = column(a, "IE");
-    const Sql balco = column(a, "BALCO");
     const QDate first(d.year, 1, 1);
     const QDate last(d.year, 12, 31);
 
@@ -72,22 +110,11 @@ RowSource journalRowsSource(const JournalDocument& d, const std::vector<int>& kn
                      " IS NULL OR " + innerBalco + " = '' OR " + inValues(innerBalco, codes) + ") " +
                      Sql::identifier(a);
 
-    const Sql entityKnown = "EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = " + ug + ")";
-    const Sql inChart = "EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = " + balco + ")";
+    const Sql entityKnown = knownEntity(ug);
     std::vector<Sql> outByRule{ug + " IS NOT NULL AND " + entityKnown + " AND NOT (" + d.entities + ")"};
     outByRule.insert(outByRule.end(), d.outByRule.begin(), d.outByRule.end());
 
-    std::vector<LeftOutReason> reasons{
-        {ug + " IS NULL", QStringLiteral("lançamento sem entidade")},
-        {"NOT " + entityKnown, QStringLiteral("entidade que a tabela de entidades não tem")},
-        {datae + " IS NULL", QStringLiteral("lançamento sem data")},
-        {datae + Sql(" < ? OR ", first) + datae + Sql(" > ?", last),
-         QStringLiteral("data fora do exercício de %1").arg(d.year)},
-        {ie + " IS NULL", QStringLiteral("lançamento sem tipo")},
-        {ie + " > 34", QStringLiteral("tipo de lançamento desconhecido")},
-        {balco + " IS NULL OR " + balco + " = ''", QStringLiteral("lançamento sem conta")},
-        {"NOT " + inChart, QStringLiteral("conta que o plano de contas não tem")},
-    };
+    std::vector<LeftOutReason> reasons = journalReasons(a, d.year, monthlyTypeReasons(a));
     reasons.insert(reasons.end(), d.reasons.begin(), d.reasons.end());
     reasons.push_back({ie + " BETWEEN 32 AND 34",
                        QStringLiteral("lançamento de encerramento fora da data de encerramento")});
@@ -99,13 +126,7 @@ RowSource journalRowsSource(const JournalDocument& d, const std::vector<int>& kn
         countedWhen(d.counted),
         std::move(outByRule),
         std::move(reasons),
-        {{QString(), column(a, "CODIGO")},
-         {QStringLiteral("conta"), balco},
-         {QStringLiteral("data"), datae, RowColumn::As::Date},
-         {QStringLiteral("tipo"), ie},
-         {QStringLiteral("entidade"), ug},
-         {QStringLiteral("débito"), column(a, "DEBIT"), RowColumn::As::Money},
-         {QStringLiteral("crédito"), column(a, "CREDI"), RowColumn::As::Money}},
+        journalColumns(a),
     };
 }
 

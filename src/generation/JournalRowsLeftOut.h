@@ -53,6 +53,16 @@ struct JournalDocument {
 // `knownEntities`: the codes of the entity table, read in the run's moment.
 RowSource journalRowsSource(const JournalDocument& document, const std::vector<int>& knownEntities);
 
+// The reasons every document read from the journal (`alias`) gives a row it could take and does
+// not, in order: no entity, an entity the entity table lacks, no date, a date outside exercise
+// `year`, the document's reasons on the entry type (`types`), no account, an account the chart
+// lacks. A code matches the chart as the engine compares them (trailing blanks aside).
+std::vector<LeftOutReason> journalReasons(const QString& alias, int year, std::vector<LeftOutReason> types);
+// The reasons on the entry type of a monthly document: none, or beyond the types the journal has.
+std::vector<LeftOutReason> monthlyTypeReasons(const QString& alias);
+// How such a row is named: its code, account, date, type, entity, debit and credit.
+std::vector<RowColumn> journalColumns(const QString& alias);
+
 // The codes of the entity table (TABEMPRESA.EMPRESA).
 std::vector<int> knownEntities(FbTransaction& transaction);
 

@@ -252,11 +252,12 @@ struct Variant {
     QStringList figures = {};
 };
 
-const QString kSemEntidade = QStringLiteral("lançamento sem entidade (UG)");
-const QString kEntidadeDesconhecida = QStringLiteral("entidade (UG) que o cadastro de entidades não tem");
+const QString kSemEntidade = QStringLiteral("lançamento sem entidade");
+const QString kEntidadeDesconhecida = QStringLiteral("entidade que a tabela de entidades não tem");
 const QString kSemData = QStringLiteral("lançamento sem data");
 const QString kForaDoAno = QStringLiteral("data fora do exercício de 2016");
 const QString kTipo = QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido");
+const QString kSemConta = QStringLiteral("lançamento sem conta");
 const QString kForaDoPlano = QStringLiteral("conta que o plano de contas não tem");
 const char* const kIndicador =
     "indicador de superávit financeiro (ISF ou IDENTIFICADOR_SUP_FINAN) que não é 'F' nem 'P'";
@@ -308,7 +309,7 @@ const std::vector<Variant> kJournalVariants = {
      {line("Lançamento 7", kEntidadeDesconhecida)}},
     {"BankDebitWithoutAccount",
      {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO = 7"},
-     {line("Lançamento 7", kForaDoPlano)}},
+     {line("Lançamento 7", kSemConta)}},
     {"BankDebitOnAnAccountNotInTheChart",
      {"UPDATE CONDIA_TCE SET BALCO = '111110299' WHERE CODIGO = 7"},
      {line("Lançamento 7", kForaDoPlano)}},
