@@ -16,6 +16,21 @@ fi
 echo "Building the program (the build shows its progress)..." >&2
 "$root/scripts/build.sh" audesp audesp_make_schemas
 demo="${AUDESP_DEMO_DIR:-$root/build/demo}"
+# Starts share the demo as workstations share a municipality's databases: the embedded engine runs
+# in the mode in which several processes open one database file together (a second start of this
+# command is a second workstation), with its own configuration and lock folder beside the demo.
+engine="$(dpkg -L firebird3.0-server-core | grep '/plugins/libEngine12.so$' | head -n1)"
+lib="$(dirname "$(dirname "$engine")")"
+shared="$demo/engine"
+mkdir -p "$shared/lock"
+for f in plugins firebird.msg plugins.conf; do ln -sfn "$lib/$f" "$shared/$f"; done
+# The engine takes character sets only from a module under its own folder: a copy, not a link.
+rm -rf "$shared/intl"
+mkdir -p "$shared/intl"
+cp -L "$lib/intl/"* "$shared/intl/"
+touch "$shared/databases.conf"
+printf 'ServerMode = SuperClassic\n' > "$shared/firebird.conf"
+export FIREBIRD="$shared" FIREBIRD_LOCK="$shared/lock"
 AUDESP_MAKE_SCHEMAS="$root/build/src/app/audesp_make_schemas" "$root/scripts/make-demo.sh" "$demo" $keep
 echo "Starting the program..." >&2
 export AUDESP_HOME="$demo/program"
