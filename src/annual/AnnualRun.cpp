@@ -12,6 +12,7 @@
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "monthly/BalanceGrouping.h"
 
 #include <algorithm>
 #include <exception>
@@ -60,9 +61,11 @@ std::optional<RunOutcome> AnnualRun::preChecks(const AnnualChoices& choices) {
     if (choices.pacote == Pacote::Isolado && m_context.ENTIDADE.isEmpty())
         return refuse(QStringLiteral("Selecione a Entidade para Gerar o Movimento Isolado!!!"));
 
-    m_context.GERA_CODIGO_AUDESP = generation::query::firstText(m_db, "SELECT ADP_TIPOBALANC FROM CADCLI")
-                                       .value_or(QString())
-                                       .trimmed() == u"G";
+    // The monthly run's reading of the setting: a spelling that is neither is refused, not guessed.
+    const monthly::BalanceGrouping grouping = monthly::readBalanceGrouping(m_db);
+    if (!grouping.known)
+        return refuse(monthly::balanceGroupingRefusal(grouping.value));
+    m_context.GERA_CODIGO_AUDESP = grouping.grouped;
     if (m_context.GERA_CODIGO_AUDESP && !m_context.ENTIDADE.isEmpty())
         m_context.CODAUDESP =
             generation::query::firstText(

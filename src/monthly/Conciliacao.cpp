@@ -22,6 +22,7 @@
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 #include "generation/WrittenDocuments.h"
+#include "monthly/BalanceGrouping.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/PreparaDocumentos.h"
 
@@ -190,9 +191,7 @@ private:
 
 generation::StepResult Writer::run() {
     generation::RunLog& log = m_env.log;
-    m_grouped = generation::query::firstText(m_env.db, "SELECT ADP_TIPOBALANC FROM CADCLI")
-                    .value_or(QString())
-                    .trimmed() == QLatin1String("G");
+    m_grouped = readBalanceGrouping(m_env.db).grouped;
     m_exercise =
         generation::query::firstText(m_env.db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
     m_sendRecord = generation::query::tableExists(m_env.db, QStringLiteral("ADP_CONCILIA_ENVIO"));

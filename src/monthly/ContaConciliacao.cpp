@@ -9,6 +9,7 @@
 #include "generation/MonthHold.h"
 #include "generation/Queries.h"
 #include "generation/RunContext.h"
+#include "monthly/BalanceGrouping.h"
 
 #include <memory>
 #include <utility>
@@ -48,9 +49,7 @@ private:
 ContaConciliacao::ContaConciliacao(FbAttachment& db, UserInteraction& ui, QString entidade, QString mes)
     : m_db(db), m_ui(ui), m_entidade(std::move(entidade)), m_mes(std::move(mes)) {
     m_exercise = generation::query::firstText(m_db, "SELECT MEXER FROM CADCLI").value_or(QString()).trimmed();
-    m_grouped = generation::query::firstText(m_db, "SELECT ADP_TIPOBALANC FROM CADCLI")
-                    .value_or(QString())
-                    .trimmed() == QLatin1String("G");
+    m_grouped = readBalanceGrouping(m_db).grouped;
     const int year = m_exercise.toInt();
     const int month = m_mes.toInt();
     m_dtInicio = QDate(year, month, 1);

@@ -15,6 +15,7 @@
 #include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
+#include "monthly/BalanceGrouping.h"
 #include "trialbalance/Chart.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,6 @@ namespace {
 // What the checks read of the client row.
 struct Cadcli {
     QString empresa;
-    QString adpTipoBalanc;
 };
 
 // The opening's versions must be the ones the court's events need; a plain box explains what to do.
@@ -41,13 +41,12 @@ constexpr OpeningQuery kOpenings[] = {
 
 Cadcli readCadcli(FbAttachment& db) {
     FbTransaction tr = db.beginRead();
-    FbStatement st(tr, "SELECT EMPRESA, ADP_TIPOBALANC FROM CADCLI");
+    FbStatement st(tr, "SELECT EMPRESA FROM CADCLI");
     FbResultSet rs = st.open();
     Cadcli out;
     if (rs.next()) {
         if (!rs.isNull(0) && rs.asInt64(0) != 0)
             out.empresa = rs.asString(0).trimmed();
-        out.adpTipoBalanc = trialbalance::comparedCode(rs.asString(1));
     }
     rs.close();
     tr.commit();
@@ -82,15 +81,11 @@ bool MonthlyRun::preChecks() {
     if (c.entity().trimmed().isEmpty())
         return refuse(QStringLiteral("Selecione a Entidade para Gerar o Movimento Isolado!!!"));
 
-    // The setting takes "I" or "G" (none: isolated); any other value would leave the entities
-    // grouped or not by chance of its spelling.
-    if (!cadcli.adpTipoBalanc.isEmpty() && cadcli.adpTipoBalanc != u"I" && cadcli.adpTipoBalanc != u"G")
-        return refuse(
-            QStringLiteral("O parâmetro \"Gerar Balancetes da Entidade Principal\" tem o valor \"") +
-            cadcli.adpTipoBalanc +
-            QStringLiteral("\", que não é \"I\" (Isoladamente) nem \"G\" (Agrupados pelo Código da UG do "
-                           "Audesp)! Entre na opção \"Configurações Iniciais\" e escolha uma das opções!"));
-    c.geraCodigoAudesp = cadcli.adpTipoBalanc == u"G";
+    // Any other spelling would leave the entities grouped or not by chance.
+    const BalanceGrouping grouping = readBalanceGrouping(m_db);
+    if (!grouping.known)
+        return refuse(balanceGroupingRefusal(grouping.value));
+    c.geraCodigoAudesp = grouping.grouped;
     if (c.geraCodigoAudesp) {
         c.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
         c.codAudesp = generation::query::firstText(

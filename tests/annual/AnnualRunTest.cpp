@@ -70,6 +70,13 @@ const QString kSemCodigo = QStringLiteral(
     "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
     "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!");
 
+QString neitherGrouping(const char* value) {
+    return QStringLiteral("O parâmetro \"Gerar Balancetes da Entidade Principal\" tem o valor \"") +
+           QLatin1String(value) +
+           QStringLiteral("\", que não é \"I\" (Isoladamente) nem \"G\" (Agrupados pelo Código da UG do "
+                          "Audesp)! Entre na opção \"Configurações Iniciais\" e escolha uma das opções!");
+}
+
 const Refusal kRefusals[] = {
     {"NoPackageType", nothing, choose(Pacote::None), "Selecione o tipo de pacote a ser gerado!!!"},
     {"NoEntity", nothing, choose(Pacote::Isolado), "Selecione a Entidade para Gerar o Movimento Isolado!!!"},
@@ -119,6 +126,13 @@ const Refusal kRefusals[] = {
      },
      choose(Pacote::Isolado, "1"),
      "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"},
+    // The setting read as the monthly run reads it: no spelling other than "I" or "G" is guessed.
+    {"BalanceGroupingInLowerCase",
+     [](AnnualRunChecks& t) { t.exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'g'"); }, choose(Pacote::Conjunto),
+     neitherGrouping("g")},
+    {"BalanceGroupingOfAnotherLetter",
+     [](AnnualRunChecks& t) { t.exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'A'"); },
+     choose(Pacote::Isolado, "1"), neitherGrouping("A")},
     {"NothingTicked", nothing, choose(Pacote::Isolado, "1", false),
      "Nenhuma opção foi selecionada para Geração do XML!!!", RunOutcome::NoItem},
 };

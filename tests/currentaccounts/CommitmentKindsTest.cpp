@@ -79,23 +79,20 @@ TEST_F(CommitmentKinds, TheBiddingOfACommitment) {
     }
 }
 
-TEST_F(CommitmentKinds, AFailedStagingWritesNoItemsRatherThanTheMonthsEarlierRows) {
+TEST_F(CommitmentKinds, AFailedStagingLeavesTheMonthsEarlierRowsAndTheFolderAsTheyWere) {
     const struct {
         int kind;
         const char* table;
         Sql::Literal trigger;
-        const char* item;
         const char* line;
     } cases[] = {
         {10, "ADP_CCR_REFORCOEMPENHO",
          "CREATE TRIGGER RECUSA_10 FOR ADP_CCR_REFORCOEMPENHO ACTIVE BEFORE INSERT POSITION 5 AS BEGIN "
          "EXCEPTION GRAVACAO_RECUSADA; END",
-         "<ReforcoEmpenho>",
          "REFORÇOEMPENHO(10): ERRO AO GRAVAR A TABELA DE REFORÇO DE EMPENHO (ADP_CCR_REFORCOEMPENHO)!"},
         {12, "ADP_CCR_CRODES",
          "CREATE TRIGGER RECUSA_12 FOR ADP_CCR_CRODES ACTIVE BEFORE INSERT POSITION 5 AS BEGIN EXCEPTION "
          "GRAVACAO_RECUSADA; END",
-         "<CronogramaDesembolsoMensal>",
          "CRONOGRAMADESEMBOLSOMENSAL(12): ERRO AO GRAVAR A TABELA DE CRONOGRAMA DE DESEMBOLSO MENSAL "
          "(ADP_CCR_CRODES)!"},
     };
@@ -105,15 +102,16 @@ TEST_F(CommitmentKinds, AFailedStagingWritesNoItemsRatherThanTheMonthsEarlierRow
         exec("DELETE FROM CONDIA_TCE");
         kindEntry(c.kind, QDate(2016, 3, 10), 10000, 0);
         ASSERT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+        const QByteArray document = written();
         kindEntry(c.kind, QDate(2016, 3, 10), 5000, 0);
         db.executeImmediate(Sql(c.trigger));
-        EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(run(3), generation::StepResult::NotWritten);
         EXPECT_TRUE(logged(QString::fromUtf8(c.line))) << log.errors().join('\n').toStdString();
         // The month keeps its earlier rows, which are not this run's figures.
         const Sql table = Sql::identifier(QString::fromUtf8(c.table));
         EXPECT_EQ(rows("SELECT SALDOFINAL FROM " + table + " WHERE MES = '03'"), QStringList{"100.00"});
-        EXPECT_EQ(QString::fromLatin1(written()).count(QString::fromUtf8(c.item)), 0)
-            << written().toStdString();
+        // A document without the kind's items would be incomplete: the earlier one stays as it was.
+        EXPECT_EQ(written(), document);
     }
 }
 

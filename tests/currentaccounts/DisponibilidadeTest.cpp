@@ -116,24 +116,23 @@ TEST_F(Disponibilidade, TheContinuitySwitch) {
     }
 }
 
-TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRowsButWritesNoneOfThem) {
+TEST_F(Disponibilidade, AFailedWriteKeepsTheMonthsEarlierRowsAndTheFolderAsItWas) {
     run(1);
     const QStringList before = rows(staged("01"));
+    const QByteArray document = written();
+    ASSERT_FALSE(document.isEmpty());
     caixa(QDate(2016, 1, 25), 4, 700, 0);
     db.executeImmediate("CREATE EXCEPTION GRAVACAO_RECUSADA 'gravacao recusada'");
     db.executeImmediate(
         "CREATE TRIGGER RECUSA FOR ADP_CCR_DISPONIBILIDADE ACTIVE BEFORE INSERT POSITION 5 AS "
         "BEGIN EXCEPTION GRAVACAO_RECUSADA; END");
-    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(1), generation::StepResult::NotWritten);
     EXPECT_EQ(rows(staged("01")), before);
     ASSERT_FALSE(log.errors().isEmpty());
     EXPECT_EQ(log.errors().first(),
               "DISPONIBILIDADE(1): ERRO AO GRAVAR A TABELA DE DISPONIBILIDADE (ADP_CCR_DISPONIBILIDADE)!");
-    // The rows kept are an earlier run's figures: the document carries no item of the kind.
-    const QByteArray xml = written();
-    ASSERT_FALSE(xml.isEmpty());
-    EXPECT_EQ(QString::fromLatin1(xml).count("<DisponibilidadeFinanceira>"), 0);
-    EXPECT_EQ(values(xml, "SaldoFinal"), QStringList{});
+    // A document without the kind's items would be incomplete: the earlier one stays as it was.
+    EXPECT_EQ(written(), document);
 }
 
 TEST_F(Disponibilidade, ACodeThatIsNoNumberIsThatRowsLineNotTheEndOfTheDocument) {
@@ -200,7 +199,8 @@ TEST_F(Disponibilidade, ARowWithNothingIsLeftOutAndARefusedRowStillFailsTheMonth
     entry(QDate(2016, 2, 12), 4, kCaixa, 0, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "100"}, {"VINCODIGO", "000"}});
     exec(Sql("ALTER TABLE ADP_CCR_DISPONIBILIDADE ADD CONSTRAINT REFUSED_IN_TEST CHECK (MES <> '02')"));
-    EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(2), generation::StepResult::NotWritten);
+    EXPECT_EQ(written(), QByteArray());
     EXPECT_EQ(
         log.errors().mid(0, 1),
         QStringList{

@@ -176,8 +176,8 @@ TEST_F(TransferKinds, TheAppropriationUsedByItsClassSourceAndApplicationCode) {
          {{"VINGRUPO", std::nullopt}, {"VINCODIGO", std::nullopt}},
          "33903900|01|<null>",
          {AUDESP_T27 "CAMPO \"VINGRUPO\" E/OU \"VINCODIGO\" DO DIÁRIO RAZÃO NÃO PODE SER VAZIO",
-          "DOTACAOUTILIZADA(27): CÓDIGO DE APLICAÇÃO NÃO PODE SER VAZIO!!!\rEFETUE NOVAMENTE O LANÇAMENTO DE "
-          "ABERTURA!!!"},
+          "DOTACAOUTILIZADA(27): CÓDIGO DE APLICAÇÃO NÃO PODE SER VAZIO!!!",
+          "EFETUE NOVAMENTE O LANÇAMENTO DE ABERTURA!!!"},
          ""},
         {"a class the court refuses is named with and without its points",
          3,
@@ -205,7 +205,7 @@ TEST_F(TransferKinds, TheAppropriationUsedByItsClassSourceAndApplicationCode) {
         exec("DELETE FROM CONDIA_TCE");
         transferEntry(27, QDate(2016, c.month, 10), 10000, 0, c.changes);
         run(c.month);
-        EXPECT_EQ(linesOf({"(27)", "DOTACAOUTILIZADA(27)"}), c.lines)
+        EXPECT_EQ(linesOf({"(27)", "DOTACAOUTILIZADA(27)", "EFETUE NOVAMENTE"}), c.lines)
             << log.errors().join('\n').toStdString();
         EXPECT_EQ(
             rows(Sql("SELECT CLASSIFICACAO, FONTERECURSOS, CODIGOAPLICACAO FROM ADP_CCR_DOTACAOUTILIZADA "

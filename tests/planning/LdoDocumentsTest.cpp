@@ -23,8 +23,9 @@ const QStringList kFundedZero{
     "", "ERRO INDICATIVO: VALOR PROJETADO DA DIVIDA FUNDADA PARA O EXERCICIO ESTA ZERADO", kCorrecaoAudesp};
 const QStringList kNoDebts{
     "", "",
-    "ERRO INDICATIVO: MODULO LDO: INFORMAÇÕES DA DIVIDA FLUTUANTE E FUNDADA NÃO ENCONTRADO! "
-    "\rO ARQUIVO SERÁ GERADO COM OS VALORES DAS DIVIDAS ZERADOS!",
+    // The message's carriage return breaks it into two lines of the log.
+    "ERRO INDICATIVO: MODULO LDO: INFORMAÇÕES DA DIVIDA FLUTUANTE E FUNDADA NÃO ENCONTRADO! ",
+    "O ARQUIVO SERÁ GERADO COM OS VALORES DAS DIVIDAS ZERADOS!",
     kCorrecaoAudesp};
 
 // A fiscal-goals packet of the planning module, with the rows given.
@@ -133,15 +134,14 @@ TEST_F(Ldo, GoalsFoundNowhereAreZeroMarkedAndLoggedInEachDocumentsWording) {
     const Case cases[] = {
         {"initial",
          false,
-         {"MODULO LDO: METAS FISCAIS NÃO ENCONTRADA! \rO ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS "
-          "FISCAIS "
-          "ZERADOS!",
+         {"MODULO LDO: METAS FISCAIS NÃO ENCONTRADA! ",
+          "O ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS FISCAIS ZERADOS!",
           kCorrecaoMetas}},
         {"updated",
          true,
          {"",
-          "ERRO IMPEDITIVO: METAS FISCAIS NÃO ENCONTRADA! \rO ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS "
-          "FISCAIS ZERADOS!",
+          "ERRO IMPEDITIVO: METAS FISCAIS NÃO ENCONTRADA! ",
+          "O ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS FISCAIS ZERADOS!",
           kCorrecaoMetas}},
     };
     for (const Case& c : cases) {
