@@ -25,8 +25,7 @@ const QStringList kNoDebts{
     "", "",
     // The message's carriage return breaks it into two lines of the log.
     "ERRO INDICATIVO: MODULO LDO: INFORMAÇÕES DA DIVIDA FLUTUANTE E FUNDADA NÃO ENCONTRADO! ",
-    "O ARQUIVO SERÁ GERADO COM OS VALORES DAS DIVIDAS ZERADOS!",
-    kCorrecaoAudesp};
+    "O ARQUIVO SERÁ GERADO COM OS VALORES DAS DIVIDAS ZERADOS!", kCorrecaoAudesp};
 
 // A fiscal-goals packet of the planning module, with the rows given.
 QByteArray goalsPacket(const QByteArray& params, const QByteArray& rows) {
@@ -135,14 +134,11 @@ TEST_F(Ldo, GoalsFoundNowhereAreZeroMarkedAndLoggedInEachDocumentsWording) {
         {"initial",
          false,
          {"MODULO LDO: METAS FISCAIS NÃO ENCONTRADA! ",
-          "O ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS FISCAIS ZERADOS!",
-          kCorrecaoMetas}},
+          "O ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS FISCAIS ZERADOS!", kCorrecaoMetas}},
         {"updated",
          true,
-         {"",
-          "ERRO IMPEDITIVO: METAS FISCAIS NÃO ENCONTRADA! ",
-          "O ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS FISCAIS ZERADOS!",
-          kCorrecaoMetas}},
+         {"", "ERRO IMPEDITIVO: METAS FISCAIS NÃO ENCONTRADA! ",
+          "O ARQUIVO SERÁ GERADO COM OS VALORES DAS METAS FISCAIS ZERADOS!", kCorrecaoMetas}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
