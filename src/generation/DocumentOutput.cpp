@@ -10,10 +10,8 @@
 #include "generation/WrittenDocuments.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -68,19 +66,7 @@ public:
         : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (m_fd < 0)
             return;
-        QElapsedTimer waited;
-        waited.start();
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                return; // no locks here
-            if (waited.elapsed() > 10000) {
-                m_busy = true;
-                return;
-            }
-            QThread::msleep(20);
-        }
+        m_busy = lockWithin(m_fd, LOCK_EX, std::chrono::seconds(10)) == EWOULDBLOCK;
     }
     ~FolderLock() {
         if (m_fd >= 0)

@@ -21,6 +21,7 @@
 #include <linux/fs.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -800,3 +801,30 @@ TEST(SharedIniFile, AFirstSaveKilledAnywhereLeavesNoFileOrTheWholeOne) {
 }
 
 } // namespace
+
+// A save that another one holds beyond the moment of a save (a process hung in it) is waited for a
+// bounded time, then refused, saying why; the file stays as it was and the next save goes through.
+TEST(SharedIniFile, ASaveHeldByAnotherThatNeverEndsIsRefusedAfterABoundedWait) {
+    const test::TempDir dir;
+    dir.write(QStringLiteral("AUDESP.INI"), "[A]\r\nX=1\r\n");
+    const QString path = dir.file(QStringLiteral("AUDESP.INI"));
+    const auto change = [](const std::optional<QByteArray>&) -> std::optional<QByteArray> {
+        return QByteArray("[A]\r\nX=2\r\n");
+    };
+    {
+        const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        try {
+            updateFile(path, change);
+            ADD_FAILURE() << "the save did not wait for the other";
+        } catch (const FileWriteError& e) {
+            EXPECT_EQ(e.errnum(), EWOULDBLOCK);
+            EXPECT_TRUE(e.reason().contains(QStringLiteral("não terminou em 10 segundos"))) << e.what();
+        }
+        ::close(held);
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), "[A]\r\nX=1\r\n");
+    updateFile(path, change);
+    EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), "[A]\r\nX=2\r\n");
+}

@@ -4,10 +4,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -80,6 +82,21 @@ void removeIfAbandoned(const QString& path) {
 }
 
 } // namespace
+
+int lockWithin(int fd, int operation, std::chrono::milliseconds limit) {
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, operation | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (waited.elapsed() > limit.count())
+            return EWOULDBLOCK;
+        QThread::msleep(20);
+    }
+    return 0;
+}
 
 QString replacedFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -252,15 +269,6 @@ bool writeReplacing(const QString& path, const QByteArray& bytes, int& errnum) {
         throw FileWriteError(path, systemErrorText(failed), failed);
     file.commit();
     return true;
-}
-
-// Waits for the lock; the system's error number when the file system refuses it, or 0.
-int lock(int fd, int operation) {
-    while (::flock(fd, operation) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
 }
 
 // The whole of an open file; the system's error number, or 0.
@@ -503,11 +511,15 @@ void updateFile(const QString& path, const FileChange& change) {
         if (fd < 0)
             throw FileReadError(path, systemErrorText(errno));
         const OpenFile file(fd);
-        if (const int failed = lock(fd, LOCK_EX))
-            throw FileWriteError(path,
-                                 QStringLiteral("o arquivo não pôde ser reservado para a gravação (%1)")
-                                     .arg(systemErrorText(failed)),
-                                 failed);
+        if (const int failed = lockWithin(fd, LOCK_EX, std::chrono::seconds(10)))
+            throw FileWriteError(
+                path,
+                failed == EWOULDBLOCK
+                    ? QStringLiteral(
+                          "outra gravação deste arquivo não terminou em 10 segundos; tente novamente")
+                    : QStringLiteral("o arquivo não pôde ser reservado para a gravação (%1)")
+                          .arg(systemErrorText(failed)),
+                failed);
         // A writer before us may have put a new file in its place while we waited: that one is the
         // file now, and its lock the one to hold.
         struct stat held {};

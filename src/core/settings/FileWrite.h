@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +27,12 @@ private:
     QString m_reason;
     int m_errnum = 0;
 };
+
+// Takes the lock `operation` (flock's LOCK_EX or LOCK_SH) on `fd`. Another of this program's writers
+// holds such a lock for the moment of a save; one that holds it longer (a process hung in a save) is
+// waited for `limit` at most. 0 when held; EWOULDBLOCK when the limit passed; another error number
+// when the file system keeps no locks.
+int lockWithin(int fd, int operation, std::chrono::milliseconds limit);
 
 // The file a write to `path` replaces: `path` itself, or, when `path` is a symbolic link, the file
 // the link names at the end of its chain, so that the link stays and the file it shares with others
