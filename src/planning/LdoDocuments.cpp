@@ -145,7 +145,7 @@ ReadTable programsRead(bool initial, const QDate& date) {
                        {QStringLiteral("código"), Sql("P.CODPROG")},
                        {QStringLiteral("LDO"), Sql("P.LDO")},
                        {QStringLiteral("lançamento"), Sql("P.TIPO_LANC")}}},
-            {sources::programWithoutNumber(QStringLiteral("P"))}};
+            sources::programFlaws(QStringLiteral("P"))};
 }
 
 // Writes one amount with its row, marked when the code is missing; the amount (0 when missing).

@@ -198,9 +198,9 @@ using generation::RowSource;
 using sources::ReadTable;
 
 // The flaws of a budget line or an appropriation of alias `a` (with the court codes' joins E, O, U)
-// that the document writes with the codes it has: a code with blanks or tabs around it is written
-// without them, any other code as it is, a unit without a court code as 0. The initial document's
-// function is named by VALIDA_FUNCAO when it is blank or outside the court's list.
+// that the document writes with the codes it has: a program's code as stored, a code with blanks or
+// tabs around it without them, any other code as it is, a unit without a court code as 0. The initial
+// document's function is named by VALIDA_FUNCAO when it is blank or outside the court's list.
 std::vector<LeftOutReason> lineFlaws(const QString& a, bool functionValidated) {
     const auto code = [&a](const char* column) { return a + QLatin1Char('.') + QString::fromLatin1(column); };
     const auto paddedCode = [&](const char* column, const char* what) {
@@ -208,7 +208,8 @@ std::vector<LeftOutReason> lineFlaws(const QString& a, bool functionValidated) {
                              QString::fromUtf8(what) + QStringLiteral(" com espaço ou tabulação em volta do "
                                                                       "código, escrita sem eles")};
     };
-    std::vector<LeftOutReason> flaws{paddedCode("FUNCAO", "função")};
+    std::vector<LeftOutReason> flaws = sources::codeFlaws(code("PROGRAMA"), QStringLiteral("programa"));
+    flaws.push_back(paddedCode("FUNCAO", "função"));
     if (!functionValidated)
         flaws.push_back({sources::notAFunction(code("FUNCAO")),
                          QStringLiteral("função em branco ou fora da lista de funções de governo")});
@@ -232,6 +233,7 @@ std::vector<RowColumn> lineColumns(const QString& a) {
              alias + Sql(".PODER || ") + alias + Sql(".ORGAO || ") + alias + Sql(".UNIDADE")},
             {QStringLiteral("função"), alias + Sql(".FUNCAO")},
             {QStringLiteral("subfunção"), alias + Sql(".SUBFUNCAO")},
+            {QStringLiteral("programa"), alias + Sql(".PROGRAMA")},
             {QStringLiteral("ação"), alias + Sql(".PROJATIV")},
             {QStringLiteral("dotação"), alias + Sql(".DOTAC"), RowColumn::As::Money}};
 }

@@ -56,6 +56,14 @@ Sql blank(const QString& name) {
     return Sql("(") + c + Sql(" IS NULL OR TRIM(") + c + Sql(") = '')");
 }
 
+std::vector<generation::LeftOutReason> codeFlaws(const QString& name, const QString& what) {
+    const Sql c = column(name);
+    return {
+        {padded(name) + Sql(" AND NOT ") + blank(name),
+         QStringLiteral("%1 com espaço ou tabulação em volta do código").arg(what)},
+        {c + Sql(" <> UPPER(") + c + Sql(")"), QStringLiteral("%1 com letra minúscula no código").arg(what)}};
+}
+
 std::vector<generation::LeftOutReason> programReasons(const QString& p, const QString& module,
                                                       const QString& of) {
     const QString law = p + QStringLiteral(".CODLEI");
@@ -68,8 +76,13 @@ std::vector<generation::LeftOutReason> programReasons(const QString& p, const QS
         {included + rules::lawUndated(law), QStringLiteral("lei do programa%1 sem data de início").arg(of)}};
 }
 
-generation::LeftOutReason programWithoutNumber(const QString& p) {
-    return {blank(p + QStringLiteral(".PROGRAMA")), QStringLiteral("programa sem número, escrito em branco")};
+std::vector<generation::LeftOutReason> programFlaws(const QString& p) {
+    const QString code = p + QStringLiteral(".PROGRAMA");
+    std::vector<generation::LeftOutReason> flaws{
+        {blank(code), QStringLiteral("programa sem número, escrito em branco")}};
+    for (const generation::LeftOutReason& flaw : codeFlaws(code, QStringLiteral("programa")))
+        flaws.push_back(flaw);
+    return flaws;
 }
 
 std::vector<generation::LeftOutReason> courtCodeFlaws() {

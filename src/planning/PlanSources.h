@@ -50,15 +50,20 @@ Sql padded(const QString& column);
 // NULL or blank.
 Sql blank(const QString& column);
 
+// The flaws of a code the document writes as the row holds it (`what` its subject, "programa"): a
+// blank or a tab around it, or a letter in lower case, which no code of the court's lists has.
+std::vector<generation::LeftOutReason> codeFlaws(const QString& column, const QString& what);
+
 // Why a program of the plan (alias `p` of PPA_PROGRAMA) that could be a document's is not listed:
 // its flag `module` ("PPA", "LDO") neither "S" nor "N", its launch neither "NV" nor "IN", the law
 // that included it missing or without a start date. `of` ends the subject (" da ação").
 std::vector<generation::LeftOutReason> programReasons(const QString& p, const QString& module,
                                                       const QString& of = {});
 
-// The flaw of a listed program (alias `p`) without a number: one rule for a blank key, the program
-// is written without its number, as the budget's program without a code is.
-generation::LeftOutReason programWithoutNumber(const QString& p);
+// The flaws of a listed program (alias `p`): without a number (one rule for a blank key, the program
+// is written without its number, as the budget's program without a code is), or a number the court
+// cannot match as it is written.
+std::vector<generation::LeftOutReason> programFlaws(const QString& p);
 
 // The flaws of a row whose entity, budget unit or executing unit has no court code (the left joins
 // E, O and U of load::courtCodesOf): the document writes 0 for it.

@@ -90,7 +90,7 @@ ReadTable programsRead(Mode mode, const QDate& end) {
                        {QStringLiteral("código"), Sql("P.CODPROG")},
                        {QStringLiteral("PPA"), Sql("P.PPA")},
                        {QStringLiteral("lançamento"), Sql("P.TIPO_LANC")}}},
-            {sources::programWithoutNumber(QStringLiteral("P"))}};
+            sources::programFlaws(QStringLiteral("P"))};
 }
 
 // How many times the document writes the action of alias A (program C): once in each program listed
@@ -142,7 +142,7 @@ ReadTable actionsRead(Mode mode, const QDate& end) {
                        {QStringLiteral("ação"), Sql("A.PROJATIV")},
                        {QStringLiteral("lançamento"), Sql("A.TIPO_LANC")},
                        {QStringLiteral("valor"), fourYears("A"), RowColumn::As::Money}}},
-            {}};
+            sources::codeFlaws(QStringLiteral("A.PROJATIV"), QStringLiteral("ação"))};
 }
 
 // The updated document's change rows: each adds to its action once, or is out with its action or

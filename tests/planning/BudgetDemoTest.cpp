@@ -531,8 +531,9 @@ TEST_F(BudgetDemo, AnAppropriationWithoutAProgramIsWrittenAndNamedAlikeByBothLoa
 
 // The demo's program 0003 recoded with a blank inside its four characters in the register, the
 // plan, the budget lines and the appropriations. Read by its code as stored, it keeps its action and
-// indicator in both LOAs; a code that is no number (the plan's goals are kept by number) stops both
-// with a line that names it, and no file.
+// indicator in both LOAs, and each names its line, whose code the court cannot match as written; a
+// code that is no number (the plan's goals are kept by number) stops both with a line that names it,
+// and no file.
 TEST_F(BudgetDemo, AProgramIsReadByItsCodeAsStoredOrRefusedByName) {
     const struct {
         const char* code;
@@ -563,9 +564,14 @@ TEST_F(BudgetDemo, AProgramIsReadByItsCodeAsStoredOrRefusedByName) {
             EXPECT_FALSE(exists(QString::fromLatin1(kAtual1)));
             continue;
         }
-        EXPECT_EQ(first, generation::StepResult::Written);
-        EXPECT_EQ(updated, generation::StepResult::Written);
-        EXPECT_EQ(log.errors(), QStringList{});
+        const QString line =
+            QString::fromUtf8(" 50 (entidade 2, unidade 010101, função 01, subfunção 031, programa \" 003\", "
+                              "ação 2002, dotação "
+                              "900.000,00): programa com espaço ou tabulação em volta do código.");
+        EXPECT_EQ(first, generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(updated, generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), (QStringList{QStringLiteral("ERRO: Ficha do orçamento") + line,
+                                             QStringLiteral("ERRO: Dotação da ficha") + line}));
         for (const QString& name : {initial, QString::fromLatin1(kAtual1)}) {
             SCOPED_TRACE(name.toStdString());
             const QByteArray loa = written(name);
@@ -721,43 +727,58 @@ TEST_F(BudgetDemo, BothLoasNameALineWrittenWithABlankPaddedOrUnknownCode) {
         const char* updated;
     } cases[] = {
         {"no function", 1, "02", "02", "01", std::monostate{}, "361", "1001", "",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função em branco, subfunção 361, ação 1001, "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função em branco, subfunção 361, programa "
+         "0002, ação 1001, "
          "dotação 1.000,00): função em branco ou fora da lista de funções de governo."},
         {"a function with a blank before it", 1, "02", "02", "01", " 2", "361", "1001",
-         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função \" 2\", subfunção 361, ação 1001, "
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função \" 2\", subfunção 361, programa "
+         "0002, ação 1001, "
          "dotação 1.000,00): função com espaço ou tabulação em volta do código, escrita sem eles.",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função \" 2\", subfunção 361, ação 1001, "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função \" 2\", subfunção 361, programa "
+         "0002, ação 1001, "
          "dotação 1.000,00): função com espaço ou tabulação em volta do código, escrita sem eles."},
         {"a blank subfunction", 1, "02", "02", "01", "12", "   ", "1001",
-         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção \"   \", ação 1001, "
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção \"   \", programa "
+         "0002, ação 1001, "
          "dotação 1.000,00): subfunção em branco ou com mais que algarismos.",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção \"   \", ação 1001, "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção \"   \", programa "
+         "0002, ação 1001, "
          "dotação 1.000,00): subfunção em branco ou com mais que algarismos."},
         {"no action", 1, "02", "02", "01", "12", "361", std::monostate{},
-         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação em branco, "
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção 361, programa 0002, "
+         "ação em branco, "
          "dotação 1.000,00): código da ação em branco ou com mais que algarismos.",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação em branco, "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção 361, programa 0002, "
+         "ação em branco, "
          "dotação 1.000,00): código da ação em branco ou com mais que algarismos."},
         {"an action with a blank before it", 1, "02", "02", "01", "12", "361", " 001",
-         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação \" 001\", "
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020201, função 12, subfunção 361, programa 0002, "
+         "ação \" 001\", "
          "dotação 1.000,00): ação com espaço ou tabulação em volta do código, escrita sem eles.",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção 361, ação \" 001\", "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020201, função 12, subfunção 361, programa 0002, "
+         "ação \" 001\", "
          "dotação 1.000,00): ação com espaço ou tabulação em volta do código, escrita sem eles."},
         {"a unit missing from the units", 1, "02", "02", "09", "12", "361", "1001",
-         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020209, função 12, subfunção 361, ação 1001, "
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade 020209, função 12, subfunção 361, programa 0002, "
+         "ação 1001, "
          "dotação 1.000,00): unidade executora sem código AUDESP, escrita 0.",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020209, função 12, subfunção 361, ação 1001, "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade 020209, função 12, subfunção 361, programa 0002, "
+         "ação 1001, "
          "dotação 1.000,00): unidade executora sem código AUDESP, escrita 0."},
         {"an entity missing from the entities", 9, "02", "02", "01", "12", "361", "1001",
-         "ERRO: Ficha do orçamento 76 (entidade 9, unidade 020201, função 12, subfunção 361, ação 1001, "
+         "ERRO: Ficha do orçamento 76 (entidade 9, unidade 020201, função 12, subfunção 361, programa 0002, "
+         "ação 1001, "
          "dotação 1.000,00): entidade sem código AUDESP nas configurações iniciais, escrita 0.",
-         "ERRO: Dotação da ficha 76 (entidade 9, unidade 020201, função 12, subfunção 361, ação 1001, "
+         "ERRO: Dotação da ficha 76 (entidade 9, unidade 020201, função 12, subfunção 361, programa 0002, "
+         "ação 1001, "
          "dotação 1.000,00): entidade sem código AUDESP nas configurações iniciais, escrita 0."},
         {"no power, body or unit", 1, std::monostate{}, std::monostate{}, std::monostate{}, "12", "361",
          "1001",
-         "ERRO: Ficha do orçamento 76 (entidade 1, unidade em branco, função 12, subfunção 361, ação 1001, "
+         "ERRO: Ficha do orçamento 76 (entidade 1, unidade em branco, função 12, subfunção 361, programa "
+         "0002, ação 1001, "
          "dotação 1.000,00): unidade orçamentária sem código AUDESP, escrita 0.",
-         "ERRO: Dotação da ficha 76 (entidade 1, unidade em branco, função 12, subfunção 361, ação 1001, "
+         "ERRO: Dotação da ficha 76 (entidade 1, unidade em branco, função 12, subfunção 361, programa 0002, "
+         "ação 1001, "
          "dotação 1.000,00): unidade orçamentária sem código AUDESP, escrita 0."},
     };
     for (const auto& c : cases) {

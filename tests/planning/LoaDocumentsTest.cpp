@@ -324,7 +324,7 @@ TEST_F(Loa, AnUpdatedProgramWithoutUnitCodesOrIndicatorsIsLoggedAndMarked) {
          },
          {QString::fromUtf8(
               "ERRO: Dotação da ficha 20 (entidade 1, unidade 020109, função 04, subfunção 122, "
-              "ação 2002, dotação 500,00): unidade executora sem código AUDESP, escrita 0."),
+              "programa 0002, ação 2002, dotação 500,00): unidade executora sem código AUDESP, escrita 0."),
           QString::fromUtf8(
               "Classificação da Unidade Gestora e/ou Unidade Orçamentária não pode ser vazia")}},
         {"a program without indicators",

@@ -267,6 +267,52 @@ TEST_F(PlanDemo, AProgramMarkedNeitherWayIsNamedByTheDocumentsOfItsMark) {
     }
 }
 
+// Program and action codes written as stored that the court's lists cannot match: a blank before
+// the number, a letter in lower case. Each document that writes the code names its row, with the
+// code as stored, and writes it as before.
+TEST_F(PlanDemo, AProgramOrActionCodeWithABlankOrInLowerCaseIsNamed) {
+    const auto program = [](const char* code, int codprog, const char* module, const char* why) {
+        return text("ERRO: Programa %1 (código %2, %3 S, lançamento NV): programa com %4.")
+            .arg(QString::fromUtf8(code), QString::number(codprog), QString::fromLatin1(module),
+                 QString::fromUtf8(why));
+    };
+    const char* blankAround = "espaço ou tabulação em volta do código";
+    const char* lowerCase = "letra minúscula no código";
+    const Variant variants[] = {
+        {"a program with a blank before its number",
+         {Sql("UPDATE PPA_PROGRAMA SET PROGRAMA = ' 001' WHERE CODPROG = 1")},
+         {{{0},
+           {text("Tipo do Programa n.º  001 não encontrado!!!"), program("\" 001\"", 1, "PPA", blankAround)}},
+          {kUpdated, {program("\" 001\"", 1, "PPA", blankAround)}}},
+         {{kEvery, {program("\" 001\"", 1, "LDO", blankAround)}}}},
+        {"a program in lower case",
+         {Sql("UPDATE PPA_PROGRAMA SET PROGRAMA = 'a003' WHERE CODPROG = 3")},
+         {{{0}, {text("Tipo do Programa n.º a003 não encontrado!!!"), program("a003", 3, "PPA", lowerCase)}},
+          {kUpdated, {program("a003", 3, "PPA", lowerCase)}}},
+         {{kEvery, {program("a003", 3, "LDO", lowerCase)}}}},
+        {"registered actions with a blank before them or in lower case",
+         {Sql("INSERT INTO TABPROJATIV (PROJATIV, TIPO, NOME) VALUES (' 001', '1', 'AÇÃO COM ESPAÇO')"),
+          Sql("INSERT INTO TABPROJATIV (PROJATIV, TIPO, NOME) VALUES ('a001', '1', 'AÇÃO MINÚSCULA')"),
+          planAction(5, 1, QStringLiteral(" 001"), QStringLiteral("NV")),
+          planAction(6, 1, QStringLiteral("a001"), QStringLiteral("NV"))},
+         {{kEvery,
+           {text(
+                "ERRO: Ação do PPA 5 (programa 0001, ação \" 001\", lançamento NV, valor 4.000,00): ação com "
+                "espaço ou tabulação em volta do código."),
+            text("ERRO: Ação do PPA 6 (programa 0001, ação a001, lançamento NV, valor 4.000,00): ação com "
+                 "letra "
+                 "minúscula no código.")}}},
+         {}},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        exec("UPDATE PPA_PROGRAMA SET PROGRAMA = '000' || CODPROG");
+        exec("DELETE FROM PPA_ACOES WHERE CODACAO > 4");
+        exec("DELETE FROM TABPROJATIV WHERE PROJATIV IN (' 001', 'a001')");
+        expectEveryDocumentAddsUp(variant);
+    }
+}
+
 // Fiscal goals and debts the LDO cannot read as they stand: a goal's code with a zero before it, a
 // goal without its value, a debt's code with a blank before it. Each is named besides the lines its
 // missing value gives, and each figure the table holds is in one place or named.
