@@ -6,14 +6,25 @@
 
 namespace audesp::generation::query {
 
-bool hasRow(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.beginRead();
+namespace {
+
+bool found(FbTransaction tr, const Sql& select) {
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
-    const bool found = rs.next();
+    const bool any = rs.next();
     rs.close();
     tr.commit();
-    return found;
+    return any;
+}
+
+} // namespace
+
+bool hasRow(FbAttachment& db, const Sql& select) {
+    return found(db.beginRead(), select);
+}
+
+bool hasRowInPresent(FbAttachment& db, const Sql& select) {
+    return found(db.beginPresentRead(), select);
 }
 
 bool tableExists(FbAttachment& db, const QString& name) {

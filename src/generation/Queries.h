@@ -17,6 +17,8 @@ class FbAttachment;
 namespace audesp::generation::query {
 
 bool hasRow(FbAttachment& db, const Sql& select);
+// The same read in the present, whatever the run's moment: what a file's fate is decided on.
+bool hasRowInPresent(FbAttachment& db, const Sql& select);
 // Whether the database has the table `name` (upper case, as the catalogue keeps it).
 bool tableExists(FbAttachment& db, const QString& name);
 // The first column of the first row as text; nothing when there is no row.

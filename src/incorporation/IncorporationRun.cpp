@@ -161,6 +161,17 @@ CargaResult IncorporationRun::BtnOkClick(const CargaChoices& choices) {
     return include(choices, entidade, *nome, entidadeAudesp);
 }
 
+std::unique_ptr<generation::MonthHold> IncorporationRun::holdMonth(const CargaChoices& choices,
+                                                                   const QString& entidade) {
+    auto hold = std::make_unique<generation::MonthHold>(
+        m_services.db, QList<int>{entidade.toInt()}, QString::number(exercicio()), choices.mes + 1,
+        generation::MonthHolder::here({}, QStringLiteral("carregado")));
+    if (hold->held())
+        return hold;
+    m_services.ui.warning(hold->refusal());
+    return nullptr;
+}
+
 CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString& entidade,
                                       const QString& nome) {
     UserInteraction& ui = m_services.ui;
@@ -169,14 +180,9 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
                     itensMes().at(choices.mes) + QStringLiteral(" pertencente a entidade ") + nome +
                     QStringLiteral("?")))
         return {};
-    // The month is this workstation's while its data goes: a run generating it elsewhere is told.
-    const generation::MonthHold hold(m_services.db, {entidade.toInt()}, QString::number(exercicio()),
-                                     choices.mes + 1,
-                                     generation::MonthHolder::here({}, QStringLiteral("carregado")));
-    if (!hold.held()) {
-        ui.warning(hold.refusal());
+    const std::unique_ptr<generation::MonthHold> hold = holdMonth(choices, entidade);
+    if (!hold)
         return {};
-    }
     const AfterRun afterRun(m_services.afterRun);
     UnitOfWork unit(m_services.db);
     try {
@@ -229,15 +235,10 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
                                     QStringLiteral(" pertencente a entidade ") + nome + QStringLiteral("?")))
         return {};
 
-    // The month is this workstation's while it loads: a run generating it elsewhere, which reads
-    // what is loaded, is told, and so is this one.
-    const generation::MonthHold hold(m_services.db, {entidade.toInt()}, QString::number(exercicio()),
-                                     choices.mes + 1,
-                                     generation::MonthHolder::here({}, QStringLiteral("carregado")));
-    if (!hold.held()) {
-        ui.warning(hold.refusal());
+    // A run generating the month elsewhere reads what is loaded: it is told, and so is this one.
+    const std::unique_ptr<generation::MonthHold> hold = holdMonth(choices, entidade);
+    if (!hold)
         return {};
-    }
     const AfterRun afterRun(m_services.afterRun);
     auto wait = ui.showWait(QStringLiteral("Carregando XML..."));
     UnitOfWork unit(m_services.db);

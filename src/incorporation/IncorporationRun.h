@@ -10,12 +10,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace audesp {
 class FbAttachment;
 class UserInteraction;
 } // namespace audesp
+
+namespace audesp::generation {
+class MonthHold;
+} // namespace audesp::generation
 
 // The load run behind the loader window's "&Confirmar": the checks of the choices, the questions,
 // one unit of work for the deletion of the month's earlier data, the walk of the document and the
@@ -91,6 +96,9 @@ private:
     CargaResult delete_(const CargaChoices& choices, const QString& entidade, const QString& nome);
     CargaResult include(const CargaChoices& choices, const QString& entidade, const QString& nome,
                         int entidadeAudesp);
+    // The entity's month taken for this workstation while its data changes; none, and the user told
+    // who has it, when a run generates it elsewhere.
+    std::unique_ptr<generation::MonthHold> holdMonth(const CargaChoices& choices, const QString& entidade);
     QString cadcli(const char* column) const;
 
     IncorporationServices m_services;

@@ -102,17 +102,6 @@ bool matches(const Identificacao& id, const std::optional<QString> (&row)[5]) {
            digit(row[4], id.domicilio.dvConta);
 }
 
-// A read of the present, whatever the run's moment: what a file's fate is decided on.
-bool presentHasRow(FbAttachment& db, const Sql& select) {
-    FbTransaction tr = db.beginPresentRead();
-    FbStatement st(tr, select);
-    FbResultSet rs = st.open();
-    const bool found = rs.next();
-    rs.close();
-    tr.commit();
-    return found;
-}
-
 // The accounts as a bound list "(?, ?, ...)", a thousand at a time (the database takes at most
 // 1,500 values in a list): one statement per block, never one per account.
 template <typename Run> void inBlocks(const QStringList& accounts, Run run) {
@@ -303,12 +292,12 @@ Sql Writer::runAccounts(const Sql& account) const {
 // moment: it decides the file and is decided again before the file goes.
 bool Writer::monthSent() {
     return (m_sendRecord &&
-            presentHasRow(
+            generation::query::hasRowInPresent(
                 m_env.db,
                 Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO R WHERE R.EXERC = ? AND R.MES = ? AND ",
                     m_exercise, m_c.mm()) +
                     scope(m_grouped, "R", m_entity))) ||
-           presentHasRow(
+           generation::query::hasRowInPresent(
                m_env.db,
                Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z "
                    "WHERE Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT = 'E') AND ",
@@ -357,8 +346,8 @@ bool Writer::holdsSentFigures(const QString& file, const QString& digest) {
     if (QFile bytes(file); known.isEmpty() && bytes.open(QIODevice::ReadOnly))
         known = generation::WrittenDocuments::digestOf(bytes.readAll());
     if (m_sendRecord && !known.isEmpty() &&
-        presentHasRow(m_env.db,
-                      Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO WHERE EXERC = ? AND MES = ? AND "
+        generation::query::hasRowInPresent(
+            m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO WHERE EXERC = ? AND MES = ? AND "
                           "RESUMO = ?",
                           m_exercise, m_c.mm(), known)))
         return true;
@@ -413,13 +402,13 @@ bool Writer::holdsSentFigures(const QString& file, const QString& digest) {
 // any document of that name recorded as sent, the negative declaration among them), whatever the
 // folder holds under it now.
 bool Writer::nameWentOut(const QString& fileName) {
-    if (m_sendRecord &&
-        presentHasRow(m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO WHERE EXERC = ? "
-                                    "AND MES = ? AND ARQUIVO = ?",
-                                    m_exercise, m_c.mm(), fileName)))
+    if (m_sendRecord && generation::query::hasRowInPresent(
+                            m_env.db, Sql("SELECT FIRST 1 1 FROM ADP_CONCILIA_ENVIO WHERE EXERC = ? "
+                                          "AND MES = ? AND ARQUIVO = ?",
+                                          m_exercise, m_c.mm(), fileName)))
         return true;
     return m_env.written && m_env.written->kept() &&
-           presentHasRow(
+           generation::query::hasRowInPresent(
                m_env.db,
                Sql("SELECT FIRST 1 1 FROM ADP_XML_GRAVADO WHERE ARQUIVO = ? AND ENVIADO = 'S'", fileName));
 }
