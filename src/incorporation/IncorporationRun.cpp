@@ -224,21 +224,36 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
         return {false, CampoCarga::Mes, false};
     }
     // Only a month loaded before has data the load replaces.
-    const bool carregado = StatusXML(tipo, entidade)[std::size_t(choices.mes)];
-    if (!ui.confirm(carregado ? QStringLiteral("O dados já incluidos de ") + tipoItem +
-                                    QStringLiteral(" do mês de ") + mesItem +
-                                    QStringLiteral(" pertencente a entidade ") + nome +
-                                    QStringLiteral(" serão excluídos para a Importação!!!") +
-                                    QStringLiteral("\r") + QStringLiteral("Deseja realmente continuar?")
-                              : QStringLiteral("Deseja realmente carregar os dados de ") + tipoItem +
-                                    QStringLiteral(" do mês de ") + mesItem +
-                                    QStringLiteral(" pertencente a entidade ") + nome + QStringLiteral("?")))
+    const auto loaded = [&] { return StatusXML(tipo, entidade)[std::size_t(choices.mes)]; };
+    const auto replacing = [&] {
+        return ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem +
+                          QStringLiteral(" do mês de ") + mesItem +
+                          QStringLiteral(" pertencente a entidade ") + nome +
+                          QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +
+                          QStringLiteral("Deseja realmente continuar?"));
+    };
+    bool carregado = loaded();
+    if (!(carregado ? replacing()
+                    : ui.confirm(QStringLiteral("Deseja realmente carregar os dados de ") + tipoItem +
+                                 QStringLiteral(" do mês de ") + mesItem +
+                                 QStringLiteral(" pertencente a entidade ") + nome + QStringLiteral("?"))))
         return {};
 
     // A run generating the month elsewhere reads what is loaded: it is told, and so is this one.
-    const std::unique_ptr<generation::MonthHold> hold = holdMonth(choices, entidade);
-    if (!hold)
-        return {};
+    std::unique_ptr<generation::MonthHold> hold;
+    for (;;) {
+        hold = holdMonth(choices, entidade);
+        if (!hold)
+            return {};
+        if (carregado || !loaded())
+            break;
+        // Loaded by another workstation while the question was open: the user is asked again
+        // whether this load replaces that one, with the month let go while the question is open.
+        hold.reset();
+        carregado = true;
+        if (!replacing())
+            return {};
+    }
     const AfterRun afterRun(m_services.afterRun);
     auto wait = ui.showWait(QStringLiteral("Carregando XML..."));
     UnitOfWork unit(m_services.db);

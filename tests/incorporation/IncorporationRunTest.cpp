@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace audesp;
 using namespace audesp::incorporation;
 using namespace audesp::incorporation::testing;
@@ -444,6 +446,36 @@ TEST_F(LoadRun, OnlyALoadedMonthIsSaidToBeReplaced) {
                        "CAMARA serão excluídos para a Importação!!!\rDeseja realmente continuar?"));
     for (const auto& question : ui.questions())
         EXPECT_FALSE(question.defaultYes);
+}
+
+// A month another workstation loads while this one's first-load question is open is asked about
+// again, as a month this load replaces; answered No, what the other loaded stays as it was.
+TEST_F(LoadRun, AMonthLoadedElsewhereWhileTheQuestionIsOpenIsAskedAboutAgain) {
+    bool elsewhere = false;
+    QStringList afterTheOther;
+    ui.onQuestion([&](const test::ScriptedInteraction::Question&) {
+        if (std::exchange(elsewhere, true))
+            return;
+        EXPECT_TRUE(load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis,
+                         QStringLiteral("2"), QStringLiteral("camara_ABRIL.xml"), 3)
+                        .committed);
+        afterTheOther = tables();
+        ui.answer(false); // the question this load asks again
+    });
+    EXPECT_FALSE(load(registers(codigoAplicacao(QStringLiteral("I"))), TipoArquivo::CadastrosContabeis,
+                      QStringLiteral("2"), QStringLiteral("camara_ABRIL.xml"), 3)
+                     .committed);
+    const QString first = QStringLiteral(
+        "Deseja realmente carregar os dados de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a entidade "
+        "CAMARA?");
+    QStringList asked;
+    for (const auto& question : ui.questions())
+        asked << question.text;
+    EXPECT_EQ(asked, (QStringList{first, first,
+                                  "O dados já incluidos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a "
+                                  "entidade CAMARA serão excluídos para a Importação!!!\rDeseja realmente "
+                                  "continuar?"}));
+    EXPECT_EQ(tables(), afterTheOther);
 }
 
 TEST_F(LoadRun, TypeWithoutLoaderIsNotTaken) {
