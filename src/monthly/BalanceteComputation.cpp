@@ -30,6 +30,7 @@ std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo
 TrialBalanceComputation::Stored BalanceteComputation::compareStored(int mes, int tipo,
                                                                     const QString& entidade) {
     m_compared.reset();
+    m_codes.reset();
     try {
         const auto wait = m_ui.showWait(QString());
         FbTransaction read = m_db.beginRead();
@@ -38,6 +39,9 @@ TrialBalanceComputation::Stored BalanceteComputation::compareStored(int mes, int
         if (planned.refusal)
             return Stored::Unknown;
         const bool differs = planned.differs;
+        // The journal's codes of this moment, whatever the user then answers: the document's check
+        // of the journal needs no reading of its own.
+        m_codes = planned.codes;
         m_compared = std::move(planned);
         m_comparedTipo = tipo;
         m_comparedEntidade = entidade;

@@ -305,6 +305,8 @@ bool ContasContabeis::askRecalculation() {
     const QString monthName = generation::monthText(m_context.month());
     const TrialBalanceComputation::Stored stored =
         m_computation.compareStored(m_context.month(), 0, m_context.entity());
+    // Compared, the month's journal was read in this run's moment, whatever the answer.
+    m_computed = stored != TrialBalanceComputation::Stored::Unknown;
     const bool outdated = stored == TrialBalanceComputation::Stored::Outdated;
     const QString question =
         QStringLiteral(

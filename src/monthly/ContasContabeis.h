@@ -149,7 +149,7 @@ private:
     QString m_writtenFile;
     int m_linesRow = -1; // the file-log row "ContaContabil"
     bool m_errorMark = false;
-    bool m_computed = false; // the month was computed by this run
+    bool m_computed = false; // the month was computed (or compared) from the journal by this run
 };
 
 // Plugs the trial balance in as the run's ContaContabil step: PREPARA_CONTA_CONTABIL, then this
