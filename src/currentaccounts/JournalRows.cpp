@@ -10,6 +10,7 @@
 #include "generation/JournalRowsLeftOut.h"
 #include "generation/MonthlyEnv.h"
 #include "generation/RunContext.h"
+#include "trialbalance/CalculaBalancete.h"
 #include "trialbalance/Chart.h"
 #include "trialbalance/JournalSelection.h"
 
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace audesp::currentaccounts {
 
@@ -61,9 +64,25 @@ generation::JournalCodes journalCodes(FbTransaction& tr, generation::MonthlyEnv&
         if (sharedEntities == entities && shared->lastDate == s.dataFinal)
             return *shared;
     }
-    const trialbalance::JournalCodes read = trialbalance::readJournalCodes(tr, entities, bounds, s.year);
+    std::optional<trialbalance::JournalCodes> read;
+    // The trial balance still to come (period 14's) sums the same window: planned here in the run's
+    // moment, its month is handed to it, and the journal is read once for both documents.
+    const generation::RunContext& c = env.context;
+    if (env.db.moment() && c.choices.ticked(generation::Item::ContaContabil) && s.month == c.month()) {
+        auto planned = std::make_shared<trialbalance::PlannedMonth>(
+            trialbalance::planMonth(tr, c.month(), 0, c.entity()));
+        std::vector<int> members = planned->scope.members;
+        std::sort(members.begin(), members.end());
+        if (!planned->refusal && members == entities && planned->codes.selection &&
+            planned->codes.selection->bounds == bounds) {
+            read = planned->codes;
+            c.plannedTrialBalance = std::move(planned);
+        }
+    }
+    if (!read)
+        read = trialbalance::readJournalCodes(tr, entities, bounds, s.year);
     auto codes = std::make_shared<generation::JournalCodes>(
-        generation::JournalCodes{entities, s.dataFinal, read.codes, read.uncounted});
+        generation::JournalCodes{entities, s.dataFinal, read->codes, read->uncounted});
     env.context.journalCodes = codes;
     return *codes;
 }

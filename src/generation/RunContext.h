@@ -46,6 +46,14 @@ struct MonthlyChoices {
 
 struct JournalCodes;
 
+} // namespace audesp::generation
+
+namespace audesp::trialbalance {
+struct PlannedMonth;
+}
+
+namespace audesp::generation {
+
 // What the monthly run's preparation did to the journal the current-account detail reads, in the
 // present before the run's moment began (see Moment): the journal's codes repaired and its revenue
 // codes normalised, with what its one reading of the journal found for the document. Not done:
@@ -77,6 +85,11 @@ struct RunContext {
     // the run's moment, for the next document of the same entities and period (a cache of the run:
     // set through a const context).
     mutable std::shared_ptr<const JournalCodes> journalCodes;
+    // The month's trial balance (of the run's entity, as its document computes it) as the journal
+    // gives it in the run's moment, planned by the document that read the journal before the trial
+    // balance did (the detail, first in period 14): the trial balance takes it instead of reading
+    // the journal again.
+    mutable std::shared_ptr<const trialbalance::PlannedMonth> plannedTrialBalance;
 
     const QString& entity() const { return choices.entity; }
     int month() const { return choices.month; }

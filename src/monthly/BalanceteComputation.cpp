@@ -8,9 +8,26 @@
 #include "trialbalance/CalculaBalancete.h"
 #include "trialbalance/Messages.h"
 
+#include <utility>
+
 namespace audesp::monthly {
 
+std::optional<trialbalance::PlannedMonth> BalanceteComputation::takeOffered(int mes, int tipo,
+                                                                            const QString& entidade) {
+    const std::shared_ptr<const trialbalance::PlannedMonth> offered = std::exchange(m_offered, nullptr);
+    if (!offered || offered->refusal || offered->mes != mes || tipo != 0 || m_offeredEntidade != entidade)
+        return std::nullopt;
+    return *offered;
+}
+
 std::optional<QString> BalanceteComputation::CALCULA_BALANCETE(int mes, int tipo, const QString& entidade) {
+    // Planned already in this moment: written as a compared month is.
+    if (std::optional<trialbalance::PlannedMonth> offered = takeOffered(mes, tipo, entidade)) {
+        m_compared = std::move(*offered);
+        m_comparedTipo = tipo;
+        m_comparedEntidade = entidade;
+        return writeCompared(mes, tipo, entidade);
+    }
     trialbalance::Outcome outcome;
     m_codes.reset();
     try {
@@ -33,16 +50,19 @@ TrialBalanceComputation::Stored BalanceteComputation::compareStored(int mes, int
     m_codes.reset();
     try {
         const auto wait = m_ui.showWait(QString());
-        FbTransaction read = m_db.beginRead();
-        trialbalance::PlannedMonth planned = trialbalance::planMonth(read, mes, tipo, entidade);
-        read.commit();
-        if (planned.refusal)
+        std::optional<trialbalance::PlannedMonth> planned = takeOffered(mes, tipo, entidade);
+        if (!planned) {
+            FbTransaction read = m_db.beginRead();
+            planned = trialbalance::planMonth(read, mes, tipo, entidade);
+            read.commit();
+        }
+        if (planned->refusal)
             return Stored::Unknown;
-        const bool differs = planned.differs;
+        const bool differs = planned->differs;
         // The journal's codes of this moment, whatever the user then answers: the document's check
         // of the journal needs no reading of its own.
-        m_codes = planned.codes;
-        m_compared = std::move(planned);
+        m_codes = planned->codes;
+        m_compared = std::move(*planned);
         m_comparedTipo = tipo;
         m_comparedEntidade = entidade;
         return differs ? Stored::Outdated : Stored::Current;

@@ -3,6 +3,7 @@
 #include "monthly/ContasContabeis.h"
 #include "trialbalance/CalculaBalancete.h"
 
+#include <memory>
 #include <optional>
 
 namespace audesp {
@@ -22,6 +23,11 @@ public:
     Stored compareStored(int mes, int tipo, const QString& entidade) override;
     std::optional<QString> writeCompared(int mes, int tipo, const QString& entidade) override;
     std::optional<trialbalance::JournalCodes> journalCodes() const override { return m_codes; }
+    void offerPlanned(std::shared_ptr<const trialbalance::PlannedMonth> month,
+                      const QString& entidade) override {
+        m_offered = std::move(month);
+        m_offeredEntidade = entidade;
+    }
 
 private:
     FbAttachment& m_db;
@@ -31,6 +37,11 @@ private:
     int m_comparedTipo = 0;
     QString m_comparedEntidade;
     std::optional<trialbalance::JournalCodes> m_codes;
+    std::shared_ptr<const trialbalance::PlannedMonth> m_offered;
+    QString m_offeredEntidade;
+
+    // The offered month when it is the one asked for, taken once.
+    std::optional<trialbalance::PlannedMonth> takeOffered(int mes, int tipo, const QString& entidade);
 };
 
 } // namespace audesp::monthly

@@ -133,9 +133,12 @@ const std::optional<SectionRun::PeriodCodes>& SectionRun::periodCodes() const {
                     continue;
                 const auto [found, added] = at.try_emplace({grupo, codigo}, out.applicationCodes.size());
                 if (added)
-                    out.applicationCodes.push_back({grupo, codigo, false});
+                    out.applicationCodes.push_back({grupo, codigo});
+                PeriodCodes::Code& code = out.applicationCodes[found->second];
                 if (rs.isNull(0) || !known.contains(rs.asInt(0)))
-                    out.applicationCodes[found->second].withoutEntity = true;
+                    code.withoutEntity = true;
+                if (rs.isNull(1) || rs.isNull(2))
+                    code.withNull = true;
             }
         }
         // The few entries that name a contract, through the contract index.
@@ -288,9 +291,12 @@ std::vector<FbValue> notFound(const SectionRun& run, const std::vector<FbValue>&
                               const Sql& column) {
     if (values.empty())
         return {};
+    // The engine tries an IN list on every row it reads, so a long list costs its length times the
+    // rows found: past a few hundred values, the register's whole column is read instead.
+    constexpr std::size_t kListedAtMost = 200;
     QSet<QString> found;
     FbTransaction tr = run.env.db.beginRead();
-    FbStatement st(tr, select + inValues(column, values));
+    FbStatement st(tr, select + (values.size() > kListedAtMost ? Sql("1 = 1") : inValues(column, values)));
     FbResultSet rs = st.open();
     while (rs.next())
         found.insert(comparedValue(rs.value(0)));

@@ -64,6 +64,14 @@ public:
                      Sql("(C.VINGRUPO = ? AND C.VINCODIGO = ?)", grupo, codigo);
         if (taken.isEmpty())
             taken = "1 = 0";
+        // Only a code the register lacks, or that an entry of no entity names, can be named: the
+        // others' entries are not read again.
+        Sql only = "1 = 1";
+        if (const auto& period = run.periodCodes()) {
+            only = suspectCodes(run, *period);
+            if (only.isEmpty())
+                return {};
+        }
         std::vector<generation::RowColumn> columns{{QString(), Sql("C.VINGRUPO")},
                                                    {QString(), Sql("C.VINCODIGO")}};
         for (generation::RowColumn& column : journalValueColumns(true))
@@ -74,7 +82,7 @@ public:
              QStringLiteral("código de aplicação que a tabela de códigos de aplicação não tem")});
         return {generation::RowSource{
             QStringLiteral("Código de aplicação"),
-            journalValues(run, {"VINGRUPO", "VINCODIGO"}, true),
+            journalValues(run, {"VINGRUPO", "VINCODIGO"}, true, only),
             "1 = 1",
             generation::countedWhen(entity + " AND (" + taken + ")"),
             {known + " AND NOT " + entity,
@@ -150,10 +158,12 @@ private:
             const QString codigo = trialbalance::comparedCode(code.codigo);
             const bool neverSent =
                 codigo == u"000" || codigo == u"00" || (grupo == u"001" && codigo == u"001");
-            if (!code.withoutEntity && (neverSent || registered.contains({grupo, codigo})))
+            // A NULL part matches no register, whatever blank one the register holds.
+            if (!code.withoutEntity && !code.withNull && (neverSent || registered.contains({grupo, codigo})))
                 continue;
             out += (out.isEmpty() ? Sql() : Sql(" OR ")) +
-                   Sql("(J.VINGRUPO = ? AND J.VINCODIGO = ?)", code.grupo, code.codigo);
+                   Sql("(COALESCE(J.VINGRUPO, '') = ? AND COALESCE(J.VINCODIGO, '') = ?)", code.grupo,
+                       code.codigo);
         }
         return out;
     }

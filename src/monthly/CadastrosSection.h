@@ -103,13 +103,15 @@ public:
     const std::optional<FirstNamed>& firstNamed() const;
 
     // The application codes (VINGRUPO, VINCODIGO) the period's journal names, with whether an
-    // entry of no entity, or of one the entity table lacks, names each; and the contracts it
-    // names. From one reading of the period's entries made at the first ask; none when it failed.
+    // entry of no entity, or of one the entity table lacks, names each, and whether one names it
+    // with a NULL part (read as blank); and the contracts it names. From one reading of the
+    // period's entries made at the first ask; none when it failed.
     struct PeriodCodes {
         struct Code {
             QString grupo;
             QString codigo;
             bool withoutEntity = false;
+            bool withNull = false;
         };
         std::vector<Code> applicationCodes;
         std::vector<FbValue> contracts;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 
 namespace audesp::monthly {
 
@@ -181,6 +182,7 @@ generation::StepResult ContasContabeis::run() {
                                                      .mesExercicio = month});
         log.stepSection();
         log.setCurrentImage(generation::LogImage::Generated);
+        m_computation.offerPlanned(m_context.plannedTrialBalance, m_context.entity());
         if (!log.CONTINUA() || !ensureTrialBalance(*start))
             return generation::StepResult::NotWritten;
         totalsCheck();
@@ -436,10 +438,19 @@ void ContasContabeis::totalsCheck() {
 // when it computed in this run, else read here.
 void ContasContabeis::journalCheck() {
     FbTransaction tr = m_env.db.beginRead();
-    const auto selected = trialbalance::monthSelection(tr, m_context.month(), m_context.entity());
-    if (!std::holds_alternative<trialbalance::MonthSelection>(selected))
-        return; // the computation refuses the month, and says why when asked
-    const trialbalance::MonthSelection& month = std::get<trialbalance::MonthSelection>(selected);
+    // The month as this run's computation took it, else as it would take it now.
+    std::shared_ptr<const trialbalance::MonthSelection> taken;
+    if (m_computed)
+        if (const std::optional<trialbalance::JournalCodes> computed = m_computation.journalCodes())
+            taken = computed->selection;
+    if (!taken) {
+        auto selected = trialbalance::monthSelection(tr, m_context.month(), m_context.entity());
+        if (!std::holds_alternative<trialbalance::MonthSelection>(selected))
+            return; // the computation refuses the month, and says why when asked
+        taken = std::make_shared<const trialbalance::MonthSelection>(
+            std::move(std::get<trialbalance::MonthSelection>(selected)));
+    }
+    const trialbalance::MonthSelection& month = *taken;
     const generation::JournalCodes codes = journalCodesOf(month, tr);
     const QString alias = QStringLiteral("B");
     QStringList incomplete;

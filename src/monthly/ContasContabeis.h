@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace audesp::generation {
 struct JournalCodes;
 struct MonthlyEnv;
 } // namespace audesp::generation
+
+namespace audesp::trialbalance {
+struct PlannedMonth;
+}
 
 namespace audesp::xml {
 class CourtDocumentWriter;
@@ -52,6 +57,10 @@ public:
     // The account codes of the journal the last call read, when it computed: the document's check of
     // the journal then needs no reading of its own.
     virtual std::optional<trialbalance::JournalCodes> journalCodes() const { return std::nullopt; }
+    // A month planned earlier in the run's moment for entity `entidade`: the next computation or
+    // comparison of that month (TIPO 0) takes it instead of reading the journal, once. Null: none.
+    virtual void offerPlanned(std::shared_ptr<const trialbalance::PlannedMonth>,
+                              const QString& /*entidade*/) {}
 };
 
 // What the program gives the document besides the run: the layout year (ANO_LAYOUT), the

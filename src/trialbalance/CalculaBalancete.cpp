@@ -353,6 +353,7 @@ Computed computeMonth(FbTransaction& tr, int MES, int TIPO, const QString& ENTID
     }
     Accumulator sums(selection.chart);
     out.codes = sumJournal(tr, out.scope, selection.bounds, selection.year, sums);
+    out.codes.selection = std::make_shared<const MonthSelection>(selection);
     out.rows = sums.rows(MES, out.scope.ug);
     return out;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,8 @@ Sql otherPeriodsClosing(const PeriodBounds& bounds, int year, const QString& ali
 struct JournalCodes {
     QStringList codes;
     QStringList uncounted;
+    // What a computation read them by (its scope, bounds and chart); none when read on their own.
+    std::shared_ptr<const MonthSelection> selection;
 };
 // Read on its own; the computation reads them with its sums (Outcome::codes).
 JournalCodes readJournalCodes(FbTransaction& transaction, const std::vector<int>& members,

@@ -585,6 +585,16 @@ const Variant kRegisters[] = {
      {"UPDATE CONDIA_TCE SET VINCODIGO = '1' WHERE VINCODIGO = '001'"},
      {"ERRO: Código de aplicação 220 1 (entidade 1, lançamento 131, data 28/03/2016",
       "código de aplicação que a tabela de códigos de aplicação não tem."}},
+    {"AnApplicationCodeWithoutItsGroup",
+     {"UPDATE CONDIA_TCE SET VINGRUPO = NULL WHERE CODIGO = 131"},
+     {"ERRO: Código de aplicação em branco 001 (entidade 1, lançamento 131",
+      "código de aplicação que a tabela de códigos de aplicação não tem."}},
+    // A blank register is no register for a NULL part.
+    {"AnApplicationCodeWithoutItsGroupBesideABlankOne",
+     {"INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('', '001', 'EM BRANCO')",
+      "UPDATE CONDIA_TCE SET VINGRUPO = NULL WHERE CODIGO = 131"},
+     {"ERRO: Código de aplicação em branco 001 (entidade 1, lançamento 131",
+      "código de aplicação que a tabela de códigos de aplicação não tem."}},
     {"AnApplicationCodesRowWithoutEntity",
      {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 131"},
      {"ERRO: Código de aplicação 220 001 (entidade em branco", "lançamento sem entidade."}},
@@ -603,6 +613,15 @@ const Variant kRegisters[] = {
     {"ASupplierTheRegisterLacks",
      {"UPDATE CONDIA_TCE SET CODIF = 9 WHERE CODIGO = 30"},
      {"ERRO: Fornecedor 9 (lançamento 30", "fornecedor que o cadastro de fornecedores não tem."}},
+    // Hundreds of suppliers in the month, one of them missing: the register is looked up whole.
+    {"ASupplierTheRegisterLacksAmongHundreds",
+     {"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 250) DO BEGIN "
+      "INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (:I + 1000, 'FORNECEDOR NUMERO ' || :I, "
+      "'12345678909'); "
+      "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, CODIF) "
+      "VALUES (:I + 5000, 1, 1, 1, 3, '2016-03-10', '111110100', 0, 0, :I + 1000); I = I + 1; END END",
+      "DELETE FROM DESFOR WHERE CODIF = 1100"},
+     {"ERRO: Fornecedor 1100 (lançamento 5100", "fornecedor que o cadastro de fornecedores não tem."}},
     {"AnApplicationCodeTheRegisterLacks",
      {"UPDATE CONDIA_TCE SET VINCODIGO = '009' WHERE CODIGO = 131"},
      {"ERRO: Código de aplicação 220 009 ",

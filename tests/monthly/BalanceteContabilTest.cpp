@@ -1,9 +1,13 @@
 #include "BalanceteFixture.h"
 
 #include "bindings/BalanceteContabil.h"
+#include "core/db/FbResultSet.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "monthly/BalanceteComputation.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
+#include "trialbalance/CalculaBalancete.h"
 #include "trialbalance/Messages.h"
 
 #include <QXmlStreamReader>
@@ -170,6 +174,49 @@ TEST_F(Document, MonthComputedFromTheJournalOrRefusedWithTheComputationsMessage)
     EXPECT_EQ(log.errors(), QStringList{"ERRO: " + trialbalance::chartNotUpdatedMessage()});
     EXPECT_FALSE(QFile::exists(filePath(3)));
     EXPECT_TRUE(pcaspLog.isEmpty());
+}
+
+// A month planned earlier in the run's moment (the detail's, first in period 14) is what the next
+// computation of that month and entity writes, once; any other month or entity is computed from
+// the journal.
+TEST_F(Document, AMonthPlannedEarlierIsWrittenOnlyForItsMonthAndEntityAndOnce) {
+    addJournal(1, 1, "111110100", 10, "10.03.2016", "50", "0");
+    addJournal(2, 1, "211110100", 10, "10.03.2016", "0", "50");
+    std::shared_ptr<const trialbalance::PlannedMonth> plan;
+    {
+        FbTransaction read = db.beginRead();
+        plan = std::make_shared<const trialbalance::PlannedMonth>(trialbalance::planMonth(read, 3, 0, "1"));
+        read.commit();
+    }
+    // Saved after the plan: only a computation from the journal sees it.
+    addJournal(3, 1, "111110100", 10, "11.03.2016", "7", "0");
+    addJournal(4, 1, "211110100", 10, "11.03.2016", "0", "7");
+    const auto storedDebit = [this](int mes) {
+        FbTransaction tr = db.beginRead();
+        FbStatement st(
+            tr, Sql("SELECT SUM(DEBIT) FROM CONPLA_TCE_MES WHERE MES = ? AND BALCO = '111110100'", mes));
+        FbResultSet rs = st.open();
+        const Decimal debit = rs.next() ? rs.asDecimal(0) : Decimal();
+        rs.close();
+        tr.commit();
+        return debit;
+    };
+    BalanceteComputation real(db, ui);
+    struct Ask {
+        const char* offeredFor;
+        int mes;
+        const char* movement; // March's debit stored after the computation
+    };
+    for (const Ask& ask : {Ask{"2", 3, "57"}, Ask{"1", 4, "57"}, Ask{"1", 3, "50"}}) {
+        SCOPED_TRACE(std::string("offered for ") + ask.offeredFor + ", month " + std::to_string(ask.mes));
+        real.offerPlanned(plan, QString::fromLatin1(ask.offeredFor));
+        EXPECT_EQ(real.CALCULA_BALANCETE(ask.mes, 0, QStringLiteral("1")), std::nullopt);
+        EXPECT_EQ(storedDebit(3), amount(ask.movement));
+    }
+    // Taken once: asked again, the month is the journal's.
+    EXPECT_EQ(real.CALCULA_BALANCETE(3, 0, QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(storedDebit(3), amount("57"));
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(Document, RowRefusedByTheDatabaseIsToldAndNoDocumentIsWritten) {
