@@ -102,14 +102,14 @@ std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope, int 
 }
 
 // Both phases in one pass: the scope's entries of the month's window, each group told as taken
-// by a phase (selectedEntries), left to a later closing (otherPeriodsClosing) or neither, summed per
-// account and indicator in total and in the opening (openingEntries); the movement is the
-// difference. The entries are read by the same plan as a plain aggregate up to the last date, and
-// the account codes of every group come back for the documents' checks.
+// by a phase (selectedInWindow: the statement reads the window), left to a later closing
+// (otherPeriodsClosing) or neither, summed per account and indicator in total and in the opening
+// (openingEntries); the movement is the difference. The entries are read by the same plan as a plain
+// aggregate up to the last date, and the account codes of every group come back for the documents' checks.
 JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, int year,
                         Accumulator& sums) {
     const Sql opening = openingEntries(b);
-    FbStatement st(tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + selectedEntries(b, year) + " THEN 0 WHEN " +
+    FbStatement st(tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + selectedInWindow(b) + " THEN 0 WHEN " +
                            otherPeriodsClosing(b, year) +
                            " THEN 1 ELSE 2 END, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
                            " THEN B.DEBIT END), SUM(CASE WHEN " + opening +
@@ -384,14 +384,18 @@ Sql windowEntries(const PeriodBounds& b, int year, const QString& alias) {
     return datae + Sql(" >= ? AND ", exerciseStart(year)) + datae + Sql(" <= ?", b.lastDate());
 }
 
-Sql selectedEntries(const PeriodBounds& b, int year, const QString& alias) {
+Sql selectedInWindow(const PeriodBounds& b, const QString& alias) {
     const Sql ie = column(alias, "IE");
     // The engine tests every entry against this: the shorter, the better.
     if (b.movementTypesInOpening())
-        return windowEntries(b, year, alias) + " AND " + ie + Sql(" <= ?", b.openingLastType);
-    return windowEntries(b, year, alias) + " AND (" + ie + Sql(" <= ? OR (", b.openingLastType) +
-           column(alias, "DATAE") + Sql(" >= ? AND ", b.movementFirst) + ie +
+        return ie + Sql(" <= ?", b.openingLastType);
+    return "(" + ie + Sql(" <= ? OR (", b.openingLastType) + column(alias, "DATAE") +
+           Sql(" >= ? AND ", b.movementFirst) + ie +
            Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last);
+}
+
+Sql selectedEntries(const PeriodBounds& b, int year, const QString& alias) {
+    return windowEntries(b, year, alias) + " AND " + selectedInWindow(b, alias);
 }
 
 Sql openingEntries(const PeriodBounds& b, const QString& alias) {
@@ -412,7 +416,7 @@ Sql otherPeriodsClosing(const PeriodBounds& b, int year, const QString& alias) {
 
 JournalCodes readJournalCodes(FbTransaction& tr, const std::vector<int>& members, const PeriodBounds& b,
                               int year) {
-    FbStatement st(tr, "SELECT B.BALCO, MAX(CASE WHEN " + selectedEntries(b, year) + " OR " +
+    FbStatement st(tr, "SELECT B.BALCO, MAX(CASE WHEN " + selectedInWindow(b) + " OR " +
                            otherPeriodsClosing(b, year) + " THEN 0 ELSE 1 END) FROM CONDIA_TCE B WHERE " +
                            scopeEntries(members) + " AND " + windowEntries(b, year) + " GROUP BY B.BALCO");
     FbResultSet rs = st.open();

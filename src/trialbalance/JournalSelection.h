@@ -48,6 +48,9 @@ Sql scopeEntries(const std::vector<int>& members, const QString& alias = QString
 Sql windowEntries(const PeriodBounds& bounds, int year, const QString& alias = QStringLiteral("B"));
 // The entries either phase takes: those of the window of the phases' dates and types.
 Sql selectedEntries(const PeriodBounds& bounds, int year, const QString& alias = QStringLiteral("B"));
+// The same among the window's entries, for a statement that reads only the window: the test of the
+// phases' dates and types without the window's own.
+Sql selectedInWindow(const PeriodBounds& bounds, const QString& alias = QStringLiteral("B"));
 // Among the selected entries, those of the opening.
 Sql openingEntries(const PeriodBounds& bounds, const QString& alias = QStringLiteral("B"));
 // The window's entries a later period closes with, which the month leaves to it: the closing types
