@@ -33,6 +33,22 @@ using namespace xml::contascontabeis;
 
 namespace {
 
+// The month planned earlier in the run is offered to this document's computation alone: what it did
+// not take is not left for a later computation, outside the run's moment.
+class OfferedPlan {
+public:
+    OfferedPlan(TrialBalanceComputation& computation, const generation::RunContext& context)
+        : m_computation(computation) {
+        m_computation.offerPlanned(context.plannedTrialBalance, context.entity());
+    }
+    ~OfferedPlan() { m_computation.offerPlanned(nullptr, QString()); }
+    OfferedPlan(const OfferedPlan&) = delete;
+    OfferedPlan& operator=(const OfferedPlan&) = delete;
+
+private:
+    TrialBalanceComputation& m_computation;
+};
+
 const QString kSemLancamentos = QStringLiteral(
     "é necessário efetuar a importação do arquivo XML das Contas Contábeis referente ao Mês de ");
 
@@ -182,7 +198,7 @@ generation::StepResult ContasContabeis::run() {
                                                      .mesExercicio = month});
         log.stepSection();
         log.setCurrentImage(generation::LogImage::Generated);
-        m_computation.offerPlanned(m_context.plannedTrialBalance, m_context.entity());
+        const OfferedPlan offered(m_computation, m_context);
         if (!log.CONTINUA() || !ensureTrialBalance(*start))
             return generation::StepResult::NotWritten;
         totalsCheck();

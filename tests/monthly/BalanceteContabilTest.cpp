@@ -216,6 +216,15 @@ TEST_F(Document, AMonthPlannedEarlierIsWrittenOnlyForItsMonthAndEntityAndOnce) {
     // Taken once: asked again, the month is the journal's.
     EXPECT_EQ(real.CALCULA_BALANCETE(3, 0, QStringLiteral("1")), std::nullopt);
     EXPECT_EQ(storedDebit(3), amount("57"));
+
+    // Offered to a document that stops before it computes: not left for a later computation.
+    context.plannedTrialBalance = plan;
+    log.requestCancel();
+    ui.answer(true); // "Cancelar?"
+    generation::MonthlyEnv env{context, log, db};
+    EXPECT_EQ(ContasContabeis(env, real, writer, settings()).run(), generation::StepResult::NotWritten);
+    EXPECT_EQ(real.CALCULA_BALANCETE(3, 0, QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(storedDebit(3), amount("57"));
     EXPECT_TRUE(ui.messages().empty());
 }
 
