@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n
     libxml2-dev libxml2-utils
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
