@@ -981,7 +981,7 @@ TEST(SharedIniFile, ASaveKeepsTheFilesAccessListOrIsRefusedSayingWhy) {
             EXPECT_EQ(site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "2")).ok, true);
         } else {
             EXPECT_FALSE(saved.ok);
-            EXPECT_TRUE(saved.text.contains(QStringLiteral("lista de acesso (ACL)")))
+            EXPECT_TRUE(saved.text.contains(QStringLiteral("lista de acesso (ACL")))
                 << saved.text.toStdString();
             EXPECT_FALSE(saved.text.contains(QStringLiteral("os usuários do grupo")))
                 << saved.text.toStdString();

@@ -371,7 +371,7 @@ TEST(FilePreparation, CleaningTouchesTagsAndBareAmpersandsOnly) {
         QByteArray text;
         QByteArray cleaned;
     } cases[] = {
-        {"<A xmlns=\"\"><B xmlns=\"\">x & y</B></A>", "<A><B>xE y</B></A>"},
+        {"<A xmlns=\"\"><B xmlns=\"\">x & y</B></A>", "<A><B>x E y</B></A>"},
         {"<A><B><![CDATA[R&D]]></B></A>", "<A><B><![CDATA[R&D]]></B></A>"},
         {"<A><B><![CDATA[a xmlns=\"\" b & c]]>&</B></A>", "<A><B><![CDATA[a xmlns=\"\" b & c]]>E</B></A>"},
         {"<A><B>A xmlns=\"\" B</B></A>", "<A><B>A xmlns=\"\" B</B></A>"},
