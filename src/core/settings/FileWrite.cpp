@@ -395,7 +395,7 @@ int FileReplacement::create(const std::optional<struct stat>& like, int likeFd) 
         if (!acl.isEmpty()) {
             if (::fsetxattr(m_fd, kAccessAcl, acl.constData(), size_t(acl.size()), 0) != 0)
                 aclErrnum = errno;
-        } else if (::fremovexattr(m_fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        } else if (!aclOf(m_fd, nullptr, kAccessAcl).isEmpty() && ::fremovexattr(m_fd, kAccessAcl) != 0) {
             aclErrnum = errno;
         }
         // After the owner: a change of owner clears the set-id bits. The group bits are the list's
@@ -432,11 +432,11 @@ std::optional<FileReplacement::Refusal> FileReplacement::notKept(const QByteArra
                        QStringLiteral("troque os outros nomes por vínculos simbólicos (\"ln -s\"), que "
                                       "compartilham o arquivo")};
     if (aclErrnum != 0)
-        return Refusal{QStringLiteral("o arquivo tem uma lista de acesso (ACL, que \"getfacl\" mostra) que "
-                                      "não pôde ser dada ao arquivo novo (%1), e quem ela deixa usar o "
-                                      "arquivo perderia esse acesso")
-                           .arg(systemErrorText(aclErrnum)),
-                       {}};
+        return Refusal{
+            QStringLiteral("a lista de acesso do arquivo (ACL, que \"getfacl\" mostra) não pôde ser "
+                           "reproduzida no arquivo novo (%1), e o acesso de quem ela nomeia mudaria")
+                .arg(systemErrorText(aclErrnum)),
+            {}};
     if (std::optional<QString> lost = accessLost(*m_replaced, made(), acl))
         return Refusal{*lost, QStringLiteral("faça dos usuários que gravam este arquivo membros do grupo do "
                                              "arquivo, com as permissões do dono")};
@@ -592,7 +592,18 @@ void removeLeftoverTemporaries(const QString& folder) {
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
-    removeLeftoverTemporaries(QFileInfo(replacedFile(path)).absolutePath());
+    const QString target = replacedFile(path);
+    // Nothing is written without a change: the file keeps its time, and one that could not be
+    // replaced is not refused for it.
+    if (QFileInfo(target).size() == bytes.size() && !bytes.isEmpty()) {
+        try {
+            if (readFile(target) == std::optional<QByteArray>(bytes))
+                return;
+        } catch (const FileReadError&) {
+            // Written anew: what cannot be read is no proof of the same text.
+        }
+    }
+    removeLeftoverTemporaries(QFileInfo(target).absolutePath());
     int errnum = 0;
     if (!writeReplacing(path, bytes, newFileMode, errnum))
         throw FileWriteError(shownFileName(path, replacedFile(path)), systemErrorText(errnum), errnum);
