@@ -104,8 +104,8 @@ FittedText fitText(const QString& text, double width, const TextStyle& style, co
     const double smallest = style.pointSize * SmallestScale;
     smaller.pointSize = std::max(smallest, style.pointSize * width / natural);
     // Widths scale with the size; a measure that rounds gets a few smaller tries.
-    for (int attempt = 0; attempt < 8 && measure.width(text, smaller) > width + Epsilon &&
-                          smaller.pointSize > smallest;
+    for (int attempt = 0;
+         attempt < 8 && measure.width(text, smaller) > width + Epsilon && smaller.pointSize > smallest;
          ++attempt)
         smaller.pointSize = std::max(smallest, smaller.pointSize * 0.97);
     if (measure.width(text, smaller) <= width + Epsilon)
@@ -213,7 +213,8 @@ private:
                          std::size_t* pageNumberAt = nullptr) const {
         const double numberWidth = 45;
         double y = m_def.margin;
-        const double clientHeight = addFitted(out, m_left, y, width() - numberWidth, m_context.client.name, ClientStyle);
+        const double clientHeight =
+            addFitted(out, m_left, y, width() - numberWidth, m_context.client.name, ClientStyle);
         if (pageNumberAt)
             *pageNumberAt = out.size();
         out.push_back(textItem({m_right - numberWidth, y, numberWidth, lineHeight(SmallStyle)},
@@ -282,7 +283,8 @@ private:
         for (const PlacedColumn& c : m_columns) {
             if (c.column->caption.isEmpty())
                 continue;
-            const FittedText caption = fitText(c.column->caption, c.cell(0, h).width(), CaptionStyle, m_measure);
+            const FittedText caption =
+                fitText(c.column->caption, c.cell(0, h).width(), CaptionStyle, m_measure);
             for (qsizetype l = 0; l < caption.lines.size(); ++l)
                 b.items.push_back(textItem(c.cell(Pad + static_cast<double>(l) * h, h), caption.lines[l],
                                            caption.style, c.column->align));
@@ -429,8 +431,9 @@ private:
             const double captionWidth = std::max(0.0, firstSum - m_left - 2 * CellInset);
             const FittedText caption = fitText(def.footerCaption, captionWidth, TotalStyle, m_measure);
             for (qsizetype l = 0; l < caption.lines.size(); ++l)
-                b.items.push_back(textItem({m_left + CellInset, top + static_cast<double>(l) * h, captionWidth, h},
-                                           caption.lines[l], caption.style));
+                b.items.push_back(
+                    textItem({m_left + CellInset, top + static_cast<double>(l) * h, captionWidth, h},
+                             caption.lines[l], caption.style));
             lines = std::max(lines, caption.lines.size());
         }
         b.height = top + static_cast<double>(lines) * h + Pad;
@@ -448,8 +451,9 @@ private:
         for (const PlacedColumn& c : m_columns) {
             const QString text = displayText(row[c.field], c.column->pattern);
             const double room = std::max(0.0, c.width - 2 * CellInset);
-            cells.push_back(c.column->multiLine ? FittedText{DetailStyle, wrapText(text, room, DetailStyle, m_measure)}
-                                                : fitText(text, room, DetailStyle, m_measure));
+            cells.push_back(c.column->multiLine
+                                ? FittedText{DetailStyle, wrapText(text, room, DetailStyle, m_measure)}
+                                : fitText(text, room, DetailStyle, m_measure));
             lines = std::max(lines, cells.back().lines.size());
         }
         const bool shaded = m_def.shadeAlternateRows && (m_detailCount++ % 2 == 1);
@@ -464,7 +468,8 @@ private:
             for (std::size_t i = 0; i < m_columns.size(); ++i)
                 for (qsizetype l = first; l < std::min(first + count, cells[i].lines.size()); ++l)
                     b.items.push_back(textItem(m_columns[i].cell(Pad + static_cast<double>(l - first) * h, h),
-                                               cells[i].lines[l], cells[i].style, m_columns[i].column->align));
+                                               cells[i].lines[l], cells[i].style,
+                                               m_columns[i].column->align));
             m_blocks.push_back(std::move(b));
         }
     }

@@ -155,7 +155,8 @@ TEST_F(ReportPdfTest, APageRendersOnAnImage) {
 QRectF inkOf(const PageItem& item) {
     constexpr double DotsPerMm = 12;
     const QRectF around = item.rect.adjusted(-60, -4, 60, 4);
-    QImage image(QSize(int(around.width() * DotsPerMm), int(around.height() * DotsPerMm)), QImage::Format_RGB32);
+    QImage image(QSize(int(around.width() * DotsPerMm), int(around.height() * DotsPerMm)),
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(int(DotsPerMm * 1000));
     image.setDotsPerMeterY(int(DotsPerMm * 1000));
     image.fill(Qt::white);
@@ -210,7 +211,8 @@ void expectEveryTextWhole(const LaidOutReport& laid) {
                 << " mm of ink";
             EXPECT_TRUE(item.rect.adjusted(-0.25, -0.3, 0.25, 0.3).contains(ink))
                 << "page " << p + 1 << ": \"" << item.text.toStdString() << "\" inks " << ink.left() << "-"
-                << ink.right() << " mm of its place " << item.rect.left() << "-" << item.rect.right() << " mm";
+                << ink.right() << " mm of its place " << item.rect.left() << "-" << item.rect.right()
+                << " mm";
             for (const auto& [other, text] : inks)
                 EXPECT_FALSE(other.intersects(ink)) << "page " << p + 1 << ": \"" << item.text.toStdString()
                                                     << "\" prints over \"" << text.toStdString() << '"';
@@ -229,22 +231,24 @@ TEST_F(ReportPdfTest, EveryFigurePrintsWholeAtALargeMunicipalitysAmounts) {
     const std::vector<QrbRow> large{
         movement("T1", "F1", "111110101", "fonte 01", "-12000000000.00", "98765432109.87", "12345678901.23",
                  "-99999999999.99"),
-        movement("T1", "F1", "111110102", "fonte 02", "-999999999999.99", "100000000000.00",
-                 "99999999999.99", "-999999999999.98"),
+        movement("T1", "F1", "111110102", "fonte 02", "-999999999999.99", "100000000000.00", "99999999999.99",
+                 "-999999999999.98"),
         movement("T2", "F2", "111110101", "fonte 03", "12000000000.00", "0", "1234.56", "11999998765.44"),
     };
-    for (const ViewerReport layout : {ViewerReport::RELATORIO_TAG, ViewerReport::RELATORIO_CONTA,
-                                      ViewerReport::CADASTROS, ViewerReport::CONTA_CONTABIL,
-                                      ViewerReport::PLANEJAMENTO}) {
+    for (const ViewerReport layout :
+         {ViewerReport::RELATORIO_TAG, ViewerReport::RELATORIO_CONTA, ViewerReport::CADASTROS,
+          ViewerReport::CONTA_CONTABIL, ViewerReport::PLANEJAMENTO}) {
         SCOPED_TRACE(static_cast<int>(layout));
         const LaidOutReport laid = layOut(viewerReport(layout, large, QStringLiteral("LOA")), context);
         const QStringList texts = report::test::textsOf(laid);
         if (layout == ViewerReport::RELATORIO_TAG) {
-            EXPECT_TRUE(texts.contains(QStringLiteral("(1.011.999.999.999,99)"))) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("(1.011.999.999.999,99)")))
+                << texts.join('|').toStdString();
         }
         expectEveryTextWhole(laid);
     }
-    expectEveryTextWhole(layOut(errorLogReport({QStringLiteral("Saldo (99.999.999.999,99) divergente")}), context));
+    expectEveryTextWhole(
+        layOut(errorLogReport({QStringLiteral("Saldo (99.999.999.999,99) divergente")}), context));
 }
 
 TEST_F(ReportPdfTest, AnUnwritablePathThrows) {
