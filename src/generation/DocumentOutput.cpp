@@ -119,7 +119,8 @@ bool DocumentOutput::replacingAccepted() {
         // A file another workstation's run wrote and may still record as sent is kept beside.
         QString writer;
         if (m_env.written)
-            if (const std::optional<MonthHolder> holder = m_env.written->writerInProgress(folder.filePath(name))) {
+            if (const std::optional<MonthHolder> holder =
+                    m_env.written->writerInProgress(folder.filePath(name))) {
                 const QString who = holderText(*holder);
                 writer = QStringLiteral(", gravado por uma geração que ainda não terminou em outra estação") +
                          (who.isEmpty() ? QString() : QStringLiteral(" (") + who + u')') +

@@ -70,9 +70,9 @@ struct PcaspLogRow {
 // this program did not write as it stands or that a run not yet ended wrote, and outside one (the
 // annual, planning and re-send documents, of which nothing records what went out) any file, is kept
 // beside under its name with "_SUBSTITUIDO_" (see WrittenDocuments) and the user is told, unless
-// its bytes are the new document's own; the new file is then recorded as written. Whatever stops a save (a refusal, a failed write, a copy that
-// cannot be kept, a cancel before it) leaves the files already in the folder as they were, and
-// records nothing.
+// its bytes are the new document's own; the new file is then recorded as written. Whatever stops a save (a
+// refusal, a failed write, a copy that cannot be kept, a cancel before it) leaves the files already in the
+// folder as they were, and records nothing.
 class DocumentOutput {
 public:
     // `folder` is the output folder as the installation keeps it (with or without a trailing

@@ -69,20 +69,23 @@ void ensureOwnTables(FbAttachment& db, UserInteraction& ui) {
         return;
     told().insert(db.params().database);
     if (!created.isEmpty())
-        ui.information(QStringLiteral("O banco de dados do exercício não tinha ") +
-                       (created.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
-                       listed(created) +
-                       QStringLiteral(" com que este programa reserva o mês em geração e registra os arquivos "
-                                      "gravados e enviados: ") +
-                       (created.size() == 1 ? QStringLiteral("ela foi criada.") : QStringLiteral("elas foram criadas.")));
+        ui.information(
+            QStringLiteral("O banco de dados do exercício não tinha ") +
+            (created.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
+            listed(created) +
+            QStringLiteral(" com que este programa reserva o mês em geração e registra os arquivos "
+                           "gravados e enviados: ") +
+            (created.size() == 1 ? QStringLiteral("ela foi criada.")
+                                 : QStringLiteral("elas foram criadas.")));
     if (!refused.isEmpty())
-        ui.warning(QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
-                   (refused.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
-                   listed(refused) + QStringLiteral(" (") + cause.trimmed() +
-                   QStringLiteral("). Sem ") + (refused.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) +
-                   QStringLiteral(", duas estações podem gerar o mesmo mês ao mesmo tempo e um arquivo da pasta "
-                                  "de saída já enviado pode ser substituído sem cópia. Peça ao administrador do "
-                                  "banco que as crie (db/durv_ano.sql)."));
+        ui.warning(
+            QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
+            (refused.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
+            listed(refused) + QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
+            (refused.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) +
+            QStringLiteral(", duas estações podem gerar o mesmo mês ao mesmo tempo e um arquivo da pasta "
+                           "de saída já enviado pode ser substituído sem cópia. Peça ao administrador do "
+                           "banco que as crie (db/durv_ano.sql)."));
 }
 
 } // namespace audesp::generation

@@ -26,8 +26,9 @@ class MonthHold;
 // (one that went out, one a user saved again or edited, one another program or an earlier version
 // wrote) is kept beside it under its name with "_SUBSTITUIDO_", and the user is told. Each file a
 // run writes is recorded as written once on disk, and as sent with the run's records
-// (markSent); until the run ends, another workstation's run keeps it beside rather than replace it. On a year database without ADP_XML_GRAVADO every file gives way, but one a
-// document's own record says went out (`alsoSent`). Window thread; database errors propagate.
+// (markSent); until the run ends, another workstation's run keeps it beside rather than replace it. On a year
+// database without ADP_XML_GRAVADO every file gives way, but one a document's own record says went out
+// (`alsoSent`). Window thread; database errors propagate.
 class WrittenDocuments {
 public:
     // `hold`: the run's hold of its month, by which the files it writes are known to other

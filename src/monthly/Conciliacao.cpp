@@ -746,7 +746,8 @@ bool SentMarks::write() const {
         std::uint64_t marked = 0;
         inBlocks(reconciled, [&](const Sql& list) {
             marked +=
-                FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", mm) + list)
+                FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", mm) +
+                                    list)
                     .execute();
             FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE (TRAVA_CONCILIA IS NULL OR "
                                 "TRAVA_CONCILIA < ?) AND CONTA IN ",
@@ -818,8 +819,8 @@ QStringList SentMarks::heldAccounts() const {
         FbTransaction tr = db.beginPresent(LockWait::none());
         for (const QString& account : reconciled) {
             try {
-                FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = SIT WHERE MES = ? AND CONTA = ?", mm,
-                                    account))
+                FbStatement(
+                    tr, Sql("UPDATE DESCON_CONCILIA SET SIT = SIT WHERE MES = ? AND CONTA = ?", mm, account))
                     .execute();
                 FbStatement(tr,
                             Sql("UPDATE DESCON SET TRAVA_CONCILIA = TRAVA_CONCILIA WHERE CONTA = ?", account))

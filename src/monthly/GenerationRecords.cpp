@@ -45,7 +45,8 @@ QStringList recordedEntities(FbTransaction& tr, const generation::RunContext& co
 } // namespace
 
 bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& context,
-                              const std::vector<DocumentKind>& kinds, const std::vector<DocumentKind>& renewed) {
+                              const std::vector<DocumentKind>& kinds,
+                              const std::vector<DocumentKind>& renewed) {
     if (kinds.empty())
         return true;
     try {

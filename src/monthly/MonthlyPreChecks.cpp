@@ -19,8 +19,8 @@
 #include "trialbalance/Chart.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <QDir>
+#include <QStringList>
 
 namespace audesp::monthly {
 
@@ -183,9 +183,10 @@ bool MonthlyRun::outputFolderReady() {
             "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"));
     // A folder that could not be made stops the run before anything is read, deleted or written.
     if (!DIRETORIO_EXISTE(folder, true))
-        return refuse(QStringLiteral("O diretório ") + folder +
-                      QStringLiteral(" onde serão salvos os arquivos XML não pôde ser criado! Verifique o "
-                                     "caminho na opção \"Configurações Iniciais\" e as permissões da pasta."));
+        return refuse(
+            QStringLiteral("O diretório ") + folder +
+            QStringLiteral(" onde serão salvos os arquivos XML não pôde ser criado! Verifique o "
+                           "caminho na opção \"Configurações Iniciais\" e as permissões da pasta."));
     return true;
 }
 

@@ -6,9 +6,9 @@
 #include "core/db/DbError.h"
 #include "core/db/Moment.h"
 #include "core/db/TableReservation.h"
-#include "generation/OutputFolderLock.h"
 #include "generation/JournalLocks.h"
 #include "generation/MonthHold.h"
+#include "generation/OutputFolderLock.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -293,9 +293,10 @@ RunOutcome MonthlyRun::conclude() {
         } catch (const DbError& e) {
             if (!e.lockConflict() || !journalSent)
                 throw;
-            tellNotRecorded(QStringLiteral("outra estação está gravando no diário e não o liberou em ") +
-                            QString::number(m_lockWaitSeconds) +
-                            (m_lockWaitSeconds == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos")));
+            tellNotRecorded(
+                QStringLiteral("outra estação está gravando no diário e não o liberou em ") +
+                QString::number(m_lockWaitSeconds) +
+                (m_lockWaitSeconds == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos")));
             return RunOutcome::WithProblems;
         }
         if (journalSent && journalChanged(unit->transaction())) {
@@ -304,11 +305,11 @@ RunOutcome MonthlyRun::conclude() {
         }
         if (const QStringList replaced = m_files->replacedSince(); !replaced.isEmpty()) {
             unit->rollback();
-            tellNotRecorded((replaced.size() == 1 ? QStringLiteral("o arquivo ") + replaced[0] +
-                                                        QStringLiteral(" foi substituído ou alterado")
-                                                  : QStringLiteral("os arquivos ") +
-                                                        replaced.join(QStringLiteral(", ")) +
-                                                        QStringLiteral(" foram substituídos ou alterados")) +
+            tellNotRecorded((replaced.size() == 1
+                                 ? QStringLiteral("o arquivo ") + replaced[0] +
+                                       QStringLiteral(" foi substituído ou alterado")
+                                 : QStringLiteral("os arquivos ") + replaced.join(QStringLiteral(", ")) +
+                                       QStringLiteral(" foram substituídos ou alterados")) +
                             QStringLiteral(" na pasta de saída depois que esta geração o") +
                             (replaced.size() == 1 ? QString() : QStringLiteral("s")) +
                             QStringLiteral(" gravou (por outra geração ou outro programa)"));
@@ -360,9 +361,10 @@ bool MonthlyRun::journalChanged(FbTransaction& transaction) const {
 
 // What was written stands in the folder, but nothing was recorded: the log and the box say why.
 void MonthlyRun::tellNotRecorded(const QString& why) {
-    QString text = QStringLiteral("Os arquivos de ") + generation::monthText(m_context.month()) +
-                   QStringLiteral(" de ") + m_context.ano + QStringLiteral(" não foram registrados como enviados: ") +
-                   why + QStringLiteral(". Nada foi registrado como enviado nem travado. Gere os arquivos novamente.");
+    QString text =
+        QStringLiteral("Os arquivos de ") + generation::monthText(m_context.month()) +
+        QStringLiteral(" de ") + m_context.ano + QStringLiteral(" não foram registrados como enviados: ") +
+        why + QStringLiteral(". Nada foi registrado como enviado nem travado. Gere os arquivos novamente.");
     m_log.addError(QStringLiteral("ERRO: ") + text);
 }
 

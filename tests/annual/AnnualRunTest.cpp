@@ -177,7 +177,8 @@ TEST_F(AnnualRunChecks, ASecondRunKeepsTheEarlierBalanceSheetsBeside) {
     const qsizetype told = ui.texts().size();
     ASSERT_EQ(execute(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
     const QStringList kept =
-        QDir(outputFolder()).entryList({QStringLiteral("AUDESP_BALANCO_ISOLADO_2016_SUBSTITUIDO_*")}, QDir::Files);
+        QDir(outputFolder())
+            .entryList({QStringLiteral("AUDESP_BALANCO_ISOLADO_2016_SUBSTITUIDO_*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << written().join('|').toStdString();
     EXPECT_EQ(fileBytes(kept[0]), first);
     EXPECT_NE(fileBytes("AUDESP_BALANCO_ISOLADO_2016.XML"), first);

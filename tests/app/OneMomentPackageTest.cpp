@@ -229,11 +229,12 @@ protected:
                                      "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', NULL, NULL, "
                                      "NULL, NULL, NULL)",
                                      std::int32_t(code), std::int32_t(day.month()), day, std::int32_t(code)));
-        test::exec(tr, columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110200', 0.00, 123.00, "
-                                     "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', '001', '6543', "
-                                     "'2', '12345', '6')",
-                                     std::int32_t(code + 1), std::int32_t(day.month()), day,
-                                     std::int32_t(code + 1)));
+        test::exec(tr,
+                   columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110200', 0.00, 123.00, "
+                                 "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', '001', '6543', "
+                                 "'2', '12345', '6')",
+                                 std::int32_t(code + 1), std::int32_t(day.month()), day,
+                                 std::int32_t(code + 1)));
     }
 
     static QStringList marchRecords(FbAttachment& db) {
@@ -574,17 +575,20 @@ TEST_P(TwoWorkstations, AnUnrecordedMonthLeavesTheReconciliationUnmarked) {
     generation::MonthlyChoices choices = march(true, false);
     choices.items[static_cast<int>(generation::Item::Conciliacao)] = true;
     const auto marks = [&] {
-        return test::rows(a.db(), "SELECT C.CONTA || '/' || C.SIT || '/' || COALESCE(CAST(D.TRAVA_CONCILIA AS "
-                                  "VARCHAR(10)), '-') FROM DESCON_CONCILIA C JOIN DESCON D ON D.CONTA = "
-                                  "C.CONTA WHERE C.MES = '03' ORDER BY 1");
+        return test::rows(a.db(),
+                          "SELECT C.CONTA || '/' || C.SIT || '/' || COALESCE(CAST(D.TRAVA_CONCILIA AS "
+                          "VARCHAR(10)), '-') FROM DESCON_CONCILIA C JOIN DESCON D ON D.CONTA = "
+                          "C.CONTA WHERE C.MES = '03' ORDER BY 1");
     };
     const QStringList before = marks();
     ui.answer(true); // the stored March computed again
-    EXPECT_EQ(a.run(choices), monthly::RunOutcome::JournalChanged) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(a.run(choices), monthly::RunOutcome::JournalChanged)
+        << a.log().errors().join(u'\n').toStdString();
     a.db().setBeforeOpen({});
     ASSERT_TRUE(posted);
     EXPECT_EQ(marks(), before);
-    EXPECT_EQ(test::rows(a.db(), "SELECT COUNT(*) FROM ADP_CONCILIA_ENVIO WHERE MES = '03'"), QStringList{"0"});
+    EXPECT_EQ(test::rows(a.db(), "SELECT COUNT(*) FROM ADP_CONCILIA_ENVIO WHERE MES = '03'"),
+              QStringList{"0"});
     EXPECT_EQ(marchRecords(a.db()), QStringList());
 
     ui.answer(true);
@@ -632,9 +636,10 @@ TEST_P(TwoWorkstations, AFileAnotherRunReplacedIsNotRecordedAsThisRunsAndNeverLo
         u"já existe e é da entidade 12345, gravado por uma geração que ainda não terminou em outra estação "
         u"(usuário ANA, estação "_qs))
         << uiB.questions()[0].text.toStdString();
-    const QStringList kept = QDir(a.outputFolder())
-                                 .entryList({u"BALANCETE-ISOLADO_2016_03_Março_Cadastros-Contabeis_A_SUBSTITUIDO_*"_qs},
-                                            QDir::Files);
+    const QStringList kept =
+        QDir(a.outputFolder())
+            .entryList({u"BALANCETE-ISOLADO_2016_03_Março_Cadastros-Contabeis_A_SUBSTITUIDO_*"_qs},
+                       QDir::Files);
     ASSERT_EQ(kept.size(), 1) << QDir(a.outputFolder()).entryList(QDir::Files).join(u'|').toStdString();
     EXPECT_EQ(a.written(kept[0]), aWrote);
     EXPECT_NE(a.written(registers), aWrote);

@@ -796,10 +796,11 @@ TEST_F(Reconciliation, ACancelDuringTheSaveTellsTheReconciliationWasWrittenAndNo
     EXPECT_EQ(locks(), QStringList{"123456=-"});
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(column("SELECT COUNT(*) FROM ADP_CONCILIA_ENVIO"), QStringList{"0"});
-    EXPECT_EQ(user.texts(),
-              (QStringList{"O arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML da conciliação bancária foi gravado "
-                           "antes de a operação ser cancelada; nenhuma conta foi marcada como enviada.",
-                           "Operação cancelada pelo usuário!"}));
+    EXPECT_EQ(
+        user.texts(),
+        (QStringList{"O arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML da conciliação bancária foi gravado "
+                     "antes de a operação ser cancelada; nenhuma conta foi marcada como enviada.",
+                     "Operação cancelada pelo usuário!"}));
 }
 
 // March sent; the account chosen for April; March unlocked (April is only chosen); April sent;
