@@ -76,9 +76,14 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     // The month is this workstation's from its first write to its records and marks; another
     // workstation on it is told at once, and this one never waits for it.
     m_entities = generation::runEntities(m_db, m_context);
-    m_hold = std::make_unique<generation::MonthHold>(
-        m_db, m_entities, m_context.ano, m_context.month(),
-        generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
+    {
+        // A workstation that ended without letting its month go may keep the engine a few seconds
+        // before it frees the month: the user sees what the run waits for.
+        const auto wait = m_log.ui().showWait(QStringLiteral("Verificando se outra estação está gerando o mês..."));
+        m_hold = std::make_unique<generation::MonthHold>(
+            m_db, m_entities, m_context.ano, m_context.month(),
+            generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
+    }
     if (!m_hold->held()) {
         const QString refusal = m_hold->refusal();
         m_hold.reset();
@@ -286,6 +291,7 @@ RunOutcome MonthlyRun::conclude() {
             folders.push_back(std::make_unique<generation::OutputFolderLock>(folder));
         const LockWait wait = LockWait::atMost(m_lockWaitSeconds);
         std::optional<UnitOfWork> unit;
+        const auto recording = m_log.ui().showWait(QStringLiteral("Registrando os arquivos gerados..."));
         try {
             const TableReservation journal(m_db, journalSent ? QStringList{QStringLiteral("CONDIA_TCE")}
                                                              : QStringList());
