@@ -79,7 +79,8 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     {
         // A workstation that ended without letting its month go may keep the engine a few seconds
         // before it frees the month: the user sees what the run waits for.
-        const auto wait = m_log.ui().showWait(QStringLiteral("Verificando se outra estação está gerando o mês..."));
+        const auto wait =
+            m_log.ui().showWait(QStringLiteral("Verificando se outra estação está gerando o mês..."));
         m_hold = std::make_unique<generation::MonthHold>(
             m_db, m_entities, m_context.ano, m_context.month(),
             generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
