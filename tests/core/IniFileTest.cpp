@@ -403,28 +403,6 @@ TEST(FileWrite, AReplacedFileKeepsItsGroupPermissionsAndLink) {
     EXPECT_FALSE(QFileInfo::exists(shared));
 }
 
-// A document written again with the text it holds is left as it is (its time, its inode), also in a
-// folder that takes no new files; another text there is refused and the file stays.
-TEST(FileWrite, TheSameTextWritesNothing) {
-    test::TempDir dir;
-    dir.write(QStringLiteral("BALANCETE.XML"), "<mesmo/>");
-    const QString path = dir.file(QStringLiteral("BALANCETE.XML"));
-    struct stat before {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-    {
-        const test::PermissionBitsHold bits;
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
-        EXPECT_NO_THROW(replaceFile(path, "<mesmo/>"));
-        EXPECT_THROW(replaceFile(path, "<outro/>"), FileWriteError);
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    }
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(dir.read(QStringLiteral("BALANCETE.XML")), "<mesmo/>");
-}
-
 // A file an editor saved with a UTF-8 byte-order mark or with old Mac line ends (CR alone) reads
 // its keys (Durv.ini's year, say), and a save changes one line and keeps the rest as it was.
 TEST(IniFile, AByteOrderMarkOrCrLineEndsReadAndStayAsWritten) {

@@ -593,16 +593,6 @@ void removeLeftoverTemporaries(const QString& folder) {
 
 void replaceFile(const QString& path, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
     const QString target = replacedFile(path);
-    // Nothing is written without a change: the file keeps its time, and one that could not be
-    // replaced is not refused for it.
-    if (QFileInfo(target).size() == bytes.size() && !bytes.isEmpty()) {
-        try {
-            if (readFile(target) == std::optional<QByteArray>(bytes))
-                return;
-        } catch (const FileReadError&) {
-            // Written anew: what cannot be read is no proof of the same text.
-        }
-    }
     removeLeftoverTemporaries(QFileInfo(target).absolutePath());
     int errnum = 0;
     if (!writeReplacing(path, bytes, newFileMode, errnum))

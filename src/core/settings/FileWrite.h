@@ -113,7 +113,6 @@ void removeLeftoverTemporaries(const QString& folder);
 
 // Makes `bytes` the whole content of `path` through a temporary file renamed over it, so that a
 // failed or short write leaves the old file as it was; the folder's leftover temporaries go first.
-// A file that already holds `bytes` is left as it is.
 // Every call's byte count is checked. `newFileMode`, for a file that does not exist yet, as
 // FileReplacement::setNewFileMode() takes it. Throws FileWriteError.
 void replaceFile(const QString& path, const QByteArray& bytes,
