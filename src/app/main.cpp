@@ -14,6 +14,7 @@
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
 #include "generation/RunServices.h"
+#include "incorporation/WrittenDocumentCheck.h"
 #include "incorporation/ui/TFrmCarregaXML.h"
 #include "incorporation/ui/TFrmReenvioEntidade.h"
 #include "incorporation/ui/TfrmReenvio.h"
@@ -75,6 +76,8 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
                                       };
                                   });
     monthly::addSaldoEncerramento13Step(steps);
+    // What the loader refuses from another entity is not recorded as sent from this one.
+    steps.setIntakeCheck(incorporation::writtenDocumentCheck(incorporation::recordLoaders()));
     monthly::addConciliacaoDocument(steps, [&writer = program.courtWriter, &dm = program.dm] {
         monthly::ConciliacaoServices services(writer);
         services.anoLayout = dm.ANO_LAYOUT;

@@ -11,6 +11,7 @@
 #include "currentaccounts/Driver.h"
 #include "generation/RunLog.h"
 #include "incorporation/IncorporationRun.h"
+#include "incorporation/WrittenDocumentCheck.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/Cadastros.h"
 #include "monthly/Conciliacao.h"
@@ -94,6 +95,7 @@ public:
             return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2017, 1, 10), {}};
         });
         monthly::addSaldoEncerramento13Step(steps);
+        steps.setIntakeCheck(incorporation::writtenDocumentCheck(incorporation::recordLoaders()));
         monthly::addContaCorrenteStep(steps, {{},
                                               [this](generation::MonthlyEnv& env) {
                                                   currentaccounts::DriverServices services(writer);
