@@ -152,9 +152,10 @@ std::optional<QStringList> lengthPrefixed(const QString& text) {
     return codes;
 }
 
-// The journal's old application code 001/001 and missing or unknown sources of the run's entities
-// and period, rewritten to 110/000 and to source group 1 only on the user's yes (see
-// changeJournal); without a source group 1 the sources stay. A source is known when the sources'
+// The journal's old application code 001/001 and unknown sources of the rows the period's document
+// reads, of its entities, rewritten to 110/000 and to source group 1 only on the user's yes (see
+// changeJournal); a missing source is filled with group 1 and told. Without a source group 1 the
+// sources stay. A source is known when the sources'
 // table holds it as the document writes it: "1" is group "01". The same reading of the journal
 // gathers the revenue codes kind (4) normalises and those the opening check looks up, which would
 // each cost another reading of the whole journal. False when the user keeps the journal.
@@ -181,26 +182,30 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s) {
             s.journalRevenueCodes = lengthPrefixed(rs.asString(1));
         }
     }
-    // The rows the period's document reads as its movement, of its entities.
-    const QDate first = s.month == 1 || s.month > 12 ? trialbalance::exerciseStart(s.year)
-                                                     : QDate(s.year, s.month, 1);
-    const Sql scope = Sql("DATAE BETWEEN ? AND ? ", first, s.dataFinal) + entityCondition(s);
+    // The rows the period's document reads, opening and movement, of its entities.
+    const Sql scope =
+        Sql("DATAE BETWEEN ? AND ? ", trialbalance::exerciseStart(s.year), s.dataFinal) + entityCondition(s);
     std::vector<generation::JournalChange> changes{
         {Sql("VINGRUPO = '001' AND VINCODIGO = '001' AND ") + scope,
-         {{QStringLiteral("VINGRUPO"), QStringLiteral("110")}, {QStringLiteral("VINCODIGO"), QStringLiteral("000")}},
+         {{QStringLiteral("VINGRUPO"), QStringLiteral("110")},
+          {QStringLiteral("VINCODIGO"), QStringLiteral("000")}},
          QStringLiteral("código de aplicação antigo 001.001")},
     };
     if (!fonte.isEmpty()) {
-        changes.push_back({Sql("FONGRUPO IS NULL AND ") + scope, {{QStringLiteral("FONGRUPO"), fonte}},
-                           QStringLiteral("lançamento sem fonte de recurso")});
+        changes.push_back({Sql("FONGRUPO IS NULL AND ") + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("lançamento sem fonte de recurso"),
+                           false});
         changes.push_back(
             {Sql("TRIM(FONGRUPO) <> '' AND NOT EXISTS (SELECT 1 FROM FONGRUPO F WHERE TRIM(LEADING '0' FROM "
                  "TRIM(F.FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(CONDIA_TCE.FONGRUPO))) AND ") +
                  scope,
              {{QStringLiteral("FONGRUPO"), fonte}},
              QStringLiteral("fonte de recurso que a tabela de fontes de recurso não tem")});
-        changes.push_back({Sql("TRIM(FONGRUPO) = '' AND ") + scope, {{QStringLiteral("FONGRUPO"), fonte}},
-                           QStringLiteral("lançamento sem fonte de recurso")});
+        changes.push_back({Sql("TRIM(FONGRUPO) = '' AND ") + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("lançamento sem fonte de recurso"),
+                           false});
     }
     return generation::changeJournal(db, log, changes) != generation::JournalChangeOutcome::Declined;
 }

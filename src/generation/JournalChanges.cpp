@@ -74,14 +74,20 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
     const std::vector<ListedRow> listed = listRows(db, changes);
     if (listed.empty())
         return JournalChangeOutcome::Unchanged;
-    QString text = QStringLiteral("Para gerar os arquivos, o diário será alterado:\n");
-    for (std::size_t n = 0; n < listed.size() && n < std::size_t(kRowsShown); ++n)
-        text += listed[n].line + QLatin1Char('\n');
-    if (listed.size() > std::size_t(kRowsShown))
-        text += QStringLiteral("... e mais %1 lançamentos.\n").arg(listed.size() - std::size_t(kRowsShown));
-    text += QStringLiteral("Alterar o diário? (Não: nada é alterado e os arquivos não são gerados)");
-    if (!log.ui().askYesNo(QStringLiteral("Atenção"), text, false))
-        return JournalChangeOutcome::Declined;
+    QStringList asked;
+    for (const ListedRow& row : listed)
+        if (row.change->losesValue)
+            asked << row.line;
+    if (!asked.isEmpty()) {
+        QString text = QStringLiteral("Para gerar os arquivos, o diário será alterado:\n");
+        for (qsizetype n = 0; n < asked.size() && n < kRowsShown; ++n)
+            text += asked[n] + QLatin1Char('\n');
+        if (asked.size() > kRowsShown)
+            text += QStringLiteral("... e mais %1 lançamentos.\n").arg(asked.size() - kRowsShown);
+        text += QStringLiteral("Alterar o diário? (Não: nada é alterado e os arquivos não são gerados)");
+        if (!log.ui().askYesNo(QStringLiteral("Atenção"), text, false))
+            return JournalChangeOutcome::Declined;
+    }
 
     // Nothing of the listed rows changes unless all of them do.
     FbTransaction tr = db.beginPresent();

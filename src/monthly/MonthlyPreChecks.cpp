@@ -239,10 +239,12 @@ bool MonthlyRun::deleteMisplacedClosingEntries() {
     const Sql misplaced =
         Sql("IE IN (33,34) AND DATAE <> ? AND DATAE BETWEEN ? AND ? AND ", lastDay, first, last) +
         ownClosingEntries(c);
-    const generation::JournalChangeOutcome outcome = generation::changeJournal(
-        m_db, m_log,
-        {{misplaced, {},
-          QStringLiteral("lançamento de encerramento fora de ") + lastDay.toString(QStringLiteral("dd/MM/yyyy"))}});
+    const generation::JournalChangeOutcome outcome =
+        generation::changeJournal(m_db, m_log,
+                                  {{misplaced,
+                                    {},
+                                    QStringLiteral("lançamento de encerramento fora de ") +
+                                        lastDay.toString(QStringLiteral("dd/MM/yyyy"))}});
     return outcome != generation::JournalChangeOutcome::Declined;
 }
 

@@ -545,6 +545,47 @@ TEST_P(Chart, IsReadOneWayAndWhatTheDocumentsCannotTakeIsNamed) {
 INSTANTIATE_TEST_SUITE_P(Demo, Chart, ::testing::ValuesIn(kCharts),
                          [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
 
+// The check a written document passes before it is recorded is the loader's own: what it refuses
+// from another entity it names, with the line and the element, in the run's own documents too.
+TEST_F(JournalVariants, WrittenDocumentsMeetTheLoadersChecks) {
+    const MarchRun run = runMarch(generation::Item::ContaContabil);
+    ASSERT_EQ(run.outcome, monthly::RunOutcome::Recorded);
+    const QString text = QString::fromLatin1(run.document);
+    const qsizetype start = text.indexOf(QLatin1String("<MovimentoMensal>"));
+    const qsizetype end = text.indexOf(QLatin1String("</MovimentoMensal>"), start) + 18;
+    ASSERT_GT(start, 0);
+    const QString line = text.mid(start, end - start);
+    static const QRegularExpression debit(QStringLiteral("<MovimentoDebito>([0-9.]+)</MovimentoDebito>"));
+    const struct {
+        const char* name;
+        QString document;
+        const char* refusal;
+    } cases[] = {
+        {"as written", text, nullptr},
+        {"an account twice", QString(text).insert(end, line), "MovimentoMensal: a conta "},
+        {"a signed amount",
+         QString(text).replace(start, line.size(),
+                               QString(line).replace(debit, "<MovimentoDebito>-\\1</MovimentoDebito>")),
+         "MovimentoDebito: \""},
+        {"a closing balance that does not follow",
+         QString(text).replace(start, line.size(),
+                               QString(line).replace(debit, "<MovimentoDebito>9\\1</MovimentoDebito>")),
+         "SaldoFinal: "},
+    };
+    const generation::IntakeCheck check = incorporation::writtenDocumentCheck(incorporation::recordLoaders());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList refusals = check(db, ui, c.document.toLatin1());
+        if (!c.refusal) {
+            EXPECT_EQ(refusals, QStringList());
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1) << refusals.join('\n').toStdString();
+        EXPECT_TRUE(refusals[0].startsWith("Linha ")) << refusals[0].toStdString();
+        EXPECT_TRUE(refusals[0].contains(c.refusal)) << refusals[0].toStdString();
+    }
+}
+
 // An indicator other than the chart's splits the account's stored rows, never its line: the
 // document's line of an account and entity carries the sums over the indicators.
 const Variant kIndicators[] = {

@@ -446,12 +446,15 @@ TEST_F(Driver, JournalRepairsAreAskedAndRunWithTheLockLiftedAndRestored) {
          1,
          false,
          "77|200|000"},
+        // No value lost: filled without a question, and told.
         {"blank source",
          {{"FONGRUPO", ""}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
          QDate(2016, 3, 2),
          1,
-         true,
-         "01|200|000"},
+         {},
+         "01|200|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 1, débito 1,00, crédito 0,00) "
+         "FONGRUPO \"\" alterado para 01: lançamento sem fonte de recurso"},
         // Not the run's period nor entity: the run's question is not theirs.
         {"unknown source of another month",
          {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
