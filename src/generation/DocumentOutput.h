@@ -101,8 +101,8 @@ public:
     // with the system's cause on a line of its own, and in the error log ("ERRO: " and the cause).
     // In a monthly run the file written then passes the loader's checks (RunEnv::intakeCheck): each
     // refusal is a line of the error log. NotWritten when the file was not written (refused or
-    // failed), WrittenWithProblems when its log row is missing or the loader's checks refuse it. Other errors
-    // of the writer propagate after the box.
+    // failed), WrittenWithProblems when its log row is missing or the loader's checks refuse it.
+    // Other errors of the writer propagate after the box.
     StepResult save(const std::optional<PcaspLogRow>& log = std::nullopt,
                     const GravaLogPcasp& gravaLogPcasp = {});
 
