@@ -154,9 +154,8 @@ std::optional<QStringList> lengthPrefixed(const QString& text) {
 
 // The journal's old application code 001/001 and unknown sources of the rows the period's document
 // reads, of its entities, rewritten to 110/000 and to source group 1 only on the user's yes (see
-// changeJournal); a missing source is filled with group 1 and told. Without a source group 1 the
-// sources stay. A source is known when the sources'
-// table holds it as the document writes it: "1" is group "01". The same reading of the journal
+// changeJournal); a missing source is filled with group 1, and group 1 written otherwise put in the
+// table's form, and told. Without a source group 1 the sources stay. The same reading of the journal
 // gathers the revenue codes kind (4) normalises and those the opening check looks up, which would
 // each cost another reading of the whole journal. False when the user keeps the journal.
 bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s) {
@@ -196,12 +195,17 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s) {
                            {{QStringLiteral("FONGRUPO"), fonte}},
                            QStringLiteral("lançamento sem fonte de recurso"),
                            false});
-        changes.push_back(
-            {Sql("TRIM(FONGRUPO) <> '' AND NOT EXISTS (SELECT 1 FROM FONGRUPO F WHERE TRIM(LEADING '0' FROM "
-                 "TRIM(F.FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(CONDIA_TCE.FONGRUPO))) AND ") +
-                 scope,
-             {{QStringLiteral("FONGRUPO"), fonte}},
-             QStringLiteral("fonte de recurso que a tabela de fontes de recurso não tem")});
+        // Group 1 written otherwise ("1", "001") is group 1: nothing lost.
+        const Sql unknown = "FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO) AND TRIM(FONGRUPO) <> '' AND ";
+        const Sql groupOne =
+            Sql("TRIM(LEADING '0' FROM TRIM(FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(?))", fonte);
+        changes.push_back({unknown + groupOne + " AND " + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("grupo de fonte de recurso %1 escrito de outra forma").arg(fonte),
+                           false});
+        changes.push_back({unknown + "NOT (" + groupOne + ") AND " + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("fonte de recurso que a tabela de fontes de recurso não tem")});
         changes.push_back({Sql("TRIM(FONGRUPO) = '' AND ") + scope,
                            {{QStringLiteral("FONGRUPO"), fonte}},
                            QStringLiteral("lançamento sem fonte de recurso"),

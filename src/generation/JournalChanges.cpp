@@ -107,11 +107,14 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
     }
     POE_TRAVADIARIO(tr, saved);
     tr.commit();
+    // The rows are the journal's; the document being written, if any, goes on after them.
+    const QString document = log.currentDocument();
     log.setCurrentDocument(QStringLiteral("Diário"));
     for (const QString& line : made) {
         log.Insere(line);
         log.setCurrentImage(LogImage::Generated);
     }
+    log.setCurrentDocument(document);
     return JournalChangeOutcome::Made;
 }
 

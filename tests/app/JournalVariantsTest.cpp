@@ -654,7 +654,7 @@ TEST_F(JournalChange, AClosingEntryOffItsDateStaysOnNo) {
         std::vector<Sql::Literal> change;
         int month;
         bool asked;
-        const char* rows; // what must still be there
+        Sql::Literal rows; // what must still be there
     } cases[] = {
         {"March's closing type in March",
          {"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25"},

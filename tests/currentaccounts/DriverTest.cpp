@@ -34,9 +34,11 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{kCaixa, kBanco, kFornecedor}));
     EXPECT_TRUE(xml.contains("AUDESP_CONTASCORRENTES_2016_A.XSD"));
     EXPECT_EQ(rows("SELECT REF, TIPO_LANC, USUARIO FROM PCASP_LOG"), QStringList{"03|XML_CORRENTE|TESTE"});
+    // The journal's rows without a source, filled before the document (JournalRepairs… below).
     QStringList sections;
     for (const auto& row : log.rows())
-        sections << row.description;
+        if (row.name != u"Diário")
+            sections << row.description;
     const QStringList firstParts{"Descritor",
                                  "(1)DisponibilidadeFinanceira",
                                  "(2)DomicilioBancario",
@@ -248,7 +250,8 @@ TEST_F(Driver, APartWithoutTheFirstGroupRunsOnlyItsOwnKindsInOrder) {
                                   QString::number(c.part)));
         QStringList sections;
         for (const auto& row : log.rows())
-            sections << row.description;
+            if (row.name != u"Diário") // the journal's repairs, before the first part's run
+                sections << row.description;
         EXPECT_EQ(sections, c.sections);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
     }
@@ -403,7 +406,8 @@ TEST_F(Driver, APeriodQueryThatFailsEndsTheWholeDocument) {
     ASSERT_EQ(ui.messages().size(), 1u); // told once
     QStringList sections;
     for (const auto& row : log.rows())
-        sections << row.description;
+        if (row.name != u"Diário") // the journal's repairs, before the document
+            sections << row.description;
     EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira"})); // no kind after it
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PCASP_LOG"), QStringList{"0"});
 }
@@ -475,12 +479,22 @@ TEST_F(Driver, JournalRepairsAreAskedAndRunWithTheLockLiftedAndRestored) {
          1,
          {},
          "01  |200|001"},
-        {"known source without its zero",
+        // Group 1 as another form: the group is kept, in the table's form, without a question.
+        {"group 1 without its zero",
          {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}},
          QDate(2016, 3, 2),
          1,
          {},
-         "1|110|000"},
+         "01|110|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 1, débito 1,00, crédito 0,00) "
+         "FONGRUPO 1 alterado para 01: grupo de fonte de recurso 01 escrito de outra forma"},
+        // Another group as another form is no group the table has: asked.
+        {"group 2 without its zero",
+         {{"FONGRUPO", "2"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         1,
+         false,
+         "2|110|000"},
         {"nothing to repair",
          {{"FONGRUPO", "01"}, {"VINGRUPO", "110"}, {"VINCODIGO", "001"}},
          QDate(2016, 3, 2),
@@ -554,6 +568,7 @@ TEST_F(Driver, AMissingFieldIsExplainedFromTheTypedError) {
              db.executeImmediate("CREATE TRIGGER PARECE_CAMPO FOR CONDIA_TCE ACTIVE BEFORE UPDATE AS "
                                  "BEGIN EXCEPTION PARECE_CAMPO; END");
              entry(QDate(2016, 3, 3), 4, kCaixa, 100, 0, {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}});
+             ui.answer(true); // the old application code's repair, which the trigger refuses
          },
          false},
     };

@@ -278,6 +278,8 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
     EXPECT_EQ(log.runTotal(), 46); // sections of the four documents
     steps.calls.clear();
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
+    // Its scope is the exercise: June's closing entry out of place is asked about.
+    ui.answer(true);
     execute(choose(generation::Package::Conjunto, 14,
                    {generation::Item::ContaContabil, generation::Item::ContaCorrente}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaCorrente, MonthlyStep::ContaContabil,
@@ -289,6 +291,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
 
 TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G', CARREGA_XML = 'S'");
+    ui.answer(true); // June's closing entry out of place, in the exercise period 13 reads
     execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil}));
     const generation::RunContext& seen = steps.seen;
     EXPECT_EQ(seen.entity(), "1");
