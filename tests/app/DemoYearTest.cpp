@@ -267,35 +267,20 @@ TEST_F(DemoYear, ReconciliationsRefuseAnUnsentMonthAndCompleteASentOne) {
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), bytes);
 
-    // Unlocked and sent once more, it goes out in another complement; the one that carried it
-    // stays beside it too, whatever its mark became, and the user is told where.
+    // Unlocked and sent once more, it goes out in the same bytes the court already holds: the
+    // file gives way without a copy, and nobody is told of one.
     ASSERT_TRUE(pick(march, march.cdsSit(), "12345-6"));
     march.unlockSelected();
     const qsizetype told = ui.texts().size();
     runReconciliations(3);
     EXPECT_EQ(monthRows(QStringLiteral("DESCON_CONCILIA"), 3),
               (QStringList{"CONTA=12345-6|MES=03|SIT=E", "CONTA=5555-0|MES=03|SIT=E"}));
-    EXPECT_TRUE(reconciliation(true, "03").contains("<gen:ContaCorrente>12345</gen:ContaCorrente>"));
-    const QStringList keptAgain = QDir(output).entryList(
-        {QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_*.XML")}, QDir::Files);
-    ASSERT_EQ(keptAgain.size(), 2);
-    QStringList keptTexts;
-    for (const QString& name : keptAgain) {
-        QFile file(output + name);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        keptTexts << QString::fromLatin1(file.readAll());
-    }
-    EXPECT_TRUE(keptTexts.contains(QString::fromLatin1(bytes)));
-    EXPECT_TRUE(keptTexts.contains(QString::fromLatin1(renewed)));
-    const QString renewedKept = keptAgain[keptTexts.indexOf(QString::fromLatin1(renewed))];
+    EXPECT_EQ(reconciliation(true, "03"), renewed);
     EXPECT_EQ(
-        ui.texts().mid(told),
-        (QStringList{QStringLiteral("O complemento de conciliação bancária que estava na pasta de saída foi "
-                                    "mantido como ") +
-                         renewedKept +
-                         QStringLiteral("; o novo arquivo AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1.XML "
-                                        "traz a conta bancária 12345-6."),
-                     QStringLiteral("Arquivos gerados com sucesso!")}));
+        QDir(output).entryList(
+            {QStringLiteral("AUDESP_CONCILIACAO_COMPLEMENTO_2016_03_ENT_1_SUBSTITUIDO_*.XML")}, QDir::Files),
+        kept);
+    EXPECT_EQ(ui.texts().mid(told), QStringList{QStringLiteral("Arquivos gerados com sucesso!")});
 
     // With March sent, April takes the accounts, and its reconciliation goes out clean.
     ASSERT_TRUE(pick(april, april.cdsConta(), "12345-6"));

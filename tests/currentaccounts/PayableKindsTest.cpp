@@ -183,7 +183,11 @@ TEST_F(PayableKinds, APayableWithoutItsCommitmentNumber) {
         EXPECT_EQ(xml.count(QStringLiteral("<%1>").arg(c.item)), c.staged.size());
         EXPECT_EQ(xml.count(emptyNumber), c.staged.size() - 1) << xml.toStdString();
         EXPECT_EQ(values(written(), "gen:Numero").count("7"), 1);
-        EXPECT_EQ(ui.messages().size(), 0u);
+        EXPECT_EQ(ui.messages().size(), 0u) << ui.texts().join(u'|').toStdString();
+        // Each case writes into a clean folder: outside a monthly run a file at the name is kept.
+        QFile::remove(lastContext.diretorioXml +
+                      nomeArquivoContasCorrentes(generation::packageText(lastContext.choices.package),
+                                                 QStringLiteral("2016"), lastContext.choices.month));
     }
 }
 

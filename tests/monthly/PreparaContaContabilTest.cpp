@@ -75,7 +75,7 @@ TEST_F(Prepara, JointPackageNeedsTheOtherEntitiesDocuments) {
 
 TEST_F(Prepara, JointPackageWithEveryRecordHoldsEveryEntitysLines) {
     addRecord("2");
-    addRecord("1"); // the old record of the package goes once it is written again
+    addRecord("1"); // the old record stays until the run records the new document
     addBalancedMonth(3, 1);
     addRow(3, 2, "111110100", "F", "10", "5", "0", "15");
     addRow(3, 2, "211110100", "P", "-10", "0", "5", "-15");
@@ -83,7 +83,7 @@ TEST_F(Prepara, JointPackageWithEveryRecordHoldsEveryEntitysLines) {
 
     EXPECT_EQ(step(), generation::StepResult::Written);
     EXPECT_TRUE(log.errors().isEmpty());
-    EXPECT_EQ(column("SELECT ENTIDADE_DURV FROM DESCRITOR ORDER BY 1"), QStringList{"2"});
+    EXPECT_EQ(column("SELECT ENTIDADE_DURV FROM DESCRITOR ORDER BY 1"), (QStringList{"1", "2"}));
     // Per account the all-entities line (court code 0) first, then each entity's, one line each
     // whatever the indicators of its rows.
     EXPECT_EQ(
@@ -164,7 +164,9 @@ TEST_F(Prepara, LinesAlreadyLoggedKeepTheDocumentFromBeingWrittenSaveInTheFinalC
     EXPECT_EQ(step(), generation::StepResult::Written);
     EXPECT_TRUE(QFile::exists(
         QDir(outputFolder()).filePath(balanceteFileName(generation::Package::Isolado, "2016", 14))));
-    EXPECT_EQ(column("SELECT MES || '/' || EXERC FROM DESCRITOR"), QStringList{"03/2016"});
+    // Written, not yet recorded: the closing's record stays until the run records it again.
+    EXPECT_EQ(column("SELECT MES || '/' || EXERC FROM DESCRITOR ORDER BY EXERC DESC"),
+              (QStringList{"03/2016", "14/2014"}));
 }
 
 // The whole run with the trial balance of three entities balanced together under one court code.

@@ -163,8 +163,9 @@ TEST_F(Preparacao, PreviousExerciseNotConsideredWritesAfterTheJointCheck) {
     EXPECT_EQ(loaderCalls, 0);
     EXPECT_EQ(writerCalls, 1);
     EXPECT_EQ(cleanUps, 1);
+    // The entity's old record of the detail stays until the run records the new one.
     EXPECT_EQ(column("SELECT ENTIDADE_DURV || TIPO FROM DESCRITOR ORDER BY 1"),
-              (QStringList{"1CONTABIL", "2CORRENTE"}));
+              (QStringList{"1CONTABIL", "1CORRENTE", "2CORRENTE"}));
 }
 
 TEST_F(Preparacao, JointChecksDifferOnEntitiesWithoutCourtCode) {
@@ -216,7 +217,7 @@ TEST_F(Preparacao, WritersFailingStillCleanUpAndReconciliationGetsTheLastDay) {
               generation::StepResult::Written);
     EXPECT_EQ(lastDay, "31.03.2016");
     EXPECT_EQ(cleanUps, 2);
-    EXPECT_TRUE(column("SELECT TIPO FROM DESCRITOR").isEmpty());
+    EXPECT_EQ(column("SELECT TIPO FROM DESCRITOR"), QStringList{"CONCILIA"});
 
     log.addError("CONTA 111 SEM DETALHAMENTO");
     EXPECT_EQ(PREPARA_CONCILIACAO(
