@@ -13,7 +13,9 @@
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
+#include "generation/OwnTables.h"
 #include "generation/RunServices.h"
+#include "incorporation/WrittenDocumentCheck.h"
 #include "incorporation/ui/TFrmCarregaXML.h"
 #include "incorporation/ui/TFrmReenvioEntidade.h"
 #include "incorporation/ui/TfrmReenvio.h"
@@ -75,6 +77,8 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
                                       };
                                   });
     monthly::addSaldoEncerramento13Step(steps);
+    // What the loader refuses from another entity is not recorded as sent from this one.
+    steps.setIntakeCheck(incorporation::writtenDocumentCheck(incorporation::recordLoaders()));
     monthly::addConciliacaoDocument(steps, [&writer = program.courtWriter, &dm = program.dm] {
         monthly::ConciliacaoServices services(writer);
         services.anoLayout = dm.ANO_LAYOUT;
@@ -321,6 +325,9 @@ int main(int argc, char* argv[]) {
     // The year database must open and both databases be recent enough before any window shows.
     if (!startup.startChecksPass(app.errorHandler()))
         return 1;
+    // The tables by which the program holds a month and knows what went out, on a year database
+    // the suite made without them.
+    generation::ensureOwnTables(dm.Conexao.attachment(), ui);
     // The client library takes SIGTERM and SIGINT for its own shutdown and then lets the program
     // run on with its connections gone; ending the program is what those signals ask for.
     std::signal(SIGTERM, SIG_DFL);

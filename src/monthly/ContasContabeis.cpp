@@ -125,8 +125,7 @@ QString balanceteSchemaName(const QString& anoLayout, int month) {
     return QStringLiteral("AUDESP_CONTASCONTABEIS_") + period + anoLayout + QStringLiteral("_A");
 }
 
-std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
-                                          bool totalLine) {
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool totalLine) {
     std::vector<BalanceteLine> lines;
     std::map<QString, std::size_t> totals;                  // account -> its total line
     std::map<std::pair<QString, int>, std::size_t> perCode; // (account, code) -> its line
@@ -137,15 +136,12 @@ std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows,
                 lines.push_back(emptyLine(row, 0));
             addTo(lines[it->second], row);
         }
-        if (sumPerCode) {
-            auto [it, added] = perCode.try_emplace({row.balco, codeOrder(row.codAudesp)}, lines.size());
-            if (added)
-                lines.push_back(emptyLine(row, row.codAudesp));
-            addTo(lines[it->second], row);
-        } else {
+        // Two lines of one key would each carry part of the account: neither's closing balance
+        // would be the account's, and the intake refuses the second.
+        auto [it, added] = perCode.try_emplace({row.balco, codeOrder(row.codAudesp)}, lines.size());
+        if (added)
             lines.push_back(emptyLine(row, row.codAudesp));
-            addTo(lines.back(), row);
-        }
+        addTo(lines[it->second], row);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const BalanceteLine& a, const BalanceteLine& b) {
         if (a.conta != b.conta)
@@ -315,10 +311,11 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
 
 // "Recalcular Balancete?" over stored rows. The month is first computed from the journal without
 // writing anything, so that the question can say when the journal no longer gives the stored rows
-// (entries saved after they were computed); nothing the run writes is held while it waits. Yes
-// writes what was computed, No keeps the stored rows, and a stored month the journal no longer
-// gives is a problem of the document, which the current-account detail (read from the journal)
-// would not agree with: the run is not recorded. False when the user chose to stop.
+// (entries saved after they were computed; Yes is then the default); nothing the run writes is held
+// while it waits. Yes writes what was computed, No keeps the stored rows; a stored month the
+// journal no longer gives is kept only as a problem of the run, which the current-account detail
+// (read from the journal) would not agree with: no document is written from it, and the run is
+// not recorded. False when the user chose to stop or no document is to be written.
 bool ContasContabeis::askRecalculation() {
     const QString monthName = generation::monthText(m_context.month());
     const TrialBalanceComputation::Stored stored =
@@ -335,16 +332,20 @@ bool ContasContabeis::askRecalculation() {
                                    "confere com os lançamentos do mês.")
                   : QString()) +
         QStringLiteral("\rDeseja recalcular antes de gerar o arquivo XML ?");
-    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
+    // Over a journal changed since, Enter computes again: keeping the stored rows is the error.
+    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, outdated))
         return compute(stored != TrialBalanceComputation::Stored::Unknown);
     if (outdated) {
+        // Not the journal's trial balance: it never takes the name the collector reads.
+        m_env.log.setCurrentImage(generation::LogImage::Incorrect);
         m_env.log.addError(
             QStringLiteral("ERRO: O balancete de ") + monthName +
             QStringLiteral(" guardado não confere com o diário, alterado depois do seu cálculo: o "
                            "balancete e o detalhamento das contas correntes não confeririam, e "
-                           "nada será registrado como enviado. Gere o arquivo novamente "
+                           "o arquivo do balancete não foi gravado. Gere o arquivo novamente "
                            "recalculando o balancete."));
         m_errorMark = true;
+        return false;
     }
     return true;
 }
@@ -488,7 +489,8 @@ void ContasContabeis::journalCheck() {
                    " AND " + inChartAs("NOT (" + synthetic + ")") + " AND NOT " +
                    inValues("B.BALCO", incompleteValues),
         .outByRule = {trialbalance::otherPeriodsClosing(month.bounds, month.year, alias)},
-        .reasons = {{inChartAs(synthetic), QStringLiteral("conta sintética do plano de contas")},
+        .reasons = {{trialbalance::signedEntries(alias), QStringLiteral("lançamento com valor negativo")},
+                    {inChartAs(synthetic), QStringLiteral("conta sintética do plano de contas")},
                     {inValues("B.BALCO", incompleteValues),
                      QStringLiteral("conta com os níveis do plano de contas incompletos")}},
         .codesToCheck =
@@ -550,7 +552,7 @@ std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* ke
                 selected.push_back(std::move(row));
         }
     }
-    return balanceteLines(selected, m_context.geraCodigoAudesp, m_context.pacoteConjunto());
+    return balanceteLines(selected, m_context.pacoteConjunto());
 }
 
 // One MovimentoMensal per line. False when the user confirmed a cancel: the document is then

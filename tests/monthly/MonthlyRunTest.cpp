@@ -63,7 +63,7 @@ public:
             "CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE DELETE POSITION 0 AS "
             "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL AND "
             "OLD.DATAE <= TRAVADIARIO)) THEN EXCEPTION DIARIO_TRAVADO; END");
-        addClosingEntry(1, "30.06.2016");    // out of place: deleted by a run that passed its checks
+        addClosingEntry(1, "30.06.2016");    // out of place: June's runs ask to delete it
         addClosingEntry(2, "31.12.2016");    // the year's closing stays
         addClosingEntry(3, "30.06.2016", 2); // another entity's
         addEntity(2, "CAMARA", 2, 6, "S");
@@ -238,6 +238,12 @@ const JanuaryCase kJanuary[] = {
      "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
      "atualização dos Diário PCASP para a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"},
     {"CurrentVersions", 1, generation::Item::ContaCorrente, 55, "8.21.16.47", nullptr},
+    // Versions compare segment by segment, never as one number with the dots removed.
+    {"LaterProgramShortSegment", 1, generation::Item::ContaContabil, 55, "8.21.17.1", nullptr},
+    {"LaterProgramLongSegment", 1, generation::Item::ContaContabil, 55, "8.21.16.100", nullptr},
+    {"OlderProgramLongerText", 1, generation::Item::ContaContabil, 55, "8.20.169.99",
+     "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
+     "atualização dos Diário PCASP para a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"},
     {"RegistersOnly", 1, generation::Item::Cadastros, 54, "8.21.16.47", nullptr},
     {"February", 2, generation::Item::ContaContabil, 0, "", nullptr},
 };
@@ -278,6 +284,8 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
     EXPECT_EQ(log.runTotal(), 46); // sections of the four documents
     steps.calls.clear();
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
+    // Its scope is the exercise: June's closing entry out of place is asked about.
+    ui.answer(true);
     execute(choose(generation::Package::Conjunto, 14,
                    {generation::Item::ContaContabil, generation::Item::ContaCorrente}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaCorrente, MonthlyStep::ContaContabil,
@@ -289,6 +297,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
 
 TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G', CARREGA_XML = 'S'");
+    ui.answer(true); // June's closing entry out of place, in the exercise period 13 reads
     execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil}));
     const generation::RunContext& seen = steps.seen;
     EXPECT_EQ(seen.entity(), "1");
@@ -321,8 +330,9 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
     // Good news, as the annual and planning runs give it.
     EXPECT_EQ(ui.messages().front().icon, MessageIcon::Information);
     EXPECT_EQ(entityLock(1), "2016-03-31");
-    // The entity's closing entry of June went, under the lifted lock; the others stay.
-    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    // The entity's closing entry of June is no row of March's: March's run neither asks nor deletes.
+    EXPECT_TRUE(ui.questions().empty());
+    EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"<null>"});
     EXPECT_EQ(observer.started, 1);
     EXPECT_EQ(observer.ended, 1);
@@ -357,9 +367,14 @@ TEST_F(Run, LockThatCannotMoveLeavesTheMonthUnrecorded) {
     EXPECT_TRUE(ui.texts().isEmpty());
 }
 
-TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
-    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::Conciliacao})),
+TEST_F(Run, ClosingEntriesDeletedOnYesUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
+    ui.answer(true);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 6, {generation::Item::Conciliacao})),
               RunOutcome::Recorded);
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_TRUE(ui.questions()[0].text.contains("Lançamento 1 (conta 111, data 30/06/2016"))
+        << ui.questions()[0].text.toStdString();
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
     // The deleted entry is told in the file log, with what it held.
     QStringList told;
@@ -371,6 +386,18 @@ TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecor
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"),
               QStringList{"2016-07-31"}); // no journal document sent
     EXPECT_EQ(entityLock(1), "<null>");
+}
+
+// No, the default: the run stops before any document, and the journal and its lock are as they were.
+TEST_F(Run, ClosingEntriesStayOnNoAndTheRunStops) {
+    ui.answer(false);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 6, {generation::Item::Conciliacao})),
+              RunOutcome::Refused);
+    EXPECT_EQ(ui.texts(), QStringList{"O diário não foi alterado: os arquivos não foram gerados."});
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-07-31"});
 }
 
 TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
@@ -385,6 +412,30 @@ TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
               QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(entityLock(1), "<null>");
+}
+
+// March went out; sent again, its registers come out with problems: the run records nothing, and
+// the month keeps the records of what went out, registers included, until a re-send succeeds,
+// which records them afresh.
+TEST_F(Run, AFailedResendKeepsTheRecordsOfTheMonthSent) {
+    const auto march = choose(generation::Package::Isolado, 3,
+                              {generation::Item::Cadastros, generation::Item::ContaContabil});
+    ASSERT_EQ(execute(march), RunOutcome::Recorded);
+    const QStringList sent = records();
+    ASSERT_EQ(sent, (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL"}));
+    exec("UPDATE DESCRITOR SET DATA_REGISTRO = '2016-04-05 10:00:00'");
+    steps.script[MonthlyStep::Cadastros] = [](generation::MonthlyEnv& env) {
+        env.log.addError("CREDOR SEM DOCUMENTO");
+        return generation::StepResult::WrittenWithProblems;
+    };
+    EXPECT_EQ(execute(march), RunOutcome::WithProblems);
+    EXPECT_EQ(records(), sent);
+
+    steps.script.clear();
+    EXPECT_EQ(execute(march), RunOutcome::Recorded);
+    EXPECT_EQ(records(), sent);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR WHERE DATA_REGISTRO = '2016-04-05 10:00:00'"),
+              QStringList{"0"});
 }
 
 TEST_F(Run, WriterThatDidNotWriteIsNotRecorded) {
@@ -478,6 +529,10 @@ TEST_F(Run, GroupedEntitiesShareTheRecords) {
               RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL", "3/03/2016/CADASTRO",
                                       "3/03/2016/CONTABIL", "4/03/2016/CADASTRO", "4/03/2016/CONTABIL"}));
+    // Every entity recorded has its journal locked with the month; the other court code's stays.
+    EXPECT_EQ(column("SELECT EMPRESA || '=' || COALESCE(CAST(TRAVADIARIO AS VARCHAR(10)), '-') FROM "
+                     "TABEMPRESA ORDER BY EMPRESA"),
+              (QStringList{"1=2016-03-31", "2=-", "3=2016-03-31", "4=2016-03-31"}));
 }
 
 TEST_F(Run, ErrorEscapingAWriterEndsTheRunUnrecorded) {
@@ -503,6 +558,27 @@ TEST_F(Run, MissingOutputFolderIsCreatedOnRequest) {
     EXPECT_EQ(ui.questions()[0].text,
               "O diretório " + folder + " onde serão salvos os arquivos XML não existe! Deseja criar?");
     EXPECT_TRUE(QDir(folder).exists());
+}
+
+// A folder that cannot be made (a file stands in its way) stops the run at once, saying why: no
+// record of the month is deleted, nothing is written.
+TEST_F(Run, AnOutputFolderThatCannotBeMadeStopsTheRun) {
+    QFile blocker(outputFolder() + "DIR2016");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = outputFolder() + "DIR2016/xml/";
+    writeIni(folder, siafi());
+    exec("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', '01', '2016', 'CADASTRO')");
+    ui.answer(true);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 1, {generation::Item::Cadastros})),
+              RunOutcome::Refused);
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_EQ(records(), QStringList{"1/01/2016/CADASTRO"});
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              "O diretório " + folder +
+                  " onde serão salvos os arquivos XML não pôde ser criado! Verifique o caminho na opção "
+                  "\"Configurações Iniciais\" e as permissões da pasta.");
 }
 
 // Another workstation changes the journal while the run's documents are written (while the trial
@@ -582,8 +658,8 @@ TEST_F(Run, TheMonthIsRecordedOnlyOverTheJournalItsDocumentsRead) {
             EXPECT_EQ(entityLock(1), lockBefore);
             EXPECT_EQ(
                 log.errors(),
-                QStringList{"ERRO: Outra estação lançou no diário de Março de 2016 durante a geração: os "
-                            "arquivos gravados não trazem esses lançamentos, e nada foi registrado como "
+                QStringList{"ERRO: Outra estação alterou o diário de Março de 2016 durante a geração: os "
+                            "arquivos gravados não trazem essas alterações, e nada foi registrado como "
                             "enviado nem travado. Gere os arquivos novamente."});
         } else {
             EXPECT_EQ(outcome, RunOutcome::Recorded) << log.errors().join('|').toStdString();
@@ -612,7 +688,7 @@ TEST_F(Run, AMonthAnotherWorkstationHoldsIsToldAtOnceAndLeftAlone) {
         EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
     }
     EXPECT_EQ(execute(kMarch), RunOutcome::Recorded);
-    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"})); // June's, not March's
 }
 
 } // namespace
