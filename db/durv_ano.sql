@@ -1935,6 +1935,13 @@ ALTER TABLE ADP_CAD_CONVENIOINICIAL ADD VALOR VARCHAR(20);
 ALTER TABLE ADP_CAD_CONTRATOINICIAL ADD VALOR VARCHAR(20);
 ALTER TABLE ADP_CAD_ADCONVENIO ADD VALOR VARCHAR(20);
 ALTER TABLE ADP_CAD_ADCONTRATO ADD VALOR VARCHAR(20);
+/* The rest of what a register of the court's layout carries, as the file writes it, so that the
+   entity's re-send document sends the register whole: a contract's guarantee and bidding (or why
+   it had none), a commitment's process number, a creditor's telephone. */
+ALTER TABLE ADP_CAD_CONTRATOINICIAL ADD VALORGARANTIA VARCHAR(20), ADD CODIGOCOMLICITACAO VARCHAR(10),
+    ADD NUMEROLICITACAO VARCHAR(50), ADD DESPESASEMLICITACAO VARCHAR(10);
+ALTER TABLE ADP_CAD_HISTORICO ADD NUMEROPROCESSOORGAO VARCHAR(50);
+ALTER TABLE ADP_CAD_FORNECEDOR ADD DDD VARCHAR(10), ADD TELEFONE VARCHAR(30);
 
 /* ---- Register re-send marking: the status of a mark (INCLUSAO, ALTERACAO) on the registers that
    lacked it; REENVIO holds the month's number as text ("3"). ---- */

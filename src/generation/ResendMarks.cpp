@@ -43,6 +43,11 @@ Sql keyCondition(const std::vector<QString>& columns, const std::vector<FbValue>
     return Sql(" WHERE ") + joinAnd(equal);
 }
 
+Sql commitmentSent() {
+    return Sql("DESPES.TPEM <> 'RD' AND (DESPES.PKEMPA IS NULL OR NOT EXISTS (SELECT 1 FROM DESPES RD WHERE "
+               "RD.PKEMP = DESPES.PKEMPA AND RD.TPEM = 'RD')) AND DESPES.VADEM > 0");
+}
+
 void runCommitted(FbAttachment& db, const Sql& statement) {
     FbTransaction transaction = db.begin();
     FbStatement(transaction, statement).execute();

@@ -28,6 +28,11 @@ std::optional<std::vector<FbValue>> currentValues(ClientDataSet& rows, const std
 // " WHERE " + each of `columns` = its value of `key`, in order.
 Sql keyCondition(const std::vector<QString>& columns, const std::vector<FbValue>& key);
 
+// The commitments the registers document sends, on DESPES (not aliased): neither of kind "RD" nor
+// derived from one, of positive value. The marking window marks no other, so that a commitment
+// marked is a commitment sent.
+Sql commitmentSent();
+
 // Runs `statement` in a transaction of its own, committed. Throws DbError.
 void runCommitted(FbAttachment& db, const Sql& statement);
 

@@ -97,11 +97,6 @@ public:
     }
     // The column read as a whole number.
     qint32 integer(const char* column) const { return checked(column, text(column).trimmed()); }
-    // The column's digits as a whole number: separators and leading zeros go, the digits of a year
-    // after a slash stay.
-    QString digits(const char* column) const {
-        return QString::number(checked(column, APENAS_DIGITOS(text(column))));
-    }
     // The column read as an amount for an element the layout requires.
     Decimal amount(const char* column, const char* element) const {
         const QString written = required(column, element).trimmed();
@@ -199,6 +194,11 @@ void credorFornecedor(cad::TXMLListaCadastros_t lista, const Row& row) {
     if (row.filled("UF"))
         endereco.setUF(row.text("UF"));
     endereco.setCEP(row.required("CEP", "gen:CEP"));
+    if (row.filled("DDD") || row.filled("TELEFONE")) {
+        auto telefone = r.Telefone();
+        telefone.setDDD(row.required("DDD", "DDD"));
+        telefone.setNumero(row.required("TELEFONE", "Numero"));
+    }
     r.setFornecimento(row.required("FORNECIMENTO", "Fornecimento"));
     r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
@@ -225,6 +225,8 @@ void historicoEmpenho(cad::TXMLListaCadastros_t lista, const Row& row) {
         contrato.setNumero(row.text("NUMEROCONTRATO"));
         contrato.setAno(row.integer("ANOCONTRATO"));
     }
+    if (row.filled("NUMEROPROCESSOORGAO"))
+        r.setNumeroProcessoNoOrgao(row.text("NUMEROPROCESSOORGAO"));
     r.setHistorico(row.required("HISTORICO", "Historico"));
     r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
@@ -232,7 +234,7 @@ void historicoEmpenho(cad::TXMLListaCadastros_t lista, const Row& row) {
 void convenioInicial(cad::TXMLListaCadastros_t lista, const Row& row) {
     auto r = lista.ConvenioInicial().AddInOrder();
     auto numero = r.Numero();
-    numero.setNumero(row.digits("NUMEROCONVENIO"));
+    numero.setNumero(row.required("NUMEROCONVENIO", "gen:Numero"));
     numero.setAno(row.integer("ANOCONVENIO"));
     r.setTipoConvenio(row.required("TIPOCONVENIO", "TipoConvenio"));
     r.setOrgaoConcedente(row.required("ORGAOCONCEDENTE", "OrgaoConcedente"));
@@ -253,15 +255,28 @@ void convenioInicial(cad::TXMLListaCadastros_t lista, const Row& row) {
 void contratoInicial(cad::TXMLListaCadastros_t lista, const Row& row) {
     auto r = lista.ContratoInicial().AddInOrder();
     auto numero = r.Numero();
-    numero.setNumero(row.digits("NUMEROCONTRATO"));
+    numero.setNumero(row.required("NUMEROCONTRATO", "gen:Numero"));
     numero.setAno(row.integer("ANOCONTRATO"));
     r.setTipoContratacao(row.integer("TIPOCONTRATACAO"));
     identify(r.IdentificacaoContratado(), row, "TIPODOCUMENTO", "NUMERODOCUMENTO", "IdentificacaoContratado");
     r.setNumeroProcessoNoOrgao(row.required("NUMEROPROCESSOORGAO", "NumeroProcessoNoOrgao"));
     r.setObjeto(row.required("OBJETO", "Objeto"));
+    if (row.filled("VALORGARANTIA"))
+        r.setValorGarantia(row.amount("VALORGARANTIA", "ValorGarantia"));
     r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
     r.setDataTermino(row.required("DATATERMINO", "DataTermino"));
     r.setValorContratoInicial(row.amount("VALOR", "ValorContratoInicial"));
+    if (row.filled("CODIGOCOMLICITACAO") || row.filled("NUMEROLICITACAO")) {
+        if (row.filled("DESPESASEMLICITACAO"))
+            row.refuse(
+                QStringLiteral("com DespesaComLicitacao e DespesaSemLicitacao, que o leiaute não aceita "
+                               "juntos"));
+        auto licitacao = r.DespesaComLicitacao();
+        licitacao.setCodigoComLicitacao(row.required("CODIGOCOMLICITACAO", "aux:CodigoComLicitacao"));
+        licitacao.setNumeroLicitacao(row.required("NUMEROLICITACAO", "aux:NumeroLicitacao"));
+    } else if (row.filled("DESPESASEMLICITACAO")) {
+        r.setDespesaSemLicitacao(row.text("DESPESASEMLICITACAO"));
+    }
     r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
@@ -271,7 +286,7 @@ void termoConvenio(cad::TXMLListaCadastros_t lista, const Row& row) {
     r.setNumeroTermo(row.required("NUMEROTERMO", "NumeroTermo"));
     r.setAnoEmissao(row.integer("ANOEMISSAO"));
     auto numero = r.NumeroConvenio();
-    numero.setNumero(row.digits("NUMEROCONVENIO"));
+    numero.setNumero(row.required("NUMEROCONVENIO", "gen:Numero"));
     numero.setAno(row.integer("ANOCONVENIO"));
     r.setDescricaoAlteracao(row.required("DESCRICAOALTERACAO", "DescricaoAlteracao"));
     r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
@@ -284,7 +299,7 @@ void termoContrato(cad::TXMLListaCadastros_t lista, const Row& row) {
     r.setNumeroTermo(row.required("NUMEROTERMO", "NumeroTermo"));
     r.setAnoEmissao(row.integer("ANOEMISSAO"));
     auto numero = r.NumeroContrato();
-    numero.setNumero(row.digits("NUMEROCONVENIO"));
+    numero.setNumero(row.required("NUMEROCONVENIO", "gen:Numero"));
     numero.setAno(row.integer("ANOCONVENIO"));
     r.setDescricaoAlteracao(row.required("DESCRICAOALTERACAO", "DescricaoAlteracao"));
     r.setDataAssinatura(row.required("DATAASSINATURA", "DataAssinatura"));
@@ -362,6 +377,22 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
                 QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre "
                                "na opção \"Configurações Iniciais\" e  especifique!"));
             return ResendOutcome::NoFolder;
+        }
+        // A file holding the header alone would say the entity re-sent its registers.
+        const auto marked = [&](const Section& section) {
+            return Sql("SELECT COUNT(*) FROM ") + Sql::identifier(QString::fromLatin1(section.table)) +
+                   Sql(" WHERE REENVIO = ? AND ENTIDADE_DURV = ?", stagingMonthCode(month),
+                       entidade.trimmed().toInt());
+        };
+        int markedRows = 0;
+        for (const Section& section : kSections)
+            markedRows += generation::query::firstText(m_db, marked(section)).value_or(QString()).toInt();
+        if (markedRows == 0) {
+            ui.information(QStringLiteral("Nenhum cadastro da entidade ") + label +
+                           QStringLiteral(" está marcado para reenvio em ") +
+                           resendMonths().value(month).trimmed() +
+                           QStringLiteral(": não há o que reenviar e nenhum arquivo foi gerado."));
+            return ResendOutcome::NothingMarked;
         }
         const int codigoEntidade = generation::RETORNA_ENTIDADE(m_db, entidade.trimmed());
         // The old file stays until the new one is complete: the writer replaces it only then.

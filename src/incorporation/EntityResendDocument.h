@@ -40,8 +40,9 @@ QString resendFileName(const QString& empresa, const QString& year, int month);
 Sql resendEntityLookup();
 
 // A register the registers layout cannot take as it is: a value that must be a whole number or an
-// amount and is not (no digit at all, beyond 32 bits), a value the layout requires that is blank,
-// or a register the layout has no place for.
+// amount and is not (a number beyond 32 bits, a text), a value the layout requires that is blank,
+// or a register the layout has no place for. Numbers the layout takes as text (a register's
+// gen:Numero) go out as the entity wrote them.
 class RegisterValueError : public std::runtime_error {
 public:
     RegisterValueError(const QString& section, const QString& codigo, const QString& column,
@@ -65,6 +66,7 @@ enum class ResendOutcome {
     NoEntity,       // "Informe a Entidade a ser Gerada!!!"
     NoMunicipality, // the SIAFI code is missing
     NoFolder,       // the output folder is not set
+    NothingMarked,  // no register of the entity is marked for the month: told, no file written
     Failed,         // a value, the data or the write failed: told, no file written, the old one kept
     Generated,      // both success messages
 };

@@ -38,6 +38,29 @@ QString doisDigitos(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// The re-send marks that go with the registers of an entity's month when they are deleted or
+// loaded again (the staged rows are replaced, marks and all): a line for the question, empty when
+// there are none.
+QString marksGoing(FbAttachment& db, TipoArquivo tipo, const QString& entidade, int mes, int ano) {
+    if (tipo != TipoArquivo::CadastrosContabeis)
+        return {};
+    int marks = 0;
+    for (const RecordKind& kind : fileType(tipo).records)
+        marks +=
+            firstText(db, Sql("SELECT COUNT(*) FROM ") + Sql(kind.table) +
+                              Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND (EXERC = ? OR EXERC IS NULL) "
+                                  "AND REENVIO IS NOT NULL",
+                                  entidade.trimmed().toInt(), doisDigitos(mes), QString::number(ano)))
+                .value_or(QString())
+                .toInt();
+    if (marks == 0)
+        return {};
+    return QStringLiteral("\r") +
+           (marks == 1 ? QStringLiteral("A marca de reenvio de 1 desses cadastros também será excluída.")
+                       : QStringLiteral("As marcas de reenvio de %1 desses cadastros também serão excluídas.")
+                             .arg(marks));
+}
+
 // Runs the clean-up after a run that reached the database, however it ends.
 class AfterRun {
 public:
@@ -178,7 +201,9 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
     if (!ui.confirm(QStringLiteral("Deseja realmente excluir os registros de ") +
                     itensTipoArquivo().at(choices.tipo) + QStringLiteral(" referente ao mês de ") +
                     itensMes().at(choices.mes) + QStringLiteral(" pertencente a entidade ") + nome +
-                    QStringLiteral("?")))
+                    QStringLiteral("?") +
+                    marksGoing(m_services.db, static_cast<TipoArquivo>(choices.tipo), entidade,
+                               choices.mes + 1, exercicio())))
         return {};
     const std::unique_ptr<generation::MonthHold> hold = holdMonth(choices, entidade);
     if (!hold)
@@ -229,8 +254,9 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
         return ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem +
                           QStringLiteral(" do mês de ") + mesItem +
                           QStringLiteral(" pertencente a entidade ") + nome +
-                          QStringLiteral(" serão excluídos para a Importação!!!") + QStringLiteral("\r") +
-                          QStringLiteral("Deseja realmente continuar?"));
+                          QStringLiteral(" serão excluídos para a Importação!!!") +
+                          marksGoing(m_services.db, tipo, entidade, choices.mes + 1, exercicio()) +
+                          QStringLiteral("\r") + QStringLiteral("Deseja realmente continuar?"));
     };
     bool carregado = loaded();
     if (!(carregado ? replacing()

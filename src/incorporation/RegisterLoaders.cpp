@@ -66,11 +66,12 @@ constexpr Leaf kBancario[] = {
 };
 
 // The identification's kind and number; a generic inscription written without prefix (the older
-// layout, as the re-send document writes it) is an identification too. The telephone and the bank
-// accounts are not loaded.
+// layout, as the re-send document writes it) is an identification too. The bank accounts are not
+// loaded.
 constexpr RegisterColumn kFornecedorColumns[] = {
-    {"OPERACAO", 10}, {"TIPO", 10},    {"NUMERO", 30}, {"NOME", 200}, {"LOGRADOURO", 200},
-    {"BAIRRO", 100},  {"CIDADE", 100}, {"UF", 2},      {"CEP", 10},   {"FORNECIMENTO", 200}};
+    {"OPERACAO", 10},    {"TIPO", 10},          {"NUMERO", 30},  {"NOME", 200},
+    {"LOGRADOURO", 200}, {"BAIRRO", 100},       {"CIDADE", 100}, {"UF", 2},
+    {"CEP", 10},         {"FORNECIMENTO", 200}, {"DDD", 10},     {"TELEFONE", 30}};
 using Cr = cad::TXMLCredor_t;
 using En = cad::TXMLEndereco_t_gen;
 constexpr Leaf kFornecedor[] = {
@@ -89,6 +90,8 @@ constexpr Leaf kFornecedor[] = {
     {&En::CidadeRow, "CIDADE"},
     {&En::UFRow, "UF"},
     {&En::CEPRow, "CEP"},
+    {&cad::TXMLTelefone_t_gen::DDDRow, "DDD"},
+    {&cad::TXMLTelefone_t_gen::NumeroRow, "TELEFONE"},
     {&Cr::FornecimentoRow, "FORNECIMENTO"},
     {&Cr::OperacaoCadastroRow, "OPERACAO"},
 };
@@ -102,10 +105,9 @@ constexpr Leaf kGenerica[] = {
     {&cad::TXMLInscricaoGenerica_t::OperacaoCadastroRow, "OPERACAO"},
 };
 
-// The process number is not loaded.
 constexpr RegisterColumn kHistoricoColumns[] = {
-    {"OPERACAO", 10},    {"NUMERO", 30}, {"ANO", 10}, {"NUMEROCONTRATO", 30},
-    {"ANOCONTRATO", 10}, {"UO", 10},     {"UE", 10},  {"HISTORICO", 4000}};
+    {"OPERACAO", 10}, {"NUMERO", 30}, {"ANO", 10},         {"NUMEROCONTRATO", 30},     {"ANOCONTRATO", 10},
+    {"UO", 10},       {"UE", 10},     {"HISTORICO", 4000}, {"NUMEROPROCESSOORGAO", 50}};
 using He = cad::TXMLHistoricoEmpenho_t;
 constexpr Leaf kHistorico[] = {
     {&cad::TXMLNumeroEmpenho_t_gen::NumeroRow, "NUMERO"},
@@ -114,6 +116,7 @@ constexpr Leaf kHistorico[] = {
     {&cad::TXMLNumeroContrato_t_gen::AnoRow, "ANOCONTRATO"},
     {&He::UnidadeOrcamentariaRow, "UO"},
     {&He::UnidadeExecutoraRow, "UE"},
+    {&He::NumeroProcessoNoOrgaoRow, "NUMEROPROCESSOORGAO"},
     {&He::HistoricoRow, "HISTORICO"},
     {&He::OperacaoCadastroRow, "OPERACAO"},
 };
@@ -134,7 +137,7 @@ constexpr Leaf kParte[] = {
     {&old::TXMLInscricaoGenericaDoc_t::NumeroRow, "NUMERODOCUMENTO"},
 };
 
-// The contracted party as kParte reads it; the guarantee is not loaded. The amount is kept as
+// The contracted party as kParte reads it; the amounts, the bidding or why there was none, as
 // written, for the entity's re-send document.
 constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"TIPODOCUMENTO", 10},
@@ -147,7 +150,11 @@ constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"DATAASSINATURA", 10},
                                                {"DATATERMINO", 10},
                                                {"TIPO", 10},
-                                               {"VALOR", 20}};
+                                               {"VALOR", 20},
+                                               {"VALORGARANTIA", 20},
+                                               {"CODIGOCOMLICITACAO", 10},
+                                               {"NUMEROLICITACAO", 50},
+                                               {"DESPESASEMLICITACAO", 10}};
 using Ct = cad::TXMLContratoInicial_t;
 constexpr Leaf kContrato[] = {
     {&cad::TXMLNumeroContrato_t_gen::NumeroRow, "NUMEROCONTRATO"},
@@ -158,6 +165,10 @@ constexpr Leaf kContrato[] = {
     {&Ct::DataAssinaturaRow, "DATAASSINATURA"},
     {&Ct::DataTerminoRow, "DATATERMINO"},
     {&Ct::ValorContratoInicialRow, "VALOR"},
+    {&Ct::ValorGarantiaRow, "VALORGARANTIA"},
+    {&cad::TXMLDespesaComLicitacao_t_aux::CodigoComLicitacaoRow, "CODIGOCOMLICITACAO"},
+    {&cad::TXMLDespesaComLicitacao_t_aux::NumeroLicitacaoRow, "NUMEROLICITACAO"},
+    {&Ct::DespesaSemLicitacaoRow, "DESPESASEMLICITACAO"},
     {&Ct::OperacaoCadastroRow, "OPERACAO"},
 };
 

@@ -3,6 +3,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
+#include "generation/Queries.h"
 
 namespace audesp::incorporation {
 
@@ -14,6 +15,18 @@ QString markStatusCode(MarkStatus status) {
     return status == MarkStatus::Inclusao ? QStringLiteral("INCLUSAO") : QStringLiteral("ALTERACAO");
 }
 
+namespace {
+
+// Only budgetary commitments with a value are sent: their budget record is budgetary or on an
+// account of 3211, and a commitment of kind RD, or derived from one, is not.
+Sql commitmentsSent() {
+    return generation::commitmentSent() +
+           " AND EXISTS (SELECT Z.FICHA FROM DESDIS Z WHERE Z.FICHA = DESPES.FICHA AND (Z.EXTRA = 'N' OR "
+           "Z.BALCO LIKE '3211%'))";
+}
+
+} // namespace
+
 const std::vector<MarkingType>& markingTypes() {
     using L = MarkingLookup;
     static const std::vector<MarkingType> types{
@@ -22,7 +35,7 @@ const std::vector<MarkingType>& markingTypes() {
          "SELECT CODIF AS CODIGO, INSMF AS CPF_CNPJ, NOME, REENVIO AS REF, TIPOREENVIO AS STATUS FROM DESFOR "
          "WHERE REENVIO = ? ORDER BY CODIF",
          "DESFOR",
-         "",
+         nullptr,
          L::Fornecedor,
          {"Codigo"},
          {"CODIF"},
@@ -33,7 +46,7 @@ const std::vector<MarkingType>& markingTypes() {
          "SELECT CONTRATOS.CODIGO, CONTRATOS.OBJETO, CONTRATOS.VALCON, CONTRATOS.REENVIO, TIPOREENVIO AS "
          "STATUS FROM CONTRATOS WHERE CONTRATOS.REENVIO = ? ORDER BY CONTRATOS.CODIGO",
          "CONTRATOS",
-         "",
+         nullptr,
          L::Contratos,
          {"CODIGO"},
          {"CODIGO"},
@@ -45,7 +58,7 @@ const std::vector<MarkingType>& markingTypes() {
          "\"ESPECIFICAÇÃO\", CADCONV.VALOR, CADCONV.REENVIO, TIPOREENVIO AS STATUS FROM CADCONV WHERE "
          "CADCONV.REENVIO = ? ORDER BY CADCONV.CONVENIO",
          "CADCONV",
-         "",
+         nullptr,
          L::Convenio,
          {"CONVENIO"},
          {"CONVENIO"},
@@ -58,7 +71,7 @@ const std::vector<MarkingType>& markingTypes() {
          "VINGRUPO ON VINCODIGO.VINGRUPO = VINGRUPO.VINGRUPO WHERE VINCODIGO.REENVIO = ? ORDER BY "
          "VINCODIGO.VINGRUPO, VINCODIGO.VINCODIGO",
          "VINCODIGO",
-         "",
+         nullptr,
          L::Vinculo,
          {"VINGRUPO", "VINCODIGO"},
          {"VINGRUPO", "VINCODIGO"},
@@ -66,15 +79,16 @@ const std::vector<MarkingType>& markingTypes() {
          "CODIGO"},
         {"DOMÍCILIO BANCÁRIO",
          "Deseja adicionar todo o cadastro das Contas Bancárias com o status ",
-         "SELECT CONTA, DESCON.RECUR, DESCON.BALCO_TCE, CONPLA_TCE.TITCO, TIPOREENVIO AS STATUS FROM DESCON "
-         "LEFT JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = DESCON.BALCO_TCE WHERE DESCON.REENVIO = ? ORDER BY "
-         "CONTA",
+         "SELECT CONTA, DESCON.RECUR, DESCON.BALCO_TCE, CONPLA_TCE.TITCO, TIPOREENVIO AS STATUS, "
+         "DESCON.EMPRESA, DESCON.CODIGO FROM DESCON LEFT JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = "
+         "DESCON.BALCO_TCE WHERE DESCON.REENVIO = ? ORDER BY CONTA, DESCON.CODIGO",
          "DESCON",
-         "",
+         nullptr,
          L::Conta,
-         {"CONTA"},
-         {"CONTA"},
-         {"CONTA"},
+         // Two entities may hold the same account number: the row picked is marked, by its own key.
+         {"CODIGO"},
+         {"CODIGO"},
+         {"CODIGO"},
          "CONTA"},
         {"HISTÓRICO DE EMPENHOS",
          "Deseja adicionar todo o cadastro de Histórico de Empenho com o status ",
@@ -82,22 +96,22 @@ const std::vector<MarkingType>& markingTypes() {
          "60) AS VARCHAR(60)) AS HISTORICO, DESPES.DATAE AS DATA, DESPES.VADEM AS VALOR, TIPOREENVIO AS "
          "STATUS FROM DESPES WHERE DESPES.REENVIO = ? ORDER BY DESPES.NEMPG",
          "DESPES",
-         // Only budgetary commitments with a value are sent: their budget record is budgetary or
-         // on an account of 3211, and a commitment of kind RD is not.
-         " WHERE A.VADEM > 0 AND EXISTS (SELECT Z.FICHA FROM DESDIS Z WHERE Z.FICHA = A.FICHA AND "
-         "(Z.EXTRA = 'N' OR Z.BALCO LIKE '3211%')) AND A.TPEM <> 'RD'",
+         commitmentsSent,
          L::Empenho,
          {"PKEMP"},
          {"PKEMP"},
          {"PKEMP"},
-         "PKEMP"},
+         "PKEMP",
+         "O empenho escolhido não é enviado no histórico de empenhos (empenho do tipo RD ou dele derivado, "
+         "sem "
+         "valor positivo ou de ficha extraorçamentária fora da conta 3211): não foi marcado para reenvio."},
         {"ADITAMENTOS DE CONTRATO",
          "Deseja adicionar todo o cadastro de Aditamento de Contratos com o status ",
          "SELECT CONTRATO, DTLAN, CAST(SUBSTRING(DESCRICAO FROM 1 FOR 60) AS VARCHAR(60)) AS DESCRICAO, "
          "VALOR, "
          "REENVIO, TIPOREENVIO AS STATUS FROM CONTRATOSADITAMENTO WHERE REENVIO = ? ORDER BY CONTRATO",
          "CONTRATOSADITAMENTO",
-         "",
+         nullptr,
          L::ContratoAditamento,
          {"CONTRATO", "DTLAN"},
          {"CONTRATO", "DTLAN"},
@@ -109,7 +123,7 @@ const std::vector<MarkingType>& markingTypes() {
          "VALOR, "
          "REENVIO, TIPOREENVIO AS STATUS FROM CADCONVADITAMENTO WHERE REENVIO = ? ORDER BY CONVENIO",
          "CADCONVADITAMENTO",
-         "",
+         nullptr,
          L::ConvenioAditamento,
          {"CONVENIO", "DTLAN"},
          {"CONVENIO", "DTLAN"},
@@ -145,14 +159,15 @@ Sql markingList(const MarkingType& type, const QString& month) {
 
 Sql markAllStatement(const MarkingType& type, const QString& month, MarkStatus status) {
     return Sql("UPDATE ") + table(type) +
-           Sql(" A SET A.REENVIO = ?, A.TIPOREENVIO = ?", month, markStatusCode(status)) +
-           Sql(type.markAllScope);
+           Sql(" SET REENVIO = ?, TIPOREENVIO = ?", month, markStatusCode(status)) +
+           (type.markScope ? " WHERE " + type.markScope() : Sql());
 }
 
 Sql markOneStatement(const MarkingType& type, const QString& month, MarkStatus status,
                      const std::vector<FbValue>& key) {
     return Sql("UPDATE ") + table(type) +
-           Sql(" SET REENVIO = ?, TIPOREENVIO = ?", month, markStatusCode(status)) + where(type, key);
+           Sql(" SET REENVIO = ?, TIPOREENVIO = ?", month, markStatusCode(status)) + where(type, key) +
+           (type.markScope ? " AND " + type.markScope() : Sql());
 }
 
 Sql clearAllStatement(const MarkingType& type) {
@@ -208,7 +223,13 @@ MissingChoice ResendMarking::add(bool all, const Picker& pick) {
             return MissingChoice::None;
         generation::runCommitted(m_db, markAllStatement(type, monthCode(), *m_status));
     } else if (const std::optional<std::vector<FbValue>> key = pick(type)) {
-        generation::runCommitted(m_db, markOneStatement(type, monthCode(), *m_status, *key));
+        // One rule for marking and sending: a row the document would leave out is not marked.
+        if (type.markScope &&
+            !generation::query::firstText(m_db, Sql("SELECT 1 FROM ") + table(type) + where(type, *key) +
+                                                    " AND " + type.markScope()))
+            m_ui.information(QString::fromUtf8(type.outOfScope));
+        else
+            generation::runCommitted(m_db, markOneStatement(type, monthCode(), *m_status, *key));
     }
     refresh();
     return MissingChoice::None;

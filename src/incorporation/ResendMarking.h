@@ -47,13 +47,16 @@ struct MarkingType {
     const char* question; // asked before marking all, followed by the status and "?"
     Sql::Literal list;
     const char* table;
-    // What marking all is confined to, on the table aliased A; "" for every row.
-    Sql::Literal markAllScope;
+    // The rows the registers document sends, which alone are marked (all, or one picked), on the
+    // table by its own name; null for every row.
+    Sql (*markScope)();
     MarkingLookup lookup;
     std::vector<QString> lookupFields; // read from the lookup's current row after OK
     std::vector<QString> tableKey;     // the table's columns they stand for, in the same order
     std::vector<QString> listKey;      // the list's columns naming its current row, same order
     QString listCheck;                 // the list column that must be filled for "Remover"
+    // Told when the row picked is outside markScope, and so not marked.
+    const char* outOfScope = nullptr;
 };
 
 // The eight types, in COMBOTIPO's order.
@@ -61,7 +64,7 @@ const std::vector<MarkingType>& markingTypes();
 // RzMes: "Janeiro" to "Dezembro".
 QStringList markingMonths();
 
-// The statements, every value bound.
+// The statements, every value bound. Marking one row keeps to the type's scope too.
 Sql markingList(const MarkingType& type, const QString& month);
 Sql markOneStatement(const MarkingType& type, const QString& month, MarkStatus status,
                      const std::vector<FbValue>& key);

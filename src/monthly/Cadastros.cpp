@@ -30,7 +30,12 @@ namespace audesp::monthly {
 using namespace xml::cadastroscontabeis2014;
 
 QString SectionRun::operacao(ClientDataSet& row) const {
-    return m_reenvio ? text(row, "TIPOREENVIO") : TIPO_MOVIMENTO_CADASTRO();
+    return m_reenvio ? text(row, "TIPOREENVIO").trimmed() : TIPO_MOVIMENTO_CADASTRO();
+}
+
+bool operacaoReenvioValida(const QString& tipoReenvio) {
+    const QString tipo = tipoReenvio.trimmed();
+    return tipo == u"INCLUSAO" || tipo == u"ALTERACAO";
 }
 
 void SectionRun::error(const QString& line) {
@@ -417,6 +422,19 @@ int Cadastros::runSection(SectionRun& run, CadastrosSection& section) {
                 break;
             if (section.cancel() == SectionCancel::Flag && log.cancelRequested())
                 break;
+            // A mark without its operation (set before the marks kept one) would go out with an
+            // empty OperacaoCadastro: the court could not tell an inclusion from an alteration.
+            if (m_reenvio && !operacaoReenvioValida(text(rows, "TIPOREENVIO"))) {
+                const QString tipo = text(rows, "TIPOREENVIO").trimmed();
+                run.incorrect(QStringLiteral("ERRO: MÓDULO CONTAS- ") + section.registro(rows) +
+                              QStringLiteral(" NÃO REENVIADO: MARCADO PARA REENVIO ") +
+                              (tipo.isEmpty()
+                                   ? QStringLiteral("SEM O TIPO DE REENVIO")
+                                   : QStringLiteral("COM O TIPO DE REENVIO \"") + tipo + QLatin1Char('"')) +
+                              QStringLiteral(" (INFORME INCLUSÃO OU ALTERAÇÃO NO REENVIO DE CADASTROS)!!!"));
+                log.stepSection();
+                continue;
+            }
             section.fill(run, rows);
             log.stepSection();
         }

@@ -48,6 +48,11 @@ public:
                    run.monthNumber());
     }
 
+    QString registro(ClientDataSet& row) const override {
+        return QStringLiteral("CÓDIGO DE APLICAÇÃO ") + text(row, "VINGRUPO") + QLatin1Char('-') +
+               text(row, "VINCODIGO");
+    }
+
     // The codes the journal names in the period: those the statement took are in the document
     // (or told by its checks); a code of the entity's that the register has is out as one sent in
     // an earlier month; one the register lacks, or a row of no entity, is named.
@@ -201,31 +206,19 @@ public:
         m_seen.clear();
     }
 
+    // The month document and the re-send read an account one way: the same columns (the
+    // court-side numbers with their fallbacks under CONTATCE), the same entity condition.
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
-        // Court-side numbers merge the accounts that give the same values.
-        Sql select =
-            m_contaTce
-                ? Sql("SELECT DISTINCT DESCON.RECUR, DESCON.TIPOREENVIO, "
-                      "COALESCE(DESCON.AGENCIA_XML, DESCON.AGENCIA) AS AGENCIA_XML, DESCON.DVAGENCIA_XML, "
-                      "AGENCIA.NOMEAGENCIA, COALESCE(DESCON.CONTA_XML, DESCON.CONTA) AS CONTA_XML, "
-                      "DESCON.DV_CONTA_XML, DESCON.BANCO, BANCOS.NOME, "
-                      "SUBSTRING(DESCON.BALCO FROM 1 FOR 4) AS BALCO, DESCON.VINGRUPO, DESCON.VINCODIGO, "
-                      "DESCON.FONGRUPO ")
-                : Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ");
-        return select +
-               Sql("FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
-                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO WHERE ") +
-               firstNamedIn(run, "CONTA", "DESCON.CONTA") + Sql(" AND DESCON.BALCO NOT LIKE '3111%' ") +
-               entity + Sql(" ") +
-               (m_contaTce ? Sql("ORDER BY 6, 4") : Sql("ORDER BY DESCON.CONTA, DESCON.CODIGO"));
+        return select() + firstNamedIn(run, "CONTA", "DESCON.CONTA") +
+               Sql(" AND DESCON.BALCO NOT LIKE '3111%' ") + entity + order();
     }
 
-    Sql resendStatement(const SectionRun& run, const Sql&) const override {
-        return Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME FROM DESCON "
-                   "LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA LEFT JOIN BANCOS ON "
-                   "BANCOS.BANCO = DESCON.BANCO WHERE DESCON.REENVIO = ? ORDER BY DESCON.CONTA, "
-                   "DESCON.CODIGO",
-                   run.monthNumber());
+    Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
+        return select() + Sql("DESCON.REENVIO = ? ", run.monthNumber()) + entity + order();
+    }
+
+    QString registro(ClientDataSet& row) const override {
+        return QStringLiteral("CONTA CORRENTE ") + text(row, m_contaTce ? "CONTA_XML" : "CONTA");
     }
 
     // The accounts the journal (of any entity) names in the period: those the statement takes are
@@ -290,9 +283,11 @@ public:
         }
         item.setNomeAgencia(REMOVE_ACENTOS(text(row, "NOMEAGENCIA")));
         if (m_contaTce) {
+            contaCorrente = conta.trimmed().isEmpty() ? QString() : conta;
+            digito = text(row, "DV_CONTA_XML").trimmed();
             item.setContaCorrente(conta);
-            if (const QString dv = text(row, "DV_CONTA_XML").trimmed(); !dv.isEmpty())
-                item.setDVContaCorrente(dv);
+            if (!digito.isEmpty())
+                item.setDVContaCorrente(digito);
         } else {
             contaCorrente = APENAS_DIGITOS(conta.left(conta.size() - 1));
             digito = ULTIMO_CARACTER(conta);
@@ -309,20 +304,19 @@ public:
         item.setCodigoAplicacao(FORMATA_CODIGO_APLICACAO(grupo, text(row, "VINCODIGO")));
         item.setOperacaoCadastro(run.operacao(row));
 
-        if (!m_contaTce) {
-            if (contaCorrente.isEmpty()) {
-                run.error(
-                    QStringLiteral("ERRO:CONTA BANCARIA FICARÁ VAZIA POR TER APENAS UM NÚMERO E NÃO POSSUIR "
-                                   "DÍGITO OU POR TER SOMENTE LETRAS-> CONTA:") +
-                    conta);
-                run.error(
-                    QStringLiteral("     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA "
-                                   "INFORMANDO MAIS DE 1 DIGITO PARA O NÚMERO DA CONTA OU NÚMEROS AO INVÉS "
-                                   "DE LETRAS!"));
-                run.mark();
-            }
-            track(contaCorrente, digito);
+        // Court-side numbers or not, the court refuses an empty or a repeated account.
+        if (contaCorrente.isEmpty()) {
+            run.error(
+                QStringLiteral("ERRO:CONTA BANCARIA FICARÁ VAZIA POR TER APENAS UM NÚMERO E NÃO POSSUIR "
+                               "DÍGITO OU POR TER SOMENTE LETRAS-> CONTA:") +
+                conta);
+            run.error(
+                QStringLiteral("     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA "
+                               "INFORMANDO MAIS DE 1 DIGITO PARA O NÚMERO DA CONTA OU NÚMEROS AO INVÉS "
+                               "DE LETRAS!"));
+            run.mark();
         }
+        track(contaCorrente, digito);
         if (!generation::VERIFICA_CODIGO_APLICACAO(
                 run.env.log, grupo,
                 QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO P/ CONTA CORRENTE :") +
@@ -360,6 +354,25 @@ private:
             m_contas.push_back({conta, digito, 1});
         else
             ++m_contas[at->second].quantos;
+    }
+
+    // Court-side numbers merge the accounts that give the same values.
+    Sql select() const {
+        return (m_contaTce
+                    ? Sql("SELECT DISTINCT DESCON.RECUR, DESCON.TIPOREENVIO, "
+                          "COALESCE(DESCON.AGENCIA_XML, DESCON.AGENCIA) AS AGENCIA_XML, "
+                          "DESCON.DVAGENCIA_XML, "
+                          "AGENCIA.NOMEAGENCIA, COALESCE(DESCON.CONTA_XML, DESCON.CONTA) AS CONTA_XML, "
+                          "DESCON.DV_CONTA_XML, DESCON.BANCO, BANCOS.NOME, "
+                          "SUBSTRING(DESCON.BALCO FROM 1 FOR 4) AS BALCO, DESCON.VINGRUPO, DESCON.VINCODIGO, "
+                          "DESCON.FONGRUPO ")
+                    : Sql("SELECT DESCON.*, AGENCIA.NOMEAGENCIA, AGENCIA.DVAGENCIA, BANCOS.NOME ")) +
+               Sql("FROM DESCON LEFT JOIN AGENCIA ON AGENCIA.AGENCIA = DESCON.AGENCIA "
+                   "LEFT JOIN BANCOS ON BANCOS.BANCO = DESCON.BANCO WHERE ");
+    }
+
+    Sql order() const {
+        return m_contaTce ? Sql(" ORDER BY 6, 4") : Sql(" ORDER BY DESCON.CONTA, DESCON.CODIGO");
     }
 
     bool m_contaTce = false;

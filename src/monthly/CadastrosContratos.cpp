@@ -23,23 +23,25 @@ public:
                Sql(" ORDER BY A.CODIGO");
     }
 
-    // A contract that moved but whose contractor is no registered supplier: its commitments name
-    // it while the document would hold no contract of that number. The re-send document takes it.
-    // A contract of no entity goes into no entity's document, month's or re-send.
+    // A contract that moved, or is marked, but whose contractor is no registered supplier: its
+    // commitments name it while the document would hold no contract of that number, and the
+    // contract cannot go out without its contractor. A contract of no entity goes into no
+    // entity's document, month's or re-send.
     void leftOut(SectionRun& run, const Sql& entity) override {
-        if (!run.reenvio())
-            tellWithoutContractor(run, entity);
+        tellWithoutContractor(run, entity);
         tellWithoutEntity(
-            run,
-            Sql("SELECT A.CODIGO, A.CODIGO AS REGISTRO, A.EMPRESA FROM CONTRATOS A ") +
-                (run.reenvio() ? marked(run) : namedInPeriod(run)),
+            run, Sql("SELECT A.CODIGO, A.CODIGO AS REGISTRO, A.EMPRESA FROM CONTRATOS A ") + chosen(run),
             entityColumn(), Sql(" ORDER BY A.CODIGO"), cadastroDeContratos(),
             [](ClientDataSet& row) { return QStringLiteral("CONTRATO N.º ") + text(row, "CODIGO"); });
     }
 
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
-        return select() + Sql("LEFT JOIN DESFOR B ON B.CODIF = A.CODIF ") + marked(run) + entity +
+        return select() + Sql("INNER JOIN DESFOR B ON B.CODIF = A.CODIF ") + marked(run) + entity +
                Sql(" ORDER BY A.CODIGO");
+    }
+
+    QString registro(ClientDataSet& row) const override {
+        return QStringLiteral("CONTRATO N.º ") + text(row, "CODIGO");
     }
 
     // The contracts the journal (of any entity) names in the period: the entity's contracts of a
@@ -111,7 +113,7 @@ public:
             com.setCodigoComLicitacao(QString::number(licitacao));
             com.setNumeroLicitacao(FORMATA_NUMERO_ANO(proclic, run.exercicio()));
         }
-        item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
+        item.setOperacaoCadastro(run.operacao(row));
 
         if (year < 1970)
             run.incorrect(erro + QStringLiteral(" COM O ANO DO CONTRATO INVÁLIDO"));
@@ -131,7 +133,7 @@ private:
     static void tellWithoutContractor(SectionRun& run, const Sql& entity) {
         ClientDataSet rows;
         openQuery(rows, run.env.db,
-                  Sql("SELECT A.CODIGO, A.CODIF FROM CONTRATOS A ") + namedInPeriod(run) +
+                  Sql("SELECT A.CODIGO, A.CODIF FROM CONTRATOS A ") + chosen(run) +
                       Sql("AND NOT EXISTS (SELECT 1 FROM DESFOR B WHERE B.CODIF = A.CODIF) ") + entity +
                       Sql(" ORDER BY A.CODIGO"));
         for (rows.first(); !rows.eof(); rows.next()) {
@@ -146,6 +148,8 @@ private:
     }
 
     static Sql marked(const SectionRun& run) { return Sql("WHERE A.REENVIO = ? ", run.monthNumber()); }
+
+    static Sql chosen(const SectionRun& run) { return run.reenvio() ? marked(run) : namedInPeriod(run); }
 
     // The contracts the journal or a commitment names in the period. They are gathered once (the
     // journal has no index on its contract): a correlated look-up per contract would read the
@@ -165,7 +169,7 @@ private:
             "B.CODTIP, B.DOC_XML, A.ANO AS ANOCONTRATO, A.TIPOCO AS TIPOCONTRATACAO, B.CODTIP AS "
             "TIPODOCUMENTO, COALESCE(B.INSMF, CAST(A.CODIF AS VARCHAR(18))) AS NUMERODOCUMENTO, "
             "A.OBJETO, A.DTASSI AS DATAASSINATURA, A.VIGENF AS VIGENCIA, COALESCE(A.VALCON, 0) AS "
-            "VALCON, A.FUNDLEGAL, A.MODALI, A.PROCLIC FROM CONTRATOS A ");
+            "VALCON, A.FUNDLEGAL, A.MODALI, A.PROCLIC, A.TIPOREENVIO FROM CONTRATOS A ");
     }
 };
 

@@ -49,6 +49,10 @@ public:
         return select() + marked(run) + entity + Sql(" ORDER BY CADCONV.CONVENIO");
     }
 
+    QString registro(ClientDataSet& row) const override {
+        return QStringLiteral("CONVÊNIO ") + text(row, "CONVENIO");
+    }
+
     // The agreements the period's commitments and revenue entries name: those first used in the
     // period by the entity are in the document; the register's others were used before or are
     // another entity's (or told by leftOut()); a code the register lacks is named.

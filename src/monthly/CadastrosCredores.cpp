@@ -42,6 +42,10 @@ public:
         return Sql("SELECT DESFOR.* FROM DESFOR WHERE REENVIO = ? ORDER BY DESFOR.CODIF", run.monthNumber());
     }
 
+    QString registro(ClientDataSet& row) const override {
+        return QStringLiteral("FORNECEDOR ") + text(row, "CODIF");
+    }
+
     // The suppliers the journal (of any entity) names in the period: those it names for the first
     // time are in the document; one the register has that an earlier month named is out; one it
     // lacks is named.

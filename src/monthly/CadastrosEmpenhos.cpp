@@ -4,6 +4,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
+#include "generation/ResendMarks.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
 #include "monthly/CadastrosSections.h"
@@ -55,11 +56,16 @@ public:
                Sql(" ORDER BY DESPES.NEMPG, DESPES.PKEMP");
     }
 
+    QString registro(ClientDataSet& row) const override {
+        return QStringLiteral("EMPENHO N.º ") + text(row, "NEMPG") + QLatin1Char('/') + text(row, "TPEM");
+    }
+
     // The commitments of the period (or marked for re-send), each in the document once, out by
-    // the section's rules (kind "RD" or derived from one, no positive value, an extra-budgetary
-    // appropriation, another entity's), or named with why: an appropriation record missing, or
-    // one of several of its sheet (which it is the document cannot tell), a kind, a value, a date
-    // or an EXTRA it cannot read.
+    // the section's rules (another entity's; in the month document also kind "RD" or derived from
+    // one, no positive value, an extra-budgetary appropriation), or named with why: an
+    // appropriation record missing, or one of several of its sheet (which it is the document cannot
+    // tell), a kind, a value, a date or an EXTRA it cannot read. A commitment marked for re-send
+    // that the document does not send is named whatever the reason: the user asked for it.
     std::vector<generation::RowSource> namingRows(const SectionRun& run) const override {
         const Sql chosen = run.reenvio() ? ofResend(run) : ofMonth(run);
         const Sql entity = entityCondition(run.env.context, "DESDIS.EMPRESA");
@@ -67,6 +73,36 @@ public:
             return "EXISTS (SELECT 1 FROM DESDIS WHERE DESDIS.FICHA = DESPES.FICHA " + condition + ")";
         };
         const Sql sheetKnown = "AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = DESDIS.EMPRESA)";
+        const std::vector<generation::LeftOutReason> kinds{
+            {"DESPES.TPEM = 'RD'",
+             QStringLiteral("empenho do tipo RD, que o histórico de empenhos não envia")},
+            {"DESPES.PKEMPA IS NOT NULL AND EXISTS (SELECT 1 FROM DESPES RD WHERE RD.PKEMP = DESPES.PKEMPA "
+             "AND RD.TPEM = 'RD')",
+             QStringLiteral(
+                 "empenho derivado de um empenho do tipo RD, que o histórico de empenhos não envia")},
+            {"DESPES.VADEM <= 0", QStringLiteral("empenho sem valor positivo")},
+            {sheet("AND " + oneSheet() + "AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO NOT LIKE '3211%'"),
+             QStringLiteral("ficha extraorçamentária fora da conta 3211")}};
+        std::vector<Sql> outByRule{
+            sheet("AND " + oneSheet() + sheetKnown + " AND NOT (1 = 1 " + entity + ")")};
+        std::vector<generation::LeftOutReason> reasons{
+            {"DESPES.FICHA IS NULL", QStringLiteral("ficha de dotação não informada")},
+            {"NOT " + sheet(""), QStringLiteral("ficha que a tabela de dotações não tem")},
+            {"NOT " + sheet("AND " + oneSheet()),
+             QStringLiteral("ficha com mais de um registro na tabela de dotações")},
+            {"NOT " + sheet(sheetKnown),
+             QStringLiteral("entidade da ficha que a tabela de entidades não tem")},
+            {"DESPES.TPEM IS NULL", QStringLiteral("empenho sem tipo")},
+            {"DESPES.VADEM IS NULL", QStringLiteral("empenho sem valor")},
+            {"DESPES.DATAE IS NULL", QStringLiteral("empenho sem data")},
+            {"NOT " + sheet("AND (DESDIS.EXTRA = 'S' OR DESDIS.EXTRA = 'N')"),
+             QStringLiteral("ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)")}};
+        for (const generation::LeftOutReason& kind : kinds) {
+            if (run.reenvio())
+                reasons.push_back(kind);
+            else
+                outByRule.push_back(kind.when);
+        }
         return {generation::RowSource{
             QStringLiteral("Empenho"),
             "DESPES",
@@ -75,24 +111,8 @@ public:
                                 run.periodStart(), run.periodEnd()),
             "CASE WHEN " + chosen + " THEN (SELECT COUNT(*) FROM DESDIS WHERE " + oneSheet() + budgetary() +
                 entity + ") ELSE 0 END",
-            {"DESPES.TPEM = 'RD'",
-             "DESPES.PKEMPA IS NOT NULL AND EXISTS (SELECT 1 FROM DESPES RD WHERE RD.PKEMP = DESPES.PKEMPA "
-             "AND "
-             "RD.TPEM = 'RD')",
-             "DESPES.VADEM <= 0",
-             sheet("AND " + oneSheet() + "AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO NOT LIKE '3211%'"),
-             sheet("AND " + oneSheet() + sheetKnown + " AND NOT (1 = 1 " + entity + ")")},
-            {{"DESPES.FICHA IS NULL", QStringLiteral("ficha de dotação não informada")},
-             {"NOT " + sheet(""), QStringLiteral("ficha que a tabela de dotações não tem")},
-             {"NOT " + sheet("AND " + oneSheet()),
-              QStringLiteral("ficha com mais de um registro na tabela de dotações")},
-             {"NOT " + sheet(sheetKnown),
-              QStringLiteral("entidade da ficha que a tabela de entidades não tem")},
-             {"DESPES.TPEM IS NULL", QStringLiteral("empenho sem tipo")},
-             {"DESPES.VADEM IS NULL", QStringLiteral("empenho sem valor")},
-             {"DESPES.DATAE IS NULL", QStringLiteral("empenho sem data")},
-             {"NOT " + sheet("AND (DESDIS.EXTRA = 'S' OR DESDIS.EXTRA = 'N')"),
-              QStringLiteral("ficha sem a indicação de dotação orçamentária ou extraorçamentária (EXTRA)")}},
+            std::move(outByRule),
+            std::move(reasons),
             {{QString(), Sql("COALESCE(DESPES.NEMPG_XML, CAST(DESPES.NEMPG AS VARCHAR(20)))")},
              {QStringLiteral("tipo"), Sql("DESPES.TPEM")},
              {QStringLiteral("ficha"), Sql("DESPES.FICHA")},
@@ -143,15 +163,13 @@ private:
     // period, neither of kind "RD" nor derived from one (looked up by its key, not by a list of
     // every "RD" one).
     static Sql ofMonth(const SectionRun& run) {
-        return Sql("DESPES.TPEM <> 'RD' AND (DESPES.PKEMPA IS NULL OR NOT EXISTS (SELECT 1 FROM DESPES RD "
-                   "WHERE RD.PKEMP = DESPES.PKEMPA AND RD.TPEM = 'RD')) AND DESPES.VADEM > 0 AND "
-                   "DESPES.DATAE >= ? AND DESPES.DATAE <= ? ",
-                   run.periodStart(), run.periodEnd());
+        return generation::commitmentSent() +
+               Sql(" AND DESPES.DATAE >= ? AND DESPES.DATAE <= ? ", run.periodStart(), run.periodEnd());
     }
 
-    // Those of the re-send document: marked for the month.
+    // Those of the re-send document: marked for the month, of the kinds the month document sends.
     static Sql ofResend(const SectionRun& run) {
-        return Sql("DESPES.REENVIO = ? AND DESPES.VADEM > 0 AND DESPES.TPEM <> 'RD' ", run.monthNumber());
+        return Sql("DESPES.REENVIO = ? AND ", run.monthNumber()) + generation::commitmentSent() + Sql(" ");
     }
 
     // Budgetary records, or extra-budgetary ones on an account of 3211.

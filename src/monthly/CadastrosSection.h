@@ -74,8 +74,9 @@ public:
 
     // The document's list of registers, created with its first register.
     xml::cadastroscontabeis2014::TXMLListaCadastros_t lista() { return m_root.ListaCadastros(); }
-    // OperacaoCadastro of a section that sends the re-send mark's operation: "INCLUSAO" in the
-    // month document, the row's TIPOREENVIO in the re-send document.
+    // OperacaoCadastro: "INCLUSAO" in the month document, the operation the user marked
+    // (TIPOREENVIO) in the re-send document; the frame leaves out, and names, a marked row
+    // without a valid one (reenvioSemOperacao()).
     QString operacao(ClientDataSet& row) const;
 
     // One line of the run's error log.
@@ -147,6 +148,8 @@ public:
     // `entity`: the entity condition on entityColumn() (empty without an entity or a column).
     virtual Sql monthStatement(const SectionRun& run, const Sql& entity) const = 0;
     virtual Sql resendStatement(const SectionRun& run, const Sql& entity) const = 0;
+    // How an error line names the register of the current row ("CONTRATO N.º 0002/16").
+    virtual QString registro(ClientDataSet& row) const = 0;
     virtual void begin(SectionRun&) {}
     virtual void fill(SectionRun& run, ClientDataSet& row) = 0;
     virtual void end(SectionRun&) {}
@@ -157,6 +160,9 @@ public:
     // Asked once every section ran.
     virtual std::vector<generation::RowSource> namingRows(const SectionRun&) const { return {}; }
 };
+
+// The operations a re-send mark may carry, as the layout takes them.
+bool operacaoReenvioValida(const QString& tipoReenvio);
 
 // The entity condition of a section over `column`: " AND <column> = <entity>", or, grouped by
 // court code, that the column's entity shares the run's code; empty without an entity or column.

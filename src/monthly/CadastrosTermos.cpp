@@ -9,7 +9,7 @@ namespace audesp::monthly {
 namespace {
 
 // ---- Amendments of agreements and contracts: sent in the month of their date (none in period
-// 13), always as an inclusion ----
+// 13) as an inclusion, or again with the operation of their re-send mark ----
 
 // What both kinds of amendment send, read from the row.
 struct Termo {
@@ -56,20 +56,23 @@ Sql chosen(const SectionRun& run) {
     return run.reenvio() ? Sql("WHERE A.REENVIO = ? ", run.monthNumber()) : dated(run);
 }
 
+// "TERMO ADITIVO 2 DE 20/03/2016" + `named` + `key`: how the lines name an amendment.
+QString termoNamed(ClientDataSet& row, const QString& named, const QString& key) {
+    const QString termo = text(row, "TERMO").trimmed();
+    return QStringLiteral("TERMO ADITIVO ") + (termo.isEmpty() ? QString() : termo + QLatin1Char(' ')) +
+           QStringLiteral("DE ") +
+           row.fieldByName(QStringLiteral("DTLAN")).asDate().toString(QStringLiteral("dd/MM/yyyy")) + named +
+           key.trimmed();
+}
+
 // Amendments of the period whose register is missing or belongs to no entity: told in every
 // entity's document. `select` takes the amendment's key as CHAVE, TERMO and DTLAN and the register's
 // key as REGISTRO and its EMPRESA "FROM <amendments> A LEFT JOIN <registers> B "; `named`:
 // " DO CONTRATO N.º ".
 void tellUnsent(SectionRun& run, Sql::Literal select, Sql::Literal order, const QString& named,
                 const RegisterKind& kind) {
-    tellWithoutEntity(
-        run, Sql(select) + chosen(run), "B.EMPRESA", Sql(order), kind, [&named](ClientDataSet& row) {
-            const QString termo = text(row, "TERMO").trimmed();
-            return QStringLiteral("TERMO ADITIVO ") +
-                   (termo.isEmpty() ? QString() : termo + QLatin1Char(' ')) + QStringLiteral("DE ") +
-                   row.fieldByName(QStringLiteral("DTLAN")).asDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                   named + text(row, "CHAVE").trimmed();
-        });
+    tellWithoutEntity(run, Sql(select) + chosen(run), "B.EMPRESA", Sql(order), kind,
+                      [&named](ClientDataSet& row) { return termoNamed(row, named, text(row, "CHAVE")); });
 }
 
 class TermosAditivosConvenioSection : public CadastrosSection {
@@ -87,6 +90,10 @@ public:
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + Sql("WHERE A.REENVIO = ? ", run.monthNumber()) + entity +
                Sql(" ORDER BY A.DTLAN, A.CONVENIO");
+    }
+
+    QString registro(ClientDataSet& row) const override {
+        return termoNamed(row, QStringLiteral(" DO CONVÊNIO "), text(row, "CONVENIO"));
     }
 
     void leftOut(SectionRun& run, const Sql&) override {
@@ -108,18 +115,20 @@ public:
         item.setDescricaoAlteracao(termo.descricao);
         item.setDataAssinatura(termo.dataAssinatura);
         item.setValorTermoAditivoConvenio(termo.valor);
-        item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
+        item.setOperacaoCadastro(run.operacao(row));
         checkTermo(run, row, numeroConvenioGravado, QStringLiteral("CONVÊNIOS"), QStringLiteral("CONVENIO"),
                    "ANOCONVENIO");
     }
 
 private:
     static Sql select() {
-        return Sql("SELECT SUBSTRING(A.TERMO FROM 1 FOR 5) AS TERMO, EXTRACT(YEAR FROM A.DTLAN) AS ANO, "
-                   "B.NUMCONV AS NUMEROCONVENIO, B.ANO AS ANOCONVENIO, A.DTLAN AS DATAASSINATURA, "
-                   "CAST(SUBSTRING(A.DESCRICAO FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, "
-                   "COALESCE(A.VALOR, 0) AS VALOR FROM CADCONVADITAMENTO A INNER JOIN CADCONV B ON "
-                   "B.CONVENIO = A.CONVENIO ");
+        return Sql(
+            "SELECT SUBSTRING(A.TERMO FROM 1 FOR 5) AS TERMO, EXTRACT(YEAR FROM A.DTLAN) AS ANO, "
+            "B.NUMCONV AS NUMEROCONVENIO, B.ANO AS ANOCONVENIO, A.DTLAN AS DATAASSINATURA, "
+            "CAST(SUBSTRING(A.DESCRICAO FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, "
+            "COALESCE(A.VALOR, 0) AS VALOR, A.CONVENIO, A.DTLAN, A.TIPOREENVIO FROM CADCONVADITAMENTO A "
+            "INNER JOIN CADCONV B ON "
+            "B.CONVENIO = A.CONVENIO ");
     }
 
     bool m_numeroComoGravado = false;
@@ -138,6 +147,10 @@ public:
     Sql resendStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + Sql("WHERE A.REENVIO = ? ", run.monthNumber()) + entity +
                Sql(" ORDER BY A.DTLAN, A.CONTRATO");
+    }
+
+    QString registro(ClientDataSet& row) const override {
+        return termoNamed(row, QStringLiteral(" DO CONTRATO N.º "), text(row, "CONTRATO"));
     }
 
     void leftOut(SectionRun& run, const Sql&) override {
@@ -161,7 +174,7 @@ public:
         item.setDataAssinatura(termo.dataAssinatura);
         // The court takes a contract's amendment as a value without sign.
         item.setValorTermoAditivoContrato(termo.valor.abs());
-        item.setOperacaoCadastro(TIPO_MOVIMENTO_CADASTRO());
+        item.setOperacaoCadastro(run.operacao(row));
         checkTermo(run, row, text(row, "CONTRATO"), QStringLiteral("CONTRATOS"), QStringLiteral("CONTRATO"),
                    "ANOCONTRATO");
     }
@@ -172,8 +185,8 @@ private:
             "SELECT A.CONTRATO, B.CONTRATO_XML, SUBSTRING(A.TERMO FROM 1 FOR 5) AS TERMO, EXTRACT(YEAR "
             "FROM A.DTLAN) AS ANO, SUBSTRING(A.CONTRATO FROM 1 FOR 4) AS NUMEROCONTRATO, B.ANO AS "
             "ANOCONTRATO, A.CONTRATO AS CODIGO, A.DTLAN AS DATAASSINATURA, CAST(SUBSTRING(A.DESCRICAO "
-            "FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, COALESCE(A.VALOR, 0) AS VALOR FROM "
-            "CONTRATOSADITAMENTO A INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO ");
+            "FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, COALESCE(A.VALOR, 0) AS VALOR, A.DTLAN, "
+            "A.TIPOREENVIO FROM CONTRATOSADITAMENTO A INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO ");
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "ResendFixture.h"
 
+#include "support/CadastrosRegisters.h"
 #include "support/DbRows.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqlScript.h"
@@ -66,6 +67,13 @@ TEST(DemoResend, TheInstitutesMarkedRegistersOfMayGoOutValid) {
          {"<CredorFornecedorDevedor>", "<HistoricoEmpenho>", "<ContratoInicial>", "<TermosAditivosContrato>"})
         EXPECT_EQ(written.count(element), 1) << element;
     EXPECT_FALSE(written.contains("<CodigoAplicacao>"));
+    // The contract's number goes out as the institute wrote it, slash and year included.
+    for (const test::Register& r : test::registers(written)) {
+        if (r.tag == u"ContratoInicial" || r.tag == u"TermosAditivosContrato") {
+            EXPECT_EQ(r.value(QStringLiteral("gen:Numero")), QStringLiteral("3/2016"))
+                << r.show().toStdString();
+        }
+    }
     EXPECT_TRUE(written.contains("<gen:Entidade>12347</gen:Entidade>"));
 }
 

@@ -7,6 +7,8 @@
 
 #include "ResendFixture.h"
 
+#include "support/CadastrosRegisters.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -142,6 +144,13 @@ public:
     EntityResendDocument document{db, log, writer, QDate(2016, 6, 3)};
 };
 
+QStringList shown(const std::vector<audesp::test::Register>& list) {
+    QStringList out;
+    for (const audesp::test::Register& r : list)
+        out << r.show();
+    return out;
+}
+
 void expectGolden(const QByteArray& written, const QString& name) {
     const QString path = QStringLiteral(AUDESP_RESEND_GOLDEN_DIR "/") + name;
     if (qEnvironmentVariable("AUDESP_UPDATE_GOLDEN") == QLatin1String("1")) {
@@ -183,16 +192,18 @@ TEST_F(ResendDocument, TheMarkedRegistersOfTheEntityAndMonthMatchTheGoldenFile) 
                                    "TermosAditivosContrato=1"}));
 }
 
-TEST_F(ResendDocument, AMonthWithoutMarksGivesTheHeaderAlone) {
+// A file holding the header alone would tell the court the entity re-sent its registers: with none
+// of the entity's marked for the month (another entity's do not count) nothing is written, a file
+// of an earlier run stays, and the user hears why.
+TEST_F(ResendDocument, AMonthWithoutMarksWritesNothingAndSaysSo) {
     exec("DELETE FROM ADP_CAD_FORNECEDOR WHERE REENVIO = '06'");
-    ASSERT_EQ(generate(kJunho), ResendOutcome::Generated);
-    const QByteArray written =
-        fileBytes(QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Junho.XML"));
-    EXPECT_TRUE(written.contains("<Descritor>"));
-    EXPECT_FALSE(written.contains("ListaCadastros"));
-    EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
-    EXPECT_EQ(ui.texts().size(), 2);
-    EXPECT_EQ(log.rows().size(), 10u);
+    exec("UPDATE ADP_CAD_FORNECEDOR SET REENVIO = '06' WHERE ENTIDADE_DURV = 2");
+    const QString junho = QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Junho.XML");
+    writeOld(junho);
+    EXPECT_EQ(generate(kJunho), ResendOutcome::NothingMarked);
+    EXPECT_EQ(fileBytes(junho), QByteArray("old"));
+    EXPECT_EQ(ui.texts(), QStringList{"Nenhum cadastro da entidade 3 INSTITUTO está marcado para reenvio em "
+                                      "Junho: não há o que reenviar e nenhum arquivo foi gerado."});
 }
 
 TEST_F(ResendDocument, TheClosingMonthTakesItsMarksAndItsNameWithTheTrailingBlank) {
@@ -234,7 +245,8 @@ TEST_F(ResendDocument, WhatStopsARunIsToldAndWritesNothing) {
 }
 
 // A number the court wants as a whole number that is none: the section and register are named,
-// the section's row is marked and the earlier file stays as it was.
+// the section's row is marked and the earlier file stays as it was. (A register's own number is
+// text to the court: it goes out as the entity wrote it.)
 TEST_F(ResendDocument, ANumberThatIsNoWholeNumberKeepsTheOldFile) {
     struct Case {
         const char* table;
@@ -242,8 +254,8 @@ TEST_F(ResendDocument, ANumberThatIsNoWholeNumberKeepsTheOldFile) {
         const char* value;
         const char* section;
     } cases[] = {
-        {"ADP_CAD_CONVENIOINICIAL", "NUMEROCONVENIO", "S/N", "ConvenioInicial"},
-        {"ADP_CAD_CONTRATOINICIAL", "NUMEROCONTRATO", "99999999999/2016", "ContratoInicial"},
+        {"ADP_CAD_CONVENIOINICIAL", "TIPOLEGISLACAO", "S/N", "ConvenioInicial"},
+        {"ADP_CAD_CONTRATOINICIAL", "TIPOCONTRATACAO", "9999999999", "ContratoInicial"},
         {"ADP_CAD_HISTORICO", "UO", "2A", "HistoricoEmpenho"},
         {"ADP_CAD_APLICACAO", "FIXO", "", "CodigoAplicacao"},
     };
@@ -362,6 +374,83 @@ TEST_F(ResendDocument, LoadedRegistersGoBackOutValidWithTheirAmounts) {
                                "<ValorContratoInicial>12345.67</ValorContratoInicial>",
                                "<ValorTermoAditivoContrato>500.00</ValorTermoAditivoContrato>"})
         EXPECT_TRUE(written.contains(amount)) << amount;
+}
+
+// The round trip: the demo institute's March registers file loaded, every register marked, and the
+// re-send gives back every register as it was loaded, element by element: numbers as the entity
+// wrote them (leading zeros, a year after a slash), a contract's bidding or why it had none, its
+// guarantee, a commitment's process number, a creditor's telephone. Loading the month again says
+// that the marks of its registers go with them.
+TEST_F(ResendDocument, TheInstitutesLoadedRegistersGoBackOutAsLoaded) {
+    QFile source(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR "/INSTITUTO_CADASTROS_MARCO_2016.xml"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray demo = source.readAll();
+    const struct {
+        const char* variant;
+        std::vector<std::pair<QByteArray, QByteArray>> edits;
+    } files[] = {
+        {"as the demo has it", {}},
+        {"numbers as the entity writes them",
+         {{"<gen:Numero>12</gen:Numero>", "<gen:Numero>0012</gen:Numero>"},
+          {"<gen:Numero>3</gen:Numero>", "<gen:Numero>03/2016</gen:Numero>"},
+          {"<gen:Numero>7</gen:Numero>", "<gen:Numero>0007</gen:Numero>"}}},
+        {"every optional element",
+         {{"</Endereco>", "</Endereco><Telefone><DDD>18</DDD><Numero>35221234</Numero></Telefone>"},
+          {"<Objeto>LIMPEZA DA SEDE</Objeto>",
+           "<Objeto>LIMPEZA DA SEDE</Objeto><ValorGarantia>617.28</ValorGarantia>"},
+          {"</NumeroContrato>\n      <Historico>",
+           "</NumeroContrato><NumeroProcessoNoOrgao>44/2016</NumeroProcessoNoOrgao><Historico>"}}},
+        {"a contract without bidding",
+         {{"<DespesaComLicitacao>\n        <aux:CodigoComLicitacao>7</aux:CodigoComLicitacao>\n        "
+           "<aux:NumeroLicitacao>3/2016</aux:NumeroLicitacao>\n      </DespesaComLicitacao>",
+           "<DespesaSemLicitacao>5</DespesaSemLicitacao>"}}},
+    };
+    exec("UPDATE TABEMPRESA SET TIPO = EMPRESA");
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.variant);
+        QByteArray text = demo;
+        if (!f.edits.empty())
+            text.replace("\r\n", "\n"); // the edits' line breaks
+        for (const auto& [from, to] : f.edits) {
+            ASSERT_TRUE(text.contains(from)) << from.toStdString();
+            text.replace(from, to);
+        }
+        const QString path =
+            QDir(outputFolder()).filePath(QStringLiteral("INSTITUTO_CADASTROS_MARCO_2016.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ui.answer(true); // load the month (again)
+        IncorporationRun load(
+            IncorporationServices{.db = db,
+                                  .ui = ui,
+                                  .loaders = recordLoaders(),
+                                  .validaXml = [](const QString&, TipoArquivo) { return true; },
+                                  .texto = [&text] { return text; }},
+            ModoCarga::Normal);
+        ASSERT_TRUE(load.BtnOkClick({Operacao::Inclusao, 0, 2, QStringLiteral("3"), path}).committed)
+            << ui.texts().join('|').toStdString();
+        // The month loaded again loses the marks of the run before, and the question said so.
+        if (&f != &files[0]) {
+            EXPECT_TRUE(ui.questions().back().text.contains(
+                QStringLiteral("As marcas de reenvio de 10 desses cadastros também serão excluídas.")))
+                << ui.questions().back().text.toStdString();
+        }
+        for (const char* table : {"ADP_CAD_APLICACAO", "ADP_CAD_BANCARIO", "ADP_CAD_FORNECEDOR",
+                                  "ADP_CAD_GENERICA", "ADP_CAD_HISTORICO", "ADP_CAD_CONVENIOINICIAL",
+                                  "ADP_CAD_CONTRATOINICIAL", "ADP_CAD_ADCONVENIO", "ADP_CAD_ADCONTRATO"}) {
+            // The fixture's April registers are not the file's.
+            exec(Sql("DELETE FROM ") + Sql::identifier(QString::fromLatin1(table)) +
+                 Sql(" WHERE MES <> '03'"));
+            exec(Sql("UPDATE ") + Sql::identifier(QString::fromLatin1(table)) + Sql(" SET REENVIO = '05'"));
+        }
+
+        ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+        const QByteArray written = fileBytes(kMaioFile);
+        EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
+        EXPECT_EQ(shown(audesp::test::registers(written)), shown(audesp::test::registers(text)));
+    }
 }
 
 TEST_F(ResendDocument, AFailedWriteTellsTheCollectorHintAndTheError) {

@@ -9,7 +9,7 @@ using namespace audesp::incorporation::testing;
 namespace {
 
 constexpr int kMarco = 2;
-constexpr int kFornecedores = 0, kContratos = 1, kEmpenhos = 5;
+constexpr int kFornecedores = 0, kContratos = 1, kContas = 4, kEmpenhos = 5;
 
 class Marking : public ResendDb {
 public:
@@ -112,11 +112,13 @@ TEST_F(Marking, MarkingAllCommitmentsLeavesOutTheExcludedKinds) {
         {4, 12, "50.00", "GL"},  // extra-budgetary but on 3211: marked
         {5, 10, "80.00", "RD"},  // kind RD
         {6, 99, "80.00", "OR"},  // no budget record
+        {7, 10, "20.00", "OR"},  // derived from commitment 5, of kind RD
     };
     for (const Commitment& c : commitments)
         exec(Sql("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, VADEM, TPEM) VALUES (?, ?, ?, CAST(? AS "
                  "NUMERIC(15,2)), ?)",
                  c.pkemp, c.pkemp, c.ficha, QString::fromLatin1(c.vadem), QString::fromLatin1(c.tpem)));
+    exec("UPDATE DESPES SET PKEMPA = 5 WHERE PKEMP = 7");
     choose(kMarco, kEmpenhos, MarkStatus::Inclusao);
     ui.answer(true);
 
@@ -127,9 +129,42 @@ TEST_F(Marking, MarkingAllCommitmentsLeavesOutTheExcludedKinds) {
         ui.questions()[0].text,
         QStringLiteral("Deseja adicionar todo o cadastro de Histórico de Empenho com o status INCLUSÃO?"));
     EXPECT_EQ(picks, 0);
-    EXPECT_EQ(marks("DESPES", "PKEMP"), QStringList({"1|3|INCLUSAO", "2|<null>|<null>", "3|<null>|<null>",
-                                                     "4|3|INCLUSAO", "5|<null>|<null>", "6|<null>|<null>"}));
+    EXPECT_EQ(marks("DESPES", "PKEMP"),
+              QStringList({"1|3|INCLUSAO", "2|<null>|<null>", "3|<null>|<null>", "4|3|INCLUSAO",
+                           "5|<null>|<null>", "6|<null>|<null>", "7|<null>|<null>"}));
     EXPECT_EQ(marking.statusBar(), QStringLiteral("2 Registros Selecionados para Reenvio"));
+}
+
+// One rule for marking and sending: a commitment the registers document would leave out (kind RD,
+// derived from one) is not marked when picked by itself either, and the user hears why.
+TEST_F(Marking, OneCommitmentPickedKeepsToTheRuleOfSending) {
+    exec("INSERT INTO DESDIS (CODIGO, EMPRESA, FICHA, EXTRA, BALCO) VALUES (1, 1, 10, 'N', '331')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, VADEM, TPEM) VALUES (1, 1, 10, 100, 'OR')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, VADEM, TPEM) VALUES (5, 5, 10, 80, 'RD')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, VADEM, TPEM, PKEMPA) VALUES (7, 7, 10, 20, 'OR', 5)");
+    choose(kMarco, kEmpenhos, MarkStatus::Alteracao);
+    for (std::int64_t pkemp : {1, 5, 7})
+        marking.add(false, picking({FbValue(pkemp)}));
+
+    EXPECT_EQ(marks("DESPES", "PKEMP"), QStringList({"1|3|ALTERACAO", "5|<null>|<null>", "7|<null>|<null>"}));
+    EXPECT_EQ(ui.texts(),
+              QStringList(2, QStringLiteral("O empenho escolhido não é enviado no histórico de "
+                                            "empenhos (empenho do tipo RD ou dele derivado, sem "
+                                            "valor positivo ou de ficha extraorçamentária fora da "
+                                            "conta 3211): não foi marcado para reenvio.")));
+    EXPECT_EQ(marking.statusBar(), QStringLiteral("1 Registro Selecionado para Reenvio"));
+}
+
+// Two entities may keep the same account number: the account picked is marked, not its namesake.
+TEST_F(Marking, AnAccountIsMarkedByItsOwnRow) {
+    exec("INSERT INTO DESCON (CODIGO, EMPRESA, CONTA) VALUES (1, 1, '1234-5')");
+    exec("INSERT INTO DESCON (CODIGO, EMPRESA, CONTA) VALUES (2, 2, '1234-5')");
+    choose(kMarco, kContas);
+    marking.add(false, picking({FbValue(std::int64_t{2})}));
+    EXPECT_EQ(marks("DESCON", "CODIGO"), QStringList({"1|<null>|<null>", "2|3|INCLUSAO"}));
+    ui.press(int(RemoveChoice::Selection));
+    marking.remove();
+    EXPECT_EQ(marks("DESCON", "CODIGO"), QStringList({"1|<null>|<null>", "2|<null>|<null>"}));
 }
 
 TEST_F(Marking, MarkingAllSuppliersMovesThoseOfOtherMonthsAndNoChangesNothing) {
@@ -200,7 +235,8 @@ TEST_F(Marking, EveryTypeMarksAndClearsItsOwnTable) {
     exec("INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('110', 'GERAL')");
     exec("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('110', '000', 'GERAL')");
     exec("INSERT INTO DESCON (CODIGO, EMPRESA, CONTA) VALUES (1, 1, '1234-5')");
-    exec("INSERT INTO DESPES (PKEMP, NEMPG) VALUES (9, 9)");
+    exec("INSERT INTO DESDIS (CODIGO, EMPRESA, FICHA, EXTRA, BALCO) VALUES (1, 1, 10, 'N', '331')");
+    exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, VADEM, TPEM) VALUES (9, 9, 10, 100, 'OR')");
     exec("INSERT INTO CONTRATOS (CODIGO) VALUES ('1/16')");
     exec("INSERT INTO CONTRATOSADITAMENTO (CONTRATO, DTLAN) VALUES ('1/16', '2016-03-02')");
     exec("INSERT INTO CADCONVADITAMENTO (CONVENIO, DTLAN) VALUES (4, '2016-03-03')");
@@ -209,7 +245,7 @@ TEST_F(Marking, EveryTypeMarksAndClearsItsOwnTable) {
         {FbValue(QStringLiteral("1/16"))},
         {FbValue(std::int64_t{4})},
         {FbValue(QStringLiteral("110")), FbValue(QStringLiteral("000"))},
-        {FbValue(QStringLiteral("1234-5"))},
+        {FbValue(std::int64_t{1})},
         {FbValue(std::int64_t{9})},
         {FbValue(QStringLiteral("1/16")), FbValue(QDate(2016, 3, 2))},
         {FbValue(std::int64_t{4}), FbValue(QDate(2016, 3, 3))},

@@ -402,8 +402,7 @@ TEST_F(Registers, AnEmptyAgreementGivesElevenPairsAndIsStillWritten) {
                                      "CONVENIO DE COD:7"}));
 }
 
-// The re-send document sends an agreement with the operation of its mark, amendments always as
-// inclusions.
+// The re-send document sends an agreement and the amendments with the operation of their marks.
 TEST_F(Registers, AgreementsAndAmendmentsMarkedForResend) {
     agreement(1);
     agreement(2);
@@ -411,14 +410,14 @@ TEST_F(Registers, AgreementsAndAmendmentsMarkedForResend) {
     amendment("CADCONVADITAMENTO", "CONVENIO", 1, "25.01.2016", "1", 100, "Acrescimo de valor");
     contract("0012/14");
     amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0012/14"), "28.01.2016", "2", 100, "Prazo");
-    exec("UPDATE CADCONVADITAMENTO SET REENVIO = '3'");
-    exec("UPDATE CONTRATOSADITAMENTO SET REENVIO = '3'");
+    exec("UPDATE CADCONVADITAMENTO SET REENVIO = '3', TIPOREENVIO = 'ALTERACAO'");
+    exec("UPDATE CONTRATOSADITAMENTO SET REENVIO = '3', TIPOREENVIO = 'INCLUSAO'");
 
     EXPECT_EQ(write(true), generation::StepResult::Written);
     QStringList sent;
     for (const Register& r : registers(written(true)))
         sent << r.tag + "/" + r.value("OperacaoCadastro");
-    EXPECT_EQ(sent, (QStringList{"ConvenioInicial/ALTERACAO", "TermosAditivosConvenio/INCLUSAO",
+    EXPECT_EQ(sent, (QStringList{"ConvenioInicial/ALTERACAO", "TermosAditivosConvenio/ALTERACAO",
                                  "TermosAditivosContrato/INCLUSAO"}));
 }
 
@@ -485,7 +484,7 @@ TEST_F(Registers, ContractGoesInEveryMonthItMoves) {
     exec("UPDATE DESPES SET CONTRATO = '0012/14'");
     journal(1, "12.04.2016").set("CONTRATO", "0012/14").insert();
     journal(1, "12.03.2016").set("CONTRATO", "0013/14").insert();
-    exec("UPDATE CONTRATOS SET REENVIO = '3'");
+    exec("UPDATE CONTRATOS SET REENVIO = '3', TIPOREENVIO = 'INCLUSAO'");
 
     // March also moves the contract without a registered contractor: not sent, and told.
     for (int month : {3, 4, 5}) {
@@ -498,13 +497,16 @@ TEST_F(Registers, ContractGoesInEveryMonthItMoves) {
         EXPECT_EQ(items("ContratoInicial").size(), month == 5 ? 0u : 1u);
     }
     log.clear();
-    // The re-send document takes the contract without a registered contractor too.
+    // Neither does the re-send document send a contract without its contractor: it tells it too.
     context.choices.month = 3;
-    EXPECT_EQ(write(true), generation::StepResult::Written);
+    EXPECT_EQ(write(true), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"ERRO: MÓDULO CONTAS- CONTRATO N.º 0013/14 NÃO ENVIADO: CONTRATADO 99 "
+                          "NÃO ENCONTRADO NA TABELA DE CADASTRO DE FORNECEDORES!!!"});
     QStringList resent;
     for (const Register& r : items("ContratoInicial", true))
         resent << r.value("gen:Numero") + "/" + r.value("OperacaoCadastro");
-    EXPECT_EQ(resent, (QStringList{"0012/INCLUSAO", "0013/INCLUSAO"}));
+    EXPECT_EQ(resent, QStringList{"0012/INCLUSAO"});
 }
 
 // The month document's joins keep out a contract without a registered contractor and a commitment
@@ -665,7 +667,7 @@ TEST_F(Registers, ContractChecksAndBidding) {
 
 TEST_F(Registers, AContractWhoseYearIsNoNumberEndsTheDocument) {
     contract("0012/14");
-    exec("UPDATE CONTRATOS SET ANO = '14A', REENVIO = '3'");
+    exec("UPDATE CONTRATOS SET ANO = '14A', REENVIO = '3', TIPOREENVIO = 'INCLUSAO'");
     EXPECT_EQ(write(true), generation::StepResult::NotWritten);
     ASSERT_EQ(log.errors().size(), 1);
     EXPECT_TRUE(log.errors()[0].startsWith("ERRO: "));
