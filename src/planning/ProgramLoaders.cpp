@@ -54,11 +54,16 @@ void loadGoals(PlanningData data, const Sql& programOf, const FieldValue& codpro
     reset(goals);
     Sql select("SELECT M.CODMETA, M.CODTCE, M.DESCRICAO, M.UNIDADE");
     Sql changes("SELECT Y.CODMETA");
+    // The columns neither the indicator nor a change of it fills, which the documents write 0 and name.
+    Sql empty("''");
     for (const char* column : {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"}) {
         const Sql name = Sql::identifier(QString::fromLatin1(column));
         select += Sql(", COALESCE(M.") + name + Sql(", 0) + COALESCE(G.") + name + Sql(", 0) AS ") + name;
         changes += Sql(", SUM(Y.") + name + Sql(") AS ") + name;
+        empty += Sql(" || CASE WHEN M.") + name + Sql(" IS NULL AND G.") + name + Sql(" IS NULL THEN ' ") +
+                 Sql::identifier(QString::fromLatin1(column)) + Sql("' ELSE '' END");
     }
+    select += Sql(", ") + empty + Sql(" AS VAZIOS");
     changes += Sql(" FROM PPA_METAALT Y WHERE ") + rules::lawInForce(QStringLiteral("Y.CODLEI"), d) +
                Sql(" GROUP BY Y.CODMETA");
     select += Sql(" FROM PPA_METAS M INNER JOIN PPA_PROGRAMA P ON P.CODPROG = M.CODPROG LEFT JOIN (") +
@@ -74,6 +79,7 @@ void loadGoals(PlanningData data, const Sql& programOf, const FieldValue& codpro
         put(goals, "INDICADOR", valueOf(list, "DESCRICAO"));
         put(goals, "UNIDADEMEDIDA", valueOf(list, "UNIDADE"));
         copy(list, goals, {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"});
+        put(goals, "VAZIOS", valueOf(list, "VAZIOS"));
         goals.post();
     }
     goals.first();
@@ -290,6 +296,7 @@ void CARREGA_INDICADORES_CADASTRO(PlanningData data, const QString& tipo, const 
         put(indicators, "NumeroPrograma", programa);
         put(indicators, "NomeIndicador", valueOf(list, "DESCRICAO"));
         put(indicators, "UnidadeMedida", valueOf(list, "UNIDADE"));
+        put(indicators, "codmeta", valueOf(list, "CODMETA"));
         indicators.post();
     }
     parents.first();
