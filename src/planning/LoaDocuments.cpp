@@ -6,6 +6,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
+#include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "planning/DocumentFrame.h"
 #include "planning/LoaAnnex.h"
@@ -532,9 +533,15 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
         const bool planned = goals && key && found != goals->cend();
         goal.setQuantidadeMetaFisicaText(planned ? loa::shortestText(FieldValue(*found))
                                                  : QStringLiteral("0"));
-        // A line reclassified away from the plan's functional key finds no goal: named, as the
-        // initial LOA names a budget line outside the LDO (a line without court codes is named by them).
-        if (goals && key && !planned) {
+        // A line reclassified away from the plan's functional key of its action finds no goal: named,
+        // as the initial LOA names a budget line outside the LDO. An action the plan does not have
+        // (one a special credit created) has no goal to give, and a line without court codes is named
+        // by them.
+        if (goals && key && !planned &&
+            generation::query::hasRow(
+                doc.env.db, Sql("SELECT 1 FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = "
+                                "A.CODPROG WHERE C.PROGRAMA = ? AND A.PROJATIV = ?",
+                                code, textOf(actions, "PROJATIV")))) {
             log.addError(
                 QStringLiteral("ERRO: A funcional %1.%2.%3.%4 (Órgão %5, UO %6, UE %7) não tem ação no "
                                "PPA: sua meta física é escrita 0! Entre no Módulo Orçamento e verifique "

@@ -5,6 +5,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "generation/RunEnv.h"
+#include "planning/LoaIndicators.h"
 #include "planning/PlanRules.h"
 #include "planning/PlanningLoaders.h"
 
@@ -209,7 +210,7 @@ QStringList goalChangesLeftOut(FbAttachment& db, int planYear, const QDate& cuto
                           rows.fieldByName(QStringLiteral("CODLEI")).asString(),
                           situacao.isNull() ? QStringLiteral("vazia")
                                             : QLatin1Char('"') + situacao.asString() + QLatin1Char('"'),
-                          decimalOf(rows, "META").toString());
+                          loa::shortestText(FieldValue(decimalOf(rows, "META"))));
     }
     return lines;
 }

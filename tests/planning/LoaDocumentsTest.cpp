@@ -194,12 +194,7 @@ TEST_F(Loa, TheUpdatedDocumentCarriesTheBudgetAsChangedAndItsAnnex) {
     change(2, 30, "45", "2016-03-15", 2, "-200.00");
     change(3, 20, "45", "2016-03-20", 2, "50.00"); // a special credit by excess revenue
     change(4, 10, "45", "2016-06-01", 3, "25.00"); // after the cut-off
-    // The action the plan does not have is written with goal 0, and named.
-    EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
-    EXPECT_EQ(errors(),
-              u"ERRO: A funcional 04.122.0001.2777 (Órgão 5, UO 21, UE 211) não tem ação no PPA: sua "
-              u"meta física é escrita 0! Entre no Módulo Orçamento e verifique a classificação das "
-              u"fichas, ou no Módulo PPA/LDO e cadastre a ação."_qs);
+    EXPECT_EQ(updated(1), generation::StepResult::Written) << errors().toStdString();
     const QByteArray xml = written(updatedName(1));
     EXPECT_EQ(audesp::test::packageErrors(xml).join('\n').toStdString(), "");
     xml::test::expectGoldenFile(xml, QStringLiteral("loa_atualizada_01quad.xml"));
