@@ -52,7 +52,10 @@ void CARREGA_ACOES(PlanningData data, const QString& tipo, const QString& mes, c
 
     Sql where;
     if (mode == Mode::Initial) {
-        where = rules::counts(Item::Action, QStringLiteral("A"), rules::firstOfJanuary(data.env.db));
+        // An action counts with its program: one of a program a law excluded goes with it.
+        const QDate january = rules::firstOfJanuary(data.env.db);
+        where = rules::counts(Item::Action, QStringLiteral("A"), january) + Sql(" AND ") +
+                rules::counts(Item::Program, QStringLiteral("P"), january);
     } else if (mode == Mode::Resend) {
         where = Sql("A.TIPO_LANC IN ('IN', 'NV') AND J.REENVIO = 'S'");
     } else {

@@ -15,6 +15,7 @@
 #include "planning/PlanningRoutines.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace audesp::planning {
 
@@ -98,8 +99,11 @@ private:
                                   const char* descricao);
     void updatedLaws();
     void resentLaws();
-    void program(ClientDataSet& row, const QHash<QString, ProgramRegister>& register_);
-    void goals(xc::TXMLPrograma_t item, int codprog, const QString& numero);
+    void program(ClientDataSet& row, const QHash<QString, ProgramRegister>& register_,
+                 const QList<int>& codprogs);
+    void goals(xc::TXMLPrograma_t item, const QList<int>& codprogs, const QString& numero);
+    void indicator(xc::TXMLIndicador_t item, const QString& numero, const QString& codmeta,
+                   const QString& nome, const QString& codtce, const QString& unidade);
     void action(ClientDataSet& row);
 
     const StepCall& m_call;
@@ -109,6 +113,7 @@ private:
     xc::TXMLCadastroPlanejamento m_root;
     QDate m_inicio; // the quadrimester's first and last day; invalid without one
     QDate m_fim;
+    IndicatorCodes m_codes{m_env.db};
 };
 
 // A law or decree without its publication or validity date makes a register the court's schema
@@ -301,15 +306,26 @@ void Register::programs() {
     openQuery(find, m_env.db, Sql("SELECT PROGRAMA, TIPO, CLASSIF FROM TABPROGRAMA"));
     for (; !find.eof(); find.next())
         register_.insert(text(find, "PROGRAMA").trimmed(), {text(find, "TIPO"), text(find, "CLASSIF")});
+    // A program of the plan that a law also includes has two rows of one number: it is one program
+    // of the register, with the indicators of both.
+    QHash<QString, QList<int>> codprogs;
+    for (cds.first(); !cds.eof(); cds.next())
+        codprogs[text(cds, "PROGRAMA")].append(cds.fieldByName(QStringLiteral("CODPROG")).asInteger());
+    QSet<QString> listed;
     for (cds.first(); !cds.eof(); cds.next()) {
         m_env.stopIfCancelled();
-        program(cds, register_);
+        const QString numero = text(cds, "PROGRAMA");
+        if (!listed.contains(numero)) {
+            listed.insert(numero);
+            program(cds, register_, codprogs.value(numero));
+        }
         m_log.stepSection();
     }
     section.end();
 }
 
-void Register::program(ClientDataSet& row, const QHash<QString, ProgramRegister>& register_) {
+void Register::program(ClientDataSet& row, const QHash<QString, ProgramRegister>& register_,
+                       const QList<int>& codprogs) {
     const QString numero = text(row, "PROGRAMA");
     xc::TXMLPrograma_t item = m_root.Programa().Add();
     item.setNumeroPrograma(numero);
@@ -333,43 +349,71 @@ void Register::program(ClientDataSet& row, const QHash<QString, ProgramRegister>
         }
     }
     const QString nome = text(row, "NOMEPROGRAMA");
-    item.setNomePrograma(REMOVE_ACENTOS(nome.left(100)));
-    const QString objetivo = REMOVE_ACENTOS(text(row, "OBJETIVO").left(300));
+    item.setNomePrograma(plainText(nome.left(100)).text);
+    const QString objetivo = plainText(text(row, "OBJETIVO").left(300)).text;
     item.setObjetivoPrograma(objetivo);
     if (objetivo.trimmed().isEmpty())
         m_log.addError(QStringLiteral("MÓDULO PPA:OBJETIVO DO PROGRAMA NÃO INFORMADO - PROGRAMA:") + numero +
                        QLatin1Char('-') + nome);
-    const QString justificativa = REMOVE_ACENTOS(text(row, "JUSTIFICATIVA").left(1000));
+    const QString justificativa = plainText(text(row, "JUSTIFICATIVA").left(1000)).text;
     item.setJustificativaPrograma(justificativa);
     if (justificativa.trimmed().isEmpty())
         m_log.addError(QStringLiteral("MÓDULO PPA:JUSTIFICATIVA DO PROGRAMA NÃO INFORMADO - PROGRAMA:") +
                        numero + QLatin1Char('-') + nome);
-    goals(item, row.fieldByName(QStringLiteral("CODPROG")).asInteger(), numero);
+    goals(item, codprogs, numero);
 }
 
 // The program's indicators: as of 1 January in mode I, and in mode R without a quadrimester (the
 // initial package); as of the quadrimester's end otherwise.
-void Register::goals(xc::TXMLPrograma_t item, int codprog, const QString& numero) {
+void Register::goals(xc::TXMLPrograma_t item, const QList<int>& codprogs, const QString& numero) {
     const bool initial = m_call.tipo == u"I" || (resend() && m_call.mes.isEmpty());
-    if (initial)
-        CARREGA_METAS_PROGRAMA(data(), codprog, QStringLiteral("I"), {}, {});
-    else
-        CARREGA_METAS_PROGRAMA(data(), codprog, QStringLiteral("A"), m_call.mes, m_env.context.ano);
     ClientDataSet& metas = m_dm.CdsMetasPPA;
-    if (metas.isEmpty()) {
+    bool any = false;
+    for (const int codprog : codprogs) {
+        if (initial)
+            CARREGA_METAS_PROGRAMA(data(), codprog, QStringLiteral("I"), {}, {});
+        else
+            CARREGA_METAS_PROGRAMA(data(), codprog, QStringLiteral("A"), m_call.mes, m_env.context.ano);
+        for (metas.first(); !metas.eof(); metas.next()) {
+            any = true;
+            indicator(item.Indicador().Add(), numero, text(metas, "codmeta"), text(metas, "INDICADOR"),
+                      text(metas, "codtce"), text(metas, "UNIDADEMEDIDA"));
+        }
+    }
+    if (!any) {
         m_log.addError(QStringLiteral("MÓDULO PPA: NÃO EXISTE INDICADOR CADASTRADO PARA O PROGRAMA ") +
                        numero);
         xc::TXMLIndicador_t indicador = item.Indicador().Add();
         indicador.setNomeIndicador({});
         indicador.setUnidadeMedida({});
-        return;
     }
-    for (metas.first(); !metas.eof(); metas.next()) {
-        xc::TXMLIndicador_t indicador = item.Indicador().Add();
-        indicador.setCodigoIndicador(text(metas, "codtce"));
-        indicador.setNomeIndicador(text(metas, "INDICADOR").left(100));
-        indicador.setUnidadeMedida(REMOVE_ACENTOS(text(metas, "UNIDADEMEDIDA").left(100)));
-    }
+}
+
+// One indicator, named when the court could not tell it, when its name is cut or when its unit
+// loses a character.
+void Register::indicator(xc::TXMLIndicador_t item, const QString& numero, const QString& codmeta,
+                         const QString& nome, const QString& codtce, const QString& unidade) {
+    item.setCodigoIndicador(codtce);
+    item.setNomeIndicador(nome.left(100));
+    const PlainText plain = plainText(unidade.left(100));
+    item.setUnidadeMedida(plain.text);
+    const QString which = codmeta.trimmed();
+    if (const QString line = m_codes.problem(numero, codmeta, nome, codtce); !line.isEmpty())
+        m_log.addError(line);
+    if (nome.size() > 100)
+        m_log.addError(
+            QStringLiteral("ERRO: O nome do indicador %1 do programa %2 tem %3 caracteres e o documento "
+                           "leva 100: escrito até \"%4\". Entre no Módulo PPA/LDO > Menu PPA > 03 - "
+                           "Programas e encurte o nome.")
+                .arg(which, numero)
+                .arg(nome.size())
+                .arg(nome.left(100)));
+    if (!plain.dropped.isEmpty() && !plain.text.trimmed().isEmpty())
+        m_log.addError(
+            QStringLiteral("ERRO: A unidade de medida \"%1\" do indicador %2 do programa %3 tem "
+                           "caracteres que o documento não leva (%4), escritos como espaços! Entre no "
+                           "Módulo PPA/LDO e corrija a unidade.")
+                .arg(unidade, which, numero, plain.dropped));
 }
 
 void Register::actions() {
@@ -391,12 +435,13 @@ void Register::action(ClientDataSet& row) {
     xc::TXMLAcaoGoverno_t_gen governo = item.AcaoGoverno();
     governo.setNumeroAcao(numero);
     governo.setTipoAcao(text(row, "TIPOACAO"));
-    item.setNomeAcao(REMOVE_ACENTOS(text(row, "NOME")));
-    item.setMetaAcao(REMOVE_ACENTOS(indicador));
-    item.setUnidadeMedidaAcao(REMOVE_ACENTOS(unidade));
+    item.setNomeAcao(plainText(text(row, "NOME")).text);
+    item.setMetaAcao(plainText(indicador).text);
+    const PlainText plainUnidade = plainText(unidade);
+    item.setUnidadeMedidaAcao(plainUnidade.text);
 
     // Each failing check logs its own line: a blank indicator is too short and empty both.
-    const QString plainIndicador = REMOVE_ACENTOS(indicador).trimmed();
+    const QString plainIndicador = plainText(indicador).text.trimmed();
     const bool blankIndicador = indicador.trimmed().isEmpty();
     if (plainIndicador.size() < 5)
         m_log.addError(QStringLiteral("ERRO: Indicador da Ação (") + indicador +
@@ -412,10 +457,16 @@ void Register::action(ClientDataSet& row) {
         m_log.addError(QStringLiteral("ERRO: Indicador da Ação não pode ser vazio! ") + kAcaoMenu +
                        QStringLiteral(" - (Projativ ") + numero + QLatin1Char(')'));
     const bool blankUnidade = unidade.trimmed().isEmpty();
-    if (REMOVE_ACENTOS(unidade).trimmed().isEmpty() && !blankUnidade)
+    if (plainUnidade.text.trimmed().isEmpty() && !blankUnidade)
         m_log.addError(QStringLiteral("ERRO: Unidade de Medida da Ação inválido(") + unidade +
                        QStringLiteral(")!") + kAcaoMenu +
                        QStringLiteral(" e informe outra Unidade de Medida para o Projativ ") + numero);
+    else if (!plainUnidade.dropped.isEmpty())
+        m_log.addError(
+            QStringLiteral("ERRO: A unidade de medida \"%1\" da ação (Projativ %2) tem caracteres que "
+                           "o documento não leva (%3), escritos como espaços! ")
+                .arg(unidade, numero, plainUnidade.dropped) +
+            kAcaoMenu + QStringLiteral(" e corrija a unidade."));
     if (blankUnidade)
         m_log.addError(QStringLiteral("ERRO: Unidade de Medida da Ação não pode ser vazio! ") + kAcaoMenu +
                        QStringLiteral(" - (Projativ ") + numero + QLatin1Char(')'));
@@ -436,10 +487,9 @@ void Register::indicators() {
         xc::TXMLCadastroIndicadores_t item = m_root.CadastroIndicadores().Add();
         item.setNumeroPrograma(numero);
         for (indicators.first(); !indicators.eof(); indicators.next()) {
-            xc::TXMLIndicador_t indicador = item.Indicador().Add();
-            indicador.setCodigoIndicador(text(indicators, "CodigoIndicador"));
-            indicador.setNomeIndicador(text(indicators, "NomeIndicador").left(100));
-            indicador.setUnidadeMedida(REMOVE_ACENTOS(text(indicators, "UnidadeMedida")));
+            indicator(item.Indicador().Add(), numero, text(indicators, "codmeta"),
+                      text(indicators, "NomeIndicador"), text(indicators, "CodigoIndicador"),
+                      text(indicators, "UnidadeMedida"));
             m_log.stepSection();
         }
     }

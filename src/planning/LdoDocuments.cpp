@@ -6,6 +6,7 @@
 #include "core/data/ClientDataSetFb.h"
 #include "core/settings/IniFile.h"
 #include "core/text/Utils.h"
+#include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "planning/DocumentFrame.h"
 #include "planning/LoaderSupport.h"
@@ -14,6 +15,7 @@
 #include "planning/PlanningLoaders.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -41,26 +43,81 @@ QString codeOf(ClientDataSet& row, const char* key) {
     return code;
 }
 
+// The amounts a document writes from a table of amounts by code or its file, and the lines naming
+// the rows it does not write as they stand.
+struct AmountSource {
+    Amounts amounts;
+    QStringList lines;
+};
+
+// A plain number, without zeros or blanks before it: the only codes the document reads.
+bool plainCode(const QString& code) {
+    static const QRegularExpression kPlain(QStringLiteral("^[1-9][0-9]*$"));
+    return kPlain.match(code).hasMatch();
+}
+
 // The rows of `select`, or, when it has none, those of the planning module's file `fileName` in
 // the data folder; empty when neither has any. A file that exists but cannot be read throws.
-Amounts readAmounts(FbAttachment& db, const QString& dataFolder, const Sql& select, const char* fileName,
-                    const char* key, const char* value) {
+// Of the codes `read` the first row is written; a second row of one code is named, from the table
+// or the file. A file's rows are named as the table's are by the document's read tables (see
+// amountsRead): a code that is no plain number, a value left empty (written 0.00).
+// With `nameMissing`, a code of `read` no row gives, even unreadable, is named too (written 0.00).
+AmountSource readAmounts(FbAttachment& db, const QString& dataFolder, const Sql& select, const char* fileName,
+                         const char* key, const char* value, const char* kind, const QStringList& read,
+                         bool nameMissing) {
     ClientDataSet rows;
     openQuery(rows, db, select);
-    if (rows.isEmpty()) {
+    const bool fromFile = rows.isEmpty();
+    if (fromFile) {
         rows.close();
         const QString path = findFileIgnoringCase(dataFolder, QString::fromLatin1(fileName));
         if (dataFolder.isEmpty() || !QFileInfo::exists(path))
             return {};
         rows.loadFromFile(path);
     }
-    Amounts amounts;
+    AmountSource out;
+    QStringList given; // the codes of every row, without blanks and zeros before them
     for (rows.first(); !rows.eof(); rows.next()) {
         const QString code = codeOf(rows, key);
-        // The first row of a code is the one a search finds.
-        amounts.emplace(code, rows.fieldByName(QString::fromLatin1(value)).asDecimal());
+        QString bare = code.trimmed();
+        while (bare.startsWith(QLatin1Char('0')))
+            bare.remove(0, 1);
+        given << bare;
+        const Field amount = rows.fieldByName(QString::fromLatin1(value));
+        std::vector<generation::NamedColumn> columns{
+            {QString(), FbValue(code)},
+            {QStringLiteral("valor"), amount.isNull() ? FbValue() : FbValue(amount.asDecimal()),
+             generation::RowColumn::As::Money}};
+        if (fromFile)
+            columns.push_back({QStringLiteral("arquivo"), FbValue(QString::fromLatin1(fileName))});
+        const QString name = generation::rowName(QString::fromUtf8(kind), columns);
+        const auto leftOut = [&](const char* why) {
+            out.lines << generation::leftOutLine(name, 0, QString::fromUtf8(why));
+        };
+        if (!plainCode(code)) {
+            if (fromFile)
+                leftOut("código que não é um número sem zeros nem espaços à esquerda: o valor não é lido");
+            continue;
+        }
+        if (!read.contains(code))
+            continue; // a code the document does not send
+        if (out.amounts.contains(code)) {
+            leftOut("código repetido: vale a primeira linha do código");
+            continue;
+        }
+        if (amount.isNull() && fromFile)
+            out.lines << generation::flawLine(name, QStringLiteral("valor em branco, escrito 0.00"));
+        out.amounts.emplace(code, amount.isNull() ? Decimal() : amount.asDecimal());
     }
-    return amounts;
+    if (nameMissing && !rows.isEmpty())
+        for (const QString& code : read)
+            if (!given.contains(code))
+                out.lines << QStringLiteral("ERRO: %1 de código %2 não encontrada%3: escrita 0.00.")
+                                 .arg(QString::fromUtf8(kind), code,
+                                      fromFile
+                                          ? QStringLiteral(" no arquivo ") + QString::fromLatin1(fileName)
+                                          : QString());
+    return out;
 }
 
 struct AmountRow {
@@ -102,19 +159,17 @@ ReadTable amountsRead(const char* kind, const Sql& table, const char* key, const
                       const Sql& read) {
     const Sql code = Sql("G.") + Sql::identifier(QString::fromLatin1(key));
     const Sql amount = Sql("G.") + Sql::identifier(QString::fromLatin1(value));
+    // A value left empty is written, as 0.00: a flaw of a row the document has.
     return {RowSource{QString::fromUtf8(kind),
                       table + Sql(" G"),
                       Sql("1 = 1"),
-                      generation::countedWhen(code + Sql(" IN (") + read + Sql(") AND ") + amount +
-                                              Sql(" IS NOT NULL")),
+                      generation::countedWhen(code + Sql(" IN (") + read + Sql(")")),
                       {Sql("TRIM(TRAILING FROM ") + code + Sql(") SIMILAR TO '[1-9][0-9]*' AND ") + code +
                        Sql(" NOT IN (") + read + Sql(")")},
-                      {{code + Sql(" IN (") + read + Sql(") AND ") + amount + Sql(" IS NULL"),
-                        QStringLiteral("valor em branco, escrito 0.00")},
-                       {Sql("1 = 1"), QStringLiteral("código que não é um número sem zeros nem espaços à "
+                      {{Sql("1 = 1"), QStringLiteral("código que não é um número sem zeros nem espaços à "
                                                      "esquerda: o valor não é lido")}},
                       {{QString(), code}, {QStringLiteral("valor"), amount, RowColumn::As::Money}}},
-            {}};
+            {{amount + Sql(" IS NULL"), QStringLiteral("valor em branco, escrito 0.00")}}};
 }
 
 std::vector<ReadTable> goalsRead() {
@@ -177,14 +232,22 @@ void writeFiscalGoals(PlanningEnv& env, const LdoSources& sources, TXMLMetasFisc
                       Wording wording) {
     generation::RunLog& log = env.log;
     log.setSectionTotal(6);
-    const Amounts metas = readAmounts(env.db, sources.dataFolder, Sql("SELECT * FROM LDO_META"),
-                                      "LDOMETAS.XML", "COD", "VCRRA");
+    QStringList goalCodes;
+    for (const AmountRow& row : kGoals)
+        goalCodes << QString::fromLatin1(row.code);
+    const AmountSource goalRows =
+        readAmounts(env.db, sources.dataFolder, Sql("SELECT * FROM LDO_META"), "LDOMETAS.XML", "COD", "VCRRA",
+                    "Meta fiscal da LDO", goalCodes, true);
+    const Amounts& metas = goalRows.amounts;
     bool anyGoal = false;
     for (const AmountRow& row : kGoals)
         anyGoal = !writeAmount(log, goals, row, metas).value.isZero() || anyGoal;
 
-    const Amounts debts = readAmounts(env.db, sources.dataFolder, Sql("SELECT * FROM LDO_AUDESP"),
-                                      "LDOAUDESP.XML", "CODIGO", "VALOR");
+    const AmountSource debtRows =
+        readAmounts(env.db, sources.dataFolder, Sql("SELECT * FROM LDO_AUDESP"), "LDOAUDESP.XML", "CODIGO",
+                    "VALOR", "Dívida da LDO",
+                    {QString::fromLatin1(kFloatingDebt.code), QString::fromLatin1(kFundedDebt.code)}, false);
+    const Amounts& debts = debtRows.amounts;
     bool failed = false;
     if (debts.empty()) {
         log.addError(QString());
@@ -215,8 +278,12 @@ void writeFiscalGoals(PlanningEnv& env, const LdoSources& sources, TXMLMetasFisc
                                     "LDO, OPÇÃO DE METAS FISCAIS "));
         failed = true;
     }
-    // A goal or a debt of the tables that the document does not write as it stands is named.
-    for (const QString& line : sources::linesOf(env.db, goalsRead())) {
+    // A goal or a debt of the tables or their files that the document does not write as it stands
+    // is named; so is a goal no row gives, written 0.00.
+    QStringList lines = sources::linesOf(env.db, goalsRead());
+    lines += goalRows.lines;
+    lines += debtRows.lines;
+    for (const QString& line : lines) {
         log.addError(line);
         failed = true;
     }

@@ -4,6 +4,9 @@
 #include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
+#include "core/text/Cp1252.h"
+
+#include <QRegularExpression>
 
 namespace audesp::planning {
 
@@ -34,13 +37,27 @@ QString LegislationEditor::failedCheck() {
     const auto noDate = [this](const char* field) {
         return !m_rows.fieldByName(QString::fromLatin1(field)).asDate().isValid();
     };
+    // What Windows-1252 lacks the database would store as "?".
+    const auto unstorable = [this](const char* field) {
+        QString lacking;
+        for (const QChar c : m_rows.fieldByName(QString::fromLatin1(field)).asString())
+            if (fromCp1252(toCp1252(QString(c))) != QString(c) && !lacking.contains(c))
+                lacking += c;
+        return lacking;
+    };
     if (blank("TIPO"))
         return QStringLiteral("Tipo da Legislação deve ser informado!!!");
     if (blank("NUMERO"))
         return QStringLiteral("Número da Legislação deve ser informado!!!");
+    if (const QString lacking = unstorable("NUMERO"); !lacking.isEmpty())
+        return QStringLiteral("Número da Legislação tem caracteres que o banco de dados não guarda (%1): "
+                              "corrija-o!!!")
+            .arg(lacking);
     if (blank("ANO"))
         return QStringLiteral("Ano da Legislação deve ser informado!!!");
-    if (m_rows.fieldByName(QStringLiteral("ANO")).asString().trimmed().size() != 4)
+    // Four digits: a year typed with the letter O is none.
+    static const QRegularExpression kYear(QStringLiteral("^[0-9]{4}$"));
+    if (!kYear.match(m_rows.fieldByName(QStringLiteral("ANO")).asString().trimmed()).hasMatch())
         return QStringLiteral("Ano da Legislação digitado inválido!!!");
     if (noDate("DTPUBL"))
         return QStringLiteral("Data de Publicação deve ser informado!!!");
@@ -48,6 +65,9 @@ QString LegislationEditor::failedCheck() {
         return QStringLiteral("Data de Vigência deve ser informado!!!");
     if (blank("DESCRICAO"))
         return QStringLiteral("Descrição deve ser informado!!!");
+    if (const QString lacking = unstorable("DESCRICAO"); !lacking.isEmpty())
+        return QStringLiteral("Descrição tem caracteres que o banco de dados não guarda (%1): corrija-a!!!")
+            .arg(lacking);
     return {};
 }
 
@@ -58,8 +78,19 @@ bool LegislationEditor::post() {
         m_ui.information(message);
         return false;
     }
+    // The number and the year as the documents cite them, without the blanks typed around them.
+    for (const char* field : {"NUMERO", "ANO"}) {
+        const Field f = m_rows.fieldByName(QString::fromLatin1(field));
+        if (f.asString() != f.asString().trimmed())
+            f.setValue(f.asString().trimmed());
+    }
     m_rows.post();
     return apply();
+}
+
+void LegislationEditor::cancelPending() {
+    if (editing())
+        m_rows.cancel();
 }
 
 bool LegislationEditor::deleteCurrent() {

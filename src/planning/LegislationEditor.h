@@ -37,6 +37,8 @@ public:
     // (false); a row the database refuses rolls back, is undone in the list and the user is told
     // "Erro ao Gravar!!!" (false). True when nothing was pending or the row was written.
     bool post();
+    // Drops the row being edited or inserted: the list and the table stay as they were.
+    void cancelPending();
     // Deletes the current row after "Confirma a exclusão do registro?" (default No) and writes it
     // at once. True when the row was deleted.
     bool deleteCurrent();

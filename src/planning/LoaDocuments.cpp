@@ -6,6 +6,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/text/Utils.h"
+#include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "planning/DocumentFrame.h"
 #include "planning/LoaAnnex.h"
@@ -38,6 +39,7 @@ struct Filling {
     bool outsidePlanSaid = false;
     // What the actions written so far cost.
     Decimal actions = Decimal();
+    IndicatorCodes codes{env.db};
 
     generation::RunLog& log() const { return env.log; }
     PlanningData data() const { return {env, dm}; }
@@ -108,8 +110,22 @@ bool writeIndicators(Filling& doc, Program& program, const QString& code, const 
         item.setCodigoIndicador(indicator);
         item.setIndiceRecente(index(columns ? columns->recent : nullptr));
         item.setIndiceFuturo(index(columns ? columns->future : nullptr));
-        if (!lines.noCode.isEmpty() && (indicator.isEmpty() || indicator == u"0")) {
-            doc.log().addError(lines.noCode);
+        // The initial LOA words a missing code its own way; every LOA names a code shared or missing.
+        const QString codmeta = textOf(goals, "codmeta");
+        const QString nome = textOf(goals, "INDICADOR");
+        QStringList faults;
+        if (!lines.noCode.isEmpty() && IndicatorCodes::missing(indicator))
+            faults << lines.noCode << doc.codes.shared(indicator);
+        else
+            faults << doc.codes.problem(code, codmeta, nome, indicator);
+        if (columns)
+            faults << emptyGoalsLine(
+                code, codmeta, nome, textOf(goals, "VAZIOS"),
+                {QString::fromLatin1(columns->recent), QString::fromLatin1(columns->future)});
+        for (const QString& line : faults) {
+            if (line.isEmpty())
+                continue;
+            doc.log().addError(line);
             problem = true;
         }
     }
@@ -358,6 +374,12 @@ void writeInitial(Filling& doc, xml::loainicial::TXMLLOAInicial_t root) {
     log.setSectionTotal(programs.recordCount());
     log.Insere(QStringLiteral("ProgramaLOA"));
     bool problem = false;
+    if (const std::optional<int> planYear = load::ldoPlanYear(doc.dm))
+        for (const QString& line :
+             load::goalChangesLeftOut(doc.env.db, *planYear, rules::firstOfJanuary(doc.env.db, 1))) {
+            log.addError(line);
+            problem = true;
+        }
     ClientDataSet outside;
     openQuery(
         outside, doc.env.db,
@@ -508,9 +530,27 @@ bool writeUpdatedProgram(Filling& doc, Program program, ClientDataSet& row, cons
         auto goal = action.MFCFAno();
         const std::optional<QString> key = load::goalKey(actions, kActionKey);
         const auto found = goals && key ? goals->constFind(*key) : QHash<QString, Decimal>::const_iterator();
-        goal.setQuantidadeMetaFisicaText(goals && key && found != goals->cend()
-                                             ? loa::shortestText(FieldValue(*found))
-                                             : QStringLiteral("0"));
+        const bool planned = goals && key && found != goals->cend();
+        goal.setQuantidadeMetaFisicaText(planned ? loa::shortestText(FieldValue(*found))
+                                                 : QStringLiteral("0"));
+        // A line reclassified away from the plan's functional key of its action finds no goal: named,
+        // as the initial LOA names a budget line outside the LDO. An action the plan does not have
+        // (one a special credit created) has no goal to give, and a line without court codes is named
+        // by them.
+        if (goals && key && !planned &&
+            generation::query::hasRow(
+                doc.env.db, Sql("SELECT 1 FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = "
+                                "A.CODPROG WHERE C.PROGRAMA = ? AND A.PROJATIV = ?",
+                                code, textOf(actions, "PROJATIV")))) {
+            log.addError(
+                QStringLiteral("ERRO: A funcional %1.%2.%3.%4 (Órgão %5, UO %6, UE %7) não tem ação no "
+                               "PPA: sua meta física é escrita 0! Entre no Módulo Orçamento e verifique "
+                               "a classificação das fichas, ou no Módulo PPA/LDO e cadastre a ação.")
+                    .arg(textOf(actions, "FUNCAO"), textOf(actions, "SUBFUNCAO"), code,
+                         textOf(actions, "PROJATIV"), textOf(actions, "UG"), textOf(actions, "UO"),
+                         textOf(actions, "UE")));
+            problem = true;
+        }
         goal.setValorCustoFinanceiro(amountOf(actions, "SALDO"));
         doc.actions += amountOf(actions, "SALDO");
         problem = negativeAction(doc, actions, amountOf(actions, "SALDO")) || problem;
@@ -626,6 +666,9 @@ void writeUpdated(Filling& doc, xml::loaatualizada::TXMLLOAAtualizada_t root, co
     std::optional<QHash<QString, Decimal>> goals;
     if (planYear)
         goals = load::physicalGoals(doc.env.db, *planYear, cutoff, load::GoalChanges::EveryInForce);
+    if (planYear)
+        for (const QString& line : load::goalChangesLeftOut(doc.env.db, *planYear, cutoff))
+            log.addError(line);
     const QHash<QString, QString> types = programTypes(doc.env.db);
     writeUpdatedPrograms(doc, programs, types, false, cutoff, plan, goals,
                          [&] { return content.ProgramaContinuadoAnual().Add(); });

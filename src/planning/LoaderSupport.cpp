@@ -5,6 +5,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "generation/RunEnv.h"
+#include "planning/LoaIndicators.h"
 #include "planning/PlanRules.h"
 #include "planning/PlanningLoaders.h"
 
@@ -172,15 +173,14 @@ QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDat
     const Sql actions =
         goals("A", Sql(" FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
               rules::counts(Item::Action, QStringLiteral("A"), cutoff));
-    const Sql inForce = rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff);
-    const Sql changes =
-        goals("X",
-              Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
-                  "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
-              changeRows == GoalChanges::EveryInForce
-                  ? inForce
-                  : Sql("X.SITUACAO = 'AL' AND ") + inForce + Sql(" AND NOT ") +
-                        rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
+    const Sql changes = goals(
+        "X",
+        Sql(" FROM PPA_ACAOALT X INNER JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO INNER JOIN "
+            "PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"),
+        changeRows == GoalChanges::EveryInForce
+            ? Sql("X.SITUACAO IN ('AL', 'EX') AND ") + rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff)
+            : changeAdded(QStringLiteral("X"), cutoff) + Sql(" AND NOT ") +
+                  rules::excluded(Item::Action, QStringLiteral("A"), cutoff));
     ClientDataSet rows;
     openQuery(rows, db, actions + Sql(" UNION ALL ") + changes);
     QHash<QString, Decimal> byKey;
@@ -188,6 +188,31 @@ QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDat
         if (const std::optional<QString> key = goalKey(rows))
             byKey[*key] += decimalOf(rows, "META");
     return byKey;
+}
+
+QStringList goalChangesLeftOut(FbAttachment& db, int planYear, const QDate& cutoff) {
+    const Sql meta = planColumn(QStringLiteral("X"), "META", planYear);
+    ClientDataSet rows;
+    openQuery(rows, db,
+              Sql("SELECT X.CODACAO, X.CODLEI, X.SITUACAO, ") + meta +
+                  Sql(" AS META FROM PPA_ACAOALT X WHERE ") +
+                  rules::lawInForce(QStringLiteral("X.CODLEI"), cutoff) +
+                  Sql(" AND (X.SITUACAO IS NULL OR X.SITUACAO NOT IN ('AL', 'EX')) AND ") + meta +
+                  Sql(" <> 0 ORDER BY X.CODACAO, X.CODLEI"));
+    QStringList lines;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const Field situacao = rows.fieldByName(QStringLiteral("SITUACAO"));
+        lines << QStringLiteral(
+                     "ERRO: Alteração da ação %1 (lei %2) com situação %3, que não é AL nem EX: sua "
+                     "meta física (%4) fica fora da LOA, como fica do PPA. Entre no Módulo PPA/LDO e "
+                     "corrija a situação da alteração.")
+                     .arg(rows.fieldByName(QStringLiteral("CODACAO")).asString(),
+                          rows.fieldByName(QStringLiteral("CODLEI")).asString(),
+                          situacao.isNull() ? QStringLiteral("vazia")
+                                            : QLatin1Char('"') + situacao.asString() + QLatin1Char('"'),
+                          loa::shortestText(FieldValue(decimalOf(rows, "META"))));
+    }
+    return lines;
 }
 
 } // namespace load

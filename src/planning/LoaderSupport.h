@@ -87,11 +87,17 @@ inline constexpr GoalKeyColumns kGoalKeyColumns{"ORGAO",     "UO",       "UE",  
 // The row's functional key; nothing when a part is NULL, which matches nothing, as in SQL.
 std::optional<QString> goalKey(ClientDataSet& row, const GoalKeyColumns& columns = kGoalKeyColumns);
 // Which action change rows add to a goal: the altered values ("AL") of actions not excluded (the
-// initial LOA's goals), or every change row of the laws in force (the updated LOA's).
+// initial LOA's goals), or every change row of the laws in force (the updated LOA's). Either way only
+// a change whose situation is one the PPA knows ("AL", "EX"): the others are named
+// (goalChangesLeftOut), as the PPA names them.
 enum class GoalChanges { AlteredOfCounted, EveryInForce };
 // The physical goals of plan year `planYear` (1 to 4) by functional key: those of the actions that
 // count at `cutoff` plus the change rows `changes` takes of the laws in force then.
 QHash<QString, Decimal> physicalGoals(FbAttachment& db, int planYear, const QDate& cutoff,
                                       GoalChanges changes = GoalChanges::AlteredOfCounted);
+// The lines naming the change rows of the laws in force at `cutoff` whose situation is neither "AL"
+// nor "EX" (NULL, lower case, another code) and that carry a goal of plan year `planYear`: the
+// goals leave them out, as the PPA does.
+QStringList goalChangesLeftOut(FbAttachment& db, int planYear, const QDate& cutoff);
 
 } // namespace audesp::planning::load

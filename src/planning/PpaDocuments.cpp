@@ -338,6 +338,7 @@ private:
     Decimal m_programs;              // the programs' costs written
     Decimal m_actions;               // the actions' costs written
     Decimal m_revenue;               // the revenue estimates written, deductions aside
+    IndicatorCodes m_codes{m_env.db};
 };
 
 void Ppa::name(Section& section, std::span<const ReadTable> tables) {
@@ -494,6 +495,14 @@ void Ppa::indicators(Programa item, Section& section, int codprog, const QString
     }
     for (metas.first(); !metas.eof(); metas.next()) {
         auto indicador = item.IndicadorPlurianual().Add();
+        const QString codmeta = text(metas, "codmeta");
+        const QString nome = text(metas, "INDICADOR");
+        if (const QString line = m_codes.problem(code, codmeta, nome, text(metas, "codtce")); !line.isEmpty())
+            section.problem(line);
+        if (const QString line = emptyGoalsLine(code, codmeta, nome, text(metas, "VAZIOS"),
+                                                {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"});
+            !line.isEmpty())
+            section.problem(line);
         indicador.setCodigoIndicador(ZEROS_ESQUERDA(1, text(metas, "codtce")));
         indicador.setIndiceRecente(goalText(metas, "INDICER"));
         indicador.setIndiceFuturo(goalText(metas, "INDICEF"));

@@ -54,10 +54,15 @@ void loadGoals(PlanningData data, const Sql& programOf, const FieldValue& codpro
     reset(goals);
     Sql select("SELECT M.CODMETA, M.CODTCE, M.DESCRICAO, M.UNIDADE");
     Sql changes("SELECT Y.CODMETA");
-    for (const char* column : {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"}) {
+    // The columns neither the indicator nor a change of it fills, which the documents write 0 and name.
+    static constexpr const char* kColumns[] = {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"};
+    for (const char* column : kColumns) {
         const Sql name = Sql::identifier(QString::fromLatin1(column));
         select += Sql(", COALESCE(M.") + name + Sql(", 0) + COALESCE(G.") + name + Sql(", 0) AS ") + name;
         changes += Sql(", SUM(Y.") + name + Sql(") AS ") + name;
+        select += Sql(", CASE WHEN M.") + name + Sql(" IS NULL AND G.") + name +
+                  Sql(" IS NULL THEN 1 ELSE 0 END AS ") +
+                  Sql::identifier(QStringLiteral("VAZIO_") + QString::fromLatin1(column));
     }
     changes += Sql(" FROM PPA_METAALT Y WHERE ") + rules::lawInForce(QStringLiteral("Y.CODLEI"), d) +
                Sql(" GROUP BY Y.CODMETA");
@@ -74,6 +79,11 @@ void loadGoals(PlanningData data, const Sql& programOf, const FieldValue& codpro
         put(goals, "INDICADOR", valueOf(list, "DESCRICAO"));
         put(goals, "UNIDADEMEDIDA", valueOf(list, "UNIDADE"));
         copy(list, goals, {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"});
+        QStringList empty;
+        for (const char* column : kColumns)
+            if (list.fieldByName(QStringLiteral("VAZIO_") + QString::fromLatin1(column)).asInteger() == 1)
+                empty << QString::fromLatin1(column);
+        put(goals, "VAZIOS", FieldValue(empty.join(QLatin1Char(' '))));
         goals.post();
     }
     goals.first();
@@ -290,6 +300,7 @@ void CARREGA_INDICADORES_CADASTRO(PlanningData data, const QString& tipo, const 
         put(indicators, "NumeroPrograma", programa);
         put(indicators, "NomeIndicador", valueOf(list, "DESCRICAO"));
         put(indicators, "UnidadeMedida", valueOf(list, "UNIDADE"));
+        put(indicators, "codmeta", valueOf(list, "CODMETA"));
         indicators.post();
     }
     parents.first();

@@ -257,6 +257,87 @@ TEST_F(Register, ResendTakesTheGoalsOfItsPackage) {
     EXPECT_TRUE(written("R").contains("<CodigoIndicador>110</CodigoIndicador>"));
 }
 
+// An indicator without a court code never takes one another indicator has: it stays without,
+// and the register names it, as it names a code two indicators share.
+TEST_F(Register, AnIndicatorNeverTakesACodeInUse) {
+    exec("UPDATE PPA_METAS SET CODTCE = 7 WHERE CODMETA = 8");
+    EXPECT_EQ(write("I"), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(column("SELECT CODMETA || '=' || COALESCE(CAST(CODTCE AS VARCHAR(12)), '-') FROM PPA_METAS "
+                     "ORDER BY CODMETA"),
+              (QStringList{"7=-", "8=7", "9=109"}));
+    const QByteArray xml = written("I");
+    EXPECT_EQ(xml.count("<CodigoIndicador>7</CodigoIndicador>"), 1) << xml.toStdString();
+    EXPECT_TRUE(log.errors().contains(
+        u"ERRO: Indicador 7 (ÍNDICE DE SATISFAÇÃO) do programa 0001 sem código do Tribunal: o código 7 "
+        u"já é do indicador 8! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas e informe o código "
+        u"do indicador."_qs))
+        << log.errors().join('\n').toStdString();
+
+    // Two indicators given one code by hand: each document names the code.
+    log.clear();
+    exec("UPDATE PPA_METAS SET CODTCE = 7 WHERE CODMETA = 7");
+    EXPECT_EQ(write("I"), generation::StepResult::WrittenWithProblems);
+    EXPECT_TRUE(log.errors().contains(u"ERRO: Código do Tribunal 7 dado a mais de um indicador (7, 8)! "
+                                      u"Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas e informe "
+                                      u"um código para cada indicador."_qs))
+        << log.errors().join('\n').toStdString();
+}
+
+// The cleaning keeps what the court can read: superscript digits as digits, an apostrophe and "&"
+// as they are; a character it turns into a blank in a unit is named.
+TEST_F(Register, TheCleaningKeepsDigitsAndNamesWhatItDrops) {
+    exec("UPDATE PPA_METAS SET UNIDADE = 'M²' WHERE CODMETA = 8");
+    exec("UPDATE PPA_METAS SET UNIDADE = 'KG#' WHERE CODMETA = 7");
+    actionRegister("2001", "2", "D'ÁGUA & ESGOTO", "SERVIÇOS MANTIDOS", "M³");
+    write("I");
+    const QByteArray xml = written("I");
+    for (const char* part :
+         {"<UnidadeMedida>M2</UnidadeMedida>", "<UnidadeMedida>KG </UnidadeMedida>",
+          "<NomeAcao>D'AGUA &amp; ESGOTO</NomeAcao>", "<UnidadeMedidaAcao>M3</UnidadeMedidaAcao>"})
+        EXPECT_TRUE(xml.contains(part)) << part << "\n" << xml.toStdString();
+    EXPECT_EQ(log.errors(),
+              (QStringList{u"ERRO: A unidade de medida \"KG#\" do indicador 7 do programa 0001 tem "
+                           u"caracteres que o documento não leva (#), escritos como espaços! Entre no Módulo "
+                           u"PPA/LDO e corrija a unidade."_qs,
+                           "MÓDULO PPA: NÃO EXISTE INDICADOR CADASTRADO PARA O PROGRAMA 0002"}));
+}
+
+// A program of the plan that a law also includes (a second row of the same number) is one program
+// of the register, with the indicators of both rows; a name longer than the court takes is named.
+TEST_F(Register, AProgramIsListedOnceAndALongIndicatorNameIsNamed) {
+    exec("INSERT INTO PPA_CADASTRO (CODLEI, MODULO, TIPO_LANC, ANOINI, DTINIALT, LEI, DTLEI, DTPUBL) "
+         "VALUES (6, 'ALT', 'AL', 2016, '2015-12-01', '1.480', '2015-11-20', '2015-11-22')");
+    program(12, "0002", 6, "IN");
+    goal(12, 112, 12, 6, "IN", "INDICADOR INCLUÍDO PELA LEI", "UNIDADE");
+    const QString longName = QString(100, QLatin1Char('A')) + QStringLiteral("BC");
+    exec(Sql("UPDATE PPA_METAS SET DESCRICAO = ? WHERE CODMETA = 8", longName));
+    write("I");
+    const QByteArray xml = written("I");
+    EXPECT_EQ(xml.count("<NumeroPrograma>0002</NumeroPrograma>"), 1) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<CodigoIndicador>112</CodigoIndicador>")) << xml.toStdString();
+    EXPECT_FALSE(log.errors().contains(
+        QStringLiteral("MÓDULO PPA: NÃO EXISTE INDICADOR CADASTRADO PARA O PROGRAMA 0002")));
+    EXPECT_TRUE(log.errors().contains(
+        u"ERRO: O nome do indicador 8 do programa 0001 tem 102 caracteres e o documento leva 100: "
+        u"escrito até \"AAAA"_qs +
+        QString(96, QLatin1Char('A')) +
+        u"\". Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas e encurte o nome."_qs))
+        << log.errors().join('\n').toStdString();
+    EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
+}
+
+// A program a law excluded before the year leaves the initial register with its actions.
+TEST_F(Register, AnActionOfAnExcludedProgramLeavesWithIt) {
+    exec("INSERT INTO PPA_CADASTRO (CODLEI, MODULO, TIPO_LANC, ANOINI, DTINIALT, LEI, DTLEI, DTPUBL) "
+         "VALUES (6, 'ALT', 'AL', 2015, '2015-07-01', '1.470', '2015-06-20', '2015-06-22')");
+    exec("INSERT INTO PPA_PROGALT (CODPROG, CODLEI, SITUACAO) VALUES (2, 6, 'EX')");
+    write("I");
+    const QByteArray xml = written("I");
+    EXPECT_FALSE(xml.contains("<NumeroPrograma>0002</NumeroPrograma>")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("<gen:NumeroAcao>1001</gen:NumeroAcao>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<gen:NumeroAcao>2001</gen:NumeroAcao>")) << xml.toStdString();
+}
+
 TEST_F(Register, IndicatorCodesAreFilledEvenWhenTheUserCancels) {
     QFile older(path(CadastroPlanejamento::fileName("I", "")));
     ASSERT_TRUE(older.open(QIODevice::WriteOnly));

@@ -124,6 +124,28 @@ TEST_F(Ldo, AnEmptyGoalTableIsReadFromThePlanningModulesFile) {
     }
 }
 
+// The file's rows are named as the table's are: a code with a zero before it, a value left empty, a
+// code given twice (the first row counts) and a goal no row gives, each written 0.00 or left out.
+TEST_F(Ldo, AGoalOfTheFileTheLdoCannotReadIsNamed) {
+    debts();
+    QByteArray packet = goalsPacket("", "<ROW COD=\"01\" VCRRA=\"100.00\"/><ROW COD=\"3\"/>"
+                                        "<ROW COD=\"5\" VCRRA=\"10.00\"/><ROW COD=\"5\" VCRRA=\"20.00\"/>");
+    packet.replace("attrname=\"COD\" fieldtype=\"i4\"", "attrname=\"COD\" fieldtype=\"string\" WIDTH=\"5\"");
+    dataFolder.write(QStringLiteral("LDOMETAS.XML"), packet);
+    EXPECT_EQ(initial(), generation::StepResult::WrittenWithProblems);
+    EXPECT_TRUE(written(kInicial).contains("<ResultadoPrimario>10.00</ResultadoPrimario>"));
+    EXPECT_EQ(log.errors(),
+              (QStringList{"ERRO: Meta fiscal da LDO 01 (valor 100,00, arquivo LDOMETAS.XML) não está no "
+                           "documento: código que não é um número sem zeros nem espaços à esquerda: o valor "
+                           "não é lido.",
+                           "ERRO: Meta fiscal da LDO 3 (valor em branco, arquivo LDOMETAS.XML): valor em "
+                           "branco, escrito 0.00.",
+                           "ERRO: Meta fiscal da LDO 5 (valor 20,00, arquivo LDOMETAS.XML) não está no "
+                           "documento: código repetido: vale a primeira linha do código.",
+                           "ERRO: Meta fiscal da LDO de código 6 não encontrada no arquivo LDOMETAS.XML: "
+                           "escrita 0.00."}));
+}
+
 TEST_F(Ldo, GoalsFoundNowhereAreZeroMarkedAndLoggedInEachDocumentsWording) {
     struct Case {
         const char* name;

@@ -59,6 +59,14 @@ TEST_F(LegislationEditorTest, EachCheckRefusesThePostInItsOrder) {
         {{.publ = {}, .vige = {}}, "Data de Publicação deve ser informado!!!"},
         {{.vige = {}}, "Data de Vigência deve ser informado!!!"},
         {{.descricao = "  "}, "Descrição deve ser informado!!!"},
+        // A year typed with the letter O is no year.
+        {{.ano = "2O16"}, "Ano da Legislação digitado inválido!!!"},
+        // What Windows-1252 lacks would be stored as "?".
+        {{.descricao = "LEI \u2261 NOVA"},
+         "Descrição tem caracteres que o banco de dados não guarda (\u2261): corrija-a!!!"},
+        {{.numero = "3\u2081"},
+         "Número da Legislação tem caracteres que o banco de dados não guarda (\u2081): "
+         "corrija-o!!!"},
     };
     const QStringList before = stored();
     for (const auto& [row, message] : cases) {
@@ -78,6 +86,14 @@ TEST_F(LegislationEditorTest, EachCheckRefusesThePostInItsOrder) {
     EXPECT_EQ(stored(), QStringList({"06 - DECRETO|45'A|2015|2015-03-16|2015-03-16|DECRETO",
                                      "03 - LEI|3.310|2016|2016-06-13|2016-06-15|ALTERA O PLANO",
                                      "03 - LEI|3.400|2016|2016-08-01|2016-08-02|NOVA LEI"}));
+}
+
+// The blanks typed around the number are not the law's: the document cites it as stored.
+TEST_F(LegislationEditorTest, BlanksAroundTheNumberAreNotStored) {
+    insert({.numero = "  3.401 "});
+    ASSERT_TRUE(editor.post());
+    EXPECT_TRUE(stored().contains("03 - LEI|3.401|2016|2016-08-01|2016-08-02|NOVA LEI"))
+        << stored().join('\n').toStdString();
 }
 
 TEST_F(LegislationEditorTest, AnEditOfARowWithAnApostropheInItsNumberIsStored) {

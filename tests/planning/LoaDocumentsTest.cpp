@@ -449,4 +449,64 @@ TEST_F(Loa, AnUpdatedActionsGoalAddsEveryChangeOfTheLawsInForce) {
         << f.toStdString();
 }
 
+// The goals follow the PPA's rule on a change's situation: a change neither "AL" nor "EX" (NULL, lower
+// case) adds to no goal, and both LOAs name it as the PPA does. An updated action whose line was
+// reclassified away from the plan's functional key, and an indicator whose goal the tables leave
+// empty, are written 0 and named.
+TEST_F(Loa, GoalsTheTablesCannotGiveAreNamedInBothDocuments) {
+    amendment(5, "2014-12-01");
+    amendment(6, "2014-12-02");
+    exec("INSERT INTO PPA_ACAOALT (CODACAO, CODLEI, SITUACAO, META3) VALUES (1, 5, NULL, 7)");
+    exec("INSERT INTO PPA_ACAOALT (CODACAO, CODLEI, SITUACAO, META3) VALUES (1, 6, 'al', 2)");
+    exec("UPDATE PPA_METAS SET ANO2 = NULL WHERE CODMETA = 1");
+    appropriation(10, "0001", "2001", "1000.00");
+    appropriation(11, "0001", "2001", "50.00");
+    exec("UPDATE DESDIS SET SUBFUNCAO = '123' WHERE FICHA = 11");
+    budgetLine(1, 10, "0001", "2001", "1000.00");
+    decree("45", "2016-01-10");
+    change(1, 10, "45", "2016-02-01", 1, "100.00");
+    const QString leftOut =
+        "ERRO: Alteração da ação 1 (lei %1) com situação %2, que não é AL nem EX: sua meta física (%3) fica "
+        "fora da LOA, como fica do PPA. Entre no Módulo PPA/LDO e corrija a situação da alteração.";
+    const QString emptyGoal = "ERRO: Indicador 1 do programa 0001 sem meta do ano 2, escrito 0! Entre no "
+                              "Módulo PPA/LDO > Menu PPA > 03 - Programas e informe.";
+
+    EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
+    const QByteArray f = flat(written(updatedName(1)));
+    // The LDO stands in the plan's third year: META3 30 of the plan row alone, its indexes ANO2, ANO3.
+    EXPECT_TRUE(
+        f.contains("<CodigoAcao>2001</CodigoAcao><MFCFAno><QuantidadeMetaFisica>30</QuantidadeMetaFisica>"))
+        << f.toStdString();
+    EXPECT_TRUE(f.contains("<SubfuncaoGoverno>123</SubfuncaoGoverno><CodigoAcao>2001</CodigoAcao><MFCFAno>"
+                           "<QuantidadeMetaFisica>0</QuantidadeMetaFisica>"))
+        << f.toStdString();
+    for (const QString& line : {leftOut.arg("5", "vazia", "7"), leftOut.arg("6", "\"al\"", "2"), emptyGoal,
+                                u"ERRO: A funcional 04.123.0001.2001 (Órgão %1, UO %2, UE %3) não tem ação "
+                                u"no PPA: sua meta física é "
+                                u"escrita 0! Entre no Módulo Orçamento e verifique a classificação das "
+                                u"fichas, ou no Módulo PPA/LDO "
+                                u"e cadastre a ação."_qs})
+        EXPECT_TRUE(errors().contains(line.contains("%1") ? line.arg("5", "21", "211") : line))
+            << line.toStdString() << "\n"
+            << errors().toStdString();
+
+    log.clear();
+    initial();
+    for (const QString& line : {leftOut.arg("5", "vazia", "7"), leftOut.arg("6", "\"al\"", "2"), emptyGoal})
+        EXPECT_TRUE(errors().contains(line)) << line.toStdString() << "\n" << errors().toStdString();
+}
+
+// The updated LOA names an indicator without a court code, as the initial one does.
+TEST_F(Loa, AnUpdatedIndicatorWithoutACourtCodeIsNamed) {
+    exec("UPDATE PPA_METAS SET CODTCE = NULL WHERE CODMETA = 1");
+    appropriation(10, "0001", "2001", "1000.00");
+    decree("45", "2016-01-10");
+    change(1, 10, "45", "2016-02-01", 1, "100.00");
+    EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_TRUE(errors().contains(u"ERRO: Indicador 1 do programa 0001 sem código do Tribunal! Entre no "
+                                  u"Módulo PPA/LDO > Menu PPA > 03 - Programas e informe o código do "
+                                  u"indicador."_qs))
+        << errors().toStdString();
+}
+
 } // namespace

@@ -325,8 +325,8 @@ TEST_F(PlanDemo, AFiscalGoalOrDebtTheLdoCannotReadIsNamed) {
          {{kEvery,
            {text("ERRO: Meta fiscal da LDO 01 (valor 7.100.000,00) não está no documento: código que não é "
                  "um número sem zeros nem espaços à esquerda: o valor não é lido."),
-            text("ERRO: Meta fiscal da LDO 3 (valor em branco) não está no documento: valor em branco, "
-                 "escrito 0.00.")}}}},
+            // Written, as 0.00: the line says so alone.
+            text("ERRO: Meta fiscal da LDO 3 (valor em branco): valor em branco, escrito 0.00.")}}}},
         {"a debt under a code with a blank before it",
          {Sql("UPDATE LDO_AUDESP SET CODIGO = ' 2' WHERE CODIGO = '2'")},
          {},

@@ -216,8 +216,9 @@ TEST_F(LawDates, TheRegistersOwnIndicators) {
     const QStringList fields{"CodigoIndicador", "NumeroPrograma", "UnidadeMedida"};
 
     CARREGA_INDICADORES_CADASTRO(data(), "A", date("2016-05-01"), date("2016-08-31"));
+    // The unit whole, as wide as the goals' own column: the register writes it as a program's.
     EXPECT_EQ(rowsOf(dm.CdsCadIndicador, fields),
-              (QStringList{"101|0010|UNIDADES POR ES", "102|0020|UN", "103|0020|UN"}));
+              (QStringList{"101|0010|UNIDADES POR ESCOLA.", "102|0020|UN", "103|0020|UN"}));
     EXPECT_EQ(rowsOf(dm.CdsCadIndicadorPai, {"NumeroPrograma"}), (QStringList{"0010", "0020"}));
 
     // Re-sent with program 0010, whose indicators go with it.

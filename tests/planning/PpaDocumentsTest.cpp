@@ -117,13 +117,12 @@ TEST_F(Ppa, ProgramTypeLinesMarkNothing) {
     // 0001 of no type, 0002 annual; a program missing from the register gets its own line.
     exec("UPDATE TABPROGRAMA SET TIPO = NULL WHERE PROGRAMA = '0001'");
     exec("UPDATE PPA_ACOES SET ORGAO = '01' WHERE CODACAO = 2");
-    exec("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE) VALUES "
-         "(20, 120, "
-         "2, 1, 'NV', 'X', 'Y')");
+    // Indicators with every goal, whose lines would be theirs.
+    exec("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, INDICER, "
+         "INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (20, 120, 2, 1, 'NV', 'X', 'Y', 1, 1, 1, 1, 1, 1)");
     program(9, "0009", 1, "NV");
-    exec("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE) VALUES "
-         "(21, 121, "
-         "9, 1, 'NV', 'X', 'Y')");
+    exec("INSERT INTO PPA_METAS (CODMETA, CODTCE, CODPROG, CODLEI, TIPO_LANC, DESCRICAO, UNIDADE, INDICER, "
+         "INDICEF, ANO1, ANO2, ANO3, ANO4) VALUES (21, 121, 9, 1, 'NV', 'X', 'Y', 1, 1, 1, 1, 1, 1)");
     action(9, 9, "2009", "NV", 1);
     exec("DELETE FROM TABPROGRAMA WHERE PROGRAMA = '0009'");
     write(PlanningStep::PpaInicial);
@@ -133,6 +132,27 @@ TEST_F(Ppa, ProgramTypeLinesMarkNothing) {
                            "Tipo do Programa n.º 0009 não encontrado!!!"}));
     EXPECT_EQ(rowStates().value(3), "ProgramaPPA|1");
     EXPECT_TRUE(read(kInicial).contains("<CodigoPrograma>0009</CodigoPrograma>"));
+}
+
+// An indicator the court cannot tell, run without the register that gives codes: without one, or
+// with another's, it is named by the PPA, initial and updated, each time it is written.
+TEST_F(Ppa, AnIndicatorWithoutItsOwnCourtCodeIsNamed) {
+    exec("UPDATE PPA_METAS SET CODTCE = NULL WHERE CODMETA = 7");
+    exec("UPDATE PPA_METAS SET CODTCE = 109 WHERE CODMETA = 8");
+    const QString noCode = u"ERRO: Indicador 7 (ÍNDICE DE SATISFAÇÃO) do programa 0001 sem código do "
+                           u"Tribunal! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas e informe o "
+                           u"código do indicador."_qs;
+    const QString shared = u"ERRO: Código do Tribunal 109 dado a mais de um indicador (8, 9)! Entre no "
+                           u"Módulo PPA/LDO > Menu PPA > 03 - Programas e informe um código para cada "
+                           u"indicador."_qs;
+    for (const int quadrimester : {0, 1, 3}) {
+        SCOPED_TRACE(quadrimester);
+        log.clear();
+        EXPECT_EQ(write(quadrimester ? PlanningStep::PpaAtual : PlanningStep::PpaInicial, quadrimester),
+                  generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors().count(noCode), 1) << log.errors().join('\n').toStdString();
+        EXPECT_EQ(log.errors().count(shared), 1) << log.errors().join('\n').toStdString();
+    }
 }
 
 TEST_F(Ppa, AFailingStatementEndsThePpaAloneAndTheRunGoesOn) {

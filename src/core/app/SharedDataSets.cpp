@@ -304,9 +304,10 @@ void SharedDataSets::definePlanningTables() {
                               F::floating("TOTALPROG"), F::text("TIPOPROGRAMA", 1), F::text("OPERACAO", 1),
                               F::integer("EMPRESA"), F::text("LOCAL", 6), F::integer("UG")});
     // No index: each loader delivers its programs in an order of its own, whatever ran before.
-    CdsMetasPPA.setFieldDefs(floats({F::integer("CODPROG"), F::text("codmeta"), F::integer("codtce"),
-                                     F::text("INDICADOR", 255), F::text("UNIDADEMEDIDA", 100)},
-                                    {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"}));
+    CdsMetasPPA.setFieldDefs(
+        floats({F::integer("CODPROG"), F::text("codmeta"), F::integer("codtce"), F::text("INDICADOR", 255),
+                F::text("UNIDADEMEDIDA", 100), F::text("VAZIOS")},
+               {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"}));
     CdsAcao.setFieldDefs({F::text("PROJATIV", 4), F::text("NOME", 100), F::text("TIPOACAO"),
                           F::text("INDICADOR", 100), F::text("UNIDADEMEDIDA", 100), F::text("OPERACAO", 1)});
     Sumario.setFieldDefs(floats(
@@ -321,8 +322,10 @@ void SharedDataSets::definePlanningTables() {
     CdsDadosAcao.setFieldDefs(std::move(dadosAcao));
     CdsReceita.setFieldDefs(floats({F::text("CODIGO"), F::text("RECEITADEDUCAO"), F::text("TIPO")},
                                    {"ANO1", "ANO2", "ANO3", "ANO4"}));
+    // As wide as the goals' own columns, so that the register sees, and names, a name it cuts.
     CdsCadIndicador.setFieldDefs({F::text("CodigoIndicador"), F::text("NumeroPrograma", 4),
-                                  F::text("NomeIndicador", 100), F::text("UnidadeMedida", 15)});
+                                  F::text("NomeIndicador", 255), F::text("UnidadeMedida", 100),
+                                  F::text("codmeta")});
     CdsCadIndicadorPai.setFieldDefs({F::text("NumeroPrograma", 4)});
 }
 

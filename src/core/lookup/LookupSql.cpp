@@ -39,7 +39,7 @@ Sql equalsDate(const Sql& expression, const QDate& date) {
 QDate dateOf(const QString& text, const FormatSettings& settings) {
     const std::optional<QDate> date = textToDate(text.trimmed(), settings);
     if (!date || !date->isValid())
-        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text.trimmed()));
+        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text.trimmed()));
     return *date;
 }
 

@@ -146,6 +146,32 @@ QString REMOVE_ACENTOS(const QString& text) {
     return out;
 }
 
+PlainText plainText(const QString& text) {
+    PlainText out;
+    out.text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size()) {
+            // Beyond Windows-1252 (an emoji, say): one blank for the whole character.
+            const QString pair = text.mid(i++, 2);
+            if (!out.dropped.contains(pair))
+                out.dropped += pair;
+            out.text += QLatin1Char(' ');
+            continue;
+        }
+        QChar kept = c;
+        if (c == u'\u00B9' || c == u'\u00B2' || c == u'\u00B3')
+            kept = QLatin1Char(c == u'\u00B9' ? '1' : c == u'\u00B2' ? '2' : '3');
+        else if (c != u'\'' && c != u'&')
+            kept = REMOVE_ACENTOS(QString(c)).at(0);
+        // A blank that was no blank is a character the document does not take.
+        if (kept == u' ' && c != u' ' && !out.dropped.contains(c))
+            out.dropped += c;
+        out.text += kept;
+    }
+    return out;
+}
+
 QString upperAscii(QString text) {
     for (QChar& c : text)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))

@@ -75,6 +75,16 @@ int ULTIMO_DIA_MES(int month, int year);
 // for one; characters Windows-1252 lacks become blanks too.
 QString REMOVE_ACENTOS(const QString& text);
 
+// The text as the planning documents write it: REMOVE_ACENTOS's plain letters, but with the
+// superscript digits as digits and an apostrophe or "&" kept (the document's writer escapes them).
+// `dropped` lists, once each and in their order, the characters it wrote as blanks (marks and
+// characters Windows-1252 lacks), for the caller to name.
+struct PlainText {
+    QString text;
+    QString dropped;
+};
+PlainText plainText(const QString& text);
+
 // The whole number `text` holds, blanks around it allowed; anything else (an empty text too)
 // throws ConversionError, as the conversions of stored codes did.
 int integerOf(const QString& text);

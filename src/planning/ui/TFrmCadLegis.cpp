@@ -164,6 +164,11 @@ void LegislationGrid::commitEditing() {
     }
 }
 
+void LegislationGrid::discardEditing() {
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 // ------------------------------------------------------------------ window
 
 TFrmCadLegis::TFrmCadLegis(const LookupEnvironment& env, QWidget* parent)
@@ -298,8 +303,14 @@ void TFrmCadLegis::navigate(Navigator button) {
 }
 
 void TFrmCadLegis::done(int result) {
-    if (!postPending())
-        return;
+    if (result == QDialog::Accepted) {
+        if (!postPending())
+            return;
+    } else {
+        m_grid->discardEditing();
+        m_editor.cancelPending();
+        m_model->refresh();
+    }
     QDialog::done(result);
 }
 

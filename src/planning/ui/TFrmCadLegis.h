@@ -45,6 +45,8 @@ class LegislationGrid : public QTableView {
 public:
     using QTableView::QTableView;
     void commitEditing();
+    // Closes the cell being typed without keeping what was typed.
+    void discardEditing();
 };
 
 // TFrmCadLegis, "Acerto de Legislação": edits LEGIS_AUDESP and picks the legislation to mark.
@@ -70,7 +72,8 @@ public:
     // Posts a pending edit (with its checks); false keeps the window open.
     bool postPending();
 
-    // Closing, with or without OK, posts a pending edit first; a failed check keeps the window open.
+    // "Confirmar" posts a pending edit first (a failed check keeps the window open); "Cancelar",
+    // Escape and the window's X drop it, so that a cancel changes nothing.
     void done(int result) override;
 
 protected:

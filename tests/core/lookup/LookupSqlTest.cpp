@@ -31,6 +31,12 @@ TEST(LookupSql, NumbersAndDatesAreCheckedBeforeTheyAreBound) {
         EXPECT_THROW(equalsNumber("DESPES.NEMPG", QString::fromLatin1(bad)), ConversionError) << bad;
     EXPECT_EQ(dateOf(QStringLiteral("05/03/2016")), QDate(2016, 3, 5));
     EXPECT_THROW(dateOf(QStringLiteral("31/02/2016")), ConversionError);
+    // The user reads the date refused in Portuguese, as every message of the program.
+    try {
+        dateOf(QStringLiteral("31/02/2016"));
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()), u"'31/02/2016' não é uma data válida"_qs);
+    }
     EXPECT_TRUE(dateEditEmpty(QStringLiteral("  /  /    ")));
     EXPECT_TRUE(dateEditEmpty(QStringLiteral("//")));
     EXPECT_FALSE(dateEditEmpty(QStringLiteral("05/03/2016")));

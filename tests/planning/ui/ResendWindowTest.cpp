@@ -146,6 +146,47 @@ TEST_F(ResendWindow, TheEditorInsertsARowThroughItsGridAndNavigator) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
+// "Cancelar", Escape and the window's X leave the table as it was: an edited row is not saved and a
+// new row goes away, without a word; from the re-send window nothing is marked either.
+TEST_F(ResendWindow, TheEditorsCancelEscapeOrXChangesNothing) {
+    const QStringList before = rows("SELECT * FROM LEGIS_AUDESP ORDER BY NUMERO");
+    const struct {
+        const char* how;
+        std::function<void(TFrmCadLegis&)> close;
+    } closings[] = {
+        {"Cancelar", [](TFrmCadLegis& editor) { editor.btnCancelar()->click(); }},
+        {"Escape", [](TFrmCadLegis& editor) { QTest::keyClick(&editor, Qt::Key_Escape); }},
+        {"X", [](TFrmCadLegis& editor) { editor.close(); }},
+    };
+    for (const auto& closing : closings) {
+        for (const bool newRow : {false, true}) {
+            SCOPED_TRACE(std::string(closing.how) + (newRow ? ", after +" : ", after an edit"));
+            TFrmCadPlanej window(env());
+            window.show();
+            window.COMBOTIPO->setCurrentIndex(2);
+            whenShown<TFrmCadLegis>([&](TFrmCadLegis& editor) {
+                LegislationModel* model = editor.model();
+                if (newRow) {
+                    editor.navigate(TFrmCadLegis::Insert);
+                    editor.grid()->commitEditing();
+                    ASSERT_TRUE(model->setData(model->index(2, 5), QStringLiteral("SEM NÚMERO")));
+                } else {
+                    editor.grid()->setCurrentIndex(model->index(1, 0));
+                    ASSERT_TRUE(model->setData(model->index(1, 5), QStringLiteral("LEI ALTERADA")));
+                }
+                closing.close(editor);
+                EXPECT_FALSE(editor.isVisible());
+                if (editor.isVisible()) // closed past the window's own refusal, so the test ends
+                    editor.QDialog::done(QDialog::Rejected);
+            });
+            window.RzBitBtn3->click();
+            EXPECT_EQ(rows("SELECT * FROM LEGIS_AUDESP ORDER BY NUMERO"), before);
+            EXPECT_EQ(ui.texts(), QStringList{});
+            EXPECT_EQ(window.StatusBar1->text(), "Nenhum Registro Selecionado pra Reenvio");
+        }
+    }
+}
+
 TEST_F(ResendWindow, EnterInTheSearchTextSearchesOnlyForProgramsAndActions) {
     TFrmPesqProjativ actions(env());
     whenShown<TFrmPesqProjativ>([](TFrmPesqProjativ& lookup) {
