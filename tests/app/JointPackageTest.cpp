@@ -588,14 +588,12 @@ const JointCase kCases[] = {
      {},
      nullptr,
      [](FbAttachment& db) { test::exec(db, "UPDATE TABEMPRESA SET CODAUDESP = 22347 WHERE EMPRESA = 3"); },
-     {QStringLiteral(
-          "ERRO: Item DisponibilidadeFinanceira da entidade 3 (código Audesp 12347, código da "
-          "entidade 22347, conta 111110100, saldo final 2.100,00) não está no documento: carregado "
-          "com outro código Audesp que o da entidade."),
-      // The trial balance's lines the same way: never under a code that is not the file's.
-      QStringLiteral("ERRO: Linha carregada do balancete da entidade 3 (código Audesp 12347, código da "
-                     "entidade 22347, conta 111110100, saldo inicial "),
-      QStringLiteral(") não está no documento: carregada com outro código Audesp que o da entidade.")},
+     // The trial balance's lines as the detail's items: never under a code that is not the file's;
+     // the detail, behind those lines, is named as not written.
+     {QStringLiteral("ERRO: Linha carregada do balancete da entidade 3 (código Audesp 12347, código da "
+                     "entidade 22347, conta 237110100, saldo inicial -250.000,00, débito 0,00, crédito "
+                     "0,00) não está no documento: carregada com outro código Audesp que o da entidade."),
+      QStringLiteral("ERRO: O XML Conta-Corrente marcado não foi gerado: o Log Erros já tinha erros.")},
      nullptr,
      true},
     {"ADeletedEntitysLinesAreNamed",
