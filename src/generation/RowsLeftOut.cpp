@@ -48,6 +48,12 @@ Sql notAny(const std::vector<Sql>& conditions) {
 
 } // namespace
 
+QString loadedEntityNotRegistered() {
+    return QStringLiteral(
+        "entidade que não está cadastrada; exclua o que foi carregado dela em \"Carrega XML "
+        "Entidades\", Excluir, com o código dela");
+}
+
 Sql holds(const Sql& condition) {
     return Sql("(CASE WHEN (") + condition + Sql(") THEN 1 ELSE 0 END)");
 }

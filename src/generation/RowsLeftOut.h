@@ -54,6 +54,10 @@ struct RowSource {
     std::vector<RowColumn> columns;
 };
 
+// Why a loaded line or item of an entity the register no longer holds is left out, and how the
+// user clears it (the loader's deletion takes such an entity's code).
+QString loadedEntityNotRegistered();
+
 // 1 where `condition` holds, else 0: a condition as a value that is never NULL, so that a NULL
 // code can never make a row both not counted and not named.
 Sql holds(const Sql& condition);

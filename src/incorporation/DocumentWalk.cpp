@@ -5,6 +5,7 @@
 #include "core/data/UnitOfWork.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
+#include "core/text/Utils.h"
 #include "core/xml/SafeXml.h"
 
 #include <QCryptographicHash>
@@ -53,6 +54,14 @@ std::optional<QString> text(const StagedRow& row, const QString& column) {
         if (name.compare(column, Qt::CaseInsensitive) == 0)
             if (const auto* t = std::get_if<QString>(&value))
                 return *t;
+    return std::nullopt;
+}
+
+std::optional<Decimal> amount(const StagedRow& row, const QString& column) {
+    for (const auto& [name, value] : row.columns)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            if (const auto* d = std::get_if<Decimal>(&value))
+                return *d;
     return std::nullopt;
 }
 
@@ -453,11 +462,11 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
     if (!load)
         throw std::logic_error("a record kind without a loader");
     StagedRow row = (*load)(record, m_context);
-    // A refused row is counted; the first one's place and reason are what the user reads.
+    // A refused row is counted; the places and reasons of the first hundred are what the user reads.
     const auto countRefusal = [this](const QString& placed) {
         ++m_outcome.errors;
-        if (m_outcome.firstRefusal.isEmpty())
-            m_outcome.firstRefusal = placed;
+        if (m_outcome.refusals.size() < WalkOutcome::kRefusalsShown)
+            m_outcome.refusals << placed;
     };
     if (!row.refusal.isEmpty()) {
         countRefusal(row.refusal);
@@ -504,6 +513,9 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
             return;
         }
         put(row, QStringLiteral("UG"), std::int32_t(m_context.entidadeDurv));
+        // The code the line came under: a joint document names a line whose entity's code changed
+        // since, as it names such an item, rather than sending it under another code.
+        put(row, QStringLiteral("ENTIDADE_AUDESP"), std::int32_t(entidade));
         put(row, QStringLiteral("MES"), std::int32_t(m_choices.mes));
         signByNature(row, QStringLiteral("SALDO_INICIAL"), row.natInicial);
         signByNature(row, QStringLiteral("SALDO_FINAL"), row.natFinal);
@@ -524,6 +536,27 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         if (!m_context.conjunto && row.entidadeAudesp && *row.entidadeAudesp != m_context.entidadeAudesp) {
             stopAtForeignRecord(record, *row.entidadeAudesp);
             return;
+        }
+        // The previous exercise's closing balances open the new year: one whose account has no
+        // place in this year's chart, even through the correlation, would vanish from January's
+        // continuity without a word.
+        if (const std::optional<QString> carried = text(row, QStringLiteral("CONTACONTABIL"));
+            m_context.exercicioAnterior && carried) {
+            const QString& conta = *carried;
+            const QString anterior = text(row, QStringLiteral("CONTA_ANTERIOR")).value_or(conta);
+            const Decimal saldo = amount(row, QStringLiteral("SALDOFINAL")).value_or(Decimal());
+            if (!saldo.isZero() && !m_target.contaNoPlano(conta)) {
+                refuseRow(
+                    QStringLiteral("a conta %1%2 não está no plano de contas de %3: o saldo final %4 %5 "
+                                   "não teria lugar no exercício")
+                        .arg(anterior,
+                             conta.trimmed() == anterior.trimmed()
+                                 ? QString()
+                                 : QStringLiteral(" (correlacionada a %1)").arg(conta.trimmed()),
+                             m_context.anoAtual.trimmed(), FORMATA_VALOR(saldo),
+                             text(row, QStringLiteral("NATFINAL")).value_or(QString())));
+                return;
+            }
         }
         // The tables have no key: an item given twice would go out twice.
         const QByteArray key = itemKey(kind, row);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -46,10 +47,13 @@ struct WalkOutcome {
     // A check failed: the document is not the one chosen; `failure` says why. Nothing may stay.
     bool stopped = false;
     QString failure;
-    int errors = 0;       // rows the database refused (ERROR)
-    QString firstRefusal; // the first of them: document line, element and reason
-    QString exerc;        // the document's exercise
-    int written = 0;      // rows staged
+    int errors = 0; // rows refused (ERROR)
+    // The first kRefusalsShown of them, in the file's order: document line, element and reason, so
+    // that a file with several bad lines is mended in one attempt.
+    QStringList refusals;
+    static constexpr int kRefusalsShown = 100;
+    QString exerc;   // the document's exercise
+    int written = 0; // rows staged
 };
 
 // Where a walk's work goes: the run's unit of work, or a recording where there is no database.

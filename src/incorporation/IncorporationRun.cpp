@@ -6,6 +6,7 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/text/Utils.h"
 #include "core/xml/SafeXml.h"
 #include "core/xml/SchemaValidator.h"
 #include "generation/MonthHold.h"
@@ -59,6 +60,33 @@ QString marksGoing(FbAttachment& db, TipoArquivo tipo, const QString& entidade, 
            (marks == 1 ? QStringLiteral("A marca de reenvio de 1 desses cadastros também será excluída.")
                        : QStringLiteral("As marcas de reenvio de %1 desses cadastros também serão excluídas.")
                              .arg(marks));
+}
+
+// A trial balance whose analytic lines do not balance (opening and closing balances summing to
+// zero, debits equal to credits) is refused at its load, naming its totals: the joint run would
+// otherwise blame the city hall's own journal. Empty when the staged lines balance.
+QString unbalancedTrialBalance(FbTransaction& tr, int mes, int ug) {
+    FbStatement totals(tr, Sql("SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
+                               "CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), CAST(SUM(M.CREDI) AS NUMERIC(18,2)), "
+                               "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
+                               "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
+                               "WHERE M.MES = ? AND M.UG = ? AND P.TIPO IS DISTINCT FROM 'S'",
+                               std::int32_t(mes), std::int32_t(ug)));
+    FbResultSet rs = totals.open();
+    if (!rs.next())
+        return {};
+    const auto amount = [&rs](int column) { return rs.isNull(column) ? Decimal() : rs.asDecimal(column); };
+    const Decimal inicial = amount(0), debito = amount(1), credito = amount(2), final = amount(3);
+    if (inicial.isZero() && final.isZero() && debito == credito)
+        return {};
+    const auto balance = [](const Decimal& value) {
+        return FORMATA_VALOR(value.abs()) +
+               (value.isNegative() ? QStringLiteral(" C") : QStringLiteral(" D"));
+    };
+    return QStringLiteral("O balancete não fecha nas contas analíticas: saldo inicial %1, débitos %2, "
+                          "créditos %3, saldo final %4 (os saldos devem somar zero, e os débitos "
+                          "igualar os créditos).")
+        .arg(balance(inicial), FORMATA_VALOR(debito), FORMATA_VALOR(credito), balance(final));
 }
 
 // Runs the clean-up after a run that reached the database, however it ends.
@@ -133,6 +161,20 @@ std::optional<QString> IncorporationRun::nomeEntidade(const QString& empresa) co
     return firstText(m_services.db, select);
 }
 
+std::optional<QString> IncorporationRun::entidadeForaDoCadastro(const QString& empresa) const {
+    bool numero = false;
+    const std::int32_t codigo = empresa.trimmed().toInt(&numero);
+    if (!numero || m_modo != ModoCarga::Normal || codigo == empresaPrincipal())
+        return std::nullopt;
+    if (firstText(m_services.db, Sql("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ?", codigo)))
+        return std::nullopt;
+    if (!firstText(m_services.db,
+                   Sql("SELECT FIRST 1 TIPO FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND EXERC = ?",
+                       QString::number(codigo), QString::number(exercicio()))))
+        return std::nullopt;
+    return QStringLiteral("%1, que não está mais cadastrada").arg(codigo);
+}
+
 std::array<bool, 14> IncorporationRun::StatusXML(TipoArquivo tipo, const QString& entidade) const {
     std::array<bool, 14> loaded{};
     FbTransaction tr = m_services.db.beginRead();
@@ -165,6 +207,10 @@ CargaResult IncorporationRun::BtnOkClick(const CargaChoices& choices) {
     // months a deletion would wipe) is no choice at all.
     const QString digitado = choices.entidade.trimmed();
     const std::optional<QString> nome = digitado.isEmpty() ? std::nullopt : nomeEntidade(digitado);
+    // What was loaded for an entity since removed from the register can still be deleted.
+    if (!nome && choices.operacao == Operacao::Exclusao && !digitado.isEmpty())
+        if (const std::optional<QString> removida = entidadeForaDoCadastro(digitado))
+            return delete_(choices, codigoEntidade(digitado), *removida);
     if (!nome) {
         ui.warning(QStringLiteral("Informe a Entidade do DURV!!!"));
         return {false, CampoCarga::Entidade, false};
@@ -313,6 +359,13 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
         return {false, CampoCarga::Nenhum, true};
     }
 
+    if (tipo == TipoArquivo::ContasContabeis && outcome.errors == 0)
+        if (const QString why = unbalancedTrialBalance(unit.transaction(), choices.mes + 1, entidade.toInt());
+            !why.isEmpty()) {
+            ++outcome.errors;
+            outcome.refusals << why;
+        }
+
     // The marker row of the file, in place of the one an earlier load left.
     int errors = outcome.errors;
     const QString descritorTipo = QString::fromUtf8(fileType(tipo).descritorTipo.text());
@@ -340,8 +393,12 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
         unit.rollback();
     if (!committed) {
         QString message = QStringLiteral("Erro ao Gravar os Registros do XML!!!");
-        if (!outcome.firstRefusal.isEmpty())
-            message += QStringLiteral("\r") + outcome.firstRefusal;
+        for (const QString& refusal : outcome.refusals)
+            message += QStringLiteral("\r") + refusal;
+        if (outcome.errors > outcome.refusals.size())
+            message += QStringLiteral("\r%1 linhas recusadas ao todo; acima, as %2 primeiras.")
+                           .arg(outcome.errors)
+                           .arg(outcome.refusals.size());
         ui.error(message);
         return {false, CampoCarga::Nenhum, true};
     }

@@ -89,6 +89,10 @@ public:
     std::array<bool, 14> StatusXML(TipoArquivo tipo, const QString& entidade) const;
     // The name of `empresa` when it is in the mode's entity list; nullopt otherwise.
     std::optional<QString> nomeEntidade(const QString& empresa) const;
+    // For a deletion in the normal mode: what names `empresa` when the register no longer holds it
+    // but its loaded documents of the exercise are still there (the joint package names them and
+    // nothing else could clear them); nullopt otherwise.
+    std::optional<QString> entidadeForaDoCadastro(const QString& empresa) const;
     // The statement of the entity lookup in this mode (EMPRESA, NOME, INCORPORADO).
     Sql entityLookup() const;
 

@@ -28,6 +28,20 @@ QString documentKindText(DocumentKind kind) {
     return QStringLiteral("CONCILIA");
 }
 
+QString documentCaption(DocumentKind kind) {
+    switch (kind) {
+    case DocumentKind::Cadastro:
+        return QStringLiteral("XML de Cadastros Contábeis");
+    case DocumentKind::Contabil:
+        return QStringLiteral("XML Conta-Contábil");
+    case DocumentKind::Corrente:
+        return QStringLiteral("XML Conta-Corrente");
+    case DocumentKind::Concilia:
+        break;
+    }
+    return QStringLiteral("XML de Conciliações Bancárias");
+}
+
 namespace {
 
 QStringList recordedEntities(FbTransaction& tr, const generation::RunContext& context) {

@@ -19,6 +19,8 @@ enum class DocumentKind { Cadastro, Contabil, Corrente, Concilia };
 
 // "CADASTRO", "CONTABIL", "CORRENTE", "CONCILIA".
 QString documentKindText(DocumentKind kind);
+// The document as the run's log names it: "XML Conta-Contábil", "XML Conta-Corrente", …
+QString documentCaption(DocumentKind kind);
 
 // The recording step: one DESCRITOR row per kind for the run's entity or, when entities are
 // grouped by court code, for every entity sharing its code. Rows of the kinds `renewed` (the

@@ -10,16 +10,23 @@ std::vector<generation::RowSource> loadedTrialBalanceRows(const generation::RunC
     const Sql computed = scopeCondition(
         context.geraCodigoAudesp ? BalanceteScope::Group : BalanceteScope::Entity, "M.UG", context);
     const Sql inChart = Sql("EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE ") + chartOfRow() + ")";
+    // A line loaded under another code than its entity's today would go out under a code that is
+    // not the file's (lines loaded before the code was kept have none).
+    const Sql loadedUnderItsCode = "(M.ENTIDADE_AUDESP IS NULL OR M.ENTIDADE_AUDESP = E.CODAUDESP)";
     generation::RowSource source{
         QStringLiteral("Linha carregada do balancete da entidade"),
         Sql("CONPLA_TCE_MES M LEFT JOIN TABEMPRESA E ON ") + entityOfRow(),
         Sql("M.MES = ? AND NOT (", std::int32_t(context.month())) + computed + ")",
-        generation::countedWhen(documentRows(context) + " AND " + inChart),
+        generation::countedWhen(documentRows(context) + " AND " + inChart + " AND " + loadedUnderItsCode),
         {Sql("M.UG = 0")},
-        {{Sql("E.EMPRESA IS NULL"), QStringLiteral("entidade que não está cadastrada")},
+        {{Sql("E.EMPRESA IS NULL"), generation::loadedEntityNotRegistered()},
          {Sql("E.CODAUDESP IS NULL"), QStringLiteral("entidade sem código Audesp")},
-         {Sql("NOT ") + inChart, QStringLiteral("conta que o plano de contas não tem")}},
+         {Sql("NOT ") + inChart, QStringLiteral("conta que o plano de contas não tem")},
+         {Sql("NOT ") + loadedUnderItsCode,
+          QStringLiteral("carregada com outro código Audesp que o da entidade")}},
         {{QString(), Sql("M.UG")},
+         {QStringLiteral("código Audesp"), Sql("M.ENTIDADE_AUDESP")},
+         {QStringLiteral("código da entidade"), Sql("E.CODAUDESP")},
          {QStringLiteral("conta"), Sql("M.BALCO")},
          {QStringLiteral("saldo inicial"), Sql("M.SALDO_INICIAL"), RowColumn::As::Money},
          {QStringLiteral("débito"), Sql("M.DEBIT"), RowColumn::As::Money},

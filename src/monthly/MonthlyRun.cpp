@@ -211,6 +211,7 @@ bool MonthlyRun::resendMarksExist() {
 
 void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
     generation::MonthlyEnv env = this->env();
+    const qsizetype linesBefore = m_log.errors().size();
     switch (m_steps.run(step, env)) {
     case generation::StepResult::Written:
         m_written.push_back(kind);
@@ -219,8 +220,23 @@ void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
         m_problems = true;
         break;
     case generation::StepResult::NotWritten:
+        notWritten(kind, linesBefore);
         break;
     }
+}
+
+// A ticked document its step did not write is a line of the error log, so that the run never ends
+// as a success with less than the user asked for, and says which one is missing. A step that said
+// why in the log, a document that stands as it went out and a cancel need no line.
+void MonthlyRun::notWritten(DocumentKind kind, qsizetype linesBefore) {
+    if (m_log.errors().size() > linesBefore || m_standing.contains(documentKindText(kind)) ||
+        m_log.cancelRequested())
+        return;
+    m_log.addError(QStringLiteral("ERRO: O ") + documentCaption(kind) +
+                   (linesBefore > 0 ? QStringLiteral(" marcado não foi gerado: o Log Erros já tinha erros.")
+                                    : QStringLiteral(" marcado não foi gerado: a geração parou no aviso "
+                                                     "mostrado.")));
+    m_log.showTab(generation::LogTab::Errors);
 }
 
 bool MonthlyRun::cancelPending() {

@@ -93,6 +93,7 @@ private:
     void registers();
     bool resendMarksExist();
     void runStep(MonthlyStep step, DocumentKind kind);
+    void notWritten(DocumentKind kind, qsizetype linesBefore);
     // The environment of a step: the run's context and log, its record of written documents and
     // of documents that stand.
     generation::MonthlyEnv env();

@@ -113,6 +113,13 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
             const Moment::Pause pause(env.db);
             calls.carregaXmlAnterior();
         }
+        // The user ticked the detail: a run that goes on without it says so, and records nothing.
+        env.log.addError(QStringLiteral("ERRO: O XML Conta-Corrente não foi gerado: a Entidade ") +
+                         c.entity() + QStringLiteral(" não tem XML do mês 14 de ") +
+                         QString::number(c.ano.toInt() - 1) +
+                         QStringLiteral(" gerado nem carregado (XMLs Conta-Corrente do exercício anterior). "
+                                        "Carregue-os e gere de novo."));
+        env.log.showTab(generation::LogTab::Errors);
         return generation::StepResult::NotWritten;
     }
     // Whatever the previous exercise's setting: a joint detail without an entity's detail of the

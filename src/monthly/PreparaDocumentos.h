@@ -49,7 +49,8 @@ struct ContaCorrenteCalls {
 };
 
 // PREPARA_CONTA_CORRENTE: without a period-14 record of the entity in the previous exercise, the
-// loader opens after the warning unless CADCLI.CONSIDERA_ANOANT is "N", and nothing is written.
+// loader opens after the warning unless CADCLI.CONSIDERA_ANOANT is "N", and nothing is written: an
+// error-log line says so, so that the run records nothing.
 // Then the joint check (joint package only, whatever that setting), the error-log gate and the
 // writer; the entity's old record is deleted once the new document is written.
 generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls);

@@ -92,6 +92,8 @@ struct JointCase {
     std::vector<QString> named = {};
     // A piece of the refused line as the message shows it: the user's line, not the program's copy.
     const char* shown = nullptr;
+    // The joint trial balance is refused too: no file stands under the name the collector takes.
+    bool balanceteRefused = false;
 };
 
 void PrintTo(const JointCase& c, std::ostream* os) {
@@ -367,6 +369,7 @@ TEST_P(JointPackage, EveryLoadedLineAndItemIsInTheJointDocumentsOnceOrNamed) {
     choices.entity = QStringLiteral("1");
     choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
     choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const QStringList locksBefore = test::rows(db, "SELECT EMPRESA, TRAVA FROM TABEMPRESA ORDER BY EMPRESA");
     const monthly::RunOutcome outcome = monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices);
     const QStringList errors = log.errors();
     for (const QString& piece : c.named)
@@ -378,7 +381,12 @@ TEST_P(JointPackage, EveryLoadedLineAndItemIsInTheJointDocumentsOnceOrNamed) {
         EXPECT_EQ(outcome, monthly::RunOutcome::Recorded);
         EXPECT_EQ(errors, QStringList());
     } else {
+        // A package with problems is neither recorded nor locked: nothing says it went out whole.
         EXPECT_EQ(outcome, monthly::RunOutcome::WithProblems);
+        EXPECT_EQ(test::rows(db, "SELECT TIPO FROM DESCRITOR WHERE ENTIDADE_DURV = '1' AND MES = '03' AND "
+                                 "EXERC = '2016' AND TIPO IN ('CONTABIL', 'CORRENTE')"),
+                  QStringList());
+        EXPECT_EQ(test::rows(db, "SELECT EMPRESA, TRAVA FROM TABEMPRESA ORDER BY EMPRESA"), locksBefore);
     }
 
     const QByteArray balancete = readFile(
@@ -389,6 +397,9 @@ TEST_P(JointPackage, EveryLoadedLineAndItemIsInTheJointDocumentsOnceOrNamed) {
     if (outcome == monthly::RunOutcome::Recorded) {
         EXPECT_FALSE(balancete.isEmpty());
         EXPECT_FALSE(detalhe.isEmpty());
+    }
+    if (c.balanceteRefused) {
+        EXPECT_TRUE(balancete.isEmpty());
     }
     // A document that stands in the folder holds every loaded line or item exactly once.
     if (!balancete.isEmpty()) {
@@ -463,6 +474,19 @@ void jointWithAnUnknownEntity(QByteArray& text) {
     }
 }
 
+// The chamber's trial balance with 120 more lines, on accounts 111110900 to 111111019 the chart lacks.
+void linesTheChartLacks(QByteArray& text) {
+    QByteArray lines;
+    for (int i = 0; i < 120; ++i)
+        lines += "<MovimentoMensal><CodigoContabil><ContaContabil>" + QByteArray::number(111110900 + i) +
+                 "</ContaContabil><EntidadeCtb>12346</EntidadeCtb></CodigoContabil><MovimentoContabil>"
+                 "<SaldoInicial>0.00</SaldoInicial><NatInicial>D</NatInicial><MovimentoCredito>0.00"
+                 "</MovimentoCredito><MovimentoDebito>0.00</MovimentoDebito><SaldoFinal>0.00</SaldoFinal>"
+                 "<NatFinal>D</NatFinal></MovimentoContabil></MovimentoMensal>";
+    ASSERT_TRUE(text.contains("</BalanceteContabilGeral>"));
+    text.replace("</BalanceteContabilGeral>", lines + "</BalanceteContabilGeral>");
+}
+
 const JointCase kCases[] = {
     // What the README has a user load: the joint March carries every entity's lines and items.
     {"TheReadmeLoadsGoOutWhole", {}},
@@ -472,6 +496,32 @@ const JointCase kCases[] = {
      {{kCamaraBalancete, replace("<ContaContabil>111110100<", "<ContaContabil>111110199<")}},
      "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 111110199 não está no plano "
      "de contas",
+     {},
+     {kSemBalanceteDaCamara}},
+    // Every refused line is named, so that one attempt mends them all; past a hundred, their count.
+    {"EveryAccountTheChartLacksIsNamed",
+     {{kCamaraBalancete, replace("<ContaContabil>111110100<", "<ContaContabil>111110199<")},
+      {kCamaraBalancete, replace("<ContaContabil>213110100<", "<ContaContabil>213110199<")}},
+     "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 111110199 não está no plano "
+     "de contas",
+     {},
+     {kSemBalanceteDaCamara},
+     "\rLinha 2, MovimentoMensal: a conta 213110199 não está no plano de contas"},
+    {"PastAHundredRefusedLinesTheirCountIsGiven",
+     {{kCamaraBalancete, linesTheChartLacks}},
+     "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 111110900 não está no plano "
+     "de contas",
+     {},
+     {kSemBalanceteDaCamara},
+     "\rLinha 2, MovimentoMensal: a conta 111110999 não está no plano de contas\r120 linhas recusadas ao "
+     "todo; acima, as 100 primeiras."},
+    // Lines each consistent, analytic lines that do not balance: refused at the load with their
+    // totals, rather than blamed on the city hall's journal by the joint run.
+    {"AnUnbalancedTrialBalanceIsRefusedWithItsTotals",
+     {{kCamaraBalancete, replace("<MovimentoDebito>250.25</MovimentoDebito><SaldoFinal>1150.75<",
+                                 "<MovimentoDebito>300.25</MovimentoDebito><SaldoFinal>1200.75<", 1)}},
+     "Erro ao Gravar os Registros do XML!!!\rO balancete não fecha nas contas analíticas: saldo inicial "
+     "0,00 D, débitos 400,25, créditos 350,25, saldo final 50,00 D",
      {},
      {kSemBalanceteDaCamara}},
     {"AnAccountWithALeadingZeroIsRefused",
@@ -525,22 +575,36 @@ const JointCase kCases[] = {
      {QStringLiteral(
          "XML Conta-Corrente Isolado da Entidade 3-INSTITUTO DE PREVIDÊNCIA DE VILA ESPERANÇA não "
          "foi carregado para o Mês de Referência")}},
+    // The previous exercise considered and its final closing never loaded: the detail is not
+    // written, and the run says so instead of recording the trial balance alone.
+    {"APreviousExerciseNotLoadedKeepsTheDetailBack",
+     {},
+     nullptr,
+     [](FbAttachment& db) { test::exec(db, "UPDATE CADCLI SET CONSIDERA_ANOANT = 'S'"); },
+     {QStringLiteral(
+         "ERRO: O XML Conta-Corrente não foi gerado: a Entidade 1 não tem XML do mês 14 de 2015")}},
     // Changed after the loads: named by the joint run, and no document stands without them.
     {"ACourtCodeChangedAfterTheLoadsIsNamed",
      {},
      nullptr,
      [](FbAttachment& db) { test::exec(db, "UPDATE TABEMPRESA SET CODAUDESP = 22347 WHERE EMPRESA = 3"); },
-     {QStringLiteral(
-         "ERRO: Item DisponibilidadeFinanceira da entidade 3 (código Audesp 12347, código da "
-         "entidade 22347, conta 111110100, saldo final 2.100,00) não está no documento: carregado "
-         "com outro código Audesp que o da entidade.")}},
+     // The trial balance's lines as the detail's items: never under a code that is not the file's;
+     // the detail, behind those lines, is named as not written.
+     {QStringLiteral("ERRO: Linha carregada do balancete da entidade 3 (código Audesp 12347, código da "
+                     "entidade 22347, conta 237110100, saldo inicial -250.000,00, débito 0,00, crédito "
+                     "0,00) não está no documento: carregada com outro código Audesp que o da entidade."),
+      QStringLiteral("ERRO: O XML Conta-Corrente marcado não foi gerado: o Log Erros já tinha erros.")},
+     nullptr,
+     true},
     {"ADeletedEntitysLinesAreNamed",
      {},
      nullptr,
      [](FbAttachment& db) { test::exec(db, "DELETE FROM TABEMPRESA WHERE EMPRESA = 2"); },
      {QStringLiteral(
-         "ERRO: Linha carregada do balancete da entidade 2 (conta 111110100, saldo inicial 1.000,50, "
-         "débito 250,25, crédito 100,00) não está no documento: entidade que não está cadastrada.")}},
+         "ERRO: Linha carregada do balancete da entidade 2 (código Audesp 12346, código da entidade em "
+         "branco, conta 111110100, saldo inicial 1.000,50, "
+         "débito 250,25, crédito 100,00) não está no documento: entidade que não está cadastrada; exclua o "
+         "que foi carregado dela em \"Carrega XML Entidades\", Excluir, com o código dela.")}},
     // The schema's refusal too is placed in the user's file.
     {"AnInvalidValueIsPlacedInTheUsersFile",
      {{kCamaraBalancete, replace("<SaldoInicial>1000.50", "<SaldoInicial>1000,50")}},

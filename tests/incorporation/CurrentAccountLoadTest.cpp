@@ -395,6 +395,8 @@ TEST_F(CurrentAccountLoading, PreviousExerciseGoesThroughTheCorrelation) {
         .set("CONTAATUAL", "822110104")
         .set("INVERTE_ORIGEM", "S")
         .insert();
+    for (const char* conta : {"822110104", "111110100"})
+        RowBuilder(db, "CONPLA_TCE").set("BALCO", conta).set("TIPO", "A").insert();
     const struct {
         const char* mexer;
         const char* conta;
@@ -434,6 +436,64 @@ TEST_F(CurrentAccountLoading, PreviousExerciseGoesThroughTheCorrelation) {
     }
 }
 
+// A closing balance of the previous exercise whose account has no place in this year's chart, as
+// written or through the correlation, is refused at the load with its account and amount: January's
+// continuity would otherwise lose it without a word. A zero balance needs no place.
+TEST_F(CurrentAccountLoading, APreviousClosingBalanceWithoutPlaceInTheChartIsNamed) {
+    RowBuilder(pcasp, "CORRELACAO")
+        .set("UF", "SP")
+        .set("ANO", "2016")
+        .set("CONTAANTERIOR", "822110100")
+        .set("CONTAATUAL", "822110104")
+        .set("INVERTE_ORIGEM", "N")
+        .insert();
+    RowBuilder(db, "CONPLA_TCE").set("BALCO", "111110100").set("TIPO", "A").insert();
+    const struct {
+        const char* conta;
+        const char* saldoFinal;
+        const char* refusal; // null: loaded
+    } cases[] = {
+        {"111110199", "1150.75",
+         "a conta 111110199 não está no plano de contas de 2016: o saldo final 1.150,75 D não teria lugar no "
+         "exercício"},
+        {"822110100", "3.00",
+         "a conta 822110100 (correlacionada a 822110104) não está no plano de contas de 2016: o saldo final "
+         "3,00 D não teria lugar no exercício"},
+        {"111110199", "0.00", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conta + std::string(" ") + c.saldoFinal);
+        ui = test::ScriptedInteraction();
+        Doc doc = currentAccounts(
+            QStringLiteral("<DisponibilidadeFinanceira_14><Entidade>12345</Entidade>"
+                           "<FonteRecursos>01</FonteRecursos><ContaContabil>%1</ContaContabil>"
+                           "<MovimentoContabil><SaldoInicial>%2</SaldoInicial><NatInicial>D"
+                           "</NatInicial><MovimentoCredito>0.00</MovimentoCredito>"
+                           "<MovimentoDebito>0.00</MovimentoDebito><SaldoFinal>%2</SaldoFinal>"
+                           "<NatFinal>D</NatFinal></MovimentoContabil>"
+                           "</DisponibilidadeFinanceira_14>\n")
+                .arg(QLatin1String(c.conta), QLatin1String(c.saldoFinal)),
+            QStringLiteral("14"));
+        doc.root = QStringLiteral("DetalheMovimentoMensal_14");
+        doc.body.replace(QStringLiteral("ContasCorrentes>"), QStringLiteral("ContasCorrentes_14>"));
+        doc.ano = QStringLiteral("2015");
+        doc.entidade = QStringLiteral("12345");
+        const bool committed =
+            load(doc.text(), QStringLiteral("1"), 14, ModoCarga::ExercicioAnterior).committed;
+        ASSERT_FALSE(ui.texts().isEmpty());
+        if (c.refusal) {
+            EXPECT_FALSE(committed);
+            EXPECT_TRUE(ui.texts().last().contains(QString::fromUtf8(c.refusal)))
+                << ui.texts().last().toStdString();
+            EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
+        } else {
+            EXPECT_TRUE(committed) << ui.texts().join('\n').toStdString();
+        }
+        test::exec(db, "DELETE FROM DESCRITOR");
+        test::exec(db, "DELETE FROM ADP_CCR_DISPONIBILIDADE");
+    }
+}
+
 // The monthly run without the previous exercise's final closing opens the loader in its
 // previous-exercise mode; once the entity's closing of 2015 is loaded, the next run writes.
 TEST_F(CurrentAccountLoading, MonthlyRunLoadsThePreviousClosingThenWrites) {
@@ -464,6 +524,9 @@ TEST_F(CurrentAccountLoading, MonthlyRunLoadsThePreviousClosingThenWrites) {
     EXPECT_EQ(ui.texts().count(warning), 1);
     EXPECT_EQ(select("ADP_CCR_DISPONIBILIDADE", "ENTIDADE_DURV, MES, EXERC, CONTACONTABIL, CONTA_ANTERIOR"),
               QStringList{"1|14|2015|111110100|111110100"});
+    // That run said the detail was not written; the next one starts with a clean log.
+    EXPECT_EQ(log.errors().size(), 1);
+    log.clear();
     EXPECT_EQ(monthly::PREPARA_CONTA_CORRENTE(env, calls), generation::StepResult::Written);
     EXPECT_EQ(ui.texts().count(warning), 1);
     EXPECT_EQ(writes, 1);

@@ -609,7 +609,8 @@ TEST_F(LoadRun, JointCurrentAccountsKeepTheChosenEntitysItems) {
 TEST_F(LoadRun, TrialBalanceStoresDebitMinusCreditOfTheChosenEntity) {
     Doc doc =
         trialBalance(movimento(200, QStringLiteral("1111"), QStringLiteral("1500.00"), QStringLiteral("C")) +
-                     movimento(200, QStringLiteral("2222"), QStringLiteral("0.00"), QStringLiteral("C")) +
+                     movimento(200, QStringLiteral("2222"), QStringLiteral("1500.00"), QStringLiteral("D"),
+                               QStringLiteral("7.00"), QStringLiteral("5.00")) +
                      movimento(100, QStringLiteral("3333"), QStringLiteral("9.00"), QStringLiteral("D")));
     doc.root = QStringLiteral("BalanceteContabilGeral_13");
     doc.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); // the city hall's line is not the chamber's
@@ -617,7 +618,7 @@ TEST_F(LoadRun, TrialBalanceStoresDebitMinusCreditOfTheChosenEntity) {
     EXPECT_EQ(
         test::rows(db, "SELECT UG, MES, BALCO, SALDO_INICIAL, DEBIT, CREDI, SALDO_FINAL FROM CONPLA_TCE_MES "
                        "ORDER BY BALCO"),
-        (QStringList{"2|3|1111|0.0000|7.0000|5.0000|-1500.0000", "2|3|2222|0.0000|7.0000|5.0000|0.0000"}));
+        (QStringList{"2|3|1111|0.0000|7.0000|5.0000|-1500.0000", "2|3|2222|0.0000|5.0000|7.0000|1500.0000"}));
 }
 
 TEST_F(LoadRun, DeletionEmptiesTheMonthOfTheEntityAndType) {

@@ -80,15 +80,16 @@ inline Doc currentAccounts(const QString& items, const QString& mes = QStringLit
 }
 
 inline QString movimento(int entidade, const QString& conta, const QString& saldoFinal,
-                         const QString& natFinal) {
+                         const QString& natFinal, const QString& credito = QStringLiteral("5.00"),
+                         const QString& debito = QStringLiteral("7.00")) {
     return QStringLiteral(
                "<MovimentoMensal><CodigoContabil><ContaContabil>%2</ContaContabil><EntidadeCtb>%1"
                "</EntidadeCtb></CodigoContabil><MovimentoContabil><SaldoInicial>0.00</SaldoInicial>"
-               "<NatInicial>C</NatInicial><MovimentoCredito>5.00</MovimentoCredito><MovimentoDebito>"
-               "7.00</MovimentoDebito><SaldoFinal>%3</SaldoFinal><NatFinal>%4</NatFinal>"
+               "<NatInicial>C</NatInicial><MovimentoCredito>%5</MovimentoCredito><MovimentoDebito>"
+               "%6</MovimentoDebito><SaldoFinal>%3</SaldoFinal><NatFinal>%4</NatFinal>"
                "</MovimentoContabil></MovimentoMensal>\n")
         .arg(entidade)
-        .arg(conta, saldoFinal, natFinal);
+        .arg(conta, saldoFinal, natFinal, credito, debito);
 }
 
 inline Doc trialBalance(const QString& lines) {

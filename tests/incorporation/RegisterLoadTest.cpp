@@ -391,6 +391,8 @@ TEST_F(RegisterLoad, TablesHoldTheColumnsTheLoaderFills) {
 }
 
 TEST_F(RegisterLoad, TrialBalanceLinesAreStoredAsWritten) {
+    // Lines stored one at a time: taken as synthetic accounts, a file of one line need not balance.
+    test::exec(db, "UPDATE CONPLA_TCE SET TIPO = 'S'");
     const auto line = [](auto change) {
         Line l;
         change(l);

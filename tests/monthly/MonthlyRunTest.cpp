@@ -438,23 +438,53 @@ TEST_F(Run, AFailedResendKeepsTheRecordsOfTheMonthSent) {
               QStringList{"0"});
 }
 
-TEST_F(Run, WriterThatDidNotWriteIsNotRecorded) {
+// A ticked document its step did not write, whatever stopped it, is named in the error log: the
+// run never ends as a success with less than the user ticked, and records nothing.
+TEST_F(Run, ATickedDocumentNotWrittenIsNamedAndNothingIsRecorded) {
     steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv&) {
         return generation::StepResult::NotWritten;
     };
     EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::ContaContabil})),
-              RunOutcome::NothingWritten);
-    EXPECT_TRUE(log.errors().isEmpty());
+              RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"ERRO: O XML Conta-Contábil marcado não foi gerado: a geração parou no "
+                          "aviso mostrado."});
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(entityLock(1), "<null>");
-    EXPECT_EQ(ui.texts(), QStringList{"Nenhum arquivo foi gerado!"});
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
 
-    // Beside a written document only that one is recorded, and the lock stays for want of a journal document.
+    // Beside a written document neither is recorded; after the detail's own line the gate's
+    // document is named too.
+    log.clear();
+    steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv& env) {
+        env.log.addError("CONTA 111 SEM DETALHAMENTO");
+        return generation::StepResult::WrittenWithProblems;
+    };
+    steps.script[MonthlyStep::ContaCorrente] = [](generation::MonthlyEnv&) {
+        return generation::StepResult::NotWritten;
+    };
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
+                             {generation::Item::Cadastros, generation::Item::ContaContabil,
+                              generation::Item::ContaCorrente})),
+              RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), (QStringList{"CONTA 111 SEM DETALHAMENTO",
+                                         "ERRO: O XML Conta-Corrente marcado não foi gerado: o Log Erros já "
+                                         "tinha erros."}));
+    EXPECT_TRUE(records().isEmpty());
+
+    // A step that named its own cause gets no second line.
+    log.clear();
+    steps.script.erase(MonthlyStep::ContaCorrente);
+    steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv& env) {
+        env.log.addError("ERRO: O arquivo BALANCETE não foi gravado: disco cheio");
+        return generation::StepResult::NotWritten;
+    };
     EXPECT_EQ(execute(choose(generation::Package::Isolado, 3,
                              {generation::Item::Cadastros, generation::Item::ContaContabil})),
-              RunOutcome::Recorded);
-    EXPECT_EQ(records(), QStringList{"1/03/2016/CADASTRO"});
-    EXPECT_EQ(entityLock(1), "<null>");
+              RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: O arquivo BALANCETE não foi gravado: disco cheio"});
+    EXPECT_TRUE(records().isEmpty());
 }
 
 TEST_F(Run, CancelConfirmedInTheTrialBalanceSkipsTheRestAndRecordsNothing) {

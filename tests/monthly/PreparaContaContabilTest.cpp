@@ -128,9 +128,13 @@ TEST_F(Prepara, LineWithoutCourtCodeIsLoggedSoTheDocumentIsNotRecordedAsClean) {
     errors.sort();
     EXPECT_EQ(
         errors,
-        (QStringList{"ERRO: Linha carregada do balancete da entidade 7 (conta 111110100, saldo inicial "
+        (QStringList{"ERRO: Linha carregada do balancete da entidade 7 (código Audesp em branco, código da "
+                     "entidade em "
+                     "branco, conta 111110100, saldo inicial "
                      "0,00, débito 0,00, crédito 0,00) não está no documento: entidade sem código Audesp.",
-                     "ERRO: Linha carregada do balancete da entidade 7 (conta 211110100, saldo inicial "
+                     "ERRO: Linha carregada do balancete da entidade 7 (código Audesp em branco, código da "
+                     "entidade em "
+                     "branco, conta 211110100, saldo inicial "
                      "0,00, débito 0,00, crédito 0,00) não está no documento: entidade sem código Audesp."}));
     EXPECT_FALSE(QFile::exists(filePath(3, generation::Package::Conjunto)));
     EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);

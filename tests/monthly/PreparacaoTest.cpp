@@ -139,7 +139,10 @@ TEST_F(Preparacao, WithoutThePreviousFinalClosingTheLoaderOpensInstead) {
                           "que não foram carregados!"});
     EXPECT_EQ(loaderCalls, 1);
     EXPECT_EQ(writerCalls, 0);
-    EXPECT_TRUE(log.errors().isEmpty());
+    // The ticked detail is not written: the run must not end as a success.
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: O XML Conta-Corrente não foi gerado: a Entidade 1 não tem XML "
+                                        "do mês 14 de 2015 gerado nem carregado (XMLs Conta-Corrente do "
+                                        "exercício anterior). Carregue-os e gere de novo."});
 }
 
 // Not considering the previous exercise opens no loader, but a joint detail still needs every

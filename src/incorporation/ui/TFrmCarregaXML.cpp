@@ -196,6 +196,9 @@ void TFrmCarregaXML::EdtEntidadeExit() {
             nome = m_run.nomeEntidade(empresa);
             outraEntidade = nome && m_services.modo == ModoCarga::ExercicioAnterior &&
                             empresa.toInt() != m_run.empresaPrincipal();
+            // A deletion reaches the months loaded for an entity the register no longer holds.
+            if (!nome && m_operacao == Operacao::Exclusao)
+                nome = m_run.entidadeForaDoCadastro(empresa);
         }))
         return;
     if (nome) {

@@ -345,4 +345,53 @@ TEST_F(LoaderWindow, GlyphsFollowTheMarkersAfterALoadAndADelete) {
     EXPECT_EQ(glyphs(*w), QString(14, QLatin1Char('1')));
 }
 
+// The chamber removed from the register and registered again under another company code: what was
+// loaded for it under the old code is offered to the deletion, months and all, and cleared.
+TEST_F(LoaderWindow, TheDeletionReachesTheMonthsOfAnEntityNoLongerRegistered) {
+    auto w = window(ModoCarga::Normal);
+    w->btnincluirClick();
+    choose(*w, 0, 2, QStringLiteral("2"));
+    const QString path = dir.file(QStringLiteral("camara_marco.xml"));
+    dir.write(QStringLiteral("camara_marco.xml"), registers(codigoAplicacao(QStringLiteral("I"))).text());
+    ui.choose(path);
+    w->btnlocalClick();
+    ui.answer(true);
+    w->BtnOkClick();
+    ASSERT_EQ(ui.texts(), QStringList{QStringLiteral("Registros do XML Gravados com Sucesso!!!")});
+    const auto loadedRows = [this] {
+        return test::rows(db, "SELECT COUNT(*) FROM DESCRITOR WHERE ENTIDADE_DURV = '2'").value(0).toInt() +
+               test::rows(db, "SELECT COUNT(*) FROM ADP_CAD_APLICACAO WHERE ENTIDADE_DURV = 2")
+                   .value(0)
+                   .toInt();
+    };
+    ASSERT_GT(loadedRows(), 1);
+    test::exec(db, "DELETE FROM TABEMPRESA WHERE EMPRESA = 2");
+    RowBuilder(db, "TABEMPRESA")
+        .set("EMPRESA", 5)
+        .set("NOME", "CAMARA")
+        .set("TIPO", 2)
+        .set("CODAUDESP", 200)
+        .insert();
+
+    w->BtnExcluirClick();
+    choose(*w, 0, 2, QStringLiteral("2"));
+    EXPECT_EQ(w->LblEntidade->text(), QStringLiteral("2, que não está mais cadastrada"));
+    EXPECT_EQ(glyphs(*w), QStringLiteral("11211111111111"));
+    ui.answer(true);
+    w->BtnOkClick();
+    EXPECT_EQ(ui.questions().back().text, QStringLiteral("Deseja realmente excluir os registros de CADASTROS "
+                                                         "CONTÁBEIS referente ao mês de MARÇO pertencente a "
+                                                         "entidade 2, que não está mais cadastrada?"));
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Registros do Excluídos com Sucesso!!!"));
+    EXPECT_EQ(loadedRows(), 0);
+
+    // Once nothing loaded is left, the code is no entity again.
+    w->BtnExcluirClick();
+    w->ArqRef->setCurrentIndex(0);
+    w->MesRef->setCurrentIndex(2);
+    w->EdtEntidade->setText(QStringLiteral("2"));
+    w->BtnOkClick();
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Informe a Entidade do DURV!!!"));
+}
+
 } // namespace
