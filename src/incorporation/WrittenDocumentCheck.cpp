@@ -144,10 +144,11 @@ generation::IntakeCheck writtenDocumentCheck(const RecordLoaders& loaders) {
             return {outcome.failure};
         if (outcome.errors == 0)
             return {};
-        QString first = outcome.firstRefusal;
-        if (outcome.errors > 1)
-            first += QStringLiteral(" (e mais %1 recusas)").arg(outcome.errors - 1);
-        return {first};
+        // Every refusal the walk kept, each naming its line and element, and how many more.
+        QStringList refusals = outcome.refusals;
+        if (outcome.errors > refusals.size())
+            refusals << QStringLiteral("(e mais %1 recusas)").arg(outcome.errors - refusals.size());
+        return refusals;
     };
 }
 
