@@ -254,9 +254,11 @@ CREATE TABLE ADP_GERACAO (
 );
 
 /* The monthly documents this program wrote into the output folder: each file's name and a digest
-   (SHA-256, hexadecimal) of its bytes, written before the file takes its name; ENVIADO 'S' once the
-   run that wrote it was recorded as sent. A file at a document's name is replaced without a copy
-   beside it only when its bytes are such a document never recorded as sent. */
+   (SHA-256, hexadecimal) of its bytes as they reached the disk, written once the file has taken its
+   name (a run stopped in between leaves a file this table does not know, kept beside the next
+   document); ENVIADO 'S' once the run that wrote it was recorded as sent. A file at a document's
+   name is replaced without a copy beside it only when its bytes are such a document never recorded
+   as sent and no run that has not ended wrote them. */
 CREATE TABLE ADP_XML_GRAVADO (
     ARQUIVO VARCHAR(120) NOT NULL,
     RESUMO CHAR(64) NOT NULL,

@@ -13,6 +13,7 @@
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
 #include "generation/DocumentOutput.h"
+#include "generation/OwnTables.h"
 #include "generation/RunServices.h"
 #include "incorporation/ui/TFrmCarregaXML.h"
 #include "incorporation/ui/TFrmReenvioEntidade.h"
@@ -321,6 +322,9 @@ int main(int argc, char* argv[]) {
     // The year database must open and both databases be recent enough before any window shows.
     if (!startup.startChecksPass(app.errorHandler()))
         return 1;
+    // The tables by which the program holds a month and knows what went out, on a year database
+    // the suite made without them.
+    generation::ensureOwnTables(dm.Conexao.attachment(), ui);
     // The client library takes SIGTERM and SIGINT for its own shutdown and then lets the program
     // run on with its connections gone; ending the program is what those signals ask for.
     std::signal(SIGTERM, SIG_DFL);

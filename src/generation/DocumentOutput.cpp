@@ -5,6 +5,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/settings/FileWrite.h"
 #include "core/text/SystemError.h"
+#include "generation/OutputFolderLock.h"
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
 #include "generation/WrittenDocuments.h"
@@ -56,34 +57,19 @@ void syncFolder(const QString& folder) {
         throw FileWriteError(folder, systemErrorText(failed), failed);
 }
 
-// The output folder locked against this program's other writers (flock on the folder itself),
-// while what stands at a name is looked at and the new file takes it. Another writer holds it for
-// the moment of a save; it is waited for ten seconds at most. A folder that takes no lock (some
-// network shares) is written as it can be.
-class FolderLock {
-public:
-    explicit FolderLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (m_fd < 0)
-            return;
-        m_busy = lockWithin(m_fd, LOCK_EX, std::chrono::seconds(10)) == EWOULDBLOCK;
-    }
-    ~FolderLock() {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    // Another writer of this program kept the folder beyond the wait.
-    bool busy() const { return m_busy; }
-
-private:
-    int m_fd;
-    bool m_busy = false;
-};
-
 } // namespace
+
+OutputFolderLock::OutputFolderLock(const QString& folder)
+    : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd < 0)
+        return;
+    m_busy = lockWithin(m_fd, LOCK_EX, std::chrono::seconds(10)) == EWOULDBLOCK;
+}
+
+OutputFolderLock::~OutputFolderLock() {
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
 
 QString keepReplaced(const QString& path, const QDateTime& moment) {
     const QFileInfo file(path);
@@ -130,9 +116,19 @@ bool DocumentOutput::replacingAccepted() {
         if (!other || sameEntity(*other, *m_entidade))
             continue;
         const QString mine = QString::number(*m_entidade);
+        // A file another workstation's run wrote and may still record as sent is kept beside.
+        QString writer;
+        if (m_env.written)
+            if (const std::optional<MonthHolder> holder =
+                    m_env.written->writerInProgress(folder.filePath(name))) {
+                const QString who = holderText(*holder);
+                writer = QStringLiteral(", gravado por uma geração que ainda não terminou em outra estação") +
+                         (who.isEmpty() ? QString() : QStringLiteral(" (") + who + u')') +
+                         QStringLiteral("; substituído, ele será mantido com outro nome");
+            }
         if (m_env.ui().askYesNo(QStringLiteral("Atenção"),
                                 QStringLiteral("O arquivo ") + folder.filePath(name) +
-                                    QStringLiteral(" já existe e é da entidade ") + *other +
+                                    QStringLiteral(" já existe e é da entidade ") + *other + writer +
                                     QStringLiteral(".\rDeseja substituí-lo pelo arquivo da entidade ") +
                                     mine + QStringLiteral("?"),
                                 false))
@@ -148,14 +144,20 @@ bool DocumentOutput::replacingAccepted() {
     return true;
 }
 
-// Whether the file at the document's name must be kept beside the new one.
+// Whether the file at the document's name must be kept beside the new one. A file whose bytes are
+// the new document's own loses nothing: no copy is kept, and nobody is told.
 bool DocumentOutput::keepsBeside(const QString& file) {
-    if (m_env.written)
-        return m_env.written->keepsBeside(file, m_alsoSent);
-    if (!m_alsoSent)
+    if (!QFileInfo(file).isFile())
+        return false;
+    const bool keep = m_env.written ? m_env.written->keepsBeside(file, m_alsoSent)
+                                    // Outside a monthly run nothing records what went out: any file
+                                    // at a name the court collects may have, and is kept beside.
+                                    : true;
+    if (!keep)
         return false;
     const std::optional<QString> digest = WrittenDocuments::digestOfFile(file);
-    return digest && m_alsoSent(file, *digest);
+    return !digest ||
+           *digest != WrittenDocuments::digestOf(m_writer.documentBytes(m_document, m_naming.periodSuffix));
 }
 
 // The folder could not be written now: the new document does not take its place.
@@ -187,7 +189,7 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
     try {
         const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
         {
-            const FolderLock lock(m_folder);
+            const OutputFolderLock lock(m_folder);
             if (lock.busy())
                 return notWritten(QStringLiteral("outra estação está gravando na pasta de saída ") +
                                   m_folder +
@@ -213,7 +215,7 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             if (const std::optional<QString> digest = WrittenDocuments::digestOfFile(file)) {
                 m_digest = *digest;
                 if (m_env.written)
-                    m_env.written->written(m_naming.fileName, m_digest);
+                    m_env.written->written(file, m_naming.fileName, m_digest);
             }
         }
         const QDir folder(m_folder);

@@ -64,13 +64,15 @@ struct PcaspLogRow {
 // created with its schema name and its header filled; saving writes it through the court writer
 // under the wait window "Salvando Arquivo...", then removes its older names and writes its
 // generation-log row. A file of the same name whose header names another entity is replaced only
-// when the user says so. In a monthly run (RunEnv::written) what stands at the name is looked at
-// once more when the new file is about to take it, with the folder locked against this program's
-// other writers: a file that went out, or that this program did not write as it stands, is kept
-// beside under its name with "_SUBSTITUIDO_" (see WrittenDocuments) and the user is told; the new
-// file is then recorded as written. Whatever stops a save (a refusal, a failed write, a copy that
-// cannot be kept, a cancel before it) leaves the files already in the folder as they were, and
-// records nothing.
+// when the user says so. What stands at the name is looked at once more when the new file is about
+// to take it, with the folder locked against this program's other writers, by one keep rule for
+// every document the court collects: in a monthly run (RunEnv::written) a file that went out, that
+// this program did not write as it stands or that a run not yet ended wrote, and outside one (the
+// annual, planning and re-send documents, of which nothing records what went out) any file, is kept
+// beside under its name with "_SUBSTITUIDO_" (see WrittenDocuments) and the user is told, unless
+// its bytes are the new document's own; the new file is then recorded as written. Whatever stops a save (a
+// refusal, a failed write, a copy that cannot be kept, a cancel before it) leaves the files already in the
+// folder as they were, and records nothing.
 class DocumentOutput {
 public:
     // `folder` is the output folder as the installation keeps it (with or without a trailing

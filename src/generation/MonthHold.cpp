@@ -90,40 +90,78 @@ MonthHold::~MonthHold() {
     }
 }
 
-void MonthHold::refuse(int entity, const QString& exercise, int month) {
-    MonthHolder holder;
+namespace {
+
+// The holder of the transaction on another attachment that set context variable `variable`.
+std::optional<MonthHolder> holderBy(FbAttachment& db, const QString& variable) {
+    std::optional<MonthHolder> holder;
     try {
-        FbTransaction tr = m_db.beginPresentRead();
+        FbTransaction tr = db.beginPresentRead();
         FbStatement st(tr, "SELECT V.MON$VARIABLE_NAME, V.MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES V "
                            "WHERE V.MON$TRANSACTION_ID IN (SELECT H.MON$TRANSACTION_ID FROM "
-                           "MON$CONTEXT_VARIABLES H WHERE H.MON$VARIABLE_NAME = ?)");
-        st.set(0, holdName(entity, exercise, month));
+                           "MON$CONTEXT_VARIABLES H INNER JOIN MON$TRANSACTIONS T ON T.MON$TRANSACTION_ID = "
+                           "H.MON$TRANSACTION_ID WHERE H.MON$VARIABLE_NAME = ? AND T.MON$ATTACHMENT_ID <> "
+                           "CURRENT_CONNECTION)");
+        st.set(0, variable);
         FbResultSet rs = st.open();
         while (rs.next()) {
+            if (!holder)
+                holder.emplace();
             const QString name = rs.asString(0).trimmed();
             const QString value = rs.asString(1).trimmed();
             if (name == QLatin1String("AUDESP_USUARIO"))
-                holder.user = value;
+                holder->user = value;
             else if (name == QLatin1String("AUDESP_ESTACAO"))
-                holder.station = value;
+                holder->station = value;
             else if (name == QLatin1String("AUDESP_TAREFA"))
-                holder.task = value;
+                holder->task = value;
         }
         rs.close();
         tr.commit();
     } catch (const DbError&) {
         // The engine does not show this login the other attachments: who holds it is not known.
     }
+    return holder;
+}
+
+QString writtenName(const QString& digest) {
+    return QStringLiteral("AUDESP_XML_") + digest.left(64);
+}
+
+} // namespace
+
+QString holderText(const MonthHolder& holder) {
     QStringList who;
     if (!holder.user.isEmpty())
         who << QStringLiteral("usuário ") + holder.user;
     if (!holder.station.isEmpty())
         who << QStringLiteral("estação ") + holder.station;
+    return who.join(QStringLiteral(", "));
+}
+
+std::optional<MonthHolder> writerInProgress(FbAttachment& db, const QString& digest) {
+    return holderBy(db, writtenName(digest));
+}
+
+void MonthHold::announceWritten(const QString& digest) {
+    if (!m_transaction.isActive())
+        return;
+    FbStatement tell(m_transaction, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', CAST(? AS VARCHAR(80)), "
+                                    "'1') FROM RDB$DATABASE");
+    tell.set(0, writtenName(digest));
+    FbResultSet set = tell.open(); // the value is set as the row is fetched
+    set.next();
+    set.close();
+}
+
+void MonthHold::refuse(int entity, const QString& exercise, int month) {
+    const MonthHolder holder = holderBy(m_db, holdName(entity, exercise, month)).value_or(MonthHolder());
+    const QString who = holderText(holder);
     m_refusal = periodText(exercise, month) + QStringLiteral(" da entidade ") + QString::number(entity) +
                 QStringLiteral(" está sendo ") +
                 (holder.task.isEmpty() ? QStringLiteral("gerado") : holder.task) +
                 QStringLiteral(" em outra estação") +
-                (who.isEmpty() ? QString() : QStringLiteral(" (") + who.join(QStringLiteral(", ")) + u')') +
+                (who.isEmpty() ? QString() : QStringLiteral(" (") + who + u')') +
                 QStringLiteral(". Aguarde o fim desse trabalho e tente novamente.");
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace audesp {
 class FbAttachment;
 }
@@ -45,6 +47,9 @@ public:
     bool held() const { return m_held; }
     // Why not: "O mês de Março de 2016 da entidade 1 está sendo gerado em outra estação (…)…".
     const QString& refusal() const { return m_refusal; }
+    // Says to other workstations, while the hold lasts, that this run wrote a file of digest
+    // `digest` (writerInProgress); nothing on a database that keeps no holds.
+    void announceWritten(const QString& digest);
 
 private:
     void refuse(int entity, const QString& exercise, int month);
@@ -54,6 +59,12 @@ private:
     bool m_held = true;
     QString m_refusal;
 };
+
+// Who wrote a file of digest `digest` in a run that has not ended, on another attachment, as far
+// as the engine lets `db` see (MonthHold::announceWritten); none when no such run is seen.
+std::optional<MonthHolder> writerInProgress(FbAttachment& db, const QString& digest);
+// "usuário ANA, estação PC-01", or empty when neither is known.
+QString holderText(const MonthHolder& holder);
 
 // The entities a monthly run writes the month of: its entity or, grouped by court code, every
 // entity sharing its code; for the joint package every entity of the installation.

@@ -10,10 +10,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <map>
+
 namespace audesp::generation {
 
-WrittenDocuments::WrittenDocuments(FbAttachment& db)
-    : m_db(db), m_kept(query::tableExists(db, QStringLiteral("ADP_XML_GRAVADO"))) {}
+WrittenDocuments::WrittenDocuments(FbAttachment& db, MonthHold* hold)
+    : m_db(db), m_hold(hold), m_kept(query::tableExists(db, QStringLiteral("ADP_XML_GRAVADO"))) {}
+
+std::optional<MonthHolder> WrittenDocuments::writerInProgress(const QString& path) const {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const std::optional<QString> digest = digestOfFile(path);
+    if (!digest)
+        return std::nullopt;
+    return generation::writerInProgress(m_db, *digest);
+}
 
 QString WrittenDocuments::digestOf(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -53,11 +64,15 @@ bool WrittenDocuments::keepsBeside(const QString& path,
     const bool ownUnsent = rs.next();
     rs.close();
     tr.commit();
-    return !ownUnsent;
+    // A run that has not ended may still record it as sent: it is kept beside.
+    return !ownUnsent || generation::writerInProgress(m_db, digest).has_value();
 }
 
-void WrittenDocuments::written(const QString& name, const QString& digest) {
+void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest) {
     m_files.emplace_back(name, digest);
+    m_paths.push_back(path);
+    if (m_hold)
+        m_hold->announceWritten(digest);
     if (!m_kept)
         return;
     // A file written again with the bytes of one that went out is sent already: it stays so.
@@ -65,6 +80,33 @@ void WrittenDocuments::written(const QString& name, const QString& digest) {
                                     "(?, ?, COALESCE((SELECT G.ENVIADO FROM ADP_XML_GRAVADO G WHERE "
                                     "G.ARQUIVO = ? AND G.RESUMO = ?), 'N')) MATCHING (ARQUIVO, RESUMO)",
                                     name, digest, name, digest));
+}
+
+QStringList WrittenDocuments::replacedSince() const {
+    // A name the run wrote twice holds the later document.
+    std::map<QString, std::size_t> last;
+    for (std::size_t n = 0; n < m_paths.size(); ++n)
+        last[m_paths[n]] = n;
+    QStringList replaced;
+    for (const auto& [path, n] : last)
+        if (digestOfFile(path) != std::optional<QString>(m_files[n].second))
+            replaced << m_files[n].first;
+    return replaced;
+}
+
+QStringList WrittenDocuments::folders() const {
+    QStringList out;
+    for (const QString& path : m_paths)
+        out << QFileInfo(path).absolutePath();
+    out.removeDuplicates();
+    return out;
+}
+
+bool WrittenDocuments::recordingWork() const {
+    for (const auto& work : m_atRecording)
+        if (!work())
+            return false;
+    return true;
 }
 
 void WrittenDocuments::markSent(FbTransaction& transaction) const {

@@ -3,6 +3,7 @@
 #include "bindings/ConciliacoesBancarias.h"
 #include "bindings/DocumentHeader.h"
 #include "bindings/DocumentWriter.h"
+#include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
@@ -130,6 +131,27 @@ struct Item {
     Decimal value;
 };
 
+// The marks of a written reconciliation: its accounts sent and locked at the month's end, and the
+// record of its file. Holds copies of what it writes, so that it may run after its document.
+struct SentMarks {
+    FbAttachment& db;
+    generation::RunLog& log;
+    QStringList reconciled;
+    QString mm;
+    int month = 0;
+    QString exercise;
+    int entity = 0;
+    bool sendRecord = false;
+    QString digest;
+    QString fileName;
+    int lockTimeout = 5;
+    int row = -1; // the file-log row to mark incorrect when the marks fail
+
+    // Whether the marks stand (committed, or joined to the unit open in the present).
+    bool write() const;
+    QStringList heldAccounts() const;
+};
+
 class Writer {
 public:
     Writer(generation::MonthlyEnv& env, const ConciliacaoServices& services, QString dtfim)
@@ -161,7 +183,6 @@ private:
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                              const QStringList& accounts, QStringList& reconciled);
     bool markSent(const QStringList& reconciled, generation::DocumentOutput& output);
-    QStringList heldAccounts(const QStringList& accounts);
     void tellWrittenBeforeCancel(const generation::DocumentOutput& output, const QStringList& reconciled);
     void problem(const QString& line);
     void failed(const QString& message);
@@ -184,6 +205,7 @@ private:
     std::vector<std::pair<QString, Identificacao>> m_staged;
     std::vector<std::pair<QString, Item>> m_items;
     bool m_errorMark = false;
+    bool m_deferred = false; // the marks wait for the run's records
 };
 
 generation::StepResult Writer::run() {
@@ -504,7 +526,9 @@ Writer::Staging Writer::stage(const QStringList& accounts) {
         for (const RefusedRow& row : unit.refused())
             m_env.log.addError(QStringLiteral("ERRO: ") + row.message);
     } catch (const DbError& e) {
-        m_env.log.addError(QStringLiteral("ERRO: ") + e.message());
+        // The engine's words in Portuguese, with what to do (a lock conflict in the suite's
+        // procedures, a connection lost).
+        m_env.log.addError(QStringLiteral("ERRO: ") + engineRefusal(e.message()));
     }
     failed(kErroGerar);
     return Staging::Failed;
@@ -703,29 +727,50 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled
 }
 
 // The reconciled accounts are sent, and locked up to the month's end (a lock already later stays),
-// once their document is on disk. A row another workstation holds is waited for a few seconds
-// only; marks that do not stand are told, the held accounts by name; the file stays, and the
-// month is not recorded.
+// once their document is on disk. In a monthly run they are written with the run's records, in
+// the same transaction (nothing is marked sent when the month is not recorded); alone, at once. A
+// row another workstation holds is waited for a few seconds only; marks that do not stand are
+// told, the held accounts by name; the file stays, and the month is not recorded.
 bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput& output) {
     if (reconciled.isEmpty())
         return true;
-    const QString digest = output.writtenDigest().isEmpty()
-                               ? generation::WrittenDocuments::digestOf(m_services.writer.documentBytes(
-                                     output.document(), output.naming().periodSuffix))
-                               : output.writtenDigest();
+    SentMarks marks{.db = m_env.db,
+                    .log = m_env.log,
+                    .reconciled = reconciled,
+                    .mm = m_c.mm(),
+                    .month = m_c.month(),
+                    .exercise = m_exercise,
+                    .entity = m_entity,
+                    .sendRecord = m_sendRecord,
+                    .digest = output.writtenDigest().isEmpty()
+                                  ? generation::WrittenDocuments::digestOf(m_services.writer.documentBytes(
+                                        output.document(), output.naming().periodSuffix))
+                                  : output.writtenDigest(),
+                    .fileName = output.naming().fileName,
+                    .lockTimeout = m_services.markingLockTimeout,
+                    .row = m_row};
+    if (m_env.written) {
+        m_deferred = true;
+        m_env.written->atRecording([marks = std::move(marks)] { return marks.write(); });
+        return true;
+    }
+    return marks.write();
+}
+
+bool SentMarks::write() const {
     const QString failure = QStringLiteral(
         "ERRO: As contas bancárias conciliadas no arquivo gravado não foram marcadas como enviadas.");
-    const int year = m_exercise.toInt();
-    const QDate lock(year, m_c.month(), ULTIMO_DIA_MES(m_c.month(), year));
+    const int year = exercise.toInt();
+    const QDate lock(year, month, ULTIMO_DIA_MES(month, year));
     try {
-        UnitOfWork unit(presentWrite, m_env.db, LockWait::atMost(m_services.markingLockTimeout));
+        UnitOfWork unit(presentWrite, db, LockWait::atMost(lockTimeout));
         FbTransaction& tr = unit.transaction();
         std::uint64_t marked = 0;
         inBlocks(reconciled, [&](const Sql& list) {
-            marked += FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ",
-                                          m_c.mm()) +
-                                          list)
-                          .execute();
+            marked +=
+                FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE MES = ? AND CONTA IN ", mm) +
+                                    list)
+                    .execute();
             FbStatement(tr, Sql("UPDATE DESCON SET TRAVA_CONCILIA = ? WHERE (TRAVA_CONCILIA IS NULL OR "
                                 "TRAVA_CONCILIA < ?) AND CONTA IN ",
                                 lock, lock) +
@@ -737,9 +782,8 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
         if (marked < std::uint64_t(reconciled.size())) {
             QSet<QString> present;
             inBlocks(reconciled, [&](const Sql& list) {
-                FbStatement st(
-                    tr,
-                    Sql("SELECT CONTA FROM DESCON_CONCILIA WHERE MES = ? AND CONTA IN ", m_c.mm()) + list);
+                FbStatement st(tr, Sql("SELECT CONTA FROM DESCON_CONCILIA WHERE MES = ? AND CONTA IN ", mm) +
+                                       list);
                 FbResultSet rs = st.open();
                 while (rs.next())
                     present.insert(rs.asString(0));
@@ -751,25 +795,28 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
                 if (present.contains(account))
                     continue;
                 restore.set(0, account);
-                restore.set(1, m_c.mm());
+                restore.set(1, mm);
                 restore.execute();
             }
         }
         // The record of the file that went out, by which it is kept whatever becomes of its marks.
-        if (m_sendRecord)
+        if (sendRecord)
             FbStatement(
                 tr,
                 Sql("UPDATE OR INSERT INTO ADP_CONCILIA_ENVIO (EMPRESA, EXERC, MES, RESUMO, ARQUIVO) VALUES "
                     "(?, ?, ?, ?, ?) MATCHING (EMPRESA, EXERC, MES, RESUMO)",
-                    std::int32_t(m_entity), m_exercise, m_c.mm(), digest, output.naming().fileName))
+                    std::int32_t(entity), exercise, mm, digest, fileName))
                 .execute();
-        if (m_env.finish(unit, failure))
+        if (unit.finish())
             return true;
+        log.addError(failure);
+        for (const RefusedRow& refused : unit.refused())
+            log.addError(QStringLiteral("ERRO: ") + refused.message);
     } catch (const DbError& e) {
-        m_env.log.addError(failure);
+        log.addError(failure);
         if (e.lockConflict()) {
-            const QStringList held = heldAccounts(reconciled);
-            m_env.log.addError(
+            const QStringList held = heldAccounts();
+            log.addError(
                 (held.isEmpty() ? QStringLiteral("ERRO: Uma conta bancária conciliada estava bloqueada")
                  : held.size() == 1
                      ? QStringLiteral("ERRO: A conta bancária ") + held[0] + QStringLiteral(" está bloqueada")
@@ -778,24 +825,24 @@ bool Writer::markSent(const QStringList& reconciled, generation::DocumentOutput&
                 QStringLiteral(" por outra estação: nenhuma conta foi marcada como enviada. Gere a "
                                "conciliação do mês novamente."));
         } else {
-            m_env.log.addError(QStringLiteral("ERRO: ") + e.message());
+            log.addError(QStringLiteral("ERRO: ") + engineRefusal(e.message()));
         }
     }
-    if (m_row >= 0)
-        m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+    if (row >= 0)
+        log.setImage(row, generation::LogImage::Incorrect);
     return false;
 }
 
 // The accounts whose rows another transaction holds now, found by trying the marks' writes on
 // each without waiting; nothing of the tries stays.
-QStringList Writer::heldAccounts(const QStringList& accounts) {
+QStringList SentMarks::heldAccounts() const {
     QStringList held;
     try {
-        FbTransaction tr = m_env.db.beginPresent(LockWait::none());
-        for (const QString& account : accounts) {
+        FbTransaction tr = db.beginPresent(LockWait::none());
+        for (const QString& account : reconciled) {
             try {
-                FbStatement(tr, Sql("UPDATE DESCON_CONCILIA SET SIT = SIT WHERE MES = ? AND CONTA = ?",
-                                    m_c.mm(), account))
+                FbStatement(
+                    tr, Sql("UPDATE DESCON_CONCILIA SET SIT = SIT WHERE MES = ? AND CONTA = ?", mm, account))
                     .execute();
                 FbStatement(tr,
                             Sql("UPDATE DESCON SET TRAVA_CONCILIA = TRAVA_CONCILIA WHERE CONTA = ?", account))
@@ -816,9 +863,17 @@ QStringList Writer::heldAccounts(const QStringList& accounts) {
 // The file reached the disk before the cancel was seen: what it holds is marked as sent.
 void Writer::tellWrittenBeforeCancel(const generation::DocumentOutput& output,
                                      const QStringList& reconciled) {
+    const QString written = QStringLiteral("O arquivo ") + output.naming().fileName +
+                            QStringLiteral(" da conciliação bancária foi gravado");
+    // Marks that wait for the run's records are not written: a cancelled run records nothing.
+    if (m_deferred) {
+        m_env.ui().warning(written +
+                           QStringLiteral(" antes de a operação ser cancelada; nenhuma conta foi marcada "
+                                          "como enviada."));
+        return;
+    }
     m_env.ui().warning(
-        QStringLiteral("O arquivo ") + output.naming().fileName +
-        QStringLiteral(" da conciliação bancária foi gravado") +
+        written +
         (reconciled.isEmpty() ? QString()
          : reconciled.size() == 1
              ? QStringLiteral(" e a conta bancária ") + reconciled[0] +

@@ -315,10 +315,11 @@ bool ContasContabeis::ensureTrialBalance(const QDate& periodStart) {
 
 // "Recalcular Balancete?" over stored rows. The month is first computed from the journal without
 // writing anything, so that the question can say when the journal no longer gives the stored rows
-// (entries saved after they were computed); nothing the run writes is held while it waits. Yes
-// writes what was computed, No keeps the stored rows, and a stored month the journal no longer
-// gives is a problem of the document, which the current-account detail (read from the journal)
-// would not agree with: the run is not recorded. False when the user chose to stop.
+// (entries saved after they were computed; Yes is then the default); nothing the run writes is held
+// while it waits. Yes writes what was computed, No keeps the stored rows; a stored month the
+// journal no longer gives is kept only as a problem of the run, which the current-account detail
+// (read from the journal) would not agree with: no document is written from it, and the run is
+// not recorded. False when the user chose to stop or no document is to be written.
 bool ContasContabeis::askRecalculation() {
     const QString monthName = generation::monthText(m_context.month());
     const TrialBalanceComputation::Stored stored =
@@ -335,16 +336,20 @@ bool ContasContabeis::askRecalculation() {
                                    "confere com os lançamentos do mês.")
                   : QString()) +
         QStringLiteral("\rDeseja recalcular antes de gerar o arquivo XML ?");
-    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, false))
+    // Over a journal changed since, Enter computes again: keeping the stored rows is the error.
+    if (m_env.ui().askYesNo(QStringLiteral("Recalcular Balancete?"), question, outdated))
         return compute(stored != TrialBalanceComputation::Stored::Unknown);
     if (outdated) {
+        // Not the journal's trial balance: it never takes the name the collector reads.
+        m_env.log.setCurrentImage(generation::LogImage::Incorrect);
         m_env.log.addError(
             QStringLiteral("ERRO: O balancete de ") + monthName +
             QStringLiteral(" guardado não confere com o diário, alterado depois do seu cálculo: o "
                            "balancete e o detalhamento das contas correntes não confeririam, e "
-                           "nada será registrado como enviado. Gere o arquivo novamente "
+                           "o arquivo do balancete não foi gravado. Gere o arquivo novamente "
                            "recalculando o balancete."));
         m_errorMark = true;
+        return false;
     }
     return true;
 }

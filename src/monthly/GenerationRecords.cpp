@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace audesp::monthly {
 
 QString documentKindText(DocumentKind kind) {
@@ -43,7 +45,8 @@ QStringList recordedEntities(FbTransaction& tr, const generation::RunContext& co
 } // namespace
 
 bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& context,
-                              const std::vector<DocumentKind>& kinds) {
+                              const std::vector<DocumentKind>& kinds,
+                              const std::vector<DocumentKind>& renewed) {
     if (kinds.empty())
         return true;
     try {
@@ -54,14 +57,19 @@ bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& co
                                "AND EXERC = ? AND TIPO = ?");
         FbStatement insert(tr, "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) "
                                "VALUES (?, ?, ?, ?)");
+        FbStatement remove(tr, "DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
+                               "AND TIPO = ?");
         for (const DocumentKind kind : kinds) {
+            const bool renew = std::find(renewed.begin(), renewed.end(), kind) != renewed.end();
             for (const QString& entity : entities) {
-                for (FbStatement* st : {&exists, &insert}) {
+                for (FbStatement* st : {&exists, &insert, &remove}) {
                     st->set(0, entity);
                     st->set(1, context.mm());
                     st->set(2, context.ano);
                     st->set(3, documentKindText(kind));
                 }
+                if (renew)
+                    remove.execute();
                 FbResultSet rs = exists.open();
                 const bool found = rs.next() && rs.asInt(0) > 0;
                 rs.close();

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
 namespace audesp::monthly {
 
@@ -185,7 +186,12 @@ bool MonthlyRun::outputFolderReady() {
             false))
         return refuse(QStringLiteral(
             "Operação cancelada, devido o diretório onde serão salvos os arquivos xml, não existir!"));
-    DIRETORIO_EXISTE(folder, true);
+    // A folder that could not be made stops the run before anything is read, deleted or written.
+    if (!DIRETORIO_EXISTE(folder, true))
+        return refuse(
+            QStringLiteral("O diretório ") + folder +
+            QStringLiteral(" onde serão salvos os arquivos XML não pôde ser criado! Verifique o "
+                           "caminho na opção \"Configurações Iniciais\" e as permissões da pasta."));
     return true;
 }
 
@@ -198,6 +204,28 @@ bool MonthlyRun::decemberClosed() {
                   QDate(c.ano.toInt(), 12, 31)) +
                   ownClosingEntries(c));
 }
+
+namespace {
+
+// Whether the suite's version `text` ("8.21.17.1") comes before `wanted`, segment by segment as
+// numbers (8.21.17.1 is after 8.21.16.47); a version that does not read as one comes before.
+bool versionBefore(const QString& text, std::initializer_list<int> wanted) {
+    const QStringList segments = text.trimmed().split(QLatin1Char('.'));
+    auto want = wanted.begin();
+    for (qsizetype n = 0; want != wanted.end(); ++n, ++want) {
+        if (n >= segments.size())
+            return true;
+        bool number = false;
+        const int value = segments[n].trimmed().toInt(&number);
+        if (!number)
+            return true;
+        if (value != *want)
+            return value < *want;
+    }
+    return false;
+}
+
+} // namespace
 
 bool MonthlyRun::januaryOpeningCurrent() {
     UserInteraction& ui = m_log.ui();
@@ -219,7 +247,7 @@ bool MonthlyRun::januaryOpeningCurrent() {
                                    "para a Vrs. 8.21.16.55 ou superior e efetue a abertura novamente!!!"));
             return false;
         }
-        if (rs.asString("VRS_EXE").remove(QLatin1Char('.')).trimmed().toLongLong() < 8211647) {
+        if (versionBefore(rs.asString("VRS_EXE"), {8, 21, 16, 47})) {
             plainMessage(
                 ui, QStringLiteral("A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP "
                                    "inferior ao recomendado!!!\rEfetue a atualização dos Diário PCASP para "

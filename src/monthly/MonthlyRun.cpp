@@ -5,8 +5,10 @@
 #include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/Moment.h"
+#include "core/db/TableReservation.h"
 #include "generation/JournalLocks.h"
 #include "generation/MonthHold.h"
+#include "generation/OutputFolderLock.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -74,9 +76,15 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     // The month is this workstation's from its first write to its records and marks; another
     // workstation on it is told at once, and this one never waits for it.
     m_entities = generation::runEntities(m_db, m_context);
-    m_hold = std::make_unique<generation::MonthHold>(
-        m_db, m_entities, m_context.ano, m_context.month(),
-        generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
+    {
+        // A workstation that ended without letting its month go may keep the engine a few seconds
+        // before it frees the month: the user sees what the run waits for.
+        const auto wait =
+            m_log.ui().showWait(QStringLiteral("Verificando se outra estação está gerando o mês..."));
+        m_hold = std::make_unique<generation::MonthHold>(
+            m_db, m_entities, m_context.ano, m_context.month(),
+            generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
+    }
     if (!m_hold->held()) {
         const QString refusal = m_hold->refusal();
         m_hold.reset();
@@ -88,7 +96,7 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
         std::unique_ptr<generation::MonthHold>& hold;
         ~Release() { hold.reset(); }
     } release{m_hold};
-    m_files.emplace(m_db);
+    m_files.emplace(m_db, m_hold.get());
     // Only now that every check passed does the suite's own data change.
     prepare();
     return runDocuments();
@@ -164,17 +172,7 @@ void MonthlyRun::documents() {
 
 void MonthlyRun::registers() {
     const generation::RunContext& c = m_context;
-    if (c.geraCodigoAudesp)
-        generation::query::executePresent(
-            m_db, Sql("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = 'CADASTRO' AND EXISTS "
-                      "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                      "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?) ",
-                      c.mm(), c.ano, generation::query::textOrNull(c.codAudesp)));
-    else
-        generation::query::executePresent(
-            m_db, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
-                      "AND TIPO = 'CADASTRO' ",
-                      c.entity(), c.mm(), c.ano));
+    // The month's record of its registers stays until the run records the new ones.
     runStep(MonthlyStep::Cadastros, DocumentKind::Cadastro);
     // A Cancel pressed meanwhile is not lost under the question's box: the re-send is not offered.
     if (!cancelPending() && resendMarksExist() &&
@@ -279,25 +277,69 @@ RunOutcome MonthlyRun::conclude() {
     const bool journalSent = std::any_of(m_written.begin(), m_written.end(), [](DocumentKind k) {
         return k == DocumentKind::Contabil || k == DocumentKind::Corrente;
     });
-    // The records, the files recorded as sent and the entity lock commit together, before the
-    // box, and only over the journal the documents read: a month is never recorded as sent with
-    // its journal still open to changes, nor with entries its documents do not hold. A row held
-    // elsewhere is waited for a bounded time; then nothing is recorded, and the log says why.
+    // The records, the files recorded as sent, the marks that wait for them and the entity lock
+    // commit together, before the box, and only over what stands in the present: the journal the
+    // documents read (its entries and the locks that bound them), kept from other writers while it
+    // is compared and the records commit, and each file at its name as the run wrote it, the
+    // output folder kept from this program's other writers meanwhile. A month is never recorded
+    // as sent with its journal still open to changes, nor with entries or files its documents do
+    // not hold. A row or the journal held elsewhere is waited for a bounded time; then nothing is
+    // recorded, and the log says why.
     bool recorded = false;
     try {
-        UnitOfWork unit(presentWrite, m_db, LockWait::atMost(m_lockWaitSeconds));
-        if (journalSent && journalChanged(unit.transaction())) {
-            unit.rollback();
+        std::vector<std::unique_ptr<generation::OutputFolderLock>> folders;
+        for (const QString& folder : m_files->folders())
+            folders.push_back(std::make_unique<generation::OutputFolderLock>(folder));
+        const LockWait wait = LockWait::atMost(m_lockWaitSeconds);
+        std::optional<UnitOfWork> unit;
+        const auto recording = m_log.ui().showWait(QStringLiteral("Registrando os arquivos gerados..."));
+        try {
+            const TableReservation journal(m_db, journalSent ? QStringList{QStringLiteral("CONDIA_TCE")}
+                                                             : QStringList());
+            unit.emplace(presentWrite, m_db, wait);
+        } catch (const DbError& e) {
+            if (!e.lockConflict() || !journalSent)
+                throw;
+            tellNotRecorded(
+                QStringLiteral("outra estação está gravando no diário e não o liberou em ") +
+                QString::number(m_lockWaitSeconds) +
+                (m_lockWaitSeconds == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos")));
+            return RunOutcome::WithProblems;
+        }
+        if (journalSent && journalChanged(unit->transaction())) {
+            unit->rollback();
             return RunOutcome::JournalChanged;
         }
-        recorded = recordGeneratedDocuments(m_db, m_context, kinds);
+        if (const QStringList replaced = m_files->replacedSince(); !replaced.isEmpty()) {
+            unit->rollback();
+            tellNotRecorded((replaced.size() == 1
+                                 ? QStringLiteral("o arquivo ") + replaced[0] +
+                                       QStringLiteral(" foi substituído ou alterado")
+                                 : QStringLiteral("os arquivos ") + replaced.join(QStringLiteral(", ")) +
+                                       QStringLiteral(" foram substituídos ou alterados")) +
+                            QStringLiteral(" na pasta de saída depois que esta geração o") +
+                            (replaced.size() == 1 ? QString() : QStringLiteral("s")) +
+                            QStringLiteral(" gravou (por outra geração ou outro programa)"));
+            return RunOutcome::WithProblems;
+        }
+        recorded = recordGeneratedDocuments(m_db, m_context, kinds, m_written);
         if (recorded) {
-            m_files->markSent(unit.transaction());
+            // A document's marks that do not stand leave the month unrecorded; they said why.
+            if (!m_files->recordingWork()) {
+                unit->rollback();
+                return RunOutcome::WithProblems;
+            }
+            m_files->markSent(unit->transaction());
+            // Grouped by court code, every entity recorded has its journal locked with the month.
             if (journalSent)
-                m_movedLock =
-                    generation::advanceEntityLocks(unit.transaction(), m_context.entity(), m_context.month(),
-                                                   m_context.ano.toInt(), m_context.pacoteConjunto());
-            recorded = unit.finish();
+                for (const int entity : m_context.geraCodigoAudesp && !m_context.pacoteConjunto()
+                                            ? generation::entityGroup(m_db, m_context)
+                                            : QList<int>{m_context.entity().trimmed().toInt()})
+                    if (const std::optional<QDate> moved = generation::advanceEntityLocks(
+                            unit->transaction(), QString::number(entity), m_context.month(),
+                            m_context.ano.toInt(), m_context.pacoteConjunto()))
+                        m_movedLock = moved;
+            recorded = unit->finish();
         }
     } catch (const DbError& e) {
         // A row held elsewhere beyond the wait is told; any other failure ends the run as before.
@@ -314,16 +356,33 @@ RunOutcome MonthlyRun::conclude() {
 }
 
 bool MonthlyRun::journalChanged(FbTransaction& transaction) const {
-    return m_journalAtMoment && readJournalState(transaction, *m_journalScope) != *m_journalAtMoment;
+    if (!m_journalAtMoment)
+        return false;
+    // The locks bound what was compared: one lifted meanwhile (the suite's unlock) opened entries
+    // the moment never counted, whatever was saved there.
+    const JournalScope present = journalScope(transaction, m_context, m_journalScope->entities);
+    if (m_journalScope->after && (!present.after || *present.after < *m_journalScope->after))
+        return true;
+    return readJournalState(transaction, *m_journalScope) != *m_journalAtMoment;
 }
 
-// Entries of the month were saved elsewhere after the documents read the journal: the documents do
-// not hold them, so the month is neither recorded nor locked.
+// What was written stands in the folder, but nothing was recorded: the log and the box say why.
+void MonthlyRun::tellNotRecorded(const QString& why) {
+    QString text =
+        QStringLiteral("Os arquivos de ") + generation::monthText(m_context.month()) +
+        QStringLiteral(" de ") + m_context.ano + QStringLiteral(" não foram registrados como enviados: ") +
+        why + QStringLiteral(". Nada foi registrado como enviado nem travado. Gere os arquivos novamente.");
+    m_log.addError(QStringLiteral("ERRO: ") + text);
+}
+
+// Entries of the month were saved, changed or removed elsewhere after the documents read the
+// journal, or its lock lifted: the documents do not hold that journal, so the month is neither
+// recorded nor locked.
 void MonthlyRun::tellJournalChanged() {
     const QString text =
-        QStringLiteral("Outra estação lançou no diário de ") + generation::monthText(m_context.month()) +
+        QStringLiteral("Outra estação alterou o diário de ") + generation::monthText(m_context.month()) +
         QStringLiteral(" de ") + m_context.ano +
-        QStringLiteral(" durante a geração: os arquivos gravados não trazem esses lançamentos, e nada foi "
+        QStringLiteral(" durante a geração: os arquivos gravados não trazem essas alterações, e nada foi "
                        "registrado como enviado nem travado. Gere os arquivos novamente.");
     m_log.addError(QStringLiteral("ERRO: ") + text);
     m_log.showTab(generation::LogTab::Errors);

@@ -43,15 +43,6 @@ bool gateClosed(generation::MonthlyEnv& env) {
     return true;
 }
 
-// The document's old record goes once its new document is on disk: a step that wrote nothing
-// leaves the file in the folder, or the entity's loaded document, recorded as it was.
-generation::StepResult replacingRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped,
-                                       generation::StepResult written) {
-    if (written != generation::StepResult::NotWritten)
-        deleteRecord(env, kind, grouped);
-    return written;
-}
-
 } // namespace
 
 void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
@@ -92,21 +83,6 @@ void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
         env.log.addError(line);
 }
 
-void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped) {
-    const generation::RunContext& c = env.context;
-    if (grouped && c.geraCodigoAudesp)
-        generation::query::executePresent(
-            env.db, Sql("DELETE FROM DESCRITOR WHERE MES = ? AND EXERC = ? AND TIPO = ? AND EXISTS "
-                        "(SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                        "DESCRITOR.ENTIDADE_DURV AND TABEMPRESA.CODAUDESP = ?)",
-                        c.mm(), c.ano, kind, generation::query::textOrNull(c.codAudesp)));
-    else
-        generation::query::executePresent(
-            env.db, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? "
-                        "AND TIPO = ?",
-                        c.entity(), c.mm(), c.ano, kind));
-}
-
 generation::StepResult
 PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
                        const std::function<generation::StepResult()>& contasContabeis) {
@@ -117,7 +93,8 @@ PREPARA_CONTA_CONTABIL(generation::MonthlyEnv& env,
     const bool gateWaived = c.ano == QLatin1String("2014") && c.month() == 14;
     if (!gateWaived && gateClosed(env))
         return generation::StepResult::NotWritten;
-    return replacingRecord(env, QStringLiteral("CONTABIL"), true, contasContabeis());
+    // The month keeps its record until the run records its new documents (MonthlyRun).
+    return contasContabeis();
 }
 
 generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const ContaCorrenteCalls& calls) {
@@ -145,9 +122,7 @@ generation::StepResult PREPARA_CONTA_CORRENTE(generation::MonthlyEnv& env, const
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
     const Afterwards cleanUp(calls.afterwards);
-    return replacingRecord(env, QStringLiteral("CORRENTE"), false,
-                           calls.contasCorrentes ? calls.contasCorrentes(env)
-                                                 : generation::StepResult::NotWritten);
+    return calls.contasCorrentes ? calls.contasCorrentes(env) : generation::StepResult::NotWritten;
 }
 
 generation::StepResult PREPARA_CONCILIACAO(
@@ -157,9 +132,7 @@ generation::StepResult PREPARA_CONCILIACAO(
     if (gateClosed(env))
         return generation::StepResult::NotWritten;
     const Afterwards cleanUp(afterwards);
-    return replacingRecord(env, QStringLiteral("CONCILIA"), false,
-                           conciliacao ? conciliacao(env, env.context.lastDay())
-                                       : generation::StepResult::NotWritten);
+    return conciliacao ? conciliacao(env, env.context.lastDay()) : generation::StepResult::NotWritten;
 }
 
 void addSaldoEncerramento13Step(MonthlyDocuments& steps) {

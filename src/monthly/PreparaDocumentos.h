@@ -28,10 +28,6 @@ inline const JointCheck kJointContaCorrente{QStringLiteral("CORRENTE"),
                                             QStringLiteral("XML Conta-Corrente Isolado da Entidade "), true};
 void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check);
 
-// Deletes the run's record of `kind` for the month: of every entity of the run's court code when
-// grouped and `grouped` is set, else of the run's entity. The statement commits at once.
-void deleteRecord(generation::MonthlyEnv& env, const QString& kind, bool grouped);
-
 // PREPARA_CONTA_CONTABIL: the joint check (joint package only), the error-log gate (lines already
 // logged keep the document from being written, except in period 14 of exercise 2014), then
 // `contasContabeis` writes the document and its result is returned. The old record is deleted once

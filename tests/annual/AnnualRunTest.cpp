@@ -166,6 +166,31 @@ TEST_F(AnnualRunChecks, AMissingFolderIsCreatedWithItsParentsOnYes) {
     EXPECT_TRUE(saved);
 }
 
+// The balance sheets run again after the data changed: the document that may have gone out is kept
+// beside the new one under its name with "_SUBSTITUIDO_", and the user told; run once more with the
+// same data, the new bytes are the old ones: no copy, no box.
+TEST_F(AnnualRunChecks, ASecondRunKeepsTheEarlierBalanceSheetsBeside) {
+    ASSERT_EQ(execute(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
+    const QByteArray first = fileBytes("AUDESP_BALANCO_ISOLADO_2016.XML");
+    ASSERT_FALSE(first.isEmpty());
+    entry(1, 4, "2016-04-10", "411120100", "0.00", "500.00");
+    const qsizetype told = ui.texts().size();
+    ASSERT_EQ(execute(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
+    const QStringList kept =
+        QDir(outputFolder())
+            .entryList({QStringLiteral("AUDESP_BALANCO_ISOLADO_2016_SUBSTITUIDO_*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << written().join('|').toStdString();
+    EXPECT_EQ(fileBytes(kept[0]), first);
+    EXPECT_NE(fileBytes("AUDESP_BALANCO_ISOLADO_2016.XML"), first);
+    EXPECT_TRUE(ui.texts().mid(told).join('|').contains(kept[0])) << ui.texts().join('|').toStdString();
+
+    const QStringList before = QDir(outputFolder()).entryList(QDir::Files);
+    const qsizetype toldBefore = ui.texts().size();
+    ASSERT_EQ(execute(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files), before);
+    EXPECT_FALSE(ui.texts().mid(toldBefore).join('|').contains(u"_SUBSTITUIDO_"));
+}
+
 // The entity chosen left the register before the run: no document of no balances, and no success.
 TEST_F(AnnualRunChecks, AnEntityGoneFromTheRegisterWritesNothing) {
     EXPECT_EQ(execute(choose(Pacote::Isolado, "7")), RunOutcome::WithErrors);

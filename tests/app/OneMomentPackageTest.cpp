@@ -1,3 +1,5 @@
+#include "core/data/UnitOfWork.h"
+#include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/Decimal.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -210,21 +213,28 @@ protected:
         return choices;
     }
 
-    // Another workstation posts a balanced March entry: 123.00 drawn from the bank into the cash.
-    static void postWithdrawal(FbAttachment& db) {
+    // Another workstation posts a balanced entry (March's by default): 123.00 drawn from the bank
+    // into the cash, codes from `code`.
+    static void postWithdrawal(FbAttachment& db, const QDate& day = {2016, 3, 21}, int code = 95000) {
+        FbTransaction tr = db.begin();
+        postWithdrawal(tr, day, code);
+        tr.commit();
+    }
+    static void postWithdrawal(FbTransaction& tr, const QDate& day, int code) {
         const Sql columns(
             "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
             "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, "
             "CONTA_XML, DVCONTA_XML) ");
-        FbTransaction tr = db.begin();
-        test::exec(tr, columns + "VALUES (95000, 1, 1, 4, 3, '2016-03-21', '111110100', 123.00, 0.00, "
-                                 "'SAQUE PARA O CAIXA', 95000, '210', '2', '01', '110', '000', NULL, NULL, "
-                                 "NULL, NULL, NULL)");
-        test::exec(tr, columns +
-                           "VALUES (95001, 1, 1, 4, 3, '2016-03-21', '111110200', 0.00, 123.00, "
-                           "'SAQUE PARA O CAIXA', 95001, '210', '2', '01', '110', '000', '001', '6543', "
-                           "'2', '12345', '6')");
-        tr.commit();
+        test::exec(tr, columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110100', 123.00, 0.00, "
+                                     "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', NULL, NULL, "
+                                     "NULL, NULL, NULL)",
+                                     std::int32_t(code), std::int32_t(day.month()), day, std::int32_t(code)));
+        test::exec(tr,
+                   columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110200', 0.00, 123.00, "
+                                 "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', '001', '6543', "
+                                 "'2', '12345', '6')",
+                                 std::int32_t(code + 1), std::int32_t(day.month()), day,
+                                 std::int32_t(code + 1)));
     }
 
     static QStringList marchRecords(FbAttachment& db) {
@@ -259,8 +269,8 @@ TEST_P(TwoWorkstations, AnEntryPostedDuringTheRunLeavesTheMonthUnrecordedAndUnlo
     ASSERT_TRUE(posted);
     EXPECT_EQ(outcome, monthly::RunOutcome::JournalChanged) << a.log().errors().join(u'\n').toStdString();
     EXPECT_TRUE(ui.texts().contains(
-        u"Outra estação lançou no diário de Março de 2016 durante a geração: os arquivos gravados não trazem "
-        u"esses lançamentos, e nada foi registrado como enviado nem travado. Gere os arquivos novamente."_qs))
+        u"Outra estação alterou o diário de Março de 2016 durante a geração: os arquivos gravados não trazem "
+        u"essas alterações, e nada foi registrado como enviado nem travado. Gere os arquivos novamente."_qs))
         << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(marchRecords(a.db()), QStringList());
     EXPECT_EQ(lock(a.db()), "2016-02-29");
@@ -373,11 +383,14 @@ TEST_P(TwoWorkstations, AStoredTrialBalanceTheJournalNoLongerGivesIsToldAndNotRe
         u"\rO diário foi alterado depois desse cálculo: o balancete guardado não confere com os lançamentos "
         u"do mês.\r"_qs))
         << ui.questions()[0].text.toStdString();
+    // Enter computes again; kept as stored, the trial balance does not stand under the collector's name.
+    EXPECT_TRUE(ui.questions()[0].defaultYes);
     EXPECT_TRUE(a.log().errors().contains(
         u"ERRO: O balancete de Março guardado não confere com o diário, alterado depois do seu cálculo: o "
-        u"balancete e o detalhamento das contas correntes não confeririam, e nada será registrado como "
-        u"enviado. Gere o arquivo novamente recalculando o balancete."_qs))
+        u"balancete e o detalhamento das contas correntes não confeririam, e o arquivo do balancete não foi "
+        u"gravado. Gere o arquivo novamente recalculando o balancete."_qs))
         << a.log().errors().join(u'\n').toStdString();
+    EXPECT_TRUE(a.written(kTrialBalance).isEmpty());
     EXPECT_EQ(marchRecords(a.db()), QStringList());
     EXPECT_EQ(lock(a.db()), "2016-02-29");
 
@@ -400,6 +413,7 @@ TEST_P(TwoWorkstations, AStoredTrialBalanceTheJournalNoLongerGivesIsToldAndNotRe
         << a.log().errors().join(u'\n').toStdString();
     ASSERT_EQ(ui.questions().size(), 3u);
     EXPECT_FALSE(ui.questions()[2].text.contains(u"O diário foi alterado"));
+    EXPECT_FALSE(ui.questions()[2].defaultYes);
 }
 
 // Another workstation holds March's stored cash row of the trial balance, uncommitted, while the run
@@ -427,3 +441,215 @@ TEST_P(TwoWorkstations, ARowHeldElsewhereIsWaitedForABoundedTimeAndTold) {
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation lifts the city hall's journal lock (the suite's unlock) and posts a balanced
+// entry beneath the lock the run read, once the run's documents are being read: the documents do
+// not hold it. February under a lock at its end, and March locked already and sent again.
+struct LiftedLockCase {
+    const char* name;
+    const char* lockBefore;
+    const char* lifted;
+    QDate entry;
+};
+
+const LiftedLockCase kLiftedLocks[] = {
+    {"FebruaryUnderTheLock", "2016-02-29", "2016-01-31", {2016, 2, 10}},
+    {"MarchLockedAndSentAgain", "2016-03-31", "2016-02-29", {2016, 3, 10}},
+};
+
+} // namespace
+
+TEST_P(TwoWorkstations, ALockLiftedDuringTheRunLeavesTheMonthUnrecorded) {
+    for (const LiftedLockCase& c : kLiftedLocks) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedInteraction ui;
+        test::MonthlyPackage a(ui, {}, GetParam());
+        test::exec(a.db(), Sql("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = 1",
+                               QDate::fromString(QString::fromLatin1(c.lockBefore), Qt::ISODate)));
+        FbAttachment b(a.yearDatabaseParams());
+        bool posted = false;
+        a.db().setBeforeOpen([&] {
+            if (posted || !a.db().moment())
+                return;
+            posted = true;
+            FbTransaction tr = b.begin();
+            test::exec(tr, Sql("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = 1",
+                               QDate::fromString(QString::fromLatin1(c.lifted), Qt::ISODate)));
+            postWithdrawal(tr, c.entry, 95000);
+            tr.commit();
+        });
+        ui.answer(true); // the stored March computed again
+        const monthly::RunOutcome outcome = a.run(march(true, true));
+        a.db().setBeforeOpen({});
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(outcome, monthly::RunOutcome::JournalChanged) << a.log().errors().join(u'\n').toStdString();
+        EXPECT_EQ(marchRecords(a.db()), QStringList());
+        EXPECT_EQ(lock(a.db()), c.lifted);
+    }
+}
+
+// Once the run has compared the month's journal, no other workstation saves to the journal until
+// the records and the lock are committed: each try in between is refused at once (a workstation
+// that waits goes on afterwards), and the month goes out with what its documents hold.
+TEST_P(TwoWorkstations, NoEntryIsSavedBetweenTheComparisonAndTheRecords) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    FbAttachment b(a.yearDatabaseParams());
+    bool momentSeen = false;
+    int tries = 0;
+    int saved = 0;
+    QStringList refusals;
+    a.db().setBeforeOpen([&] {
+        momentSeen = momentSeen || a.db().moment();
+        if (!momentSeen || a.db().moment() || !UnitOfWork::active(a.db()) || saved > 0)
+            return;
+        ++tries;
+        try {
+            FbTransaction tr = b.begin(LockWait::none());
+            postWithdrawal(tr, {2016, 3, 21}, 95000);
+            tr.commit();
+            ++saved;
+        } catch (const DbError& e) {
+            refusals << (e.lockConflict() ? QStringLiteral("held") : e.message());
+        }
+    });
+    ui.answer(true); // the stored March computed again
+    const monthly::RunOutcome outcome = a.run(march(true, true));
+    a.db().setBeforeOpen({});
+    EXPECT_GT(tries, 0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(refusals, QStringList(tries, QStringLiteral("held")));
+    EXPECT_EQ(outcome, monthly::RunOutcome::Recorded) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONTABIL", "CORRENTE"}));
+    EXPECT_EQ(lock(a.db()), "2016-03-31");
+    // The journal is free again: the entry the other workstation kept goes in, dated after the lock.
+    postWithdrawal(b, {2016, 4, 2}, 95002);
+}
+
+// Another workstation has saved to the journal without committing when the run comes to record
+// March: the run waits for it a bounded time (a second here), then records nothing, moves no lock
+// and says why.
+TEST_P(TwoWorkstations, AJournalHeldElsewhereAtTheRecordsIsWaitedForABoundedTimeAndTold) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    a.lockWaitSeconds = 1;
+    FbAttachment b(a.yearDatabaseParams());
+    FbTransaction holding;
+    a.db().setBeforeOpen([&] {
+        if (holding.isActive() || !a.db().moment())
+            return;
+        holding = b.begin();
+        postWithdrawal(holding, {2016, 4, 4}, 95000);
+    });
+    ui.answer(true); // the stored March computed again
+    const monthly::RunOutcome outcome = a.run(march(true, true));
+    a.db().setBeforeOpen({});
+    ASSERT_TRUE(holding.isActive());
+    holding.rollback();
+    EXPECT_EQ(outcome, monthly::RunOutcome::WithProblems);
+    EXPECT_TRUE(a.log().errors().contains(
+        u"ERRO: Os arquivos de Março de 2016 não foram registrados como enviados: outra estação está "
+        u"gravando no diário e não o liberou em 1 segundo. Nada foi registrado como enviado nem travado. "
+        u"Gere os arquivos novamente."_qs))
+        << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+    EXPECT_EQ(lock(a.db()), "2016-02-29");
+}
+
+// The package with the reconciliation: an entry posted to March while the documents are read
+// leaves the month unrecorded, and the reconciliation's accounts unmarked and unlocked with no
+// record of its file, as the message says; run again, all of it goes out together.
+TEST_P(TwoWorkstations, AnUnrecordedMonthLeavesTheReconciliationUnmarked) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    FbAttachment b(a.yearDatabaseParams());
+    bool posted = false;
+    a.db().setBeforeOpen([&] {
+        if (posted || !a.db().moment())
+            return;
+        posted = true;
+        postWithdrawal(b);
+    });
+    generation::MonthlyChoices choices = march(true, false);
+    choices.items[static_cast<int>(generation::Item::Conciliacao)] = true;
+    const auto marks = [&] {
+        return test::rows(a.db(),
+                          "SELECT C.CONTA || '/' || C.SIT || '/' || COALESCE(CAST(D.TRAVA_CONCILIA AS "
+                          "VARCHAR(10)), '-') FROM DESCON_CONCILIA C JOIN DESCON D ON D.CONTA = "
+                          "C.CONTA WHERE C.MES = '03' ORDER BY 1");
+    };
+    const QStringList before = marks();
+    ui.answer(true); // the stored March computed again
+    EXPECT_EQ(a.run(choices), monthly::RunOutcome::JournalChanged)
+        << a.log().errors().join(u'\n').toStdString();
+    a.db().setBeforeOpen({});
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(marks(), before);
+    EXPECT_EQ(test::rows(a.db(), "SELECT COUNT(*) FROM ADP_CONCILIA_ENVIO WHERE MES = '03'"),
+              QStringList{"0"});
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+
+    ui.answer(true);
+    EXPECT_EQ(a.run(choices), monthly::RunOutcome::Recorded) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(marks(), (QStringList{"12345-6/E/2016-03-31", "5555-0/E/2016-03-31"}));
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONCILIA", "CONTABIL"}));
+}
+
+// Two entities of the municipality share the output folder. Workstation A (ANA) sends the city
+// hall's March and is in its current-account detail, its registers on disk and not yet recorded,
+// when workstation B writes the chamber's March registers into the same folder: B is asked whether
+// to replace the city hall's file and told that a run not yet ended wrote it; answering yes, B
+// keeps A's file beside its own. A then finds its registers no longer at their name: it records
+// nothing, moves no lock and says which file and why.
+TEST_P(TwoWorkstations, AFileAnotherRunReplacedIsNotRecordedAsThisRunsAndNeverLost) {
+    const QString registers = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_Cadastros-Contabeis_A.XML");
+    test::ScriptedInteraction uiA;
+    test::MonthlyPackage a(uiA, {}, GetParam());
+    test::ScriptedInteraction uiB;
+    test::MonthlyPackage b(uiB, a);
+    a.user = QStringLiteral("ANA");
+    a.clearsFolder = b.clearsFolder = false;
+    generation::MonthlyChoices chamber;
+    chamber.package = generation::Package::Isolado;
+    chamber.month = 3;
+    chamber.entity = QStringLiteral("2");
+    chamber.items[static_cast<int>(generation::Item::Cadastros)] = true;
+    QByteArray aWrote;
+    std::optional<monthly::RunOutcome> bOutcome;
+    a.kindObserver = [&](const char*, const char*, bool) {
+        if (bOutcome)
+            return;
+        aWrote = a.written(registers);
+        uiB.answer(true); // the city hall's file replaced
+        bOutcome = b.run(chamber);
+    };
+    generation::MonthlyChoices choices = march(true, true);
+    choices.items[static_cast<int>(generation::Item::Cadastros)] = true;
+    uiA.answer(true); // the stored March computed again
+    const monthly::RunOutcome outcome = a.run(choices);
+    ASSERT_TRUE(bOutcome.has_value());
+    ASSERT_FALSE(aWrote.isEmpty());
+    ASSERT_FALSE(uiB.questions().empty());
+    EXPECT_TRUE(uiB.questions()[0].text.contains(
+        u"já existe e é da entidade 12345, gravado por uma geração que ainda não terminou em outra estação "
+        u"(usuário ANA, estação "_qs))
+        << uiB.questions()[0].text.toStdString();
+    const QStringList kept =
+        QDir(a.outputFolder())
+            .entryList({u"BALANCETE-ISOLADO_2016_03_Março_Cadastros-Contabeis_A_SUBSTITUIDO_*"_qs},
+                       QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << QDir(a.outputFolder()).entryList(QDir::Files).join(u'|').toStdString();
+    EXPECT_EQ(a.written(kept[0]), aWrote);
+    EXPECT_NE(a.written(registers), aWrote);
+
+    EXPECT_EQ(outcome, monthly::RunOutcome::WithProblems) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_TRUE(a.log().errors().contains(
+        u"ERRO: Os arquivos de Março de 2016 não foram registrados como enviados: o arquivo "_qs + registers +
+        u" foi substituído ou alterado na pasta de saída depois que esta geração o gravou (por outra geração "
+        u"ou outro programa). Nada foi registrado como enviado nem travado. Gere os arquivos novamente."_qs))
+        << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(marchRecords(a.db()), QStringList());
+    EXPECT_EQ(lock(a.db()), "2016-02-29");
+}

@@ -129,6 +129,34 @@ TEST(AppException, RuleTable) {
     EXPECT_FALSE(translateError(ErrorClass::DataSet, QString()).has_value());
 }
 
+// The engine's refusals a run meets on its writes reach the user in Portuguese, with what to do,
+// and the engine's own words after "DETALHE:"; words the translation does not know stay as they are.
+TEST(EngineRefusal, TellsTheCauseAndWhatToDo) {
+    const QString heldElsewhere =
+        u"Outra estação está alterando estes dados e não os liberou a tempo: nada foi gravado nem marcado "
+        u"como enviado. Aguarde o fim desse trabalho e gere os arquivos novamente."_qs;
+    const QString connection = u"A conexão com o banco de dados foi perdida: o trabalho não foi concluído. "
+                               u"Verifique a rede e o servidor do banco de dados e tente novamente."_qs;
+    const struct {
+        const char* message;
+        QString cause; // empty: the words as they are
+    } cases[] = {
+        {"lock time-out on wait transaction\n-deadlock\n-concurrent transaction number is 77", heldElsewhere},
+        {"deadlock\n-At procedure 'CONCILIA_AUDESP' line: 12, col: 5", heldElsewhere},
+        {"deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 12",
+         u"Outra estação alterou estes dados depois que a geração começou: a geração não pôde gravá-los e "
+         u"nada foi marcado como enviado. Gere os arquivos novamente."_qs},
+        {"Error writing data to the connection.\n-send_packet/send", connection},
+        {"Error reading data from the connection.", connection},
+        {"arithmetic exception, numeric overflow, or string truncation", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(engineRefusal(message), c.cause.isEmpty() ? message : c.cause + u"\rDETALHE:"_qs + message);
+    }
+}
+
 TEST(AppException, TheExceptionTypeChoosesTheRules) {
     ScriptedInteraction ui;
     guarded(ui, [] { throw ConversionError("'3x' is not a valid integer value"); });

@@ -1,9 +1,12 @@
 #include "generation/MonthHold.h"
+#include "generation/OwnTables.h"
+#include "generation/Queries.h"
 
 #include "core/db/FbAttachment.h"
 #include "core/db/Sql.h"
 
 #include "support/PrintQt.h"
+#include "support/ScriptedInteraction.h"
 #include "support/SuiteFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +48,35 @@ TEST(MonthHold, OneWorkstationAtATimePerEntitysMonth) {
     const generation::MonthHold two(second, {1}, QStringLiteral("2016"), 3, me);
     EXPECT_TRUE(one.held());
     EXPECT_TRUE(two.held());
+}
+
+// A year database the suite made without the program's own tables: they are created (the user
+// told once which), and then hold the month against a second workstation; a database with them
+// all is left as it is, unannounced.
+TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    FbAttachment first(test::SuiteFixture::params(suite.yearDatabasePath()));
+    const char* const tables[] = {"ADP_GERACAO", "ADP_XML_GRAVADO", "ADP_CONCILIA_ENVIO"};
+    for (const char* table : tables)
+        first.executeImmediate("DROP TABLE " + Sql::identifier(QString::fromLatin1(table)));
+    test::ScriptedInteraction ui;
+    generation::ensureOwnTables(first, ui);
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        EXPECT_TRUE(generation::query::tableExists(first, QString::fromLatin1(table)));
+    }
+    EXPECT_EQ(ui.texts(),
+              QStringList{"O banco de dados do exercício não tinha as tabelas ADP_GERACAO, ADP_XML_GRAVADO e "
+                          "ADP_CONCILIA_ENVIO com que este programa reserva o mês em geração e registra os "
+                          "arquivos gravados e enviados: elas foram criadas."});
+    FbAttachment second(test::SuiteFixture::params(suite.yearDatabasePath()));
+    const generation::MonthHold one(first, {1}, QStringLiteral("2016"), 3, kAna);
+    EXPECT_TRUE(one.held());
+    EXPECT_FALSE(generation::MonthHold(second, {1}, QStringLiteral("2016"), 3, kAna).held());
+
+    generation::ensureOwnTables(second, ui);
+    EXPECT_EQ(ui.texts().size(), 1);
 }
 
 } // namespace

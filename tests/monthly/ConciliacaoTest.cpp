@@ -840,10 +840,10 @@ public:
     generation::RunLog* log = nullptr;
 };
 
-// The document reached the disk before the cancel was seen: its accounts are marked sent and
-// locked as the file says, the user is told so, and the run then stops as a cancel (nothing
-// recorded).
-TEST_F(Reconciliation, ACancelDuringTheSaveTellsTheReconciliationWasWrittenAndMarked) {
+// The document reached the disk before the cancel was seen: the run stops as a cancel and records
+// nothing, so its accounts are neither marked sent nor locked (their marks go with the month's
+// records), and the user is told the file was written and nothing marked.
+TEST_F(Reconciliation, ACancelDuringTheSaveTellsTheReconciliationWasWrittenAndNothingMarked) {
     account("123456");
     choose("123456");
     balances("123456", "100.00", "100.00");
@@ -854,14 +854,14 @@ TEST_F(Reconciliation, ACancelDuringTheSaveTellsTheReconciliationWasWrittenAndMa
     EXPECT_EQ(runWith(cancelLog), RunOutcome::Cancelled);
     EXPECT_EQ(cancelLog.errors(), QStringList());
     EXPECT_EQ(texts(written(), "SaldoBanco"), QStringList{"100.00"});
-    EXPECT_EQ(states(), QStringList{"123456/03/E"});
-    EXPECT_EQ(locks(), QStringList{"123456=2016-03-31"});
+    EXPECT_EQ(states(), QStringList{"123456/03/S"});
+    EXPECT_EQ(locks(), QStringList{"123456=-"});
     EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ADP_CONCILIA_ENVIO"), QStringList{"0"});
     EXPECT_EQ(
         user.texts(),
-        (QStringList{"O arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML da conciliação bancária foi gravado e "
-                     "a conta bancária 123456 foi marcada como enviada antes de a operação ser "
-                     "cancelada.",
+        (QStringList{"O arquivo AUDESP_CONCILIACAO_2016_03_ENT_1.XML da conciliação bancária foi gravado "
+                     "antes de a operação ser cancelada; nenhuma conta foi marcada como enviada.",
                      "Operação cancelada pelo usuário!"}));
 }
 

@@ -238,6 +238,12 @@ const JanuaryCase kJanuary[] = {
      "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
      "atualização dos Diário PCASP para a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"},
     {"CurrentVersions", 1, generation::Item::ContaCorrente, 55, "8.21.16.47", nullptr},
+    // Versions compare segment by segment, never as one number with the dots removed.
+    {"LaterProgramShortSegment", 1, generation::Item::ContaContabil, 55, "8.21.17.1", nullptr},
+    {"LaterProgramLongSegment", 1, generation::Item::ContaContabil, 55, "8.21.16.100", nullptr},
+    {"OlderProgramLongerText", 1, generation::Item::ContaContabil, 55, "8.20.169.99",
+     "A Abertura do Audesp foi efetuada com uma Versão do Diário PCASP inferior ao recomendado!!!\rEfetue a "
+     "atualização dos Diário PCASP para a Vrs. 8.21.16.47 ou superior e efetue a abertura novamente!!!"},
     {"RegistersOnly", 1, generation::Item::Cadastros, 54, "8.21.16.47", nullptr},
     {"February", 2, generation::Item::ContaContabil, 0, "", nullptr},
 };
@@ -387,6 +393,30 @@ TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
     EXPECT_EQ(entityLock(1), "<null>");
 }
 
+// March went out; sent again, its registers come out with problems: the run records nothing, and
+// the month keeps the records of what went out, registers included, until a re-send succeeds,
+// which records them afresh.
+TEST_F(Run, AFailedResendKeepsTheRecordsOfTheMonthSent) {
+    const auto march = choose(generation::Package::Isolado, 3,
+                              {generation::Item::Cadastros, generation::Item::ContaContabil});
+    ASSERT_EQ(execute(march), RunOutcome::Recorded);
+    const QStringList sent = records();
+    ASSERT_EQ(sent, (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL"}));
+    exec("UPDATE DESCRITOR SET DATA_REGISTRO = '2016-04-05 10:00:00'");
+    steps.script[MonthlyStep::Cadastros] = [](generation::MonthlyEnv& env) {
+        env.log.addError("CREDOR SEM DOCUMENTO");
+        return generation::StepResult::WrittenWithProblems;
+    };
+    EXPECT_EQ(execute(march), RunOutcome::WithProblems);
+    EXPECT_EQ(records(), sent);
+
+    steps.script.clear();
+    EXPECT_EQ(execute(march), RunOutcome::Recorded);
+    EXPECT_EQ(records(), sent);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR WHERE DATA_REGISTRO = '2016-04-05 10:00:00'"),
+              QStringList{"0"});
+}
+
 TEST_F(Run, WriterThatDidNotWriteIsNotRecorded) {
     steps.script[MonthlyStep::ContaContabil] = [](generation::MonthlyEnv&) {
         return generation::StepResult::NotWritten;
@@ -478,6 +508,10 @@ TEST_F(Run, GroupedEntitiesShareTheRecords) {
               RunOutcome::Recorded);
     EXPECT_EQ(records(), (QStringList{"1/03/2016/CADASTRO", "1/03/2016/CONTABIL", "3/03/2016/CADASTRO",
                                       "3/03/2016/CONTABIL", "4/03/2016/CADASTRO", "4/03/2016/CONTABIL"}));
+    // Every entity recorded has its journal locked with the month; the other court code's stays.
+    EXPECT_EQ(column("SELECT EMPRESA || '=' || COALESCE(CAST(TRAVADIARIO AS VARCHAR(10)), '-') FROM "
+                     "TABEMPRESA ORDER BY EMPRESA"),
+              (QStringList{"1=2016-03-31", "2=-", "3=2016-03-31", "4=2016-03-31"}));
 }
 
 TEST_F(Run, ErrorEscapingAWriterEndsTheRunUnrecorded) {
@@ -503,6 +537,27 @@ TEST_F(Run, MissingOutputFolderIsCreatedOnRequest) {
     EXPECT_EQ(ui.questions()[0].text,
               "O diretório " + folder + " onde serão salvos os arquivos XML não existe! Deseja criar?");
     EXPECT_TRUE(QDir(folder).exists());
+}
+
+// A folder that cannot be made (a file stands in its way) stops the run at once, saying why: no
+// record of the month is deleted, nothing is written.
+TEST_F(Run, AnOutputFolderThatCannotBeMadeStopsTheRun) {
+    QFile blocker(outputFolder() + "DIR2016");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = outputFolder() + "DIR2016/xml/";
+    writeIni(folder, siafi());
+    exec("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', '01', '2016', 'CADASTRO')");
+    ui.answer(true);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 1, {generation::Item::Cadastros})),
+              RunOutcome::Refused);
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_EQ(records(), QStringList{"1/01/2016/CADASTRO"});
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              "O diretório " + folder +
+                  " onde serão salvos os arquivos XML não pôde ser criado! Verifique o caminho na opção "
+                  "\"Configurações Iniciais\" e as permissões da pasta.");
 }
 
 // Another workstation changes the journal while the run's documents are written (while the trial
@@ -582,8 +637,8 @@ TEST_F(Run, TheMonthIsRecordedOnlyOverTheJournalItsDocumentsRead) {
             EXPECT_EQ(entityLock(1), lockBefore);
             EXPECT_EQ(
                 log.errors(),
-                QStringList{"ERRO: Outra estação lançou no diário de Março de 2016 durante a geração: os "
-                            "arquivos gravados não trazem esses lançamentos, e nada foi registrado como "
+                QStringList{"ERRO: Outra estação alterou o diário de Março de 2016 durante a geração: os "
+                            "arquivos gravados não trazem essas alterações, e nada foi registrado como "
                             "enviado nem travado. Gere os arquivos novamente."});
         } else {
             EXPECT_EQ(outcome, RunOutcome::Recorded) << log.errors().join('|').toStdString();

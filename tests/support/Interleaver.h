@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/FbAttachment.h"
 #include "core/db/Sql.h"
 
 #include <functional>
@@ -27,15 +28,18 @@ public:
 
     // The states committed so far.
     int commits() const { return m_commits; }
+    // The saves not made because the run kept them out (they would have waited for it).
+    int waited() const { return m_waited; }
 
 private:
-    void commit(const std::vector<Sql>& statements);
+    void commit(const std::vector<Sql>& statements, LockWait wait = {});
 
     FbAttachment& m_run;
     FbAttachment& m_other;
     Statements m_change;
     Statements m_restore;
     int m_commits = 0;
+    int m_waited = 0;
 };
 
 } // namespace audesp::test

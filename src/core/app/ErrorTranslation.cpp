@@ -221,6 +221,21 @@ const EngineCause kEngineCauses[] = {
     {u"UPDATE CONFLICTS WITH CONCURRENT UPDATE",
      u"Outra estação alterou estes dados depois que a geração começou: a geração não pôde gravá-los e "
      u"nada foi marcado como enviado. Gere os arquivos novamente."},
+    // A row or table another workstation holds beyond the bounded wait, or two workstations each
+    // waiting for the other.
+    {u"LOCK TIME-OUT ON WAIT TRANSACTION",
+     u"Outra estação está alterando estes dados e não os liberou a tempo: nada foi gravado nem marcado "
+     u"como enviado. Aguarde o fim desse trabalho e gere os arquivos novamente."},
+    {u"DEADLOCK",
+     u"Outra estação está alterando estes dados e não os liberou a tempo: nada foi gravado nem marcado "
+     u"como enviado. Aguarde o fim desse trabalho e gere os arquivos novamente."},
+    // The server or the network went away during the work.
+    {u"ERROR WRITING DATA TO THE CONNECTION",
+     u"A conexão com o banco de dados foi perdida: o trabalho não foi concluído. Verifique a rede e o "
+     u"servidor do banco de dados e tente novamente."},
+    {u"ERROR READING DATA FROM THE CONNECTION",
+     u"A conexão com o banco de dados foi perdida: o trabalho não foi concluído. Verifique a rede e o "
+     u"servidor do banco de dados e tente novamente."},
 };
 
 std::optional<QString> engineCause(const QString& m, const QString& upper) {

@@ -5,11 +5,13 @@
 #include "core/db/FbTransaction.h"
 #include "core/db/Moment.h"
 #include "core/db/Sql.h"
+#include "core/db/TableReservation.h"
 
 #include <ibase.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace audesp {
@@ -166,6 +168,28 @@ void FbAttachment::beforeOpen() {
     m_beforeOpen();
 }
 
+namespace {
+
+std::map<const FbAttachment*, QStringList>& reservations() {
+    static std::map<const FbAttachment*, QStringList> scopes;
+    return scopes;
+}
+
+} // namespace
+
+TableReservation::TableReservation(const FbAttachment& db, QStringList tables) : m_db(db) {
+    reservations()[&db] = std::move(tables);
+}
+
+TableReservation::~TableReservation() {
+    reservations().erase(&m_db);
+}
+
+QStringList TableReservation::of(const FbAttachment& db) {
+    const auto found = reservations().find(&db);
+    return found == reservations().end() ? QStringList() : found->second;
+}
+
 FbTransaction FbAttachment::start(bool readOnly, LockWait wait, bool snapshot) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"));
@@ -185,6 +209,17 @@ FbTransaction FbAttachment::start(bool readOnly, LockWait wait, bool snapshot) {
             tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4});
             for (int shift = 0; shift < 32; shift += 8)
                 tpb.push_back(static_cast<unsigned char>(seconds >> shift));
+        }
+    }
+    if (!readOnly) {
+        for (const QString& table : TableReservation::of(*this)) {
+            const QByteArray name = encodeSql(table);
+            if (name.isEmpty() || name.size() > 255)
+                throw DbError(QStringLiteral("A table to reserve needs a name"), {}, 0,
+                              QStringLiteral("START TRANSACTION"));
+            tpb.insert(tpb.end(), {isc_tpb_lock_read, static_cast<unsigned char>(name.size())});
+            tpb.insert(tpb.end(), name.begin(), name.end());
+            tpb.push_back(isc_tpb_protected);
         }
     }
     Firebird::ITransaction* tr = fb::guarded(QStringLiteral("START TRANSACTION"), [&] {
