@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,8 +304,10 @@ constexpr int kFloorSamplesPerGap = 2;
 
 // Read cold, the floor reads slower for a while (the engine's cache and the machine's clocks warm
 // up): it is read again before the first round until it settles, the last three samples each
-// within 5% of the lowest of all (a sample that falls further starts the row again, so samples
-// that keep falling never settle), at most 40 times. What the warming read is told, not counted.
+// within 5% of the lowest of them (samples that keep falling never settle; one low sample that
+// stands below all the rest does not hold the warming back, since the three after it agree), at
+// most 40 times. The settled level is the lowest of those three. What the warming read is told,
+// not counted.
 struct Warming {
     int samples = 0;
     double first = 0;
@@ -312,26 +315,34 @@ struct Warming {
     bool steady = false;
 };
 
+// Whether the last `count` of `samples` each lie within `within` of the lowest of them; that
+// lowest, when they do.
+std::optional<double> settledAt(const std::vector<double>& samples, std::size_t count, double within) {
+    if (samples.size() < count)
+        return std::nullopt;
+    const auto last = samples.end() - static_cast<long>(count);
+    const double lowest = *std::min_element(last, samples.end());
+    if (std::any_of(last, samples.end(), [&](double s) { return s > lowest * within; }))
+        return std::nullopt;
+    return lowest;
+}
+
 Warming warmFloor(const std::function<double()>& sample) {
-    constexpr int kInARow = 3;
+    constexpr std::size_t kInARow = 3;
     constexpr int kMost = 40;
     constexpr double kWithin = 1.05;
     Warming w;
     std::vector<double> samples;
-    double lowest = 1e9;
-    int inARow = 0;
-    while (w.samples < kMost && inARow < kInARow) {
+    std::optional<double> settled;
+    while (w.samples < kMost && !settled) {
         const double seconds = sample();
         if (w.samples++ == 0)
             w.first = seconds;
         samples.push_back(seconds);
-        lowest = std::min(lowest, seconds);
-        inARow = 0;
-        for (auto it = samples.rbegin(); it != samples.rend() && *it <= lowest * kWithin; ++it)
-            ++inARow;
+        settled = settledAt(samples, kInARow, kWithin);
     }
-    w.settled = lowest;
-    w.steady = inARow >= kInARow;
+    w.steady = settled.has_value();
+    w.settled = settled.value_or(*std::min_element(samples.begin(), samples.end()));
     return w;
 }
 

@@ -15,6 +15,7 @@
 #include "generation/DocumentOutput.h"
 #include "generation/OwnTables.h"
 #include "generation/RunServices.h"
+#include "incorporation/WrittenDocumentCheck.h"
 #include "incorporation/ui/TFrmCarregaXML.h"
 #include "incorporation/ui/TFrmReenvioEntidade.h"
 #include "incorporation/ui/TfrmReenvio.h"
@@ -76,6 +77,8 @@ void wireMonthlyDocuments(monthly::MonthlyDocuments& steps, monthly::BalanceteCo
                                       };
                                   });
     monthly::addSaldoEncerramento13Step(steps);
+    // What the loader refuses from another entity is not recorded as sent from this one.
+    steps.setIntakeCheck(incorporation::writtenDocumentCheck(incorporation::recordLoaders()));
     monthly::addConciliacaoDocument(steps, [&writer = program.courtWriter, &dm = program.dm] {
         monthly::ConciliacaoServices services(writer);
         services.anoLayout = dm.ANO_LAYOUT;

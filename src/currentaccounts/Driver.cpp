@@ -19,6 +19,7 @@
 #include "currentaccounts/RunState.h"
 #include "currentaccounts/SharedChecks.h"
 #include "generation/DocumentOutput.h"
+#include "generation/JournalChanges.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RunContext.h"
@@ -124,6 +125,10 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
             s.filtroConta = kFiltroConta;
         }
     }
+    // No item is written signed: a negative amount is named, never summed.
+    const Sql unsignedEntry = " AND NOT " + trialbalance::signedEntries(QStringLiteral("CONDIA_TCE")) + " ";
+    s.filtroIeAnterior += unsignedEntry;
+    s.filtroIePeriodo += unsignedEntry;
     s.filtroIeDetalhamento = Sql(" AND CONDIA_TCE.IE <= 33 ");
     s.filtroDetalhamento = entity + s.filtroIeDetalhamento + s.filtroConta;
     s.filtroEntidade = entity;
@@ -147,19 +152,14 @@ std::optional<QStringList> lengthPrefixed(const QString& text) {
     return codes;
 }
 
-// The journal's old application code 001/001 and missing or unknown sources, repaired with the
-// journal lock lifted inside one transaction. Without a source group 1 the sources stay. Each
-// repair would read the whole journal to find its rows, and a journal seldom needs any: one
-// reading of the journal, with the known sources bound, tells which repairs have rows to change,
-// and only those run. The same reading gathers the revenue codes kind (4) normalises and those
-// the opening check looks up, which would each cost another reading of the whole journal. The
-// reading writes nothing and runs read-only, so a journal that needs no repair costs no write
-// transaction.
-void repairJournal(FbAttachment& db, RunState& s) {
-    // Beyond this many known sources the check leaves the unknown-source repair to run.
-    constexpr qsizetype kMaxListedSources = 500;
+// The journal's old application code 001/001 and unknown sources of the rows the period's document
+// reads, of its entities, rewritten to 110/000 and to source group 1 only on the user's yes (see
+// changeJournal); a missing source is filled with group 1, and group 1 written otherwise put in the
+// table's form, and told. Without a source group 1 the sources stay. The same reading of the journal
+// gathers the revenue codes kind (4) normalises and those the opening check looks up, which would
+// each cost another reading of the whole journal. False when the user keeps the journal.
+bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s) {
     QString fonte;
-    bool oldCode = false, missingSource = false, unknown = false;
     {
         FbTransaction tr = db.beginRead();
         {
@@ -168,64 +168,50 @@ void repairJournal(FbAttachment& db, RunState& s) {
             if (rs.next())
                 fonte = rs.asString(0);
         }
-        std::vector<FbValue> known;
-        if (!fonte.isEmpty()) {
-            FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
-            FbResultSet rs = st.open();
-            while (rs.next() && static_cast<qsizetype>(known.size()) <= kMaxListedSources)
-                known.emplace_back(rs.asString(0));
-        }
-        const bool listed = !known.empty() && static_cast<qsizetype>(known.size()) <= kMaxListedSources;
-        Sql unknownSource = "1";
-        if (listed) {
-            Sql list;
-            for (std::size_t n = 0; n < known.size(); ++n)
-                list += n == 0 ? Sql("?", known[n]) : Sql(", ?", known[n]);
-            unknownSource = "CASE WHEN FONGRUPO IS NULL OR FONGRUPO IN (" + list + ") THEN 0 ELSE 1 END";
-        }
         // Each code listed once, with its length before it, so any character may be in a code.
         const Sql eachCode = "CHAR_LENGTH(TRIM(TRAILING FROM CODRE)) || ':' || TRIM(TRAILING FROM CODRE)";
-        FbStatement st(
-            tr, "SELECT MAX(CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END), "
-                "MAX(CASE WHEN FONGRUPO IS NULL THEN 1 ELSE 0 END), MAX(" +
-                    unknownSource +
-                    Sql("), LIST(DISTINCT CASE WHEN DATAE <= ? AND (CODRE LIKE '%.%' OR SUBSTRING(CODRE "
-                        "FROM 10 FOR 1) <> '') THEN ",
-                        s.dataFinal) +
-                    eachCode + " END, ''), LIST(DISTINCT CASE WHEN CODRE NOT LIKE '9%' THEN " + eachCode +
-                    " END, '') FROM CONDIA_TCE");
+        FbStatement st(tr, Sql("SELECT LIST(DISTINCT CASE WHEN DATAE <= ? AND (CODRE LIKE '%.%' OR "
+                               "SUBSTRING(CODRE FROM 10 FOR 1) <> '') THEN ",
+                               s.dataFinal) +
+                               eachCode + " END, ''), LIST(DISTINCT CASE WHEN CODRE NOT LIKE '9%' THEN " +
+                               eachCode + " END, '') FROM CONDIA_TCE");
         FbResultSet rs = st.open();
         if (rs.next()) {
-            oldCode = rs.asInt64(0) != 0;
-            missingSource = rs.asInt64(1) != 0;
-            unknown = rs.asInt64(2) != 0;
-            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(3));
-            s.journalRevenueCodes = lengthPrefixed(rs.asString(4));
+            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(0));
+            s.journalRevenueCodes = lengthPrefixed(rs.asString(1));
         }
     }
-    const bool sourcesToRepair = !fonte.isEmpty() && (missingSource || unknown);
-    if (!oldCode && !sourcesToRepair)
-        return;
-    UnitOfWork unit(db);
-    FbTransaction& tr = unit.transaction();
-    const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    if (oldCode)
-        FbStatement(tr, "UPDATE CONDIA_TCE SET VINGRUPO = '110', VINCODIGO = '000' "
-                        "WHERE VINGRUPO = '001' AND VINCODIGO = '001'")
-            .execute();
-    if (sourcesToRepair && missingSource) {
-        FbStatement nulls(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? WHERE FONGRUPO IS NULL");
-        nulls.set(0, fonte);
-        nulls.execute();
+    // The rows the period's document reads, opening and movement, of its entities.
+    const Sql scope =
+        Sql("DATAE BETWEEN ? AND ? ", trialbalance::exerciseStart(s.year), s.dataFinal) + entityCondition(s);
+    std::vector<generation::JournalChange> changes{
+        {Sql("VINGRUPO = '001' AND VINCODIGO = '001' AND ") + scope,
+         {{QStringLiteral("VINGRUPO"), QStringLiteral("110")},
+          {QStringLiteral("VINCODIGO"), QStringLiteral("000")}},
+         QStringLiteral("código de aplicação antigo 001.001")},
+    };
+    if (!fonte.isEmpty()) {
+        changes.push_back({Sql("FONGRUPO IS NULL AND ") + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("lançamento sem fonte de recurso"),
+                           false});
+        // Group 1 written otherwise ("1", "001") is group 1: nothing lost.
+        const Sql unknown = "FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO) AND TRIM(FONGRUPO) <> '' AND ";
+        const Sql groupOne =
+            Sql("TRIM(LEADING '0' FROM TRIM(FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(?))", fonte);
+        changes.push_back({unknown + groupOne + " AND " + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("grupo de fonte de recurso %1 escrito de outra forma").arg(fonte),
+                           false});
+        changes.push_back({unknown + "NOT (" + groupOne + ") AND " + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("fonte de recurso que a tabela de fontes de recurso não tem")});
+        changes.push_back({Sql("TRIM(FONGRUPO) = '' AND ") + scope,
+                           {{QStringLiteral("FONGRUPO"), fonte}},
+                           QStringLiteral("lançamento sem fonte de recurso"),
+                           false});
     }
-    if (sourcesToRepair && unknown) {
-        FbStatement update(tr, "UPDATE CONDIA_TCE SET FONGRUPO = ? "
-                               "WHERE FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO)");
-        update.set(0, fonte);
-        update.execute();
-    }
-    generation::POE_TRAVADIARIO(tr, saved);
-    unit.finish();
+    return generation::changeJournal(db, log, changes) != generation::JournalChangeOutcome::Declined;
 }
 
 // The document's names and header type; a single group's file takes "_Parte" and its number.
@@ -330,7 +316,10 @@ generation::StepResult Driver::run() {
 generation::StepResult Driver::generate() {
     const generation::JournalPreparation& prepared = m_env.context.journal;
     if (!prepared.done) {
-        repairJournal(m_env.db, m_s);
+        if (!repairJournal(m_env.db, m_env.log, m_s)) {
+            m_env.log.addError(QStringLiteral("ERRO: ") + generation::journalKeptMessage());
+            return generation::StepResult::NotWritten;
+        }
     } else {
         // The run repaired the journal before its moment began; what it read is told here.
         if (prepared.failure)
@@ -456,6 +445,9 @@ generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) {
     RunState s;
     s.month = c.month();
     s.year = c.ano.trimmed().toInt();
+    s.entity = c.entity();
+    s.geraCodigoAudesp = c.geraCodigoAudesp;
+    s.codAudesp = c.codAudesp.trimmed().toInt();
     generation::JournalPreparation prepared;
     try {
         // The period's end as the document settles it; without one the document is refused
@@ -470,7 +462,11 @@ generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) {
                 return prepared;
             s.dataFinal = *closing;
         }
-        repairJournal(env.db, s);
+        if (!repairJournal(env.db, env.log, s)) {
+            prepared.declined = true;
+            prepared.done = true;
+            return prepared;
+        }
         for (int part = 1; part <= generation::kPartCount; ++part)
             if (c.choices.parts[static_cast<std::size_t>(part - 1)])
                 for (const KindDescription* kind : kindsOfPart(part))

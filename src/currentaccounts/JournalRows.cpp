@@ -40,15 +40,22 @@ std::vector<int> documentEntities(FbTransaction& tr, const RunState& s) {
     return out;
 }
 
-// The chart's ESPECIFIC of each account, by its code as the engine compares it; a NULL is an
-// empty optional.
-QHash<QString, std::optional<QString>> especifics(FbTransaction& tr) {
-    FbStatement st(tr, "SELECT BALCO, ESPECIFIC FROM CONPLA_TCE");
+// What the check reads of a chart account: its ESPECIFIC (a NULL is an empty optional) and whether
+// it is synthetic.
+struct ChartAccount {
+    std::optional<QString> especific;
+    bool synthetic = false;
+};
+
+// The chart's accounts, by their codes as the engine compares them.
+QHash<QString, ChartAccount> chartAccounts(FbTransaction& tr) {
+    FbStatement st(tr, "SELECT BALCO, ESPECIFIC, TIPO FROM CONPLA_TCE");
     FbResultSet rs = st.open();
-    QHash<QString, std::optional<QString>> out;
+    QHash<QString, ChartAccount> out;
     while (rs.next())
         out.insert(trialbalance::comparedCode(rs.asString(0)),
-                   rs.isNull(1) ? std::nullopt : std::optional<QString>(rs.asString(1)));
+                   {rs.isNull(1) ? std::nullopt : std::optional<QString>(rs.asString(1)),
+                    trialbalance::isSynthetic(rs.isNull(2) ? QString() : rs.asString(2))});
     return out;
 }
 
@@ -109,11 +116,11 @@ int nameJournalRowsLeftOut(generation::MonthlyEnv& env, const RunState& s,
     FbTransaction tr = env.db.beginRead();
     const std::vector<int> entities = documentEntities(tr, s);
     const generation::JournalCodes codes = journalCodes(tr, env, s, entities, bounds);
-    const QHash<QString, std::optional<QString>> chart = especifics(tr);
+    const QHash<QString, ChartAccount> chart = chartAccounts(tr);
     std::vector<FbValue> malformed;
     for (const QString& code : codes.codes) {
         const auto found = chart.constFind(trialbalance::comparedCode(code));
-        if (found != chart.cend() && *found && !especificValid(**found))
+        if (found != chart.cend() && found->especific && !especificValid(*found->especific))
             malformed.emplace_back(code);
     }
 
@@ -129,9 +136,13 @@ int nameJournalRowsLeftOut(generation::MonthlyEnv& env, const RunState& s,
     const Sql entity = "(1 = 1 " + s.filtroEntidade + ")";
     const Sql wellFormed = "NOT " + inValues("CONDIA_TCE.BALCO", malformed);
     const steps::EntryConditions when = steps::entryConditions(s);
+    // A posting to a synthetic account is in no document (the trial balance names it too): named,
+    // not left out as an account without detail.
+    const Sql synthetic = trialbalance::syntheticAccount("CONPLA_TCE.TIPO");
     std::vector<Sql> outByRule{
         trialbalance::otherPeriodsClosing(bounds, s.year, kAlias),
-        account("CONPLA_TCE.ESPECIFIC IS NOT NULL AND NOT (" + markers + ")") + " AND " + wellFormed,
+        account("CONPLA_TCE.ESPECIFIC IS NOT NULL AND NOT (" + markers + ") AND NOT (" + synthetic + ")") +
+            " AND " + wellFormed,
     };
     if (!when.accounts.isEmpty())
         outByRule.push_back("NOT " + when.accounts);
@@ -143,7 +154,10 @@ int nameJournalRowsLeftOut(generation::MonthlyEnv& env, const RunState& s,
         .counted = entity + " AND (" + when.opening + " OR " + when.period + ") AND " + account(markers) +
                    " AND " + wellFormed,
         .outByRule = std::move(outByRule),
-        .reasons = {{account("CONPLA_TCE.ESPECIFIC IS NULL"),
+        .reasons = {{trialbalance::signedEntries(kAlias), QStringLiteral("lançamento com valor negativo")},
+                    {account(synthetic) + " AND NOT " + account(markers),
+                     QStringLiteral("conta sintética do plano de contas")},
+                    {account("CONPLA_TCE.ESPECIFIC IS NULL"),
                      QStringLiteral(
                          "conta sem a especificação do detalhamento (ESPECIFIC) no plano de contas")},
                     {inValues("CONDIA_TCE.BALCO", malformed),
@@ -153,7 +167,8 @@ int nameJournalRowsLeftOut(generation::MonthlyEnv& env, const RunState& s,
             generation::codesToCheck(codes,
                                      [&](const QString& code) {
                                          const auto found = chart.constFind(trialbalance::comparedCode(code));
-                                         return found == chart.cend() || !*found || !especificValid(**found);
+                                         return found == chart.cend() || !found->especific ||
+                                                !especificValid(*found->especific) || found->synthetic;
                                      }),
     };
     const std::vector<generation::RowSource> sources{

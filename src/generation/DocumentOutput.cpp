@@ -246,10 +246,24 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                       QStringLiteral(" que estava na pasta de saída, já enviado ou alterado depois de "
                                      "gravado por este programa, foi mantido como ") +
                       *m_keptAs + QStringLiteral("; o novo arquivo tomou o seu lugar."));
-    if (!refused)
-        return StepResult::Written;
-    m_env.log.addError(*refused);
-    return StepResult::WrittenWithProblems;
+    // What the loader would refuse from another entity does not go out from this one either: the
+    // file stays for the user to see, named with its refusals, and is not recorded.
+    bool intakeRefused = false;
+    if (m_env.intakeCheck && *m_env.intakeCheck && !m_digest.isEmpty()) {
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly)) {
+            for (const QString& refusal : (*m_env.intakeCheck)(m_env.db, m_env.ui(), written.readAll())) {
+                m_env.log.addError(QStringLiteral("ERRO: ") + m_naming.fileName + QStringLiteral(": ") +
+                                   refusal);
+                intakeRefused = true;
+            }
+        }
+    }
+    if (refused)
+        m_env.log.addError(*refused);
+    if (intakeRefused)
+        m_env.log.setCurrentImage(LogImage::Incorrect);
+    return refused || intakeRefused ? StepResult::WrittenWithProblems : StepResult::Written;
 }
 
 } // namespace audesp::generation

@@ -101,8 +101,10 @@ public:
     // writes its generation-log row; a row refused is a line of the error log. A file that could
     // not be written is told in the box "Verifique se o coletor audesp esteja sendo executado!…"
     // with the system's cause on a line of its own, and in the error log ("ERRO: " and the cause).
-    // NotWritten when the file was not written (refused or failed), WrittenWithProblems when only
-    // its log row is missing. Other errors of the writer propagate after the box.
+    // In a monthly run the file written then passes the loader's checks (RunEnv::intakeCheck): each
+    // refusal is a line of the error log. NotWritten when the file was not written (refused or
+    // failed), WrittenWithProblems when its log row is missing or the loader's checks refuse it.
+    // Other errors of the writer propagate after the box.
     StepResult save(const std::optional<PcaspLogRow>& log = std::nullopt,
                     const GravaLogPcasp& gravaLogPcasp = {});
 

@@ -63,6 +63,7 @@ struct JournalPreparation {
     std::optional<QStringList> revenueCodes;    // the journal's revenue codes, but those of 9
     std::optional<QString> revenueCodesFailure; // why the revenue codes were not normalised
     std::exception_ptr failure;                 // what stopped the preparation, for the detail to tell
+    bool declined = false;                      // the user kept the journal its repairs would change
 };
 
 // The run context: everything a monthly writer reads about the run, set by the run before the

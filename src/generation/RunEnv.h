@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/UnitOfWork.h"
+#include "generation/IntakeCheck.h"
 
 #include <QString>
 
@@ -31,6 +32,9 @@ struct RunEnv {
     // The monthly run's record of the documents written and met in the output folder (see
     // DocumentOutput::save); none outside it.
     WrittenDocuments* written = nullptr;
+    // The loader's checks a written document of the monthly run passes before it may be recorded;
+    // none outside it.
+    const IntakeCheck* intakeCheck = nullptr;
 
     UserInteraction& ui() const;
     bool cancelRequested() const;

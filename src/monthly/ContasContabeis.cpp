@@ -125,8 +125,7 @@ QString balanceteSchemaName(const QString& anoLayout, int month) {
     return QStringLiteral("AUDESP_CONTASCONTABEIS_") + period + anoLayout + QStringLiteral("_A");
 }
 
-std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
-                                          bool totalLine) {
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool totalLine) {
     std::vector<BalanceteLine> lines;
     std::map<QString, std::size_t> totals;                  // account -> its total line
     std::map<std::pair<QString, int>, std::size_t> perCode; // (account, code) -> its line
@@ -137,15 +136,12 @@ std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows,
                 lines.push_back(emptyLine(row, 0));
             addTo(lines[it->second], row);
         }
-        if (sumPerCode) {
-            auto [it, added] = perCode.try_emplace({row.balco, codeOrder(row.codAudesp)}, lines.size());
-            if (added)
-                lines.push_back(emptyLine(row, row.codAudesp));
-            addTo(lines[it->second], row);
-        } else {
+        // Two lines of one key would each carry part of the account: neither's closing balance
+        // would be the account's, and the intake refuses the second.
+        auto [it, added] = perCode.try_emplace({row.balco, codeOrder(row.codAudesp)}, lines.size());
+        if (added)
             lines.push_back(emptyLine(row, row.codAudesp));
-            addTo(lines.back(), row);
-        }
+        addTo(lines[it->second], row);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const BalanceteLine& a, const BalanceteLine& b) {
         if (a.conta != b.conta)
@@ -493,7 +489,8 @@ void ContasContabeis::journalCheck() {
                    " AND " + inChartAs("NOT (" + synthetic + ")") + " AND NOT " +
                    inValues("B.BALCO", incompleteValues),
         .outByRule = {trialbalance::otherPeriodsClosing(month.bounds, month.year, alias)},
-        .reasons = {{inChartAs(synthetic), QStringLiteral("conta sintética do plano de contas")},
+        .reasons = {{trialbalance::signedEntries(alias), QStringLiteral("lançamento com valor negativo")},
+                    {inChartAs(synthetic), QStringLiteral("conta sintética do plano de contas")},
                     {inValues("B.BALCO", incompleteValues),
                      QStringLiteral("conta com os níveis do plano de contas incompletos")}},
         .codesToCheck =
@@ -555,7 +552,7 @@ std::vector<BalanceteLine> ContasContabeis::readLines(const ContasMantidas14* ke
                 selected.push_back(std::move(row));
         }
     }
-    return balanceteLines(selected, m_context.geraCodigoAudesp, m_context.pacoteConjunto());
+    return balanceteLines(selected, m_context.pacoteConjunto());
 }
 
 // One MovimentoMensal per line. False when the user confirmed a cancel: the document is then

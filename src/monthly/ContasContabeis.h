@@ -110,12 +110,11 @@ struct BalanceteLine {
     QStringList ugs; // the entities summed into the line
 };
 
-// The document's lines from the scope's rows (in account order): one per row, or with
-// `sumPerCode` one per account and court code; with `totalLine` (joint package) also one per
-// account with court code 0 and the sums of all rows. Ordered by account, then court code (lines
-// without one last); rows of equal account and code keep their order.
-std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool sumPerCode,
-                                          bool totalLine);
+// The document's lines from the scope's rows (in account order): one per account and court code,
+// its figures the sums of the rows (the indicators and entities) it stands for, as the court keys a
+// line; with `totalLine` (joint package) also one per account with court code 0 and the sums of
+// all rows. Ordered by account, then court code (lines without one last).
+std::vector<BalanceteLine> balanceteLines(const std::vector<BalanceteRow>& rows, bool totalLine);
 
 // ContasContabeis: the trial balance by accounting account of the run's month and package,
 // written through the court writer into the run's output folder. Problems go to the run's logs;

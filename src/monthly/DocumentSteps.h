@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/IntakeCheck.h"
 #include "generation/RunContext.h"
 #include "generation/StepResult.h"
 
@@ -32,6 +33,9 @@ public:
     // which its moment then refuses when the journal needs a repair). Steps that wrap others pass
     // it on.
     virtual generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) = 0;
+    // The loader's checks every written document passes before the run may record it; none: the
+    // documents are not checked so.
+    virtual const generation::IntakeCheck* intakeCheck() const { return nullptr; }
 };
 
 // The steps of a build without the document writers: nothing is written, so nothing is recorded.

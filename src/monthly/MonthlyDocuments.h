@@ -24,9 +24,15 @@ public:
         return m_prepareJournal ? m_prepareJournal(env) : generation::JournalPreparation{};
     }
 
+    void setIntakeCheck(generation::IntakeCheck check) { m_intakeCheck = std::move(check); }
+    const generation::IntakeCheck* intakeCheck() const override {
+        return m_intakeCheck ? &m_intakeCheck : nullptr;
+    }
+
 private:
     Steps m_steps;
     JournalPreparer m_prepareJournal;
+    generation::IntakeCheck m_intakeCheck;
 };
 
 } // namespace audesp::monthly

@@ -10,6 +10,7 @@
 #include "core/settings/AudespIni.h"
 #include "core/text/Utils.h"
 #include "generation/CourtCodes.h"
+#include "generation/JournalChanges.h"
 #include "generation/JournalLocks.h"
 #include "generation/Queries.h"
 #include "generation/RowsLeftOut.h"
@@ -258,43 +259,26 @@ bool MonthlyRun::januaryOpeningCurrent() {
     return true;
 }
 
-// The closing entries of the run's scope not dated 31 December go, with the journal lock lifted
-// meanwhile; each one deleted is a row of the file log, so that the books' change is told.
-void MonthlyRun::deleteMisplacedClosingEntries() {
+// The closing entries of the run's entities and period not dated 31 December would be read as the
+// period's movement: they go only on the user's yes, each one a row of the file log. False when the
+// user keeps them: the run stops with the journal as it was.
+bool MonthlyRun::deleteMisplacedClosingEntries() {
     const generation::RunContext& c = m_context;
-    const QDate lastDay(c.ano.toInt(), 12, 31);
+    const int year = c.ano.toInt();
+    const QDate lastDay(year, 12, 31);
+    // Periods 13 and 14 read the whole exercise; a month its own days.
+    const QDate first = c.month() > 12 ? QDate(year, 1, 1) : QDate(year, c.month(), 1);
+    const QDate last = c.month() > 12 ? lastDay : QDate(year, c.month(), first.daysInMonth());
     const Sql misplaced =
-        Sql("FROM CONDIA_TCE WHERE IE IN (33,34) AND DATAE <> ? AND ", lastDay) + ownClosingEntries(c);
-    // Most runs have none to delete: they begin no write transaction.
-    if (!generation::query::hasRow(m_db, "SELECT FIRST 1 1 " + misplaced))
-        return;
-    QStringList deleted;
-    FbTransaction tr = m_db.beginPresent();
-    {
-        FbStatement select(tr, "SELECT CODIGO, BALCO, DATAE, IE, UG, DEBIT, CREDI " + misplaced +
-                                   " ORDER BY CODIGO");
-        FbResultSet rs = select.open();
-        while (rs.next())
-            deleted << generation::rowName(
-                QStringLiteral("Lançamento"),
-                {{QString(), rs.value(0)},
-                 {QStringLiteral("conta"), rs.value(1)},
-                 {QStringLiteral("data"), rs.value(2), generation::RowColumn::As::Date},
-                 {QStringLiteral("tipo"), rs.value(3)},
-                 {QStringLiteral("entidade"), rs.value(4)},
-                 {QStringLiteral("débito"), rs.value(5), generation::RowColumn::As::Money},
-                 {QStringLiteral("crédito"), rs.value(6), generation::RowColumn::As::Money}});
-    }
-    const QDate saved = generation::TIRA_TRAVADIARIO(tr);
-    FbStatement(tr, "DELETE " + misplaced).execute();
-    generation::POE_TRAVADIARIO(tr, saved);
-    tr.commit();
-    m_log.setCurrentDocument(QStringLiteral("Diário"));
-    for (const QString& entry : deleted) {
-        m_log.Insere(entry + QStringLiteral(" excluído: lançamento de encerramento fora de ") +
-                     lastDay.toString(QStringLiteral("dd/MM/yyyy")));
-        m_log.setCurrentImage(generation::LogImage::Generated);
-    }
+        Sql("IE IN (33,34) AND DATAE <> ? AND DATAE BETWEEN ? AND ? AND ", lastDay, first, last) +
+        ownClosingEntries(c);
+    const generation::JournalChangeOutcome outcome =
+        generation::changeJournal(m_db, m_log,
+                                  {{misplaced,
+                                    {},
+                                    QStringLiteral("lançamento de encerramento fora de ") +
+                                        lastDay.toString(QStringLiteral("dd/MM/yyyy"))}});
+    return outcome != generation::JournalChangeOutcome::Declined;
 }
 
 } // namespace audesp::monthly

@@ -6,6 +6,7 @@
 #include "core/db/DbError.h"
 #include "core/db/Moment.h"
 #include "core/db/TableReservation.h"
+#include "generation/JournalChanges.h"
 #include "generation/JournalLocks.h"
 #include "generation/MonthHold.h"
 #include "generation/OutputFolderLock.h"
@@ -98,7 +99,10 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     } release{m_hold};
     m_files.emplace(m_db, m_hold.get());
     // Only now that every check passed does the suite's own data change.
-    prepare();
+    if (!prepare()) {
+        m_log.ui().warning(generation::journalKeptMessage());
+        return RunOutcome::Refused;
+    }
     return runDocuments();
 }
 
@@ -106,19 +110,25 @@ generation::MonthlyEnv MonthlyRun::env() {
     generation::MonthlyEnv env{m_context, m_log, m_db};
     env.written = m_files ? &*m_files : nullptr;
     env.standing = &m_standing;
+    env.intakeCheck = m_steps.intakeCheck();
     return env;
 }
 
-void MonthlyRun::prepare() {
-    deleteMisplacedClosingEntries();
+bool MonthlyRun::prepare() {
+    if (!deleteMisplacedClosingEntries())
+        return false;
     const generation::MonthlyChoices& choices = m_context.choices;
     generation::MonthlyEnv env = this->env();
     if (choices.ticked(generation::Item::Cadastros) && m_context.month() == 1 && !m_context.carregaXmlAtivo) {
         CORRIGE_DOCUMENTOS_FORNECEDORES(env);
         m_context.suppliersCorrected = true;
     }
-    if (choices.ticked(generation::Item::ContaCorrente))
+    if (choices.ticked(generation::Item::ContaCorrente)) {
         m_context.journal = m_steps.prepareJournal(env);
+        if (m_context.journal.declined)
+            return false;
+    }
+    return true;
 }
 
 RunOutcome MonthlyRun::runDocuments() {

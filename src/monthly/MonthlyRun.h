@@ -31,7 +31,7 @@ enum class DocumentKind;
 
 // How a run ended; the window acts on a few of them (a missing package drops the package list).
 enum class RunOutcome {
-    Refused,         // a pre-check failed; its message was shown, nothing was written
+    Refused,         // a pre-check failed or the user kept the journal: told, nothing was written
     PackageMissing,  // "Informe o tipo de pacote a ser gerado!"
     MonthMissing,    // "Informe o mês de referência!"
     Cancelled,       // "Operação cancelada pelo usuário!"
@@ -82,11 +82,12 @@ private:
     bool outputFolderReady();
     bool decemberClosed();
     bool januaryOpeningCurrent();
-    void deleteMisplacedClosingEntries();
+    bool deleteMisplacedClosingEntries();
     // The suite's own data that the documents read and the run repairs, repaired in the present
     // before the run's moment begins (see Moment): closing entries out of place, January's
-    // suppliers' documents and the journal the current-account detail reads.
-    void prepare();
+    // suppliers' documents and the journal the current-account detail reads. False when the user
+    // keeps the journal a change would touch: the run stops, nothing changed.
+    bool prepare();
     RunOutcome runDocuments();
     void documents();
     void registers();

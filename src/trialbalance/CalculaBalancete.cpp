@@ -384,14 +384,20 @@ Sql windowEntries(const PeriodBounds& b, int year, const QString& alias) {
     return datae + Sql(" >= ? AND ", exerciseStart(year)) + datae + Sql(" <= ?", b.lastDate());
 }
 
+Sql signedEntries(const QString& alias) {
+    return "(COALESCE(" + column(alias, "DEBIT") + ", 0) < 0 OR COALESCE(" + column(alias, "CREDI") +
+           ", 0) < 0)";
+}
+
 Sql selectedInWindow(const PeriodBounds& b, const QString& alias) {
     const Sql ie = column(alias, "IE");
     // The engine tests every entry against this: the shorter, the better.
+    const Sql unsignedEntry = " AND NOT " + signedEntries(alias);
     if (b.movementTypesInOpening())
-        return ie + Sql(" <= ?", b.openingLastType);
-    return "(" + ie + Sql(" <= ? OR (", b.openingLastType) + column(alias, "DATAE") +
+        return "(" + ie + Sql(" <= ?", b.openingLastType) + unsignedEntry + ")";
+    return "((" + ie + Sql(" <= ? OR (", b.openingLastType) + column(alias, "DATAE") +
            Sql(" >= ? AND ", b.movementFirst) + ie +
-           Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last);
+           Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last) + unsignedEntry + ")";
 }
 
 Sql selectedEntries(const PeriodBounds& b, int year, const QString& alias) {

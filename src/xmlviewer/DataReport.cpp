@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace audesp::xmlviewer {
 
@@ -39,16 +40,38 @@ const struct {
 };
 
 // The lists whose elements are records. A period-14 current-account document holds its items
-// under ContasCorrentes_14.
-constexpr std::array<const char*, 7> kRecordParents = {
-    "CONTASCORRENTES", "CONTASCORRENTES_14", "LISTACADASTROS", "MOVIMENTOMENSAL",
-    "PPAINICIAL",      "LDOINICIAL",         "LOAINICIAL"};
+// under ContasCorrentes_14. A plan (initial or updated) holds its header and its content, and the
+// content its legislation, summaries and programs, each a record of its own.
+constexpr std::array<const char*, 16> kRecordParents = {"CONTASCORRENTES", "CONTASCORRENTES_14",
+                                                        "LISTACADASTROS",  "MOVIMENTOMENSAL",
+                                                        "PPAINICIAL",      "LDOINICIAL",
+                                                        "LOAINICIAL",      "PPAATUALIZADO",
+                                                        "LDOATUALIZADA",   "LOAATUALIZADA",
+                                                        "PPACONTEUDO",     "PPACONTEUDOATUALIZADO",
+                                                        "LDOCONTEUDO",     "LDOCONTEUDOATUALIZADO",
+                                                        "LOACONTEUDO",     "LOACONTEUDOATUALIZADO"};
+
+// Within a record whose name starts as the first, an element whose name starts as the second is a
+// record of its own: a program's actions, an action's physical goal and financial cost of each
+// year, and each budget alteration of the updated budget's table.
+constexpr std::array<std::pair<const char*, const char*>, 3> kNestedRecords = {
+    {{"PROGRAMA", "ACAO"}, {"ACAO", "MFCF"}, {"QUADRO", "DEMONSTRATIVO"}}};
 
 bool isRecordParent(const QString& name) {
     return std::any_of(kRecordParents.begin(), kRecordParents.end(), [&](const char* parent) {
         return name.compare(QLatin1String(parent), Qt::CaseInsensitive) == 0;
     });
 }
+
+bool isNestedRecord(const QString& outer, const QString& name) {
+    return std::any_of(kNestedRecords.begin(), kNestedRecords.end(), [&](const auto& pair) {
+        return outer.startsWith(QLatin1String(pair.first), Qt::CaseInsensitive) &&
+               name.startsWith(QLatin1String(pair.second), Qt::CaseInsensitive);
+    });
+}
+
+// Ends a text field cut at its width: the report shows that the record goes on.
+constexpr QChar kCutMark(0x2026);
 
 // Widths of the row's text fields.
 constexpr int kTagWidth = 80;
@@ -78,12 +101,25 @@ struct Values {
     Read debito;
     Read saldoFinal;
 
-    // A blank and `text`; texts grow only as far as their field shows.
+    // A blank and `text`; texts grow only as far as their field shows, and a field that cannot
+    // take what follows ends with the cut mark instead of leaving it out unseen.
     static void append(QString& field, const QString& text, int width) {
-        if (field.size() >= width)
+        if (field.endsWith(kCutMark))
             return;
+        if (field.size() + 1 + text.size() <= width) {
+            field += QLatin1Char(' ');
+            field += text;
+            return;
+        }
+        if (text.trimmed().isEmpty()) {
+            if (field.size() < width)
+                field += QLatin1Char(' ');
+            return;
+        }
         field += QLatin1Char(' ');
-        field += QStringView(text).left(width - field.size());
+        field += QStringView(text).left(std::max<qsizetype>(0, width - field.size()));
+        field.truncate(width - 1);
+        field += kCutMark;
     }
 
     // One element: a text element by its name and value, any other with both empty; then its
@@ -186,9 +222,9 @@ public:
     void end() {
         Open top = std::move(m_open.back());
         m_open.pop_back();
-        if (!top.holdsElements)
-            for (Record& record : m_records)
-                record.values.take(top.name, {top.text, top.name, top.line}, top.attributes);
+        // A value belongs to the innermost record: a program's row does not repeat its actions'.
+        if (!top.holdsElements && !m_records.empty())
+            m_records.back().values.take(top.name, {top.text, top.name, top.line}, top.attributes);
         if (top.record) {
             Record record = std::move(m_records.back());
             m_records.pop_back();
@@ -221,24 +257,27 @@ private:
     struct Record {
         Values values;
         size_t slot; // its row, kept in the document's order among nested records
+        QString name;
     };
 
     // The element at `at` turns out to hold elements: a record when its parent is a list.
     void holdsElements(size_t at) {
         Open& element = m_open[at];
         element.holdsElements = true;
-        if (at > 0 && isRecordParent(m_open[at - 1].name)) {
+        // A list is no record itself; its elements are.
+        const bool listed = at > 0 && isRecordParent(m_open[at - 1].name) && !isRecordParent(element.name);
+        if (listed || (!m_records.empty() && isNestedRecord(m_records.back().name, element.name))) {
             element.record = true;
             Values values;
             if (m_contasContabeis) {
                 values.conta = m_carried.conta;
                 values.entidade = m_carried.entidade;
             }
-            m_records.push_back({std::move(values), m_rows.size()});
+            m_records.push_back({std::move(values), m_rows.size(), element.name});
             m_rows.emplace_back();
         }
-        for (Record& record : m_records)
-            record.values.take({}, {}, element.attributes);
+        if (!m_records.empty())
+            m_records.back().values.take({}, {}, element.attributes);
     }
 
     bool m_contasContabeis;
@@ -370,7 +409,8 @@ std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const QS
         break;
     case ReportKind::Planejamento:
         plan.layout = ViewerReport::PLANEJAMENTO;
-        plan.order = {&QrbRow::TAG, &QrbRow::CORRENTE};
+        // In the document's order: each action and goal follows its program.
+        plan.order = {};
         plan.planningType = planningTypeOf(fileName);
         break;
     }
@@ -383,10 +423,14 @@ std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteAr
     std::optional<std::vector<QrbRow>> rows;
     try {
         ui.runWork(QStringLiteral("Montando relatório..."), [&](WorkProgress& progress) {
-            // A trial balance prints only the accounts with a final balance.
+            // A trial balance prints the accounts with a final balance or with movement in the
+            // month: one that ends at zero after its debits and credits is listed too.
             RowFilter keep;
             if (contasContabeis)
-                keep = [](const QrbRow& row) { return row.SALDOATUAL && !row.SALDOATUAL->isZero(); };
+                keep = [](const QrbRow& row) {
+                    const auto nonZero = [](const std::optional<Money>& m) { return m && !m->isZero(); };
+                    return nonZero(row.SALDOATUAL) || nonZero(row.DEBIT) || nonZero(row.CREDI);
+                };
             rows = LE_NO_XML(text, contasContabeis, &progress, keep);
         });
     } catch (const xml::XmlRefused& e) {

@@ -11,6 +11,7 @@
 #include "currentaccounts/Driver.h"
 #include "generation/RunLog.h"
 #include "incorporation/IncorporationRun.h"
+#include "incorporation/WrittenDocumentCheck.h"
 #include "monthly/BalanceteComputation.h"
 #include "monthly/Cadastros.h"
 #include "monthly/Conciliacao.h"
@@ -94,6 +95,7 @@ public:
             return monthly::ContasContabeisSettings{QStringLiteral("2016"), QDate(2017, 1, 10), {}};
         });
         monthly::addSaldoEncerramento13Step(steps);
+        steps.setIntakeCheck(incorporation::writtenDocumentCheck(incorporation::recordLoaders()));
         monthly::addContaCorrenteStep(steps, {{},
                                               [this](generation::MonthlyEnv& env) {
                                                   currentaccounts::DriverServices services(writer);
@@ -237,10 +239,21 @@ public:
             EXPECT_EQ(report->definition.title, QStringLiteral("CADASTROS CONTÁBEIS"));
             return;
         }
-        static const QRegularExpression finalBalance(QStringLiteral("<SaldoFinal>([^<]*)</SaldoFinal>"));
+        // A trial-balance line is listed when it ends other than at zero or moved in the month.
+        const auto amounts = [&index](const char* tag) {
+            const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(tag)));
+            std::vector<Decimal> out;
+            for (const auto& match : element.globalMatch(QString::fromLatin1(index->text())))
+                out.push_back(Decimal::parse(match.captured(1).toStdString()).value_or(Decimal()));
+            return out;
+        };
+        const std::vector<Decimal> finals = amounts("SaldoFinal");
+        const std::vector<Decimal> debits = amounts("MovimentoDebito");
+        const std::vector<Decimal> credits = amounts("MovimentoCredito");
         qsizetype expected = 0;
-        for (const auto& match : finalBalance.globalMatch(QString::fromLatin1(index->text())))
-            if (correntes || Decimal::parse(match.captured(1)).value_or(0) != 0)
+        for (std::size_t n = 0; n < finals.size(); ++n)
+            if (correntes || !finals[n].isZero() || (n < debits.size() && !debits[n].isZero()) ||
+                (n < credits.size() && !credits[n].isZero()))
                 ++expected;
         EXPECT_EQ(qsizetype(report->data.rows.size()), expected);
         EXPECT_EQ(report->definition.title,

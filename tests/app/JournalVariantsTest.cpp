@@ -274,6 +274,41 @@ public:
             }
     }
 
+    // The court keys a line by its account and entity: one line each, whose closing balance follows
+    // from its own opening and movement.
+    static void expectOneLinePerAccountAndEntity(const QByteArray& document) {
+        std::set<std::pair<QString, QString>> keys;
+        QXmlStreamReader reader(document);
+        std::map<QString, QString> line;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            static const QSet<QString> leaves{"ContaContabil", "EntidadeCtb",     "SaldoInicial",
+                                              "NatInicial",    "MovimentoDebito", "MovimentoCredito",
+                                              "SaldoFinal",    "NatFinal"};
+            if (reader.isStartElement() && reader.name() == u"MovimentoMensal") {
+                line.clear();
+            } else if (reader.isStartElement() && leaves.contains(reader.name().toString())) {
+                const QString name = reader.name().toString();
+                line[name] = reader.readElementText();
+            } else if (reader.isEndElement() && reader.name() == u"MovimentoMensal") {
+                const QString conta = line["ContaContabil"];
+                EXPECT_TRUE(keys.emplace(conta, line["EntidadeCtb"]).second)
+                    << "account " << conta.toStdString() << " twice";
+                const auto amount = [&](const char* tag) {
+                    return Decimal::parse(line[QString::fromLatin1(tag)].toStdString()).value_or(Decimal());
+                };
+                const auto balance = [&](const char* value, const char* nature) {
+                    return line[QString::fromLatin1(nature)] == u"C" ? -amount(value) : amount(value);
+                };
+                EXPECT_EQ(balance("SaldoInicial", "NatInicial") + amount("MovimentoDebito") -
+                              amount("MovimentoCredito"),
+                          balance("SaldoFinal", "NatFinal"))
+                    << "account " << conta.toStdString();
+            }
+        }
+        EXPECT_FALSE(keys.empty());
+    }
+
     static void expectNamed(const MarchRun& run, std::vector<const char*> named,
                             const std::vector<const char*>& own) {
         named.insert(named.end(), own.begin(), own.end());
@@ -304,6 +339,11 @@ public:
         }
         ASSERT_FALSE(trialBalance.document.isEmpty());
         ASSERT_FALSE(detail.document.isEmpty());
+        for (const MarchRun* run : {&trialBalance, &detail}) {
+            static const QRegularExpression signedAmount(QStringLiteral("<[A-Za-z_0-9]+>-[0-9]"));
+            EXPECT_FALSE(QString::fromLatin1(run->document).contains(signedAmount));
+        }
+        expectOneLinePerAccountAndEntity(trialBalance.document);
         expectDetailIdentities(detail, expectTrialBalanceIdentities(trialBalance),
                                trialBalance.namedRows() == detail.namedRows());
         m_trialBalance = trialBalance;
@@ -355,11 +395,16 @@ const Variant kBalancedPairs[] = {
      {"Lançamento 25 (conta em branco", "lançamento sem conta."},
      {},
      {"**Campo Código do Plano de Contas (BALCO) não pode ser vazio"}},
-    // Synthetic accounts carry no detail: the detail leaves them out by its rule.
+    // No document writes a signed amount: the rows are named and left out, in both documents.
+    {"SignedAmounts",
+     {"UPDATE CONDIA_TCE SET DEBIT = -1000 WHERE CODIGO = 25",
+      "UPDATE CONDIA_TCE SET CREDI = -1000 WHERE CODIGO = 26"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 4, entidade 1, débito -1.000,00",
+      "Lançamento 26 (conta 111110200", "lançamento com valor negativo."}},
+    // A posting to a synthetic account is in no document: each names it, the detail sent alone too.
     {"PostedToSyntheticAccounts",
      {"UPDATE CONDIA_TCE SET BALCO = '111000000' WHERE CODIGO = 25",
       "UPDATE CONDIA_TCE SET BALCO = '110000000' WHERE CODIGO = 26"},
-     {},
      {"Lançamento 25 (conta 111000000", "Lançamento 26 (conta 110000000",
       "conta sintética do plano de contas."}},
 };
@@ -424,8 +469,8 @@ const Variant kOneLeg[] = {
      {kUnbalanced}},
     {"ASyntheticAccount",
      {"UPDATE CONDIA_TCE SET BALCO = '111000000' WHERE CODIGO = 25"},
-     {},
-     {"Lançamento 25 ", "conta sintética do plano de contas.", kUnbalanced}},
+     {"Lançamento 25 ", "conta sintética do plano de contas."},
+     {kUnbalanced}},
     // One rule for how a code matches the chart: the engine's, which ignores trailing blanks only.
     {"TheChartsCodeWithALeadingBlank",
      {"UPDATE CONDIA_TCE SET BALCO = ' 111110100' WHERE CODIGO = 25"},
@@ -500,15 +545,170 @@ TEST_P(Chart, IsReadOneWayAndWhatTheDocumentsCannotTakeIsNamed) {
 INSTANTIATE_TEST_SUITE_P(Demo, Chart, ::testing::ValuesIn(kCharts),
                          [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
 
-// A final-closing entry dated in March is no entry of the month: the run deletes it before any
-// document reads the journal, and says so.
-TEST_F(JournalVariants, AFinalClosingEntryInMarchIsDeletedAndTold) {
+// The check a written document passes before it is recorded is the loader's own: what it refuses
+// from another entity it names, with the line and the element, in the run's own documents too.
+TEST_F(JournalVariants, WrittenDocumentsMeetTheLoadersChecks) {
+    const MarchRun run = runMarch(generation::Item::ContaContabil);
+    ASSERT_EQ(run.outcome, monthly::RunOutcome::Recorded);
+    const QString text = QString::fromLatin1(run.document);
+    const qsizetype start = text.indexOf(QLatin1String("<MovimentoMensal>"));
+    const qsizetype end = text.indexOf(QLatin1String("</MovimentoMensal>"), start) + 18;
+    ASSERT_GT(start, 0);
+    const QString line = text.mid(start, end - start);
+    static const QRegularExpression debit(QStringLiteral("<MovimentoDebito>([0-9.]+)</MovimentoDebito>"));
+    const struct {
+        const char* name;
+        QString document;
+        const char* refusal;
+    } cases[] = {
+        {"as written", text, nullptr},
+        {"an account twice", QString(text).insert(end, line), "MovimentoMensal: a conta "},
+        {"a signed amount",
+         QString(text).replace(start, line.size(),
+                               QString(line).replace(debit, "<MovimentoDebito>-\\1</MovimentoDebito>")),
+         "MovimentoDebito: \""},
+        {"a closing balance that does not follow",
+         QString(text).replace(start, line.size(),
+                               QString(line).replace(debit, "<MovimentoDebito>9\\1</MovimentoDebito>")),
+         "SaldoFinal: "},
+    };
+    const generation::IntakeCheck check = incorporation::writtenDocumentCheck(incorporation::recordLoaders());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList refusals = check(db, ui, c.document.toLatin1());
+        if (!c.refusal) {
+            EXPECT_EQ(refusals, QStringList());
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1) << refusals.join('\n').toStdString();
+        EXPECT_TRUE(refusals[0].startsWith("Linha ")) << refusals[0].toStdString();
+        EXPECT_TRUE(refusals[0].contains(c.refusal)) << refusals[0].toStdString();
+    }
+}
+
+// An indicator other than the chart's splits the account's stored rows, never its line: the
+// document's line of an account and entity carries the sums over the indicators.
+const Variant kIndicators[] = {
+    {"Permanent", {"UPDATE CONDIA_TCE SET ISF = 'P' WHERE CODIGO = 25"}, {}},
+    {"FinancialInLowerCase", {"UPDATE CONDIA_TCE SET ISF = 'f' WHERE CODIGO = 25"}, {}},
+    {"Unknown", {"UPDATE CONDIA_TCE SET ISF = 'X' WHERE CODIGO = 25"}, {}},
+};
+
+class Indicator : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(Indicator, GivesOneLinePerAccountAndEntity) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Indicator, ::testing::ValuesIn(kIndicators),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// The suite's journal changes only on the user's yes, and only in the run's entities and period;
+// the file log keeps every old value.
+class JournalChange : public JournalVariants {
+public:
+    QString scalar(const Sql& select) {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, select);
+        FbResultSet rs = st.open();
+        return rs.next() ? (rs.isNull(0) ? QStringLiteral("<null>") : rs.asString(0).trimmed()) : QString();
+    }
+    // The run of `month` with `item` alone, the user answering `answers` in order.
+    monthly::RunOutcome run(int month, generation::Item item, std::initializer_list<bool> answers) {
+        for (const bool yes : answers)
+            ui.answer(yes);
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = month;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(item)] = true;
+        return monthly::MonthlyRun(db, log, steps, test::kCnpj).execute(choices);
+    }
+    QStringList fileLog() const {
+        QStringList out;
+        for (const generation::FileLogRow& row : log.rows())
+            out << row.description;
+        return out;
+    }
+    const test::ScriptedInteraction::Question& lastQuestion() const { return ui.questions().back(); }
+};
+
+// A final-closing entry dated in March is no entry of the month: deleted on the user's yes and told.
+TEST_F(JournalChange, AFinalClosingEntryInMarchIsDeletedOnTheUsersYesAndTold) {
     change({"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25"});
+    ui.answer(true);
     expectMarch({"deleted", {}, {}, {kUnbalanced}});
     EXPECT_TRUE(m_trialBalance.fileLog.contains("Lançamento 25 (conta 111110100, data 05/03/2016, tipo 34, "
                                                 "entidade 1, débito 1.000,00, crédito 0,00) "
                                                 "excluído: lançamento de encerramento fora de 31/12/2016"))
         << m_trialBalance.fileLog.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONDIA_TCE WHERE CODIGO = 25"), "0");
+}
+
+// No (the default): the run stops before any document, and the journal is as it was. Another
+// month's run is not asked about March's rows.
+TEST_F(JournalChange, AClosingEntryOffItsDateStaysOnNo) {
+    const struct {
+        const char* name;
+        std::vector<Sql::Literal> change;
+        int month;
+        bool asked;
+        Sql::Literal rows; // what must still be there
+    } cases[] = {
+        {"March's closing type in March",
+         {"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25"},
+         3,
+         true,
+         "SELECT COUNT(*) FROM CONDIA_TCE WHERE CODIGO = 25 AND IE = 34"},
+        {"the year-end pair a day off, period 13",
+         {"UPDATE CONDIA_TCE SET DATAE = '2016-12-30' WHERE CODIGO IN (125, 126)"},
+         13,
+         true,
+         "SELECT COUNT(*) - 1 FROM CONDIA_TCE WHERE CODIGO IN (125, 126) AND DATAE = '2016-12-30'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        change(c.change);
+        const std::size_t asked = ui.questions().size();
+        EXPECT_EQ(run(c.month, generation::Item::Cadastros, {false}), monthly::RunOutcome::Refused);
+        ASSERT_EQ(ui.questions().size(), asked + 1);
+        EXPECT_FALSE(lastQuestion().defaultYes);
+        EXPECT_TRUE(lastQuestion().text.contains("excluído: lançamento de encerramento fora de 31/12/2016"))
+            << lastQuestion().text.toStdString();
+        EXPECT_EQ(ui.texts().last(), "O diário não foi alterado: os arquivos não foram gerados.");
+        EXPECT_EQ(scalar(Sql(c.rows)), "1");
+        EXPECT_FALSE(
+            QFile::exists(output + monthly::cadastrosFileName(generation::Package::Isolado,
+                                                              QStringLiteral("2016"), c.month, false)));
+    }
+    // May's run neither asks about March's row nor touches it.
+    const std::size_t asked = ui.questions().size();
+    EXPECT_NE(run(5, generation::Item::Cadastros, {}), monthly::RunOutcome::Refused);
+    EXPECT_EQ(ui.questions().size(), asked);
+    EXPECT_EQ(scalar("SELECT IE FROM CONDIA_TCE WHERE CODIGO = 25"), "34");
+}
+
+// A source group the installation's table lacks is rewritten to group 1 by the detail only in the
+// run's period, on the user's yes, its old group kept in the file log.
+TEST_F(JournalChange, AnUnknownSourceGroupIsRewrittenOnlyInItsPeriodAndOnYes) {
+    change({"UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO = 131"});
+    EXPECT_EQ(run(1, generation::Item::ContaCorrente, {}), monthly::RunOutcome::Recorded);
+    EXPECT_EQ(scalar("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = 131"), "05");
+
+    EXPECT_EQ(run(3, generation::Item::ContaCorrente, {false}), monthly::RunOutcome::Refused);
+    EXPECT_TRUE(lastQuestion().text.contains("Lançamento 131 ")) << lastQuestion().text.toStdString();
+    EXPECT_EQ(scalar("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = 131"), "05");
+
+    log.clear();
+    EXPECT_EQ(run(3, generation::Item::ContaCorrente, {true}), monthly::RunOutcome::Recorded)
+        << log.errors().join('\n').toStdString();
+    EXPECT_EQ(scalar("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = 131"), "01");
+    const QStringList told = fileLog().filter("Lançamento 131 ");
+    ASSERT_EQ(told.size(), 1) << fileLog().join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(
+        "FONGRUPO 05 alterado para 01: fonte de recurso que a tabela de fontes de recurso não tem"))
+        << told[0].toStdString();
 }
 
 // The registers of March, run on their own: every commitment of the month is in them once, out by

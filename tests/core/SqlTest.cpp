@@ -1,8 +1,11 @@
 #include "core/db/Sql.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlFilters.h"
+#include "core/text/Utils.h"
 
 #include "support/PrintQt.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -71,16 +74,39 @@ TEST(Sql, FiltroChecklistBindsTheItems) {
     EXPECT_EQ(MONTA_FILTRO_CHECKLIST(many, "TIPO").values().size(), 15);
 }
 
+// A column as the searches compare it: upper-cased, then each accented letter replaced by its plain
+// one, the letters bound as values.
+TEST(Sql, AFoldedColumnReplacesEveryAccentedLetterByItsPlainOne) {
+    const Sql folded = foldedColumn("NOME");
+    EXPECT_TRUE(folded.text().startsWith(u"REPLACE("_qs)) << folded.text().toStdString();
+    EXPECT_TRUE(folded.text().contains(u"UPPER(CAST(NOME AS VARCHAR(4000)))"_qs));
+    const std::vector<FbValue>& values = folded.values();
+    ASSERT_EQ(values.size() % 2, 0u);
+    QMap<QString, QString> plain;
+    for (std::size_t i = 0; i < values.size(); i += 2)
+        plain[std::get<QString>(values[i])] = std::get<QString>(values[i + 1]);
+    for (const auto& [accented, letter] :
+         {std::pair{u"Ã"_qs, u"A"_qs}, std::pair{u"ã"_qs, u"A"_qs}, std::pair{u"Ç"_qs, u"C"_qs},
+          std::pair{u"é"_qs, u"E"_qs}, std::pair{u"Ô"_qs, u"O"_qs}, std::pair{u"ú"_qs, u"U"_qs}})
+        EXPECT_EQ(plain.value(accented), letter) << accented.toStdString();
+    EXPECT_EQ(foldedForSearch(u"d'ávila Conceição"_qs), u"D'AVILA CONCEICAO"_qs);
+}
+
 TEST(Sql, FiltroLikePalavrasBindsThePatterns) {
-    const Sql words = FILTRO_LIKE_PALAVRAS("NOME", " casa ;azul");
-    EXPECT_EQ(words.text(), " (Upper(NOME) LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\') AND  (Upper(NOME) LIKE "
-                            "CAST(? AS VARCHAR(1000)) ESCAPE '\\')");
-    EXPECT_EQ(words.values(), texts({"CASA%", "%AZUL%"}));
-    EXPECT_EQ(FILTRO_LIKE_PALAVRAS("NOME", "").values(), texts({"%"}));
+    const Sql column = foldedColumn("NOME");
+    const auto term = [&](const QString& pattern) {
+        return " (" + column + Sql(" LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\')", pattern);
+    };
+    const auto expect = [](const Sql& actual, const Sql& expected) {
+        EXPECT_EQ(actual.text(), expected.text());
+        EXPECT_EQ(actual.values(), expected.values());
+    };
+    expect(FILTRO_LIKE_PALAVRAS("NOME", " casa ;azul"), term("CASA%") + " AND " + term("%AZUL%"));
+    expect(FILTRO_LIKE_PALAVRAS("NOME", ""), term("%"));
     // The last piece keeps its blanks; an apostrophe stays in the bound value, never in the text;
-    // the user's own wildcards match themselves.
+    // the user's own wildcards match themselves; accents fold as the column's do.
     const Sql quoted = FILTRO_LIKE_PALAVRAS("NOME", "d'ávila; 50%_\\ ; x ");
-    EXPECT_EQ(quoted.values(), texts({u"D'áVILA%"_qs, "%50\\%\\_\\\\%", "% X %"}));
+    expect(quoted, term("D'AVILA%") + " AND " + term("%50\\%\\_\\\\%") + " AND " + term("% X %"));
     EXPECT_EQ(quoted.text().count('\''), 6); // only the three ESCAPE clauses
 }
 
@@ -90,10 +116,12 @@ TEST(Sql, ConditionsJoinWithTheirValuesInOrder) {
                                 Sql("DESCON.BANCO = ?", u"001"_qs),
                                 "DESCON.DATA_ENCERRA IS NULL",
                                 MONTA_FILTRO_CHECKLIST({{"C", true}}, "DESCON.TIPO")});
-    EXPECT_EQ(joined.text(),
-              " (Upper(DESCON.CONTA) LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\') AND DESCON.BANCO = ? AND "
-              "DESCON.DATA_ENCERRA IS NULL AND (  DESCON.TIPO = ?)");
-    EXPECT_EQ(joined.values(), texts({"12%", "001", "C"}));
+    const Sql expected = " (" + foldedColumn("DESCON.CONTA") +
+                         Sql(" LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\') AND DESCON.BANCO = ? AND "
+                             "DESCON.DATA_ENCERRA IS NULL AND (  DESCON.TIPO = ?)",
+                             u"12%"_qs, u"001"_qs, u"C"_qs);
+    EXPECT_EQ(joined.text(), expected.text());
+    EXPECT_EQ(joined.values(), expected.values());
     EXPECT_TRUE(joinAnd({{}, {}}).isEmpty());
 }
 

@@ -123,6 +123,7 @@ TEST_F(CommitmentKinds, ACommitmentIsStagedAndWrittenWithItsCreditorTypeAndClass
                {"VINGRUPO", "001"},
                {"VINCODIGO", "001"},
                {"CDCATEC", "3.3.90.30.00"}});
+    ui.answer(true); // the old application code 001.001 becomes 110.000 on the user's yes
     EXPECT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
     EXPECT_EQ(
         rows("SELECT ORGAO, UO, UE, FUNCAO, SUBFUNCAO, PROGRAMA, ACAO, CLASSIFICACAO, FONTERECURSOS, "

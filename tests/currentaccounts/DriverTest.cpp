@@ -34,9 +34,11 @@ TEST_F(Driver, TheWholeDocumentOfAMonthValidates) {
     EXPECT_EQ(values(xml, "ContaContabil"), (QStringList{kCaixa, kBanco, kFornecedor}));
     EXPECT_TRUE(xml.contains("AUDESP_CONTASCORRENTES_2016_A.XSD"));
     EXPECT_EQ(rows("SELECT REF, TIPO_LANC, USUARIO FROM PCASP_LOG"), QStringList{"03|XML_CORRENTE|TESTE"});
+    // The journal's rows without a source, filled before the document (JournalRepairs… below).
     QStringList sections;
     for (const auto& row : log.rows())
-        sections << row.description;
+        if (row.name != u"Diário")
+            sections << row.description;
     const QStringList firstParts{"Descritor",
                                  "(1)DisponibilidadeFinanceira",
                                  "(2)DomicilioBancario",
@@ -248,7 +250,8 @@ TEST_F(Driver, APartWithoutTheFirstGroupRunsOnlyItsOwnKindsInOrder) {
                                   QString::number(c.part)));
         QStringList sections;
         for (const auto& row : log.rows())
-            sections << row.description;
+            if (row.name != u"Diário") // the journal's repairs, before the first part's run
+                sections << row.description;
         EXPECT_EQ(sections, c.sections);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
     }
@@ -403,12 +406,13 @@ TEST_F(Driver, APeriodQueryThatFailsEndsTheWholeDocument) {
     ASSERT_EQ(ui.messages().size(), 1u); // told once
     QStringList sections;
     for (const auto& row : log.rows())
-        sections << row.description;
+        if (row.name != u"Diário") // the journal's repairs, before the document
+            sections << row.description;
     EXPECT_EQ(sections, (QStringList{"Descritor", "(1)DisponibilidadeFinanceira"})); // no kind after it
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PCASP_LOG"), QStringList{"0"});
 }
 
-TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
+TEST_F(Driver, JournalRepairsAreAskedAndRunWithTheLockLiftedAndRestored) {
     // The suite's journal refuses changes while the installation lock is set.
     db.executeImmediate("CREATE EXCEPTION DIARIO_TRAVADO 'Diario travado'");
     db.executeImmediate("CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE UPDATE POSITION 0 AS "
@@ -417,23 +421,118 @@ TEST_F(Driver, JournalRepairsRunWithTheLockLiftedAndRestored) {
     const struct {
         const char* name;
         Detail details;
-        const char* repaired; // FONGRUPO|VINGRUPO|VINCODIGO
+        QDate date = QDate(2016, 3, 2);
+        int ug = 1;
+        std::optional<bool> answer = {}; // none: nothing to ask
+        const char* after = "";          // FONGRUPO|VINGRUPO|VINCODIGO
+        const char* told = "";           // the file log's line, with the old values
     } cases[] = {
-        {"old application code, missing source", {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}}, "01|110|000"},
-        {"unknown source", {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}}, "01|200|000"},
+        {"old application code, missing source",
+         {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}},
+         QDate(2016, 3, 2),
+         1,
+         true,
+         "01|110|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 1, débito 1,00, crédito 0,00) "
+         "VINGRUPO 001 alterado para 110, VINCODIGO 001 alterado para 000: código de aplicação antigo "
+         "001.001"},
+        {"unknown source",
+         {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         1,
+         true,
+         "01|200|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 1, débito 1,00, crédito 0,00) "
+         "FONGRUPO 77 alterado para 01: fonte de recurso que a tabela de fontes de recurso não tem"},
+        {"unknown source kept",
+         {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         1,
+         false,
+         "77|200|000"},
+        // No value lost: filled without a question, and told.
+        {"blank source",
+         {{"FONGRUPO", ""}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         1,
+         {},
+         "01|200|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 1, débito 1,00, crédito 0,00) "
+         "FONGRUPO \"\" alterado para 01: lançamento sem fonte de recurso"},
+        // Not the run's period nor entity: the run's question is not theirs.
+        {"unknown source of another month",
+         {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
+         QDate(2016, 4, 2),
+         1,
+         {},
+         "77|200|000"},
+        {"unknown source of another entity",
+         {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         2,
+         {},
+         "77|200|000"},
+        // The document writes the group as the table holds it: nothing to repair.
         {"known source with trailing blanks",
          {{"FONGRUPO", "01  "}, {"VINGRUPO", "200"}, {"VINCODIGO", "001"}},
+         QDate(2016, 3, 2),
+         1,
+         {},
          "01  |200|001"},
-        {"nothing to repair", {{"FONGRUPO", "01"}, {"VINGRUPO", "110"}, {"VINCODIGO", "001"}}, "01|110|001"},
+        // Group 1 as another form: the group is kept, in the table's form, without a question.
+        {"group 1 without its zero",
+         {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         1,
+         {},
+         "01|110|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 1, débito 1,00, crédito 0,00) "
+         "FONGRUPO 1 alterado para 01: grupo de fonte de recurso 01 escrito de outra forma"},
+        // Another group as another form is no group the table has: asked.
+        {"group 2 without its zero",
+         {{"FONGRUPO", "2"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         1,
+         false,
+         "2|110|000"},
+        {"nothing to repair",
+         {{"FONGRUPO", "01"}, {"VINGRUPO", "110"}, {"VINCODIGO", "001"}},
+         QDate(2016, 3, 2),
+         1,
+         {},
+         "01|110|001"},
     };
+    addEntity(2, 6);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        exec("UPDATE CADCLI SET TRAVADIARIO = NULL");
         exec("DELETE FROM CONDIA_TCE");
+        entry(c.date, 4, kCaixa, 100, 0, c.details, c.ug);
+        exec("UPDATE CONDIA_TCE SET CODIGO = 1");
         exec("UPDATE CADCLI SET TRAVADIARIO = '2016-06-30'");
-        entry(QDate(2016, 3, 2), 4, kCaixa, 100, 0, c.details);
-        run(3);
-        EXPECT_EQ(rows("SELECT FONGRUPO, VINGRUPO, VINCODIGO FROM CONDIA_TCE"), QStringList{c.repaired});
+        log.clear();
+        const std::size_t asked = ui.questions().size();
+        if (c.answer)
+            ui.answer(*c.answer);
+        const generation::StepResult result = run(3);
+        EXPECT_EQ(ui.questions().size(), asked + (c.answer ? 1 : 0));
+        if (c.answer) {
+            EXPECT_FALSE(ui.questions().back().defaultYes);
+            EXPECT_TRUE(ui.questions().back().text.contains("Lançamento 1 "))
+                << ui.questions().back().text.toStdString();
+        }
+        EXPECT_EQ(rows("SELECT FONGRUPO, VINGRUPO, VINCODIGO FROM CONDIA_TCE"), QStringList{c.after});
         EXPECT_EQ(rows("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-06-30"});
+        if (c.answer == false) {
+            EXPECT_EQ(result, generation::StepResult::NotWritten);
+            EXPECT_TRUE(logged("ERRO: O diário não foi alterado: os arquivos não foram gerados."));
+        }
+        if (*c.told) {
+            QStringList fileLog;
+            for (const auto& row : log.rows())
+                fileLog << row.description;
+            EXPECT_TRUE(fileLog.contains(QString::fromUtf8(c.told))) << fileLog.join('\n').toStdString();
+        }
     }
 }
 
@@ -469,6 +568,7 @@ TEST_F(Driver, AMissingFieldIsExplainedFromTheTypedError) {
              db.executeImmediate("CREATE TRIGGER PARECE_CAMPO FOR CONDIA_TCE ACTIVE BEFORE UPDATE AS "
                                  "BEGIN EXCEPTION PARECE_CAMPO; END");
              entry(QDate(2016, 3, 3), 4, kCaixa, 100, 0, {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}});
+             ui.answer(true); // the old application code's repair, which the trigger refuses
          },
          false},
     };

@@ -369,10 +369,12 @@ public:
                  "VALUES (0, 1, 5, ?, '2016', '811110100', 0, 'D', 0, 1, 1, 'D')",
                  QString::fromUtf8(mm)));
     }
+    // The document's sections, without the journal's repairs made before it.
     QStringList sections() const {
         QStringList out;
         for (const auto& row : log.rows())
-            out << row.description;
+            if (row.name != u"Diário")
+                out << row.description;
         return out;
     }
 };

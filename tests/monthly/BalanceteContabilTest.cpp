@@ -127,7 +127,7 @@ TEST_F(Document, MissingMonthIsComputedWithoutAskingAndARecomputationOnRequest) 
     EXPECT_EQ(computation.calls[0].mes, 3);
     EXPECT_EQ(computation.calls[0].tipo, 0);
     EXPECT_EQ(computation.calls[0].entidade, "1");
-    EXPECT_EQ(items(fileBytes(filePath(3))).size(), 4);
+    EXPECT_EQ(items(fileBytes(filePath(3))).size(), 3); // 111110100's two indicators in one line
 
     computation.onCall = nullptr;
     ui.answer(true);

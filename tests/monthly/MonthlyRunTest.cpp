@@ -63,7 +63,7 @@ public:
             "CREATE TRIGGER CONDIA_TCE_TRAVA FOR CONDIA_TCE ACTIVE BEFORE DELETE POSITION 0 AS "
             "BEGIN IF (EXISTS (SELECT 1 FROM CADCLI WHERE TRAVADIARIO IS NOT NULL AND "
             "OLD.DATAE <= TRAVADIARIO)) THEN EXCEPTION DIARIO_TRAVADO; END");
-        addClosingEntry(1, "30.06.2016");    // out of place: deleted by a run that passed its checks
+        addClosingEntry(1, "30.06.2016");    // out of place: June's runs ask to delete it
         addClosingEntry(2, "31.12.2016");    // the year's closing stays
         addClosingEntry(3, "30.06.2016", 2); // another entity's
         addEntity(2, "CAMARA", 2, 6, "S");
@@ -284,6 +284,8 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
     EXPECT_EQ(log.runTotal(), 46); // sections of the four documents
     steps.calls.clear();
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
+    // Its scope is the exercise: June's closing entry out of place is asked about.
+    ui.answer(true);
     execute(choose(generation::Package::Conjunto, 14,
                    {generation::Item::ContaContabil, generation::Item::ContaCorrente}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaCorrente, MonthlyStep::ContaContabil,
@@ -295,6 +297,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
 
 TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G', CARREGA_XML = 'S'");
+    ui.answer(true); // June's closing entry out of place, in the exercise period 13 reads
     execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil}));
     const generation::RunContext& seen = steps.seen;
     EXPECT_EQ(seen.entity(), "1");
@@ -327,8 +330,9 @@ TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {
     // Good news, as the annual and planning runs give it.
     EXPECT_EQ(ui.messages().front().icon, MessageIcon::Information);
     EXPECT_EQ(entityLock(1), "2016-03-31");
-    // The entity's closing entry of June went, under the lifted lock; the others stay.
-    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    // The entity's closing entry of June is no row of March's: March's run neither asks nor deletes.
+    EXPECT_TRUE(ui.questions().empty());
+    EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"<null>"});
     EXPECT_EQ(observer.started, 1);
     EXPECT_EQ(observer.ended, 1);
@@ -363,9 +367,14 @@ TEST_F(Run, LockThatCannotMoveLeavesTheMonthUnrecorded) {
     EXPECT_TRUE(ui.texts().isEmpty());
 }
 
-TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
-    EXPECT_EQ(execute(choose(generation::Package::Isolado, 3, {generation::Item::Conciliacao})),
+TEST_F(Run, ClosingEntriesDeletedOnYesUnderTheLockThatIsRestoredWhenNoDocumentIsRecorded) {
+    ui.answer(true);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 6, {generation::Item::Conciliacao})),
               RunOutcome::Recorded);
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_FALSE(ui.questions()[0].defaultYes);
+    EXPECT_TRUE(ui.questions()[0].text.contains("Lançamento 1 (conta 111, data 30/06/2016"))
+        << ui.questions()[0].text.toStdString();
     EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
     // The deleted entry is told in the file log, with what it held.
     QStringList told;
@@ -377,6 +386,18 @@ TEST_F(Run, ClosingEntriesDeletedUnderTheLockThatIsRestoredWhenNoDocumentIsRecor
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"),
               QStringList{"2016-07-31"}); // no journal document sent
     EXPECT_EQ(entityLock(1), "<null>");
+}
+
+// No, the default: the run stops before any document, and the journal and its lock are as they were.
+TEST_F(Run, ClosingEntriesStayOnNoAndTheRunStops) {
+    ui.answer(false);
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 6, {generation::Item::Conciliacao})),
+              RunOutcome::Refused);
+    EXPECT_EQ(ui.texts(), QStringList{"O diário não foi alterado: os arquivos não foram gerados."});
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"), QStringList{"2016-07-31"});
 }
 
 TEST_F(Run, WriterThatLogsALineLeavesNothingRecorded) {
@@ -667,7 +688,7 @@ TEST_F(Run, AMonthAnotherWorkstationHoldsIsToldAtOnceAndLeftAlone) {
         EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
     }
     EXPECT_EQ(execute(kMarch), RunOutcome::Recorded);
-    EXPECT_EQ(closingEntries(), (QStringList{"2", "3"}));
+    EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"})); // June's, not March's
 }
 
 } // namespace

@@ -84,12 +84,13 @@ TEST_F(Prepara, JointPackageWithEveryRecordHoldsEveryEntitysLines) {
     EXPECT_EQ(step(), generation::StepResult::Written);
     EXPECT_TRUE(log.errors().isEmpty());
     EXPECT_EQ(column("SELECT ENTIDADE_DURV FROM DESCRITOR ORDER BY 1"), QStringList{"2"});
-    // Per account the all-entities line (court code 0) first, then each entity's.
+    // Per account the all-entities line (court code 0) first, then each entity's, one line each
+    // whatever the indicators of its rows.
     EXPECT_EQ(
         items(fileBytes(filePath(3, generation::Package::Conjunto))),
         (QStringList{"100000000/0/1000.50/100.00", "100000000/5/1000.50/100.00", "111110100/0/1010.50/100.00",
-                     "111110100/5/1000.50/100.00", "111110100/5/0.00/0.00", "111110100/6/10.00/0.00",
-                     "211110100/0/1010.50/255.25", "211110100/5/1000.50/250.25", "211110100/6/10.00/5.00"}));
+                     "111110100/5/1000.50/100.00", "111110100/6/10.00/0.00", "211110100/0/1010.50/255.25",
+                     "211110100/5/1000.50/250.25", "211110100/6/10.00/5.00"}));
 }
 
 TEST_F(Prepara, JointPackageAsksForEntitiesWithoutTheirRowsOfTheMonth) {

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace audesp;
@@ -74,8 +76,56 @@ TEST(DataReportRows, FieldsAndValuesEachAfterABlankAttributesInBrackets) {
                           "<Tag>" +
                           QByteArray(90, 't') + "</Tag></LOAInicial>");
     ASSERT_EQ(cut.size(), 1u);
+    // Cut at the field's width, and marked so: the value and "Outro" after it are not shown.
     EXPECT_EQ(cut[0].CORRENTE.size(), 200);
-    EXPECT_EQ(cut[0].CORRENTE, QStringLiteral("   ") + QString(197, QLatin1Char('v')));
+    EXPECT_EQ(cut[0].CORRENTE, QStringLiteral("   ") + QString(196, QLatin1Char('v')) + QChar(0x2026));
+    // A field filled to its width exactly, with more to come, is marked too; blanks alone are not
+    // a cut.
+    const auto full = walk("<LOAInicial><Conteudo><Texto>" + QByteArray(197, 'w') +
+                           "</Texto><Vazio></Vazio><Outro>o</Outro></Conteudo></LOAInicial>");
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0].CORRENTE, QStringLiteral("   ") + QString(196, QLatin1Char('w')) + QChar(0x2026));
+    const auto blanks = walk("<LOAInicial><Conteudo><Texto>" + QByteArray(197, 'w') +
+                             "</Texto><Vazio></Vazio></Conteudo></LOAInicial>");
+    ASSERT_EQ(blanks.size(), 1u);
+    EXPECT_FALSE(blanks[0].CORRENTE.contains(QChar(0x2026))) << blanks[0].CORRENTE.toStdString();
+}
+
+// The program's own plans, initial and updated: a row for the header, the legislation, the
+// summary, each program, each of its actions and each action's goals, in the document's order,
+// each with its own values whole.
+TEST(DataReportRows, PlansGiveARowPerProgramActionAndGoal) {
+    for (const char* plan : {"planning/loa_inicial.xml", "planning/loa_atualizada.xml"}) {
+        SCOPED_TRACE(plan);
+        const auto rows = walk(golden(plan));
+        QStringList tags;
+        for (const QrbRow& row : rows) {
+            tags << row.TAG;
+            EXPECT_FALSE(row.CORRENTE.contains(QChar(0x2026))) << row.TAG.toStdString();
+        }
+        EXPECT_EQ(tags.mid(tags.indexOf(QStringLiteral("ProgramaContinuadoAnual")), 6),
+                  QStringList({"ProgramaContinuadoAnual", "AcaoDoProgramaLOA", "MFCFAno",
+                               "ProgramaNaoContinuado", "AcaoDoProgramaLOA", "MFCFAno"}));
+        EXPECT_EQ(tags.value(0), QStringLiteral("Descritor"));
+        if (tags.contains(QStringLiteral("QuadroAnexo18"))) {
+            EXPECT_EQ(tags.mid(tags.indexOf(QStringLiteral("QuadroAnexo18"))),
+                      QStringList({"QuadroAnexo18", "DemonstrativoAltOrcam", "DemonstrativoAltOrcam"}));
+        }
+        const auto program = std::find_if(rows.begin(), rows.end(), [](const QrbRow& row) {
+            return row.TAG == QStringLiteral("ProgramaNaoContinuado");
+        });
+        ASSERT_NE(program, rows.end());
+        EXPECT_TRUE(program->CORRENTE.contains(QStringLiteral("0009"))) << program->CORRENTE.toStdString();
+        EXPECT_FALSE(program->CAMPOS.contains(QStringLiteral("CodigoAcao"))) << program->CAMPOS.toStdString();
+        EXPECT_TRUE((program + 1)->CAMPOS.contains(QStringLiteral("CodigoAcao")));
+        EXPECT_TRUE((program + 2)->CORRENTE.contains(QStringLiteral("500.00")));
+    }
+    const auto ppa = walk(golden("planning/ppa_inicial.xml"));
+    QStringList tags;
+    for (const QrbRow& row : ppa)
+        tags << row.TAG;
+    EXPECT_TRUE(tags.contains(QStringLiteral("AcaoDoProgramaPPA"))) << tags.join(' ').toStdString();
+    EXPECT_TRUE(tags.contains(QStringLiteral("MFCFAno4"))) << tags.join(' ').toStdString();
 }
 
 TEST(DataReportRows, RecordsOfEachDocumentKind) {
@@ -254,13 +304,20 @@ TEST_F(DataReportChoice, LayoutByTheSchemaReference) {
         EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
     }
     {
-        SCOPED_TRACE("trial balance: only final balances that are neither zero nor empty");
+        SCOPED_TRACE("trial balance: the accounts with a final balance or with movement");
         QByteArray document = golden("monthly/balancete.xml");
         document.replace("<SaldoFinal>22.50</SaldoFinal>", "<SaldoFinal>0.00</SaldoFinal>");
-        const auto report = build(QStringLiteral("bal.xml"), document);
+        auto report = build(QStringLiteral("bal.xml"), document);
         ASSERT_TRUE(report);
-        EXPECT_EQ(column(*report, "CONTA"), QStringList({"111110100", "521110000"}));
-        EXPECT_EQ(column(*report, "ENTIDADE"), QStringList({"123", "123"}));
+        // The first ends at zero after a credit of 10.00: listed.
+        EXPECT_EQ(column(*report, "CONTA"), QStringList({"111110100", "111110100", "521110000"}));
+        EXPECT_EQ(column(*report, "ENTIDADE"), QStringList({"0", "123", "123"}));
+        EXPECT_EQ(column(*report, "SALDOATUAL"), QStringList({"0.00", "2.50", "-50000.00"}));
+        // Without that credit it had neither balance nor movement: left out.
+        document.replace("<MovimentoCredito>10.00</MovimentoCredito>",
+                         "<MovimentoCredito>0.00</MovimentoCredito>");
+        report = build(QStringLiteral("bal.xml"), document);
+        ASSERT_TRUE(report);
         EXPECT_EQ(column(*report, "SALDOATUAL"), QStringList({"2.50", "-50000.00"}));
     }
 }

@@ -189,6 +189,8 @@ void TFrmAnual::setChoicesEnabled(bool enabled) {
 }
 
 void TFrmAnual::btngerarClick() {
+    if (!takeTypedValue(btngerar))
+        return;
     const AnnualChoices chosen = m_rules.choices();
     BtnImp->hide();
     setChoicesEnabled(false);

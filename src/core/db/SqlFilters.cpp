@@ -18,6 +18,19 @@ QString escapeLike(const QString& text) {
     return out;
 }
 
+Sql foldedColumn(const Sql& expression) {
+    // Made text of the database's own character set first (a number's text would be of another,
+    // which the accented letters cannot be compared in), then upper-cased; the accented letters are
+    // replaced in both cases, since UPPER leaves them as they are in a database without a character
+    // set.
+    Sql folded = "UPPER(CAST(" + expression + " AS VARCHAR(4000)))";
+    for (const SearchFold& fold : searchFolds())
+        folded = "REPLACE(" + folded +
+                 Sql(", CAST(? AS VARCHAR(1)), CAST(? AS VARCHAR(1)))", QString(QChar(fold.accented)),
+                     QString(QChar(fold.plain)));
+    return folded;
+}
+
 Sql likePattern(const Sql& expression, const QString& pattern) {
     return expression + Sql(" LIKE CAST(? AS VARCHAR(1000)) ESCAPE '\\'", pattern);
 }
@@ -50,12 +63,12 @@ Sql FILTRO_LIKE_PALAVRAS(const Sql& field, const QString& words) {
         pieces[i] = pieces[i].trimmed();
     std::vector<Sql> terms;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString piece = escapeLike(upperAscii(pieces[i]));
-        terms.push_back(
-            " (" +
-            likePattern("Upper(" + field + ")",
-                        i == 0 ? piece + QLatin1Char('%') : QLatin1Char('%') + piece + QLatin1Char('%')) +
-            ")");
+        const QString piece = escapeLike(foldedForSearch(pieces[i]));
+        terms.push_back(" (" +
+                        likePattern(foldedColumn(field), i == 0
+                                                             ? piece + QLatin1Char('%')
+                                                             : QLatin1Char('%') + piece + QLatin1Char('%')) +
+                        ")");
     }
     return joinAnd(terms);
 }

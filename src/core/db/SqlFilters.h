@@ -14,6 +14,11 @@ namespace audesp {
 // `text` with "\", "%" and "_" escaped for a LIKE ... ESCAPE '\' pattern.
 QString escapeLike(const QString& text);
 
+// `expression` as the searches compare it, upper-cased and its accented letters plain, as
+// foldedForSearch gives the typed text: "JOÃO DA CONCEIÇÃO" reads "JOAO DA CONCEICAO" whatever the
+// database's character set makes of UPPER.
+Sql foldedColumn(const Sql& expression);
+
 // `expression` LIKE the bound `pattern` (already escaped, wildcards placed). The pattern is cast
 // to a long text so it may be longer than the column it is matched against.
 Sql likePattern(const Sql& expression, const QString& pattern);
@@ -29,10 +34,10 @@ struct CheckItem {
 // checked items count.
 Sql MONTA_FILTRO_CHECKLIST(const std::vector<CheckItem>& items, const Sql& field);
 
-// A word search on `field`, without regard to the case of a to z: the words are separated by
-// ";", the first must start the value and the others appear anywhere in it; « (Upper(NOME) LIKE
-// ...) AND  (Upper(NOME) LIKE ...)» binding "CASA%" and "%AZUL%". Blanks around a word count,
-// except the last word's; an empty text matches every value but NULL.
+// A word search on `field`, without regard to case or accents (foldedColumn and foldedForSearch):
+// the words are separated by ";", the first must start the value and the others appear anywhere in
+// it; « (<NOME folded> LIKE ...) AND  (<NOME folded> LIKE ...)» binding "CASA%" and "%AZUL%".
+// Blanks around a word count, except the last word's; an empty text matches every value but NULL.
 Sql FILTRO_LIKE_PALAVRAS(const Sql& field, const QString& words);
 
 } // namespace audesp

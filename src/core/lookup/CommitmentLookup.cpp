@@ -21,13 +21,13 @@ const Sql Join = Sql(
 
 // How one filter edit becomes a condition.
 enum class Kind {
-    Number,        // column = the whole number
-    Text,          // column = the trimmed text
-    StartsWith,    // column LIKE the trimmed text + "%"
-    Masked,        // column LIKE the text, blanks as any one character, + "%"
-    Words,         // the word search
-    ContainsUpper, // column LIKE "%" + the text upper-cased + "%"
-    Date,          // column = the date
+    Number,     // column = the whole number
+    Text,       // column = the trimmed text
+    StartsWith, // column LIKE the trimmed text + "%"
+    Masked,     // column LIKE the text, blanks as any one character, + "%"
+    Words,      // the word search
+    Contains,   // the column folded LIKE "%" + the text folded + "%" (see foldedForSearch)
+    Date,       // column = the date
 };
 
 struct Rule {
@@ -46,7 +46,7 @@ const Rule Rules[] = {
     {Kind::Number, "DESPES.NEMPG", &CommitmentFilters::nempg},
     {Kind::Text, "DESPES.NUMPED", &CommitmentFilters::numped, "/"},
     {Kind::Number, "DESPES.RESERVA", &CommitmentFilters::reserva},
-    {Kind::ContainsUpper, "UPPER(SUBSTRING(PRODU FROM 1 FOR 255))", &CommitmentFilters::produ, nullptr, true},
+    {Kind::Contains, "SUBSTRING(PRODU FROM 1 FOR 255)", &CommitmentFilters::produ, nullptr, true},
     {Kind::StartsWith, "DESDIS.BALCO", &CommitmentFilters::balco},
     {Kind::Text, "DESPES.PROC", &CommitmentFilters::proc},
     {Kind::Text, "DESPES.VINCODIGO", &CommitmentFilters::vincodigo},
@@ -76,8 +76,9 @@ Sql apply(const Rule& rule, const QString& typed, const FormatSettings& settings
         return maskedStartsWith(column, text);
     case Kind::Words:
         return FILTRO_LIKE_PALAVRAS(column, text);
-    case Kind::ContainsUpper:
-        return likePattern(column, QLatin1Char('%') + escapeLike(upperAscii(text)) + QLatin1Char('%'));
+    case Kind::Contains:
+        return likePattern(foldedColumn(column),
+                           QLatin1Char('%') + escapeLike(foldedForSearch(text)) + QLatin1Char('%'));
     case Kind::Date:
         return equalsDate(column, dateOf(text, settings));
     }

@@ -36,10 +36,12 @@ Sql SupplierLookup::statement(Option option, Match match, const QString& text) {
             where = likePattern("CAST(CODIF AS VARCHAR(11))", escapeLike(text));
             break;
         case Option::RazaoSocial:
-            where = likePattern("UPPER(NOME)", prefix + escapeLike(upperAscii(text)) + QLatin1Char('%'));
+            where = likePattern(foldedColumn("NOME"),
+                                prefix + escapeLike(foldedForSearch(text)) + QLatin1Char('%'));
             break;
         case Option::NomeFantasia:
-            where = likePattern("UPPER(NOM_FANT)", prefix + escapeLike(upperAscii(text)) + QLatin1Char('%'));
+            where = likePattern(foldedColumn("NOM_FANT"),
+                                prefix + escapeLike(foldedForSearch(text)) + QLatin1Char('%'));
             break;
         case Option::CnpjCpf:
             where = likePattern("INSMF", prefix + escapeLike(text) + QLatin1Char('%'));

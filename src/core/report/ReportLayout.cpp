@@ -17,6 +17,8 @@ namespace {
 constexpr double Pad = 0.6;     // above and below the text of a band row
 constexpr double CellInset = 1; // between a column's edge and its text
 constexpr double Epsilon = 1e-6;
+// A text too wide for its place prints smaller, down to this share of its size, before it wraps.
+constexpr double SmallestScale = 0.6;
 
 constexpr TextStyle ClientStyle{11, true, false};
 constexpr TextStyle SmallStyle{8, false, false};
@@ -87,6 +89,30 @@ Decimal summand(const Value& value) {
     throw std::invalid_argument("report sums a text field");
 }
 
+// A text as it takes a place of a given width: at its own size, smaller, or wrapped at the smaller
+// size over the lines it needs; never cut at the place's edge.
+struct FittedText {
+    TextStyle style;
+    QStringList lines;
+};
+
+FittedText fitText(const QString& text, double width, const TextStyle& style, const TextMeasure& measure) {
+    const double natural = measure.width(text, style);
+    if (natural <= width + Epsilon || text.isEmpty())
+        return {style, {text}};
+    TextStyle smaller = style;
+    const double smallest = style.pointSize * SmallestScale;
+    smaller.pointSize = std::max(smallest, style.pointSize * width / natural);
+    // Widths scale with the size; a measure that rounds gets a few smaller tries.
+    for (int attempt = 0;
+         attempt < 8 && measure.width(text, smaller) > width + Epsilon && smaller.pointSize > smallest;
+         ++attempt)
+        smaller.pointSize = std::max(smallest, smaller.pointSize * 0.97);
+    if (measure.width(text, smaller) <= width + Epsilon)
+        return {smaller, {text}};
+    return {smaller, wrapText(text, width, smaller, measure)};
+}
+
 } // namespace
 
 class Layouter {
@@ -111,15 +137,15 @@ public:
         resolveGroups();
         std::vector<PageItem> scratch;
         m_bodyTop = addPageHeader(scratch, 1, 1);
-        m_footerTop = m_paper.height() - definition.margin - lineHeight(SmallStyle) - 1;
+        m_footerTop = m_paper.height() - definition.margin -
+                      lineHeight(SmallStyle) * static_cast<double>(footerName().lines.size()) - 1;
         m_bodyBottom = m_footerTop - 1;
     }
 
     PagedReport run() {
         m_out.orientation = m_def.orientation;
         m_out.paperSize = m_paper;
-        addPageHeader(m_out.m_header, 1, 1);
-        m_out.m_pageNumberItem = 1;
+        addPageHeader(m_out.m_header, 1, 1, &m_out.m_pageNumberItem);
         addPageFooter(m_out.m_footer);
         m_y = m_bodyTop;
         buildNotes();
@@ -183,31 +209,25 @@ private:
     }
 
     // Page header; returns where the body starts.
-    double addPageHeader(std::vector<PageItem>& out, int page, int pageCount) const {
+    double addPageHeader(std::vector<PageItem>& out, int page, int pageCount,
+                         std::size_t* pageNumberAt = nullptr) const {
         const double numberWidth = 45;
         double y = m_def.margin;
-        out.push_back(textItem({m_left, y, width() - numberWidth, lineHeight(ClientStyle)},
-                               m_context.client.name, ClientStyle));
+        const double clientHeight =
+            addFitted(out, m_left, y, width() - numberWidth, m_context.client.name, ClientStyle);
+        if (pageNumberAt)
+            *pageNumberAt = out.size();
         out.push_back(textItem({m_right - numberWidth, y, numberWidth, lineHeight(SmallStyle)},
                                QStringLiteral("Página %1 de %2").arg(page).arg(pageCount), SmallStyle,
                                Align::Right));
-        y += lineHeight(ClientStyle);
-        out.push_back(textItem({m_left, y, width(), lineHeight(SmallStyle)},
-                               QStringLiteral("CNPJ: ") + m_context.client.cnpj, SmallStyle));
-        y += lineHeight(SmallStyle);
-        out.push_back(
-            textItem({m_left, y, width(), lineHeight(SmallStyle)}, m_context.client.address, SmallStyle));
-        y += lineHeight(SmallStyle) + 1;
+        y += clientHeight;
+        y += addFitted(out, m_left, y, width(), QStringLiteral("CNPJ: ") + m_context.client.cnpj, SmallStyle);
+        y += addFitted(out, m_left, y, width(), m_context.client.address, SmallStyle) + 1;
         out.push_back(lineItem(m_left, m_right, y));
         y += 1.5;
-        out.push_back(
-            textItem({m_left, y, width(), lineHeight(TitleStyle)}, m_def.title, TitleStyle, Align::Center));
-        y += lineHeight(TitleStyle);
-        if (!m_def.subtitle.isEmpty()) {
-            out.push_back(textItem({m_left, y, width(), lineHeight(SubtitleStyle)}, m_def.subtitle,
-                                   SubtitleStyle, Align::Center));
-            y += lineHeight(SubtitleStyle);
-        }
+        y += addFitted(out, m_left, y, width(), m_def.title, TitleStyle, Align::Center);
+        if (!m_def.subtitle.isEmpty())
+            y += addFitted(out, m_left, y, width(), m_def.subtitle, SubtitleStyle, Align::Center);
         y += 1.5;
         if (m_def.columnTitlesOnEveryPage) {
             Block captions = columnTitles();
@@ -220,22 +240,57 @@ private:
         return y + 1;
     }
 
+    // `text` at (x, y) in a place `w` wide, fitted; the height it takes, a line of `style` at least.
+    double addFitted(std::vector<PageItem>& out, double x, double y, double w, const QString& text,
+                     const TextStyle& style, Align align = Align::Left) const {
+        const FittedText fitted = fitText(text, w, style, m_measure);
+        const double h = lineHeight(style);
+        for (const QString& line : fitted.lines) {
+            out.push_back(textItem({x, y, w, h}, line, fitted.style, align));
+            y += h;
+        }
+        return h * static_cast<double>(fitted.lines.size());
+    }
+
+    QString printedAt() const { return m_context.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
+    // The file name, right of the print time on the footer line; none when the report shows none.
+    FittedText footerName() const {
+        if (!m_def.showFileName)
+            return {SmallStyle, {QString()}};
+        const double besideTime = width() - m_measure.width(printedAt(), SmallStyle) - 2 * CellInset;
+        return fitText(m_context.fileName, std::max(0.0, besideTime), SmallStyle, m_measure);
+    }
+
     void addPageFooter(std::vector<PageItem>& out) const {
         out.push_back(lineItem(m_left, m_right, m_footerTop));
-        const QRectF line(m_left, m_footerTop + 1, width(), lineHeight(SmallStyle));
-        out.push_back(
-            textItem(line, m_context.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), SmallStyle));
-        if (m_def.showFileName)
-            out.push_back(textItem(line, m_context.fileName, SmallStyle, Align::Right));
+        const double h = lineHeight(SmallStyle);
+        out.push_back(textItem({m_left, m_footerTop + 1, width(), h}, printedAt(), SmallStyle));
+        if (!m_def.showFileName)
+            return;
+        const FittedText name = footerName();
+        double y = m_footerTop + 1;
+        for (const QString& line : name.lines) {
+            out.push_back(textItem({m_left, y, width(), h}, line, name.style, Align::Right));
+            y += h;
+        }
     }
 
     Block columnTitles() const {
         Block b;
         const double h = lineHeight(CaptionStyle);
-        for (const PlacedColumn& c : m_columns)
-            if (!c.column->caption.isEmpty())
-                b.items.push_back(textItem(c.cell(Pad, h), c.column->caption, CaptionStyle, c.column->align));
-        b.height = h + 2 * Pad;
+        qsizetype lines = 1;
+        for (const PlacedColumn& c : m_columns) {
+            if (c.column->caption.isEmpty())
+                continue;
+            const FittedText caption =
+                fitText(c.column->caption, c.cell(0, h).width(), CaptionStyle, m_measure);
+            for (qsizetype l = 0; l < caption.lines.size(); ++l)
+                b.items.push_back(textItem(c.cell(Pad + static_cast<double>(l) * h, h), caption.lines[l],
+                                           caption.style, c.column->align));
+            lines = std::max(lines, caption.lines.size());
+        }
+        b.height = static_cast<double>(lines) * h + 2 * Pad;
         b.items.push_back(lineItem(m_left, m_right, b.height));
         b.height += Pad;
         return b;
@@ -345,23 +400,43 @@ private:
         const double top = 2 * Pad; // room for the line above the sums
         double firstSum = m_right;
         double lastSum = m_left;
+        // A note follows its total in the next column's margin: the total there keeps clear of it.
+        std::vector<QRectF> notes;
+        for (const Sum& sum : def.sums) {
+            const PlacedColumn& c = columnOf(sum.field);
+            notes.emplace_back(c.x + c.width, top,
+                               sum.note.isEmpty() ? 0 : m_measure.width(sum.note, TotalStyle) + CellInset, h);
+        }
+        qsizetype lines = 1;
         for (std::size_t s = 0; s < def.sums.size(); ++s) {
             const PlacedColumn& c = columnOf(def.sums[s].field);
             firstSum = std::min(firstSum, c.x);
             lastSum = std::max(lastSum, c.x + c.width);
-            b.items.push_back(textItem(c.cell(top, h), displayText(g.totals[s], c.column->pattern),
-                                       TotalStyle, c.column->align));
-            if (!def.sums[s].note.isEmpty()) {
-                const double noteWidth = m_measure.width(def.sums[s].note, TotalStyle) + CellInset;
-                b.items.push_back(textItem({c.x + c.width, top, noteWidth, h}, def.sums[s].note, TotalStyle));
-            }
+            QRectF cell = c.cell(top, h);
+            for (const QRectF& note : notes)
+                if (note.width() > 0 && note.left() < cell.right() && note.right() > cell.left())
+                    cell.setLeft(std::min(cell.right(), note.right() + CellInset));
+            const FittedText total =
+                fitText(displayText(g.totals[s], c.column->pattern), cell.width(), TotalStyle, m_measure);
+            for (qsizetype l = 0; l < total.lines.size(); ++l)
+                b.items.push_back(textItem(cell.translated(0, static_cast<double>(l) * h), total.lines[l],
+                                           total.style, c.column->align));
+            if (notes[s].width() > 0)
+                b.items.push_back(textItem(notes[s], def.sums[s].note, TotalStyle));
+            lines = std::max(lines, total.lines.size());
         }
         if (!def.sums.empty())
             b.items.push_back(lineItem(firstSum, lastSum, Pad));
-        if (!def.footerCaption.isEmpty())
-            b.items.push_back(textItem({m_left + CellInset, top, firstSum - m_left - 2 * CellInset, h},
-                                       def.footerCaption, TotalStyle));
-        b.height = top + h + Pad;
+        if (!def.footerCaption.isEmpty()) {
+            const double captionWidth = std::max(0.0, firstSum - m_left - 2 * CellInset);
+            const FittedText caption = fitText(def.footerCaption, captionWidth, TotalStyle, m_measure);
+            for (qsizetype l = 0; l < caption.lines.size(); ++l)
+                b.items.push_back(
+                    textItem({m_left + CellInset, top + static_cast<double>(l) * h, captionWidth, h},
+                             caption.lines[l], caption.style));
+            lines = std::max(lines, caption.lines.size());
+        }
+        b.height = top + static_cast<double>(lines) * h + Pad;
         if (def.closingLine)
             b.items.push_back(lineItem(m_left, m_right, b.height));
         b.height += Pad;
@@ -371,14 +446,15 @@ private:
     // One detail row; a row taller than a page continues on the next one.
     void buildDetail(const std::vector<Value>& row) {
         const double h = lineHeight(DetailStyle);
-        std::vector<QStringList> cells;
+        std::vector<FittedText> cells;
         qsizetype lines = 1;
         for (const PlacedColumn& c : m_columns) {
             const QString text = displayText(row[c.field], c.column->pattern);
-            cells.push_back(c.column->multiLine ? wrapText(text, std::max(0.0, c.width - 2 * CellInset),
-                                                           DetailStyle, m_measure)
-                                                : QStringList{text});
-            lines = std::max(lines, cells.back().size());
+            const double room = std::max(0.0, c.width - 2 * CellInset);
+            cells.push_back(c.column->multiLine
+                                ? FittedText{DetailStyle, wrapText(text, room, DetailStyle, m_measure)}
+                                : fitText(text, room, DetailStyle, m_measure));
+            lines = std::max(lines, cells.back().lines.size());
         }
         const bool shaded = m_def.shadeAlternateRows && (m_detailCount++ % 2 == 1);
         const auto perBlock =
@@ -390,9 +466,10 @@ private:
             if (shaded)
                 b.items.push_back(boxItem({m_left, 0, width(), b.height}, LightShade));
             for (std::size_t i = 0; i < m_columns.size(); ++i)
-                for (qsizetype l = first; l < std::min(first + count, cells[i].size()); ++l)
-                    b.items.push_back(textItem(m_columns[i].cell(Pad + (l - first) * h, h), cells[i][l],
-                                               DetailStyle, m_columns[i].column->align));
+                for (qsizetype l = first; l < std::min(first + count, cells[i].lines.size()); ++l)
+                    b.items.push_back(textItem(m_columns[i].cell(Pad + static_cast<double>(l - first) * h, h),
+                                               cells[i].lines[l], cells[i].style,
+                                               m_columns[i].column->align));
             m_blocks.push_back(std::move(b));
         }
     }

@@ -113,7 +113,9 @@ void paintPage(QPainter& painter, const Page& page) {
             painter.setPen(Qt::black);
             painter.setFont(measuringFont(item.style));
             painter.drawText(QRectF(0, 0, r.width() / fx, r.height() / fy),
-                             alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+                             alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine |
+                                 Qt::TextDontClip,
+                             item.text);
             painter.restore();
             break;
         }

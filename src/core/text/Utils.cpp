@@ -153,6 +153,30 @@ QString upperAscii(QString text) {
     return text;
 }
 
+const std::vector<SearchFold>& searchFolds() {
+    static const std::vector<SearchFold> folds = [] {
+        const std::pair<const char16_t*, char16_t> letters[] = {
+            {u"ÁÀÂÃÄÅáàâãäå", u'A'}, {u"ÉÈÊËéèêë", u'E'}, {u"ÍÌÎÏíìîï", u'I'}, {u"ÓÒÔÕÖóòôõö", u'O'},
+            {u"ÚÙÛÜúùûü", u'U'},     {u"Çç", u'C'},       {u"Ññ", u'N'},       {u"Ýýÿ", u'Y'}};
+        std::vector<SearchFold> out;
+        for (const auto& [accented, plain] : letters)
+            for (const char16_t* c = accented; *c; ++c)
+                out.push_back({*c, plain});
+        return out;
+    }();
+    return folds;
+}
+
+QString foldedForSearch(QString text) {
+    for (QChar& c : text)
+        for (const SearchFold& fold : searchFolds())
+            if (c.unicode() == fold.accented) {
+                c = QChar(fold.plain);
+                break;
+            }
+    return upperAscii(std::move(text));
+}
+
 int integerOf(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

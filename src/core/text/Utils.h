@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include <optional>
 
 // The plain routines every part of the program shares: text and number conversions, dates, the
@@ -83,5 +85,16 @@ QString APENAS_DIGITOS(const QString& text);
 // `text` with the letters a to z upper-cased and every other character kept (accented letters
 // too), as the system's case-insensitive comparisons see it.
 QString upperAscii(QString text);
+
+// An accented letter the searches fold and the plain upper-case letter it stands for there.
+struct SearchFold {
+    char16_t accented;
+    char16_t plain;
+};
+// Every letter the searches fold, both cases.
+const std::vector<SearchFold>& searchFolds();
+// `text` as the searches compare it: the letters of searchFolds() plain and a to z upper-cased
+// ("d'ávila" reads "D'AVILA"), the way the database side folds a column.
+QString foldedForSearch(QString text);
 
 } // namespace audesp

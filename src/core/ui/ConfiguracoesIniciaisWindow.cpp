@@ -10,6 +10,7 @@
 #include "core/settings/Municipios.h"
 #include "core/settings/SuiteFolders.h"
 #include "core/ui/DataSetTableModel.h"
+#include "core/ui/FieldNavigation.h"
 #include "core/ui/ParametrosAudespDialog.h"
 
 #include <QCloseEvent>
@@ -141,6 +142,8 @@ void Tfrmpath::showEvent(QShowEvent* event) {
 void Tfrmpath::closeEvent(QCloseEvent* event) {
     // AUDESP.INI that cannot be saved keeps the window open with what the user typed, unless the
     // user chooses to close it without saving; one box says why.
+    // A grid cell still being edited is written before the window goes.
+    takeTypedValue(this);
     std::optional<QString> refused;
     try {
         FormClose();

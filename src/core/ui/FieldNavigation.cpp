@@ -45,4 +45,18 @@ void navigateWithEnterAndArrows(QWidget* field) {
     field->installEventFilter(new EnterAndArrows(field));
 }
 
+bool takeTypedValue(QWidget* actor) {
+    QWidget* window = actor->window();
+    QWidget* typing = window->focusWidget();
+    if (!typing || typing == actor)
+        return true;
+    if (actor->focusPolicy() & Qt::ClickFocus)
+        actor->setFocus(Qt::MouseFocusReason);
+    else if (actor->isAncestorOf(typing))
+        typing->clearFocus();
+    else
+        return true;
+    return window->focusWidget() != typing;
+}
+
 } // namespace audesp

@@ -3,6 +3,7 @@
 #include "core/app/DataModule.h"
 #include "core/app/ErrorTranslation.h"
 #include "core/text/Utils.h"
+#include "core/ui/FieldNavigation.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -135,8 +136,10 @@ TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBan
     layout->addLayout(bottom);
 
     connect(btnAlterar, &QPushButton::clicked, this, [this] { setEditing(true); });
-    connect(btnConfirmar, &QPushButton::clicked, this,
-            [this] { guarded(m_ui, m_dm, [this] { confirm(); }); });
+    connect(btnConfirmar, &QPushButton::clicked, this, [this] {
+        if (takeTypedValue(btnConfirmar))
+            guarded(m_ui, m_dm, [this] { confirm(); });
+    });
     connect(btnFechar, &QPushButton::clicked, this, [this] { reject(); });
     load();
 }

@@ -1,6 +1,7 @@
 #include "incorporation/ui/TFrmCarregaXML.h"
 
 #include "core/app/ErrorTranslation.h"
+#include "core/ui/FieldNavigation.h"
 #include "core/ui/ListLookupDialog.h"
 
 #include <QComboBox>
@@ -247,6 +248,8 @@ void TFrmCarregaXML::btnlocalClick() {
 }
 
 void TFrmCarregaXML::BtnOkClick() {
+    if (!takeTypedValue(BtnOk))
+        return;
     const CargaChoices choices{m_operacao, ArqRef->currentIndex(), MesRef->currentIndex(),
                                EdtEntidade->text(), EdtLocal->text()};
     CargaResult result;

@@ -4,6 +4,7 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/settings/AudespIni.h"
+#include "core/ui/FieldNavigation.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/WorkWindowHost.h"
 #include "generation/Queries.h"
@@ -318,6 +319,8 @@ void Tfrmmensais::Timer1Timer() {
 }
 
 void Tfrmmensais::btngerarClick() {
+    if (!takeTypedValue(btngerar))
+        return;
     std::array<bool, generation::kPartCount> parts{};
     for (int n = 0; n < generation::kPartCount; ++n)
         parts[static_cast<std::size_t>(n)] = checkParte[static_cast<std::size_t>(n)]->isChecked();

@@ -2,6 +2,7 @@
 
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
+#include "core/ui/FieldNavigation.h"
 #include "core/ui/PlaceholderWindow.h"
 #include "core/ui/WorkWindowHost.h"
 
@@ -164,6 +165,8 @@ void Tfrminicial::setChoicesEnabled(bool enabled) {
 }
 
 void Tfrminicial::btngerarClick() {
+    if (!takeTypedValue(btngerar))
+        return;
     const Choices chosen = choices();
     // The choices were read once; they stay as they are until the run ends.
     setChoicesEnabled(false);

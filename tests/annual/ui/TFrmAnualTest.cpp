@@ -168,6 +168,34 @@ TEST_F(AnnualWindow, RunSavesAndPrintsTheLogByEntity) {
     EXPECT_FALSE(text.contains("Descritor"));
 }
 
+// "Gerar Arquivos" by its shortcut with an entity's code typed and not yet left: the run takes the
+// typed entity, as a click does; an unknown code opens the lookup and runs nothing.
+TEST_F(AnnualWindow, TheShortcutTakesTheEntityJustTyped) {
+    entry(2, 4, "2016-03-10", "411120100", "0.00", "500.00");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ComboTipo->setCurrentIndex(0);
+    tick(Item::Balancos);
+    const auto typeAndPressAltG = [this](const char* code) {
+        window->editempresa->setFocus();
+        window->editempresa->selectAll();
+        QTest::keyClicks(window->editempresa, code);
+        QTest::keyClick(window.get(), Qt::Key_G, Qt::AltModifier);
+    };
+
+    typeAndPressAltG("77");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lookups == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(fileBytes("AUDESP_BALANCO_ISOLADO_2016.XML").isEmpty());
+
+    typeAndPressAltG("2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }));
+    EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+    const QByteArray written = fileBytes("AUDESP_BALANCO_ISOLADO_2016.XML");
+    EXPECT_TRUE(written.contains("<gen:Entidade>6<")) << written.left(600).toStdString();
+}
+
 // Both bars end full after the success box, and the section's bar goes through its values as they
 // are logged rather than starting again at each.
 TEST_F(AnnualWindow, BothBarsEndFullAndTheSectionBarCountsItsValues) {

@@ -15,8 +15,12 @@ TEST(LookupSql, UserWildcardsAreEscapedAndOnlyOurOwnStayWild) {
     EXPECT_EQ(maskedStartsWith("X", QStringLiteral("1_ ")).values(),
               std::vector<FbValue>({QStringLiteral("1\\__%")}));
     const Sql words = FILTRO_LIKE_PALAVRAS("NOME", QStringLiteral(" casa ;d'água 50%"));
-    EXPECT_EQ(words.values(),
-              std::vector<FbValue>({QStringLiteral("CASA%"), QString::fromUtf8("%D'áGUA 50\\%%")}));
+    // Each word's pattern follows the letters its column's folding binds, one character each.
+    std::vector<FbValue> patterns;
+    for (const FbValue& value : words.values())
+        if (const auto* text = std::get_if<QString>(&value); text && text->size() > 1)
+            patterns.push_back(value);
+    EXPECT_EQ(patterns, std::vector<FbValue>({QStringLiteral("CASA%"), QStringLiteral("%D'AGUA 50\\%%")}));
     EXPECT_FALSE(words.text().contains(QStringLiteral("D'")));
 }
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,28 @@ TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
     EXPECT_TRUE(ui.messages().back().text.startsWith(u"Data ou Número Inválido.\r"_qs))
         << ui.messages().back().text.toStdString();
     EXPECT_EQ(model->data(model->index(1, 2)).toString(), "555");
+}
+
+// A court code typed in the grid and the window closed with the cell still open (the frame's close,
+// no click that takes the focus): the code is written before the window goes.
+TEST_F(Settings, ACourtCodeStillBeingTypedIsWrittenAtClose) {
+    {
+        Tfrmpath window(*dm, ui);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTableView* grid = window.gridEntidade;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 2));
+        grid->edit(grid->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "777");
+        window.close();
+    }
+    FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
+    EXPECT_EQ(rows(db, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2"), QStringList{"777"});
 }
 
 // A program folder that takes no new files, with an AUDESP.INI that lacks the output folder: the

@@ -290,6 +290,30 @@ TEST_F(LoaderWindow, ModesFixWhatTheyLoad) {
     EXPECT_TRUE(cadastros->ArqRef->isEnabled());
 }
 
+// "Confirmar" by its shortcut with the entity typed and not yet left: the typed code is checked as
+// on leaving the field before the load reads it.
+TEST_F(LoaderWindow, TheShortcutChecksTheEntityJustTyped) {
+    RowBuilder(db, "TABEMPRESA")
+        .set("EMPRESA", 3)
+        .set("NOME", "AUTARQUIA")
+        .set("TIPO", 3)
+        .set("GERA_AUDESP", "S")
+        .insert();
+    auto w = window(ModoCarga::ExercicioAnterior);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->btnincluirClick();
+    w->EdtEntidade->setFocus();
+    QTest::keyClicks(w->EdtEntidade, "3");
+    QTest::keyClick(w.get(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }));
+    EXPECT_EQ(ui.texts().value(0),
+              QStringLiteral(
+                  "É necessário carregar somente as entidades que prestam contas por esta instituição!"));
+    EXPECT_EQ(w->LblEntidade->text(), QStringLiteral("AUTARQUIA"));
+}
+
 TEST_F(LoaderWindow, GlyphsFollowTheMarkersAfterALoadAndADelete) {
     auto w = window(ModoCarga::Normal);
     w->btnincluirClick();

@@ -1,4 +1,5 @@
 #include "monthly/ui/Tfrmmensais.h"
+#include "generation/RunContext.h"
 #include "generation/RunServices.h"
 
 #include "core/db/DbError.h"
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,6 +46,7 @@ public:
         if (step != MonthlyStep::ContaContabil)
             return generation::StepResult::NotWritten;
         lockedDuringRun = m_host.isRunActive();
+        entity = env.context.choices.entity;
         if (during)
             during();
         env.log.setCurrentDocument("BALANCETE-ISOLADO-CONTA-CONTABIL");
@@ -59,6 +62,7 @@ public:
     generation::JournalPreparation prepareJournal(generation::MonthlyEnv&) override { return {}; }
     QString problem;
     bool lockedDuringRun = false;
+    QString entity; // the run's entity, as the step received it
     std::function<void()> during;
 
 private:
@@ -188,6 +192,25 @@ TEST_F(MonthlyWindow, EntityTypedOrLookedUp) {
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(window->editempresa->text(), "1");
     EXPECT_EQ(window->rules().entity(), "1");
+}
+
+// "Gerar Arquivos" by its shortcut with an entity's code typed and not yet left: the run is the
+// typed entity's, as by a click.
+TEST_F(MonthlyWindow, TheShortcutTakesTheEntityJustTyped) {
+    addEntity(2, "CAMARA", 2, 6, "S");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->COMBOTIPO->setCurrentIndex(0);
+    window->RzMes->setCurrentIndex(2);
+    tick(generation::Item::ContaContabil);
+    window->editempresa->setFocus();
+    window->editempresa->selectAll();
+    QTest::keyClicks(window->editempresa, "2");
+    QTest::keyClick(window.get(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }));
+    EXPECT_EQ(ui.texts().value(0), "Arquivos gerados com sucesso!");
+    EXPECT_EQ(steps.entity, "2");
+    EXPECT_EQ(window->NENTIDADE->text(), "2 CAMARA");
 }
 
 // At the size the program's frame gives it, the choices, their buttons and the log stay where they

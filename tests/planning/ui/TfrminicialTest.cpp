@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -139,6 +140,24 @@ TEST_F(PlanningWindow, RunLocksTheFrameAndTheChoicesAndGivesThemBack) {
     EXPECT_EQ(window->RzPageControl1->lstArqs->topLevelItem(0)->text(0),
               "AUDESP_CADASTRO_PLANEJAMENTO_INICIAL.XML");
     EXPECT_EQ(window->RzPageControl1->lstArqs->topLevelItem(0)->text(2), "Descritor");
+    EXPECT_EQ(window->lblarqatu->text(), "AUDESP_CADASTRO_PLANEJAMENTO_INICIAL.XML");
+}
+
+// "Gerar Arquivos" by its shortcut with the focus in the documents' list: the run takes the
+// choices as a click does (the window has no field whose value waits for the focus to leave it).
+TEST_F(PlanningWindow, TheShortcutRunsTheChosenDocuments) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->COMBOTIPO->setCurrentIndex(0);
+    tick(Item::Cadastros);
+    generators.script[PlanningStep::Cadastro] = [](PlanningEnv& env) {
+        env.log.setCurrentDocument("AUDESP_CADASTRO_PLANEJAMENTO_INICIAL.XML");
+        return generation::StepResult::Written;
+    };
+    window->RzCheckList1->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }));
+    ASSERT_EQ(generators.calls.size(), 1u);
     EXPECT_EQ(window->lblarqatu->text(), "AUDESP_CADASTRO_PLANEJAMENTO_INICIAL.XML");
 }
 
