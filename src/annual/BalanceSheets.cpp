@@ -41,7 +41,7 @@ struct BudgetRow {
 const BudgetRow kBudget[] = {
     {"1", "      Receita Prevista Atualizada........: ", "Receita Prevista não encontrada!!!",
      &bal::TXMLBalancoOrcamentarioType::setReceitaPrevistaAtualizada},
-    {"2", "      Total da  Receita Arrecadada......: ", "Receita Arrecadada não encontrada!!!",
+    {"2", "      Total da Receita Arrecadada.......: ", "Receita Arrecadada não encontrada!!!",
      &bal::TXMLBalancoOrcamentarioType::setTotalReceitaArrecadada},
     {"3", "      Dotação Atualizada....................: ", "Dotação Atualizada não encontrada!!!",
      &bal::TXMLBalancoOrcamentarioType::setDotacaoAtualizada},
