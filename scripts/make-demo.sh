@@ -38,6 +38,18 @@ xsd="$demo/coletor/cfg/Parametros/xsd"
 # of its own that no municipality of the State has.
 siafi_codigo="SIAFI_CODIGO=VILA ESPERANCA               9999"
 siafi_item="SIAFI_ITEM=-1"
+# AUDESP.INI made whole from standard input at the file a link there names (the link stays), with
+# that file's owner and permissions; nothing written when the text is the same.
+replace_ini() {
+    local ini new
+    ini="$(readlink -f "$demo/program/AUDESP.INI")"
+    new="$ini.new.$$"
+    cat > "$new"
+    if cmp -s "$new" "$ini"; then rm -f "$new"; return; fi
+    chown --reference="$ini" "$new" 2>/dev/null || true
+    chmod --reference="$ini" "$new"
+    mv "$new" "$ini"
+}
 if [ ! -f "$demo/program/AUDESP.INI" ]; then
     printf '[46123456000190]\r\nDIR%s=%s/xml/\r\n%s\r\n%s\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
         "$year" "$demo" "$siafi_codigo" "$siafi_item" "$year" "$demo" > "$demo/program/AUDESP.INI"
@@ -49,8 +61,7 @@ for key in "XSDOFICIAL=$xsd" "PASTA_ENTIDADES=$demo/entidades"; do
     awk -v key="$key" '
         { print }
         toupper($0) ~ /^\[PATH\]\r?$/ { printf "%s\r\n", key; done = 1 }
-        END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
-    mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
+        END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" | replace_ini
 done
 say "the collector's schema package of $year (coletor/cfg/Parametros/xsd)"
 AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
@@ -108,8 +119,7 @@ find "$demo/xml" -mindepth 1 -maxdepth 1 -type f -iname '*.xml' -print0 |
 for key in "PASTA_ENTIDADES=$demo/entidades" "$siafi_codigo" "$siafi_item"; do
     awk -v key="$key" '
         toupper($0) ~ "^" toupper(substr(key, 1, index(key, "="))) { printf "%s\r\n", key; next }
-        { print }' "$demo/program/AUDESP.INI" > "$demo/program/AUDESP.INI.new"
-    mv "$demo/program/AUDESP.INI.new" "$demo/program/AUDESP.INI"
+        { print }' "$demo/program/AUDESP.INI" | replace_ini
 done
 say "the year database DURV$year.FDB from db/durv_ano.sql and the demo's rows"
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""

@@ -36,12 +36,12 @@ Sql wherever(const Sql& when, const Sql& then) {
 RowSource journalSource(const j::Year& y, const Sql& package) {
     const Sql financial = j::indicator("F");
     const Sql known = Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + package;
-    const Sql readable = known + Sql(" AND") + j::inYear(y) + Sql(" AND") + j::knownType() +
-                         Sql(" AND P.BALCO IS NOT NULL AND ") +
-                         wherever(kBalanceSheet, either(financial, j::indicator("P"))) + Sql(" AND ") +
-                         wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
-                         wherever(j::deposits(), financial) + Sql(" AND ") +
-                         wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex());
+    const Sql readable =
+        known + Sql(" AND") + j::inYear(y) + Sql(" AND") + j::knownType() +
+        Sql(" AND P.BALCO IS NOT NULL AND ") + wherever(kBalanceSheet, either(financial, j::indicator("P"))) +
+        Sql(" AND ") + wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
+        holds(j::cashOfTheOpeningOnly()) + Sql(" = 0 AND ") + wherever(j::deposits(), financial) +
+        Sql(" AND ") + wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex());
     RowSource s;
     s.kind = QStringLiteral("Lançamento");
     s.from = Sql("CONDIA_TCE C LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = C.UG LEFT JOIN CONPLA_TCE P ON "
@@ -64,6 +64,9 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
              "conta de caixa ou de depósitos de terceiros sem o indicador de superávit financeiro 'F'")},
         {j::anyCash() + Sql(" AND P6.BALCO IS NULL"),
          QStringLiteral("conta de caixa cujo nível 6 (N6) o plano de contas não tem")},
+        {j::cashOfTheOpeningOnly(),
+         QStringLiteral("conta de caixa de 11112 fora de 1111200, que o saldo do exercício anterior lê e o "
+                        "saldo do exercício atual não")},
         {either(j::inscriptions(), j::payments()),
          QStringLiteral(
              "restos a pagar sem grupo de despesa de 1 a 6 (CDCATEC) ou fora das contas 531700000, "

@@ -15,7 +15,8 @@ namespace audesp::annual {
 // its account applies can read it: its entity in the package, a date of the year, a known entry
 // type, its account in the chart (the engine's equality: a code with leading blanks or that no
 // chart row has is not trimmed into another), an indicator 'F' or 'P' on the balance-sheet
-// classes, 'F' and a level-6 code of the chart on cash, 'F' on third parties' deposits, and an
+// classes, 'F' and a level-6 code of the chart on cash (and a cash account both cash balances
+// read), 'F' on third parties' deposits, and an
 // analytic account and expense group the annex finds on an unpaid-commitment inscription or
 // payment (else the annex would not take it off the payables and it would count twice). Another
 // entity's entries, and those of the control accounts no statement reads, are out by rule; any

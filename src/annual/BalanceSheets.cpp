@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <map>
 
 namespace audesp::annual {
@@ -40,7 +41,7 @@ struct BudgetRow {
 const BudgetRow kBudget[] = {
     {"1", "      Receita Prevista Atualizada........: ", "Receita Prevista não encontrada!!!",
      &bal::TXMLBalancoOrcamentarioType::setReceitaPrevistaAtualizada},
-    {"2", "      Total da  Receita Arrecadada......: ", "Receita Arrecadada não encontrada!!!",
+    {"2", "      Total da Receita Arrecadada.......: ", "Receita Arrecadada não encontrada!!!",
      &bal::TXMLBalancoOrcamentarioType::setTotalReceitaArrecadada},
     {"3", "      Dotação Atualizada....................: ", "Dotação Atualizada não encontrada!!!",
      &bal::TXMLBalancoOrcamentarioType::setDotacaoAtualizada},
@@ -197,6 +198,41 @@ const ValueRow<bal::TXMLBalancoPatrimonialType> kPatrimonial[] = {
      &bal::TXMLBalancoPatrimonialType::setTotalPassivoPermanente},
 };
 
+// The entities of `block` whose trial balances this database holds as loaded from their own
+// documents (rows without an indicator, of an entity other than the city hall, as the loader
+// leaves them and as the trial balance tells them from its own), each with its loaded months: the
+// statements read the journal only, which holds none of those figures.
+QStringList loadedEntities(FbAttachment& db, const EntityBlock& block) {
+    FbTransaction tr = db.beginRead();
+    FbStatement st(
+        tr, "SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME, M.MES FROM CONPLA_TCE_MES M JOIN TABEMPRESA "
+            "ON TABEMPRESA.EMPRESA = M.UG WHERE M.ISF IS NULL AND COALESCE(TABEMPRESA.TIPO, 0) <> 1" +
+                block.scope.filter() + " GROUP BY TABEMPRESA.EMPRESA, TABEMPRESA.NOME, M.MES ORDER BY 1, 3");
+    FbResultSet rs = st.open();
+    std::vector<std::pair<QString, QStringList>> months; // "code - name", its months
+    while (rs.next()) {
+        const QString entity =
+            QString::number(rs.asInt(0)) + QStringLiteral(" - ") + rs.asString(1).trimmed();
+        if (months.empty() || months.back().first != entity)
+            months.push_back({entity, {}});
+        months.back().second << QStringLiteral("%1").arg(rs.asInt(2), 2, 10, QLatin1Char('0'));
+    }
+    rs.close();
+    tr.commit();
+    QStringList out;
+    for (const auto& [entity, list] : months) {
+        const QString joined = list.size() == 1
+                                   ? QStringLiteral("do mês ") + list[0]
+                                   : QStringLiteral("dos meses ") +
+                                         list.mid(0, list.size() - 1).join(QStringLiteral(", ")) +
+                                         QStringLiteral(" e ") + list.back();
+        out << QStringLiteral("ERRO: A entidade ") + entity + QStringLiteral(" tem os balancetes ") + joined +
+                   QStringLiteral(" carregados de seus arquivos: os balanços leem só o diário, que não traz "
+                                  "esses valores.");
+    }
+    return out;
+}
+
 class Writer {
 public:
     Writer(generation::RunEnv& env, AnnualLog& log) : m_env(env), m_log(log) {}
@@ -218,14 +254,39 @@ public:
         m_env.stopIfCancelled();
     }
 
+    // The values of one section, in the rows' order.
     template <class Section, std::size_t N>
-    void values(Section node, const ValueRow<Section> (&rows)[N], const Inputs& in) {
-        for (const ValueRow<Section>& row : rows) {
-            const Decimal amount = row.compute(in);
-            (node.*row.set)(amount);
-            logged(row.logText, FORMATA_VALOR(amount), LogImage::Generated);
+    std::array<Decimal, N> values(Section node, const ValueRow<Section> (&rows)[N], const Inputs& in) {
+        std::array<Decimal, N> out;
+        for (std::size_t n = 0; n < N; ++n) {
+            out[n] = rows[n].compute(in);
+            (node.*rows[n].set)(out[n]);
+            logged(rows[n].logText, FORMATA_VALOR(out[n]), LogImage::Generated);
         }
-        close();
+        return out;
+    }
+
+    // The financial balance, and its cash roll asserted: the cash of the year before, plus what
+    // came in, less what went out, is the cash at the end. Each figure reads its own accounts, so
+    // a journal whose entries do not tie (a cash account that only one of the two cash balances
+    // reads, an amount left empty on one leg) would otherwise go out as a balance that does not
+    // balance.
+    void financial(bal::TXMLBalancoFinanceiroType node, const Inputs& in, const EntityBlock& block) {
+        section(QStringLiteral("BALANÇO FINANCEIRO"), 6);
+        const auto v = values(node, kFinanceiro, in);
+        const Decimal rolled = v[0] + v[1] + v[2] - v[3] - v[4];
+        if (rolled == v[5]) {
+            close();
+            return;
+        }
+        m_env.log.addError(QStringLiteral("ERRO: Balanço financeiro (") + block.logLine +
+                           QStringLiteral("): o saldo do exercício anterior mais as receitas e menos as "
+                                          "despesas dá ") +
+                           FORMATA_VALOR(rolled) + QStringLiteral(", e o saldo do exercício atual é ") +
+                           FORMATA_VALOR(v[5]) + QStringLiteral(" (diferença de ") +
+                           FORMATA_VALOR(rolled - v[5]) + QStringLiteral(")."));
+        m_env.log.setCurrentImage(LogImage::Incorrect);
+        close(LogImage::Incorrect);
     }
 
     void budget(bal::TXMLBalancoOrcamentarioType node, const Inputs& in) {
@@ -319,6 +380,8 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
     env.log.setCurrentImage(LogImage::Generated);
 
     for (const EntityBlock& block : blocks) {
+        for (const QString& line : loadedEntities(env.db, block))
+            env.log.addError(line);
         w.section(block.logLine, 1);
         env.log.setCurrentImage(LogImage::Generated);
         bal::TXMLBalancosEntidadeType entity = root.BalancosEntidade().Add();
@@ -326,10 +389,10 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
         Inputs in{env.db, y, block.scope, {}};
         w.budget(entity.BalancoOrcamentario(), in);
         in.annex = annexSums(annex13A(env.db, c.year(), block.scope));
-        w.section(QStringLiteral("BALANÇO FINANCEIRO"), 6);
-        w.values(entity.BalancoFinanceiro(), kFinanceiro, in);
+        w.financial(entity.BalancoFinanceiro(), in, block);
         w.section(QStringLiteral("BALANÇO PATRIMONIAL"), 4);
         w.values(entity.BalancoPatrimonial(), kPatrimonial, in);
+        w.close();
         w.variations(entity.DemVariacoesPatrimoniais(), in);
     }
     // An entry or a budget row the figures cannot read, or would read twice, is named: the run

@@ -69,6 +69,10 @@ Sql anyCash() {
     return cash(Sql(" C.BALCO LIKE '11112%'"));
 }
 
+Sql cashOfTheOpeningOnly() {
+    return Sql(" (C.BALCO LIKE '11112%' AND C.BALCO NOT LIKE '1111200%') ");
+}
+
 Sql deposits() {
     return Sql(" C.BALCO LIKE '21881%' ");
 }

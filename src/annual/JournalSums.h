@@ -51,6 +51,9 @@ Sql movement();
 Sql cash(const Sql& fourthPrefix);
 // Those of either cash balance.
 Sql anyCash();
+// The accounts only the previous year's cash reads: under 11112 and outside 1111200. The
+// balances' roll cannot hold over an entry of one of them, so each is named.
+Sql cashOfTheOpeningOnly();
 // Third parties' deposits (21881), which move cash outside the budget.
 Sql deposits();
 // The inscriptions of unpaid commitments (5317, 5327) and the payments of earlier ones (8912102,

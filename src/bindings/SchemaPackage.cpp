@@ -12,6 +12,7 @@
 #include "bindings/planning/LOA.h"
 #include "bindings/planning/PPA.h"
 #include "core/app/DataModule.h"
+#include "core/settings/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,12 +50,13 @@ const PackageRow kPackageRows[] = {
     {Xsd::XSD_BALANCOS, balancos::kBalancos, ""},
 };
 
+// Through the program's one writer: a schema the collector reads is never left part written.
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush())
-        throw std::runtime_error(
-            QStringLiteral("cannot write %1: %2").arg(path, out.errorString()).toStdString());
+    try {
+        replaceFile(path, bytes);
+    } catch (const FileWriteError& e) {
+        throw std::runtime_error(e.what());
+    }
 }
 
 } // namespace

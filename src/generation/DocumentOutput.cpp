@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace audesp::generation {
@@ -43,6 +44,14 @@ QByteArray wholeFile(const QString& path) {
     if (!bytes)
         throw FileReadError(path, systemErrorText(ENOENT));
     return std::move(*bytes);
+}
+
+// The permissions of the file at `path`; nothing when it cannot be seen.
+std::optional<mode_t> permissionsOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mode & 07777;
 }
 
 // The names in `folder` on disk, not only the files' texts.
@@ -87,8 +96,9 @@ QString keepReplaced(const QString& path, const QDateTime& moment) {
         const QString kept = folder.filePath(name);
         if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
             continue;
-        // Through a temporary of ours: a copy stopped part way is never left under a kept name.
-        replaceFile(kept, bytes);
+        // Through a temporary of ours: a copy stopped part way is never left under a kept name. It
+        // is read by no one the document kept out.
+        replaceFile(kept, bytes, permissionsOf(path));
         syncFolder(folder.path());
         return name;
     }

@@ -82,6 +82,9 @@ struct RunContext {
     // The suppliers' documents were punctuated before the run's moment began (January's registers).
     bool suppliersCorrected = false;
     JournalPreparation journal;
+    // The user said yes to declaring nothing in the reconciliations while the suite's reconciliation
+    // returns accounts of the month that none chose.
+    bool negativeDeclarationConfirmed = false;
     // The account codes of the month's journal as the first document that read it found them in
     // the run's moment, for the next document of the same entities and period (a cache of the run:
     // set through a const context).

@@ -291,15 +291,26 @@ void LIMPA_ARQUIVO(QByteArray& text, SourcePositions* positions) {
     int column = 1; // of the next character written
     char* data = text.data();
     qsizetype to = 0;
+    // Only tags are cleaned: a CDATA section, a comment, a processing instruction or a document type
+    // stays as written, and so does text (a text "A xmlns="" B" is no attribute). What lies ahead of
+    // `i` is still the text as read.
+    qsizetype verbatimEnd = -1;
+    qsizetype tagEnd = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = data[i];
-        if (c == ' ' && matchesAt(text, i, kEmptyDefault, kLength)) {
+        if (c == '<' && i > verbatimEnd && i > tagEnd) {
+            const MarkupAt markup = markupAt(text, i);
+            (markup.kind == Markup::Other ? verbatimEnd : tagEnd) =
+                markup.close < 0 ? text.size() : markup.close;
+        }
+        const bool verbatim = i <= verbatimEnd;
+        if (!verbatim && i < tagEnd && c == ' ' && matchesAt(text, i, kEmptyDefault, kLength)) {
             if (positions)
                 edits.push_back({line, column, 0, QByteArray(kEmptyDefault, kLength)});
             i += kLength - 1;
             continue;
         }
-        const bool bare = c == '&' && !startsReference(text, i);
+        const bool bare = !verbatim && c == '&' && !startsReference(text, i);
         data[to++] = bare ? 'E' : c;
         if (!positions)
             continue;

@@ -222,7 +222,7 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
         ui.error(QStringLiteral("Erro ao Excluir os Registros!!!"));
         return {false, CampoCarga::Nenhum, true};
     }
-    ui.information(QStringLiteral("Registros do Excluídos com Sucesso!!!"));
+    ui.information(QStringLiteral("Registros do XML Excluídos com Sucesso!!!"));
     return {true, CampoCarga::Nenhum, true};
 }
 

@@ -88,6 +88,14 @@ QString compared(const QString& text) {
     return text.left(end);
 }
 
+// "a conta 12345-6", "as contas 12345-6 e 5555-0".
+QString accountList(const QStringList& accounts) {
+    if (accounts.size() == 1)
+        return QStringLiteral("a conta ") + accounts[0];
+    return QStringLiteral("as contas ") + accounts.mid(0, accounts.size() - 1).join(QStringLiteral(", ")) +
+           QStringLiteral(" e ") + accounts.back();
+}
+
 // Whether a staged row's identification columns (bank, branch and its digit, account and its
 // digit; null: no value) match the identification: equal texts, and a check digit the
 // identification lacks matches an empty or null one.
@@ -249,6 +257,20 @@ generation::StepResult Writer::run() {
         if (const QFileInfo file(output.filePath());
             (file.exists() && holdsSentFigures(output.filePath(), {})) || nameWentOut(naming.fileName))
             return nothingNew(output);
+        // Declared again in the present: accounts the suite returns for the month, that nobody chose,
+        // go out as nothing to declare only on the user's yes.
+        if (const QStringList left = accountsANegativeDeclarationLeavesOut(m_env.db, m_c);
+            !left.isEmpty() && !m_c.negativeDeclarationConfirmed) {
+            problem(
+                QStringLiteral("ERRO: Nenhuma conta bancária foi escolhida para o mês, e a conciliação do "
+                               "módulo Contas traz ") +
+                accountList(left) +
+                QStringLiteral(": a declaração negativa não foi gravada. Escolha as contas em "
+                               "\"Conciliação Bancária\" e gere a conciliação novamente."));
+            if (m_row >= 0)
+                log.setImage(m_row, generation::LogImage::Incorrect);
+            return generation::StepResult::NotWritten;
+        }
         root.setDeclaracaoNegativa(QStringLiteral("Nenhum dado a declarar"));
         if (m_row >= 0)
             log.setImage(m_row, generation::LogImage::Generated);
@@ -972,6 +994,53 @@ QString conciliacaoFileName(bool complemento, const QString& ano, const QString&
 
 QString differenceText(const Decimal& value) {
     return FORMATA_VALOR(value);
+}
+
+QStringList accountsANegativeDeclarationLeavesOut(FbAttachment& db, const generation::RunContext& c) {
+    const bool grouped = readBalanceGrouping(db).grouped;
+    const int entity = c.entity().trimmed().toInt();
+    // Whatever is chosen or was sent for the month, the document is no negative declaration.
+    if (generation::query::hasRowInPresent(
+            db,
+            Sql("SELECT FIRST 1 1 FROM DESCON A WHERE EXISTS (SELECT Z.CONTA FROM DESCON_CONCILIA Z WHERE "
+                "Z.CONTA = A.CONTA AND Z.MES = ? AND Z.SIT IN ('S', 'E')) AND ",
+                c.mm()) +
+                scope(grouped, "A", entity)))
+        return {};
+    QStringList out;
+    FbTransaction tr = db.beginPresentRead();
+    FbStatement st(tr,
+                   Sql("SELECT DISTINCT A.CONTA FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                       "WHERE B.BALCO NOT LIKE '3111%' AND ",
+                       c.lastDay()) +
+                       scope(grouped, "B", entity) + "ORDER BY 1");
+    FbResultSet rs = st.open();
+    while (rs.next())
+        out << rs.asString(0).trimmed();
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+bool confirmNegativeDeclaration(FbAttachment& db, UserInteraction& ui, generation::RunContext& c) {
+    c.negativeDeclarationConfirmed = false;
+    QStringList accounts;
+    try {
+        accounts = accountsANegativeDeclarationLeavesOut(db, c);
+    } catch (const DbError&) {
+        return true; // the suite's reconciliation cannot be read: the document tells it
+    }
+    if (accounts.isEmpty())
+        return true;
+    c.negativeDeclarationConfirmed = ui.askYesNo(
+        QStringLiteral("Atenção"),
+        QStringLiteral("Nenhuma conta bancária foi escolhida para a conciliação bancária de ") +
+            generation::monthText(c.month()) + QStringLiteral(" de ") + c.ano +
+            QStringLiteral(", mas a conciliação do módulo Contas traz ") + accountList(accounts) +
+            QStringLiteral(" no mês. Deseja enviar a declaração negativa (\"Nenhum dado a declarar\")?\n\n"
+                           "Responda Não para voltar e escolher as contas em \"Conciliação Bancária\"."),
+        false);
+    return c.negativeDeclarationConfirmed;
 }
 
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,

@@ -5,11 +5,18 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+namespace audesp {
+class FbAttachment;
+class UserInteraction;
+} // namespace audesp
+
 namespace audesp::generation {
 struct MonthlyEnv;
+struct RunContext;
 } // namespace audesp::generation
 
 namespace audesp::xml {
@@ -82,6 +89,16 @@ QString differenceText(const Decimal& value);
 // and give NotWritten; every unit of work is ended on every path.
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
                                    const QString& dtfim);
+
+// The bank accounts the suite's reconciliation returns for the run's month, of the entity (or its
+// group) and taking part in the reconciliations, when no account of theirs is chosen or sent for
+// the month: those a negative declaration would leave out. Empty otherwise. Read in the present.
+QStringList accountsANegativeDeclarationLeavesOut(FbAttachment& db, const generation::RunContext& context);
+
+// Before a run whose reconciliation would declare nothing while the suite's reconciliation returns
+// accounts of the month: the question, default No (back to choose the accounts in "Conciliação
+// Bancária"). False on No; a yes is kept in the context, for the document that declares nothing.
+bool confirmNegativeDeclaration(FbAttachment& db, UserInteraction& ui, generation::RunContext& context);
 
 // Plugs the reconciliations in as the run's Conciliacao step (PREPARA_CONCILIACAO, then the
 // document). `services` is asked at each run, since the program's values are set after start-up;

@@ -118,12 +118,15 @@ Sql ContaConciliacao::scopeAndFilters(const Sql& firstCondition) const {
     return s;
 }
 
+// Every account open at some day of the month: one closed within it still owes the month's
+// reconciliation (a fee left pending the month before is settled or told there), and one without an
+// opening date is taken as open since before the month, as the previous-month rule takes it.
 Sql ContaConciliacao::upperStatement() const {
     return "SELECT A.* " + scopeAndFilters(Sql()) +
-           Sql("AND A.DTLAN <= ? AND (A.DATA_ENCERRA > ? OR A.DATA_ENCERRA IS NULL) "
+           Sql("AND (A.DTLAN <= ? OR A.DTLAN IS NULL) AND (A.DATA_ENCERRA >= ? OR A.DATA_ENCERRA IS NULL) "
                "AND NOT EXISTS (SELECT Y.CONTA FROM DESCON_CONCILIA Y WHERE Y.CONTA = A.CONTA AND Y.MES = "
                "?) ",
-               m_dtFim, m_dtFim, m_mes);
+               m_dtFim, m_dtInicio, m_mes);
 }
 
 // The accounts of the lower list: chosen or sent for the month.

@@ -325,7 +325,7 @@ bool ContasContabeis::askRecalculation() {
     const bool outdated = stored == TrialBalanceComputation::Stored::Outdated;
     const QString question =
         QStringLiteral(
-            "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o calculo do ") +
+            "Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o cálculo do ") +
         generation::packageText(m_context.choices.package) + QStringLiteral(" do mês de ") + monthName +
         QStringLiteral("!") +
         (outdated ? QStringLiteral("\rO diário foi alterado depois desse cálculo: o balancete guardado não "

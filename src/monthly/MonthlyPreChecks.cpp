@@ -17,6 +17,7 @@
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 #include "monthly/BalanceGrouping.h"
+#include "monthly/Conciliacao.h"
 #include "trialbalance/Chart.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,10 @@ bool MonthlyRun::preChecks() {
         return refuse(
             QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));
     c.verificaDetalhamento = c.month() > 12;
+    // Asked before anything moves, so that No leaves the user free to choose the accounts.
+    if (c.choices.ticked(generation::Item::Conciliacao) && c.month() <= 12 &&
+        !confirmNegativeDeclaration(m_db, ui, c))
+        return false;
     if (c.month() == 1 && (c.choices.ticked(generation::Item::ContaContabil) ||
                            c.choices.ticked(generation::Item::ContaCorrente)))
         return januaryOpeningCurrent();

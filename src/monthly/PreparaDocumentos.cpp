@@ -75,8 +75,8 @@ void checkJointRecords(generation::MonthlyEnv& env, const JointCheck& check) {
                 continue;
             const bool generatedHere = rs.asInt(2) == 1 || rs.asString(3).trimmed() == QLatin1String("S");
             lines << check.linePrefix + rs.asString(0) + QLatin1Char('-') + rs.asString(1) +
-                         (generatedHere ? QStringLiteral(" não foi gerado para o Mês de Referencia")
-                                        : QStringLiteral(" não foi carregado para o Mês de Referencia"));
+                         (generatedHere ? QStringLiteral(" não foi gerado para o Mês de Referência")
+                                        : QStringLiteral(" não foi carregado para o Mês de Referência"));
         }
     }
     for (const QString& line : lines)

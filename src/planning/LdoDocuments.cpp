@@ -76,9 +76,9 @@ const AmountRow kGoals[] = {
     {"6", "MetasFiscais - Resultado Nominal.............: ", &TXMLMetasFiscais_t::setResultadoNominal},
 };
 const AmountRow kFloatingDebt{
-    "2", "MetasFiscais - Montante da Divida Flutuante.: ", &TXMLMetasFiscais_t::setMontanteDaDividaFlutuante};
+    "2", "MetasFiscais - Montante da Dívida Flutuante.: ", &TXMLMetasFiscais_t::setMontanteDaDividaFlutuante};
 const AmountRow kFundedDebt{
-    "1", "MetasFiscais - Montante da Divida Fundada.: ", &TXMLMetasFiscais_t::setMontanteDaDividaFundada};
+    "1", "MetasFiscais - Montante da Dívida Fundada.: ", &TXMLMetasFiscais_t::setMontanteDaDividaFundada};
 
 // ---------------------------------------------------------------- what the LDO reads
 

@@ -208,6 +208,7 @@ TEST_F(AnnualRunChecks, AnEntityWithoutCodeGivenEntriesAfterTheChecksIsAnError) 
     observer.onStart = [this] {
         addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
         entry(4, 4, "2016-01-10", "111110200", "10.00", "0.00");
+        entry(4, 4, "2016-01-10", "621200000", "0.00", "10.00");
     };
     EXPECT_EQ(execute(choose(Pacote::Conjunto)), RunOutcome::WithErrors);
     EXPECT_EQ(log.errors(), QStringList{"ERRO: " + kSemCodigo});

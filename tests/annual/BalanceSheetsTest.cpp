@@ -17,7 +17,10 @@ namespace {
 // A city hall (code 5) with its fund (code 5 too, not generating) and the chamber (code 6): a year
 // whose closing result is negative, a 1 January bank entry of the routine beside the opening, the
 // balance sheet's permanent assets closed on 31 December and a forecast change without a forecast
-// row.
+// row. The cash rolls in each block: the city hall's 1,000.00 of the year before, plus 2,000.00 of
+// budget revenue and 400.00 + 2,400.00 of extra-budget receipts (the annex's payables and third
+// parties' deposits), less 600.00 of budget expense and 3,400.00 of the annex's, is its 1,800.00 at
+// the end; the fund's 10.00 came in as budget revenue.
 class Balances : public AnnualDb {
 public:
     void SetUp() override {
@@ -32,10 +35,12 @@ public:
         entry(1, 4, "2016-03-10", "411120100", "0.00", "1000.00");
         entry(1, 4, "2016-04-10", "622130100", "100.00", "700.00");
         entry(1, 4, "2016-04-10", "213110100", "0.00", "400.00");
+        entry(1, 4, "2016-05-02", "218810100", "0.00", "2400.00");
         entry(1, 34, "2016-12-31", "123110100", "250.00", "0.00");
         entry(1, 34, "2016-12-31", "237110100", "0.00", "50.00");
         entry(3, 4, "2016-06-01", "111110100", "10.00", "0.00");
         entry(3, 4, "2016-06-01", "411120100", "0.00", "10.00");
+        entry(3, 4, "2016-06-01", "621200000", "0.00", "10.00");
         entry(2, 4, "2016-06-01", "411120100", "0.00", "20.00");
         entry(2, 4, "2016-06-01", "331901100", "5.00", "0.00");
         exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA) VALUES (1, 1, 'N')");
@@ -90,7 +95,8 @@ const QString kIsolado = QStringLiteral("AUDESP_BALANCO_ISOLADO_2016.XML");
 const QString kConjunto = QStringLiteral("AUDESP_BALANCO_CONJUNTO_2016.XML");
 
 TEST_F(Balances, OneEntityPackageEqualsItsGoldenFile) {
-    ASSERT_EQ(run(choose(Pacote::Isolado, "1")), RunOutcome::Generated) << ui.texts().join('|').toStdString();
+    ASSERT_EQ(run(choose(Pacote::Isolado, "1")), RunOutcome::Generated)
+        << log.errors().join('|').toStdString();
     const QByteArray written = fileBytes(kIsolado);
     expectGolden(written, QStringLiteral("balanco_isolado.xml"));
     EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
@@ -110,7 +116,7 @@ TEST_F(Balances, OneEntityPackageEqualsItsGoldenFile) {
 }
 
 TEST_F(Balances, AllEntitiesPackageEqualsItsGoldenFile) {
-    ASSERT_EQ(run(choose(Pacote::Conjunto)), RunOutcome::Generated) << ui.texts().join('|').toStdString();
+    ASSERT_EQ(run(choose(Pacote::Conjunto)), RunOutcome::Generated) << log.errors().join('|').toStdString();
     const QByteArray written = fileBytes(kConjunto);
     expectGolden(written, QStringLiteral("balanco_conjunto.xml"));
     EXPECT_EQ(audesp::test::packageErrors(written), QStringList());

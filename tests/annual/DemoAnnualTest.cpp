@@ -5,6 +5,7 @@
 #include "bindings/DocumentWriter.h"
 #include "core/db/FbAttachment.h"
 #include "core/text/Decimal.h"
+#include "core/text/Utils.h"
 #include "generation/RunLog.h"
 
 #include "support/DbRows.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -197,6 +199,29 @@ TEST_F(DemoAnnual, AllEntitiesPackageHasTheCityHallFirstAndTheOthersAppropriatio
     expectIdentities(document);
 }
 
+// The chamber's March and the institute's February and March trial balances loaded from their
+// documents (rows without an indicator, as the loader leaves them), and a city hall row without
+// one: the joint package names the two entities with their loaded months, since the statements
+// read the journal only, and the run is not a success; the city hall's own package is.
+TEST_F(DemoAnnual, EntitiesKnownOnlyByTheirLoadedTrialBalancesAreNamed) {
+    test::exec(db,
+               "INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, SALDO_FINAL) SELECT MES, UG, '111110200', SALDO "
+               "FROM (SELECT 3 AS MES, 2 AS UG, 1150.75 AS SALDO FROM RDB$DATABASE UNION ALL SELECT 2, 3, "
+               "277499.50 FROM RDB$DATABASE UNION ALL SELECT 3, 3, 277499.50 FROM RDB$DATABASE UNION ALL "
+               "SELECT 3, 1, 5.00 FROM RDB$DATABASE)");
+    const Outcome joint = runPackage(Pacote::Conjunto);
+    EXPECT_EQ(joint.outcome, RunOutcome::WithErrors);
+    EXPECT_EQ(
+        joint.errors.join('\n').toStdString(),
+        "ERRO: A entidade 2 - CÂMARA MUNICIPAL DE VILA ESPERANÇA tem os balancetes do mês 03 carregados "
+        "de seus arquivos: os balanços leem só o diário, que não traz esses valores.\n"
+        "ERRO: A entidade 3 - INSTITUTO DE PREVIDÊNCIA DE VILA ESPERANÇA tem os balancetes dos meses 02 "
+        "e 03 carregados de seus arquivos: os balanços leem só o diário, que não traz esses valores.");
+    const Outcome cityHall = runPackage(Pacote::Isolado);
+    EXPECT_EQ(cityHall.outcome, RunOutcome::Generated);
+    EXPECT_EQ(cityHall.errors, QStringList());
+}
+
 // While the balance sheets are written, another workstation keeps taking third parties' deposits into
 // the bank, one deposit between any two statements of the run: each document balances all the same
 // (the cash of the year before, plus what came in, less what went out, is the cash at the end; the
@@ -243,6 +268,9 @@ struct Variant {
     // The rows named, as "Lançamento 7: <reason>" or "Empenho 1: 2 vezes"; none for a variant that
     // balances.
     QStringList named;
+    // What the city hall's cash roll misses by (previous cash plus receipts less expenses, less the
+    // cash at the end), as the log writes amounts; none: the roll holds.
+    const char* roll = nullptr;
     // Every row a select gives, named with one reason: a change of the chart names each entry of
     // its account.
     Sql namedRows = {};
@@ -303,54 +331,69 @@ const std::vector<Variant> kJournalVariants = {
     // The bank's 105,000.00 of taxes collected on 10 January.
     {"BankDebitWithoutEntity",
      {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 7"},
-     {line("Lançamento 7", kSemEntidade)}},
+     {line("Lançamento 7", kSemEntidade)},
+     "105.000,00"},
     {"BankDebitOfNoEntity",
      {"UPDATE CONDIA_TCE SET UG = 9 WHERE CODIGO = 7"},
-     {line("Lançamento 7", kEntidadeDesconhecida)}},
+     {line("Lançamento 7", kEntidadeDesconhecida)},
+     "105.000,00"},
     {"BankDebitWithoutAccount",
      {"UPDATE CONDIA_TCE SET BALCO = NULL WHERE CODIGO = 7"},
-     {line("Lançamento 7", kSemConta)}},
+     {line("Lançamento 7", kSemConta)},
+     "105.000,00"},
     {"BankDebitOnAnAccountNotInTheChart",
      {"UPDATE CONDIA_TCE SET BALCO = '111110299' WHERE CODIGO = 7"},
-     {line("Lançamento 7", kForaDoPlano)}},
+     {line("Lançamento 7", kForaDoPlano)},
+     "105.000,00"},
     {"BankDebitOnAPaddedAccount",
      {"UPDATE CONDIA_TCE SET BALCO = ' 111110200' WHERE CODIGO = 7"},
-     {line("Lançamento 7", kForaDoPlano)}},
+     {line("Lançamento 7", kForaDoPlano)},
+     "105.000,00"},
     {"BankDebitOnAnAccountWithATab",
      {"UPDATE CONDIA_TCE SET BALCO = '111110200' || ASCII_CHAR(9) WHERE CODIGO = 7"},
-     {line("Lançamento 7", kForaDoPlano)}},
+     {line("Lançamento 7", kForaDoPlano)},
+     "105.000,00"},
     // Trailing blanks: the engine's equality holds, and the entry is the bank's.
     {"BankDebitWithTrailingBlanks",
      {"UPDATE CONDIA_TCE SET BALCO = '111110200   ' WHERE CODIGO = 7"},
      {},
+     nullptr,
      {},
      nullptr,
      nullptr,
      {"SaldoExercAtual=1394900.00", "TotalAtivoFinanceiro=1394900.00"}},
     {"BankDebitWithALowerCaseIndicator",
      {"UPDATE CONDIA_TCE SET ISF = 'f' WHERE CODIGO = 7"},
-     {line("Lançamento 7", QString::fromUtf8(kIndicador))}},
+     {line("Lançamento 7", QString::fromUtf8(kIndicador))},
+     "105.000,00"},
     {"BankDebitWithABlankIndicator",
      {"UPDATE CONDIA_TCE SET ISF = ' ' WHERE CODIGO = 7"},
-     {line("Lançamento 7", QString::fromUtf8(kIndicador))}},
+     {line("Lançamento 7", QString::fromUtf8(kIndicador))},
+     "105.000,00"},
     {"BankDebitMarkedPermanent",
      {"UPDATE CONDIA_TCE SET ISF = 'P' WHERE CODIGO = 7"},
-     {line("Lançamento 7", kCaixa)}},
+     {line("Lançamento 7", kCaixa)},
+     "105.000,00"},
     {"BankDebitWithoutType",
      {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 7"},
-     {line("Lançamento 7", kTipo)}},
+     {line("Lançamento 7", kTipo)},
+     "105.000,00"},
     {"BankDebitOfAnUnknownType",
      {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO = 7"},
-     {line("Lançamento 7", kTipo)}},
+     {line("Lançamento 7", kTipo)},
+     "105.000,00"},
     {"BankDebitWithoutDate",
      {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 7"},
-     {line("Lançamento 7", kSemData)}},
+     {line("Lançamento 7", kSemData)},
+     "105.000,00"},
     {"BankDebitOfTheNextYear",
      {"UPDATE CONDIA_TCE SET DATAE = '2017-01-10' WHERE CODIGO = 7"},
-     {line("Lançamento 7", kForaDoAno)}},
+     {line("Lançamento 7", kForaDoAno)},
+     "105.000,00"},
     {"BankDebitOfTheYearBefore",
      {"UPDATE CONDIA_TCE SET DATAE = '2015-12-31' WHERE CODIGO = 7"},
-     {line("Lançamento 7", kForaDoAno)}},
+     {line("Lançamento 7", kForaDoAno)},
+     "105.000,00"},
     // Its budget revenue: a dropped credit must not turn into the annex's extra-budget revenue.
     {"RevenueCreditWithoutType",
      {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 219"},
@@ -367,14 +410,20 @@ const std::vector<Variant> kJournalVariants = {
     // Its tax revenue: a dropped credit must not turn into the annex's extra-budget expense.
     {"TaxCreditOnAPaddedAccount",
      {"UPDATE CONDIA_TCE SET BALCO = ' 411120100' WHERE CODIGO = 8"},
-     {line("Lançamento 8", kForaDoPlano)}},
+     {line("Lançamento 8", kForaDoPlano)},
+     "-105.000,00"},
     {"TaxCreditWithoutEntity",
      {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 8"},
-     {line("Lançamento 8", kSemEntidade)}},
+     {line("Lançamento 8", kSemEntidade)},
+     "-105.000,00"},
+    // Hand-made rows the statements read, on which the cash roll does not hold: named by it.
+    {"BankDebitWithoutAmount", {"UPDATE CONDIA_TCE SET DEBIT = NULL WHERE CODIGO = 7"}, {}, "105.000,00"},
+    {"BankDebitAsAFinalClosing", {"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 7"}, {}, "105.000,00"},
     // An ordinary collection of 1 January is the year's revenue and not the year before's cash.
     {"CollectionOnTheFirstOfJanuary",
      {"UPDATE CONDIA_TCE SET DATAE = '2016-01-01' WHERE CODIGO IN (7, 8, 219)"},
      {},
+     nullptr,
      {},
      nullptr,
      nullptr,
@@ -385,25 +434,42 @@ const std::vector<Variant> kChartVariants = {
     {"BankWithoutIndicatorInTheChart",
      {"UPDATE CONPLA_TCE SET IDENTIFICADOR_SUP_FINAN = NULL WHERE BALCO = '111110200'"},
      {},
+     "1.141.000,00",
      "SELECT CODIGO FROM CONDIA_TCE WHERE BALCO = '111110200'",
      "Lançamento",
      kIndicador},
     {"BankWithALowerCaseIndicatorInTheChart",
      {"UPDATE CONPLA_TCE SET IDENTIFICADOR_SUP_FINAN = 'f' WHERE BALCO = '111110200'"},
      {},
+     "1.141.000,00",
      "SELECT CODIGO FROM CONDIA_TCE WHERE BALCO = '111110200'",
      "Lançamento",
      kIndicador},
     {"BankWhoseLevel6IsNotInTheChart",
      {"UPDATE CONPLA_TCE SET N6 = '111119999' WHERE BALCO = '111110200'"},
      {},
+     "1.141.000,00",
      "SELECT CODIGO FROM CONDIA_TCE WHERE BALCO = '111110200'",
      "Lançamento",
      kNivel6},
+    // A cash account under 11112 outside 1111200 with an opening balance: the previous year's cash
+    // takes it, the cash at the end does not. Its entry is named, and so is the roll it breaks.
+    {"CashOnlyThePreviousYearsCashReads",
+     {"INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, GRUPO, N1, N2, N6, IDENTIFICADOR_SUP_FINAN) VALUES "
+      "('111120100', 'CAIXA INTRA', 'D', 'A', 'F', '100000000', '110000000', '111120100', 'F')",
+      "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (9101, 1, 1, "
+      "1, 1, '2016-01-01', '111120100', 1000.00, 0)",
+      "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (9102, 1, 1, "
+      "1, 1, '2016-01-01', '237110100', 0, 1000.00)"},
+     {line("Lançamento 9101",
+           QStringLiteral("conta de caixa de 11112 fora de 1111200, que o saldo do exercício anterior lê e "
+                          "o saldo do exercício atual não"))},
+     "1.000,00"},
     // The inscription is counted once: taken off the payables by its expense group.
     {"InscriptionOfAnUnpaidCommitment",
      inscription(),
      {},
+     nullptr,
      {},
      nullptr,
      nullptr,
@@ -411,16 +477,20 @@ const std::vector<Variant> kChartVariants = {
       "TotalDespesaExtraOrcamentaria=32400.00"}},
     {"InscriptionWithoutExpenseGroup",
      inscription({"UPDATE CONDIA_TCE SET CDCATEC = NULL WHERE CODIGO = 9005"}),
-     {line("Lançamento 9005", kRestos)}},
+     {line("Lançamento 9005", kRestos)},
+     "1.000,00"},
     {"InscriptionWithAPaddedExpenseCategory",
      inscription({"UPDATE CONDIA_TCE SET CDCATEC = ' 3.3.90.39.00' WHERE CODIGO = 9005"}),
-     {line("Lançamento 9005", kRestos)}},
+     {line("Lançamento 9005", kRestos)},
+     "1.000,00"},
     {"InscriptionOfAnUnknownExpenseGroup",
      inscription({"UPDATE CONDIA_TCE SET CDCATEC = '3.9.90.39.00' WHERE CODIGO = 9005"}),
-     {line("Lançamento 9005", kRestos)}},
+     {line("Lançamento 9005", kRestos)},
+     "1.000,00"},
     {"InscriptionOnAnAccountNotInTheChart",
      inscription({"DELETE FROM CONPLA_TCE WHERE BALCO = '532700000'"}),
-     {line("Lançamento 9005", kForaDoPlano)}},
+     {line("Lançamento 9005", kForaDoPlano)},
+     "-1.000,00"},
 };
 
 const std::vector<Variant> kBudgetVariants = {
@@ -428,18 +498,21 @@ const std::vector<Variant> kBudgetVariants = {
     {"RevenueItemWithALowerCaseExtra",
      {"UPDATE RECDIS SET EXTRA = 'n' WHERE FICHA = 1"},
      {},
+     nullptr,
      "SELECT CODIGO FROM RECEIT WHERE FICHA = 1",
      "Arrecadação",
      kExtra},
     {"RevenueItemWithoutExtra",
      {"UPDATE RECDIS SET EXTRA = NULL WHERE FICHA = 1"},
      {},
+     nullptr,
      "SELECT CODIGO FROM RECEIT WHERE FICHA = 1",
      "Arrecadação",
      kExtra},
     {"RevenueItemWithABlankExtra",
      {"UPDATE RECDIS SET EXTRA = ' ' WHERE FICHA = 1"},
      {},
+     nullptr,
      "SELECT CODIGO FROM RECEIT WHERE FICHA = 1",
      "Arrecadação",
      kExtra},
@@ -509,6 +582,40 @@ QString summary(const QString& error) {
 
 class DemoVariants : public DemoAnnual {
 public:
+    // The cash roll of every block of `document`, as the run must assert it: an error line naming
+    // the block and what the roll misses by, for each block whose roll does not hold, and nothing
+    // for the others. The lines of `errors` that speak of the roll are taken out of it.
+    void expectRolls(const QByteArray& document, QStringList& errors, const Variant& v) {
+        const QStringList names = test::rows(db, "SELECT NOME FROM TABEMPRESA ORDER BY EMPRESA");
+        QStringList rolls;
+        for (qsizetype n = errors.size() - 1; n >= 0; --n)
+            if (errors[n].startsWith(QStringLiteral("ERRO: Balanço financeiro (")))
+                rolls << errors.takeAt(n);
+        const auto all = blocks(document);
+        qsizetype broken = 0;
+        for (std::size_t b = 0; b < all.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b + 1));
+            auto f = all[b];
+            const Decimal difference = f["SaldoExercAnterior"] + f["TotalReceitaOrcamentaria"] +
+                                       f["TotalReceitaExtraOrcamentaria"] - f["TotalDespesaOrcamentaria"] -
+                                       f["TotalDespesaExtraOrcamentaria"] - f["SaldoExercAtual"];
+            if (b == 0) {
+                EXPECT_EQ(FORMATA_VALOR(difference).toStdString(), v.roll ? v.roll : "0,00");
+            }
+            if (difference.isZero())
+                continue;
+            ++broken;
+            const QString named = QStringLiteral("ERRO: Balanço financeiro (Entidade: ") +
+                                  names.value(qsizetype(b)) + QStringLiteral("): ");
+            const QString amount =
+                QStringLiteral("(diferença de ") + FORMATA_VALOR(difference) + QStringLiteral(").");
+            EXPECT_TRUE(std::ranges::any_of(rolls, [&](const QString& line) {
+                return line.startsWith(named) && line.endsWith(amount);
+            })) << rolls.join('\n').toStdString();
+        }
+        EXPECT_EQ(rolls.size(), broken) << rolls.join('\n').toStdString();
+    }
+
     void check(const std::vector<Variant>& variants) {
         keepTemplate();
         for (const Variant& v : variants) {
@@ -527,13 +634,15 @@ public:
                 const Outcome run = runPackage(pacote);
                 ASSERT_FALSE(run.document.isEmpty());
                 EXPECT_EQ(audesp::test::packageErrors(run.document), QStringList());
+                QStringList errors = run.errors;
+                expectRolls(run.document, errors, v);
                 QStringList named;
-                for (const QString& error : run.errors)
+                for (const QString& error : errors)
                     named << summary(error);
                 named.sort();
                 EXPECT_EQ(named.join(QLatin1Char('\n')).toStdString(),
                           expected.join(QLatin1Char('\n')).toStdString());
-                if (!expected.isEmpty()) {
+                if (!expected.isEmpty() || v.roll) {
                     EXPECT_EQ(run.outcome, RunOutcome::WithErrors);
                     continue;
                 }

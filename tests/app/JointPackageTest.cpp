@@ -524,7 +524,7 @@ const JointCase kCases[] = {
      {},
      {QStringLiteral(
          "XML Conta-Corrente Isolado da Entidade 3-INSTITUTO DE PREVIDÊNCIA DE VILA ESPERANÇA não "
-         "foi carregado para o Mês de Referencia")}},
+         "foi carregado para o Mês de Referência")}},
     // Changed after the loads: named by the joint run, and no document stands without them.
     {"ACourtCodeChangedAfterTheLoadsIsNamed",
      {},

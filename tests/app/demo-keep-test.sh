@@ -45,3 +45,17 @@ grep -q "^PASTA_ENTIDADES=$work/entidades.$" "$work/program/AUDESP.INI" ||
     fail "the remade demo's loader does not open in its entidades/: $(grep PASTA_ENTIDADES "$work/program/AUDESP.INI")"
 grep -q "^SIAFI_CODIGO=VILA ESPERANCA  *9999.$" "$work/program/AUDESP.INI" ||
     fail "the remade demo's municipality is not its own: $(grep SIAFI_CODIGO "$work/program/AUDESP.INI")"
+
+# A linked AUDESP.INI (a file shared elsewhere) stays a link: the file it names takes the keys the
+# making adds, with its own permissions.
+mkdir -p "$work/compartilhado"
+mv "$work/program/AUDESP.INI" "$work/compartilhado/AUDESP.INI"
+chmod 640 "$work/compartilhado/AUDESP.INI"
+ln -s ../compartilhado/AUDESP.INI "$work/program/AUDESP.INI"
+sed -i "/^PASTA_ENTIDADES=/d" "$work/compartilhado/AUDESP.INI"
+touch -d '2000-01-01' "$year"
+"$root/scripts/make-demo.sh" "$work" --keep 2>"$work/said" >/dev/null
+[ -L "$work/program/AUDESP.INI" ] || fail "the making replaced the linked AUDESP.INI with a file of its own"
+grep -q "^PASTA_ENTIDADES=$work/entidades.$" "$work/compartilhado/AUDESP.INI" ||
+    fail "the linked AUDESP.INI did not take the loader's folder"
+[ "$(stat -c %a "$work/compartilhado/AUDESP.INI")" = 640 ] || fail "the linked AUDESP.INI lost its permissions"

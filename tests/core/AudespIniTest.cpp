@@ -1,6 +1,10 @@
 #include "core/settings/AudespIni.h"
+#include "core/settings/FileWrite.h"
 #include "core/text/ConversionError.h"
+#include "support/FileConditions.h"
 #include "support/TempDir.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,26 @@ TEST(PathSettings, TwoUsersSavingAtOnceKeepWhatEachChanged) {
         QByteArray(
             "[12345678000190]\r\nDIR2016=D:\\Saida\\\r\nSIAFI_CODIGO=ADOLFO                       6103\r\n"
             "SIAFI_ITEM=1\r\n[PATH]\r\nFILETESTE2016=\r\nFILEPRODUCAO2016=E:\\Coletor\\\r\n"));
+}
+
+// A new year in a read-only installation: the window closed as shown (the file lacks the year's
+// keys) leaves the file as it is and says nothing; a value the user changed is refused and told.
+TEST(PathSettings, ClosedUnchangedInAReadOnlyInstallationSaysNothing) {
+    test::TempDir dir;
+    const QString ini = dir.file("AUDESP.INI");
+    const QByteArray lastYear = "[12345678000190]\r\nDIR2016=C:\\XML\\\r\nSIAFI_CODIGO=\r\nSIAFI_ITEM=-1\r\n";
+    dir.write("AUDESP.INI", lastYear);
+    const test::PermissionBitsHold bits;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0444), 0);
+    const PathSettings shown = PathSettings::load(ini, kCnpj, "2017", "D:\\DURV_8\\ARQ2017\\");
+    PathSettings closed = shown;
+    EXPECT_NO_THROW(closed.save(ini, kCnpj, "2017", shown));
+    EXPECT_EQ(dir.read("AUDESP.INI"), lastYear);
+    PathSettings changed = shown;
+    changed.dir = "E:\\Saida\\";
+    EXPECT_THROW(changed.save(ini, kCnpj, "2017", shown), FileWriteError);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
 }
 
 TEST(PathSettings, NonNumericItemIsAConversionError) {

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utime.h>
 #include <vector>
@@ -827,4 +830,270 @@ TEST(SharedIniFile, ASaveHeldByAnotherThatNeverEndsIsRefusedAfterABoundedWait) {
     EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), "[A]\r\nX=1\r\n");
     updateFile(path, change);
     EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), "[A]\r\nX=2\r\n");
+}
+
+// An access list (ACL) entry as the file system keeps it: whom (a tag, an id for a named user or
+// group) and what (r=4, w=2, x=1).
+struct AclEntry {
+    quint16 tag;
+    quint16 permissions;
+    quint32 id;
+};
+constexpr quint16 kAclOwner = 0x01, kAclUser = 0x02, kAclOwningGroup = 0x04, kAclMask = 0x10,
+                  kAclOthers = 0x20;
+constexpr quint32 kNoId = 0xffffffffu;
+
+QByteArray aclBytes(const std::vector<AclEntry>& entries) {
+    QByteArray bytes("\x02\0\0\0", 4);
+    for (const AclEntry& entry : entries) {
+        char raw[8];
+        qToLittleEndian(entry.tag, raw);
+        qToLittleEndian(entry.permissions, raw + 2);
+        qToLittleEndian(entry.id, raw + 4);
+        bytes.append(raw, 8);
+    }
+    return bytes;
+}
+
+// Gives `path` the access list `entries` (in the system's order: owner, users, group, groups, mask,
+// others), or its folders' default one; false where the file system keeps none.
+bool setAcl(const QString& path, const std::vector<AclEntry>& entries, bool folderDefault = false) {
+    const QByteArray bytes = aclBytes(entries);
+    return ::setxattr(QFile::encodeName(path).constData(),
+                      folderDefault ? "system.posix_acl_default" : "system.posix_acl_access",
+                      bytes.constData(), size_t(bytes.size()), 0) == 0;
+}
+
+QByteArray aclOf(const QString& path) {
+    char bytes[1024];
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", bytes, sizeof bytes);
+    return size > 0 ? QByteArray(bytes, size) : QByteArray();
+}
+
+// The temporaries a killed write left in `folder`.
+QStringList temporariesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.~audesp-*")}, QDir::Files | QDir::Hidden);
+}
+
+// A private file (SENHA, group 640) replaced by its group's writer, the ini's save and a document's
+// writer alike, stopped at every call from its temporary's making to its first byte: the temporary
+// never lets in anyone the old file kept out, and C, outside the group, cannot open it to read the
+// text written later.
+TEST(SharedIniFile, ANewTextIsReadByNobodyTheOldFileKeptOut) {
+    if (::geteuid() != 0 || !test::killPointsSupported())
+        GTEST_SKIP() << "only the administrator, on a machine whose system calls a test can stop, can "
+                        "run a test as other users";
+    const QByteArray secret = kOld + "[FIREBIRD]\r\nSENHA=segredo\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> save;
+    } writers[] = {
+        {"the settings' save",
+         [](const QString& path) { IniFile::write(path, kClient, QStringLiteral("ENTIDADE"), "1"); }},
+        {"a document's writer", [&secret](const QString& path) { replaceFile(path, secret + "X=1\r\n"); }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const UsersInstallation site;
+        const QString ini = site.ini();
+        const auto work = [&] { writer.save(ini); };
+        UsersInstallation::place(ini, secret, kUserA.uid, kSharing, 0640);
+        const std::vector<test::FileCall> calls = test::fileCalls(work);
+        std::size_t made = 0;
+        while (made < calls.size() && !(calls[made].number == SYS_openat || calls[made].number == SYS_open))
+            ++made;
+        std::size_t firstWrite = made;
+        while (firstWrite < calls.size() && !calls[firstWrite].write)
+            ++firstWrite;
+        ASSERT_LT(firstWrite, calls.size());
+        for (std::size_t call = made + 1; call <= firstWrite; ++call) {
+            SCOPED_TRACE(testing::Message() << "stopped at call " << call);
+            UsersInstallation::place(ini, secret, kUserA.uid, kSharing, 0640);
+            for (const QString& left : temporariesIn(site.program()))
+                QFile::remove(site.program() + left);
+            ASSERT_TRUE(test::runKilled(work, {call, std::nullopt}));
+            const QStringList left = temporariesIn(site.program());
+            ASSERT_EQ(left.size(), 1);
+            const struct stat temporary = statOf(site.program() + left.front());
+            EXPECT_TRUE((temporary.st_mode & 077) == 0 ||
+                        (temporary.st_gid == kSharing && (temporary.st_mode & 07777) == 0640))
+                << std::oct << (temporary.st_mode & 07777) << " group " << std::dec << temporary.st_gid;
+            const QString path = site.program() + left.front();
+            const Outcome opened = site.as(kUserC, [&] {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+                if (fd >= 0)
+                    ::close(fd);
+                return fd >= 0 ? QStringLiteral("opened") : QStringLiteral("refused");
+            });
+            EXPECT_EQ(opened.text, "refused");
+        }
+    }
+}
+
+// A named user's access list entry on the shared file (C, outside the group, may read it) stays
+// through another user's save, and C reads the saved value; with a group entry the new file could
+// not keep (A outside the file's group), the save is refused and the refusal names the access list.
+TEST(SharedIniFile, ASaveKeepsTheFilesAccessListOrIsRefusedSayingWhy) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    {
+        SCOPED_TRACE("C named in the list");
+        const UsersInstallation site;
+        UsersInstallation::place(site.ini(), kOld, 0, kSharing, 0660);
+        if (!setAcl(site.ini(), {{kAclOwner, 6, kNoId},
+                                 {kAclUser, 4, kUserC.uid},
+                                 {kAclOwningGroup, 6, kNoId},
+                                 {kAclMask, 6, kNoId},
+                                 {kAclOthers, 0, kNoId}}))
+            GTEST_SKIP() << "this file system keeps no access lists";
+        const QByteArray acl = aclOf(site.ini());
+        const Outcome saved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "1"));
+        ASSERT_TRUE(saved.ok) << saved.text.toStdString();
+        EXPECT_EQ(aclOf(site.ini()), acl);
+        EXPECT_EQ(statOf(site.ini()).st_mode & 07777, 0660u);
+        const Outcome cReads = site.as(kUserC, reading(site.ini(), kClient, QStringLiteral("ENTIDADE")));
+        EXPECT_TRUE(cReads.ok) << cReads.text.toStdString();
+        EXPECT_EQ(cReads.text, "1");
+    }
+    // The program folder root's, A named in its list and in the file's: the file's group entry
+    // (what root's group may do) is the others', so nothing changes for anyone: saved. With the
+    // group's own entry rw, A's new file would take it from root's group: refused, naming the list.
+    for (const quint16 groupEntry : {quint16(4), quint16(6)}) {
+        SCOPED_TRACE(testing::Message() << "the group's entry " << groupEntry);
+        const UsersInstallation site;
+        UsersInstallation::makeFolder(site.program(), 0, 0, 0755);
+        ASSERT_TRUE(setAcl(site.program(), {{kAclOwner, 7, kNoId},
+                                            {kAclUser, 7, kUserA.uid},
+                                            {kAclOwningGroup, 5, kNoId},
+                                            {kAclMask, 7, kNoId},
+                                            {kAclOthers, 5, kNoId}}));
+        UsersInstallation::place(site.ini(), kOld, 0, 0, 0664);
+        ASSERT_TRUE(setAcl(site.ini(), {{kAclOwner, 6, kNoId},
+                                        {kAclUser, 6, kUserA.uid},
+                                        {kAclOwningGroup, groupEntry, kNoId},
+                                        {kAclMask, 6, kNoId},
+                                        {kAclOthers, 4, kNoId}}));
+        const Outcome saved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "1"));
+        if (groupEntry == 4) {
+            ASSERT_TRUE(saved.ok) << saved.text.toStdString();
+            EXPECT_EQ(site.as(kUserC, reading(site.ini(), kClient, QStringLiteral("ENTIDADE"))).text, "1");
+            EXPECT_EQ(site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "2")).ok, true);
+        } else {
+            EXPECT_FALSE(saved.ok);
+            EXPECT_TRUE(saved.text.contains(QStringLiteral("lista de acesso (ACL")))
+                << saved.text.toStdString();
+            EXPECT_FALSE(saved.text.contains(QStringLiteral("os usuários do grupo")))
+                << saved.text.toStdString();
+            EXPECT_EQ(contentOf(site.ini()), kOld);
+        }
+    }
+}
+
+// A file with a second name (a hard link) is not parted from it by a save: the settings' save and a
+// document's writer refuse, say why, and both names keep the one file.
+TEST(SharedIniFile, AHardLinkedFileIsNotPartedFromItsOtherName) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const struct {
+        const char* name;
+        std::function<QString(const QString&)> save;
+    } writers[] = {
+        {"the settings' save", [](const QString& path) { return saving(path, kClient, "ENTIDADE", "1")(); }},
+        {"a document's writer",
+         [](const QString& path) {
+             replaceFile(path, "outro texto");
+             return QString();
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const UsersInstallation site;
+        const QString other = site.shared() + QStringLiteral("AUDESP.INI");
+        UsersInstallation::place(site.ini(), kOld, 0, kSharing, 0660);
+        ASSERT_EQ(::link(QFile::encodeName(site.ini()).constData(), QFile::encodeName(other).constData()), 0);
+        const Outcome saved = site.as(kUserA, [&] { return writer.save(site.ini()); });
+        EXPECT_FALSE(saved.ok);
+        EXPECT_TRUE(saved.text.contains(QStringLiteral("vínculos físicos"))) << saved.text.toStdString();
+        EXPECT_TRUE(saved.text.contains(site.ini())) << saved.text.toStdString();
+        EXPECT_EQ(statOf(site.ini()).st_ino, statOf(other).st_ino);
+        EXPECT_EQ(contentOf(other), kOld);
+        EXPECT_EQ(QDir(site.program()).entryList(QDir::Files | QDir::Hidden), QStringList{"AUDESP.INI"});
+    }
+}
+
+// A link in a folder that takes new files, to a file in one that takes none: the refusal names the
+// folder that refuses (the target's) and the file itself, not the link's folder.
+TEST(SharedIniFile, ARefusalThroughALinkNamesTheTargetsFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const UsersInstallation site;
+    const QString sharedIni = site.shared() + QStringLiteral("AUDESP.INI");
+    UsersInstallation::place(sharedIni, kOld, 0, kSharing, 0666);
+    ::chmod(QFile::encodeName(site.shared()).constData(), 0555);
+    ASSERT_EQ(::symlink("../shared/AUDESP.INI", QFile::encodeName(site.ini()).constData()), 0);
+    const Outcome saved = site.as(kUserA, saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "1"));
+    EXPECT_FALSE(saved.ok);
+    const QString sharedFolder = QFileInfo(sharedIni).canonicalPath();
+    EXPECT_TRUE(saved.text.contains(QStringLiteral("a pasta %1 não aceita").arg(sharedFolder)))
+        << saved.text.toStdString();
+    EXPECT_TRUE(saved.text.contains(QFileInfo(sharedIni).canonicalFilePath())) << saved.text.toStdString();
+    EXPECT_EQ(contentOf(sharedIni), kOld);
+}
+
+// A new file takes what its folder gives new files: the umask's permissions, or the folder's default
+// access list, whose named user (C) then reads it; never the temporary's private permissions.
+TEST(SharedIniFile, ANewFileTakesWhatItsFolderGivesNewFiles) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    for (const bool folderList : {false, true}) {
+        SCOPED_TRACE(folderList ? "a folder with a default access list" : "the umask");
+        const UsersInstallation site;
+        if (folderList && !setAcl(site.program(),
+                                  {{kAclOwner, 7, kNoId},
+                                   {kAclUser, 5, kUserC.uid},
+                                   {kAclOwningGroup, 7, kNoId},
+                                   {kAclMask, 7, kNoId},
+                                   {kAclOthers, 0, kNoId}},
+                                  true))
+            GTEST_SKIP() << "this file system keeps no access lists";
+        const Outcome saved = site.as(kUserA, [&] {
+            ::umask(027);
+            replaceFile(site.program() + QStringLiteral("NOVO.XML"), "<a/>");
+            return QString();
+        });
+        ASSERT_TRUE(saved.ok) << saved.text.toStdString();
+        const struct stat made = statOf(site.program() + QStringLiteral("NOVO.XML"));
+        EXPECT_EQ(made.st_mode & 07777, folderList ? 0660u : 0640u);
+        const Outcome cReads = site.as(kUserC, [&] {
+            return QString::fromLatin1(contentOf(site.program() + QStringLiteral("NOVO.XML")));
+        });
+        EXPECT_EQ(cReads.ok, folderList) << cReads.text.toStdString();
+    }
+}
+
+// An editor's save that lands while A's save puts its text on disk (its sync) is read again and kept.
+TEST(SharedIniFile, AnEditorsSaveDuringTheSyncIsKept) {
+    if (::geteuid() != 0 || !test::killPointsSupported())
+        GTEST_SKIP() << "only the administrator, on a machine whose system calls a test can stop, can "
+                        "run this test";
+    const QByteArray edited = withKey(kOld, "CHAVE1=valor numero 1", "CHAVE1=do editor");
+    const UsersInstallation site;
+    const QString ini = site.ini();
+    const auto aSaves = [&] {
+        IniFile::write(ini, kClient, QStringLiteral("ENTIDADE"), QStringLiteral("12"));
+    };
+    UsersInstallation::place(ini, kOld, 0, kSharing, 0660);
+    const std::vector<test::FileCall> calls = test::fileCalls(aSaves);
+    std::size_t sync = writingOf(calls, withKey(kOld, "ENTIDADE=3", "ENTIDADE=12"));
+    while (sync < calls.size() && calls[sync].number != SYS_fsync)
+        ++sync;
+    ASSERT_LT(sync, calls.size());
+    UsersInstallation::place(ini, kOld, 0, kSharing, 0660);
+    ASSERT_TRUE(test::runPausedAt(aSaves, sync, [&] {
+        QFile file(ini);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(edited) != edited.size())
+            throw std::runtime_error("the editor could not write");
+    }));
+    EXPECT_EQ(contentOf(ini), withKey(edited, "ENTIDADE=3", "ENTIDADE=12"));
 }

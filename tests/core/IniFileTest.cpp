@@ -402,3 +402,52 @@ TEST(FileWrite, AReplacedFileKeepsItsGroupPermissionsAndLink) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(shared));
 }
+
+// A file an editor saved with a UTF-8 byte-order mark or with old Mac line ends (CR alone) reads
+// its keys (Durv.ini's year, say), and a save changes one line and keeps the rest as it was.
+TEST(IniFile, AByteOrderMarkOrCrLineEndsReadAndStayAsWritten) {
+    const struct {
+        const char* name;
+        QByteArray text;
+        QByteArray saved;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF[DURV]\r\nAno=2016\r\nServidor=srv\r\n",
+         "\xEF\xBB\xBF[DURV]\r\nAno=2017\r\nServidor=srv\r\n"},
+        {"CR line ends", "[DURV]\rAno=2016\rServidor=srv\r", "[DURV]\rAno=2017\rServidor=srv\r"},
+        {"both", "\xEF\xBB\xBF[DURV]\rAno=2016", "\xEF\xBB\xBF[DURV]\rAno=2017"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        dir.write("Durv.ini", c.text);
+        const QString path = dir.file("Durv.ini");
+        EXPECT_EQ(IniFile::read(path, "DURV", "Ano"), "2016");
+        IniFile::write(path, "DURV", "Ano", "2017");
+        EXPECT_EQ(dir.read("Durv.ini"), c.saved);
+    }
+}
+
+// A link whose file is not there (a share not mounted) is told, never read as the keys' defaults.
+TEST(IniFile, ALinkToNoFileIsToldNotReadAsDefaults) {
+    test::TempDir dir;
+    const QString path = dir.file("AUDESP.INI");
+    ASSERT_EQ(::symlink("../nao-montada/AUDESP.INI", QFile::encodeName(path).constData()), 0);
+    try {
+        (void)IniFile::read(path, "PATH", "PASTA_XML", "padrão");
+        FAIL() << "read as defaults";
+    } catch (const IniFileError& e) {
+        const QString told = QString::fromUtf8(e.what());
+        EXPECT_TRUE(told.contains(QStringLiteral("vínculo simbólico para"))) << e.what();
+        EXPECT_TRUE(told.contains(path)) << e.what();
+    }
+    // A chain of links that never ends is told in Portuguese.
+    const QString loop = dir.file("LOOP.INI");
+    ASSERT_EQ(::symlink("LOOP.INI", QFile::encodeName(loop).constData()), 0);
+    try {
+        IniFile::write(loop, "PATH", "PASTA_XML", "x");
+        FAIL() << "saved through a loop";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Vínculos simbólicos demais")))
+            << e.what();
+    }
+}

@@ -643,7 +643,7 @@ TEST_F(LoadRun, DeletionEmptiesTheMonthOfTheEntityAndType) {
     ui.answer(true);
     const CargaResult result = run().BtnOkClick({Operacao::Exclusao, 0, 2, "3", {}});
     EXPECT_TRUE(result.committed);
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Registros do Excluídos com Sucesso!!!")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Registros do XML Excluídos com Sucesso!!!")});
     for (const RecordKind& kind : fileType(TipoArquivo::CadastrosContabeis).records) {
         SCOPED_TRACE(kind.table.text());
         EXPECT_EQ(test::rows(db, Sql("SELECT ENTIDADE_DURV, MES, EXERC FROM ") + Sql(kind.table) +

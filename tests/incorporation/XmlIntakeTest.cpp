@@ -363,6 +363,30 @@ TEST(FilePreparation, AnElementWithoutElementsKeepsItsTextAsItWas) {
     });
 }
 
+// The cleaning takes out empty default namespaces of tags and marks bare ampersands of text as the
+// court's tools did ("E"); a CDATA section, a comment and text that is already well formed stay as
+// written, as the viewer shows them.
+TEST(FilePreparation, CleaningTouchesTagsAndBareAmpersandsOnly) {
+    const struct {
+        QByteArray text;
+        QByteArray cleaned;
+    } cases[] = {
+        {"<A xmlns=\"\"><B xmlns=\"\">x & y</B></A>", "<A><B>x E y</B></A>"},
+        {"<A><B><![CDATA[R&D]]></B></A>", "<A><B><![CDATA[R&D]]></B></A>"},
+        {"<A><B><![CDATA[a xmlns=\"\" b & c]]>&</B></A>", "<A><B><![CDATA[a xmlns=\"\" b & c]]>E</B></A>"},
+        {"<A><B>A xmlns=\"\" B</B></A>", "<A><B>A xmlns=\"\" B</B></A>"},
+        {"<A><!-- R&D xmlns=\"\" --><B>&amp;&#38;</B></A>",
+         "<A><!-- R&D xmlns=\"\" --><B>&amp;&#38;</B></A>"},
+        {"<A x=\"1 & 2\" xmlns=\"\"/>", "<A x=\"1 E 2\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QByteArray text = c.text;
+        LIMPA_ARQUIVO(text);
+        EXPECT_EQ(text, c.cleaned);
+    }
+}
+
 // The places of the start tags of `text` in document order, line and column (in characters) as
 // the parser counts them.
 std::vector<SourcePositions::Place> startTags(const QByteArray& text, bool utf8) {

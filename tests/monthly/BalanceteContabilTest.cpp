@@ -20,7 +20,7 @@ namespace {
 
 const QString kRecalcular =
     QStringLiteral("Deseja recalcular o balancete?\rJá foi encontrado um arquivo contendo o "
-                   "calculo do BALANCETE-ISOLADO do mês de Março!\rDeseja recalcular antes "
+                   "cálculo do BALANCETE-ISOLADO do mês de Março!\rDeseja recalcular antes "
                    "de gerar o arquivo XML ?");
 
 // The text of every element called `name` of a written document, in order.

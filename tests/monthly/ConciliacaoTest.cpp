@@ -265,6 +265,68 @@ TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndNothingIsStaged) {
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }
 
+// No account chosen for March while the suite's reconciliation returns two of the entity's accounts
+// for it (and one of another entity's, and one of a 3111 account, which take no part): the run asks
+// before declaring nothing. No, the default, goes back to choose: nothing is written or recorded.
+// Yes declares nothing.
+TEST_F(Reconciliation, ANegativeDeclarationBesideAccountsOfTheMonthIsAskedFirst) {
+    account("123456");
+    account("654321");
+    account("999999", "1234-5", "001", "311100");
+    account("777777", "1234-5", "001", "111111", 2);
+    for (const char* conta : {"123456", "654321", "999999", "777777"})
+        balances(conta, "10.00", "10.00");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        audesp::test::ScriptedInteraction user;
+        generation::RunLog runLog(user);
+        user.answer(yes);
+        EXPECT_EQ(runWith(runLog), yes ? RunOutcome::Recorded : RunOutcome::Refused);
+        ASSERT_EQ(user.questions().size(), 1u);
+        EXPECT_FALSE(user.questions()[0].defaultYes);
+        EXPECT_EQ(user.questions()[0].text,
+                  "Nenhuma conta bancária foi escolhida para a conciliação bancária de Março de 2016, mas a "
+                  "conciliação do módulo Contas traz as contas 123456 e 654321 no mês. Deseja enviar a "
+                  "declaração negativa (\"Nenhum dado a declarar\")?\n\nResponda Não para voltar e escolher "
+                  "as contas em \"Conciliação Bancária\".");
+        EXPECT_EQ(texts(written(), "DeclaracaoNegativa"),
+                  yes ? QStringList{"Nenhum dado a declarar"} : QStringList());
+        EXPECT_EQ(records(), yes ? QStringList{"CONCILIA"} : QStringList());
+    }
+    // Once an account is chosen there is nothing to ask.
+    choose("123456");
+    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(texts(written(), "gen:ContaCorrente"), QStringList{"12345"});
+}
+
+// The document decides again in the present: without the user's yes it declares nothing only when
+// the suite's reconciliation returns no account of the month nobody chose; else the accounts are
+// named and nothing is written.
+TEST_F(Reconciliation, ANegativeDeclarationNobodyConfirmedIsNotWritten) {
+    account("123456");
+    balances("123456", "10.00", "10.00");
+    generation::RunContext context;
+    context.ano = QStringLiteral("2016");
+    context.choices.month = 3;
+    context.choices.entity = QStringLiteral("1");
+    context.diretorioXml = outputFolder();
+    generation::MonthlyEnv env{context, log, db};
+    ConciliacaoServices services(writer);
+    services.anoLayout = QStringLiteral("2016");
+
+    EXPECT_EQ(Conciliacao(env, services, QStringLiteral("31.03.2016")), generation::StepResult::NotWritten);
+    EXPECT_EQ(
+        log.errors(),
+        QStringList{"ERRO: Nenhuma conta bancária foi escolhida para o mês, e a conciliação do módulo "
+                    "Contas traz a conta 123456: a declaração negativa não foi gravada. Escolha as contas "
+                    "em \"Conciliação Bancária\" e gere a conciliação novamente."});
+    EXPECT_FALSE(QFile::exists(path()));
+    log.clear();
+    context.negativeDeclarationConfirmed = true;
+    EXPECT_EQ(Conciliacao(env, services, QStringLiteral("31.03.2016")), generation::StepResult::Written);
+    EXPECT_EQ(texts(written(), "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
+}
+
 // An account chosen for the month that the suite's reconciliation no longer returns: the month's
 // reconciliations cannot be whole, so no document is written (the earlier file stays), nothing is
 // staged or marked, the account is told and the month is not recorded.
@@ -1083,6 +1145,7 @@ TEST_F(Reconciliation, AFileAtTheMonthsNameIsKeptUnlessThisProgramWroteItAndNeve
         {"a negative declaration that went out",
          [this] {
              balances("123456", "100.00", "100.00");
+             ui.answer(true); // nothing to declare, though the suite returns 123456
              EXPECT_EQ(run(), RunOutcome::Recorded);
              choose("123456");
          },

@@ -69,6 +69,42 @@ private:
     int m_reg = 0;
 };
 
+// April offers every account open at some day of April: one without an opening date, one closed
+// within April (its first day and its 15th), one open since March; never one closed by the end of
+// March or opened in May.
+TEST_F(Selection, EveryAccountOpenWithinTheMonthIsOffered) {
+    const struct {
+        const char* conta;
+        QDate dtlan;
+        QDate closed;
+        bool offered;
+    } cases[] = {
+        {"1001", {}, {}, true},
+        {"1002", {2015, 1, 2}, {2016, 4, 15}, true},
+        {"1003", {2015, 1, 2}, {2016, 4, 1}, true},
+        {"1004", {2016, 3, 10}, {}, true},
+        {"1005", {2016, 4, 30}, {}, true},
+        {"1006", {2015, 1, 2}, {2016, 3, 31}, false},
+        {"1007", {2016, 5, 1}, {}, false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        account(c.conta, "CONTA", c.dtlan.isValid() ? c.dtlan : QDate(2015, 1, 2));
+        if (!c.dtlan.isValid())
+            exec(Sql("UPDATE DESCON SET DTLAN = NULL WHERE CONTA = ?", QString::fromLatin1(c.conta)));
+        if (c.closed.isValid())
+            exec(Sql("UPDATE DESCON SET DATA_ENCERRA = ? WHERE CONTA = ?", c.closed,
+                     QString::fromLatin1(c.conta)));
+        if (c.offered)
+            expected << QString::fromLatin1(c.conta);
+    }
+    const auto s = open("04");
+    s->abre_cds();
+    QStringList offered = accounts(s->cdsConta());
+    offered.sort();
+    EXPECT_EQ(offered, expected);
+}
+
 TEST_F(Selection, ListsAndTexts) {
     account("1001", "CAIXA GERAL");
     account("1002", "MOVIMENTO");

@@ -65,9 +65,9 @@ TEST_F(Prepara, JointPackageNeedsTheOtherEntitiesDocuments) {
     EXPECT_EQ(step(), generation::StepResult::NotWritten);
     EXPECT_EQ(log.errors(),
               (QStringList{
-                  "XML Conta-Contábil Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referencia",
+                  "XML Conta-Contábil Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referência",
                   "XML Conta-Contábil Isolado da Entidade 3-FUNDO não foi carregado para o Mês de "
-                  "Referencia"}));
+                  "Referência"}));
     EXPECT_FALSE(QFile::exists(filePath(3, generation::Package::Conjunto)));
     EXPECT_TRUE(computation.calls.empty());
     EXPECT_TRUE(ui.questions().empty());

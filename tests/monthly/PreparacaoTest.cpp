@@ -152,7 +152,7 @@ TEST_F(Preparacao, PreviousExerciseNotConsideredWritesAfterTheJointCheck) {
     EXPECT_EQ(contaCorrente(), generation::StepResult::NotWritten);
     EXPECT_EQ(log.errors(),
               QStringList{
-                  "XML Conta-Corrente Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referencia"});
+                  "XML Conta-Corrente Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referência"});
     EXPECT_EQ(loaderCalls, 0);
     EXPECT_EQ(writerCalls, 0);
 
@@ -181,10 +181,10 @@ TEST_F(Preparacao, JointChecksDifferOnEntitiesWithoutCourtCode) {
     EXPECT_EQ(
         log.errors(),
         (QStringList{
-            "XML Conta-Corrente Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referencia",
+            "XML Conta-Corrente Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referência",
             "XML Conta-Corrente Isolado da Entidade 4-CONSORCIO não foi carregado para o Mês de "
-            "Referencia",
-            "XML Conta-Corrente Isolado da Entidade 5-EXTINTA não foi gerado para o Mês de Referencia"}));
+            "Referência",
+            "XML Conta-Corrente Isolado da Entidade 5-EXTINTA não foi gerado para o Mês de Referência"}));
     EXPECT_EQ(writerCalls, 0);
 
     log.clear();
@@ -193,8 +193,8 @@ TEST_F(Preparacao, JointChecksDifferOnEntitiesWithoutCourtCode) {
     EXPECT_EQ(
         log.errors(),
         (QStringList{
-            "XML Conta-Contábil Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referencia",
-            "XML Conta-Contábil Isolado da Entidade 5-EXTINTA não foi gerado para o Mês de Referencia"}));
+            "XML Conta-Contábil Isolado da Entidade 2-CAMARA não foi gerado para o Mês de Referência",
+            "XML Conta-Contábil Isolado da Entidade 5-EXTINTA não foi gerado para o Mês de Referência"}));
 }
 
 TEST_F(Preparacao, WritersFailingStillCleanUpAndReconciliationGetsTheLastDay) {

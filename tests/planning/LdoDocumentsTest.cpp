@@ -75,8 +75,8 @@ TEST_F(Ldo, TheInitialDocumentTakesTheLawTheProgramsAndTheGoalsOfTheTables) {
                                    "MetasFiscais - Metas Despesas Anuais.......: 6.900.000,00|1",
                                    "MetasFiscais - Resultado Primário.............: 150.000,00|1",
                                    "MetasFiscais - Resultado Nominal.............: -50.000,00|1",
-                                   "MetasFiscais - Montante da Divida Flutuante.: 350.000,00|1",
-                                   "MetasFiscais - Montante da Divida Fundada.: 1.200.000,00|1",
+                                   "MetasFiscais - Montante da Dívida Flutuante.: 350.000,00|1",
+                                   "MetasFiscais - Montante da Dívida Fundada.: 1.200.000,00|1",
                                    "ListaProgramaPriorizados|1", "        Programa: 0001 PROGRAMA 0001|1",
                                    "        Programa: 0002 PROGRAMA 0002|1"}));
 }
@@ -164,8 +164,8 @@ TEST_F(Ldo, AFloatingDebtStoredAsZeroIsFoundButLogged) {
     debts("0");
     EXPECT_EQ(initial(), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(log.errors(), kFloatingZero);
-    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Divida Flutuante.: 0,00|1"));
-    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Divida Fundada.: 1.200.000,00|1"));
+    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Dívida Flutuante.: 0,00|1"));
+    EXPECT_TRUE(rows().contains("MetasFiscais - Montante da Dívida Fundada.: 1.200.000,00|1"));
     EXPECT_TRUE(written(kInicial).contains("<MontanteDaDividaFlutuante>0.00</MontanteDaDividaFlutuante>"));
 }
 

@@ -46,6 +46,11 @@ bool changesFiles(const user_regs_struct& regs) {
     case SYS_mkdir:
     case SYS_mkdirat:
     case SYS_fchmod:
+    case SYS_fchown:
+    case SYS_fsetxattr:
+    case SYS_fremovexattr:
+    case SYS_link:
+    case SYS_linkat:
     case SYS_fsync:
     case SYS_fdatasync:
     case SYS_creat:
@@ -172,6 +177,19 @@ bool runKilled(const std::function<void()>& work, const KillPoint& point) {
     });
 }
 
+bool runPausedAt(const std::function<void()>& work, std::size_t call,
+                 const std::function<void()>& meanwhile) {
+    bool reached = false;
+    trace(work, [&](std::size_t index, user_regs_struct&) {
+        if (index == call) {
+            reached = true;
+            meanwhile();
+        }
+        return Step::Go;
+    });
+    return reached;
+}
+
 #else
 
 bool killPointsSupported() {
@@ -183,6 +201,10 @@ std::vector<FileCall> fileCalls(const std::function<void()>&) {
 }
 
 bool runKilled(const std::function<void()>&, const KillPoint&) {
+    return false;
+}
+
+bool runPausedAt(const std::function<void()>&, std::size_t, const std::function<void()>&) {
     return false;
 }
 

@@ -13,7 +13,8 @@ namespace audesp::test {
 bool killPointsSupported();
 
 // One call of the work that can change a file: a write, a truncation, a rename, a removal, a sync,
-// or an open or mkdir that may create something.
+// a change of owner, permissions or access list, a new name, or an open or mkdir that may create
+// something.
 struct FileCall {
     long number = 0;        // the system call number
     std::size_t length = 0; // bytes asked for, when it is a write
@@ -33,5 +34,9 @@ struct KillPoint {
 
 // Runs `work` in a child and kills it at `point`. False when the child ended before reaching it.
 bool runKilled(const std::function<void()>& work, const KillPoint& point);
+
+// Runs `work` in a child to its end, holding it just before its `call`-th file-changing call while
+// `meanwhile` runs here (another program's doing at that very moment). False when it never got there.
+bool runPausedAt(const std::function<void()>& work, std::size_t call, const std::function<void()>& meanwhile);
 
 } // namespace audesp::test

@@ -31,7 +31,7 @@ const std::array<QString, 4> kLegend = {
 
 constexpr const char16_t* kItems[] = {u"BALANÇOS",
                                       u"CONTRATOS DE CONCESSÃO (INTERAÇÃO DIRETA NO SITE DO AUDESP)",
-                                      u"MAPA DE PRECATORIOS (INTERAÇÃO DIRETA NO SITE DO AUDESP)",
+                                      u"MAPA DE PRECATÓRIOS (INTERAÇÃO DIRETA NO SITE DO AUDESP)",
                                       u"RELATÓRIO DE ATIVIDADES (INTERAÇÃO DIRETA NO SITE DO AUDESP)"};
 
 } // namespace

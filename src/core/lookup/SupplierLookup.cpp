@@ -58,16 +58,30 @@ void SupplierLookup::search(Option option, Match match, const QString& text) {
     openQuery(m_dataSet, m_db, statement(option, match, text));
 }
 
-SupplierLookup::Option SupplierLookup::readOption(const QString& path) {
+namespace {
+
+// The option a stored value names; the first for one that names none (or none stored).
+SupplierLookup::Option optionOf(const QString& stored) {
     bool ok = false;
-    const int index = IniFile::read(path, Section, Key).trimmed().toInt(&ok);
+    const int index = stored.trimmed().toInt(&ok);
     if (!ok || index < 0 || index > 3)
-        return Option::Codigo;
-    return static_cast<Option>(index);
+        return SupplierLookup::Option::Codigo;
+    return static_cast<SupplierLookup::Option>(index);
+}
+
+} // namespace
+
+SupplierLookup::Option SupplierLookup::readOption(const QString& path) {
+    return optionOf(IniFile::read(path, Section, Key));
 }
 
 void SupplierLookup::writeOption(const QString& path, Option option) {
-    IniFile::write(path, Section, Key, QString::number(static_cast<int>(option)));
+    // The option the file gives, its default included, is no change: nothing is written for it, so
+    // that a read-only installation or a missing file is left as it is.
+    IniFile::update(path, [&](IniFile& ini) {
+        if (optionOf(ini.value(Section, Key)) != option)
+            ini.setValue(Section, Key, QString::number(static_cast<int>(option)));
+    });
 }
 
 QString SupplierLookup::iniPath() {

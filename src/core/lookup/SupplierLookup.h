@@ -33,6 +33,8 @@ public:
     // The last option, from key OPC of section FrmPesqFornecedor of the ini file at `path`:
     // a file or key that is missing, or a value that is no option, gives the first option.
     static Option readOption(const QString& path);
+    // Stores `option` where it is not the one readOption() gives: closing the window on the option it
+    // opened with writes nothing. Throws IniFileError or FileWriteError.
     static void writeOption(const QString& path, Option option);
     // Fornec.ini in the program's folder.
     static QString iniPath();

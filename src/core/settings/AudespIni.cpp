@@ -1,5 +1,6 @@
 #include "core/settings/AudespIni.h"
 
+#include "core/settings/FileWrite.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
 #include "core/text/ConversionError.h"
@@ -49,6 +50,9 @@ PathSettings PathSettings::load(const QString& iniPath, const QString& cnpj, con
 
 void PathSettings::save(const QString& iniPath, const QString& cnpj, const QString& year,
                         const std::optional<PathSettings>& shown) {
+    const bool unchanged = shown && dir == shown->dir && fileTeste == shown->fileTeste &&
+                           fileProducao == shown->fileProducao && siafiCodigo == shown->siafiCodigo &&
+                           siafiItem == shown->siafiItem;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('\\')) && !dir.endsWith(QLatin1Char('/')))
         dir += dir.contains(QLatin1Char('/')) && !dir.contains(QLatin1Char('\\')) ? QLatin1Char('/')
                                                                                   : QLatin1Char('\\');
@@ -65,11 +69,22 @@ void PathSettings::save(const QString& iniPath, const QString& cnpj, const QStri
         {cnpj, QStringLiteral("SIAFI_CODIGO"), siafiCodigo, shown ? shown->siafiCodigo : QString()},
         {cnpj, QStringLiteral("SIAFI_ITEM"), item, shown ? QString::number(shown->siafiItem) : QString()},
     };
-    IniFile::update(iniPath, [&](IniFile& ini) {
-        for (const auto& k : keys)
-            if (!shown || k.value != k.wasShown || !ini.hasKey(k.section, k.key))
-                ini.setValue(k.section, k.key, k.value);
-    });
+    const auto write = [&] {
+        IniFile::update(iniPath, [&](IniFile& ini) {
+            for (const auto& k : keys)
+                if (!shown || k.value != k.wasShown || !ini.hasKey(k.section, k.key))
+                    ini.setValue(k.section, k.key, k.value);
+        });
+    };
+    if (!unchanged)
+        return write();
+    // Closed as it was shown: the keys the file lacks (a new year's) are written where the file takes
+    // them; where it does not (a read-only installation), nothing the user typed is lost, and the
+    // values shown stand as the defaults they are: no question for it.
+    try {
+        write();
+    } catch (const FileWriteError&) {
+    }
 }
 
 } // namespace audesp

@@ -33,7 +33,8 @@ struct PathSettings {
                              const QString& defaultDir);
     // Writes the five keys; a non-empty output folder gets its closing separator first. Given what
     // was `shown` (loaded), a key left as shown is written only when the file lacks it, so that what
-    // another user saved meanwhile stays.
+    // another user saved meanwhile stays; with nothing changed from what was shown, a file that takes
+    // no save is left as it is without a word.
     void save(const QString& iniPath, const QString& cnpj, const QString& year,
               const std::optional<PathSettings>& shown = std::nullopt);
 };

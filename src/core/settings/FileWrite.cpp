@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +83,88 @@ void removeIfAbandoned(const QString& path) {
     ::close(fd);
 }
 
+// The access list (ACL) of a file as the file system keeps it, in the kernel's own form, copied
+// as it is; empty where the file has none (or the file system keeps none).
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+QByteArray aclOf(int fd, const char* path, const char* kind) {
+    for (;;) {
+        const ssize_t size = fd >= 0 ? ::fgetxattr(fd, kind, nullptr, 0) : ::getxattr(path, kind, nullptr, 0);
+        if (size <= 0)
+            return {};
+        QByteArray acl(size, Qt::Uninitialized);
+        const ssize_t got = fd >= 0 ? ::fgetxattr(fd, kind, acl.data(), size_t(size))
+                                    : ::getxattr(path, kind, acl.data(), size_t(size));
+        if (got >= 0)
+            return acl.left(got);
+        if (errno != ERANGE) // grown meanwhile: asked again
+            return {};
+    }
+}
+
+// One entry of an access list: whom it names (its tag and, for a named user or group, the id) and
+// what they may do (r, w, x as in a file's permissions).
+enum class AclTag : quint16 {
+    Owner = 0x01,
+    User = 0x02,
+    OwningGroup = 0x04,
+    Group = 0x08,
+    Mask = 0x10,
+    Others = 0x20
+};
+struct AclEntry {
+    AclTag tag;
+    mode_t permissions;
+    quint32 id;
+};
+
+std::vector<AclEntry> aclEntries(const QByteArray& acl) {
+    std::vector<AclEntry> entries;
+    if (acl.size() < 4 || qFromLittleEndian<quint32>(acl.constData()) != 2)
+        return entries;
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8)
+        entries.push_back({AclTag(qFromLittleEndian<quint16>(acl.constData() + at)),
+                           mode_t(qFromLittleEndian<quint16>(acl.constData() + at + 2) & 7),
+                           qFromLittleEndian<quint32>(acl.constData() + at + 4)});
+    return entries;
+}
+
+std::optional<mode_t> aclPermissions(const std::vector<AclEntry>& entries, AclTag tag) {
+    for (const AclEntry& entry : entries)
+        if (entry.tag == tag)
+            return entry.permissions;
+    return std::nullopt;
+}
+
+// This process's umask, read without changing it (another thread may be making a file).
+mode_t currentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The permissions a file made in `folder` with the usual 0666 would have had: those the folder's
+// default access list gives its new files, else those this user's umask leaves.
+mode_t newFileMode(const QByteArray& folder) {
+    const std::vector<AclEntry> inherited = aclEntries(aclOf(-1, folder.constData(), kDefaultAcl));
+    if (inherited.empty())
+        return 0666 & ~currentUmask();
+    const mode_t group = aclPermissions(inherited, AclTag::Mask)
+                             .value_or(aclPermissions(inherited, AclTag::OwningGroup).value_or(0));
+    return 0666 & ((aclPermissions(inherited, AclTag::Owner).value_or(6) << 6) | (group << 3) |
+                   aclPermissions(inherited, AclTag::Others).value_or(0));
+}
+
 } // namespace
 
 int lockWithin(int fd, int operation, std::chrono::milliseconds limit) {
@@ -115,67 +199,6 @@ QString replacedFile(const QString& path) {
                 .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())),
             failed);
     throw FileWriteError(path, systemErrorText(failed), failed);
-}
-
-FileReplacement::FileReplacement(const QString& target, std::optional<mode_t> mode)
-    : m_target(replacedFile(target)), m_mode(mode) {}
-
-FileReplacement::~FileReplacement() {
-    // Removed while still held: no run finds it unheld and takes it for one left behind.
-    if (!m_temp.isEmpty())
-        ::unlink(m_temp.constData());
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-int FileReplacement::create(const std::optional<struct stat>& like) {
-    const QByteArray target = QFile::encodeName(m_target);
-    struct stat existing {};
-    if (like)
-        m_replaced = like;
-    else if (::stat(target.constData(), &existing) == 0)
-        m_replaced = existing;
-    for (int attempt = 0; m_fd < 0; ++attempt) {
-        const QByteArray temp = target + kTemporaryMarker +
-                                QByteArray::number(QRandomGenerator::global()->generate(), 36) +
-                                kTemporaryEnd;
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 16))
-            return errno;
-        if (fd < 0)
-            continue;
-        // Held until it is renamed or removed: a temporary that no writer holds was left behind
-        // (removeLeftoverTemporaries). Another run may have found this one in the instant before it
-        // was held, and removed it: then it is no longer ours, and another is made.
-        struct stat made {};
-        if (holdTemporary(fd) && ::fstat(fd, &made) == 0 && made.st_nlink == 0) {
-            ::close(fd);
-            continue;
-        }
-        m_fd = fd;
-        m_temp = temp;
-    }
-    if (m_replaced) {
-        // The group a user may give only a file of a group they belong to; the owner only the
-        // administrator. What could not be kept the caller may weigh (made()).
-        (void)::fchown(m_fd, ::geteuid() == 0 ? m_replaced->st_uid : uid_t(-1), m_replaced->st_gid);
-        // After the owner: a change of owner clears the set-id bits.
-        (void)::fchmod(m_fd, m_mode ? *m_mode : m_replaced->st_mode & 07777);
-    } else if (m_mode) {
-        (void)::fchmod(m_fd, *m_mode);
-    }
-    return 0;
-}
-
-QString FileReplacement::temporaryPath() const {
-    return QFile::decodeName(m_temp);
-}
-
-struct stat FileReplacement::made() const {
-    struct stat status {};
-    if (m_fd >= 0)
-        (void)::fstat(m_fd, &status);
-    return status;
 }
 
 namespace {
@@ -227,21 +250,226 @@ std::optional<QString> stickyCause(const QString& target, const std::optional<st
         .arg(QDir::toNativeSeparators(path), userName(replaced->st_uid));
 }
 
+QString permissionsText(mode_t mode) {
+    QString text;
+    for (const int shift : {6, 3, 0}) {
+        text += (mode >> shift) & 4 ? QLatin1Char('r') : QLatin1Char('-');
+        text += (mode >> shift) & 2 ? QLatin1Char('w') : QLatin1Char('-');
+        text += (mode >> shift) & 1 ? QLatin1Char('x') : QLatin1Char('-');
+    }
+    return text;
+}
+
+// Whether user `uid` belongs to group `gid`; where the system does not know the user, whether
+// `gid` is the group that shares the file (`shared`).
+bool memberOf(uid_t uid, gid_t gid, gid_t shared) {
+    const passwd* user = ::getpwuid(uid);
+    if (!user)
+        return gid == shared;
+    if (user->pw_gid == gid)
+        return true;
+    const QByteArray name(user->pw_name);
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    while (::getgrouplist(name.constData(), user->pw_gid, groups.data(), &count) < 0)
+        groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
+
+// What a user may do with a file of `file`'s owner, group and permissions and the access list
+// `acl` (empty: none), as the system decides it; `shared` as memberOf() takes it.
+mode_t accessOf(uid_t uid, const struct stat& file, const std::vector<AclEntry>& acl, gid_t shared) {
+    if (uid == file.st_uid)
+        return (file.st_mode >> 6) & 7;
+    if (acl.empty())
+        return memberOf(uid, file.st_gid, shared) ? (file.st_mode >> 3) & 7 : file.st_mode & 7;
+    const mode_t mask = aclPermissions(acl, AclTag::Mask).value_or(7);
+    for (const AclEntry& entry : acl)
+        if (entry.tag == AclTag::User && entry.id == uid)
+            return entry.permissions & mask;
+    std::optional<mode_t> groups;
+    for (const AclEntry& entry : acl) {
+        const bool owning = entry.tag == AclTag::OwningGroup;
+        if ((owning && memberOf(uid, file.st_gid, shared)) ||
+            (entry.tag == AclTag::Group && memberOf(uid, gid_t(entry.id), shared)))
+            groups = groups.value_or(0) | entry.permissions;
+    }
+    return groups ? *groups & mask : file.st_mode & 7;
+}
+
+// What users who could use the replaced file `old` (with the access list `acl`) could not do with
+// its replacement `made`, which has its permissions and access list but another owner or group
+// where this user could not keep them; nothing when every one of them keeps their access.
+std::optional<QString> accessLost(const struct stat& old, const struct stat& made, const QByteArray& acl) {
+    const std::vector<AclEntry> entries = aclEntries(acl);
+    const mode_t owner = (old.st_mode >> 6) & 7;
+    const mode_t others = old.st_mode & 7;
+    // With an access list, the group's own entry (the permissions' group bits are its mask).
+    const mode_t group = entries.empty() ? (old.st_mode >> 3) & 7
+                                         : aclPermissions(entries, AclTag::OwningGroup).value_or(0) &
+                                               aclPermissions(entries, AclTag::Mask).value_or(7);
+    if (made.st_gid != old.st_gid && group != others && entries.empty())
+        return QStringLiteral(
+                   "o arquivo é do grupo %1, de que este usuário não faz parte: o arquivo novo "
+                   "seria de outro grupo, e o acesso que os usuários do grupo %1 têm a ele mudaria")
+            .arg(groupName(old.st_gid));
+    if (made.st_gid != old.st_gid && group != others)
+        return QStringLiteral("o arquivo é do grupo %1, de que este usuário não faz parte, e a sua lista de "
+                              "acesso (ACL, que \"getfacl\" mostra) dá ao grupo do arquivo as permissões %2: "
+                              "o arquivo novo seria de outro grupo, e esse acesso mudaria")
+            .arg(groupName(old.st_gid), permissionsText(group).right(3));
+    // The administrator reads and writes past the permission bits.
+    if (made.st_uid != old.st_uid && old.st_uid != 0) {
+        struct stat replacement = made;
+        replacement.st_mode = old.st_mode;
+        if ((owner & ~accessOf(old.st_uid, replacement, entries, old.st_gid)) != 0)
+            return QStringLiteral("o arquivo é do usuário %1: o arquivo novo seria deste usuário, e %1 "
+                                  "perderia o acesso que tem a ele como dono (permissões %2)")
+                .arg(userName(old.st_uid), permissionsText(old.st_mode));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-void FileReplacement::commit() {
+QString shownFileName(const QString& path, const QString& target) {
+    if (path == target)
+        return QDir::toNativeSeparators(path);
+    return QStringLiteral("%1 (apontado pelo vínculo %2)")
+        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(path));
+}
+
+FileReplacement::FileReplacement(const QString& target, QString remedy)
+    : m_given(target), m_target(replacedFile(target)), m_remedy(std::move(remedy)) {}
+
+FileReplacement::~FileReplacement() {
+    // Removed while still held: no run finds it unheld and takes it for one left behind.
+    if (!m_temp.isEmpty())
+        ::unlink(m_temp.constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString FileReplacement::shownName() const {
+    return shownFileName(m_given, m_target);
+}
+
+int FileReplacement::create(const std::optional<struct stat>& like, int likeFd) {
+    const QByteArray target = QFile::encodeName(m_target);
+    struct stat existing {};
+    if (like)
+        m_replaced = like;
+    else if (::stat(target.constData(), &existing) == 0)
+        m_replaced = existing;
+    // The old file's access list, read before anything is made: the one the new file takes.
+    const QByteArray acl = m_replaced ? aclOf(likeFd, target.constData(), kAccessAcl) : QByteArray();
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        const QByteArray temp = target + kTemporaryMarker +
+                                QByteArray::number(QRandomGenerator::global()->generate(), 36) +
+                                kTemporaryEnd;
+        // This user's alone until it has the old file's owner, group, permissions and access list:
+        // whoever opened it before could read every byte written later.
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt == 16))
+            return errno;
+        if (fd < 0)
+            continue;
+        // Held until it is renamed or removed: a temporary that no writer holds was left behind
+        // (removeLeftoverTemporaries). Another run may have found this one in the instant before it
+        // was held, and removed it: then it is no longer ours, and another is made.
+        struct stat made {};
+        if (holdTemporary(fd) && ::fstat(fd, &made) == 0 && made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temp = temp;
+    }
+    int aclErrnum = 0;
+    if (m_replaced) {
+        // The group a user may give only a file of a group they belong to; the owner only the
+        // administrator. What could not be kept is weighed below.
+        (void)::fchown(m_fd, ::geteuid() == 0 ? m_replaced->st_uid : uid_t(-1), m_replaced->st_gid);
+        // The old file's list, or none where it had none (the folder's default list gave the
+        // temporary one).
+        if (!acl.isEmpty()) {
+            if (::fsetxattr(m_fd, kAccessAcl, acl.constData(), size_t(acl.size()), 0) != 0)
+                aclErrnum = errno;
+        } else if (!aclOf(m_fd, nullptr, kAccessAcl).isEmpty() && ::fremovexattr(m_fd, kAccessAcl) != 0) {
+            aclErrnum = errno;
+        }
+        // After the owner: a change of owner clears the set-id bits. The group bits are the list's
+        // mask, as they were.
+        (void)::fchmod(m_fd, m_replaced->st_mode & 07777);
+    } else {
+        (void)::fchmod(m_fd, newFileMode(QFile::encodeName(QFileInfo(m_target).absolutePath())) &
+                                 m_newFileMode.value_or(07777));
+    }
+    if (const std::optional<Refusal> refused = notKept(acl, aclErrnum)) {
+        QStringList ways;
+        if (!refused->howTo.isEmpty())
+            ways << refused->howTo;
+        if (!m_remedy.isEmpty())
+            ways << m_remedy;
+        throw FileWriteError(shownName(),
+                             refused->cause + QStringLiteral("; nada foi gravado.") +
+                                 (ways.isEmpty() ? QString()
+                                                 : QStringLiteral(" Para gravar, ") +
+                                                       ways.join(QStringLiteral(", ou ")) + QLatin1Char('.')),
+                             EPERM);
+    }
+    return 0;
+}
+
+std::optional<FileReplacement::Refusal> FileReplacement::notKept(const QByteArray& acl, int aclErrnum) const {
+    if (!m_replaced)
+        return std::nullopt;
+    if (m_replaced->st_nlink > 1)
+        return Refusal{QStringLiteral("o arquivo tem %1 nomes (vínculos físicos, como os que \"ln\" faz): um "
+                                      "arquivo novo em seu lugar separaria este nome dos outros, que "
+                                      "continuariam com o texto antigo")
+                           .arg(m_replaced->st_nlink),
+                       QStringLiteral("troque os outros nomes por vínculos simbólicos (\"ln -s\"), que "
+                                      "compartilham o arquivo")};
+    if (aclErrnum != 0)
+        return Refusal{
+            QStringLiteral("a lista de acesso do arquivo (ACL, que \"getfacl\" mostra) não pôde ser "
+                           "reproduzida no arquivo novo (%1), e o acesso de quem ela nomeia mudaria")
+                .arg(systemErrorText(aclErrnum)),
+            {}};
+    if (std::optional<QString> lost = accessLost(*m_replaced, made(), acl))
+        return Refusal{*lost, QStringLiteral("faça dos usuários que gravam este arquivo membros do grupo do "
+                                             "arquivo, com as permissões do dono")};
+    return std::nullopt;
+}
+
+QString FileReplacement::temporaryPath() const {
+    return QFile::decodeName(m_temp);
+}
+
+struct stat FileReplacement::made() const {
+    struct stat status {};
+    if (m_fd >= 0)
+        (void)::fstat(m_fd, &status);
+    return status;
+}
+
+bool FileReplacement::commit(const std::function<bool()>& stillCurrent) {
     // fsync on our descriptor also covers what another writer wrote through its own.
     if (::fsync(m_fd) != 0)
         fail(errno);
+    // Asked once the text is on disk: a save by another program during the sync is not lost.
+    if (stillCurrent && !stillCurrent())
+        return false;
     // Renamed while still held, so that no run takes the finished temporary for one left behind.
     const QByteArray target = QFile::encodeName(m_target);
     if (::rename(m_temp.constData(), target.constData()) != 0) {
         const int failed = errno;
         if (failed == EPERM || failed == EACCES) {
             if (markedImmutable(target))
-                throw FileWriteError(m_target, immutableCause(), failed);
+                throw FileWriteError(shownName(), immutableCause(), failed);
             if (const std::optional<QString> cause = stickyCause(m_target, m_replaced))
-                throw FileWriteError(m_target, *cause, failed);
+                throw FileWriteError(shownName(), *cause, failed);
         }
         fail(failed);
     }
@@ -250,23 +478,27 @@ void FileReplacement::commit() {
     m_fd = -1;
     // The text reached the disk with the fsync above: closing can lose nothing of it now.
     (void)::close(fd);
+    return true;
 }
 
 void FileReplacement::fail(int errnum) const {
-    throw FileWriteError(m_target, systemErrorText(errnum), errnum);
+    throw FileWriteError(shownName(), systemErrorText(errnum), errnum);
 }
 
 namespace {
 
 // Writes `bytes` through a temporary beside `path` put in place whole; false when the temporary
 // could not even be made (`errnum` says why). Throws FileWriteError for any later failure.
-bool writeReplacing(const QString& path, const QByteArray& bytes, int& errnum) {
+bool writeReplacing(const QString& path, const QByteArray& bytes, std::optional<mode_t> newFileMode,
+                    int& errnum) {
     FileReplacement file(path);
+    if (newFileMode)
+        file.setNewFileMode(*newFileMode);
     errnum = file.create();
     if (errnum != 0)
         return false;
     if (const int failed = writeAll(file.fd(), bytes))
-        throw FileWriteError(path, systemErrorText(failed), failed);
+        throw FileWriteError(file.shownName(), systemErrorText(failed), failed);
     file.commit();
     return true;
 }
@@ -316,16 +548,16 @@ bool folderTakesNoFiles(int errnum) {
 // Writing over the file itself could leave it part written for every user if the program were
 // stopped meanwhile, and nothing that every user could see would tell them; so it is refused, with
 // the ways out.
-FileWriteError folderRefuses(const QString& path, int errnum) {
+FileWriteError folderRefuses(const QString& path, const QString& target, int errnum) {
     return FileWriteError(
-        path,
+        shownFileName(path, target),
         QStringLiteral(
             "a pasta %1 não aceita arquivos novos (%2), e o arquivo só é gravado por um arquivo novo que "
             "toma o seu lugar: gravado por cima de si mesmo, uma interrupção o deixaria pela metade para "
             "todos os usuários. Para gravar, permita criar arquivos nessa pasta aos usuários que gravam "
             "estas configurações, ou use as cópias por usuário dos arquivos de configuração "
             "(TERMINAL_SERVICES=S na seção DURV do Durv.ini).")
-            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), systemErrorText(errnum)),
+            .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), systemErrorText(errnum)),
         errnum);
 }
 
@@ -359,11 +591,12 @@ void removeLeftoverTemporaries(const QString& folder) {
     }
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes) {
-    removeLeftoverTemporaries(QFileInfo(replacedFile(path)).absolutePath());
+void replaceFile(const QString& path, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
+    const QString target = replacedFile(path);
+    removeLeftoverTemporaries(QFileInfo(target).absolutePath());
     int errnum = 0;
-    if (!writeReplacing(path, bytes, errnum))
-        throw FileWriteError(path, systemErrorText(errnum), errnum);
+    if (!writeReplacing(path, bytes, newFileMode, errnum))
+        throw FileWriteError(shownFileName(path, replacedFile(path)), systemErrorText(errnum), errnum);
 }
 
 namespace {
@@ -378,16 +611,6 @@ QString waysOut() {
     return QStringLiteral(
         "use as cópias por usuário dos arquivos de configuração (TERMINAL_SERVICES=S na seção "
         "DURV do Durv.ini)");
-}
-
-QString permissionsText(mode_t mode) {
-    QString text;
-    for (const int shift : {6, 3, 0}) {
-        text += (mode >> shift) & 4 ? QLatin1Char('r') : QLatin1Char('-');
-        text += (mode >> shift) & 2 ? QLatin1Char('w') : QLatin1Char('-');
-        text += (mode >> shift) & 1 ? QLatin1Char('x') : QLatin1Char('-');
-    }
-    return text;
 }
 
 // Why an existing file that this user may read cannot be saved by them (`errnum` from opening it to
@@ -408,46 +631,6 @@ FileWriteError writeRefused(const QString& path, const QByteArray& name, const s
         errnum);
 }
 
-// Whether user `uid` belongs to group `gid`; where the system does not know the user, whether
-// `gid` is the group that shares the file (`shared`).
-bool memberOf(uid_t uid, gid_t gid, gid_t shared) {
-    const passwd* user = ::getpwuid(uid);
-    if (!user)
-        return gid == shared;
-    if (user->pw_gid == gid)
-        return true;
-    const QByteArray name(user->pw_name);
-    int count = 64;
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    while (::getgrouplist(name.constData(), user->pw_gid, groups.data(), &count) < 0)
-        groups.resize(size_t(count));
-    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
-}
-
-// What users who could use the replaced file `old` could not do with its replacement `made`, which
-// has its permissions but another owner or group where this user could not keep them; nothing when
-// every one of them keeps their access.
-std::optional<QString> accessLost(const struct stat& old, const struct stat& made) {
-    const mode_t owner = (old.st_mode >> 6) & 7;
-    const mode_t group = (old.st_mode >> 3) & 7;
-    const mode_t others = old.st_mode & 7;
-    if (made.st_gid != old.st_gid && group != others)
-        return QStringLiteral(
-                   "o arquivo é do grupo %1, de que este usuário não faz parte: o arquivo novo seria "
-                   "de outro grupo, e o acesso que os usuários do grupo %1 têm a ele mudaria")
-            .arg(groupName(old.st_gid));
-    // The administrator reads and writes past the permission bits.
-    if (made.st_uid != old.st_uid && old.st_uid != 0) {
-        const mode_t kept = memberOf(old.st_uid, made.st_gid, old.st_gid) ? group : others;
-        if ((owner & ~kept) != 0)
-            return QStringLiteral(
-                       "o arquivo é do usuário %1: o arquivo novo seria deste usuário, e %1 perderia o "
-                       "acesso que tem a ele como dono (permissões %2)")
-                .arg(userName(old.st_uid), permissionsText(old.st_mode));
-    }
-    return std::nullopt;
-}
-
 // Whether `name` still holds the file open at `fd` (`held`) with the text `read`: another program's
 // save since the reading, by a new file renamed into place or over the file itself, is not lost.
 bool stillHolds(const QString& path, const QByteArray& name, int fd, const struct stat& held,
@@ -465,14 +648,15 @@ bool stillHolds(const QString& path, const QByteArray& name, int fd, const struc
 // (false: the caller reads that one). Nothing appears at the name but the whole text: a stop part
 // way leaves only our temporary, which a later write removes.
 bool createMissing(const QString& path, const QString& target, const QByteArray& bytes) {
-    FileReplacement file(target);
+    FileReplacement file(target, waysOut());
+    const QString shown = shownFileName(path, target);
     if (const int errnum = file.create())
-        throw folderTakesNoFiles(errnum) ? folderRefuses(path, errnum)
-                                         : FileWriteError(path, systemErrorText(errnum), errnum);
+        throw folderTakesNoFiles(errnum) ? folderRefuses(path, target, errnum)
+                                         : FileWriteError(shown, systemErrorText(errnum), errnum);
     if (const int failed = writeAll(file.fd(), bytes))
-        throw FileWriteError(path, systemErrorText(failed), failed);
+        throw FileWriteError(shown, systemErrorText(failed), failed);
     if (::fsync(file.fd()) != 0)
-        throw FileWriteError(path, systemErrorText(errno), errno);
+        throw FileWriteError(shown, systemErrorText(errno), errno);
     const QByteArray from = QFile::encodeName(file.temporaryPath());
     const QByteArray to = QFile::encodeName(target);
     // Where the file system cannot rename without replacing, a second name is made the same way.
@@ -483,7 +667,7 @@ bool createMissing(const QString& path, const QString& target, const QByteArray&
     if (failed == EEXIST)
         return false;
     if (failed != 0)
-        throw FileWriteError(path, systemErrorText(failed), failed);
+        throw FileWriteError(shown, systemErrorText(failed), failed);
     return true; // the temporary goes with `file`, the text stays at its new name
 }
 
@@ -492,6 +676,7 @@ bool createMissing(const QString& path, const QString& target, const QByteArray&
 void updateFile(const QString& path, const FileChange& change) {
     const QString target = replacedFile(path);
     const QByteArray name = QFile::encodeName(target);
+    const QString shown = shownFileName(path, target);
     removeLeftoverTemporaries(QFileInfo(target).absolutePath());
     for (int rereads = 0;;) {
         // Opened for writing where we may, as some network file systems lock only such files; a file
@@ -509,11 +694,11 @@ void updateFile(const QString& path, const FileChange& change) {
             continue;
         }
         if (fd < 0)
-            throw FileReadError(path, systemErrorText(errno));
+            throw FileReadError(shown, systemErrorText(errno));
         const OpenFile file(fd);
         if (const int failed = lockWithin(fd, LOCK_EX, std::chrono::seconds(10)))
             throw FileWriteError(
-                path,
+                shown,
                 failed == EWOULDBLOCK
                     ? QStringLiteral(
                           "outra gravação deste arquivo não terminou em 10 segundos; tente novamente")
@@ -525,46 +710,50 @@ void updateFile(const QString& path, const FileChange& change) {
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) != 0)
-            throw FileReadError(path, systemErrorText(errno));
+            throw FileReadError(shown, systemErrorText(errno));
         if (::stat(name.constData(), &named) != 0 || named.st_ino != held.st_ino ||
             named.st_dev != held.st_dev)
             continue;
         QByteArray current;
         if (const int failed = readAll(fd, current))
-            throw FileReadError(path, systemErrorText(failed));
+            throw FileReadError(shown, systemErrorText(failed));
         const std::optional<QByteArray> next = change(current);
         if (!next || *next == current)
             return;
         if (notWritable)
-            throw writeRefused(path, name, held, notWritable);
-        FileReplacement replacement(target);
-        if (const int errnum = replacement.create(held))
-            throw folderTakesNoFiles(errnum) ? folderRefuses(path, errnum)
-                                             : FileWriteError(path, systemErrorText(errnum), errnum);
-        if (const std::optional<QString> lost = accessLost(held, replacement.made()))
-            throw FileWriteError(path,
-                                 *lost +
-                                     QStringLiteral("; nada foi gravado. Para gravar, faça dos usuários que "
-                                                    "gravam estas configurações membros do grupo do arquivo, "
-                                                    "com as permissões do dono, ou ") +
-                                     waysOut() + QLatin1Char('.'),
-                                 EPERM);
+            throw writeRefused(shown, name, held, notWritable);
+        FileReplacement replacement(target, waysOut());
+        if (const int errnum = replacement.create(held, fd))
+            throw folderTakesNoFiles(errnum) ? folderRefuses(path, target, errnum)
+                                             : FileWriteError(shown, systemErrorText(errnum), errnum);
         if (const int failed = writeAll(replacement.fd(), *next))
-            throw FileWriteError(path, systemErrorText(failed), failed);
-        if (!stillHolds(path, name, fd, held, current)) {
+            throw FileWriteError(shown, systemErrorText(failed), failed);
+        // Asked again once the text is on disk, just before the renaming: a save that landed during
+        // the sync is read and changed anew, not lost.
+        if (!replacement.commit([&] { return stillHolds(shown, name, fd, held, current); })) {
             if (++rereads == kRereads)
                 throw FileWriteError(
-                    path, QStringLiteral("o arquivo foi alterado por outro programa a cada tentativa de "
-                                         "gravá-lo; nada foi gravado."));
+                    shown, QStringLiteral("o arquivo foi alterado por outro programa a cada tentativa de "
+                                          "gravá-lo; nada foi gravado."));
             continue;
         }
-        replacement.commit();
         return;
     }
 }
 
 std::optional<QByteArray> readFile(const QString& path) {
-    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    const QByteArray name = QFile::encodeName(path);
+    const OpenFile file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    struct stat link {};
+    // A link whose file is not there (a share not mounted) is no missing file: its defaults would pass
+    // for the shared file's values.
+    if (file.fd() < 0 && (errno == ENOENT || errno == ENOTDIR) && ::lstat(name.constData(), &link) == 0 &&
+        S_ISLNK(link.st_mode))
+        throw FileReadError(
+            path,
+            QStringLiteral("é um vínculo simbólico para %1, que não existe: uma pasta compartilhada não "
+                           "montada, talvez")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())));
     if (file.fd() < 0 && (errno == ENOENT || errno == ENOTDIR))
         return std::nullopt;
     if (file.fd() < 0)

@@ -42,43 +42,67 @@ QString replacedFile(const QString& path);
 
 // A file made beside `target` (the file a link at `target` names) under our temporary name, for a
 // writer that fills it through fd() or opens it by its name (a printer's output file); commit() puts
-// it in place whole. Where the target exists, the new file takes its group and permissions (and its
-// owner, for the administrator), so that the users who shared the old one share the new one; `mode`,
-// when given, sets the permissions instead. Not committed, it is removed when the object goes, and
-// the target stays as it was.
+// it in place whole. The temporary is made readable by this user alone and given the replaced file's
+// owner (for the administrator), group, permissions and access list (ACL) before any byte is written,
+// so that nobody whom the old file kept out opens the new text in the making; a new file takes what
+// the folder gives its new files (its default access list, else this user's umask). Not committed, it
+// is removed when the object goes, and the target stays as it was.
 class FileReplacement {
 public:
-    // Throws FileWriteError as replacedFile() does.
-    explicit FileReplacement(const QString& target, std::optional<mode_t> mode = std::nullopt);
+    // Throws FileWriteError as replacedFile() does. `remedy`: how else the user can get the file
+    // saved, added to a refusal ("use as cópias por usuário ...").
+    explicit FileReplacement(const QString& target, QString remedy = {});
+    // Permissions a file that does not exist yet takes, within those the folder gives its new files
+    // (a copy of a private file stays private); by default those the folder gives.
+    void setNewFileMode(mode_t mode) { m_newFileMode = mode; }
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Makes the temporary file; the system's error number when it cannot be made, else 0. `like`:
-    // the file it replaces as the caller read it (by default the target as it stands now).
-    int create(const std::optional<struct stat>& like = std::nullopt);
+    // the file it replaces as the caller read it (by default the target as it stands now), and
+    // `likeFd` that file open, whose access list is the one kept. Throws FileWriteError, saying why
+    // and naming the file and its folder, where the new file could not keep what users could do with
+    // the old one (its owner or group, for a user who may not give them; its access list) or where the
+    // old file has other names (hard links), which a new file would part from it.
+    int create(const std::optional<struct stat>& like = std::nullopt, int likeFd = -1);
     QString temporaryPath() const;
     // The file the temporary replaces (the link's target, where the name given was a link).
     const QString& target() const { return m_target; }
+    // The file named as the user knows it: the target, and the link that names it where there is one.
+    QString shownName() const;
     int fd() const { return m_fd; }
     // The target as it was when the temporary was made; nothing when there was none.
     const std::optional<struct stat>& replaced() const { return m_replaced; }
     // The temporary's owner and group, as create() could set them.
     struct stat made() const;
     // Puts on disk what was written to the temporary (by any writer) and renames it over the
-    // target. Throws FileWriteError, with the cause where the folder or the file refuses it (a
-    // folder whose files only their owners may replace, a file marked immutable).
-    void commit();
+    // target, unless `stillCurrent`, asked once the text is on disk, just before the renaming, says
+    // the target changed meanwhile (false: nothing renamed). Throws FileWriteError, with the cause
+    // where the folder or the file refuses it (a folder whose files only their owners may replace, a
+    // file marked immutable).
+    bool commit(const std::function<bool()>& stillCurrent = {});
 
 private:
+    // Why the new file cannot stand for the old one, and what the user can do about it.
+    struct Refusal {
+        QString cause;
+        QString howTo;
+    };
     [[noreturn]] void fail(int errnum) const;
+    std::optional<Refusal> notKept(const QByteArray& acl, int aclErrnum) const;
 
+    QString m_given;
     QString m_target;
-    std::optional<mode_t> m_mode;
+    QString m_remedy;
+    std::optional<mode_t> m_newFileMode;
     std::optional<struct stat> m_replaced;
     QByteArray m_temp;
     int m_fd = -1;
 };
+
+// How a file is named in a message: `path`, or, where it is a link, its target `target` and the link.
+QString shownFileName(const QString& path, const QString& target);
 
 // Removes from `folder` what a write through a temporary file left when the program was killed
 // between writing and renaming: files named as only those temporaries are
@@ -89,8 +113,10 @@ void removeLeftoverTemporaries(const QString& folder);
 
 // Makes `bytes` the whole content of `path` through a temporary file renamed over it, so that a
 // failed or short write leaves the old file as it was; the folder's leftover temporaries go first.
-// Every call's byte count is checked. Throws FileWriteError.
-void replaceFile(const QString& path, const QByteArray& bytes);
+// Every call's byte count is checked. `newFileMode`, for a file that does not exist yet, as
+// FileReplacement::setNewFileMode() takes it. Throws FileWriteError.
+void replaceFile(const QString& path, const QByteArray& bytes,
+                 std::optional<mode_t> newFileMode = std::nullopt);
 
 // A file that exists but could not be read; the message names it and the system's reason.
 class FileReadError : public std::runtime_error {

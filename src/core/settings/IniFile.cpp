@@ -84,7 +84,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {
     } catch (const FileReadError& e) {
         // Its defaults would pass for its values: another database, another folder, without a word.
         throw IniFileError(
-            QStringLiteral("O arquivo %1 existe, mas não pôde ser lido (%2); as configurações dele não foram "
+            QStringLiteral("O arquivo %1 não pôde ser lido (%2); as configurações dele não foram "
                            "lidas. Dê permissão de leitura nele aos usuários do programa.")
                 .arg(m_path, e.reason()));
     }
@@ -96,21 +96,23 @@ IniFile::IniFile(QString path, const QByteArray& content) : m_path(std::move(pat
 
 void IniFile::parse(const QByteArray& all) {
     m_lines.clear();
-    qsizetype start = 0;
+    // A byte-order mark that an editor put before the first section is not part of its name; it is
+    // written back as it was.
+    static const QByteArray bom("\xEF\xBB\xBF");
+    m_bom = all.startsWith(bom) ? bom : QByteArray();
+    qsizetype start = m_bom.size();
+    // Lines end in CR LF, LF, or CR alone (an editor of old Macs), each kept as it was.
     while (start < all.size()) {
-        const qsizetype nl = all.indexOf('\n', start);
-        if (nl < 0) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != '\n' && all[end] != '\r')
+            ++end;
+        if (end == all.size()) {
             m_lines.push_back({all.mid(start), {}});
             break;
         }
-        qsizetype contentEnd = nl;
-        QByteArray end("\n");
-        if (contentEnd > start && all[contentEnd - 1] == '\r') {
-            --contentEnd;
-            end = "\r\n";
-        }
-        m_lines.push_back({all.mid(start, contentEnd - start), end});
-        start = nl + 1;
+        const qsizetype endLength = all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
+        m_lines.push_back({all.mid(start, end - start), all.mid(end, endLength)});
+        start = end + endLength;
     }
 }
 
@@ -219,7 +221,7 @@ void IniFile::apply(const Setting& setting) {
 }
 
 QByteArray IniFile::content() const {
-    QByteArray bytes;
+    QByteArray bytes = m_bom;
     for (const Line& l : m_lines)
         bytes += l.bytes + l.end;
     return bytes;
@@ -248,9 +250,8 @@ void IniFile::update(const QString& path, const std::function<void(IniFile&)>& c
             return now.content();
         });
     } catch (const FileReadError& e) {
-        throw IniFileError(
-            QStringLiteral("O arquivo %1 existe, mas não pôde ser lido (%2); nada foi gravado nele.")
-                .arg(path, e.reason()));
+        throw IniFileError(QStringLiteral("O arquivo %1 não pôde ser lido (%2); nada foi gravado nele.")
+                               .arg(path, e.reason()));
     }
 }
 

@@ -85,6 +85,7 @@ private:
 
     QString m_path;
     std::vector<Line> m_lines;
+    QByteArray m_bom;           // a UTF-8 byte-order mark the file began with, kept
     std::vector<Setting> m_set; // since the reading or the last save
 };
 

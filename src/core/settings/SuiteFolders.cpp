@@ -1,10 +1,14 @@
 #include "core/settings/SuiteFolders.h"
 
+#include "core/settings/FileWrite.h"
 #include "core/settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace audesp {
 namespace {
@@ -76,10 +80,20 @@ QString DIRETORIO_INI(const QString& fileName, bool forceCopy) {
             return program;
         const QString source = findFileIgnoringCase(program, fileName);
         const QString target = perUser + QFileInfo(source).fileName();
-        if (forceCopy && QFileInfo::exists(target) && QFileInfo::exists(source))
-            QFile::remove(target);
-        if (!QFile::copy(source, target))
+        // Through the program's one writer, private as the shared file is: the copy holds what it
+        // holds (a password, say).
+        try {
+            const std::optional<QByteArray> bytes = readFile(source);
+            if (!bytes)
+                return program;
+            struct stat shared {};
+            replaceFile(target, *bytes,
+                        ::stat(QFile::encodeName(source).constData(), &shared) == 0
+                            ? std::optional<mode_t>(shared.st_mode & 0777)
+                            : std::nullopt);
+        } catch (const std::runtime_error&) {
             return program;
+        }
     }
     return QFileInfo::exists(findFileIgnoringCase(perUser, fileName)) ? perUser : program;
 }

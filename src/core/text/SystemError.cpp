@@ -28,6 +28,10 @@ constexpr Cause kCauses[] = {
     {EBUSY, u"Dispositivo ou recurso está ocupado"},
     {EMFILE, u"Arquivos abertos demais"},
     {ENFILE, u"Arquivos abertos demais no sistema"},
+    {ELOOP, u"Vínculos simbólicos demais (uma cadeia de vínculos que não termina)"},
+    {EXDEV, u"O vínculo aponta para outro sistema de arquivos"},
+    {ENOTSUP, u"Operação não suportada pelo sistema de arquivos"},
+    {ETXTBSY, u"Arquivo em uso"},
 };
 
 } // namespace

@@ -75,7 +75,7 @@ Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(pare
     SIAFI->setInsertPolicy(QComboBox::NoInsert);
     SIAFI->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     SIAFI->addItems(listaMunicipiosSiafi());
-    form->addRow(QStringLiteral("Código do Municipio definido pelo SIAFI"), SIAFI);
+    form->addRow(QStringLiteral("Código do Município definido pelo SIAFI"), SIAFI);
     layout->addLayout(form);
 
     auto* params = new QPushButton(QStringLiteral("Parâmetros do Audesp"));

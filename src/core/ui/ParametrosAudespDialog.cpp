@@ -103,7 +103,7 @@ TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBan
 
     layout->addWidget(
         new QLabel(QStringLiteral("Cód. \"Audesp\" da Entidade \"Prefeitura\" de \nacordo com a estrutura "
-                                  "orçamentária do Municipio:")));
+                                  "orçamentária do Município:")));
     PREF_AUDESP = new QLineEdit;
     PREF_AUDESP->setMaxLength(2);
     PREF_AUDESP->setValidator(new QIntValidator(0, 99, PREF_AUDESP));

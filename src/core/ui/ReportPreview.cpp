@@ -2,6 +2,7 @@
 
 #include "core/report/ReportPainter.h"
 #include "core/settings/FileWrite.h"
+#include "core/text/SystemError.h"
 #include "core/ui/QtUserInteraction.h"
 
 #include <QAction>
@@ -38,9 +39,13 @@ report::LayoutProgress toldTo(WorkProgress& progress) {
     };
 }
 
-void tellCannotWrite(UserInteraction& ui, const QString& path) {
-    ui.warning(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)),
-               QStringLiteral("AUDESP"));
+// `why`: the refusal's own text, which names the file, its folder and the cause.
+void tellCannotWrite(UserInteraction& ui, const QString& path, const QString& why = {}) {
+    ui.warning(
+        why.isEmpty()
+            ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path))
+            : why,
+        QStringLiteral("AUDESP"));
 }
 
 // Whether `path` holds a PDF written to its end: the printer's PDF writer says nothing of a write
@@ -194,13 +199,11 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
     if (!target.isEmpty()) {
         try {
             replacement.emplace(target);
-        } catch (const FileWriteError&) {
-            tellCannotWrite(ui(), target); // a link that names no file
-            return false;
-        }
-        removeLeftoverTemporaries(QFileInfo(replacement->target()).absolutePath());
-        if (replacement->create() != 0) {
-            tellCannotWrite(ui(), target);
+            removeLeftoverTemporaries(QFileInfo(replacement->target()).absolutePath());
+            if (const int failed = replacement->create())
+                throw FileWriteError(replacement->shownName(), systemErrorText(failed), failed);
+        } catch (const FileWriteError& e) {
+            tellCannotWrite(ui(), target, QString::fromUtf8(e.what()));
             return false;
         }
         redirected.emplace(printer, replacement->temporaryPath());
@@ -221,16 +224,17 @@ bool ReportPreviewDialog::print(QPrinter& printer) {
     redirected.reset();
     if (!whole || !finished)
         return false;
-    bool written = ended && isWholePdf(replacement->temporaryPath());
-    try {
-        if (written)
-            replacement->commit();
-    } catch (const FileWriteError&) {
-        written = false;
-    }
-    if (!written)
+    if (!ended || !isWholePdf(replacement->temporaryPath())) {
         tellCannotWrite(ui(), target);
-    return written;
+        return false;
+    }
+    try {
+        replacement->commit();
+    } catch (const FileWriteError& e) {
+        tellCannotWrite(ui(), target, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 bool ReportPreviewDialog::saveAsPdf(const QString& path) {
@@ -241,7 +245,7 @@ bool ReportPreviewDialog::saveAsPdf(const QString& path) {
         FileReplacement replacement(path);
         removeLeftoverTemporaries(QFileInfo(replacement.target()).absolutePath());
         if (const int failed = replacement.create())
-            throw FileWriteError(path, QString::number(failed), failed);
+            throw FileWriteError(replacement.shownName(), systemErrorText(failed), failed);
         QFile file;
         if (!file.open(replacement.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             throw FileWriteError(path, file.errorString());
@@ -256,6 +260,9 @@ bool ReportPreviewDialog::saveAsPdf(const QString& path) {
         file.close();
         replacement.commit();
         return true;
+    } catch (const FileWriteError& e) {
+        tellCannotWrite(ui(), path, QString::fromUtf8(e.what()));
+        return false;
     } catch (const std::runtime_error&) {
         tellCannotWrite(ui(), path);
         return false;

@@ -143,17 +143,63 @@ bool undeclaredCp1252(const QByteArray& text) {
     return !startsWithUnicodeMark(text) && declaredEncoding(text).isEmpty() && !isValidUtf8(text);
 }
 
+// The character sets our documents come in, by every name a declaration may give them: one reading
+// per set, whatever its name. ASCII reads as UTF-8 does (a byte past ASCII is refused by the parser).
+enum class Charset { Utf8, Latin1, Cp1252, Ascii };
+struct CharsetName {
+    const char* name;
+    Charset charset;
+};
+constexpr CharsetName kCharsetNames[] = {
+    {"UTF-8", Charset::Utf8},
+    {"UTF8", Charset::Utf8},
+    {"ISO-8859-1", Charset::Latin1},
+    {"ISO8859-1", Charset::Latin1},
+    {"ISO_8859-1", Charset::Latin1},
+    {"ISO_8859-1:1987", Charset::Latin1},
+    {"ISO-IR-100", Charset::Latin1},
+    {"LATIN1", Charset::Latin1},
+    {"L1", Charset::Latin1},
+    {"CP819", Charset::Latin1},
+    {"IBM819", Charset::Latin1},
+    {"CSISOLATIN1", Charset::Latin1},
+    {"WINDOWS-1252", Charset::Cp1252},
+    {"CP1252", Charset::Cp1252},
+    {"US-ASCII", Charset::Ascii},
+    {"ASCII", Charset::Ascii},
+    {"ANSI_X3.4-1968", Charset::Ascii},
+    {"ANSI_X3.4-1986", Charset::Ascii},
+    {"ISO646-US", Charset::Ascii},
+    {"ISO_646.IRV:1991", Charset::Ascii},
+    {"ISO-IR-6", Charset::Ascii},
+    {"US", Charset::Ascii},
+    {"IBM367", Charset::Ascii},
+    {"CP367", Charset::Ascii},
+    {"CSASCII", Charset::Ascii},
+};
+
+std::optional<Charset> charsetNamed(const QString& declared) {
+    for (const CharsetName& known : kCharsetNames)
+        if (declared.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+            return known.charset;
+    return std::nullopt;
+}
+
 TextEncoding encodingOf(const QByteArray& text) {
     if (text.startsWith(kUtf8Mark))
         return TextEncoding::Utf8; // the mark decides, whatever the declaration says
-    const QString name = declaredEncoding(text).toUpper();
+    const QString name = declaredEncoding(text);
     if (name.isEmpty() && undeclaredCp1252(text))
         return TextEncoding::Cp1252;
-    if (name == QLatin1String("ISO-8859-1") || name == QLatin1String("LATIN1") ||
-        name == QLatin1String("ISO_8859-1") || name == QLatin1String("US-ASCII"))
+    switch (charsetNamed(name).value_or(Charset::Utf8)) {
+    case Charset::Latin1:
         return TextEncoding::Latin1;
-    if (name == QLatin1String("WINDOWS-1252") || name == QLatin1String("CP1252"))
+    case Charset::Cp1252:
         return TextEncoding::Cp1252;
+    case Charset::Utf8:
+    case Charset::Ascii:
+        break;
+    }
     return TextEncoding::Utf8;
 }
 
@@ -416,9 +462,7 @@ std::pair<QString, QString> causeOf(const xmlError* error, const ReadState& stat
 std::optional<qsizetype> outsideDeclaredAscii(const QByteArray& text) {
     if (text.startsWith(kUtf8Mark))
         return std::nullopt; // read as UTF-8
-    const QString declared = declaredEncoding(text);
-    if (declared.compare(QLatin1String("US-ASCII"), Qt::CaseInsensitive) != 0 &&
-        declared.compare(QLatin1String("ASCII"), Qt::CaseInsensitive) != 0)
+    if (charsetNamed(declaredEncoding(text)) != Charset::Ascii)
         return std::nullopt;
     const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
     const auto* end = begin + text.size();
@@ -723,11 +767,7 @@ qsizetype pastLiteralText(const QByteArray& text, qsizetype at) {
 
 // The encodings the parser and our readers take as written; any other is converted first.
 bool readAsWritten(const QString& declared) {
-    static const QStringList kNames = {
-        QStringLiteral("UTF-8"),      QStringLiteral("UTF8"),         QStringLiteral("ISO-8859-1"),
-        QStringLiteral("ISO_8859-1"), QStringLiteral("LATIN1"),       QStringLiteral("US-ASCII"),
-        QStringLiteral("ASCII"),      QStringLiteral("WINDOWS-1252"), QStringLiteral("CP1252")};
-    return declared.isEmpty() || kNames.contains(declared, Qt::CaseInsensitive);
+    return declared.isEmpty() || charsetNamed(declared).has_value();
 }
 
 // UTF-16 or UTF-32, told by the byte-order mark or by how the first "<" is written; null for a

@@ -66,7 +66,7 @@ TEST_F(AnnualWindow, OpensWithNothingChosen) {
     EXPECT_EQ(window->ComboTipo->itemText(0), "ISOLADO");
     ASSERT_EQ(window->CkAnual->count(), 4);
     EXPECT_EQ(window->CkAnual->item(2)->text(),
-              QString::fromUtf8("MAPA DE PRECATORIOS (INTERAÇÃO DIRETA NO SITE DO AUDESP)"));
+              QString::fromUtf8("MAPA DE PRECATÓRIOS (INTERAÇÃO DIRETA NO SITE DO AUDESP)"));
     EXPECT_FALSE(window->PnEntidade->isVisible());
     EXPECT_FALSE(window->pnlNENTIDADE->isVisible());
     EXPECT_FALSE(window->BtnImp->isVisible());

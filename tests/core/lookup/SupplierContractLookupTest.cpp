@@ -4,8 +4,15 @@
 #include "core/text/ConversionError.h"
 
 #include "LookupTestSupport.h"
+#include "support/FileConditions.h"
 #include "support/PrintQt.h"
 #include "support/TempDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <sys/stat.h>
 
 using namespace audesp;
 using namespace audesp::test;
@@ -63,6 +70,39 @@ TEST_F(Suppliers, TheLastOptionComesBackFromFornecIni) {
     SupplierLookup::writeOption(ini, Option::CnpjCpf);
     EXPECT_EQ(IniFile::read(ini, "FrmPesqFornecedor", "OPC"), "3");
     EXPECT_EQ(SupplierLookup::readOption(ini), Option::CnpjCpf);
+}
+
+// Closing the lookup on the option the file gives writes nothing: no Fornec.ini is made, a file
+// without OPC (or with a value that names no option) stays as it is, also in a folder that takes no
+// files, which then refuses nothing; a changed option is written.
+TEST_F(Suppliers, TheOptionShownIsNotWrittenUnlessChanged) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> file; // nothing: no Fornec.ini
+    } cases[] = {
+        {"no Fornec.ini", std::nullopt},
+        {"no OPC", QByteArray("[Outra]\r\nX=1\r\n")},
+        {"an OPC that names no option", QByteArray("[FrmPesqFornecedor]\r\nOPC=x\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString ini = dir.file("Fornec.ini");
+        if (c.file)
+            dir.write("Fornec.ini", *c.file);
+        {
+            const test::PermissionBitsHold bits;
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+            EXPECT_NO_THROW(SupplierLookup::writeOption(ini, Option::Codigo));
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        }
+        EXPECT_EQ(QFileInfo::exists(ini), c.file.has_value());
+        if (c.file) {
+            EXPECT_EQ(dir.read("Fornec.ini"), *c.file);
+        }
+        SupplierLookup::writeOption(ini, Option::NomeFantasia);
+        EXPECT_EQ(IniFile::read(ini, "FrmPesqFornecedor", "OPC"), "2");
+    }
 }
 
 TEST_F(Contracts, FiltersNarrowTheContracts) {

@@ -262,7 +262,7 @@ TEST_F(ReportPdfTest, AnUnwritablePathThrows) {
 TEST_F(ReportPdfTest, LongErrorLogLinesStayInsideTheirColumnAtEveryResolution) {
     const QString line =
         QStringLiteral("CONTA-CORRENTE: Arquivo XML da Entidade 2-CAMARA MUNICIPAL DE VEREADORES "
-                       "DA ESTANCIA TURISTICA não foi carregado para o Mês de Referencia");
+                       "DA ESTANCIA TURISTICA não foi carregado para o Mês de Referência");
     const LaidOutReport laid = layOut(errorLogReport({line}, QStringLiteral("MARÇO/2016")), context);
     const auto first =
         std::find_if(laid.pages[0].items.begin(), laid.pages[0].items.end(),

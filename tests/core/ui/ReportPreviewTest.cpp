@@ -353,7 +353,11 @@ TEST_F(ReportPreview, PrintOntoAnExistingPdfFileKeepsItUntilThePrintIsWhole) {
         EXPECT_EQ(printed, c.printed);
         EXPECT_EQ(printer.outputFileName(), target);
         const QString told = user.texts().join(QLatin1Char('|'));
-        if (c.condition == Condition::FolderRefuses || c.condition == Condition::DiskFull)
+        // A folder that refuses the file is named with the cause.
+        if (c.condition == Condition::FolderRefuses)
+            EXPECT_EQ(told,
+                      QStringLiteral("Não foi possível gravar o arquivo %1: Permissão negada").arg(target));
+        else if (c.condition == Condition::DiskFull)
             EXPECT_EQ(told, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target));
         else
             EXPECT_EQ(told, QString());

@@ -69,6 +69,32 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
     }
 }
 
+// A character set reads one way whatever name the declaration gives it: ISO-8859-1's names read the
+// bytes 0x80 to 0x9F as Windows-1252 does ("€"), ASCII's refuse a byte past ASCII.
+TEST(SafeXml, EveryNameOfACharsetReadsTheSame) {
+    for (const char* name : {"ISO-8859-1", "ISO8859-1", "iso_8859-1", "latin1", "l1", "CP819", "IBM819"}) {
+        SCOPED_TRACE(name);
+        const QByteArray text =
+            QByteArray("<?xml version=\"1.0\" encoding=\"") + name + "\"?><a>\xE9\x80</a>";
+        QByteArray bytes;
+        ASSERT_NO_THROW(bytes = intakeText(text));
+        EXPECT_EQ(rootText(bytes), QStringLiteral("é€"));
+        EXPECT_FALSE(readXmlStream(bytes).problem);
+        EXPECT_TRUE(decodeXmlText(text).contains(QStringLiteral("<a>é€")));
+    }
+    for (const char* name : {"ASCII", "US-ASCII", "us-ascii", "ANSI_X3.4-1968"}) {
+        SCOPED_TRACE(name);
+        const QByteArray text = QByteArray("<?xml version=\"1.0\" encoding=\"") + name + "\"?><a>\xE9</a>";
+        bool refused = false;
+        try {
+            refused = readXmlStream(intakeText(text)).problem.has_value();
+        } catch (const XmlRefused&) {
+            refused = true;
+        }
+        EXPECT_TRUE(refused);
+    }
+}
+
 TEST(SafeXml, DocumentTypeIsRefusedAndNothingIsLoaded) {
     const audesp::test::TempDir dir;
     dir.write(QStringLiteral("secret.txt"), "secret");

@@ -339,7 +339,7 @@ TEST_F(LoaderWindow, GlyphsFollowTheMarkersAfterALoadAndADelete) {
     EXPECT_EQ(glyphs(*w), QStringLiteral("11211111111111"));
     ui.answer(true);
     w->BtnOkClick();
-    EXPECT_EQ(ui.texts().last(), QStringLiteral("Registros do Excluídos com Sucesso!!!"));
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Registros do XML Excluídos com Sucesso!!!"));
     w->BtnExcluirClick();
     choose(*w, 0, 2, QStringLiteral("2"));
     EXPECT_EQ(glyphs(*w), QString(14, QLatin1Char('1')));
