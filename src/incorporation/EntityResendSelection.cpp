@@ -70,7 +70,8 @@ StagingPicker::StagingPicker(FbAttachment& db, const QString& table) : m_db(db),
 void StagingPicker::search(const QString& column, const QString& text) {
     m_rows.close();
     const Sql from = Sql("SELECT * FROM ") + Sql::identifier(m_table);
-    const Sql order(" ORDER BY EXERC, MES");
+    // The staged rows of a month tie on EXERC and MES: their code keeps the lists in one order.
+    const Sql order(" ORDER BY EXERC, MES, CODIGO");
     // Only a column of the table's own list reaches the statement.
     if (column.isEmpty() || !m_columns.contains(column) || text.trimmed().isEmpty()) {
         openQuery(m_rows, m_db, from + order);
@@ -108,7 +109,7 @@ void EntityResendSelection::refresh() {
         return;
     openQuery(m_list, m_db,
               Sql("SELECT * FROM ") + Sql::identifier(m_tabela) +
-                  Sql(" WHERE REENVIO = ? ORDER BY EXERC, MES", stagingMonthCode(m_month)));
+                  Sql(" WHERE REENVIO = ? ORDER BY EXERC, MES, CODIGO", stagingMonthCode(m_month)));
 }
 
 MissingChoice EntityResendSelection::add(const Picker& pick) {
