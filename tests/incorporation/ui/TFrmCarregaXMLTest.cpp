@@ -382,7 +382,7 @@ TEST_F(LoaderWindow, TheDeletionReachesTheMonthsOfAnEntityNoLongerRegistered) {
     EXPECT_EQ(ui.questions().back().text, QStringLiteral("Deseja realmente excluir os registros de CADASTROS "
                                                          "CONTÁBEIS referente ao mês de MARÇO pertencente a "
                                                          "entidade 2, que não está mais cadastrada?"));
-    EXPECT_EQ(ui.texts().last(), QStringLiteral("Registros do Excluídos com Sucesso!!!"));
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Registros do XML Excluídos com Sucesso!!!"));
     EXPECT_EQ(loadedRows(), 0);
 
     // Once nothing loaded is left, the code is no entity again.
