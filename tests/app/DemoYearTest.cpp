@@ -187,9 +187,9 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     // In XML mode the supplier of a generic kind of document is a generic inscription.
     EXPECT_TRUE(resent.contains("<InscricaoGenerica Tipo=\"05\">")) << resent.toStdString();
     EXPECT_TRUE(resent.contains("<Nome>INSTITUTO NACIONAL DO SEGURO SOCIAL</Nome>"));
-    // The contract's section writes "INCLUSAO" in the re-send document too.
-    EXPECT_EQ(resent.count("<OperacaoCadastro>ALTERACAO</OperacaoCadastro>"), 3);
-    EXPECT_EQ(resent.count("<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"), 2);
+    // Each register goes out with the operation the user marked, the contract's included.
+    EXPECT_EQ(resent.count("<OperacaoCadastro>ALTERACAO</OperacaoCadastro>"), 4);
+    EXPECT_EQ(resent.count("<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"), 1);
 
     // The later amendments go out in their months.
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));

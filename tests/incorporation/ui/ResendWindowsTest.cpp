@@ -167,7 +167,8 @@ TEST_F(ResendWindows, TheEntityWindowAcceptsTheTypedEntityAndWritesItsDocument) 
     window.RzMes->setCurrentIndex(4);
     window.btngerar->click();
     EXPECT_EQ(ui.texts().value(1),
-              QStringLiteral("O ARQUIVO DEVERÁ SER ENVIADO PELO USUÁRIO AUDESP DA ENTIDADE 3 INSTITUTO!!!"));
+              QStringLiteral("O ARQUIVO DEVERÁ SER ENVIADO PELO USUÁRIO AUDESP DA ENTIDADE 3 INSTITUTO!!!"))
+        << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(window.pages->lstArqs->topLevelItemCount(), 10);
     EXPECT_TRUE(QFile::exists(outputFolder() +
                               QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Maio.XML")));
