@@ -23,6 +23,12 @@ public:
         bench::Scale scale;
         scale.journalRows = 3000;
         bench::writePackageJournal(package.db(), scale);
+        // The generated months choose no bank account while the suite's reconciliation has some:
+        // each run confirms its negative declaration, as the documents kept here hold one.
+        ui.onQuestion([this](const test::ScriptedInteraction::Question& question) {
+            if (question.text.contains(QStringLiteral("declaração negativa")))
+                ui.answer(true);
+        });
     }
 
     // Runs a period clean: a stored trial balance of its scope is recomputed, as the bench does.

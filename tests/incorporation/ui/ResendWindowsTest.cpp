@@ -155,7 +155,9 @@ TEST_F(ResendWindows, ThePickerSearchesAndConfirmsTheRowThatIsMarked) {
     EXPECT_EQ(window.selection().CdsAux().recordCount(), 1);
 }
 
-TEST_F(ResendWindows, TheEntityWindowAcceptsTheTypedEntityAndWritesItsDocument) {
+// The typed entity is the one the run takes: with none of its registers marked for the month, the
+// window says so, naming it, and writes no file.
+TEST_F(ResendWindows, TheEntityWindowAcceptsTheTypedEntity) {
     const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
     TFrmReenvioEntidade window(ReenvioEntidadeServices{env(), writer, {}});
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Gerador XML Audesp (Vrs: ")));
@@ -166,12 +168,13 @@ TEST_F(ResendWindows, TheEntityWindowAcceptsTheTypedEntityAndWritesItsDocument) 
 
     window.RzMes->setCurrentIndex(4);
     window.btngerar->click();
-    EXPECT_EQ(ui.texts().value(1),
-              QStringLiteral("O ARQUIVO DEVERÁ SER ENVIADO PELO USUÁRIO AUDESP DA ENTIDADE 3 INSTITUTO!!!"))
+    EXPECT_TRUE(
+        ui.texts().contains(QStringLiteral("Nenhum cadastro da entidade 3 INSTITUTO está marcado para "
+                                           "reenvio em Maio: não há o que reenviar e nenhum arquivo "
+                                           "foi gerado.")))
         << ui.texts().join(u'|').toStdString();
-    EXPECT_EQ(window.pages->lstArqs->topLevelItemCount(), 10);
-    EXPECT_TRUE(QFile::exists(outputFolder() +
-                              QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Maio.XML")));
+    EXPECT_FALSE(QFile::exists(outputFolder() +
+                               QStringLiteral("CadastrosContabeis_A_Reenvio_entidade_durv_3_2016_Maio.XML")));
 }
 
 // A typed code of the main entity is refused: the label empties and the lookup opens.
