@@ -752,6 +752,9 @@ int main(int argc, char** argv) {
         // The final closing: the city hall's period 13 and 14, the chamber's and the institute's
         // period 14, then the joint package.
         std::printf("setting up period 14\n");
+        // The chamber's and the institute's earlier periods went out from their own runs.
+        for (const char* entity : {"2", "3"})
+            p.recordSent(QString::fromLatin1(entity), 1, 13);
         for (const auto& [month, entity] : {std::pair{13, "1"}, {14, "1"}, {14, "2"}, {14, "3"}}) {
             const monthly::RunOutcome outcome =
                 p.run(month, generation::Package::Isolado, QString::fromLatin1(entity));

@@ -80,11 +80,11 @@ OutputFolderLock::~OutputFolderLock() {
         ::close(m_fd); // releases the lock
 }
 
-QString keepReplaced(const QString& path, const QDateTime& moment) {
+QString keepReplaced(const QString& path, const QDateTime& moment, const QString& tag) {
     const QFileInfo file(path);
     const QDir folder = file.dir();
     const QByteArray bytes = wholeFile(path);
-    const QString stem = file.completeBaseName() + QStringLiteral("_SUBSTITUIDO_");
+    const QString stem = file.completeBaseName() + tag;
     const QString extension = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
     for (const QFileInfo& kept : folder.entryInfoList({stem + QLatin1Char('*') + extension},
                                                       QDir::Files | QDir::NoSymLinks, QDir::Name))
@@ -103,6 +103,14 @@ QString keepReplaced(const QString& path, const QDateTime& moment) {
         return name;
     }
     throw FileWriteError(path, QStringLiteral("não há nome livre para guardar uma cópia dele"), EEXIST);
+}
+
+void putBack(const QString& kept, const QString& path) {
+    if (::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int failed = errno;
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 DocumentOutput::DocumentOutput(RunEnv& env, const xml::CourtDocumentWriter& writer, const QString& folder,
@@ -225,7 +233,8 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             if (const std::optional<QString> digest = WrittenDocuments::digestOfFile(file)) {
                 m_digest = *digest;
                 if (m_env.written)
-                    m_env.written->written(file, m_naming.fileName, m_digest);
+                    m_env.written->written(file, m_naming.fileName, m_digest,
+                                           m_keptAs ? QDir(m_folder).filePath(*m_keptAs) : QString());
             }
         }
         const QDir folder(m_folder);

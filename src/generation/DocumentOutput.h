@@ -25,7 +25,12 @@ struct RunEnv;
 // copy is whole under its name, and on disk, when this returns. A copy of the same bytes kept
 // already (by a run stopped before its new document took the name) serves again: no second is
 // made. The kept file's name; throws FileWriteError or FileReadError when it cannot be kept.
-QString keepReplaced(const QString& path, const QDateTime& moment);
+// `tag` names why the copy was kept ("_SUBSTITUIDO_": a file a new document replaced).
+QString keepReplaced(const QString& path, const QDateTime& moment,
+                     const QString& tag = QStringLiteral("_SUBSTITUIDO_"));
+// Puts the file kept at `kept` back at `path` in one step (the name never stands empty), on disk
+// when this returns; throws FileWriteError.
+void putBack(const QString& kept, const QString& path);
 
 // GRAVA_LOG_PCASP as the program offers it: appends the generation-log row (PCASP_LOG) with REF
 // `ref` and TIPO_LANC `tipoLanc` and answers why it was not written, none when it was. Never

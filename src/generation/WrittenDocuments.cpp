@@ -4,9 +4,12 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/settings/FileWrite.h"
+#include "generation/DocumentOutput.h"
+#include "generation/OutputFolderLock.h"
 #include "generation/Queries.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,9 +71,11 @@ bool WrittenDocuments::keepsBeside(const QString& path,
     return !ownUnsent || generation::writerInProgress(m_db, digest).has_value();
 }
 
-void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest) {
+void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest,
+                               const QString& kept) {
     m_files.emplace_back(name, digest);
     m_paths.push_back(path);
+    m_keptPaths.push_back(kept);
     if (m_hold)
         m_hold->announceWritten(digest);
     if (!m_kept)
@@ -92,6 +97,50 @@ QStringList WrittenDocuments::replacedSince() const {
         if (digestOfFile(path) != std::optional<QString>(m_files[n].second))
             replaced << m_files[n].first;
     return replaced;
+}
+
+QStringList WrittenDocuments::putBackKept() {
+    // A name the run wrote twice holds the later document; the file kept is the first one kept.
+    std::map<QString, std::size_t> last;
+    std::map<QString, QString> kept;
+    for (std::size_t n = 0; n < m_paths.size(); ++n) {
+        last[m_paths[n]] = n;
+        if (!m_keptPaths[n].isEmpty() && !kept.count(m_paths[n]))
+            kept[m_paths[n]] = m_keptPaths[n];
+    }
+    QStringList told;
+    for (const auto& [path, keptPath] : kept) {
+        const QString& name = m_files[last[path]].first;
+        const QString keptName = QFileInfo(keptPath).fileName();
+        const OutputFolderLock lock(QFileInfo(path).absolutePath());
+        // Replaced since by another run or program: what stands at the name is not this run's.
+        if (!lock.busy() && digestOfFile(path) != std::optional<QString>(m_files[last[path]].second))
+            continue;
+        if (lock.busy() || !QFileInfo(keptPath).isFile()) {
+            told << QStringLiteral("ERRO: O arquivo ") + name +
+                        QStringLiteral(" da pasta de saída, gravado por esta geração, não foi registrado como "
+                                       "enviado; o que estava em seu nome antes dela foi mantido como ") +
+                        keptName + QLatin1Char('.');
+            continue;
+        }
+        try {
+            const QString aside = keepReplaced(path, QDateTime::currentDateTime(), QStringLiteral("_NAO_ENVIADO_"));
+            putBack(keptPath, path);
+            told << QStringLiteral("O arquivo ") + name +
+                        QStringLiteral(" que estava na pasta de saída antes desta geração voltou ao seu nome; o "
+                                       "gravado por esta geração, que não foi registrado como enviado, ficou como ") +
+                        aside + QLatin1Char('.');
+        } catch (const std::exception& e) {
+            told << QStringLiteral("ERRO: O arquivo ") + name +
+                        QStringLiteral(" da pasta de saída não foi registrado como enviado, e o que estava em seu "
+                                       "nome antes desta geração (") +
+                        keptName + QStringLiteral(") não pôde voltar a ele: ") + QString::fromUtf8(e.what());
+        }
+    }
+    m_files.clear();
+    m_paths.clear();
+    m_keptPaths.clear();
+    return told;
 }
 
 QStringList WrittenDocuments::folders() const {

@@ -47,8 +47,16 @@ public:
     bool keepsBeside(const QString& path,
                      const std::function<bool(const QString&, const QString&)>& alsoSent);
     // `name` at `path`, now holding the bytes of digest `digest` on disk, recorded as written by
-    // this run (in the present, at once).
-    void written(const QString& path, const QString& name, const QString& digest);
+    // this run (in the present, at once). `kept`: where the file that stood at the name was kept
+    // beside (see DocumentOutput); empty when none was.
+    void written(const QString& path, const QString& name, const QString& digest, const QString& kept = {});
+    // A run that records nothing leaves the names as they were where it kept a file beside: the
+    // file kept (one that went out, one a user or another program saved) stands at its name
+    // again, and the file this run wrote there goes beside it under "_NAO_ENVIADO_", so that the
+    // collector never takes an unsent file for the one it received. A name whose bytes are no
+    // longer this run's (replaced since) or whose kept file is gone is left alone. Gives what the
+    // user is told, a line a name, failures included; this run's files are forgotten.
+    QStringList putBackKept();
     // The files this run wrote whose bytes at their names are no longer those it wrote (another
     // run, a user or a program replaced, changed or removed them since), by name.
     QStringList replacedSince() const;
@@ -76,6 +84,7 @@ private:
     bool m_kept = false;
     std::vector<std::pair<QString, QString>> m_files;
     std::vector<QString> m_paths;
+    std::vector<QString> m_keptPaths;
     std::vector<std::function<bool()>> m_atRecording;
 };
 

@@ -97,4 +97,45 @@ bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& co
     }
 }
 
+std::optional<QString> unsentEarlierPeriods(FbTransaction& tr, const generation::RunContext& context,
+                                            const std::vector<DocumentKind>& kinds) {
+    const int month = context.month();
+    if (month < 13)
+        return std::nullopt;
+    // Period 13 closes the twelve months; period 14 closes period 13.
+    const int first = month == 13 ? 1 : 13;
+    const int last = month - 1;
+    FbStatement recorded(tr, "SELECT MES FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND EXERC = ? AND TIPO = ?");
+    QStringList lines;
+    for (const DocumentKind kind : kinds) {
+        if (kind != DocumentKind::Contabil && kind != DocumentKind::Corrente)
+            continue;
+        recorded.set(0, context.entity());
+        recorded.set(1, context.ano);
+        recorded.set(2, documentKindText(kind));
+        QList<int> found;
+        FbResultSet rs = recorded.open();
+        while (rs.next())
+            found << rs.asString(0).trimmed().toInt();
+        rs.close();
+        QStringList missing;
+        for (int period = first; period <= last; ++period)
+            if (!found.contains(period))
+                missing << generation::monthText(period);
+        if (missing.isEmpty())
+            continue;
+        const QString periods = missing.size() == 1
+                                    ? missing[0]
+                                    : missing.mid(0, missing.size() - 1).join(QStringLiteral(", ")) +
+                                          QStringLiteral(" e ") + missing.last();
+        lines << QStringLiteral("o ") + documentCaption(kind) + QStringLiteral(" da entidade ") +
+                     context.entity() + QStringLiteral(" não foi registrado como enviado em ") + periods;
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("O ") + generation::monthText(month) + QStringLiteral(" de ") + context.ano +
+           QStringLiteral(" só é enviado depois dos períodos que o antecedem: ") +
+           lines.join(QStringLiteral("; ")) + QStringLiteral(". Gere e envie esses períodos antes.");
+}
+
 } // namespace audesp::monthly

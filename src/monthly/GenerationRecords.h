@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace audesp::generation {
@@ -10,7 +11,8 @@ struct RunContext;
 
 namespace audesp {
 class FbAttachment;
-}
+class FbTransaction;
+} // namespace audesp
 
 namespace audesp::monthly {
 
@@ -30,5 +32,13 @@ QString documentCaption(DocumentKind kind);
 bool recordGeneratedDocuments(FbAttachment& db, const generation::RunContext& context,
                               const std::vector<DocumentKind>& kinds,
                               const std::vector<DocumentKind>& renewed = {});
+
+// The closing periods follow the months: period 13 is recorded only when the run's entity has
+// January to December recorded, period 14 only when it has period 13, each of the journal's
+// documents (`kinds`: trial balance, current-account detail) on its own. Gives the refusal, one
+// sentence naming the document and the periods without its record, or nothing when the run may
+// record (every month from 1 to 12, and a kind without a journal). Read in `transaction`.
+std::optional<QString> unsentEarlierPeriods(FbTransaction& transaction, const generation::RunContext& context,
+                                            const std::vector<DocumentKind>& kinds);
 
 } // namespace audesp::monthly

@@ -18,6 +18,7 @@
 #include "generation/RunServices.h"
 #include "monthly/BalanceGrouping.h"
 #include "monthly/Conciliacao.h"
+#include "monthly/GenerationRecords.h"
 #include "trialbalance/Chart.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,8 @@ bool MonthlyRun::preChecks() {
         return refuse(
             QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"));
     c.verificaDetalhamento = c.month() > 12;
+    if (!closingFollowsItsPeriods())
+        return false;
     // Asked before anything moves, so that No leaves the user free to choose the accounts.
     if (c.choices.ticked(generation::Item::Conciliacao) && c.month() <= 12 &&
         !confirmNegativeDeclaration(m_db, ui, c))
@@ -144,6 +147,25 @@ bool MonthlyRun::preChecks() {
                            c.choices.ticked(generation::Item::ContaCorrente)))
         return januaryOpeningCurrent();
     return true;
+}
+
+// A closing period whose earlier periods were not recorded would be recorded, and lock the
+// journal up to 31 December, over months the court never received: refused before anything is
+// written, the periods named in the box and in the error log.
+bool MonthlyRun::closingFollowsItsPeriods() {
+    std::vector<DocumentKind> kinds;
+    if (m_context.choices.ticked(generation::Item::ContaContabil))
+        kinds.push_back(DocumentKind::Contabil);
+    if (m_context.choices.ticked(generation::Item::ContaCorrente))
+        kinds.push_back(DocumentKind::Corrente);
+    FbTransaction read = m_db.beginRead();
+    const std::optional<QString> refusal = unsentEarlierPeriods(read, m_context, kinds);
+    read.commit();
+    if (!refusal)
+        return true;
+    m_log.addError(QStringLiteral("ERRO: ") + *refusal);
+    m_log.showTab(generation::LogTab::Errors);
+    return refuse(*refusal);
 }
 
 bool MonthlyRun::courtCodesComplete() {

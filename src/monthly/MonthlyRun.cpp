@@ -150,7 +150,12 @@ RunOutcome MonthlyRun::runDocuments() {
             m_journalScope = journalScope(read, m_context, generation::entityGroup(m_db, m_context));
             m_journalAtMoment = readJournalState(read, *m_journalScope);
         }
-        documents();
+        try {
+            documents();
+        } catch (...) {
+            putBackKept();
+            throw;
+        }
         moment.end();
     }
     return finish();
@@ -248,7 +253,15 @@ bool MonthlyRun::cancelPending() {
 
 RunOutcome MonthlyRun::finish() {
     m_movedLock.reset();
-    const RunOutcome outcome = conclude();
+    RunOutcome outcome = RunOutcome::WithProblems;
+    try {
+        outcome = conclude();
+    } catch (...) {
+        putBackKept();
+        throw;
+    }
+    if (outcome != RunOutcome::Recorded)
+        putBackKept();
     // The month is free before the user reads how the run ended.
     m_hold.reset();
     UserInteraction& ui = m_log.ui();
@@ -348,6 +361,12 @@ RunOutcome MonthlyRun::conclude() {
                             QStringLiteral(" gravou (por outra geração ou outro programa)"));
             return RunOutcome::WithProblems;
         }
+        // The earlier periods a closing period follows, as they stand now.
+        if (const std::optional<QString> unsent = unsentEarlierPeriods(unit->transaction(), m_context, kinds)) {
+            unit->rollback();
+            m_log.addError(QStringLiteral("ERRO: ") + *unsent);
+            return RunOutcome::WithProblems;
+        }
         recorded = recordGeneratedDocuments(m_db, m_context, kinds, m_written);
         if (recorded) {
             // A document's marks that do not stand leave the month unrecorded; they said why.
@@ -379,6 +398,18 @@ RunOutcome MonthlyRun::conclude() {
         return RunOutcome::RecordingFailed;
     }
     return m_written.empty() ? RunOutcome::NothingWritten : RunOutcome::Recorded;
+}
+
+// Nothing of the run was recorded: the files it kept beside stand at their names again, and the
+// log says where its own went.
+void MonthlyRun::putBackKept() {
+    if (!m_files)
+        return;
+    const QStringList told = m_files->putBackKept();
+    for (const QString& line : told)
+        m_log.addError(line);
+    if (!told.isEmpty())
+        m_log.showTab(generation::LogTab::Errors);
 }
 
 bool MonthlyRun::journalChanged(FbTransaction& transaction) const {

@@ -82,6 +82,7 @@ private:
     bool outputFolderReady();
     bool decemberClosed();
     bool januaryOpeningCurrent();
+    bool closingFollowsItsPeriods();
     bool deleteMisplacedClosingEntries();
     // The suite's own data that the documents read and the run repairs, repaired in the present
     // before the run's moment begins (see Moment): closing entries out of place, January's
@@ -102,6 +103,7 @@ private:
     // Whether the journal the documents read changed since the moment, as `transaction` sees it.
     bool journalChanged(FbTransaction& transaction) const;
     void tellJournalChanged();
+    void putBackKept();
     // The run's documents were not recorded for `why` (a clause): a line of the error log.
     void tellNotRecorded(const QString& why);
     // Whether the Cancel button was pressed, the clicks made so far taken first.

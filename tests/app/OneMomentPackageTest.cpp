@@ -653,3 +653,71 @@ TEST_P(TwoWorkstations, AFileAnotherRunReplacedIsNotRecordedAsThisRunsAndNeverLo
     EXPECT_EQ(marchRecords(a.db()), QStringList());
     EXPECT_EQ(lock(a.db()), "2016-02-29");
 }
+
+namespace {
+
+// March sent, then sent again over a journal another workstation changes during the run: nothing
+// is recorded, and the files that went out stand at their names again (the collector takes them,
+// never the unsent ones); the run's own files stand beside under "_NAO_ENVIADO_", each told in the
+// log. Run again, the month goes out, the sent files kept beside as the keep rule says.
+TEST_P(TwoWorkstations, AFailedResendLeavesTheSentFilesAtTheirNames) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    ui.answer(true); // the stored March computed again
+    ASSERT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)
+        << a.log().errors().join(u'\n').toStdString();
+    const QByteArray sentTrialBalance = a.written(kTrialBalance);
+    const QByteArray sentDetail = a.written(kDetail);
+    ASSERT_FALSE(sentTrialBalance.isEmpty());
+    a.clearsFolder = false;
+
+    // The suite's unlock of March, and an entry that changes its documents.
+    test::exec(a.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
+    FbAttachment b(a.yearDatabaseParams());
+    postWithdrawal(b);
+    bool posted = false;
+    a.db().setBeforeOpen([&] {
+        if (posted || !a.db().moment())
+            return;
+        posted = true;
+        postWithdrawal(b, {2016, 3, 22}, 95100);
+    });
+    ui.answer(true);
+    const monthly::RunOutcome outcome = a.run(march(true, true));
+    a.db().setBeforeOpen({});
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(outcome, monthly::RunOutcome::JournalChanged) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_TRUE(a.written(kTrialBalance) == sentTrialBalance);
+    EXPECT_TRUE(a.written(kDetail) == sentDetail);
+    const QDir folder(a.outputFolder());
+    EXPECT_EQ(folder.entryList({u"*_SUBSTITUIDO_*"_qs}, QDir::Files), QStringList());
+    for (const QString& name : {kTrialBalance, kDetail}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString stem = name.chopped(4);
+        const QStringList unsent = folder.entryList({stem + u"_NAO_ENVIADO_*.XML"_qs}, QDir::Files);
+        ASSERT_EQ(unsent.size(), 1) << folder.entryList(QDir::Files).join(u'|').toStdString();
+        EXPECT_FALSE(a.written(unsent[0]) == a.written(name));
+        EXPECT_TRUE(a.log().errors().contains(
+            u"O arquivo "_qs + name +
+            u" que estava na pasta de saída antes desta geração voltou ao seu nome; o gravado por esta "
+            u"geração, que não foi registrado como enviado, ficou como "_qs +
+            unsent[0] + u'.'))
+            << a.log().errors().join(u'\n').toStdString();
+    }
+    const Figures unsentCash =
+        trialBalance(a.written(folder.entryList({kTrialBalance.chopped(4) + u"_NAO_ENVIADO_*"_qs})[0]))
+            [QStringLiteral("111110100")];
+    EXPECT_EQ((unsentCash.debit - trialBalance(sentTrialBalance)[QStringLiteral("111110100")].debit).toString(2),
+              "123.00");
+
+    ui.answer(true);
+    EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)
+        << a.log().errors().join(u'\n').toStdString();
+    const QStringList kept = folder.entryList({kTrialBalance.chopped(4) + u"_SUBSTITUIDO_*"_qs}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(a.written(kept[0]) == sentTrialBalance);
+    EXPECT_FALSE(a.written(kTrialBalance) == sentTrialBalance);
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONTABIL", "CORRENTE"}));
+}
+
+} // namespace

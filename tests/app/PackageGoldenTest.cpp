@@ -80,6 +80,9 @@ TEST_F(PackageGolden, DecemberAndTheJointClosingKeepTheirDocuments) {
         runClean(month, generation::Package::Isolado, "1");
     expectGolden(QStringLiteral("december"));
 
+    // The chamber's and the institute's earlier periods went out from their own runs.
+    package.recordSent(QStringLiteral("2"), 1, 13);
+    package.recordSent(QStringLiteral("3"), 1, 13);
     runClean(13, generation::Package::Isolado, "1");
     runClean(14, generation::Package::Isolado, "1");
     runClean(14, generation::Package::Isolado, "2");

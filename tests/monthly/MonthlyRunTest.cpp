@@ -96,6 +96,14 @@ public:
                       "ORDER BY ENTIDADE_DURV, TIPO");
     }
     QStringList closingEntries() { return column("SELECT CODIGO FROM CONDIA_TCE ORDER BY CODIGO"); }
+    // The periods `first` to `last` of entity 1 recorded as sent, with the documents `kinds`.
+    void recordSent(int first, int last, QStringList kinds = {"CONTABIL", "CORRENTE"}) {
+        for (int period = first; period <= last; ++period)
+            for (const QString& kind : kinds)
+                exec(Sql("UPDATE OR INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) "
+                         "VALUES ('1', ?, '2016', ?) MATCHING (ENTIDADE_DURV, MES, EXERC, TIPO)",
+                         QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')), kind));
+    }
 
     StubSteps steps;
     Observer observer;
@@ -286,6 +294,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
     // Period 14: the current-account detail first, since the trial balance keeps only what it staged.
     // Its scope is the exercise: June's closing entry out of place is asked about.
     ui.answer(true);
+    recordSent(1, 13);
     execute(choose(generation::Package::Conjunto, 14,
                    {generation::Item::ContaContabil, generation::Item::ContaCorrente}));
     EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaCorrente, MonthlyStep::ContaContabil,
@@ -298,6 +307,7 @@ TEST_F(Run, DocumentsFollowTheFixedOrder) {
 TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
     exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G', CARREGA_XML = 'S'");
     ui.answer(true); // June's closing entry out of place, in the exercise period 13 reads
+    recordSent(1, 12);
     execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil}));
     const generation::RunContext& seen = steps.seen;
     EXPECT_EQ(seen.entity(), "1");
@@ -313,6 +323,83 @@ TEST_F(Run, ContextIsSetBeforeTheFirstDocument) {
     EXPECT_TRUE(seen.verificaDetalhamento);
     EXPECT_TRUE(seen.carregaXmlAtivo);
     EXPECT_EQ(log.reference(), "13º Encerramento Parcial/2016");
+}
+
+// A closing period goes out only after the periods it closes, each journal document on its own:
+// period 13 chosen after April is refused before anything is written or asked, naming the months
+// without their record, and the lock stays; period 14 waits for period 13. A record that goes
+// while the run writes is missed at the recording, in the present.
+TEST_F(Run, AClosingPeriodIsRecordedOnlyAfterThePeriodsItCloses) {
+    exec("UPDATE TABEMPRESA SET TRAVADIARIO = '30.04.2016' WHERE EMPRESA = 1");
+    recordSent(1, 4);
+    const QString months =
+        QStringLiteral("Maio, Junho, Julho, Agosto, Setembro, Outubro, Novembro e Dezembro");
+    const QString period13 =
+        QStringLiteral("O 13º Encerramento Parcial de 2016 só é enviado depois dos períodos que o antecedem: ");
+    const QString tail = QStringLiteral(". Gere e envie esses períodos antes.");
+    const struct {
+        const char* name;
+        int month;
+        std::initializer_list<generation::Item> items;
+        QString refusal;
+    } refusals[] = {
+        {"period 13 after April", 13, {generation::Item::ContaContabil, generation::Item::ContaCorrente},
+         period13 + "o XML Conta-Contábil da entidade 1 não foi registrado como enviado em " + months +
+             "; o XML Conta-Corrente da entidade 1 não foi registrado como enviado em " + months + tail},
+        {"period 14 before 13", 14, {generation::Item::ContaCorrente},
+         "O 14º Encerramento Final de 2016 só é enviado depois dos períodos que o antecedem: o XML "
+         "Conta-Corrente da entidade 1 não foi registrado como enviado em 13º Encerramento Parcial" +
+             tail},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        const qsizetype told = ui.texts().size();
+        EXPECT_EQ(execute(choose(generation::Package::Isolado, c.month, c.items)), RunOutcome::Refused);
+        EXPECT_EQ(ui.texts().mid(told), QStringList{c.refusal});
+        EXPECT_EQ(log.errors(), QStringList{"ERRO: " + c.refusal});
+        EXPECT_TRUE(steps.calls.empty());
+        EXPECT_EQ(records().size(), 8);
+        EXPECT_EQ(entityLock(1), "2016-04-30");
+        EXPECT_EQ(closingEntries(), (QStringList{"1", "2", "3"}));
+    }
+
+    // The trial balance sent up to December: its period 13 goes, the detail's still waits.
+    recordSent(5, 12, {"CONTABIL"});
+    const qsizetype told = ui.texts().size();
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 13,
+                             {generation::Item::ContaContabil, generation::Item::ContaCorrente})),
+              RunOutcome::Refused);
+    EXPECT_EQ(ui.texts().mid(told), QStringList{period13 +
+                                      "o XML Conta-Corrente da entidade 1 não foi registrado como enviado em " +
+                                      months + tail});
+
+    // December's record removed elsewhere while the run writes: nothing is recorded nor locked.
+    FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));
+    steps.script[MonthlyStep::ContaContabil] = [&](generation::MonthlyEnv&) {
+        audesp::test::exec(other, "DELETE FROM DESCRITOR WHERE MES = '12'");
+        return generation::StepResult::Written;
+    };
+    ui.answer(true); // June's closing entry out of place
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil})),
+              RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + period13 +
+                                        "o XML Conta-Contábil da entidade 1 não foi registrado como enviado "
+                                        "em Dezembro" +
+                                        tail});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR WHERE MES = '13'"), QStringList{"0"});
+    EXPECT_EQ(entityLock(1), "2016-04-30");
+
+    steps.script.clear();
+    recordSent(12, 12, {"CONTABIL"});
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 13, {generation::Item::ContaContabil})),
+              RunOutcome::Recorded)
+        << log.errors().join('|').toStdString();
+    EXPECT_EQ(entityLock(1), "2016-12-31");
+    EXPECT_EQ(execute(choose(generation::Package::Isolado, 14, {generation::Item::ContaContabil})),
+              RunOutcome::Recorded)
+        << log.errors().join('|').toStdString();
+    EXPECT_EQ(column("SELECT MES || TIPO FROM DESCRITOR WHERE MES > '12' ORDER BY MES"),
+              (QStringList{"13CONTABIL", "14CONTABIL"}));
 }
 
 TEST_F(Run, SuccessRecordsTheDocumentsAndAdvancesTheLock) {

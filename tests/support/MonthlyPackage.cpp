@@ -1,6 +1,8 @@
 #include "support/MonthlyPackage.h"
 
 #include "bindings/SchemaPackage.h"
+#include "core/db/FbStatement.h"
+#include "core/db/FbTransaction.h"
 #include "currentaccounts/Driver.h"
 #include "monthly/Cadastros.h"
 #include "monthly/Conciliacao.h"
@@ -119,6 +121,19 @@ monthly::RunOutcome MonthlyPackage::run(const generation::MonthlyChoices& choice
     run.setUser(user);
     run.setLockWait(lockWaitSeconds);
     return run.execute(choices);
+}
+
+void MonthlyPackage::recordSent(const QString& entity, int first, int last) {
+    FbTransaction tr = m_db.begin();
+    FbStatement insert(tr, "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, '2016', ?)");
+    for (int period = first; period <= last; ++period)
+        for (const char* kind : {"CONTABIL", "CORRENTE"}) {
+            insert.set(0, entity);
+            insert.set(1, QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')));
+            insert.set(2, QString::fromLatin1(kind));
+            insert.execute();
+        }
+    tr.commit();
 }
 
 QByteArray MonthlyPackage::written(const QString& fileName) const {

@@ -54,6 +54,10 @@ public:
     monthly::RunOutcome run(const generation::MonthlyChoices& choices,
                             monthly::MonthlyDocumentSteps* steps = nullptr);
 
+    // The trial balance and current-account detail of `entity`'s periods `first` to `last` recorded
+    // as sent, as that entity's own runs left them (a closing period follows the periods it closes).
+    void recordSent(const QString& entity, int first, int last);
+
     // The document's bytes as the last run wrote it; empty when missing.
     QByteArray written(const QString& fileName) const;
 
