@@ -211,6 +211,9 @@ public:
 
     FbAttachment& db() { return m_package->db(); }
     generation::RunLog& log() { return m_package->log(); }
+    void recordSent(const QString& entity, int first, int last) {
+        m_package->recordSent(entity, first, last);
+    }
 
     struct KindCost {
         QString label;

@@ -29,7 +29,10 @@ rm -rf "$shared/intl"
 mkdir -p "$shared/intl"
 cp -L "$lib/intl/"* "$shared/intl/"
 touch "$shared/databases.conf"
-printf 'ServerMode = SuperClassic\n' > "$shared/firebird.conf"
+# A workstation that ends without letting go (killed, its machine off) keeps its locks in the
+# shared lock table until another process's engine finds it gone, which it looks for only after a
+# wait of DeadlockTimeout seconds (10 by default): a second, not ten, before its month is free.
+printf 'ServerMode = SuperClassic\nDeadlockTimeout = 1\n' > "$shared/firebird.conf"
 export FIREBIRD="$shared" FIREBIRD_LOCK="$shared/lock"
 AUDESP_MAKE_SCHEMAS="$root/build/src/app/audesp_make_schemas" "$root/scripts/make-demo.sh" "$demo" $keep
 echo "Starting the program..." >&2

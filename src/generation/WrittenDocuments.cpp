@@ -118,22 +118,26 @@ QStringList WrittenDocuments::putBackKept() {
             continue;
         if (lock.busy() || !QFileInfo(keptPath).isFile()) {
             told << QStringLiteral("ERRO: O arquivo ") + name +
-                        QStringLiteral(" da pasta de saída, gravado por esta geração, não foi registrado como "
-                                       "enviado; o que estava em seu nome antes dela foi mantido como ") +
+                        QStringLiteral(
+                            " da pasta de saída, gravado por esta geração, não foi registrado como "
+                            "enviado; o que estava em seu nome antes dela foi mantido como ") +
                         keptName + QLatin1Char('.');
             continue;
         }
         try {
-            const QString aside = keepReplaced(path, QDateTime::currentDateTime(), QStringLiteral("_NAO_ENVIADO_"));
+            const QString aside =
+                keepReplaced(path, QDateTime::currentDateTime(), QStringLiteral("_NAO_ENVIADO_"));
             putBack(keptPath, path);
             told << QStringLiteral("O arquivo ") + name +
-                        QStringLiteral(" que estava na pasta de saída antes desta geração voltou ao seu nome; o "
-                                       "gravado por esta geração, que não foi registrado como enviado, ficou como ") +
+                        QStringLiteral(
+                            " que estava na pasta de saída antes desta geração voltou ao seu nome; o "
+                            "gravado por esta geração, que não foi registrado como enviado, ficou como ") +
                         aside + QLatin1Char('.');
         } catch (const std::exception& e) {
             told << QStringLiteral("ERRO: O arquivo ") + name +
-                        QStringLiteral(" da pasta de saída não foi registrado como enviado, e o que estava em seu "
-                                       "nome antes desta geração (") +
+                        QStringLiteral(
+                            " da pasta de saída não foi registrado como enviado, e o que estava em seu "
+                            "nome antes desta geração (") +
                         keptName + QStringLiteral(") não pôde voltar a ele: ") + QString::fromUtf8(e.what());
         }
     }

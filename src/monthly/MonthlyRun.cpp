@@ -78,10 +78,12 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     // workstation on it is told at once, and this one never waits for it.
     m_entities = generation::runEntities(m_db, m_context);
     {
-        // A workstation that ended without letting its month go may keep the engine a few seconds
-        // before it frees the month: the user sees what the run waits for.
-        const auto wait =
-            m_log.ui().showWait(QStringLiteral("Verificando se outra estação está gerando o mês..."));
+        // A workstation that ended without letting its month go (killed, its machine off) keeps
+        // the engine a few seconds before it frees the month: the database engine finds it gone
+        // only after a wait of its own. The user sees what the run waits for, and why.
+        const auto wait = m_log.ui().showWait(
+            QStringLiteral("Verificando se outra estação está gerando o mês... (uma estação encerrada sem "
+                           "liberar o mês é liberada pelo banco de dados em alguns segundos)"));
         m_hold = std::make_unique<generation::MonthHold>(
             m_db, m_entities, m_context.ano, m_context.month(),
             generation::MonthHolder::here(m_user, QStringLiteral("gerado")));
@@ -362,7 +364,8 @@ RunOutcome MonthlyRun::conclude() {
             return RunOutcome::WithProblems;
         }
         // The earlier periods a closing period follows, as they stand now.
-        if (const std::optional<QString> unsent = unsentEarlierPeriods(unit->transaction(), m_context, kinds)) {
+        if (const std::optional<QString> unsent =
+                unsentEarlierPeriods(unit->transaction(), m_context, kinds)) {
             unit->rollback();
             m_log.addError(QStringLiteral("ERRO: ") + *unsent);
             return RunOutcome::WithProblems;

@@ -704,11 +704,11 @@ TEST_P(TwoWorkstations, AFailedResendLeavesTheSentFilesAtTheirNames) {
             unsent[0] + u'.'))
             << a.log().errors().join(u'\n').toStdString();
     }
-    const Figures unsentCash =
-        trialBalance(a.written(folder.entryList({kTrialBalance.chopped(4) + u"_NAO_ENVIADO_*"_qs})[0]))
-            [QStringLiteral("111110100")];
-    EXPECT_EQ((unsentCash.debit - trialBalance(sentTrialBalance)[QStringLiteral("111110100")].debit).toString(2),
-              "123.00");
+    const Figures unsentCash = trialBalance(a.written(
+        folder.entryList({kTrialBalance.chopped(4) + u"_NAO_ENVIADO_*"_qs})[0]))[QStringLiteral("111110100")];
+    EXPECT_EQ(
+        (unsentCash.debit - trialBalance(sentTrialBalance)[QStringLiteral("111110100")].debit).toString(2),
+        "123.00");
 
     ui.answer(true);
     EXPECT_EQ(a.run(march(true, true)), monthly::RunOutcome::Recorded)

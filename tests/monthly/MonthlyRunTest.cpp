@@ -334,8 +334,8 @@ TEST_F(Run, AClosingPeriodIsRecordedOnlyAfterThePeriodsItCloses) {
     recordSent(1, 4);
     const QString months =
         QStringLiteral("Maio, Junho, Julho, Agosto, Setembro, Outubro, Novembro e Dezembro");
-    const QString period13 =
-        QStringLiteral("O 13º Encerramento Parcial de 2016 só é enviado depois dos períodos que o antecedem: ");
+    const QString period13 = QStringLiteral(
+        "O 13º Encerramento Parcial de 2016 só é enviado depois dos períodos que o antecedem: ");
     const QString tail = QStringLiteral(". Gere e envie esses períodos antes.");
     const struct {
         const char* name;
@@ -343,10 +343,14 @@ TEST_F(Run, AClosingPeriodIsRecordedOnlyAfterThePeriodsItCloses) {
         std::initializer_list<generation::Item> items;
         QString refusal;
     } refusals[] = {
-        {"period 13 after April", 13, {generation::Item::ContaContabil, generation::Item::ContaCorrente},
+        {"period 13 after April",
+         13,
+         {generation::Item::ContaContabil, generation::Item::ContaCorrente},
          period13 + "o XML Conta-Contábil da entidade 1 não foi registrado como enviado em " + months +
              "; o XML Conta-Corrente da entidade 1 não foi registrado como enviado em " + months + tail},
-        {"period 14 before 13", 14, {generation::Item::ContaCorrente},
+        {"period 14 before 13",
+         14,
+         {generation::Item::ContaCorrente},
          "O 14º Encerramento Final de 2016 só é enviado depois dos períodos que o antecedem: o XML "
          "Conta-Corrente da entidade 1 não foi registrado como enviado em 13º Encerramento Parcial" +
              tail},
@@ -369,9 +373,10 @@ TEST_F(Run, AClosingPeriodIsRecordedOnlyAfterThePeriodsItCloses) {
     EXPECT_EQ(execute(choose(generation::Package::Isolado, 13,
                              {generation::Item::ContaContabil, generation::Item::ContaCorrente})),
               RunOutcome::Refused);
-    EXPECT_EQ(ui.texts().mid(told), QStringList{period13 +
-                                      "o XML Conta-Corrente da entidade 1 não foi registrado como enviado em " +
-                                      months + tail});
+    EXPECT_EQ(ui.texts().mid(told),
+              QStringList{period13 +
+                          "o XML Conta-Corrente da entidade 1 não foi registrado como enviado em " + months +
+                          tail});
 
     // December's record removed elsewhere while the run writes: nothing is recorded nor locked.
     FbAttachment other(SuiteFixture::params(suite.yearDatabasePath()));

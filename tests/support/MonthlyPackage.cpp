@@ -125,7 +125,8 @@ monthly::RunOutcome MonthlyPackage::run(const generation::MonthlyChoices& choice
 
 void MonthlyPackage::recordSent(const QString& entity, int first, int last) {
     FbTransaction tr = m_db.begin();
-    FbStatement insert(tr, "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, '2016', ?)");
+    FbStatement insert(tr,
+                       "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES (?, ?, '2016', ?)");
     for (int period = first; period <= last; ++period)
         for (const char* kind : {"CONTABIL", "CORRENTE"}) {
             insert.set(0, entity);
