@@ -101,6 +101,9 @@ struct Case {
     std::optional<bool> replaceOther{}; // the answer to the question about another entity's file
     monthly::RunOutcome outcome{};
     bool written{}; // the new file is in place and the older name gone
+    // The run records nothing: the file that stood at the name stands there again, the new one
+    // beside it as unsent.
+    bool putBack = false;
     QStringList errorLines{};
 };
 
@@ -250,7 +253,8 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
          .existing = "anterior",
          .logRefused = true,
          .outcome = monthly::RunOutcome::WithProblems,
-         .written = true},
+         .written = true,
+         .putBack = true},
         {.name = "another entity's file kept",
          .existing = kChamberFile,
          .replaceOther = false,
@@ -289,11 +293,22 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
                 << log.errors().join('\n').toStdString();
 
             const QByteArray now = bytes(document.fileName);
-            if (c.written) {
+            const QStringList unsent =
+                QDir(folder()).entryList({document.fileName.chopped(4) + "_NAO_ENVIADO_*"}, QDir::Files);
+            if (c.putBack) {
+                EXPECT_EQ(now, c.existing);
+                ASSERT_EQ(unsent.size(), 1);
+                EXPECT_TRUE(bytes(unsent[0]).contains("<gen:Entidade>5</gen:Entidade>"));
+                QFile::remove(path(unsent[0]));
+            } else if (c.written) {
                 EXPECT_TRUE(now.contains("<gen:Entidade>5</gen:Entidade>")) << now.constData();
-                EXPECT_FALSE(QFile::exists(path(document.olderName)));
             } else {
                 EXPECT_EQ(now, c.existing);
+            }
+            EXPECT_EQ(unsent.size(), c.putBack ? 1 : 0);
+            if (c.written) {
+                EXPECT_FALSE(QFile::exists(path(document.olderName)));
+            } else {
                 EXPECT_EQ(bytes(document.olderName), "mais antigo");
             }
             const bool recorded = c.outcome == monthly::RunOutcome::Recorded;
@@ -312,11 +327,15 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
                                                   path(document.fileName)));
             }
             if (c.logRefused) {
-                ASSERT_EQ(log.errors().size(), 1);
+                ASSERT_EQ(log.errors().size(), 2);
                 EXPECT_TRUE(
                     log.errors()[0].startsWith("O registro do log de geração (PCASP_LOG) não foi gravado: "));
                 EXPECT_TRUE(log.errors()[0].contains("Log de geracao recusado"))
                     << log.errors()[0].toStdString();
+                EXPECT_TRUE(log.errors()[1].startsWith("O arquivo " + document.fileName +
+                                                       " que estava na pasta de saída antes desta geração "
+                                                       "voltou ao seu nome"))
+                    << log.errors()[1].toStdString();
             }
             if (c.replaceOther) {
                 const auto& question = user.questions().back();
@@ -365,9 +384,20 @@ TEST_F(Output, ADocumentThatWentOutIsKeptBesideTheNextAndOneNeverSentGivesWay) {
             return user.texts();
         };
 
+        const auto unsent = [&] {
+            return QDir(folder()).entryList({QString(document.fileName).chopped(4) + "_NAO_ENVIADO_*"},
+                                            QDir::Files);
+        };
+        // Written, and not recorded (its log row refused), over no file: it stands, and then gives
+        // way without a copy.
+        exec("ALTER TRIGGER PCASP_LOG_RECUSA ACTIVE");
+        runOnce(monthly::RunOutcome::WithProblems);
+        exec("ALTER TRIGGER PCASP_LOG_RECUSA INACTIVE");
+        EXPECT_TRUE(bytes(document.fileName).contains("<gen:Entidade>5</gen:Entidade>"));
         runOnce(monthly::RunOutcome::Recorded);
         const QByteArray sent = bytes(document.fileName);
         EXPECT_EQ(copies(), QStringList());
+        EXPECT_EQ(unsent(), QStringList());
 
         // Sent, then the month's document once more: it went out, so it is kept.
         exec("DELETE FROM DESCRITOR");
@@ -381,14 +411,20 @@ TEST_F(Output, ADocumentThatWentOutIsKeptBesideTheNextAndOneNeverSentGivesWay) {
                           copies()[0] + "; o novo arquivo tomou o seu lugar."))
             << told.join('\n').toStdString();
 
-        // Written, and not recorded (its log row refused): then it gives way without a copy.
+        // Written over the one that went out, and not recorded: the one that went out stands at its
+        // name again, the new one beside it as unsent; the next run keeps the sent one beside.
+        const QByteArray sentAgain = bytes(document.fileName);
         exec("DELETE FROM DESCRITOR");
         exec("ALTER TRIGGER PCASP_LOG_RECUSA ACTIVE");
         runOnce(monthly::RunOutcome::WithProblems);
         exec("ALTER TRIGGER PCASP_LOG_RECUSA INACTIVE");
-        ASSERT_EQ(copies().size(), 2);
+        EXPECT_EQ(copies().size(), 1);
+        EXPECT_EQ(bytes(document.fileName), sentAgain);
+        ASSERT_EQ(unsent().size(), 1);
+        EXPECT_NE(bytes(unsent()[0]), sentAgain);
         runOnce(monthly::RunOutcome::Recorded);
-        EXPECT_EQ(copies().size(), 2);
+        ASSERT_EQ(copies().size(), 2);
+        EXPECT_TRUE(bytes(copies()[0]) == sentAgain || bytes(copies()[1]) == sentAgain);
 
         // Without the record of written documents, the name is taken as it always was.
         exec("DELETE FROM DESCRITOR");
