@@ -69,7 +69,7 @@ std::optional<Decimal> balance(FbAttachment& db, const Sql& amount, const Sql& a
                                const EntityScope& scope) {
     FbTransaction tr = db.beginRead();
     FbStatement st(tr, "SELECT" + amount + ", COUNT(*)" + journal::from(true) + " WHERE C.IE < 34 AND" +
-                           journal::inYear(y) + " AND (" + accounts + Sql(")") + scope.filter());
+                           journal::ofTheYear(y) + " AND (" + accounts + Sql(")") + scope.filter());
     FbResultSet rs = st.open();
     std::optional<Decimal> out;
     if (rs.next() && rs.asInt64(1) > 0)
@@ -86,7 +86,7 @@ std::map<std::pair<QString, QString>, Decimal> finalBalances(FbAttachment& db, c
     FbTransaction tr = db.beginRead();
     FbStatement st(tr, "SELECT" + journal::expenseGroup() +
                            ", C.BALCO, SUM(COALESCE(C.CREDI, 0)), SUM(COALESCE(C.DEBIT, 0))" +
-                           journal::from(false) + " WHERE" + journal::inYear(y) + " AND ((C.IE < 34 AND" +
+                           journal::from(false) + " WHERE" + journal::ofTheYear(y) + " AND ((C.IE < 34 AND" +
                            journal::inscriptions() + ") OR" + journal::payments() + ")" + scope.filter() +
                            " GROUP BY 1, 2");
     FbResultSet rs = st.open();
@@ -127,7 +127,7 @@ std::vector<AnnexRow> annex13A(FbAttachment& db, int year, const EntityScope& sc
         FbTransaction tr = db.beginRead();
         FbStatement st(tr, Sql("SELECT C.BALCO, SUM(COALESCE(C.CREDI, 0)), SUM(COALESCE(C.DEBIT, 0))") +
                                journal::from(true) + " WHERE C.IE > 1 AND C.IE < 34 AND" +
-                               journal::inYear(y) + scope.filter() + Sql(" GROUP BY C.BALCO"));
+                               journal::ofTheYear(y) + scope.filter() + Sql(" GROUP BY C.BALCO"));
         FbResultSet rs = st.open();
         while (rs.next()) {
             const QString account = rs.asString(0).trimmed();

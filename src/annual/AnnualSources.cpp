@@ -37,7 +37,7 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
     const Sql financial = j::indicator("F");
     const Sql known = Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + package;
     const Sql readable =
-        known + Sql(" AND") + j::inYear(y) + Sql(" AND") + j::knownType() +
+        known + Sql(" AND") + j::ofTheYear(y) + Sql(" AND") + j::knownType() +
         Sql(" AND P.BALCO IS NOT NULL AND ") + wherever(kBalanceSheet, either(financial, j::indicator("P"))) +
         Sql(" AND ") + wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
         holds(j::cashOfTheOpeningOnly()) + Sql(" = 0 AND ") + wherever(j::deposits(), financial) +
@@ -55,6 +55,7 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
                                    {{holds(j::knownType()) + Sql(" = 0"),
                                      QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido")}});
     const std::vector<LeftOutReason> own{
+        {j::signedAmount(), QStringLiteral("lançamento com valor negativo")},
         {kBalanceSheet + Sql(" AND ") + holds(either(financial, j::indicator("P"))) + Sql(" = 0"),
          QStringLiteral(
              "indicador de superávit financeiro (ISF ou IDENTIFICADOR_SUP_FINAN) que não é 'F' nem "
@@ -79,10 +80,10 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
 
 } // namespace
 
-std::vector<RowSource> annualSources(const j::Year& y, const std::vector<EntityBlock>& blocks) {
+std::vector<CheckedSource> annualSources(const j::Year& y, const std::vector<EntityBlock>& blocks) {
     const Sql package = packageCondition(blocks);
-    std::vector<RowSource> out{journalSource(y, package)};
-    for (RowSource& s : budget::sources(y, package))
+    std::vector<CheckedSource> out{{journalSource(y, package), {}}};
+    for (CheckedSource& s : budget::sources(y, package))
         out.push_back(std::move(s));
     return out;
 }

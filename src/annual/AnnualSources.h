@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annual/BudgetTables.h"
 #include "annual/EntityScope.h"
 #include "annual/JournalSums.h"
 #include "generation/RowsLeftOut.h"
@@ -21,7 +22,6 @@ namespace audesp::annual {
 // payment (else the annex would not take it off the payables and it would count twice). Another
 // entity's entries, and those of the control accounts no statement reads, are out by rule; any
 // other is named with its reason.
-std::vector<generation::RowSource> annualSources(const journal::Year& y,
-                                                 const std::vector<EntityBlock>& blocks);
+std::vector<CheckedSource> annualSources(const journal::Year& y, const std::vector<EntityBlock>& blocks);
 
 } // namespace audesp::annual

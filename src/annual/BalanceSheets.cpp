@@ -78,7 +78,7 @@ Decimal journalSum(const Inputs& in, const Sql& amount, bool chart, const Sql& w
 // The cash the year starts from: the opening's.
 Decimal saldoExercAnterior(const Inputs& in) {
     return journal::sum(in.db, "SELECT" + journal::debitsLessCredits() + journal::from(true) +
-                                   " JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE" + journal::inYear(in.y) +
+                                   " JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE" + journal::ofTheYear(in.y) +
                                    " AND" + journal::opening() + " AND" +
                                    journal::cash(Sql(" C.BALCO LIKE '11112%'")) + " AND" +
                                    journal::indicator("F") + in.scope.filter());
@@ -87,7 +87,7 @@ Decimal saldoExercAnterior(const Inputs& in) {
 Decimal saldoExercAtual(const Inputs& in) {
     return journal::sum(in.db, "SELECT" + journal::debitsLessCredits() + journal::from(true) +
                                    " JOIN CONPLA_TCE P6 ON P6.BALCO = P.N6 WHERE C.IE <= 33 AND" +
-                                   journal::inYear(in.y) + " AND" +
+                                   journal::ofTheYear(in.y) + " AND" +
                                    journal::cash(Sql(" C.BALCO LIKE '1111200%'")) + " AND" +
                                    journal::indicator("F") + in.scope.filter());
 }
@@ -95,29 +95,29 @@ Decimal saldoExercAtual(const Inputs& in) {
 Decimal receitaOrcamentaria(const Inputs& in) {
     return journalSum(in, journal::creditsLessDebits(), true,
                       " AND (C.BALCO LIKE '6212%' OR C.BALCO LIKE '6213%') AND C.IE < 34 AND" +
-                          journal::inYear(in.y));
+                          journal::ofTheYear(in.y));
 }
 
 // The year's own flow: what the opening holds is the previous year's cash.
 Decimal receitaExtraOrcamentaria(const Inputs& in) {
     const Decimal a =
         journalSum(in, journal::debitsLessCredits(), true,
-                   " AND" + journal::inscriptions() + " AND C.IE <= 33 AND" + journal::inYear(in.y));
+                   " AND" + journal::inscriptions() + " AND C.IE <= 33 AND" + journal::ofTheYear(in.y));
     const Decimal b =
         journalSum(in, journal::creditsLessDebits(), true,
                    Sql(" AND (C.BALCO LIKE '45112%' OR C.BALCO LIKE '45132%' OR") +
                        journal::sevenDigits("4512201", "4512208") + Sql(") AND C.IE <= 33 AND") +
-                       journal::movement() + " AND" + journal::inYear(in.y));
+                       journal::movement() + " AND" + journal::ofTheYear(in.y));
     const Decimal c =
         journalSum(in, Sql(" SUM(COALESCE(C.CREDI, 0))"), true,
                    " AND" + journal::deposits() + " AND" + journal::indicator("F") + " AND C.IE < 34 AND" +
-                       journal::movement() + " AND" + journal::inYear(in.y));
+                       journal::movement() + " AND" + journal::ofTheYear(in.y));
     return a + b + c + in.annex.receita;
 }
 
 Decimal despesaOrcamentaria(const Inputs& in) {
     return journalSum(in, journal::creditsLessDebits(), true,
-                      " AND C.BALCO LIKE '62213%' AND C.IE <= 33 AND" + journal::inYear(in.y));
+                      " AND C.BALCO LIKE '62213%' AND C.IE <= 33 AND" + journal::ofTheYear(in.y));
 }
 
 Decimal despesaExtraOrcamentaria(const Inputs& in) {
@@ -125,18 +125,18 @@ Decimal despesaExtraOrcamentaria(const Inputs& in) {
         journalSum(in, journal::debitsLessCredits(), true,
                    Sql(" AND (C.BALCO LIKE '35112%' OR C.BALCO LIKE '35132%' OR") +
                        journal::sevenDigits("3512201", "3512207") + Sql(") AND C.IE <= 33 AND") +
-                       journal::movement() + " AND" + journal::inYear(in.y));
+                       journal::movement() + " AND" + journal::ofTheYear(in.y));
     const Decimal b = journalSum(in, journal::creditsLessDebits(), true,
-                                 " AND" + journal::payments() + " AND" + journal::inYear(in.y));
+                                 " AND" + journal::payments() + " AND" + journal::ofTheYear(in.y));
     const Decimal c = journalSum(in, Sql(" SUM(COALESCE(C.DEBIT, 0))"), true,
                                  " AND" + journal::deposits() + " AND" + journal::indicator("F") + " AND" +
-                                     journal::movement() + " AND" + journal::inYear(in.y));
+                                     journal::movement() + " AND" + journal::ofTheYear(in.y));
     return a + b + c + in.annex.despesa;
 }
 
 // The balance sheet's sums take the final closing too.
 Decimal patrimonial(const Inputs& in, const Sql& amount, const Sql& where) {
-    return journalSum(in, amount, true, where + " AND C.IE <= 34 AND" + journal::inYear(in.y));
+    return journalSum(in, amount, true, where + " AND C.IE <= 34 AND" + journal::ofTheYear(in.y));
 }
 
 Decimal ativoFinanceiro(const Inputs& in) {
@@ -162,7 +162,7 @@ Decimal passivoPermanente(const Inputs& in) {
 }
 
 Decimal variacoes(const Inputs& in, const Sql& amount, const Sql& account) {
-    return journalSum(in, amount, false, account + " AND C.IE <= 33 AND" + journal::inYear(in.y));
+    return journalSum(in, amount, false, account + " AND C.IE <= 33 AND" + journal::ofTheYear(in.y));
 }
 
 // One value of a statement: computed, set, logged with its amount and polled for a cancel.
@@ -396,8 +396,14 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
         w.variations(entity.DemVariacoesPatrimoniais(), in);
     }
     // An entry or a budget row the figures cannot read, or would read twice, is named: the run
-    // then ends with errors, whatever the document says.
-    generation::nameRowsLeftOut(env.db, env.log, annualSources(y, blocks));
+    // then ends with errors, whatever the document says. So is a row counted once here that
+    // another package counts too.
+    for (const CheckedSource& source : annualSources(y, blocks)) {
+        for (const QString& line : generation::rowsLeftOut(env.db, source.rows))
+            env.log.addError(line);
+        for (const QString& line : generation::rowsWithFlaws(env.db, source.rows, source.flaws))
+            env.log.addError(line);
+    }
     return output.save() == generation::StepResult::NotWritten ? BalanceSheetsResult::NotSaved
                                                                : BalanceSheetsResult::Saved;
 }

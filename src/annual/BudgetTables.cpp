@@ -161,10 +161,20 @@ Sql query(const journal::Year& y, const EntityScope& scope) {
     return out;
 }
 
-std::vector<RowSource> sources(const journal::Year& y, const Sql& package) {
-    std::vector<RowSource> out;
+// A row the package counts once whose number has a record of another entity too: that entity's
+// package counts it as well (the joint package counts it twice, and names it so).
+std::vector<LeftOutReason> flaws(const BudgetTable& t, const Sql& package) {
+    if (!hasRecord(t))
+        return {};
+    return {{entityCount(t, Sql(" AND ") + holds(package) + Sql(" = 0")) + Sql(" > 0"),
+             QStringLiteral("ficha com registro também de outra entidade no cadastro de ") +
+                 QString::fromUtf8(t.recordName) + QStringLiteral(", cujo pacote também conta o valor")}};
+}
+
+std::vector<CheckedSource> sources(const journal::Year& y, const Sql& package) {
+    std::vector<CheckedSource> out;
     for (const BudgetTable& t : kTables)
-        out.push_back(source(t, y, package));
+        out.push_back({source(t, y, package), flaws(t, package)});
     return out;
 }
 

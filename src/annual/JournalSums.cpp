@@ -42,8 +42,12 @@ Sql sevenDigits(const char* from, const char* to) {
                QString::fromLatin1(to));
 }
 
-Sql inYear(const Year& y) {
-    return Sql(" C.DATAE BETWEEN ? AND ? ", y.first, y.last);
+Sql ofTheYear(const Year& y) {
+    return Sql(" C.DATAE BETWEEN ? AND ? AND NOT", y.first, y.last) + signedAmount();
+}
+
+Sql signedAmount() {
+    return Sql(" (COALESCE(C.DEBIT, 0) < 0 OR COALESCE(C.CREDI, 0) < 0) ");
 }
 
 Sql knownType() {

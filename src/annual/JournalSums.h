@@ -35,9 +35,12 @@ struct Year {
     explicit Year(int year) : first(year, 1, 1), last(year, 12, 31) {}
 };
 
-// The entry is dated within the exercise. An entry of another year in the year's journal belongs
-// to no figure of it.
-Sql inYear(const Year& y);
+// The entries the statements read: dated within the exercise, with no negative debit or credit.
+// An entry of another year in the year's journal belongs to no figure of it; no document writes a
+// signed amount, so an entry with one is in no figure and named, as the trial balance names it.
+Sql ofTheYear(const Year& y);
+// An entry with a negative debit or credit.
+Sql signedAmount();
 // The entry types the journal knows: 1 opening balances, 2 initial budget, 4 monthly routine,
 // 10 independent of execution, 32 and 33 the 13th period, 34 the final closing.
 Sql knownType();

@@ -157,8 +157,10 @@ std::optional<QStringList> lengthPrefixed(const QString& text) {
 // changeJournal); a missing source is filled with group 1, and group 1 written otherwise put in the
 // table's form, and told. Without a source group 1 the sources stay. The same reading of the journal
 // gathers the revenue codes kind (4) normalises and those the opening check looks up, which would
-// each cost another reading of the whole journal. False when the user keeps the journal.
-bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s) {
+// each cost another reading of the whole journal. The repairs `kinds` need are asked in the same
+// question. False when the user keeps the journal.
+bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
+                   const std::vector<const KindDescription*>& kinds) {
     QString fonte;
     {
         FbTransaction tr = db.beginRead();
@@ -211,6 +213,10 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s) {
                            QStringLiteral("lançamento sem fonte de recurso"),
                            false});
     }
+    for (const KindDescription* kind : kinds)
+        if (kind->repairsJournal)
+            for (generation::JournalChange& change : kind->repairsJournal(s, scope))
+                changes.push_back(std::move(change));
     return generation::changeJournal(db, log, changes) != generation::JournalChangeOutcome::Declined;
 }
 
@@ -316,7 +322,7 @@ generation::StepResult Driver::run() {
 generation::StepResult Driver::generate() {
     const generation::JournalPreparation& prepared = m_env.context.journal;
     if (!prepared.done) {
-        if (!repairJournal(m_env.db, m_env.log, m_s)) {
+        if (!repairJournal(m_env.db, m_env.log, m_s, tickedKinds())) {
             m_env.log.addError(QStringLiteral("ERRO: ") + generation::journalKeptMessage());
             return generation::StepResult::NotWritten;
         }
@@ -326,7 +332,6 @@ generation::StepResult Driver::generate() {
             std::rethrow_exception(prepared.failure);
         m_s.journalRevenueCodes = prepared.revenueCodes;
         m_s.revenueCodesToNormalise = QStringList();
-        m_s.revenueCodesFailure = prepared.revenueCodesFailure;
     }
     if (!VERIFICA_TRAVA_ROTINA(m_env, m_s.entity, m_s.month, m_s.year))
         return generation::StepResult::NotWritten;
@@ -409,13 +414,7 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
             continue;
         if (part == 1)
             VERIFICA_CODRE_ABERTURA(m_env, codes, m_s.journalRevenueCodes);
-        const std::vector<const KindDescription*> partKinds = kindsOfPart(part);
-        // The part's repairs of the journal come before any kind reads it: once read, the
-        // journal serves every kind still to come.
-        for (const KindDescription* kind : partKinds)
-            if (kind->prepareJournal)
-                kind->prepareJournal(m_env, m_s);
-        for (const KindDescription* kind : partKinds) {
+        for (const KindDescription* kind : kindsOfPart(part)) {
             if (m_services.kindObserver)
                 m_services.kindObserver(kind->logLabel, kind->table, false);
             gerar(*kind, env);
@@ -462,18 +461,17 @@ generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) {
                 return prepared;
             s.dataFinal = *closing;
         }
-        if (!repairJournal(env.db, env.log, s)) {
+        std::vector<const KindDescription*> kinds;
+        for (int part = 1; part <= generation::kPartCount; ++part)
+            if (c.choices.parts[static_cast<std::size_t>(part - 1)])
+                for (const KindDescription* kind : kindsOfPart(part))
+                    kinds.push_back(kind);
+        if (!repairJournal(env.db, env.log, s, kinds)) {
             prepared.declined = true;
             prepared.done = true;
             return prepared;
         }
-        for (int part = 1; part <= generation::kPartCount; ++part)
-            if (c.choices.parts[static_cast<std::size_t>(part - 1)])
-                for (const KindDescription* kind : kindsOfPart(part))
-                    if (kind->prepareJournal)
-                        kind->prepareJournal(env, s);
         prepared.revenueCodes = s.journalRevenueCodes;
-        prepared.revenueCodesFailure = s.revenueCodesFailure;
     } catch (const std::exception&) {
         prepared.failure = std::current_exception();
     }

@@ -2,6 +2,7 @@
 
 #include "bindings/Schema.h"
 #include "core/db/Sql.h"
+#include "generation/JournalChanges.h"
 
 #include <optional>
 #include <span>
@@ -79,10 +80,10 @@ goes into a hook.
      kind departs from those steps; cancelAt where the kind asks "Cancelar?" (by default after
      the opening sums); loopAsks when the row loop asks it too (No goes on); continuityNeedsOpening
      when only a row with an opening balance is looked up in the earlier periods.
-   - hooks, each for what is truly the kind's own: prepareJournal (a repair of the journal the
-     kind needs, run once before the document's kinds read the journal: by the monthly run before
-     its moment begins, else by the driver; it keeps what it has to say for the kind's
-     beforeChecks, which runs it too when the kind runs alone and tells it), beforeChecks (before
+   - hooks, each for what is truly the kind's own: repairsJournal (the changes of the journal the
+     kind needs in the rows of `scope`, the document's entities and period: the driver asks them
+     with its own in one question before any kind reads the journal, by the monthly run before its
+     moment begins, else by the driver), beforeChecks (before
      the completeness check), beforeColumns (per row before its staged columns: a check of the row
      as read), stageHook (per row in place of the kind's first Hook column, else after the staged
      columns; before the opening look-up; false leaves the row out, keeping the previous key, and
@@ -260,7 +261,7 @@ struct KindDescription {
     CancelAt cancelAt = CancelAt::AfterOpeningSums;
     bool loopAsks = false;
     bool continuityNeedsOpening = false;
-    void (*prepareJournal)(generation::RunEnv&, RunState&) = nullptr;
+    std::vector<generation::JournalChange> (*repairsJournal)(const RunState&, const Sql& scope) = nullptr;
     void (*beforeChecks)(KindContext&) = nullptr;
     void (*beforeColumns)(RowContext&) = nullptr;
     bool (*stageHook)(RowContext&) = nullptr;

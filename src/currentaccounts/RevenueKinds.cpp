@@ -1,20 +1,12 @@
 #include "currentaccounts/KindRows.h"
 
 #include "bindings/ContasCorrentes.h"
-#include "core/data/UnitOfWork.h"
-#include "core/db/DbError.h"
-#include "core/db/FbAttachment.h"
-#include "core/db/FbStatement.h"
-#include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/RunState.h"
-#include "generation/JournalLocks.h"
 #include "generation/MonthlyEnv.h"
 
 #include <array>
-#include <optional>
-#include <utility>
 #include <vector>
 
 // Kinds (4) to (6): revenue identifiers, revenue to collect and the revenue forecast, by the
@@ -54,56 +46,26 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 
 // ---- (4) IdentificadorReceitas: by revenue code ----
 
-// The journal's revenue codes written with points, or of ten characters or more, of every entity
-// up to the period's end become their first eight digits before anything reads them. One
-// transaction with the journal lock lifted and restored in it: a refusal changes nothing, and
-// kind (4) logs it. Done once per document: by the monthly run before its moment begins, else by
-// the driver before the kinds read the journal, or by the kind itself when it runs alone.
-void normaliseRevenueCodes(generation::RunEnv& run, RunState& state) {
-    // The document's first reading of the journal found them, or none: no need to look again.
-    std::optional<QStringList> known = std::exchange(state.revenueCodesToNormalise, QStringList());
-    if (known && known->isEmpty())
-        return;
-    try {
-        UnitOfWork unit = run.unitOfWork();
-        FbTransaction& tr = unit.transaction();
-        QStringList codes;
-        if (known) {
-            codes = *known;
-        } else {
-            FbStatement select(tr, Sql("SELECT DISTINCT CODRE FROM CONDIA_TCE WHERE DATAE <= ? AND "
-                                       "(CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '')",
-                                       state.dataFinal));
-            FbResultSet rs = select.open();
-            while (rs.next())
-                codes << rs.asString(0);
-        }
-        if (codes.isEmpty())
-            return;
-        const QDate lock = generation::TIRA_TRAVADIARIO(tr);
-        // Prepared once, its values bound per code.
-        FbStatement update(tr, Sql("UPDATE CONDIA_TCE SET CODRE = ? WHERE CODRE = ? AND DATAE <= ?"));
-        for (const QString& code : codes) {
-            update.set(0, APENAS_DIGITOS(code).left(8));
-            update.set(1, code);
-            update.set(2, state.dataFinal);
-            update.execute();
-        }
-        generation::POE_TRAVADIARIO(tr, lock);
-        unit.finish();
-        state.journalChanges << QStringLiteral("CODRE");
-    } catch (const DbError& e) {
-        state.revenueCodesFailure = e.message();
+// The journal's revenue codes written with points, or of ten characters or more, in the rows the
+// period's document reads (`scope`, of its entities), become their first eight digits before
+// anything reads them, with the driver's other repairs of the journal (generation::changeJournal).
+// A code whose digits are those eight, written with points, loses nothing and is told; one with
+// more digits or other characters loses them, and waits for the user's yes.
+std::vector<generation::JournalChange> revenueCodeChanges(const RunState& state, const Sql& scope) {
+    std::vector<generation::JournalChange> out;
+    for (const QString& code : state.revenueCodesToNormalise.value_or(QStringList())) {
+        const QString digits = APENAS_DIGITOS(code);
+        QString written = code.trimmed();
+        written.remove(QLatin1Char('.'));
+        const bool loses = digits.size() > 8 || written != digits;
+        out.push_back(
+            {Sql("CODRE = ? AND ", code) + scope,
+             {{QStringLiteral("CODRE"), digits.left(8)}},
+             loses ? QStringLiteral("código de receita de mais de oito dígitos ou com outros caracteres")
+                   : QStringLiteral("código de receita escrito com pontos"),
+             loses});
     }
-}
-
-void tellRevenueCodes(KindContext& kind) {
-    normaliseRevenueCodes(kind.env.run, kind.env.state);
-    if (auto& failure = kind.env.state.revenueCodesFailure) {
-        kind.log(QStringLiteral("ERRO: ") + *failure);
-        kind.comErro = true;
-        failure.reset();
-    }
+    return out;
 }
 
 constexpr JournalColumn kIdentificadorJournal[] = {kCodre};
@@ -223,8 +185,7 @@ const KindDescription kIdentificadorReceitas = {
                           "(ADP_CCR_IDENTRECEITA)!",
             .advice = "",
         },
-    .prepareJournal = normaliseRevenueCodes,
-    .beforeChecks = tellRevenueCodes,
+    .repairsJournal = revenueCodeChanges,
 };
 
 const KindDescription kReceitaArrecadar = {

@@ -31,13 +31,11 @@ struct RunState {
     bool comVinculoCrodes = false;
     bool comVinculoPrevrecorc = false;
     // The revenue codes kind (4) normalises, as the document's first reading of the journal found
-    // them; unset until read, emptied once normalised.
+    // them; unset until read.
     std::optional<QStringList> revenueCodesToNormalise;
     // The journal's distinct revenue codes outside group 9, as the same reading found them; unset
     // until read.
     std::optional<QStringList> journalRevenueCodes;
-    // Why the normalisation of those codes failed, until kind (4) has told it.
-    std::optional<QString> revenueCodesFailure;
     // The journal columns the run itself has changed, once per change: what was read of them
     // before a change is read again.
     QStringList journalChanges;

@@ -60,10 +60,9 @@ namespace audesp::generation {
 // the detail prepares the journal itself (outside any run's moment).
 struct JournalPreparation {
     bool done = false;
-    std::optional<QStringList> revenueCodes;    // the journal's revenue codes, but those of 9
-    std::optional<QString> revenueCodesFailure; // why the revenue codes were not normalised
-    std::exception_ptr failure;                 // what stopped the preparation, for the detail to tell
-    bool declined = false;                      // the user kept the journal its repairs would change
+    std::optional<QStringList> revenueCodes; // the journal's revenue codes, but those of 9
+    std::exception_ptr failure;              // what stopped the preparation, for the detail to tell
+    bool declined = false;                   // the user kept the journal its repairs would change
 };
 
 // The run context: everything a monthly writer reads about the run, set by the run before the

@@ -12,6 +12,7 @@
 #include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
 #include "generation/DocumentOutput.h"
+#include "generation/JournalRowsLeftOut.h"
 #include "generation/Queries.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -328,6 +329,35 @@ std::vector<generation::LeftOutReason> entityReasons() {
              QStringLiteral("entidade que a tabela de entidades não tem")}};
 }
 
+namespace {
+
+// The journal's rows that name a register (an application code, a bank account, a supplier, a
+// contract) but that no month's document reads, being undated or dated outside the exercise: the
+// register they would bring in goes out in no month. Each is named as the trial balance names it.
+// A row of another entity is that entity's document's; a row of the exercise up to the period's
+// end is read by this month or an earlier one, and its register is the sections' own.
+generation::RowSource journalRowsOfNoMonth(const SectionRun& run, FbTransaction& tr) {
+    const QString alias = QStringLiteral("L");
+    const Sql namesARegister =
+        "((COALESCE(L.VINGRUPO, '') <> '' OR COALESCE(L.VINCODIGO, '') <> '') AND COALESCE(L.VINCODIGO, "
+        "'') NOT IN ('000', '00') AND NOT (COALESCE(L.VINGRUPO, '') = '001' AND COALESCE(L.VINCODIGO, '') "
+        "= '001')) OR COALESCE(L.CONTA, '') <> '' OR L.CODIF IS NOT NULL OR COALESCE(L.CONTRATO, '') <> ''";
+    const int year = run.exercicio().toInt();
+    generation::JournalDocument document{
+        .alias = alias,
+        .entities = "(1 = 1" + entityCondition(run.env.context, "L.UG") + ")",
+        .year = year,
+        .periodEnd = run.periodEnd(),
+        .counted = Sql("L.DATAE BETWEEN ? AND ?", QDate(year, 1, 1), run.periodEnd()),
+        .outByRule = {generation::holds(namesARegister) + " = 0"},
+        .reasons = {},
+        .codesToCheck = {},
+    };
+    return generation::journalRowsSource(document, generation::knownEntities(tr));
+}
+
+} // namespace
+
 Cadastros::Cadastros(generation::MonthlyEnv& env, const xml::CourtDocumentWriter& writer,
                      CadastrosSettings settings, bool reenvio)
     : m_env(env), m_writer(writer), m_settings(std::move(settings)), m_reenvio(reenvio) {}
@@ -391,6 +421,12 @@ generation::StepResult Cadastros::run() {
         for (std::size_t n = 0; n < sections.size(); ++n)
             if (generation::nameRowsLeftOut(m_env.db, log, sections[n]->namingRows(sectionRun)) > 0)
                 log.setImage(sectionRows[n], generation::LogImage::Incorrect);
+        if (!m_reenvio) {
+            FbTransaction tr = m_env.db.beginRead();
+            const std::vector<generation::RowSource> journal{journalRowsOfNoMonth(sectionRun, tr)};
+            tr.commit();
+            generation::nameRowsLeftOut(m_env.db, log, journal);
+        }
         if (output.save() == generation::StepResult::NotWritten)
             return generation::StepResult::NotWritten;
         m_writtenFile = output.filePath();

@@ -286,6 +286,7 @@ const QString kSemData = QStringLiteral("lançamento sem data");
 const QString kForaDoAno = QStringLiteral("data fora do exercício de 2016");
 const QString kTipo = QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido");
 const QString kSemConta = QStringLiteral("lançamento sem conta");
+const QString kSinal = QStringLiteral("lançamento com valor negativo");
 const QString kForaDoPlano = QStringLiteral("conta que o plano de contas não tem");
 const char* const kIndicador =
     "indicador de superávit financeiro (ISF ou IDENTIFICADOR_SUP_FINAN) que não é 'F' nem 'P'";
@@ -394,6 +395,15 @@ const std::vector<Variant> kJournalVariants = {
      {"UPDATE CONDIA_TCE SET DATAE = '2015-12-31' WHERE CODIGO = 7"},
      {line("Lançamento 7", kForaDoAno)},
      "105.000,00"},
+    // No document writes a signed amount: the entry is named and in no figure, as in the trial balance.
+    {"BankDebitSigned",
+     {"UPDATE CONDIA_TCE SET DEBIT = -105000 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kSinal)},
+     "105.000,00"},
+    {"TaxCreditSigned",
+     {"UPDATE CONDIA_TCE SET CREDI = -105000 WHERE CODIGO = 8"},
+     {line("Lançamento 8", kSinal)},
+     "-105.000,00"},
     // Its budget revenue: a dropped credit must not turn into the annex's extra-budget revenue.
     {"RevenueCreditWithoutType",
      {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 219"},
@@ -572,7 +582,7 @@ const std::vector<Variant> kBudgetVariants = {
 // "Lançamento 7: <reason>" of an error line naming a row; the line itself otherwise.
 QString summary(const QString& error) {
     static const QRegularExpression named(QStringLiteral(
-        "^ERRO: (.+?) \\((.*)\\) (?:não está no documento|está (\\d+) vezes no documento)(?:: (.*))?\\.$"));
+        "^ERRO: (.+?) \\((.*)\\)(?: não está no documento| está (\\d+) vezes no documento)?(?:: (.*))?\\.$"));
     const QRegularExpressionMatch m = named.match(error);
     if (!m.hasMatch())
         return error;
@@ -666,6 +676,41 @@ TEST_F(DemoVariants, ChartRowsAndInscriptionsTheStatementsCannotReadAreNamed) {
 
 TEST_F(DemoVariants, BudgetRowsTheFiguresCannotReadAreNamed) {
     check(kBudgetVariants);
+}
+
+// An appropriation number with a record in the chamber too: its commitments and its decree change
+// would count in the city hall's package and in the chamber's. Each package names them: the joint
+// one as counted twice, each entity's own as counted by the other's as well.
+TEST_F(DemoVariants, AnAppropriationNumberOfTwoEntitiesIsNamedInEachPackage) {
+    test::exec(db,
+               "INSERT INTO DESDIS (CODIGO, EMPRESA, EXTRA, FICHA, DOTAC) VALUES (98, 2, 'N', 10, 1000.00)");
+    const QString shared = QStringLiteral(
+        "ficha com registro também de outra entidade no cadastro de fichas de despesa (DESDIS), cujo pacote "
+        "também conta o valor");
+    const struct {
+        Pacote pacote;
+        const char* entidade;
+        QString named; // how each row is named
+    } cases[] = {
+        {Pacote::Isolado, "1", shared},
+        {Pacote::Isolado, "2", shared},
+        {Pacote::Conjunto, "", QStringLiteral("2 vezes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pacote == Pacote::Isolado ? "ISOLADO " : "CONJUNTO ") + c.entidade);
+        AnnualChoices choices = choose(c.pacote);
+        choices.entidade = QString::fromLatin1(c.entidade);
+        log.clear();
+        QFile::remove(output + fileOf(c.pacote));
+        AnnualRun r(db, annualLog, balancos, kCnpj, 2016, nullptr, QDate(2017, 1, 20));
+        EXPECT_EQ(r.execute(choices), RunOutcome::WithErrors);
+        QStringList named;
+        for (const QString& error : log.errors())
+            named << summary(error);
+        named.sort();
+        EXPECT_EQ(named, QStringList({"Alteração de dotação 2: " + c.named, "Empenho 1: " + c.named,
+                                      "Empenho 3: " + c.named, "Empenho 6: " + c.named}));
+    }
 }
 
 } // namespace

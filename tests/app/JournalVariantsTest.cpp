@@ -837,6 +837,14 @@ const Variant kRegisters[] = {
      {"ERRO: Convênio 99 (empenho 2, data 20/03/2016, empenhos 1) não está no documento: convênio que o "
       "cadastro "
       "de convênios não tem."}},
+    // A row no month reads names registers that would go out in no month: the registers name the
+    // row as the trial balance does, whatever registers it names.
+    {"AnUndatedRowOfAnApplicationCodeAndAnAccount",
+     {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 131"},
+     {"ERRO: Lançamento 131 (conta ", "data em branco, tipo ", "lançamento sem data."}},
+    {"ARowOfAContractDatedInTheYearBefore",
+     {"UPDATE CONDIA_TCE SET CONTRATO = '0002/16', DATAE = '2015-03-20' WHERE CODIGO = 29"},
+     {"ERRO: Lançamento 29 (conta ", "data fora do exercício de 2016."}},
     // Years the registers would otherwise lose the file over, or send as 0.
     {"AContractWithoutItsYear",
      {"UPDATE CONTRATOS SET ANO = '' WHERE CODIGO = '0002/16'"},

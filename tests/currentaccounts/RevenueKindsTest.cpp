@@ -8,7 +8,10 @@ namespace {
 
 using RevenueKinds = KindsDb;
 
-TEST_F(RevenueKinds, RevenueCodesBecomeTheirFirstEightDigitsUpToThePeriodsEnd) {
+// The journal is the accountants' own: only the rows of the run's entity and period change, a code
+// that loses digits only on the user's yes (default No: nothing changes and nothing is written),
+// and the file log keeps every old code.
+TEST_F(RevenueKinds, RevenueCodesBecomeTheirFirstEightDigitsInTheRunsRowsOnTheUsersYes) {
     addEntity(2, 6);
     kindEntry(4, QDate(2016, 3, 5), 10000, 0, {{"CODRE", "1.1.1.2.50.01"}});
     kindEntry(4, QDate(2016, 4, 5), 10000, 0, {{"CODRE", "1.1.1.2.50.01"}}); // after March
@@ -18,11 +21,35 @@ TEST_F(RevenueKinds, RevenueCodesBecomeTheirFirstEightDigitsUpToThePeriodsEnd) {
     entry(QDate(2016, 3, 8), 4, kCaixa, 40, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "110"}, {"VINCODIGO", "000"}, {"CODRE", "1.1.1.2.02.00"}});
     kindEntry(4, QDate(2016, 3, 9), 5, 0, {{"CODRE", "11199999"}}); // not the court's
+    const QStringList before = rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO");
 
+    // No: the journal stays, the document is not written.
+    ui.answer(false);
+    EXPECT_EQ(run(3), generation::StepResult::NotWritten);
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_FALSE(ui.questions().back().defaultYes);
+    const QString asked = ui.questions().back().text;
+    EXPECT_TRUE(asked.contains("CODRE 1112500199 alterado para 11125001: código de receita de mais de oito "
+                               "dígitos ou com outros caracteres"))
+        << asked.toStdString();
+    EXPECT_FALSE(asked.contains("1.1.1.2.50.01")) << asked.toStdString(); // nothing lost: not asked
+    EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"), before);
+
+    ui.answer(true);
+    log.clear();
     EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);
     EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"),
-              (QStringList{"11125001", "1.1.1.2.50.01", "11125001", "111250019", "11120200", "11120200",
+              (QStringList{"11125001", "1.1.1.2.50.01", "11125001", "111250019", "1.1.1.2.02.00", "11120200",
                            "11199999"}));
+    QStringList told;
+    for (const auto& row : log.rows())
+        if (row.description.contains("CODRE "))
+            told << row.description;
+    EXPECT_EQ(told.size(), 3) << told.join('\n').toStdString();
+    EXPECT_EQ(told.filter("CODRE 1.1.1.2.50.01 alterado para 11125001: código de receita escrito com pontos")
+                  .size(),
+              1)
+        << told.join('\n').toStdString();
     EXPECT_EQ(rows("SELECT CLASSIFICACAO, SALDOFINAL FROM ADP_CCR_IDENTRECEITA WHERE MES = '03' ORDER BY "
                    "CODIGO"),
               (QStringList{"11125001|120.00", "111250019|3.00", "11199999|0.05"}));
@@ -51,6 +78,7 @@ TEST_F(RevenueKinds, CodesOfAnyCharactersFoundByTheFirstReadingAreRewrittenAndCh
         kindEntry(4, QDate(2016, 3, 5), 100, 0, {{"CODRE", c.stored}});
     entry(QDate(2016, 1, 1), 1, "621300000", 0, 100, {{"CODRE", " "}});
 
+    ui.answer(true); // the colons and the tenth digit are lost
     run(3);
     QStringList after;
     for (const auto& c : cases)
