@@ -86,24 +86,22 @@ struct Identificacao {
     Decimal saldoContabil;
 };
 
-// A bank account as the journal's rows and the document name it: bank, branch, account and their
-// check digits, blanks trimmed and the numbers without their leading zeros ("0456" and "00456" are
-// one branch), digits in capitals.
-using BankKey = std::array<QString, 5>;
-BankKey bankKey(const QString& banco, const QString& agencia, const QString& dvAgencia, const QString& conta,
-                const QString& dvConta) {
+// A bank account as the journal's rows and the document name it: bank, branch and account, blanks
+// trimmed and without their leading zeros ("0456" and "00456" are one branch). The check digits
+// follow from the numbers, and the journal's rows often leave them out or derive them otherwise:
+// they do not tell two accounts apart.
+using BankKey = std::array<QString, 3>;
+BankKey bankKey(const QString& banco, const QString& agencia, const QString& conta) {
     const auto number = [](const QString& text) {
         QString t = text.trimmed();
         while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
             t.remove(0, 1);
         return t;
     };
-    return {number(banco), number(agencia), dvAgencia.trimmed().toUpper(), number(conta),
-            dvConta.trimmed().toUpper()};
+    return {number(banco), number(agencia), number(conta)};
 }
 BankKey bankKey(const Identificacao& id) {
-    return bankKey(id.banco, id.domicilio.agencia, id.domicilio.dvAgencia, id.domicilio.conta,
-                   id.domicilio.dvConta);
+    return bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta);
 }
 
 // Trailing blanks do not count when the database compares texts.
@@ -931,16 +929,15 @@ std::map<BankKey, Decimal> Writer::journalBalances() {
     const int year = m_exercise.toInt();
     const trialbalance::PeriodBounds bounds = trialbalance::periodBounds(m_c.month(), year);
     FbTransaction tr = m_env.db.beginRead();
-    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.DVAGENCIA, B.CONTA_XML, B.DVCONTA_XML, "
+    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, "
                        "SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) FROM CONDIA_TCE B WHERE " +
                            scopeOf(m_grouped, "B.UG", m_entity) + " AND " +
                            trialbalance::selectedEntries(bounds, year, QStringLiteral("B")) +
                            " AND EXISTS (SELECT 1 FROM CONPLA_TCE C WHERE C.BALCO = B.BALCO AND "
-                           "C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2, 3, 4, 5");
+                           "C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2, 3");
     FbResultSet rs = st.open();
     while (rs.next())
-        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2), rs.asString(3), rs.asString(4))] +=
-            rs.asDecimal(5);
+        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2))] += rs.asDecimal(3);
     rs.close();
     tr.commit();
     return out;

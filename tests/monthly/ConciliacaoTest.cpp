@@ -491,9 +491,9 @@ TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
 
 // The book balance the reconciliation declares is the journal's balance of that bank account at the
 // month's end: the rows of the run's entities (of its court code when grouped) up to the month's
-// last day, on chart accounts that carry the bank domicile, found by the bank identification they
-// carry (a branch's leading zeros aside). A book balance the journal does not hold names the account
-// and the journal's figure; the file is written, nothing is marked or recorded.
+// last day, on chart accounts that carry the bank domicile, found by the bank, branch and account
+// they carry (leading zeros and check digits aside). A book balance the journal does not hold names
+// the account and the journal's figure; the file is written, nothing is marked or recorded.
 TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked) {
     const auto named = [](const char* book, const char* journal) {
         return QStringList{QStringLiteral("Erro: O saldo contábil de ") + QString::fromUtf8(book) +
@@ -538,8 +538,8 @@ TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked)
              exec("UPDATE CONDIA_TCE SET BALCO = '111110100' WHERE DATAE = '2016-03-15'");
          },
          {}},
-        {"the branch without its leading zero",
-         [this] { exec("UPDATE CONDIA_TCE SET AGENCIA = '1234'"); },
+        {"the branch without its leading zero, the digits left out",
+         [this] { exec("UPDATE CONDIA_TCE SET AGENCIA = '1234', DVAGENCIA = NULL, DVCONTA_XML = NULL"); },
          {}},
         {"another account's number", [this] { exec("UPDATE CONDIA_TCE SET CONTA_XML = '12346'"); },
          named("100,00", "0,00")},
