@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <stdexcept>
 
@@ -466,6 +467,54 @@ struct Generator {
         insertRows(db, chosen, chosenRows);
     }
 
+    // The books' balance the suite's reconciliation gives a generated account at the year's end is
+    // the journal's, as the journal has become (the rows on the chart accounts that carry the bank
+    // domicile, by the account's number): both balances move by the difference, so that the bank
+    // and the books still agree through the template's items.
+    void alignReconciliations() {
+        const QDate yearEnd(scale.year, 12, 31);
+        std::map<std::pair<QString, int>, Decimal> journalBalance; // by account number and entity
+        {
+            FbTransaction tr = db.begin();
+            FbStatement st(tr,
+                           Sql("SELECT B.CONTA_XML, B.UG, SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) "
+                               "FROM CONDIA_TCE B WHERE B.CONTA_XML IS NOT NULL AND B.DATAE <= ? AND "
+                               "B.IE <= 31 AND EXISTS (SELECT 1 FROM CONPLA_TCE C WHERE C.BALCO = "
+                               "B.BALCO AND C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2",
+                               yearEnd));
+            FbResultSet rs = st.open();
+            while (rs.next())
+                journalBalance[{rs.asString(0).trimmed(), rs.asInt(1)}] = rs.asDecimal(2);
+            rs.close();
+            tr.commit();
+        }
+        FbTransaction tr = db.begin();
+        std::vector<std::pair<QString, Decimal>> moves;
+        {
+            FbStatement st(tr, Sql("SELECT D.CONTA, D.CONTA_XML, D.EMPRESA, S.SALDO FROM DESCON D INNER JOIN "
+                                   "CONCILIA_SIMULADA S ON S.CONTA = D.CONTA WHERE D.CODIGO >= ? AND "
+                                   "S.DTFIM = ? AND S.GRUPO = 5",
+                                   std::int32_t(kBankAccountBase), yearEnd));
+            FbResultSet rs = st.open();
+            while (rs.next()) {
+                const auto found = journalBalance.find({rs.asString(1).trimmed(), rs.asInt(2)});
+                moves.emplace_back(rs.asString(0),
+                                   (found == journalBalance.end() ? Decimal() : found->second) -
+                                       rs.asDecimal(3));
+            }
+            rs.close();
+        }
+        FbStatement update(tr, "UPDATE CONCILIA_SIMULADA SET SALDO = SALDO + ? WHERE CONTA = ? AND DTFIM = ? "
+                               "AND GRUPO IN (0, 5)");
+        for (const auto& [conta, move] : moves) {
+            update.set(0, move);
+            update.set(1, conta);
+            update.set(2, yearEnd);
+            update.execute();
+        }
+        tr.commit();
+    }
+
     void execute(const Sql& statement) {
         FbTransaction tr = db.begin();
         FbStatement st(tr, statement);
@@ -636,7 +685,9 @@ int writePackageJournal(FbAttachment& db, const Scale& scale, int rowsPerCommit)
             " SET REENVIO = NULL, TIPOREENVIO = NULL WHERE REENVIO IS NOT NULL AND REENVIO <> 'N'");
     generator.read();
     generator.writeRegisters();
-    return generator.writeJournal(rowsPerCommit);
+    const int written = generator.writeJournal(rowsPerCommit);
+    generator.alignReconciliations();
+    return written;
 }
 
 } // namespace audesp::bench

@@ -22,15 +22,10 @@ namespace audesp::annual {
 
 namespace {
 
-// An entity of the budget, of the bank accounts or of the journal, or the chosen entity, without a
-// court code (none or 0).
-bool withoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
-    if (generation::query::hasRow(db, entityWithoutCourtCode()))
-        return true;
-    return choices.pacote == Pacote::Isolado &&
-           generation::query::hasRow(db, Sql("SELECT FIRST 1 1 FROM TABEMPRESA WHERE EMPRESA = ? AND "
-                                             "COALESCE(CODAUDESP, 0) = 0",
-                                             choices.entidade.trimmed()));
+// The entities of the budget, of the bank accounts or of the journal, and the chosen entity, without
+// a court code (none or 0).
+QStringList withoutCourtCode(FbAttachment& db, const AnnualChoices& choices) {
+    return entitiesWithoutCourtCode(db, choices.pacote == Pacote::Isolado ? choices.entidade : QString());
 }
 
 } // namespace
@@ -72,8 +67,8 @@ std::optional<RunOutcome> AnnualRun::preChecks(const AnnualChoices& choices) {
                 m_db, Sql("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?", m_context.ENTIDADE))
                 .value_or(QString())
                 .trimmed();
-    if (withoutCourtCode(m_db, choices))
-        return refuse(semCodigoAudesp());
+    if (const QStringList uncoded = withoutCourtCode(m_db, choices); !uncoded.isEmpty())
+        return refuse(semCodigoAudesp(uncoded));
 
     m_context.DIRETORIO_XML = CAMINHO(m_iniSection, QStringLiteral("DIR") + m_context.ANO);
     m_context.SIAFI = codigoMunicipio(CAMINHO(m_iniSection, QStringLiteral("SIAFI_CODIGO")));

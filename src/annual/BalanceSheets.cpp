@@ -358,8 +358,8 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
     }
     // Decided again in the run's moment: an entity given entries since the run's checks without a
     // court code would go out as entity 0.
-    if (generation::query::hasRow(env.db, entityWithoutCourtCode()))
-        env.log.addError(QStringLiteral("ERRO: ") + semCodigoAudesp());
+    if (const QStringList uncoded = entitiesWithoutCourtCode(env.db); !uncoded.isEmpty())
+        env.log.addError(QStringLiteral("ERRO: ") + semCodigoAudesp(uncoded));
     generation::DocumentOutput output(env, m_writer, c.DIRETORIO_XML,
                                       {.fileName = QStringLiteral("AUDESP_BALANCO_") + c.pacoteText() +
                                                    QLatin1Char('_') + c.ANO + QStringLiteral(".XML"),

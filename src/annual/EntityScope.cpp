@@ -53,19 +53,31 @@ Sql EntityScope::filter() const {
     return Sql(" AND TABEMPRESA.EMPRESA = ? ", std::int32_t(code));
 }
 
-Sql entityWithoutCourtCode() {
-    return Sql(
-        "SELECT FIRST 1 1 FROM TABEMPRESA E WHERE COALESCE(E.CODAUDESP, 0) = 0 AND (E.EMPRESA IN (SELECT "
-        "EMPRESA FROM DESORC) OR E.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR E.EMPRESA IN (SELECT EMPRESA "
-        "FROM DESCON) OR E.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR E.EMPRESA IN (SELECT EMPRESA FROM "
-        "RECDIS) OR EXISTS (SELECT 1 FROM CONDIA_TCE C WHERE C.UG = E.EMPRESA))");
+QStringList entitiesWithoutCourtCode(FbAttachment& db, const QString& chosen) {
+    FbTransaction tr = db.beginRead();
+    FbStatement st(
+        tr,
+        Sql("SELECT E.EMPRESA, E.NOME FROM TABEMPRESA E WHERE COALESCE(E.CODAUDESP, 0) = 0 AND (E.EMPRESA "
+            "IN (SELECT EMPRESA FROM DESORC) OR E.EMPRESA IN (SELECT EMPRESA FROM DESDIS) OR E.EMPRESA IN "
+            "(SELECT EMPRESA FROM DESCON) OR E.EMPRESA IN (SELECT EMPRESA FROM RECORC) OR E.EMPRESA IN "
+            "(SELECT EMPRESA FROM RECDIS) OR EXISTS (SELECT 1 FROM CONDIA_TCE C WHERE C.UG = E.EMPRESA) "
+            "OR CAST(E.EMPRESA AS VARCHAR(20)) = ?) ORDER BY E.EMPRESA",
+            chosen.trimmed()));
+    FbResultSet rs = st.open();
+    QStringList out;
+    while (rs.next())
+        out << QString::number(rs.asInt(0)) + QStringLiteral(" - ") + rs.asString(1).trimmed();
+    rs.close();
+    tr.commit();
+    return out;
 }
 
-QString semCodigoAudesp() {
-    return QStringLiteral(
-        "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção "
-        "\"Configurações Iniciais\" e informe o codigo Audesp de cada uma das entidades "
-        "existentes!");
+QString semCodigoAudesp(const QStringList& entities) {
+    return QStringLiteral("Existem empresas sem especificação do codigo audesp fornecido pelo TCE (") +
+           entities.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               "). Entre na opção \"Configurações Iniciais\" e informe o codigo Audesp de cada uma "
+               "das entidades existentes!");
 }
 
 Sql packageCondition(const std::vector<EntityBlock>& blocks) {

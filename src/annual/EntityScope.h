@@ -35,11 +35,12 @@ struct EntityBlock {
 // NULL for none of them when a court code is NULL, so that it is used through generation::holds().
 Sql packageCondition(const std::vector<EntityBlock>& blocks);
 
-// A select of a row when an entity of the budget, of the bank accounts or of the journal has no
-// court code (none or 0): its balances would go out under no entity of the court.
-Sql entityWithoutCourtCode();
-// What the run says of it.
-QString semCodigoAudesp();
+// The entities of the budget, of the bank accounts or of the journal without a court code (none or
+// 0), and the entity `chosen` (a company code; empty: none) when it has none, as "9 - FUNDO" in
+// company code order: their balances would go out under no entity of the court.
+QStringList entitiesWithoutCourtCode(FbAttachment& db, const QString& chosen = QString());
+// What the run says of them, naming them.
+QString semCodigoAudesp(const QStringList& entities);
 
 // The blocks of the package, in the document's order:
 // - "ISOLADO": the chosen entity; with grouping by court code, every entity of its court code in

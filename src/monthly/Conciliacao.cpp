@@ -26,6 +26,7 @@
 #include "monthly/BalanceGrouping.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/PreparaDocumentos.h"
+#include "trialbalance/JournalSelection.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -64,13 +65,18 @@ constexpr AdjustmentKind kAdjustmentKinds[] = {
 // groups carry no item of this document.
 constexpr Sql::Literal kItemKind = "CASE A.GRUPO WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 4 THEN 3 END";
 
-// The bank accounts (DESCON `alias`) of the run, with the entity's company code bound: the
-// entity's own, or in grouped mode those of every entity sharing its court code.
+// The rows of the run (`column` the company code of a DESCON or journal row), with the entity's
+// company code bound: the entity's own, or in grouped mode those of every entity sharing its court
+// code.
+Sql scopeOf(bool grouped, const Sql& column, int entity) {
+    return column + (grouped ? Sql(" IN (SELECT X.EMPRESA FROM TABEMPRESA X WHERE X.CODAUDESP = "
+                                   "(SELECT Z.CODAUDESP FROM TABEMPRESA Z WHERE Z.EMPRESA = ?)) ",
+                                   std::int32_t(entity))
+                             : Sql(" = ? ", std::int32_t(entity)));
+}
+// The bank accounts (DESCON `alias`) of the run.
 Sql scope(bool grouped, const Sql& alias, int entity) {
-    return alias + (grouped ? Sql(".EMPRESA IN (SELECT X.EMPRESA FROM TABEMPRESA X WHERE X.CODAUDESP = "
-                                  "(SELECT Z.CODAUDESP FROM TABEMPRESA Z WHERE Z.EMPRESA = ?)) ",
-                                  std::int32_t(entity))
-                            : Sql(".EMPRESA = ? ", std::int32_t(entity)));
+    return scopeOf(grouped, alias + ".EMPRESA", entity);
 }
 
 struct Identificacao {
@@ -79,6 +85,24 @@ struct Identificacao {
     Decimal saldoBanco;
     Decimal saldoContabil;
 };
+
+// A bank account as the journal's rows and the document name it: bank, branch and account, blanks
+// trimmed and without their leading zeros ("0456" and "00456" are one branch). The check digits
+// follow from the numbers, and the journal's rows often leave them out or derive them otherwise:
+// they do not tell two accounts apart.
+using BankKey = std::array<QString, 3>;
+BankKey bankKey(const QString& banco, const QString& agencia, const QString& conta) {
+    const auto number = [](const QString& text) {
+        QString t = text.trimmed();
+        while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
+            t.remove(0, 1);
+        return t;
+    };
+    return {number(banco), number(agencia), number(conta)};
+}
+BankKey bankKey(const Identificacao& id) {
+    return bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta);
+}
 
 // Trailing blanks do not count when the database compares texts.
 QString compared(const QString& text) {
@@ -179,9 +203,11 @@ private:
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
     bool stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringList& accounts,
                        const std::map<QString, Decimal>& balances);
+    std::map<BankKey, Decimal> journalBalances();
     bool writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
-                             const QStringList& accounts, QStringList& reconciled);
+                             const QStringList& accounts, QStringList& reconciled,
+                             const std::optional<Decimal>& journal);
     bool markSent(const QStringList& reconciled, generation::DocumentOutput& output);
     void tellWrittenBeforeCancel(const generation::DocumentOutput& output, const QStringList& reconciled);
     void problem(const QString& line);
@@ -204,6 +230,7 @@ private:
     // items. The document declares these, whatever another workstation stages meanwhile.
     std::vector<std::pair<QString, Identificacao>> m_staged;
     std::vector<std::pair<QString, Item>> m_items;
+    QSet<QString> m_invalidBank; // staged under bank 999, already told
     bool m_errorMark = false;
     bool m_deferred = false; // the marks wait for the run's records
 };
@@ -635,6 +662,7 @@ bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringL
                                QStringLiteral(" BANCO INVÁLIDO->") + banco);
             m_env.log.setImage(m_row, generation::LogImage::Incorrect);
             m_errorMark = true;
+            m_invalidBank.insert(account);
             banco = QStringLiteral("999");
         }
         const DomicilioConciliacao dom =
@@ -713,11 +741,21 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled
             return x.date < y.date;
         return compared(x.history) < compared(y.history);
     });
+    const std::map<BankKey, Decimal> journal = journalBalances();
     for (auto& [key, shared] : ids) {
         if (!proceed())
             return false;
         shared.accounts.sort();
-        if (!writeIdentification(root, shared.id, shared.accounts, reconciled))
+        // An account staged under another bank than its own was told already: its journal rows
+        // cannot be found under the bank it went out with.
+        const bool invalidBank = std::any_of(shared.accounts.begin(), shared.accounts.end(),
+                                             [&](const QString& a) { return m_invalidBank.contains(a); });
+        std::optional<Decimal> booked;
+        if (!invalidBank) {
+            const auto found = journal.find(bankKey(shared.id));
+            booked = found == journal.end() ? Decimal() : found->second;
+        }
+        if (!writeIdentification(root, shared.id, shared.accounts, reconciled, booked))
             return false;
     }
     if (m_row >= 0)
@@ -882,10 +920,35 @@ void Writer::tellWrittenBeforeCancel(const generation::DocumentOutput& output,
         QStringLiteral(" antes de a operação ser cancelada."));
 }
 
+// The journal's balance of each bank account at the month's end, as the month's trial balance and
+// current-account detail take it (the run's entities, the entries of the month's window, the chart
+// accounts that carry the bank domicile detail), read at the run's moment like the suite's
+// reconciliation. By the bank identification the journal's rows carry.
+std::map<BankKey, Decimal> Writer::journalBalances() {
+    std::map<BankKey, Decimal> out;
+    const int year = m_exercise.toInt();
+    const trialbalance::PeriodBounds bounds = trialbalance::periodBounds(m_c.month(), year);
+    FbTransaction tr = m_env.db.beginRead();
+    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, "
+                       "SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) FROM CONDIA_TCE B WHERE " +
+                           scopeOf(m_grouped, "B.UG", m_entity) + " AND " +
+                           trialbalance::selectedEntries(bounds, year, QStringLiteral("B")) +
+                           " AND EXISTS (SELECT 1 FROM CONPLA_TCE C WHERE C.BALCO = B.BALCO AND "
+                           "C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2, 3");
+    FbResultSet rs = st.open();
+    while (rs.next())
+        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2))] += rs.asDecimal(3);
+    rs.close();
+    tr.commit();
+    return out;
+}
+
 // One identification's reconciliation, from the accounts of this month's document that share it;
-// the accounts whose bank and books agree go to `reconciled`.
+// the accounts whose bank and books agree, and whose books agree with the journal's balance of the
+// bank account (`journal`; none: not compared), go to `reconciled`.
 bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
-                                 const QStringList& accounts, QStringList& reconciled) {
+                                 const QStringList& accounts, QStringList& reconciled,
+                                 const std::optional<Decimal>& journal) {
     TXMLConciliacao_t conciliacao = root.Conciliacao().Add();
     TXMLContaCorrenteBancaria_t_gen dom = conciliacao.DomicilioBancario();
     dom.setBanco(id.banco);
@@ -931,13 +994,30 @@ bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identif
 
     const Decimal bankSide = id.saldoBanco + totals[1] - totals[2];
     const Decimal bookSide = id.saldoContabil + totals[3] - totals[4];
+    // The book balance the court reads here is the one the month's trial balance and detail send
+    // for the bank account: the suite's reconciliation must say what the journal says.
+    const bool booked = !journal || *journal == id.saldoContabil;
+    if (!booked) {
+        problem(QStringLiteral("Erro: O saldo contábil de ") + differenceText(id.saldoContabil) +
+                QStringLiteral(" na Conciliação Bancária ") +
+                (accounts.size() == 1 ? QStringLiteral("da Conta: ") : QStringLiteral("das Contas: ")) +
+                accounts.join(QStringLiteral(", ")) + QStringLiteral(" difere do saldo de ") +
+                differenceText(*journal) + QStringLiteral(" da conta bancária (BANCO: ") + id.banco +
+                QStringLiteral(", AGÊNCIA: ") + id.domicilio.agencia + QStringLiteral(", CONTA CORRENTE: ") +
+                id.domicilio.conta +
+                (id.domicilio.dvConta.trimmed().isEmpty()
+                     ? QString()
+                     : QLatin1Char('-') + id.domicilio.dvConta.trimmed()) +
+                QStringLiteral(") no Diário ao fim do mês."));
+    }
     for (const QString& account : accounts) {
         if (bankSide != bookSide) {
             problem(QStringLiteral("Erro: Existe uma diferença de ") + differenceText(bankSide - bookSide) +
                     QStringLiteral(" na Conciliação Bancária da Conta: ") + account + QLatin1Char('.'));
             continue;
         }
-        reconciled << account;
+        if (booked)
+            reconciled << account;
     }
     return true;
 }

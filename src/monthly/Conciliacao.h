@@ -85,7 +85,9 @@ QString differenceText(const Decimal& value);
 // program did not write as it stands, beside it under its name with "_SUBSTITUIDO_" and the
 // moment (DocumentOutput); the user is told either way. A cancel seen only once the file and its
 // marks stand is told with what the run left. Problems in the data are lines of the error log
-// (WrittenWithProblems, nothing marked). A failed staging, a cancel or a failed save write no file
+// (WrittenWithProblems, nothing marked), among them a book balance other than the journal's balance
+// of that bank account (its rows on the chart accounts that carry the bank domicile, by the bank
+// identification) at the month's end. A failed staging, a cancel or a failed save write no file
 // and give NotWritten; every unit of work is ended on every path.
 generation::StepResult Conciliacao(generation::MonthlyEnv& env, const ConciliacaoServices& services,
                                    const QString& dtfim);

@@ -7,6 +7,7 @@
 #include "generation/RunContext.h"
 #include "monthly/BalanceteScope.h"
 #include "monthly/StagingTables.h"
+#include "trialbalance/Chart.h"
 
 namespace audesp::monthly {
 
@@ -53,8 +54,9 @@ void addSyntheticWithJournalBalance(FbTransaction& tr, const generation::RunCont
                                     std::set<QString>& accounts) {
     const BalanceteScope scope = balanceteScope(context);
     Sql rowsSql = "SELECT M.BALCO, M.UG FROM CONPLA_TCE_MES M JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
-                  "WHERE M.MES = 14 AND P.TIPO = 'S' AND M.SALDO_INICIAL = 0 AND M.CREDI = 0 AND M.DEBIT = 0 "
-                  "AND M.SALDO_FINAL = 0";
+                  "WHERE M.MES = 14 AND " +
+                  trialbalance::syntheticAccount("P.TIPO") +
+                  " AND M.SALDO_INICIAL = 0 AND M.CREDI = 0 AND M.DEBIT = 0 AND M.SALDO_FINAL = 0";
     if (scope != BalanceteScope::Joint)
         rowsSql += " AND " + scopeCondition(scope, "M.UG", context);
     rowsSql += " ORDER BY M.BALCO";

@@ -12,11 +12,11 @@ QString comparedCode(const QString& code) {
 }
 
 bool isSynthetic(const QString& tipo) {
-    return comparedCode(tipo) == QLatin1String("S");
+    return tipo.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
 }
 
 Sql syntheticAccount(const Sql& tipo) {
-    return tipo + " IS NOT DISTINCT FROM 'S'";
+    return "UPPER(TRIM(" + tipo + ")) IS NOT DISTINCT FROM 'S'";
 }
 
 void Chart::add(ChartAccount account) {

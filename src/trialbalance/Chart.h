@@ -16,8 +16,9 @@ inline constexpr int AccountLevels = 6;
 // case is another code, one the chart does not hold.
 QString comparedCode(const QString& code);
 
-// A chart account is synthetic when its `TIPO` is "S"; any other value, or none, is analytic. The
-// computation and the checks of its documents read the type by this one rule.
+// A chart account is synthetic when its `TIPO` is "S" (in either case, blanks aside); any other
+// value, or none, is analytic. The computation and the checks of its documents read the type by
+// this one rule.
 bool isSynthetic(const QString& tipo);
 // The same rule over a `TIPO` column: true or false, never NULL.
 Sql syntheticAccount(const Sql& tipo);

@@ -66,9 +66,14 @@ void PrintTo(const Refusal& r, std::ostream* os) {
 
 void nothing(AnnualRunChecks&) {}
 
-const QString kSemCodigo = QStringLiteral(
-    "Existem empresas sem especificação do codigo audesp fornecido pelo TCE. Entre na opção \"Configurações "
-    "Iniciais\" e informe o codigo Audesp de cada uma das entidades existentes!");
+// The refusal for entities without a court code, naming them ("9 - FUNDO").
+QString semCodigo(const char* entities) {
+    return QStringLiteral("Existem empresas sem especificação do codigo audesp fornecido pelo TCE (") +
+           QString::fromUtf8(entities) +
+           QStringLiteral(
+               "). Entre na opção \"Configurações Iniciais\" e informe o codigo Audesp de cada uma "
+               "das entidades existentes!");
+}
 
 QString neitherGrouping(const char* value) {
     return QStringLiteral("O parâmetro \"Gerar Balancetes da Entidade Principal\" tem o valor \"") +
@@ -86,9 +91,9 @@ const Refusal kRefusals[] = {
          t.exec("UPDATE TABEMPRESA SET CODAUDESP = 0 WHERE EMPRESA = 9");
          t.exec("INSERT INTO DESORC (CODIGO, EMPRESA) VALUES (2, 9)");
      },
-     choose(Pacote::Conjunto), kSemCodigo},
+     choose(Pacote::Conjunto), semCodigo("9 - FUNDO")},
     {"ChosenEntityWithoutCode", [](AnnualRunChecks& t) { t.addEntity(9, "FUNDO", 3, 0, "S"); },
-     choose(Pacote::Isolado, "9"), kSemCodigo},
+     choose(Pacote::Isolado, "9"), semCodigo("9 - FUNDO")},
     // An entity with entries in the journal alone, neither budget nor bank accounts: its balances
     // would go out under no entity of the court.
     {"JournalEntityWithoutCode",
@@ -96,13 +101,13 @@ const Refusal kRefusals[] = {
          t.addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
          t.entry(4, 4, "2016-01-10", "111110200", "105000.00", "0.00");
      },
-     choose(Pacote::Conjunto), kSemCodigo},
+     choose(Pacote::Conjunto), semCodigo("4 - FUNDO SEM CODIGO")},
     {"RevenueEntityWithoutCode",
      [](AnnualRunChecks& t) {
          t.addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
          t.exec("INSERT INTO RECORC (CODIGO, EMPRESA, TOTOR) VALUES (1, 4, 100)");
      },
-     choose(Pacote::Conjunto), kSemCodigo},
+     choose(Pacote::Conjunto), semCodigo("4 - FUNDO SEM CODIGO")},
     {"NoMunicipality", [](AnnualRunChecks& t) { t.writeIni(t.outputFolder(), "SAO PAULO"); },
      choose(Pacote::Isolado, "1"),
      "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do "
@@ -211,7 +216,7 @@ TEST_F(AnnualRunChecks, AnEntityWithoutCodeGivenEntriesAfterTheChecksIsAnError) 
         entry(4, 4, "2016-01-10", "621200000", "0.00", "10.00");
     };
     EXPECT_EQ(execute(choose(Pacote::Conjunto)), RunOutcome::WithErrors);
-    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + kSemCodigo});
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: " + semCodigo("4 - FUNDO SEM CODIGO")});
 }
 
 // The run's overall bar (Progtotal) ends full, whatever number of parts the run went through.

@@ -591,6 +591,10 @@ TEST_P(TwoWorkstations, AnUnrecordedMonthLeavesTheReconciliationUnmarked) {
               QStringList{"0"});
     EXPECT_EQ(marchRecords(a.db()), QStringList());
 
+    // The suite's reconciliation takes the withdrawal up in the bank's and the books' balances, as
+    // the journal does.
+    test::exec(a.db(), "UPDATE CONCILIA_SIMULADA SET SALDO = SALDO - 123 WHERE CONTA = '12345-6' AND "
+                       "DTFIM = '2016-03-31'");
     ui.answer(true);
     EXPECT_EQ(a.run(choices), monthly::RunOutcome::Recorded) << a.log().errors().join(u'\n').toStdString();
     EXPECT_EQ(marks(), (QStringList{"12345-6/E/2016-03-31", "5555-0/E/2016-03-31"}));

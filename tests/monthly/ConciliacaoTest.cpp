@@ -96,6 +96,13 @@ class Reconciliation : public MonthlyDb {
 public:
     void SetUp() override {
         MonthlyDb::SetUp();
+        // The chart's bank account, which carries the bank domicile detail in the journal.
+        RowBuilder(db, "CONPLA_TCE")
+            .set("BALCO", "111110200")
+            .set("TIPO", "A")
+            .set("D_C", "D")
+            .set("ESPECIFIC", "(1)(2)")
+            .insert();
         addConciliacaoDocument(steps, [this] {
             ConciliacaoServices s(writer);
             s.anoLayout = QStringLiteral("2016");
@@ -133,7 +140,7 @@ public:
         RowBuilder(db, "DESCON_CONCILIA").set("CONTA", conta).set("MES", mes).set("SIT", sit).insert();
     }
     // The suite's balances of the account at the end of March (or of `dtfim`): bank statement and
-    // books.
+    // books; the journal holds the books' balance on the account's bank identification by then.
     void balances(const char* conta, const char* bank, const char* book, QDate dtfim = {2016, 3, 31}) {
         for (auto [grupo, saldo] : {std::pair{0, bank}, std::pair{5, book}})
             RowBuilder(db, "CONCILIA_SIMULADA")
@@ -142,6 +149,57 @@ public:
                 .set("SALDO", amount(saldo))
                 .set("DTFIM", dtfim)
                 .insert();
+        const Decimal booked = *Decimal::parse(
+            column(
+                Sql("SELECT COALESCE(SUM(DEBIT - CREDI), 0) FROM CONDIA_TCE WHERE DISCRI = ? AND DATAE <= ?",
+                    QString::fromLatin1(conta), dtfim))
+                .value(0)
+                .toStdString());
+        post(conta, amount(book) - booked, dtfim);
+    }
+    // The suite's bank and book balances of the account at the end of March become `saldo`, and the
+    // journal's with them.
+    void rebalance(const char* conta, const char* saldo) {
+        exec(Sql("UPDATE CONCILIA_SIMULADA SET SALDO = ? WHERE CONTA = ?", amount(saldo),
+                 QString::fromLatin1(conta)));
+        const Decimal booked = *Decimal::parse(
+            column(
+                Sql("SELECT COALESCE(SUM(DEBIT - CREDI), 0) FROM CONDIA_TCE WHERE DISCRI = ? AND DATAE <= ?",
+                    QString::fromLatin1(conta), QDate(2016, 3, 31)))
+                .value(0)
+                .toStdString());
+        post(conta, amount(saldo) - booked);
+    }
+    // A journal row of `value` (a credit when negative) on the bank identification of the suite's
+    // account `conta`, dated `datae`; none for an account the suite does not have.
+    void post(const char* conta, const Decimal& value, QDate datae = {2016, 3, 31}, int ug = 0) {
+        const QStringList row = column(Sql(
+            "SELECT EMPRESA || '|' || TRIM(COALESCE(BANCO, '')) || '|' || COALESCE(AGENCIA, '') || '|' || "
+            "COALESCE(CONTA_XML, '') || '|' || COALESCE(DV_CONTA_XML, '') || '|' || "
+            "COALESCE(AGENCIA_XML, '') || '|' || COALESCE(DVAGENCIA_XML, '') FROM DESCON WHERE CONTA = ?",
+            QString::fromLatin1(conta)));
+        if (row.isEmpty() || value.isZero())
+            return;
+        const QStringList d = row[0].split(u'|');
+        const DomicilioConciliacao dom =
+            domicilioConciliacao(QString::fromLatin1(conta), d[2], d[3], d[4], d[5], d[6]);
+        RowBuilder(db, "CONDIA_TCE")
+            .set("CODIGO", ++m_journal)
+            .set("EMPRESA", d[0].toInt())
+            .set("UG", ug ? ug : d[0].toInt())
+            .set("IE", 4)
+            .set("MES", datae.month())
+            .set("DATAE", datae)
+            .set("BALCO", "111110200")
+            .set("DEBIT", value.isNegative() ? Decimal() : value)
+            .set("CREDI", value.isNegative() ? value.abs() : Decimal())
+            .set("DISCRI", conta)
+            .set("BANCO", d[1])
+            .set("AGENCIA", dom.agencia)
+            .set("DVAGENCIA", dom.dvAgencia)
+            .set("CONTA_XML", dom.conta)
+            .set("DVCONTA_XML", dom.dvConta)
+            .insert();
     }
     void item(const char* conta, int grupo, const char* credi, const char* debit, QDate dtlan = {2016, 3, 20},
               const char* nome = "TARIFA") {
@@ -247,6 +305,7 @@ public:
 
 private:
     int m_codigo = 0;
+    int m_journal = 0;
 };
 
 TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndNothingIsStaged) {
@@ -428,6 +487,83 @@ TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(ui.texts(),
               QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+}
+
+// The book balance the reconciliation declares is the journal's balance of that bank account at the
+// month's end: the rows of the run's entities (of its court code when grouped) up to the month's
+// last day, on chart accounts that carry the bank domicile, found by the bank, branch and account
+// they carry (leading zeros and check digits aside). A book balance the journal does not hold names
+// the account and the journal's figure; the file is written, nothing is marked or recorded.
+TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked) {
+    const auto named = [](const char* book, const char* journal) {
+        return QStringList{QStringLiteral("Erro: O saldo contábil de ") + QString::fromUtf8(book) +
+                           QStringLiteral(" na Conciliação Bancária da Conta: 123456 difere do saldo de ") +
+                           QString::fromUtf8(journal) +
+                           QStringLiteral(" da conta bancária (BANCO: 001, AGÊNCIA: 01234, CONTA CORRENTE: "
+                                          "12345-6) no Diário ao fim do mês.")};
+    };
+    const struct {
+        const char* name;
+        std::function<void()> variant;
+        QStringList errors; // none: recorded
+    } cases[] = {
+        {"the journal holds the books", [] {}, {}},
+        {"a fee the books took and the journal lacks",
+         [this] { exec("UPDATE CONCILIA_SIMULADA SET SALDO = 87.50 WHERE GRUPO IN (0, 5)"); },
+         named("87,50", "100,00")},
+        {"a payment of the month the books lack",
+         [this] {
+             post("123456", amount("-12.50"), {2016, 3, 15});
+         },
+         named("100,00", "87,50")},
+        {"a row after the month's end",
+         [this] {
+             post("123456", amount("-12.50"), {2016, 4, 1});
+         },
+         {}},
+        {"a row of another entity",
+         [this] {
+             post("123456", amount("-12.50"), {2016, 3, 15}, 2);
+         },
+         {}},
+        {"a row of another entity of the court code, grouped",
+         [this] {
+             exec("UPDATE CADCLI SET ADP_TIPOBALANC = 'G'");
+             post("123456", amount("-12.50"), {2016, 3, 15}, 2);
+         },
+         named("100,00", "87,50")},
+        {"a row on an account without the bank domicile",
+         [this] {
+             post("123456", amount("-12.50"), {2016, 3, 15});
+             exec("UPDATE CONDIA_TCE SET BALCO = '111110100' WHERE DATAE = '2016-03-15'");
+         },
+         {}},
+        {"the branch without its leading zero, the digits left out",
+         [this] { exec("UPDATE CONDIA_TCE SET AGENCIA = '1234', DVAGENCIA = NULL, DVCONTA_XML = NULL"); },
+         {}},
+        {"another account's number", [this] { exec("UPDATE CONDIA_TCE SET CONTA_XML = '12346'"); },
+         named("100,00", "0,00")},
+    };
+    addEntity(2, "CAMARA", 2, 5, "S");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DESCON", "DESCON_CONCILIA", "CONCILIA_SIMULADA", "CONDIA_TCE",
+                                  "ADP_CONCILIA", "ADP_CONCILIA_ENVIO", "ADP_XML_GRAVADO", "DESCRITOR"})
+            exec("DELETE FROM " + Sql::identifier(QString::fromLatin1(table)));
+        exec("UPDATE CADCLI SET ADP_TIPOBALANC = NULL");
+        QFile::remove(path());
+        log.clear();
+        account("123456");
+        choose("123456");
+        balances("123456", "100.00", "100.00");
+        c.variant();
+
+        EXPECT_EQ(run(), c.errors.isEmpty() ? RunOutcome::Recorded : RunOutcome::WithProblems);
+        EXPECT_EQ(log.errors(), c.errors);
+        EXPECT_EQ(texts(written(), "SaldoContabil").size(), 1);
+        EXPECT_EQ(states(), QStringList{c.errors.isEmpty() ? "123456/03/E" : "123456/03/S"});
+        EXPECT_EQ(records(), c.errors.isEmpty() ? QStringList{"CONCILIA"} : QStringList());
+    }
 }
 
 TEST_F(Reconciliation, NegativeItemsAreStagedUnderTheOppositeKindWithTheDerivedIdentification) {
@@ -762,6 +898,8 @@ TEST_F(Reconciliation, AnAccountChosenElsewhereWhileStagingStaysOutOfTheDocument
     staged("654321", "03", "12345", "6", 777);
     exec("INSERT INTO ADP_CONCILIAMOV (CODMOV, CONTA_DURV, EXERC, MES, TIPO_TAG, HISTORICO, DATA, VALOR) "
          "VALUES (0, '654321', '2016', '03', 1, 'ANTIGO', '2016-03-10', 5)");
+    // 654321's balance stands in the suite alone: the identification's journal balance is 123456's.
+    exec("DELETE FROM CONDIA_TCE WHERE DISCRI = '654321'");
     whileStaging("UPDATE OR INSERT INTO DESCON_CONCILIA (CONTA, MES, SIT) VALUES ('654321', '03', 'S') "
                  "MATCHING (CONTA, MES)");
 
@@ -950,7 +1088,7 @@ TEST_F(Reconciliation, AnUnlockedAccountSentAgainKeepsEachFileThatWentOut) {
         ContaConciliacao selection(db, ui, QStringLiteral("1"), QStringLiteral("03"));
         const auto sendAgain = [&](const char* saldo) {
             EXPECT_TRUE(selection.DESBLOQUEIA_CONTA(QStringLiteral("03"), QStringLiteral("123456")));
-            exec(Sql("UPDATE CONCILIA_SIMULADA SET SALDO = ? WHERE CONTA = '123456'", amount(saldo)));
+            rebalance("123456", saldo);
             log.clear();
             EXPECT_EQ(run(), RunOutcome::Recorded);
             EXPECT_EQ(log.errors(), QStringList());
@@ -1098,7 +1236,7 @@ TEST_F(Reconciliation, AFileAtTheMonthsNameIsKeptUnlessThisProgramWroteItAndNeve
     const auto resend = [this](const char* saldo) {
         ContaConciliacao selection(db, ui, QStringLiteral("1"), QStringLiteral("03"));
         EXPECT_TRUE(selection.DESBLOQUEIA_CONTA(QStringLiteral("03"), QStringLiteral("123456")));
-        exec(Sql("UPDATE CONCILIA_SIMULADA SET SALDO = ? WHERE CONTA = '123456'", amount(saldo)));
+        rebalance("123456", saldo);
     };
     // The complement that went out, saved again by the user with `edit`, then the account sent again.
     const auto complementSavedAgain = [this, resend](std::function<QByteArray(QByteArray)> edit) {
@@ -1155,7 +1293,7 @@ TEST_F(Reconciliation, AFileAtTheMonthsNameIsKeptUnlessThisProgramWroteItAndNeve
              choose("123456");
              balances("123456", "100.00", "90.00");
              EXPECT_EQ(run(), RunOutcome::WithProblems);
-             exec("UPDATE CONCILIA_SIMULADA SET SALDO = 100 WHERE CONTA = '123456'");
+             rebalance("123456", "100");
          },
          false, "100.00", false},
     };

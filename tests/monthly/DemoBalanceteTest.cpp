@@ -2,11 +2,13 @@
 #include "bindings/DocumentWriter.h"
 #include "bindings/SchemaPackage.h"
 #include "generation/RunLog.h"
+#include "monthly/BalanceteComputation.h"
 #include "monthly/ContasContabeis.h"
 #include "monthly/MonthlyRun.h"
 #include "monthly/PreparaDocumentos.h"
 
 #include "bindings/StructuralSchema.h"
+#include "support/DbRows.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
@@ -89,6 +91,50 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     QByteArray broken = written;
     broken.replace("<gen:Entidade>12345</gen:Entidade>", "");
     EXPECT_FALSE(xml::schemaFileErrors(broken, schema).isEmpty());
+}
+
+// The chart's type read one way everywhere: the demo's synthetic accounts typed "s" stay synthetic,
+// and March's totals over its analytic accounts still balance, the accounts computed from the
+// journal or kept as stored alike.
+TEST(Demo, ASyntheticAccountTypedInLowerCaseIsSynthetic) {
+    for (const bool recompute : {false, true}) {
+        SCOPED_TRACE(recompute ? "recomputed" : "kept");
+        test::SuiteFixture suite(QStringLiteral("2016"));
+        suite.createYearDatabase();
+        FbAttachment db(test::SuiteFixture::params(suite.yearDatabasePath()));
+        test::loadDemoYear(db);
+        test::exec(db, "UPDATE CONPLA_TCE SET TIPO = 's' WHERE TIPO = 'S'");
+        const QString output = suite.dataFolder() + QStringLiteral("xml/");
+        ASSERT_TRUE(QDir().mkpath(output));
+        QFile ini(suite.programFolder() + QStringLiteral("AUDESP.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[46123456000190]\r\nDIR2016=" + output +
+                   "\r\nSIAFI_CODIGO=ADAMANTINA                   6101\r\n")
+                      .toUtf8());
+        ini.close();
+
+        test::ScriptedInteraction ui;
+        generation::RunLog log(ui);
+        BalanceteComputation computation(db, ui);
+        const xml::CourtDocumentWriter writer(QStringLiteral("8.21.16.42"), nullptr);
+        MonthlyDocuments steps;
+        addContaContabilStep(steps, computation, writer, [] {
+            return ContasContabeisSettings{QStringLiteral("2016"), QDate(2016, 4, 5), {}};
+        });
+        generation::MonthlyChoices choices;
+        choices.package = generation::Package::Isolado;
+        choices.month = 3;
+        choices.entity = QStringLiteral("1");
+        choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+        ui.answer(recompute); // "Deseja recalcular o balancete?"
+        MonthlyRun run(db, log, steps, QStringLiteral("46123456000190"));
+
+        EXPECT_EQ(run.execute(choices), RunOutcome::Recorded);
+        EXPECT_EQ(log.errors(), QStringList());
+        QFile file(output + balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().count("<MovimentoMensal>"), 60);
+    }
 }
 
 } // namespace
