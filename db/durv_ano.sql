@@ -1944,6 +1944,19 @@ ALTER TABLE ADP_CAD_CONTRATOINICIAL ADD VALORGARANTIA VARCHAR(20), ADD CODIGOCOM
     ADD NUMEROLICITACAO VARCHAR(50), ADD DESPESASEMLICITACAO VARCHAR(10);
 ALTER TABLE ADP_CAD_HISTORICO ADD NUMEROPROCESSOORGAO VARCHAR(50);
 ALTER TABLE ADP_CAD_FORNECEDOR ADD DDD VARCHAR(10), ADD TELEFONE VARCHAR(30);
+/* A loaded creditor's bank accounts, as many as its register lists, in their order (ORDEM from 1):
+   FORNECEDOR is the creditor's ADP_CAD_FORNECEDOR.CODIGO. The program's own table (made at start-up
+   where missing); the deletion of a loaded month takes a creditor's accounts with it. */
+CREATE TABLE ADP_CAD_FORNECEDOR_CONTA (
+    FORNECEDOR INTEGER NOT NULL,
+    ORDEM INTEGER NOT NULL,
+    BANCO VARCHAR(10),
+    AGENCIA VARCHAR(20),
+    DVAGENCIA VARCHAR(5),
+    CONTACORRENTE VARCHAR(30),
+    DVCONTACORRENTE VARCHAR(5),
+    CONSTRAINT PK_ADP_CAD_FORNECEDOR_CONTA PRIMARY KEY (FORNECEDOR, ORDEM)
+);
 
 /* ---- Register re-send marking: the status of a mark (INCLUSAO, ALTERACAO) on the registers that
    lacked it; REENVIO holds the month's number as text ("3"). ---- */

@@ -9,27 +9,56 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+
 namespace audesp::generation {
 
 namespace {
 
+// Why the program keeps a group of its tables, and what goes without them, as the user reads it.
+struct Purpose {
+    const char16_t* keeps; // "com que este programa ..."
+    const char16_t* without;
+};
+
+const Purpose kPurposes[] = {
+    {u"reserva o mês em geração e registra os arquivos gravados e enviados",
+     u"duas estações podem gerar o mesmo mês ao mesmo tempo e um arquivo da pasta de saída já enviado pode "
+     u"ser substituído sem cópia"},
+    {u"guarda as contas bancárias dos credores dos cadastros carregados de outras entidades, que o reenvio "
+     u"dos cadastros da entidade envia de novo",
+     u"um arquivo de cadastros de outra entidade com credor que tenha conta bancária é recusado ao ser "
+     u"carregado"},
+};
+
 struct OwnTable {
     const char16_t* name;
     Sql::Literal create;
+    int purpose; // in kPurposes
 };
 
 // As db/durv_ano.sql declares them.
 const OwnTable kOwnTables[] = {
-    {u"ADP_GERACAO", "CREATE TABLE ADP_GERACAO (EMPRESA INTEGER NOT NULL, EXERC VARCHAR(4) NOT NULL, MES "
-                     "VARCHAR(2) NOT NULL, CONSTRAINT PK_ADP_GERACAO PRIMARY KEY (EMPRESA, EXERC, MES))"},
+    {u"ADP_GERACAO",
+     "CREATE TABLE ADP_GERACAO (EMPRESA INTEGER NOT NULL, EXERC VARCHAR(4) NOT NULL, MES "
+     "VARCHAR(2) NOT NULL, CONSTRAINT PK_ADP_GERACAO PRIMARY KEY (EMPRESA, EXERC, MES))",
+     0},
     {u"ADP_XML_GRAVADO",
      "CREATE TABLE ADP_XML_GRAVADO (ARQUIVO VARCHAR(120) NOT NULL, RESUMO CHAR(64) NOT NULL, ENVIADO CHAR(1) "
      "DEFAULT 'N' NOT NULL, DATA_GRAVACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CONSTRAINT PK_ADP_XML_GRAVADO "
-     "PRIMARY KEY (ARQUIVO, RESUMO))"},
+     "PRIMARY KEY (ARQUIVO, RESUMO))",
+     0},
     {u"ADP_CONCILIA_ENVIO",
      "CREATE TABLE ADP_CONCILIA_ENVIO (EMPRESA INTEGER NOT NULL, EXERC VARCHAR(4) NOT NULL, MES VARCHAR(2) "
      "NOT NULL, RESUMO CHAR(64) NOT NULL, ARQUIVO VARCHAR(100), DATA_ENVIO TIMESTAMP DEFAULT "
-     "CURRENT_TIMESTAMP, CONSTRAINT PK_ADP_CONCILIA_ENVIO PRIMARY KEY (EMPRESA, EXERC, MES, RESUMO))"},
+     "CURRENT_TIMESTAMP, CONSTRAINT PK_ADP_CONCILIA_ENVIO PRIMARY KEY (EMPRESA, EXERC, MES, RESUMO))",
+     0},
+    {u"ADP_CAD_FORNECEDOR_CONTA",
+     "CREATE TABLE ADP_CAD_FORNECEDOR_CONTA (FORNECEDOR INTEGER NOT NULL, ORDEM INTEGER NOT NULL, BANCO "
+     "VARCHAR(10), AGENCIA VARCHAR(20), DVAGENCIA VARCHAR(5), CONTACORRENTE VARCHAR(30), DVCONTACORRENTE "
+     "VARCHAR(5), CONSTRAINT PK_ADP_CAD_FORNECEDOR_CONTA PRIMARY KEY (FORNECEDOR, ORDEM))",
+     1},
 };
 
 // The databases whose user was told in this process.
@@ -47,45 +76,53 @@ QString listed(const QStringList& names) {
 } // namespace
 
 void ensureOwnTables(FbAttachment& db, UserInteraction& ui) {
-    QStringList created;
-    QStringList refused;
+    constexpr std::size_t kGroups = std::size(kPurposes);
+    std::array<QStringList, kGroups> created;
+    std::array<QStringList, kGroups> refused;
     QString cause;
     for (const OwnTable& table : kOwnTables) {
         const QString name = QString::fromUtf16(table.name);
         if (query::tableExists(db, name))
             continue;
+        const auto group = static_cast<std::size_t>(table.purpose);
         try {
             db.executeImmediate(Sql(table.create));
-            created << name;
+            created[group] << name;
         } catch (const DbError& e) {
             // Another workstation may have made it meanwhile.
             if (query::tableExists(db, name))
                 continue;
-            refused << name;
+            refused[group] << name;
             cause = e.message();
         }
     }
-    if ((created.isEmpty() && refused.isEmpty()) || told().contains(db.params().database))
+    const auto none = [](const std::array<QStringList, kGroups>& lists) {
+        return std::all_of(lists.begin(), lists.end(), [](const QStringList& l) { return l.isEmpty(); });
+    };
+    if ((none(created) && none(refused)) || told().contains(db.params().database))
         return;
     told().insert(db.params().database);
-    if (!created.isEmpty())
-        ui.information(
-            QStringLiteral("O banco de dados do exercício não tinha ") +
-            (created.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
-            listed(created) +
-            QStringLiteral(" com que este programa reserva o mês em geração e registra os arquivos "
-                           "gravados e enviados: ") +
-            (created.size() == 1 ? QStringLiteral("ela foi criada.")
-                                 : QStringLiteral("elas foram criadas.")));
-    if (!refused.isEmpty())
-        ui.warning(
-            QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
-            (refused.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
-            listed(refused) + QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
-            (refused.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) +
-            QStringLiteral(", duas estações podem gerar o mesmo mês ao mesmo tempo e um arquivo da pasta "
-                           "de saída já enviado pode ser substituído sem cópia. Peça ao administrador do "
-                           "banco que as crie (db/durv_ano.sql)."));
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        const QStringList& made = created[group];
+        if (made.isEmpty())
+            continue;
+        ui.information(QStringLiteral("O banco de dados do exercício não tinha ") +
+                       (made.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
+                       listed(made) + QStringLiteral(" com que este programa ") +
+                       QString::fromUtf16(kPurposes[group].keeps) + QStringLiteral(": ") +
+                       (made.size() == 1 ? QStringLiteral("ela foi criada.") : QStringLiteral("elas foram criadas.")));
+    }
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        const QStringList& lacking = refused[group];
+        if (lacking.isEmpty())
+            continue;
+        ui.warning(QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
+                   (lacking.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
+                   listed(lacking) + QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
+                   (lacking.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) + QStringLiteral(", ") +
+                   QString::fromUtf16(kPurposes[group].without) +
+                   QStringLiteral(". Peça ao administrador do banco que as crie (db/durv_ano.sql)."));
+    }
 }
 
 } // namespace audesp::generation

@@ -125,40 +125,62 @@ void DatabaseTarget::apagaTabela(const DeletionScope& scope) {
     APAGA_TABELA(m_unit.transaction(), scope);
 }
 
-std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const StagedRow& row) {
-    QString key = QString::fromUtf8(kind.table.text());
-    for (const auto& column : row.columns)
+FbStatement& DatabaseTarget::inserter(Sql::Literal table, const std::vector<std::pair<QString, FbValue>>& columns,
+                                       bool returning) {
+    QString key = QString::fromUtf8(table.text());
+    for (const auto& column : columns)
         key += QLatin1Char('|') + column.first.toUpper();
-    std::vector<FbValue> values;
-    values.reserve(row.columns.size());
-    for (const auto& column : row.columns)
-        values.push_back(column.second);
-    // A statement the table refuses (a column it lacks) refuses the row like a value would.
-    try {
-        std::unique_ptr<FbStatement>& statement = m_inserts[key];
-        if (!statement) {
-            Sql sql = Sql("INSERT INTO ") + Sql(kind.table) + Sql(" (");
-            Sql placeholders(") VALUES (");
-            for (std::size_t i = 0; i < row.columns.size(); ++i) {
-                if (i > 0) {
-                    sql += Sql(", ");
-                    placeholders += Sql(", ");
-                }
-                sql += Sql::identifier(row.columns[i].first);
-                placeholders += Sql("?");
+    if (returning)
+        key += QStringLiteral("|RETURNING");
+    std::unique_ptr<FbStatement>& statement = m_inserts[key];
+    if (!statement) {
+        Sql sql = Sql("INSERT INTO ") + Sql(table) + Sql(" (");
+        Sql placeholders(") VALUES (");
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) {
+                sql += Sql(", ");
+                placeholders += Sql(", ");
             }
-            try {
-                statement =
-                    std::make_unique<FbStatement>(m_unit.transaction(), sql + placeholders + Sql(")"));
-            } catch (const DbError&) {
-                m_inserts.erase(key);
-                throw;
+            sql += Sql::identifier(columns[i].first);
+            placeholders += Sql("?");
+        }
+        try {
+            statement = std::make_unique<FbStatement>(
+                m_unit.transaction(),
+                sql + placeholders + (returning ? Sql(") RETURNING CODIGO") : Sql(")")));
+        } catch (const DbError&) {
+            m_inserts.erase(key);
+            throw;
+        }
+    }
+    std::vector<FbValue> values;
+    values.reserve(columns.size());
+    for (const auto& column : columns)
+        values.push_back(column.second);
+    statement->bindValues(values);
+    return *statement;
+}
+
+std::optional<QString> DatabaseTarget::insert(const RecordKind& kind, const StagedRow& row) {
+    // A statement the table refuses (a column it lacks) refuses the row like a value would; the rows
+    // that hang from it go in with it or the file is refused.
+    Sql::Literal table = kind.table;
+    try {
+        FbStatement& statement = inserter(kind.table, row.columns, !row.dependents.empty());
+        statement.execute();
+        if (row.dependents.empty())
+            return std::nullopt;
+        const std::optional<std::int64_t> codigo = statement.returnedInteger(0);
+        for (const StagedRow::Dependent& dependent : row.dependents) {
+            table = dependent.table;
+            for (std::vector<std::pair<QString, FbValue>> columns : dependent.rows) {
+                columns.emplace_back(QString::fromLatin1(dependent.parentColumn),
+                                     codigo ? FbValue(*codigo) : FbValue());
+                inserter(dependent.table, columns, false).execute();
             }
         }
-        statement->bindValues(values);
-        statement->execute();
     } catch (const DbError& refused) {
-        m_unit.refuse(RefusedRow::of(QString::fromUtf8(kind.table.text()), UpdateKind::Insert, {}, refused));
+        m_unit.refuse(RefusedRow::of(QString::fromUtf8(table.text()), UpdateKind::Insert, {}, refused));
         return engineRefusal(refused.message().trimmed());
     }
     return std::nullopt;

@@ -96,6 +96,10 @@ public:
     bool contaNoPlano(const QString& conta) override;
 
 private:
+    // The prepared INSERT of `table` for `columns`, their values bound; `returning` the new CODIGO.
+    FbStatement& inserter(Sql::Literal table, const std::vector<std::pair<QString, FbValue>>& columns,
+                          bool returning);
+
     UnitOfWork& m_unit;
     std::map<QString, std::unique_ptr<FbStatement>> m_inserts;   // by table and columns
     std::map<std::string_view, std::map<QString, int>> m_widths; // by table, then column

@@ -17,7 +17,9 @@
 #include "generation/RunServices.h"
 
 #include <limits>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace audesp::incorporation {
 
@@ -75,10 +77,22 @@ RegisterValueError RegisterValueError::unwritable(const QString& section, const 
 
 namespace {
 
+// A loaded creditor's bank account as its register wrote it.
+struct ContaCredor {
+    QString banco;
+    QString agencia;
+    QString dvAgencia;
+    QString conta;
+    QString dvConta;
+};
+// The marked creditors' bank accounts, in their order, by the creditor's CODIGO.
+using ContasCredores = std::map<qint64, std::vector<ContaCredor>>;
+
 // The current staging row as the sections read it.
 class Row {
 public:
-    Row(ClientDataSet& rows, const char* section) : m_rows(rows), m_section(QString::fromLatin1(section)) {}
+    Row(ClientDataSet& rows, const char* section, const ContasCredores& contas)
+        : m_rows(rows), m_section(QString::fromLatin1(section)), m_contas(contas) {}
 
     // The column's text; a date column as the court writes dates.
     QString text(const char* column) const {
@@ -110,6 +124,18 @@ public:
     [[noreturn]] void refuse(const QString& why) const {
         throw RegisterValueError::unwritable(m_section, codigo(), why);
     }
+    // `value`, read elsewhere for this register, for an element the layout requires.
+    const QString& required(const QString& value, const char* element) const {
+        if (value.trimmed().isEmpty())
+            throw RegisterValueError::missing(m_section, codigo(), QString::fromLatin1(element));
+        return value;
+    }
+    // The bank accounts loaded with this creditor, in their order.
+    const std::vector<ContaCredor>& contas() const {
+        static const std::vector<ContaCredor> none;
+        const auto found = m_contas.find(m_rows.fieldByName(QStringLiteral("CODIGO")).asString().toLongLong());
+        return found == m_contas.end() ? none : found->second;
+    }
 
 private:
     QString codigo() const { return m_rows.fieldByName(QStringLiteral("CODIGO")).asString(); }
@@ -124,6 +150,7 @@ private:
 
     ClientDataSet& m_rows;
     QString m_section;
+    const ContasCredores& m_contas;
 };
 
 // The identification's one child by the document type: 01 CNPJ, 02 CPF, 03 special, any other a
@@ -200,6 +227,16 @@ void credorFornecedor(cad::TXMLListaCadastros_t lista, const Row& row) {
         telefone.setNumero(row.required("TELEFONE", "Numero"));
     }
     r.setFornecimento(row.required("FORNECIMENTO", "Fornecimento"));
+    for (const ContaCredor& conta : row.contas()) {
+        auto c = r.ContaCorrente().AddInOrder();
+        c.setBanco(row.required(conta.banco, "ContaCorrente/Banco"));
+        c.setAgencia(row.required(conta.agencia, "ContaCorrente/Agencia"));
+        if (!conta.dvAgencia.trimmed().isEmpty())
+            c.setDVAgencia(conta.dvAgencia);
+        c.setContaCorrente(row.required(conta.conta, "ContaCorrente/ContaCorrente"));
+        if (!conta.dvConta.trimmed().isEmpty())
+            c.setDVContaCorrente(conta.dvConta);
+    }
     r.setOperacaoCadastro(row.required("OPERACAO", "OperacaoCadastro"));
 }
 
@@ -416,6 +453,24 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
         m_log.stepSection();
 
         ClientDataSet rows(QStringLiteral("CdsConjunto"));
+        // The marked creditors' bank accounts; a database without their table has loaded none.
+        ContasCredores contas;
+        if (generation::query::tableExists(m_db, QStringLiteral("ADP_CAD_FORNECEDOR_CONTA"))) {
+            openQuery(rows, m_db,
+                      Sql("SELECT C.FORNECEDOR, C.BANCO, C.AGENCIA, C.DVAGENCIA, C.CONTACORRENTE, "
+                          "C.DVCONTACORRENTE FROM ADP_CAD_FORNECEDOR_CONTA C JOIN ADP_CAD_FORNECEDOR F ON "
+                          "F.CODIGO = C.FORNECEDOR WHERE F.REENVIO = ? AND F.ENTIDADE_DURV = ? ORDER BY "
+                          "C.FORNECEDOR, C.ORDEM",
+                          stagingMonthCode(month), entidade.trimmed().toInt()));
+            const auto text = [&rows](const char* column) {
+                return rows.fieldByName(QString::fromLatin1(column)).asString();
+            };
+            for (rows.first(); !rows.eof(); rows.next())
+                contas[text("FORNECEDOR").toLongLong()].push_back({text("BANCO"), text("AGENCIA"),
+                                                                   text("DVAGENCIA"), text("CONTACORRENTE"),
+                                                                   text("DVCONTACORRENTE")});
+            rows.close();
+        }
         for (const Section& section : kSections) {
             rows.close();
             openQuery(rows, m_db,
@@ -425,7 +480,7 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
             m_log.setSectionTotal(rows.recordCount());
             m_log.Insere(QString::fromLatin1(section.element));
             ui.keepResponsive();
-            const Row row(rows, section.element);
+            const Row row(rows, section.element, contas);
             for (rows.first(); !rows.eof(); rows.next()) {
                 section.fill(root.ListaCadastros(), row);
                 m_log.stepSection();

@@ -3,6 +3,7 @@
 #include "bindings/BalanceteContabil.h"
 #include "bindings/CadastrosContabeis.h"
 #include "bindings/ContasCorrentes.h"
+#include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 
@@ -90,6 +91,26 @@ void run(FbTransaction& tr, const Sql& sql) {
     FbStatement(tr, sql).execute();
 }
 
+// Tables whose rows hang from a register's row by its CODIGO (a creditor's bank accounts): the
+// program's own, so a database that lacks one holds none of its rows.
+struct DependentTable {
+    Sql::Literal parent;
+    Sql::Literal table;
+    Sql::Literal parentColumn;
+};
+constexpr DependentTable kRegisterDependents[] = {
+    {"ADP_CAD_FORNECEDOR", "ADP_CAD_FORNECEDOR_CONTA", "FORNECEDOR"},
+};
+
+bool tableExists(FbTransaction& tr, Sql::Literal table) {
+    FbStatement st(tr, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
+                           QString::fromUtf8(table.text())));
+    FbResultSet rs = st.open();
+    const bool found = rs.next();
+    rs.close();
+    return found;
+}
+
 } // namespace
 
 const FileType& fileType(TipoArquivo tipo) {
@@ -115,6 +136,14 @@ void APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope) {
                 QString::number(entidade), mes, ano, QString::fromUtf8(type.descritorTipo.text())));
     switch (scope.tipo) {
     case TipoArquivo::CadastrosContabeis:
+        for (const DependentTable& dependent : kRegisterDependents) {
+            if (!tableExists(tr, dependent.table))
+                continue;
+            const Sql parents = Sql(" IN (SELECT CODIGO FROM ") + Sql(dependent.parent);
+            run(tr, Sql("DELETE FROM ") + Sql(dependent.table) + Sql(" WHERE ") + Sql(dependent.parentColumn) +
+                        parents + Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND (EXERC = ? OR EXERC IS NULL))",
+                                      entidade, mes, ano));
+        }
         for (const RecordKind& kind : type.records) {
             const Sql table = Sql(kind.table);
             run(tr, Sql("DELETE FROM ") + table +

@@ -61,6 +61,15 @@ struct StagedRow {
     // column): its document line, element and why. The file is then refused whole.
     QString refusal;
 
+    // Rows of another table that belong to this one (a creditor's bank accounts), written right after
+    // it, each with the new row's CODIGO in `parentColumn`; a row not written takes them along.
+    struct Dependent {
+        Sql::Literal table;
+        const char* parentColumn;
+        std::vector<std::vector<std::pair<QString, FbValue>>> rows;
+    };
+    std::vector<Dependent> dependents;
+
     void set(const QString& column, FbValue value) { columns.emplace_back(column, std::move(value)); }
 };
 

@@ -23,12 +23,24 @@ struct Leaf {
     Rule rule = Rule::Text;
 };
 
+// An element a register may hold several times, each one a row of its own table that hangs from the
+// register's row by its CODIGO, numbered in the order of the file.
+struct RepeatedMap {
+    RowHandle element;      // the repeated element's row in the 2014 layout
+    RowHandle olderElement; // and in the older one
+    RegisterTable table;
+    const char* parentColumn;
+    const char* orderColumn;
+    std::span<const Leaf> leaves;
+};
+
 struct RegisterMap {
     RowHandle record;      // the register's row in the 2014 layout
     RowHandle olderRecord; // and in the older one, where the 2014 layout does not describe an element
     RegisterTable table;
     std::span<const Leaf> leaves;
     std::span<const Leaf> party = {}; // the agreement's or contract's party
+    const RepeatedMap* repeated = nullptr;
 };
 
 // ---- the nine maps ----
@@ -66,8 +78,8 @@ constexpr Leaf kBancario[] = {
 };
 
 // The identification's kind and number; a generic inscription written without prefix (the older
-// layout, as the re-send document writes it) is an identification too. The bank accounts are not
-// loaded.
+// layout, as the re-send document writes it) is an identification too. The bank accounts go to
+// their own table (kContasCredor).
 constexpr RegisterColumn kFornecedorColumns[] = {
     {"OPERACAO", 10},    {"TIPO", 10},          {"NUMERO", 30},  {"NOME", 200},
     {"LOGRADOURO", 200}, {"BAIRRO", 100},       {"CIDADE", 100}, {"UF", 2},
@@ -95,6 +107,31 @@ constexpr Leaf kFornecedor[] = {
     {&Cr::FornecimentoRow, "FORNECIMENTO"},
     {&Cr::OperacaoCadastroRow, "OPERACAO"},
 };
+
+// A creditor's bank accounts, each with its bank, branch and account as written, check digits
+// included; the older layout writes the same parts with the generic prefix.
+constexpr RegisterColumn kContaCredorColumns[] = {
+    {"BANCO", 10}, {"AGENCIA", 20}, {"DVAGENCIA", 5}, {"CONTACORRENTE", 30}, {"DVCONTACORRENTE", 5}};
+using Cb = cad::TXMLContaCorrenteBancaria_t_gen;
+using CbOld = old::TXMLContaCorrenteBancaria_t;
+constexpr Leaf kContaCredor[] = {
+    {&Cb::BancoRow, "BANCO"},
+    {&Cb::AgenciaRow, "AGENCIA"},
+    {&Cb::DVAgenciaRow, "DVAGENCIA"},
+    {&Cb::ContaCorrenteRow, "CONTACORRENTE"},
+    {&Cb::DVContaCorrenteRow, "DVCONTACORRENTE"},
+    {&CbOld::BancoRow, "BANCO"},
+    {&CbOld::AgenciaRow, "AGENCIA"},
+    {&CbOld::DVAgenciaRow, "DVAGENCIA"},
+    {&CbOld::ContaCorrenteRow, "CONTACORRENTE"},
+    {&CbOld::DVContaCorrenteRow, "DVCONTACORRENTE"},
+};
+const RepeatedMap kContasCredor{&Cr::ContaCorrenteRow,
+                                &old::TXMLCredorFornecedorDevedor_t::ContaCorrenteRow,
+                                {"ADP_CAD_FORNECEDOR_CONTA", kContaCredorColumns},
+                                "FORNECEDOR",
+                                "ORDEM",
+                                kContaCredor};
 
 constexpr RegisterColumn kGenericaColumns[] = {{"OPERACAO", 10}, {"TIPO", 10}, {"NUMERO", 30}, {"NOME", 200}};
 using Ig = cad::TXMLIdentificacaoInscricaoGenerica_t_gen;
@@ -251,7 +288,9 @@ const RegisterMap kMaps[] = {
     {&L14::CredorFornecedorDevedorRow,
      &LOld::CredorFornecedorDevedorRow,
      {"ADP_CAD_FORNECEDOR", kFornecedorColumns},
-     kFornecedor},
+     kFornecedor,
+     {},
+     &kContasCredor},
     {&L14::InscricaoGenericaRow,
      &LOld::InscricaoGenericaRow,
      {"ADP_CAD_GENERICA", kGenericaColumns},
@@ -315,7 +354,12 @@ const xml::ElementDecl* attributeRow(const xml::TypeDecl* type, const QString& n
 // One register's row under way: a value per column of its table, with where it came from.
 class RegisterRow {
 public:
-    explicit RegisterRow(const RegisterMap& map) : m_map(map), m_values(map.table.columns.size()) {}
+    explicit RegisterRow(const RegisterMap& map)
+        : m_columns(map.table.columns), m_leaves(map.leaves), m_party(map.party), m_repeated(map.repeated),
+          m_values(m_columns.size()) {}
+    // One of a register's repeated elements.
+    explicit RegisterRow(const RepeatedMap& map)
+        : m_columns(map.table.columns), m_leaves(map.leaves), m_values(m_columns.size()) {}
 
     // Walks the element's attributes and children, each matched first against the 2014 layout's
     // type, then against the older layout's.
@@ -346,6 +390,13 @@ public:
             const xml::ElementDecl* row = row2014 ? row2014 : rowOlder;
             if (!row)
                 continue;
+            if (m_repeated && (row == &m_repeated->element() || row == &m_repeated->olderElement())) {
+                RegisterRow repeated(*m_repeated);
+                repeated.walk(n, row2014 && row2014->hasType() ? &row2014->type() : nullptr,
+                              rowOlder && rowOlder->hasType() ? &rowOlder->type() : nullptr);
+                m_repeatedRows.push_back(repeated.staged());
+                continue;
+            }
             if (row->hasType())
                 walk(n, row2014 && row2014->hasType() ? &row2014->type() : nullptr,
                      rowOlder && rowOlder->hasType() ? &rowOlder->type() : nullptr);
@@ -356,13 +407,25 @@ public:
 
     StagedRow staged() const {
         StagedRow out;
-        const auto columns = m_map.table.columns;
+        const auto columns = m_columns;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Value& v = m_values[i];
             const QString column = QString::fromLatin1(columns[i].name);
             if (v.text && v.text->size() > columns[i].width && out.refusal.isEmpty())
                 out.refusal = overWide(v.element, v.line, v.text->size(), columns[i].width, column);
             out.set(column, v.text ? FbValue(*v.text) : FbValue());
+        }
+        if (m_repeated && !m_repeatedRows.empty()) {
+            StagedRow::Dependent dependent{m_repeated->table.table, m_repeated->parentColumn, {}};
+            std::int32_t ordem = 0;
+            for (const StagedRow& repeated : m_repeatedRows) {
+                if (out.refusal.isEmpty())
+                    out.refusal = repeated.refusal;
+                auto row = repeated.columns;
+                row.emplace_back(QString::fromLatin1(m_repeated->orderColumn), FbValue(++ordem));
+                dependent.rows.push_back(std::move(row));
+            }
+            out.dependents.push_back(std::move(dependent));
         }
         return out;
     }
@@ -376,7 +439,7 @@ private:
 
     void take(const xml::ElementDecl& row, const QString& text, const xmlNode* element,
               const QString& attribute) {
-        for (const std::span<const Leaf> leaves : {m_map.leaves, m_map.party})
+        for (const std::span<const Leaf> leaves : {m_leaves, m_party})
             for (const Leaf& leaf : leaves) {
                 if (&leaf.row() != &row)
                     continue;
@@ -391,14 +454,14 @@ private:
     }
 
     int width(const char* column) const {
-        for (const RegisterColumn& c : m_map.table.columns)
+        for (const RegisterColumn& c : m_columns)
             if (std::strcmp(c.name, column) == 0)
                 return c.width;
         return 0;
     }
 
     void put(const char* column, const QString& value, const xmlNode* element, const QString& attribute) {
-        const auto columns = m_map.table.columns;
+        const auto columns = m_columns;
         for (std::size_t i = 0; i < columns.size(); ++i)
             if (std::strcmp(columns[i].name, column) == 0) {
                 QString where = qualifiedName(element);
@@ -410,8 +473,12 @@ private:
         throw std::logic_error("a register map names a column its table lacks");
     }
 
-    const RegisterMap& m_map;
+    std::span<const RegisterColumn> m_columns;
+    std::span<const Leaf> m_leaves;
+    std::span<const Leaf> m_party;
+    const RepeatedMap* m_repeated = nullptr;
     std::vector<Value> m_values;
+    std::vector<StagedRow> m_repeatedRows; // the repeated elements met, in order
 };
 
 StagedRow loadRegister(const RegisterMap& map, const xml::BoundElement& record) {
@@ -427,6 +494,17 @@ std::span<const RegisterTable> registerTables() {
         std::vector<RegisterTable> out;
         for (const RegisterMap& map : kMaps)
             out.push_back(map.table);
+        return out;
+    }();
+    return tables;
+}
+
+std::span<const RegisterTable> repeatedRegisterTables() {
+    static const std::vector<RegisterTable> tables = [] {
+        std::vector<RegisterTable> out;
+        for (const RegisterMap& map : kMaps)
+            if (map.repeated)
+                out.push_back(map.repeated->table);
         return out;
     }();
     return tables;

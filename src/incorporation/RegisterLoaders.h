@@ -19,5 +19,8 @@ struct RegisterTable {
     std::span<const RegisterColumn> columns;
 };
 std::span<const RegisterTable> registerTables();
+// The tables of the elements a register holds several times (a creditor's bank accounts), whose
+// rows hang from the register's row by its CODIGO.
+std::span<const RegisterTable> repeatedRegisterTables();
 
 } // namespace audesp::incorporation

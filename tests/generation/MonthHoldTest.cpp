@@ -57,7 +57,8 @@ TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
     test::SuiteFixture suite;
     suite.createYearDatabase();
     FbAttachment first(test::SuiteFixture::params(suite.yearDatabasePath()));
-    const char* const tables[] = {"ADP_GERACAO", "ADP_XML_GRAVADO", "ADP_CONCILIA_ENVIO"};
+    const char* const tables[] = {"ADP_GERACAO", "ADP_XML_GRAVADO", "ADP_CONCILIA_ENVIO",
+                                  "ADP_CAD_FORNECEDOR_CONTA"};
     for (const char* table : tables)
         first.executeImmediate("DROP TABLE " + Sql::identifier(QString::fromLatin1(table)));
     test::ScriptedInteraction ui;
@@ -67,16 +68,20 @@ TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
         EXPECT_TRUE(generation::query::tableExists(first, QString::fromLatin1(table)));
     }
     EXPECT_EQ(ui.texts(),
-              QStringList{"O banco de dados do exercício não tinha as tabelas ADP_GERACAO, ADP_XML_GRAVADO e "
-                          "ADP_CONCILIA_ENVIO com que este programa reserva o mês em geração e registra os "
-                          "arquivos gravados e enviados: elas foram criadas."});
+              (QStringList{"O banco de dados do exercício não tinha as tabelas ADP_GERACAO, ADP_XML_GRAVADO e "
+                           "ADP_CONCILIA_ENVIO com que este programa reserva o mês em geração e registra os "
+                           "arquivos gravados e enviados: elas foram criadas.",
+                           "O banco de dados do exercício não tinha a tabela ADP_CAD_FORNECEDOR_CONTA com que "
+                           "este programa guarda as contas bancárias dos credores dos cadastros carregados de "
+                           "outras entidades, que o reenvio dos cadastros da entidade envia de novo: ela foi "
+                           "criada."}));
     FbAttachment second(test::SuiteFixture::params(suite.yearDatabasePath()));
     const generation::MonthHold one(first, {1}, QStringLiteral("2016"), 3, kAna);
     EXPECT_TRUE(one.held());
     EXPECT_FALSE(generation::MonthHold(second, {1}, QStringLiteral("2016"), 3, kAna).held());
 
     generation::ensureOwnTables(second, ui);
-    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_EQ(ui.texts().size(), 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ResendFixture.h"
 
 #include "support/CadastrosRegisters.h"
+#include "support/PrintQt.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,27 @@ public:
         stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "1"}, {"NOME", "DA CAMARA"}}, 2);
         stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "2"}, {"NOME", "DE JUNHO"}}, 3, "06");
         stage("ADP_CAD_FORNECEDOR", {{"TIPO", "01"}, {"NUMERO", "3"}, {"NOME", "SEM MARCA"}}, 3, nullptr);
+        // The person's bank accounts, stored out of their order; the chamber's creditor's stays out.
+        account("12345678909", 2, {{"BANCO", "237"}, {"AGENCIA", "0100"}, {"CONTACORRENTE", "7788"}});
+        account("12345678909", 1,
+                {{"BANCO", "001"},
+                 {"AGENCIA", "1234"},
+                 {"DVAGENCIA", "5"},
+                 {"CONTACORRENTE", "0099"},
+                 {"DVCONTACORRENTE", "X"}});
+        account("1", 1, {{"BANCO", "999"}, {"AGENCIA", "9"}, {"CONTACORRENTE", "DA CAMARA"}});
+    }
+
+    // A bank account of the creditor staged with document number `numero`.
+    void account(const char* numero, int ordem, Columns columns) {
+        const QString fornecedor =
+            rows(Sql("SELECT CODIGO FROM ADP_CAD_FORNECEDOR WHERE NUMERO = ?", QString::fromLatin1(numero)))
+                .value(0);
+        RowBuilder row(db, QStringLiteral("ADP_CAD_FORNECEDOR_CONTA"));
+        row.set("FORNECEDOR", fornecedor.toInt()).set("ORDEM", ordem);
+        for (const auto& [column, value] : columns)
+            row.set(QString::fromLatin1(column), value);
+        row.insert();
     }
 
     void stage(const char* table, Columns columns, int entidade = 3, const char* reenvio = "05") {
@@ -334,6 +356,38 @@ TEST_F(ResendDocument, ARegisterTheLayoutCannotTakeKeepsTheOldFile) {
              Sql(" = ? WHERE CODIGO = ?", saved == u"<null>" ? QString() : saved, codigo.toInt()));
     }
     EXPECT_EQ(generate(kMaio), ResendOutcome::Generated);
+}
+
+// A creditor's bank accounts go out with it in their order; one the layout cannot take (its bank
+// blank) is named with the creditor and the earlier file stays; a database that never had their
+// table re-sends its creditors as they were loaded, without accounts.
+TEST_F(ResendDocument, ACreditorsBankAccountsGoOutWithItInTheirOrder) {
+    ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+    QStringList credores;
+    for (const audesp::test::Register& r : audesp::test::registers(fileBytes(kMaioFile)))
+        if (r.tag == u"CredorFornecedorDevedor")
+            credores << r.show();
+    ASSERT_EQ(credores.size(), 2);
+    EXPECT_FALSE(credores[0].contains(QStringLiteral("Banco="))) << credores[0].toStdString();
+    EXPECT_TRUE(credores[1].contains(
+        QStringLiteral("Fornecimento=SERVICOS Banco=001 Agencia=1234 DVAgencia=5 ContaCorrente=0099 "
+                       "DVContaCorrente=X Banco=237 Agencia=0100 ContaCorrente=7788 OperacaoCadastro=INCLUSAO")))
+        << credores[1].toStdString();
+
+    writeOld(kMaioFile);
+    exec("UPDATE ADP_CAD_FORNECEDOR_CONTA SET BANCO = ' ' WHERE ORDEM = 2");
+    const QString codigo = rows("SELECT CODIGO FROM ADP_CAD_FORNECEDOR WHERE NUMERO = '12345678909'").value(0);
+    EXPECT_EQ(generate(kMaio), ResendOutcome::Failed);
+    EXPECT_EQ(ui.messages().back().text,
+              QStringLiteral("O registro ") + codigo +
+                  QStringLiteral(" de CredorFornecedorDevedor não tem ContaCorrente/Banco, que o leiaute "
+                                 "exige. O arquivo não foi gerado."));
+    EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
+    EXPECT_EQ(fileBytes(kMaioFile), QByteArray("old"));
+
+    exec("DROP TABLE ADP_CAD_FORNECEDOR_CONTA");
+    ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+    EXPECT_FALSE(fileBytes(kMaioFile).contains("<Banco>"));
 }
 
 // What the loader keeps of a registers document of the court's layout is what the re-send writes

@@ -367,10 +367,70 @@ TEST_F(RegisterLoad, TheOlderLayoutLoadsToo) {
               QStringList{"1|3|5|03|2014|72013|VALOR"});
 }
 
+// A creditor's bank accounts, as many as its register lists (the older layout's with the generic
+// prefix too), are kept in their order with the creditor's row; loading the month again replaces
+// them, deleting it takes them along. A database without their table loads a file without
+// accounts as before and refuses one with them, naming the table.
+TEST_F(RegisterLoad, ACreditorsBankAccountsAreKeptInTheirOrderAndGoWithTheMonth) {
+    const auto credor = [](const char* numero, const QString& contas) {
+        return QStringLiteral("<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>%1"
+                              "</gen:Numero></gen:CNPJ></Identificacao><Nome>PAPELARIA</Nome><Endereco>"
+                              "<gen:Logradouro>RUA A 1</gen:Logradouro><gen:Bairro>CENTRO</gen:Bairro>"
+                              "<gen:Cidade>LINS</gen:Cidade><gen:CEP>16400-000</gen:CEP></Endereco>"
+                              "<Fornecimento>PAPEL</Fornecimento>%2<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"
+                              "</CredorFornecedorDevedor>\n")
+            .arg(QLatin1String(numero), contas);
+    };
+    const QString contas =
+        QStringLiteral("<ContaCorrente><Banco>001</Banco><Agencia>0456</Agencia><DVAgencia>7</DVAgencia>"
+                       "<ContaCorrente>0098765</ContaCorrente><DVContaCorrente>X</DVContaCorrente>"
+                       "</ContaCorrente><ContaCorrente><Banco>104</Banco><Agencia>2210</Agencia>"
+                       "<ContaCorrente>3001-2</ContaCorrente></ContaCorrente>");
+    const QString antiga = QStringLiteral(
+        "<ContaCorrente><gen:Banco>341</gen:Banco><gen:Agencia>0001</gen:Agencia><gen:ContaCorrente>55"
+        "</gen:ContaCorrente><gen:DVContaCorrente>1</gen:DVContaCorrente></ContaCorrente>");
+    const QByteArray text =
+        registers(credor("11", contas) + credor("22", QString()) + credor("33", antiga));
+    const auto accounts = [this] {
+        return test::rows(db, "SELECT F.NUMERO, C.ORDEM, C.BANCO, C.AGENCIA, C.DVAGENCIA, C.CONTACORRENTE, "
+                              "C.DVCONTACORRENTE FROM ADP_CAD_FORNECEDOR_CONTA C JOIN ADP_CAD_FORNECEDOR F "
+                              "ON F.CODIGO = C.FORNECEDOR ORDER BY F.NUMERO, C.ORDEM");
+    };
+    const QStringList expected{"11|1|001|0456|7|0098765|X", "11|2|104|2210|<null>|3001-2|<null>",
+                               "33|1|341|0001|<null>|55|1"};
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(load(text, TipoArquivo::CadastrosContabeis).committed)
+            << ui->texts().join('\n').toStdString();
+        EXPECT_EQ(accounts(), expected);
+        EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM ADP_CAD_FORNECEDOR_CONTA"), QStringList{"3"});
+    }
+    // Another month of the institute keeps its accounts when March goes.
+    test::exec(db, "UPDATE ADP_CAD_FORNECEDOR SET MES = '02' WHERE NUMERO = '33'");
+    {
+        FbTransaction tr = db.begin();
+        APAGA_TABELA(tr, {TipoArquivo::CadastrosContabeis, QStringLiteral("3"), 3, 2014});
+        tr.commit();
+    }
+    EXPECT_EQ(accounts(), QStringList{"33|1|341|0001|<null>|55|1"});
+
+    test::exec(db, "DROP TABLE ADP_CAD_FORNECEDOR_CONTA");
+    ASSERT_TRUE(load(registers(credor("22", QString())), TipoArquivo::CadastrosContabeis).committed)
+        << ui->texts().join('\n').toStdString();
+    EXPECT_FALSE(load(text, TipoArquivo::CadastrosContabeis).committed);
+    ASSERT_EQ(ui->texts().size(), 1);
+    EXPECT_TRUE(ui->texts().first().contains(QStringLiteral("ADP_CAD_FORNECEDOR_CONTA")))
+        << ui->texts().first().toStdString();
+    EXPECT_EQ(test::rows(db, "SELECT NUMERO FROM ADP_CAD_FORNECEDOR WHERE MES = '03'"), QStringList{"22"});
+}
+
 // Each register column the loader fills is a column of its table, as wide as the loader assumes.
 TEST_F(RegisterLoad, TablesHoldTheColumnsTheLoaderFills) {
     FbTransaction tr = db.begin();
-    for (const RegisterTable& t : registerTables()) {
+    std::vector<RegisterTable> tables(registerTables().begin(), registerTables().end());
+    tables.insert(tables.end(), repeatedRegisterTables().begin(), repeatedRegisterTables().end());
+    ASSERT_FALSE(repeatedRegisterTables().empty());
+    for (const RegisterTable& t : tables) {
         Sql select("SELECT ");
         for (std::size_t i = 0; i < t.columns.size(); ++i) {
             if (i > 0)
@@ -539,6 +599,13 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
                    "</gen:CNPJ></Identificacao><Nome>N</Nome><Endereco>\n<gen:UF>SPX</gen:UF>\n</Endereco>"
                    "<OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
          TipoArquivo::CadastrosContabeis, "SPX", "gen:UF"},
+        {"a creditor's bank account longer than its column",
+         registers("<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>1</gen:Numero>"
+                   "</gen:CNPJ></Identificacao><Nome>N</Nome><Fornecimento>F</Fornecimento><ContaCorrente>"
+                   "<Banco>1</Banco>\n<Agencia>123456789012345678901</Agencia><ContaCorrente>2</ContaCorrente>"
+                   "</ContaCorrente><OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
+         TipoArquivo::CadastrosContabeis, "123456789012345678901", "Agencia",
+         QStringLiteral("maior que os 20 de AGENCIA")},
         {"a register text longer than its column",
          registers("<CodigoAplicacao><CodigoAplicacaoFixo>110</CodigoAplicacaoFixo><NomeCodigoAplicacao>A"
                    "</NomeCodigoAplicacao><OperacaoCadastro>I</OperacaoCadastro></CodigoAplicacao>\n"

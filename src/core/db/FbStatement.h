@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Firebird {
@@ -68,6 +69,10 @@ public:
     FbResultSet open();
     // Runs any other statement; returns the number of rows it inserted, changed or deleted.
     std::uint64_t execute();
+    // After execute() of a statement that returns one row (INSERT ... RETURNING), its integer
+    // column `index`; nothing when it is NULL. Throws DbError when the statement returned no such
+    // integer column.
+    std::optional<std::int64_t> returnedInteger(int index) const;
 
     const QString& sql() const { return m_sql; }
 
