@@ -204,10 +204,8 @@ int main(int argc, char* argv[]) {
         const QByteArray text = xml::intakeText(file.readAll());
         WorkProgress progress;
         const auto start = std::chrono::steady_clock::now();
-        // As the report walks a trial balance: the rows with no final balance let go as read.
-        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress, [](const report::QrbRow& row) {
-            return row.SALDOATUAL && !row.SALDOATUAL->isZero();
-        });
+        // As the report walks a trial balance: the rows it does not list let go as read.
+        const auto rows = xmlviewer::LE_NO_XML(text, true, &progress, xmlviewer::listedInTrialBalance);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.3f %lld %zu\n", elapsed, peakKb() - idle, rows ? rows->size() : 0);

@@ -102,43 +102,62 @@ std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope, int 
 }
 
 // Both phases in one pass: the scope's entries of the month's window, each group told as taken
-// by a phase (selectedInWindow: the statement reads the window), left to a later closing
-// (otherPeriodsClosing) or neither, summed per account and indicator in total and in the opening
-// (openingEntries); the movement is the difference. The entries are read by the same plan as a plain
-// aggregate up to the last date, and the account codes of every group come back for the documents' checks.
+// by a phase, left to a later closing (otherPeriodsClosing) or neither, summed per account and
+// indicator in total and in the opening (openingEntries); the movement is the difference. The
+// entries are read by the same plan as a plain aggregate up to the last date, and the account codes
+// of every group come back for the documents' checks, so that they read the journal no more.
+//
+// The engine evaluates each test once for every entry, and a signed amount is rare: the groups are
+// told by the phases' dates and types alone, and the lowest debit and credit of each tell whether a
+// signed entry fell among the taken ones. Only then is the journal read again, with the sign in the
+// test (signedTest), so that no phase takes it and its account is named.
 JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, int year,
-                        Accumulator& sums) {
+                        Accumulator& sums, bool signedTest = false) {
     const Sql opening = openingEntries(b);
-    FbStatement st(tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + selectedInWindow(b) + " THEN 0 WHEN " +
-                           otherPeriodsClosing(b, year) +
-                           " THEN 1 ELSE 2 END, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
-                           " THEN B.DEBIT END), SUM(CASE WHEN " + opening +
-                           " THEN B.CREDI END) FROM CONDIA_TCE B WHERE " + scopeEntries(scope.members) +
-                           " AND " + windowEntries(b, year) + " GROUP BY 1, 2, 3");
-    FbResultSet rs = st.open();
-    QSet<QString> codes, uncounted;
+    const Sql taken = signedTest ? selectedInWindow(b) : phasesInWindow(b);
+    std::vector<JournalSums> groups;
     JournalCodes out;
-    while (rs.next()) {
-        const QString balco = rs.asString(0);
-        const QString compared = comparedCode(balco);
-        const int taken = rs.asInt(2);
-        if (!codes.contains(compared)) {
-            codes.insert(compared);
-            out.codes << balco;
+    bool signedAmongTaken = false;
+    {
+        FbStatement st(
+            tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + taken + " THEN 0 WHEN " + otherPeriodsClosing(b, year) +
+                    " THEN 1 ELSE 2 END, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
+                    " THEN B.DEBIT END), SUM(CASE WHEN " + opening +
+                    " THEN B.CREDI END), MIN(B.DEBIT), MIN(B.CREDI) FROM CONDIA_TCE B WHERE " +
+                    scopeEntries(scope.members) + " AND " + windowEntries(b, year) + " GROUP BY 1, 2, 3");
+        FbResultSet rs = st.open();
+        QSet<QString> codes, uncounted;
+        while (rs.next()) {
+            const QString balco = rs.asString(0);
+            const QString compared = comparedCode(balco);
+            const int group = rs.asInt(2);
+            if (!codes.contains(compared)) {
+                codes.insert(compared);
+                out.codes << balco;
+            }
+            if (group == 2 && !uncounted.contains(compared)) {
+                uncounted.insert(compared);
+                out.uncounted << balco;
+            }
+            if (group != 0)
+                continue;
+            if ((!rs.isNull(7) && rs.asDecimal(7).isNegative()) ||
+                (!rs.isNull(8) && rs.asDecimal(8).isNegative())) {
+                signedAmongTaken = true;
+                break;
+            }
+            const Money openingDebit = rs.asDecimal(5);
+            const Money openingCredit = rs.asDecimal(6);
+            groups.push_back(JournalSums{balco,
+                                         rs.asString(1),
+                                         {openingDebit, openingCredit, rs.asDecimal(3) - openingDebit,
+                                          rs.asDecimal(4) - openingCredit}});
         }
-        if (taken == 2 && !uncounted.contains(compared)) {
-            uncounted.insert(compared);
-            out.uncounted << balco;
-        }
-        if (taken != 0)
-            continue;
-        const Money openingDebit = rs.asDecimal(5);
-        const Money openingCredit = rs.asDecimal(6);
-        sums.add(JournalSums{
-            balco,
-            rs.asString(1),
-            {openingDebit, openingCredit, rs.asDecimal(3) - openingDebit, rs.asDecimal(4) - openingCredit}});
     }
+    if (signedAmongTaken)
+        return sumJournal(tr, scope, b, year, sums, true);
+    for (const JournalSums& group : groups)
+        sums.add(group);
     return out;
 }
 
@@ -389,15 +408,18 @@ Sql signedEntries(const QString& alias) {
            ", 0) < 0)";
 }
 
-Sql selectedInWindow(const PeriodBounds& b, const QString& alias) {
+Sql phasesInWindow(const PeriodBounds& b, const QString& alias) {
     const Sql ie = column(alias, "IE");
     // The engine tests every entry against this: the shorter, the better.
-    const Sql unsignedEntry = " AND NOT " + signedEntries(alias);
     if (b.movementTypesInOpening())
-        return "(" + ie + Sql(" <= ?", b.openingLastType) + unsignedEntry + ")";
-    return "((" + ie + Sql(" <= ? OR (", b.openingLastType) + column(alias, "DATAE") +
+        return ie + Sql(" <= ?", b.openingLastType);
+    return "(" + ie + Sql(" <= ? OR (", b.openingLastType) + column(alias, "DATAE") +
            Sql(" >= ? AND ", b.movementFirst) + ie +
-           Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last) + unsignedEntry + ")";
+           Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last);
+}
+
+Sql selectedInWindow(const PeriodBounds& b, const QString& alias) {
+    return "(" + phasesInWindow(b, alias) + " AND NOT " + signedEntries(alias) + ")";
 }
 
 Sql selectedEntries(const PeriodBounds& b, int year, const QString& alias) {

@@ -43,7 +43,8 @@ struct Outcome {
 // never touched, and rows that already hold their values are not written again. A month loaded
 // from an entity's document is never replaced by the journal, whatever entries the entity has
 // there, nor are stored rows replaced by a journal without the entity's entries: the month is then
-// refused (loadedRowsMessage). Reads the journal in one pass and holds per-account sums only.
+// refused (loadedRowsMessage). Reads the journal in one pass (a second only when a signed amount
+// is among the entries a phase would take) and holds per-account sums only.
 //
 // In the caller's transaction, which it neither commits nor rolls back.
 Outcome CALCULA_BALANCETE(FbTransaction& transaction, int MES, int TIPO, const QString& ENTIDADE);

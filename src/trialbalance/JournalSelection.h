@@ -51,6 +51,8 @@ Sql selectedEntries(const PeriodBounds& bounds, int year, const QString& alias =
 // The same among the window's entries, for a statement that reads only the window: the test of the
 // phases' dates and types without the window's own.
 Sql selectedInWindow(const PeriodBounds& bounds, const QString& alias = QStringLiteral("B"));
+// The phases' dates and types alone among the window's entries, the sign of the amounts untested.
+Sql phasesInWindow(const PeriodBounds& bounds, const QString& alias = QStringLiteral("B"));
 // The entries with a negative debit or credit. No document writes a signed amount: no phase takes
 // them, and each document that reads the journal names them.
 Sql signedEntries(const QString& alias = QStringLiteral("B"));

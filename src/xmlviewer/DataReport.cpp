@@ -417,21 +417,19 @@ std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const QS
     return plan;
 }
 
+bool listedInTrialBalance(const QrbRow& row) {
+    const auto nonZero = [](const std::optional<Money>& m) { return m && !m->isZero(); };
+    return nonZero(row.SALDOATUAL) || nonZero(row.DEBIT) || nonZero(row.CREDI);
+}
+
 std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteArray text,
                                              UserInteraction& ui) {
     const bool contasContabeis = plan.kind == ReportKind::ContasContabeis;
     std::optional<std::vector<QrbRow>> rows;
     try {
         ui.runWork(QStringLiteral("Montando relatório..."), [&](WorkProgress& progress) {
-            // A trial balance prints the accounts with a final balance or with movement in the
-            // month: one that ends at zero after its debits and credits is listed too.
-            RowFilter keep;
-            if (contasContabeis)
-                keep = [](const QrbRow& row) {
-                    const auto nonZero = [](const std::optional<Money>& m) { return m && !m->isZero(); };
-                    return nonZero(row.SALDOATUAL) || nonZero(row.DEBIT) || nonZero(row.CREDI);
-                };
-            rows = LE_NO_XML(text, contasContabeis, &progress, keep);
+            rows = LE_NO_XML(text, contasContabeis, &progress,
+                             contasContabeis ? RowFilter(listedInTrialBalance) : RowFilter());
         });
     } catch (const xml::XmlRefused& e) {
         ui.warning(xml::invalidFileMessage(e.problem()));

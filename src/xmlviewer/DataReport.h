@@ -49,6 +49,10 @@ std::optional<std::vector<report::QrbRow>> LE_NO_XML(const QByteArray& text, boo
                                                      WorkProgress* progress = nullptr,
                                                      const RowFilter& keep = {});
 
+// Whether a trial balance's report lists the row: it ends other than at zero, or it moved in the
+// month (an account that ends at zero after its debits and credits is listed too).
+bool listedInTrialBalance(const report::QrbRow& row);
+
 // Text fields of a row to order by, outermost first.
 using QrbKey = QString report::QrbRow::*;
 // Orders by the keys as text (empty first); rows equal in every key keep their order.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <variant>
 
 using namespace audesp;
 using namespace audesp::trialbalance;
@@ -207,6 +208,60 @@ TEST_F(CalculaBalanceteTest, CaseTable) {
         tr.commit();
     }
     EXPECT_THAT(rows("MES < 0"), ElementsAreArray(loaded));
+}
+
+// The account codes the computation hands to the documents' checks come from its own reading of
+// the journal and are those a reading of its own gives: every code of the window, and those with
+// an entry no phase takes and no later period closes with. A signed amount among entries a phase
+// would take is in no sum (the month's rows stay as they were) and its account is among those.
+TEST_F(CalculaBalanceteTest, TheCodesItReadsAreTheJournalsAndASignedEntryIsInNoSum) {
+    setGrouping("I");
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    const auto expectCodesOfTheJournal = [&](int month, const Outcome& outcome) {
+        ASSERT_TRUE(outcome.codes.has_value());
+        FbTransaction tr = db.beginRead();
+        const auto selection = monthSelection(tr, month, QStringLiteral("1"));
+        ASSERT_TRUE(std::holds_alternative<MonthSelection>(selection));
+        const MonthSelection& taken = std::get<MonthSelection>(selection);
+        const JournalCodes read = readJournalCodes(tr, taken.scope.members, taken.bounds, taken.year);
+        EXPECT_EQ(sorted(outcome.codes->codes), sorted(read.codes));
+        EXPECT_EQ(sorted(outcome.codes->uncounted), sorted(read.uncounted));
+    };
+    const int months[] = {3, 12, 13, 14};
+    std::map<int, std::vector<TrialBalanceRow>> before;
+    std::map<int, QStringList> uncounted;
+    for (const int month : months) {
+        SCOPED_TRACE(month);
+        const Outcome outcome = CALCULA_BALANCETE(db, month, 0, QStringLiteral("1"));
+        ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->toStdString();
+        expectCodesOfTheJournal(month, outcome);
+        uncounted[month] = outcome.codes->uncounted;
+        before[month] = rows(Sql("MES = ?", month));
+    }
+    // December leaves out the closing entry dated off the closing date.
+    EXPECT_EQ(uncounted[12], QStringList{QStringLiteral("210000000")});
+    for (const Sql& change : {Sql("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+                                  "VALUES (901, 1, '2016-03-01', 4, '112000000', '', -25, 0)"),
+                              Sql("UPDATE CONDIA_TCE SET DEBIT = 0, CREDI = -25 WHERE CODIGO = 901")}) {
+        SCOPED_TRACE(change.text().toStdString());
+        {
+            FbTransaction tr = db.begin();
+            exec(tr, change);
+            tr.commit();
+        }
+        for (const int month : months) {
+            SCOPED_TRACE(month);
+            const Outcome outcome = CALCULA_BALANCETE(db, month, 0, QStringLiteral("1"));
+            ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->toStdString();
+            expectCodesOfTheJournal(month, outcome);
+            EXPECT_EQ(sorted(outcome.codes->uncounted),
+                      sorted(uncounted[month] + QStringList{QStringLiteral("112000000")}));
+            EXPECT_THAT(rows(Sql("MES = ?", month)), ElementsAreArray(before[month]));
+        }
+    }
 }
 
 TEST_F(CalculaBalanceteTest, ChartWithoutN1LeavesRowsUntouched) {

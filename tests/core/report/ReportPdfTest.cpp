@@ -2,6 +2,7 @@
 #include "core/report/ReportPainter.h"
 #include "core/report/ViewerReports.h"
 #include "support/PdfText.h"
+#include "support/ReportInk.h"
 #include "support/TempDir.h"
 
 #include "FixedMeasure.h"
@@ -23,6 +24,7 @@ using namespace audesp;
 using namespace audesp::report;
 using audesp::report::test::movement;
 using audesp::report::test::sampleContext;
+using audesp::test::expectEveryTextWhole;
 
 namespace {
 
@@ -148,77 +150,6 @@ TEST_F(ReportPdfTest, APageRendersOnAnImage) {
         }
     EXPECT_GT(blue, 1000);
     EXPECT_GT(dark, 1000);
-}
-
-// Where the ink of one text falls when it is printed, in millimetres of the paper: the text painted
-// alone on a strip around its place at 12 dots a millimetre. Empty when it prints nothing.
-QRectF inkOf(const PageItem& item) {
-    constexpr double DotsPerMm = 12;
-    const QRectF around = item.rect.adjusted(-60, -4, 60, 4);
-    QImage image(QSize(int(around.width() * DotsPerMm), int(around.height() * DotsPerMm)),
-                 QImage::Format_RGB32);
-    image.setDotsPerMeterX(int(DotsPerMm * 1000));
-    image.setDotsPerMeterY(int(DotsPerMm * 1000));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(-around.left() * DotsPerMm, -around.top() * DotsPerMm);
-    paintPage(painter, Page{{item}});
-    painter.end();
-    int left = image.width();
-    int right = -1;
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(line[x]) < 160) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    if (right < 0)
-        return {};
-    return QRectF(around.left() + left / DotsPerMm, around.top() + top / DotsPerMm,
-                  (right + 1 - left) / DotsPerMm, (bottom + 1 - top) / DotsPerMm);
-}
-
-// How wide the ink of `text` is when it prints whole, in millimetres: its advance less the
-// bearings of its first and last glyphs.
-double wholeInkWidth(const QString& text, const TextStyle& style) {
-    QFont font = reportFont(style);
-    font.setPixelSize(1000);
-    const QFontMetricsF metrics(font);
-    const double mmPerUnit = style.pointSize * 25.4 / 72 / 1000;
-    return (metrics.horizontalAdvance(text) - metrics.leftBearing(text.front()) -
-            metrics.rightBearing(text.back())) *
-           mmPerUnit;
-}
-
-// Every text of every page prints whole (its ink as wide as the text measures: nothing cut at its
-// place's edge) inside its own place (nothing runs into a neighbour), and no two texts put ink on
-// the same spot.
-void expectEveryTextWhole(const LaidOutReport& laid) {
-    for (std::size_t p = 0; p < laid.pages.size(); ++p) {
-        std::vector<std::pair<QRectF, QString>> inks;
-        for (const PageItem& item : laid.pages[p].items) {
-            if (item.kind != PageItem::Kind::Text || item.text.trimmed().isEmpty())
-                continue;
-            const QRectF ink = inkOf(item);
-            EXPECT_GE(ink.width(), wholeInkWidth(item.text.trimmed(), item.style) - 0.2)
-                << "page " << p + 1 << ": \"" << item.text.toStdString() << "\" prints cut, " << ink.width()
-                << " mm of ink";
-            EXPECT_TRUE(item.rect.adjusted(-0.25, -0.3, 0.25, 0.3).contains(ink))
-                << "page " << p + 1 << ": \"" << item.text.toStdString() << "\" inks " << ink.left() << "-"
-                << ink.right() << " mm of its place " << item.rect.left() << "-" << item.rect.right()
-                << " mm";
-            for (const auto& [other, text] : inks)
-                EXPECT_FALSE(other.intersects(ink)) << "page " << p + 1 << ": \"" << item.text.toStdString()
-                                                    << "\" prints over \"" << text.toStdString() << '"';
-            inks.emplace_back(ink, item.text);
-        }
-    }
 }
 
 // The viewer's layouts and the error log at the figures of a large municipality, ten times the
