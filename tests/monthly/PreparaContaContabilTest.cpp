@@ -234,6 +234,11 @@ public:
         addJournal(2, 1, "211110100", 1, "01.01.2016", "0", "50");
         addJournal(3, 2, "111110100", 34, "31.12.2016", "0", "0");
         exec("UPDATE TABEMPRESA SET TRAVADIARIO = '2016-11-30' WHERE EMPRESA = 1");
+        // The periods the closing ones follow went out.
+        for (int period = 1; period <= 13; ++period)
+            exec(Sql("INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', ?, '2016', "
+                     "'CONTABIL')",
+                     QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0'))));
     }
     RunOutcome execute(int month) {
         generation::MonthlyChoices choices;
@@ -259,7 +264,7 @@ TEST_F(ClosingRun, AnotherEntitysClosingOpensNoClosingPeriodOfThisOne) {
         ASSERT_GE(ui.texts().size(), 2);
         EXPECT_EQ(ui.texts()[ui.texts().size() - 2], noClosing);
         EXPECT_FALSE(QFile::exists(filePath(month)));
-        EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR"), QStringList{"0"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM DESCRITOR"), QStringList{"13"}); // the periods sent alone
         EXPECT_EQ(column("SELECT COUNT(*) FROM CONPLA_TCE_MES"), QStringList{"0"});
         EXPECT_EQ(entityLock(1), "2016-11-30");
         EXPECT_TRUE(pcaspLog.isEmpty());
