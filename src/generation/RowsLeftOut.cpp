@@ -11,9 +11,34 @@ namespace audesp::generation {
 
 namespace {
 
+// A text as a line of the log shows it: quoted when blank, padded or holding a control character,
+// and each control character written as an escape ("\r"), so that a code holding a line break
+// stays on its row's one line.
 QString shownText(const QString& text) {
-    if (text.isEmpty() || text.trimmed() != text)
-        return QLatin1Char('"') + text + QLatin1Char('"');
+    QString shown;
+    bool control = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f) {
+            shown += c;
+            continue;
+        }
+        control = true;
+        switch (c.unicode()) {
+        case '\r':
+            shown += QStringLiteral("\\r");
+            break;
+        case '\n':
+            shown += QStringLiteral("\\n");
+            break;
+        case '\t':
+            shown += QStringLiteral("\\t");
+            break;
+        default:
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        }
+    }
+    if (control || text.isEmpty() || text.trimmed() != text)
+        return QLatin1Char('"') + shown + QLatin1Char('"');
     return text;
 }
 

@@ -148,4 +148,18 @@ TEST(RowName, NullBlankAndPaddedValuesShowAsSuch) {
               QStringLiteral("Empenho 25 (entidade em branco, código \"   \", ficha 10)"));
 }
 
+// A code holding a line break or another control character stays on its row's one line of the
+// log, the characters written as escapes.
+TEST(RowName, ControlCharactersShowAsEscapesOnOneLine) {
+    const std::vector<NamedColumn> columns{{QString(), std::int32_t(25)},
+                                           {QStringLiteral("conta"), QStringLiteral("111110100\r")},
+                                           {QStringLiteral("código"), QStringLiteral("A\nB\tC\x01")}};
+    const QString name = rowName(QStringLiteral("Lançamento"), columns);
+    EXPECT_EQ(name, QStringLiteral("Lançamento 25 (conta \"111110100\\r\", código \"A\\nB\\tC\\x01\")"));
+    audesp::test::ScriptedInteraction ui;
+    generation::RunLog log(ui);
+    log.addError(leftOutLine(name, 0, QStringLiteral("conta que o plano de contas não tem")));
+    EXPECT_EQ(log.errors().size(), 1);
+}
+
 } // namespace
