@@ -106,11 +106,12 @@ void ensureOwnTables(FbAttachment& db, UserInteraction& ui) {
         const QStringList& made = created[group];
         if (made.isEmpty())
             continue;
-        ui.information(QStringLiteral("O banco de dados do exercício não tinha ") +
-                       (made.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
-                       listed(made) + QStringLiteral(" com que este programa ") +
-                       QString::fromUtf16(kPurposes[group].keeps) + QStringLiteral(": ") +
-                       (made.size() == 1 ? QStringLiteral("ela foi criada.") : QStringLiteral("elas foram criadas.")));
+        ui.information(
+            QStringLiteral("O banco de dados do exercício não tinha ") +
+            (made.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) + listed(made) +
+            QStringLiteral(" com que este programa ") + QString::fromUtf16(kPurposes[group].keeps) +
+            QStringLiteral(": ") +
+            (made.size() == 1 ? QStringLiteral("ela foi criada.") : QStringLiteral("elas foram criadas.")));
     }
     for (std::size_t group = 0; group < kGroups; ++group) {
         const QStringList& lacking = refused[group];
@@ -119,9 +120,11 @@ void ensureOwnTables(FbAttachment& db, UserInteraction& ui) {
         ui.warning(QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
                    (lacking.size() == 1 ? QStringLiteral("a tabela ") : QStringLiteral("as tabelas ")) +
                    listed(lacking) + QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
-                   (lacking.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) + QStringLiteral(", ") +
-                   QString::fromUtf16(kPurposes[group].without) +
-                   QStringLiteral(". Peça ao administrador do banco que as crie (db/durv_ano.sql)."));
+                   (lacking.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) +
+                   QStringLiteral(", ") + QString::fromUtf16(kPurposes[group].without) +
+                   QStringLiteral(". Peça ao administrador do banco que ") +
+                   (lacking.size() == 1 ? QStringLiteral("a crie") : QStringLiteral("as crie")) +
+                   QStringLiteral(" (db/durv_ano.sql)."));
     }
 }
 

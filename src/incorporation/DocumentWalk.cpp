@@ -125,8 +125,9 @@ void DatabaseTarget::apagaTabela(const DeletionScope& scope) {
     APAGA_TABELA(m_unit.transaction(), scope);
 }
 
-FbStatement& DatabaseTarget::inserter(Sql::Literal table, const std::vector<std::pair<QString, FbValue>>& columns,
-                                       bool returning) {
+FbStatement& DatabaseTarget::inserter(Sql::Literal table,
+                                      const std::vector<std::pair<QString, FbValue>>& columns,
+                                      bool returning) {
     QString key = QString::fromUtf8(table.text());
     for (const auto& column : columns)
         key += QLatin1Char('|') + column.first.toUpper();
@@ -145,9 +146,9 @@ FbStatement& DatabaseTarget::inserter(Sql::Literal table, const std::vector<std:
             placeholders += Sql("?");
         }
         try {
-            statement = std::make_unique<FbStatement>(
-                m_unit.transaction(),
-                sql + placeholders + (returning ? Sql(") RETURNING CODIGO") : Sql(")")));
+            statement = std::make_unique<FbStatement>(m_unit.transaction(),
+                                                      sql + placeholders +
+                                                          (returning ? Sql(") RETURNING CODIGO") : Sql(")")));
         } catch (const DbError&) {
             m_inserts.erase(key);
             throw;

@@ -133,7 +133,8 @@ public:
     // The bank accounts loaded with this creditor, in their order.
     const std::vector<ContaCredor>& contas() const {
         static const std::vector<ContaCredor> none;
-        const auto found = m_contas.find(m_rows.fieldByName(QStringLiteral("CODIGO")).asString().toLongLong());
+        const auto found =
+            m_contas.find(m_rows.fieldByName(QStringLiteral("CODIGO")).asString().toLongLong());
         return found == m_contas.end() ? none : found->second;
     }
 

@@ -103,8 +103,8 @@ constexpr DependentTable kRegisterDependents[] = {
 };
 
 bool tableExists(FbTransaction& tr, Sql::Literal table) {
-    FbStatement st(tr, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
-                           QString::fromUtf8(table.text())));
+    FbStatement st(
+        tr, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", QString::fromUtf8(table.text())));
     FbResultSet rs = st.open();
     const bool found = rs.next();
     rs.close();
@@ -140,9 +140,10 @@ void APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope) {
             if (!tableExists(tr, dependent.table))
                 continue;
             const Sql parents = Sql(" IN (SELECT CODIGO FROM ") + Sql(dependent.parent);
-            run(tr, Sql("DELETE FROM ") + Sql(dependent.table) + Sql(" WHERE ") + Sql(dependent.parentColumn) +
-                        parents + Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND (EXERC = ? OR EXERC IS NULL))",
-                                      entidade, mes, ano));
+            run(tr, Sql("DELETE FROM ") + Sql(dependent.table) + Sql(" WHERE ") +
+                        Sql(dependent.parentColumn) + parents +
+                        Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND (EXERC = ? OR EXERC IS NULL))",
+                            entidade, mes, ano));
         }
         for (const RecordKind& kind : type.records) {
             const Sql table = Sql(kind.table);

@@ -108,6 +108,27 @@ TEST_F(FbAccessTest, ReusedStatementFollowsTheValuesOfEachRow) {
     EXPECT_FALSE(rs.next());
 }
 
+// An insert reused row by row returns each row's own values; a NULL returns nothing, and a
+// statement without RETURNING has none to give.
+TEST_F(FbAccessTest, AnInsertReturnsTheValuesOfTheRowItWrote) {
+    FbTransaction tr = db.begin();
+    FbStatement st(tr, "INSERT INTO T (ID, BIG) VALUES (?, ?) RETURNING ID, BIG, NOME");
+    const std::pair<std::int32_t, FbValue> rows[] = {{7, std::int64_t{5000000000}}, {8, std::monostate{}}};
+    for (const auto& [id, big] : rows) {
+        st.set(0, id);
+        st.setValue(1, big);
+        st.execute();
+        EXPECT_EQ(st.returnedInteger(0), id);
+        EXPECT_EQ(st.returnedInteger(1), id == 7 ? std::optional<std::int64_t>(5000000000) : std::nullopt);
+    }
+    EXPECT_THROW((void)st.returnedInteger(2), DbError); // text
+    EXPECT_THROW((void)st.returnedInteger(3), DbError); // no such column
+    FbStatement plain(tr, "INSERT INTO T (ID) VALUES (9)");
+    plain.execute();
+    EXPECT_THROW((void)plain.returnedInteger(0), DbError);
+    tr.rollback();
+}
+
 TEST_F(FbAccessTest, TextWithQuotesAndAccentsTravelsOnlyAsParameters) {
     const QString text = QStringLiteral("D'Ávila: ação -- /* não é comentário */ ?");
     insert(1, text, QStringLiteral("NOME"));

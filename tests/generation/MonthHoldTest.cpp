@@ -67,14 +67,15 @@ TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
         SCOPED_TRACE(table);
         EXPECT_TRUE(generation::query::tableExists(first, QString::fromLatin1(table)));
     }
-    EXPECT_EQ(ui.texts(),
-              (QStringList{"O banco de dados do exercício não tinha as tabelas ADP_GERACAO, ADP_XML_GRAVADO e "
-                           "ADP_CONCILIA_ENVIO com que este programa reserva o mês em geração e registra os "
-                           "arquivos gravados e enviados: elas foram criadas.",
-                           "O banco de dados do exercício não tinha a tabela ADP_CAD_FORNECEDOR_CONTA com que "
-                           "este programa guarda as contas bancárias dos credores dos cadastros carregados de "
-                           "outras entidades, que o reenvio dos cadastros da entidade envia de novo: ela foi "
-                           "criada."}));
+    EXPECT_EQ(
+        ui.texts(),
+        (QStringList{"O banco de dados do exercício não tinha as tabelas ADP_GERACAO, ADP_XML_GRAVADO e "
+                     "ADP_CONCILIA_ENVIO com que este programa reserva o mês em geração e registra os "
+                     "arquivos gravados e enviados: elas foram criadas.",
+                     "O banco de dados do exercício não tinha a tabela ADP_CAD_FORNECEDOR_CONTA com que "
+                     "este programa guarda as contas bancárias dos credores dos cadastros carregados de "
+                     "outras entidades, que o reenvio dos cadastros da entidade envia de novo: ela foi "
+                     "criada."}));
     FbAttachment second(test::SuiteFixture::params(suite.yearDatabasePath()));
     const generation::MonthHold one(first, {1}, QStringLiteral("2016"), 3, kAna);
     EXPECT_TRUE(one.held());

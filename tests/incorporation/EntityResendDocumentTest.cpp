@@ -369,14 +369,15 @@ TEST_F(ResendDocument, ACreditorsBankAccountsGoOutWithItInTheirOrder) {
             credores << r.show();
     ASSERT_EQ(credores.size(), 2);
     EXPECT_FALSE(credores[0].contains(QStringLiteral("Banco="))) << credores[0].toStdString();
-    EXPECT_TRUE(credores[1].contains(
-        QStringLiteral("Fornecimento=SERVICOS Banco=001 Agencia=1234 DVAgencia=5 ContaCorrente=0099 "
-                       "DVContaCorrente=X Banco=237 Agencia=0100 ContaCorrente=7788 OperacaoCadastro=INCLUSAO")))
+    EXPECT_TRUE(credores[1].contains(QStringLiteral(
+        "Fornecimento=SERVICOS Banco=001 Agencia=1234 DVAgencia=5 ContaCorrente=0099 "
+        "DVContaCorrente=X Banco=237 Agencia=0100 ContaCorrente=7788 OperacaoCadastro=INCLUSAO")))
         << credores[1].toStdString();
 
     writeOld(kMaioFile);
     exec("UPDATE ADP_CAD_FORNECEDOR_CONTA SET BANCO = ' ' WHERE ORDEM = 2");
-    const QString codigo = rows("SELECT CODIGO FROM ADP_CAD_FORNECEDOR WHERE NUMERO = '12345678909'").value(0);
+    const QString codigo =
+        rows("SELECT CODIGO FROM ADP_CAD_FORNECEDOR WHERE NUMERO = '12345678909'").value(0);
     EXPECT_EQ(generate(kMaio), ResendOutcome::Failed);
     EXPECT_EQ(ui.messages().back().text,
               QStringLiteral("O registro ") + codigo +

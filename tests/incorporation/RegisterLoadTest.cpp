@@ -373,12 +373,13 @@ TEST_F(RegisterLoad, TheOlderLayoutLoadsToo) {
 // accounts as before and refuses one with them, naming the table.
 TEST_F(RegisterLoad, ACreditorsBankAccountsAreKeptInTheirOrderAndGoWithTheMonth) {
     const auto credor = [](const char* numero, const QString& contas) {
-        return QStringLiteral("<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>%1"
-                              "</gen:Numero></gen:CNPJ></Identificacao><Nome>PAPELARIA</Nome><Endereco>"
-                              "<gen:Logradouro>RUA A 1</gen:Logradouro><gen:Bairro>CENTRO</gen:Bairro>"
-                              "<gen:Cidade>LINS</gen:Cidade><gen:CEP>16400-000</gen:CEP></Endereco>"
-                              "<Fornecimento>PAPEL</Fornecimento>%2<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"
-                              "</CredorFornecedorDevedor>\n")
+        return QStringLiteral(
+                   "<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>%1"
+                   "</gen:Numero></gen:CNPJ></Identificacao><Nome>PAPELARIA</Nome><Endereco>"
+                   "<gen:Logradouro>RUA A 1</gen:Logradouro><gen:Bairro>CENTRO</gen:Bairro>"
+                   "<gen:Cidade>LINS</gen:Cidade><gen:CEP>16400-000</gen:CEP></Endereco>"
+                   "<Fornecimento>PAPEL</Fornecimento>%2<OperacaoCadastro>INCLUSAO</OperacaoCadastro>"
+                   "</CredorFornecedorDevedor>\n")
             .arg(QLatin1String(numero), contas);
     };
     const QString contas =
@@ -389,8 +390,7 @@ TEST_F(RegisterLoad, ACreditorsBankAccountsAreKeptInTheirOrderAndGoWithTheMonth)
     const QString antiga = QStringLiteral(
         "<ContaCorrente><gen:Banco>341</gen:Banco><gen:Agencia>0001</gen:Agencia><gen:ContaCorrente>55"
         "</gen:ContaCorrente><gen:DVContaCorrente>1</gen:DVContaCorrente></ContaCorrente>");
-    const QByteArray text =
-        registers(credor("11", contas) + credor("22", QString()) + credor("33", antiga));
+    const QByteArray text = registers(credor("11", contas) + credor("22", QString()) + credor("33", antiga));
     const auto accounts = [this] {
         return test::rows(db, "SELECT F.NUMERO, C.ORDEM, C.BANCO, C.AGENCIA, C.DVAGENCIA, C.CONTACORRENTE, "
                               "C.DVCONTACORRENTE FROM ADP_CAD_FORNECEDOR_CONTA C JOIN ADP_CAD_FORNECEDOR F "
@@ -600,10 +600,11 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
                    "<OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
          TipoArquivo::CadastrosContabeis, "SPX", "gen:UF"},
         {"a creditor's bank account longer than its column",
-         registers("<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>1</gen:Numero>"
-                   "</gen:CNPJ></Identificacao><Nome>N</Nome><Fornecimento>F</Fornecimento><ContaCorrente>"
-                   "<Banco>1</Banco>\n<Agencia>123456789012345678901</Agencia><ContaCorrente>2</ContaCorrente>"
-                   "</ContaCorrente><OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
+         registers(
+             "<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>1</gen:Numero>"
+             "</gen:CNPJ></Identificacao><Nome>N</Nome><Fornecimento>F</Fornecimento><ContaCorrente>"
+             "<Banco>1</Banco>\n<Agencia>123456789012345678901</Agencia><ContaCorrente>2</ContaCorrente>"
+             "</ContaCorrente><OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
          TipoArquivo::CadastrosContabeis, "123456789012345678901", "Agencia",
          QStringLiteral("maior que os 20 de AGENCIA")},
         {"a register text longer than its column",

@@ -325,30 +325,27 @@ std::optional<std::int64_t> FbStatement::returnedInteger(int index) const {
         if (!m_hasOutput || index < 0 || static_cast<unsigned>(index) >= m_output->getCount(status.get()))
             throw DbError(QStringLiteral("the statement returned no column %1").arg(index), {}, 0, m_sql);
         const auto i = static_cast<unsigned>(index);
+        const unsigned type = m_output->getType(status.get(), i) & ~1u;
+        if (type != SQL_SHORT && type != SQL_LONG && type != SQL_INT64)
+            throw DbError(QStringLiteral("the statement's column %1 is no integer").arg(index), {}, 0, m_sql);
         std::int16_t null = 0;
         std::memcpy(&null, m_outputBuffer.data() + m_output->getNullOffset(status.get(), i), sizeof null);
         if (null)
             return std::nullopt;
-        const unsigned at = m_output->getOffset(status.get(), i);
-        switch (m_output->getType(status.get(), i) & ~1u) {
-        case SQL_SHORT: {
+        const unsigned char* at = m_outputBuffer.data() + m_output->getOffset(status.get(), i);
+        if (type == SQL_SHORT) {
             std::int16_t v = 0;
-            std::memcpy(&v, m_outputBuffer.data() + at, sizeof v);
+            std::memcpy(&v, at, sizeof v);
             return v;
         }
-        case SQL_LONG: {
+        if (type == SQL_LONG) {
             std::int32_t v = 0;
-            std::memcpy(&v, m_outputBuffer.data() + at, sizeof v);
+            std::memcpy(&v, at, sizeof v);
             return v;
         }
-        case SQL_INT64: {
-            std::int64_t v = 0;
-            std::memcpy(&v, m_outputBuffer.data() + at, sizeof v);
-            return v;
-        }
-        default:
-            throw DbError(QStringLiteral("the statement's column %1 is no integer").arg(index), {}, 0, m_sql);
-        }
+        std::int64_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
     });
 }
 
