@@ -3,8 +3,8 @@
 # AUDESP.INI, the suite's databases built with the embedded engine from db/ and filled with the
 # demo municipality of db/demo/, other entities' documents to load (entidades/), and the
 # collector's schema package, which AUDESP.INI names as the schema folder (XSDOFICIAL). The
-# databases are made afresh on every call, and the documents written into the output folder (xml/)
-# before are removed with them, as the records that named them are gone (what else is there, a PDF
+# databases are made afresh on every call, and the documents the program recorded as written into
+# the output folder (xml/) before are removed with them, as the records that named them are gone (what else is there, a PDF
 # the user saved, stays), and the demo's settings of the loader's folder and of the municipality
 # are set again; with --keep after the
 # folder they are made only when one is missing or older than the sources in db/, so that a
@@ -106,14 +106,24 @@ make_db() {
     } | iconv -f UTF-8 -t WINDOWS-1252 > "$work/script.sql"
     isql-fb -q -bail -user SYSDBA -i "$work/script.sql" >/dev/null
 }
-# The documents of the last session went with the records that named them: the XML documents the
-# program wrote (its banner's maker word on their fourth line) and what a write of it left part way.
-# What the user saved there (a PDF of a report, files of their own) stays.
+# The documents of the last session went with the records that named them: the files the program
+# recorded as written in the output folder (its list of written documents, ARQAUDESPRECENTE.XML in
+# the year's folder), while they still carry its banner (its maker word on their fourth line), and
+# what a write of it left part way. What the user saved there (a PDF of a report, a copy of a
+# document under another name, files of their own) stays. The list goes with them.
 find "$demo/xml" -mindepth 1 -maxdepth 1 -type f -name '*.~audesp-*.tmp' -delete
-find "$demo/xml" -mindepth 1 -maxdepth 1 -type f -iname '*.xml' -print0 |
-    while IFS= read -r -d '' document; do
-        if sed -n 4p "$document" | grep -q QUARVELO; then rm -f "$document"; fi
-    done
+written="$demo/DURV_8/ARQ$year/ARQAUDESPRECENTE.XML"
+if [ -f "$written" ]; then
+    output="$(realpath "$demo/xml")"
+    iconv -f WINDOWS-1252 -t UTF-8 "$written" | grep -o ' ARQUIVO="[^"]*"' |
+        sed -e 's/^ ARQUIVO="//' -e 's/"$//' -e 's/&quot;/"/g; s/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g' |
+        while IFS= read -r document; do
+            document="$(realpath -m "$document")"
+            [ "$(dirname "$document")" = "$output" ] && [ -f "$document" ] || continue
+            if sed -n 4p "$document" | grep -q QUARVELO; then rm -f "$document"; fi
+        done
+    rm -f "$written"
+fi
 # The demo's own settings as a fresh demo has them: the loader opens in its entidades/ again,
 # wherever the last session left it, and the municipality is the demo's.
 for key in "PASTA_ENTIDADES=$demo/entidades" "$siafi_codigo" "$siafi_item"; do

@@ -342,7 +342,10 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
                              QCoreApplication::applicationName());
         return BalanceSheetsResult::NotFinalised;
     }
-    env.log.setCurrentDocument(QStringLiteral("Dados de Balanço"));
+    // The log's rows name the file being written, as every other document's do.
+    const QString fileName = QStringLiteral("AUDESP_BALANCO_") + c.pacoteText() + QLatin1Char('_') + c.ANO +
+                             QStringLiteral(".XML");
+    env.log.setCurrentDocument(fileName);
     const std::vector<EntityBlock> blocks = entityBlocks(env.db, c);
     if (blocks.empty()) {
         // The entity chosen went from the register meanwhile: a document without balances is no
@@ -361,8 +364,7 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
     if (const QStringList uncoded = entitiesWithoutCourtCode(env.db); !uncoded.isEmpty())
         env.log.addError(QStringLiteral("ERRO: ") + semCodigoAudesp(uncoded));
     generation::DocumentOutput output(env, m_writer, c.DIRETORIO_XML,
-                                      {.fileName = QStringLiteral("AUDESP_BALANCO_") + c.pacoteText() +
-                                                   QLatin1Char('_') + c.ANO + QStringLiteral(".XML"),
+                                      {.fileName = fileName,
                                        .schemaName = bal::schemaBaseName(c.anoLayout),
                                        .tipoDocumento = c.pacote == Pacote::Conjunto
                                                             ? QStringLiteral("Dados de Balanços Conjuntos")

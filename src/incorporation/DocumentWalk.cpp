@@ -23,6 +23,7 @@ struct DocumentWalk::Header {
     std::optional<QString> mes;
     std::optional<QString> tipoDocumento;
     std::optional<QString> entidade;
+    xml::BoundElement entidadeLida; // where the entity was read, for a refusal's place
 };
 
 namespace {
@@ -283,7 +284,9 @@ std::optional<QString> DocumentWalk::checkHeader(const Header& header) {
             return naoEncontrada;
         const int empresa = *dono;
         if (empresa != entidade)
-            return QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!");
+            return header.entidadeLida.isNull()
+                       ? QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!")
+                       : foreignEntity({header.entidadeLida.line(), header.entidadeLida.name(), codigo});
         m_context.entidadeAudesp = codigo;
         m_context.entidadeDurv = empresa;
     }
@@ -402,6 +405,7 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
             header.ano = bound.text(m_type.ano());
             header.tipoDocumento = bound.text(m_type.tipoDocumento());
             header.entidade = bound.text(m_type.entidade());
+            header.entidadeLida = bound.child(m_type.entidade());
             if (m_type.mes)
                 header.mes = bound.text(m_type.mes());
         }
@@ -475,7 +479,9 @@ WalkOutcome DocumentWalk::PERCORRE_XML(const QByteArray& text) {
             return stop(*failure);
     // A trial balance with no line of the chosen entity would only empty its month.
     if (m_choices.tipo == TipoArquivo::ContasContabeis && m_outcome.written == 0 && m_outcome.errors == 0)
-        return stop(QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!"));
+        return stop(m_firstForeign
+                        ? foreignEntity(*m_firstForeign)
+                        : QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!"));
     return m_outcome;
 }
 
@@ -498,6 +504,13 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
     const auto refuseRow = [&](const QString& why) {
         countRefusal(QStringLiteral("Linha %1, %2: %3").arg(record.line()).arg(record.name(), why));
     };
+    // A refusal of a value the row read (an account): at the value's own element, where it was read.
+    const auto refuseValue = [&](const QString& column, const QString& why) {
+        const auto origin = std::find_if(row.origins.rbegin(), row.origins.rend(),
+                                         [&column](const auto& o) { return o.first == column; });
+        const xml::BoundElement where = origin != row.origins.rend() ? origin->second.element : record;
+        countRefusal(QStringLiteral("Linha %1, %2: %3").arg(where.line()).arg(where.name(), why));
+    };
     const QString mes = QStringLiteral("%1").arg(m_choices.mes, 2, 10, QLatin1Char('0'));
     switch (m_choices.tipo) {
     case TipoArquivo::CadastrosContabeis:
@@ -511,7 +524,8 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         const std::optional<QString> conta = text(row, QStringLiteral("BALCO"));
         if (row.gravar && conta &&
             !m_accounts.emplace(row.entidadeAudesp.value_or(m_context.entidadeAudesp), *conta).second) {
-            refuseRow(QStringLiteral("a conta %1 se repete no arquivo").arg(*conta));
+            refuseValue(QStringLiteral("BALCO"),
+                        QStringLiteral("a conta %1 se repete no arquivo").arg(*conta));
             return;
         }
         if (!row.gravar)
@@ -527,12 +541,15 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
         if (entidade != m_choices.entidadeAudesp) {
             if (entidade != 0 && !entidadeConhecida(entidade))
                 refuseRow(QStringLiteral("o código Audesp %1 não é de nenhuma entidade").arg(entidade));
+            else if (!m_firstForeign)
+                m_firstForeign = ForeignPlace{record.line(), record.name(), entidade};
             return;
         }
         // The documents read a line through the chart: an account it lacks would be left out of
         // them, totals included.
         if (conta && !m_target.contaNoPlano(*conta)) {
-            refuseRow(QStringLiteral("a conta %1 não está no plano de contas").arg(*conta));
+            refuseValue(QStringLiteral("BALCO"),
+                        QStringLiteral("a conta %1 não está no plano de contas").arg(*conta));
             return;
         }
         put(row, QStringLiteral("UG"), std::int32_t(m_context.entidadeDurv));
@@ -569,7 +586,8 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
             const QString anterior = text(row, QStringLiteral("CONTA_ANTERIOR")).value_or(conta);
             const Decimal saldo = amount(row, QStringLiteral("SALDOFINAL")).value_or(Decimal());
             if (!saldo.isZero() && !m_target.contaNoPlano(conta)) {
-                refuseRow(
+                refuseValue(
+                    QStringLiteral("CONTACONTABIL"),
                     QStringLiteral("a conta %1%2 não está no plano de contas de %3: o saldo final %4 %5 "
                                    "não teria lugar no exercício")
                         .arg(anterior,
@@ -624,9 +642,14 @@ void DocumentWalk::stage(const RecordKind& kind, const xml::BoundElement& record
 
 void DocumentWalk::stopAtForeignRecord(const xml::BoundElement& record, qint32 entidade) {
     m_outcome.stopped = true;
-    m_outcome.failure =
-        QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!\r") +
-        QStringLiteral("Linha %1, %2: Entidade %3").arg(record.line()).arg(record.name()).arg(entidade);
+    m_outcome.failure = foreignEntity({record.line(), record.name(), entidade});
+}
+
+QString DocumentWalk::foreignEntity(const ForeignPlace& place) {
+    return QStringLiteral("XML selecionado não pertence a Entidade selecionada!!!\rLinha %1, %2: Entidade %3")
+        .arg(place.line)
+        .arg(place.name)
+        .arg(place.entidade);
 }
 
 } // namespace audesp::incorporation

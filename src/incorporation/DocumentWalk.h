@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -125,6 +126,14 @@ private:
     void stage(const RecordKind& kind, const xml::BoundElement& record);
     // Stops the walk at a record of another entity in a single entity's document.
     void stopAtForeignRecord(const xml::BoundElement& record, qint32 entidade);
+    // Where a document says it is another entity's: the header's entity, or that entity's record.
+    struct ForeignPlace {
+        int line = 0;
+        QString name;
+        qint32 entidade = 0;
+    };
+    // The refusal of a document of another entity, with the first place that says so.
+    static QString foreignEntity(const ForeignPlace& place);
     // Whether some entity has court code `codigo`.
     bool entidadeConhecida(qint32 codigo);
     // A problem of the text walked, as the user finds it in the file.
@@ -141,6 +150,8 @@ private:
     WalkOutcome m_outcome;
     // The trial-balance accounts met, by entity.
     std::set<std::pair<int, QString>> m_accounts;
+    // A joint trial balance's first line of another entity, named when none is the chosen entity's.
+    std::optional<ForeignPlace> m_firstForeign;
     // The current-account items met, by a digest of their kind and every value but their figures:
     // the line of the first.
     QHash<QByteArray, int> m_items;

@@ -402,6 +402,8 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
         ui.error(message);
         return {false, CampoCarga::Nenhum, true};
     }
+    if (m_services.tomado)
+        m_services.tomado(caminho);
     ui.information(QStringLiteral("Registros do XML Gravados com Sucesso!!!"));
     return {true, CampoCarga::Nenhum, true};
 }

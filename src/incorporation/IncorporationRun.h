@@ -61,6 +61,8 @@ struct IncorporationServices {
     std::function<void()> afterRun = {};
     // The previous-exercise mode's account correlation (the data module's).
     Correlacao correlacao = {};
+    // After a load that committed: the file it took.
+    std::function<void(const QString& caminho)> tomado = {};
 };
 
 // How a confirmation ended.

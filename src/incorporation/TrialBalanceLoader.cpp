@@ -71,8 +71,10 @@ StagedRow loadLine(const xml::BoundElement& record, const RecordContext&) {
     if (const auto account = value(&Cc::ContaContabilRow)) {
         if (const QString why = accountRefusal(*account); !why.isEmpty())
             refuse(element(&Cc::ContaContabilRow), why);
-        else
+        else {
             row.set(QStringLiteral("BALCO"), *account);
+            row.origins.emplace_back(QStringLiteral("BALCO"), ValueOrigin{element(&Cc::ContaContabilRow)});
+        }
     }
     // The column keeps 14 digits and four places: anything else would not be the number written.
     std::optional<Decimal> amounts[std::size(kAmounts)];

@@ -103,19 +103,23 @@ bool XmlIntake::carregaArquivo(const QString& caminho) {
     m_caminho = caminho;
     m_texto = std::move(texto);
     m_posicoes = std::move(posicoes);
+    return true;
+}
+
+void XmlIntake::arquivoTomado(const QString& caminho) {
+    const QString pasta = QFileInfo(caminho).absolutePath();
     if (m_settings.pastaDaSessao)
-        *m_settings.pastaDaSessao = QFileInfo(caminho).absolutePath();
+        *m_settings.pastaDaSessao = pasta;
     const QString ini = audespIniPath(m_settings.iniFolder);
     if (QFileInfo::exists(ini)) {
         try {
-            IniFile::write(ini, kPath, kPastaEntidades, QFileInfo(caminho).absolutePath());
+            IniFile::write(ini, kPath, kPastaEntidades, pasta);
         } catch (const IniFileError&) {
             // Only where the next dialog starts, which the program keeps meanwhile: an ini that
-            // cannot be written must not stop a load.
+            // cannot be written must not undo a load.
         } catch (const FileWriteError&) {
         }
     }
-    return true;
 }
 
 QString XmlIntake::pastaInicial() const {

@@ -53,6 +53,10 @@ public:
     // invalid file); the refusal is told once, and the file stays refused until it changes.
     // Throws xml::XmlReadError for a file that cannot be read or is no regular file.
     bool carregaArquivo(const QString& caminho);
+    // The file at `caminho` was taken (its load committed): its folder is where the next file
+    // dialog starts, kept in AUDESP.INI and, where that cannot be saved, for this run of the
+    // program. A file refused or whose load was cancelled leaves the folder as it was.
+    void arquivoTomado(const QString& caminho);
 
     // Where the file dialog starts: the folder of the last file taken while it exists (in this run
     // of the program, else PASTA_ENTIDADES of section PATH of AUDESP.INI), else the client's XML

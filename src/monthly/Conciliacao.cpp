@@ -243,8 +243,6 @@ generation::StepResult Writer::run() {
     m_sendRecord = generation::query::tableExists(m_env.db, QStringLiteral("ADP_CONCILIA_ENVIO"));
     // One answer names the file and types the document: they must agree.
     m_complement = monthSent();
-    log.setCurrentDocument(m_complement ? QStringLiteral("Complemento de Conciliação Bancária")
-                                        : QStringLiteral("Conciliações Bancárias Mensais"));
     const generation::DocumentNaming naming{
         .fileName = conciliacaoFileName(m_complement, m_exercise, m_c.mm(), m_c.entity()),
         .schemaName = QStringLiteral("AUDESP_CONCILIACOESBANCARIASMENSAIS_") + m_services.anoLayout +
@@ -252,6 +250,8 @@ generation::StepResult Writer::run() {
         .tipoDocumento = m_complement ? QStringLiteral("Complemento de Conciliações Bancárias")
                                       : QStringLiteral("Conciliações Bancárias Mensais"),
     };
+    // The log's rows name the file being written, as every other document's do.
+    log.setCurrentDocument(naming.fileName);
     log.setSectionTotal(1);
     const int descritor = log.Insere(QStringLiteral("Descritor"));
     generation::DocumentOutput output(m_env, m_services.writer, m_c.diretorioXml, naming);

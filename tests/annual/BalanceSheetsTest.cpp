@@ -132,8 +132,10 @@ TEST_F(Balances, LogRowsCarryTheAmountsAsTheUserReadsThem) {
     EXPECT_TRUE(rows.contains(QStringLiteral("      Resultado Econômico................: -2.000,00")));
     EXPECT_TRUE(rows.contains(QStringLiteral("      Dotação Atualizada....................: 1.200,00")));
     EXPECT_EQ(log.rows().size(), 1u + 1u + 5u + 7u + 5u + 4u);
-    for (const generation::FileLogRow& row : log.rows())
+    for (const generation::FileLogRow& row : log.rows()) {
         EXPECT_EQ(row.image, generation::LogImage::Generated) << row.description.toStdString();
+        EXPECT_EQ(row.name, kIsolado) << row.description.toStdString(); // the file, as every document's rows
+    }
     EXPECT_EQ(log.rows()[2].records, QStringLiteral("4"));
 }
 

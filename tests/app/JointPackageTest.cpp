@@ -494,7 +494,7 @@ const JointCase kCases[] = {
     // its declaration, whatever the preparation made of it).
     {"AnAccountTheChartLacksIsRefused",
      {{kCamaraBalancete, replace("<ContaContabil>111110100<", "<ContaContabil>111110199<")}},
-     "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 111110199 não está no plano "
+     "Erro ao Gravar os Registros do XML!!!\rLinha 2, ContaContabil: a conta 111110199 não está no plano "
      "de contas",
      {},
      {kSemBalanceteDaCamara}},
@@ -502,18 +502,18 @@ const JointCase kCases[] = {
     {"EveryAccountTheChartLacksIsNamed",
      {{kCamaraBalancete, replace("<ContaContabil>111110100<", "<ContaContabil>111110199<")},
       {kCamaraBalancete, replace("<ContaContabil>213110100<", "<ContaContabil>213110199<")}},
-     "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 111110199 não está no plano "
+     "Erro ao Gravar os Registros do XML!!!\rLinha 2, ContaContabil: a conta 111110199 não está no plano "
      "de contas",
      {},
      {kSemBalanceteDaCamara},
-     "\rLinha 2, MovimentoMensal: a conta 213110199 não está no plano de contas"},
+     "\rLinha 2, ContaContabil: a conta 213110199 não está no plano de contas"},
     {"PastAHundredRefusedLinesTheirCountIsGiven",
      {{kCamaraBalancete, linesTheChartLacks}},
-     "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 111110900 não está no plano "
+     "Erro ao Gravar os Registros do XML!!!\rLinha 2, ContaContabil: a conta 111110900 não está no plano "
      "de contas",
      {},
      {kSemBalanceteDaCamara},
-     "\rLinha 2, MovimentoMensal: a conta 111110999 não está no plano de contas\r120 linhas recusadas ao "
+     "\rLinha 2, ContaContabil: a conta 111110999 não está no plano de contas\r120 linhas recusadas ao "
      "todo; acima, as 100 primeiras."},
     // Lines each consistent, analytic lines that do not balance: refused at the load with their
     // totals, rather than blamed on the city hall's journal by the joint run.
@@ -526,7 +526,7 @@ const JointCase kCases[] = {
      {kSemBalanceteDaCamara}},
     {"AnAccountWithALeadingZeroIsRefused",
      {{kCamaraBalancete, replace("<ContaContabil>213110100<", "<ContaContabil>0213110100<")}},
-     "Erro ao Gravar os Registros do XML!!!\rLinha 2, MovimentoMensal: a conta 0213110100 não está no plano "
+     "Erro ao Gravar os Registros do XML!!!\rLinha 2, ContaContabil: a conta 0213110100 não está no plano "
      "de contas",
      {},
      {kSemBalanceteDaCamara}},

@@ -17,12 +17,16 @@ grep -q "Demo made afresh" "$work/said" || fail "a missing demo was not made: $(
 for step in "schema package" "year database DURV2016.FDB" "TCE_PCASP.FDB" "TCE.FDB"; do
     grep -q "^Demo: .*$step" "$work/said" || fail "the making did not say its step '$step': $(cat "$work/said")"
 done
-# A session: a document recorded and written (with the program's banner), a report saved as a PDF
+# A session: a document recorded and written (with the program's banner, in the program's list of the
+# documents it wrote), a report saved as a PDF, the user's own copy of the document under another name
 # and an XML file of the user's own beside it, and the loader's last folder elsewhere.
 query "INSERT INTO DESCRITOR (ENTIDADE_DURV, MES, EXERC, TIPO) VALUES ('1', '03', '2016', 'SESSAO'); COMMIT;" >/dev/null
 [ "$(query "SELECT COUNT(*) FROM DESCRITOR WHERE TIPO = 'SESSAO';")" = 1 ] || fail "the session's row was not written"
 printf '<?xml version="1.0" encoding="ISO-8859-1"?>\r\n\r\n<!--***-->\r\n<!--*     QUARVELO   *-->\r\n<a/>\r\n' \
     > "$work/xml/SESSAO.XML"
+cp "$work/xml/SESSAO.XML" "$work/xml/SESSAO_copia do usuário.XML"
+printf '<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="ARQUIVO" fieldtype="string" WIDTH="255"/><FIELD attrname="DATAHORA" fieldtype="dateTime"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW ARQUIVO="%s/xml/SESSAO.XML" DATAHORA="20160401T10:00:00000"/></ROWDATA></DATAPACKET>\r\n' \
+    "$work" > "$work/DURV_8/ARQ2016/ARQAUDESPRECENTE.XML"
 printf '%%PDF-1.4 erros\n' > "$work/xml/Erros_Movimentos_Contabeis_Março_2016.pdf"
 printf '<?xml version="1.0"?>\n<minhas-notas/>\n' > "$work/xml/notas.xml"
 sed -i "s|^PASTA_ENTIDADES=.*|PASTA_ENTIDADES=$work/xml\r|" "$work/program/AUDESP.INI"
@@ -41,6 +45,8 @@ grep -q "Demo made afresh" "$work/said" || fail "a demo older than db/ was kept"
 [ ! -e "$work/xml/SESSAO.XML" ] || fail "the remade demo kept the session's document"
 [ -f "$work/xml/Erros_Movimentos_Contabeis_Março_2016.pdf" ] || fail "the remade demo deleted the PDF the user saved"
 [ -f "$work/xml/notas.xml" ] || fail "the remade demo deleted the user's own XML file"
+[ -f "$work/xml/SESSAO_copia do usuário.XML" ] || fail "the remade demo deleted the user's own copy of a document"
+[ ! -e "$work/DURV_8/ARQ2016/ARQAUDESPRECENTE.XML" ] || fail "the remade demo kept the list of the documents written"
 grep -q "^PASTA_ENTIDADES=$work/entidades.$" "$work/program/AUDESP.INI" ||
     fail "the remade demo's loader does not open in its entidades/: $(grep PASTA_ENTIDADES "$work/program/AUDESP.INI")"
 grep -q "^SIAFI_CODIGO=VILA ESPERANCA  *9999.$" "$work/program/AUDESP.INI" ||

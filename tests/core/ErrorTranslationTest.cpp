@@ -149,6 +149,21 @@ TEST(EngineRefusal, TellsTheCauseAndWhatToDo) {
         {"Error writing data to the connection.\n-send_packet/send", connection},
         {"Error reading data from the connection.", connection},
         {"arithmetic exception, numeric overflow, or string truncation", {}},
+        // An attachment refused: the login, a server that does not answer, a file it cannot open.
+        {"Your user name and password are not defined. Ask your database administrator to set up a Firebird "
+         "login.",
+         u"O servidor do banco de dados recusou o usuário e a senha: confira o usuário e a senha da seção "
+         u"FIREBIRD do AUDESP.INI com o administrador do banco de dados e tente novamente."_qs},
+        {"Unable to complete network request to host \"localhost\".\n-Failed to establish a connection.\n"
+         "-Connection refused",
+         u"Não foi possível conectar ao servidor do banco de dados: confira se o servidor Firebird está em "
+         u"execução, o nome e a porta do servidor (chave Servidor do Durv.ini) e a rede, e tente novamente."_qs},
+        {"I/O error during \"open\" operation for file \"/dados/DURV2016.FDB\"\n-Error while trying to open "
+         "file\n-Permission denied",
+         u"O servidor não conseguiu abrir o arquivo do banco de dados: confira o caminho das bases (chave "
+         u"Caminho_Base_Dados do Durv.ini) e se o arquivo existe e pode ser lido pelo servidor."_qs},
+        {"Unable to complete network request to host \"srv\".\n-Error reading data from the connection.",
+         connection},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -214,6 +229,8 @@ TEST(AppException, LostConnectionIsReopenedWithFreshTransactions) {
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_TRUE(ui.messages()[0].text.startsWith(u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs));
         EXPECT_TRUE(ui.messages()[0].text.contains("network request"));
+        EXPECT_TRUE(ui.messages()[0].text.contains(u"servidor do banco de dados"_qs))
+            << ui.messages()[0].text.toStdString();
     }
 }
 
@@ -227,8 +244,11 @@ TEST(AppException, FailedReconnectionIsShownNotThrown) {
     EXPECT_FALSE(guarded(handler, [] { throw DbError("UNABLE TO COMPLETE network request"); }));
     ASSERT_EQ(ui.messages().size(), 2u);
     EXPECT_EQ(ui.messages()[1].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages()[1].text,
-              "O seguinte erro ocorreu...\rErro:Unable to complete network request to host");
+    EXPECT_EQ(
+        ui.messages()[1].text,
+        u"O seguinte erro ocorreu...\rErro:Não foi possível falar com o servidor do banco de dados: o "
+        u"trabalho não foi concluído. Verifique a rede e o servidor do banco de dados e tente novamente."
+        u"\rDETALHE:Unable to complete network request to host"_qs);
 }
 
 TEST(AppException, AYearDatabaseGoneEndsTheProgramWithoutAnotherBox) {

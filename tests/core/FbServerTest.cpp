@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 using namespace audesp;
@@ -75,6 +77,52 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
         FAIL() << "a wrong password was accepted";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.hasCode(335544472)) << e.message().toStdString(); // isc_login
+    }
+}
+
+// A server that refuses the login or does not answer ends the program with the cause in Portuguese and
+// what to do, the engine's own words after it; the absent server is a closed port on loopback and
+// needs no server, the refused login the test command's server.
+TEST(FbServer, ARefusedLoginAndAnAbsentServerAreToldInPortuguese) {
+    const struct {
+        const char* what;
+        QString server; // empty: the test command's server, when there is one
+        const char* password;
+        QString cause;
+    } cases[] = {
+        {"absent server", QStringLiteral("localhost/1"), nullptr,
+         u"Não foi possível conectar ao servidor do banco de dados: confira se o servidor Firebird está em "
+         u"execução"_qs},
+        {"wrong password",
+         {},
+         "not-the-password",
+         u"O servidor do banco de dados recusou o usuário e a senha: confira o usuário e a senha da seção "
+         u"FIREBIRD do AUDESP.INI"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString server = c.server.isEmpty() ? qEnvironmentVariable("AUDESP_TEST_FB_SERVER") : c.server;
+        if (server.isEmpty()) {
+            std::cout << "skipped (" << c.what
+                      << "): no Firebird server for the tests (scripts/test.sh starts one)\n";
+            continue;
+        }
+        SuiteFixture suite(QStringLiteral("2016"));
+        FbAttachment::createDatabase(SuiteFixture::params(suite.yearDatabasePath()));
+        const ServedBy served(suite, server);
+        const ScopedEnv password{"ISC_PASSWORD", c.password
+                                                     ? QString::fromLatin1(c.password)
+                                                     : qEnvironmentVariable("AUDESP_TEST_FB_PASSWORD")};
+        ScriptedInteraction ui;
+        TDM dm(messageSink(ui));
+        EXPECT_THROW(dm.Conexao.attachment(), TerminationRequested);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        const QString& text = ui.messages()[0].text;
+        EXPECT_TRUE(text.startsWith(
+            u"Base de Dados do sistema não pôde ser aberta !!! O Sistema será finalizado.\r"_qs))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1Char('\r') + c.cause)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"\rDETALHE:"_qs)) << text.toStdString();
     }
 }
 

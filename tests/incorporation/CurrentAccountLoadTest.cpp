@@ -483,7 +483,9 @@ TEST_F(CurrentAccountLoading, APreviousClosingBalanceWithoutPlaceInTheChartIsNam
         ASSERT_FALSE(ui.texts().isEmpty());
         if (c.refusal) {
             EXPECT_FALSE(committed);
-            EXPECT_TRUE(ui.texts().last().contains(QString::fromUtf8(c.refusal)))
+            // Named at the account's own element.
+            EXPECT_TRUE(
+                ui.texts().last().contains(QStringLiteral("ContaContabil: ") + QString::fromUtf8(c.refusal)))
                 << ui.texts().last().toStdString();
             EXPECT_EQ(test::rows(db, "SELECT COUNT(*) FROM ADP_CCR_DISPONIBILIDADE"), QStringList{"0"});
         } else {

@@ -196,12 +196,15 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
         {"unknown court code", 0, 2, "2", "x_MARCO.xml",
          with(regs, [](Doc& d) { d.entidade = QStringLiteral("999"); }), true, true,
          "Código da Entidade do Audesp não Encontrada!!!", CampoCarga::Nenhum},
+        // Every refusal of another entity's document names the first place that says so.
         {"another entity's code", 0, 2, "2", "x_MARCO.xml",
          with(regs, [](Doc& d) { d.entidade = QStringLiteral("100"); }), true, true,
-         "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 6, Entidade: Entidade 100",
+         CampoCarga::Nenhum},
         {"a shared court code answers for its lowest entity", 0, 2, "6", "x_MARCO.xml",
          with(regs, [](Doc& d) { d.entidade = QStringLiteral("300"); }), true, true,
-         "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 6, Entidade: Entidade 300",
+         CampoCarga::Nenhum},
         {"gen bound to another prefix", 0, 2, "2", "x_MARCO.xml", otherPrefix, true, true,
          "Arquivo XML não é referente ao Exercício de 2016!!!", CampoCarga::Nenhum},
         // Registers carry no entity of their own: a joint type does not let another entity's in.
@@ -211,7 +214,9 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
                   d.entidade = QStringLiteral("100");
                   d.tipoDocumento = QStringLiteral("CADASTROS-CONJUNTO");
               }),
-         true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+         true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 6, Entidade: Entidade 100",
+         CampoCarga::Nenhum},
         {"an isolated detail with another entity's item", 2, 2, "2", "x.xml",
          currentAccounts(disponibilidade(200, QStringLiteral("111")) +
                          disponibilidade(100, QStringLiteral("222"))),
@@ -236,7 +241,9 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
          with(trialBalance(
                   movimento(100, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D"))),
               [](Doc& d) { d.tipoDocumento = QStringLiteral("BALANCETE-CONJUNTO"); }),
-         true, true, "XML selecionado não pertence a Entidade selecionada!!!", CampoCarga::Nenhum},
+         true, true,
+         "XML selecionado não pertence a Entidade selecionada!!!\rLinha 11, MovimentoMensal: Entidade 100",
+         CampoCarga::Nenhum},
         {"a trial balance repeating an account", 1, 2, "2", "x.xml",
          with(trialBalance(
                   movimento(200, QStringLiteral("1111"), QStringLiteral("1.00"), QStringLiteral("D")) +

@@ -534,10 +534,10 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
     // Lines enough that libxml2's nodes could no longer hold their numbers.
     const QString farDown =
         QStringLiteral("<!--") + QString(70000, QLatin1Char('\n')) + QStringLiteral("-->\n");
-    // A line written one element a line, as most programs write it; the comment marks its first line.
+    // A line written one element a line, as most programs write it; the comment marks its account's line.
     QString repeatedSpread = Line{.saldoInicial = "7.00", .saldoFinal = "7.00"}.xml();
     repeatedSpread.replace(QStringLiteral("><"), QStringLiteral(">\n<"))
-        .replace(QStringLiteral("<MovimentoMensal>"), QStringLiteral("<MovimentoMensal><!--repetida-->"));
+        .replace(QStringLiteral("<ContaContabil>"), QStringLiteral("<!--repetida--><ContaContabil>"));
     const struct {
         const char* name;
         QByteArray text;
@@ -565,7 +565,7 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
         {"a nature other than D or C", trialBalance(Line{.conta = "2", .natFinal = "X"}.xml() + good),
          TipoArquivo::ContasContabeis, "X<", "NatFinal"},
         {"a repeated account", trialBalance(good + Line{.saldoInicial = "7.00", .saldoFinal = "7.00"}.xml()),
-         TipoArquivo::ContasContabeis, "7.00", "MovimentoMensal"},
+         TipoArquivo::ContasContabeis, "7.00", "ContaContabil"},
         // Cut to the column, the account would be another one (or one account of two).
         {"an account longer than its column is refused, never cut",
          trialBalance(good + Line{.conta = "1234567890123456789"}.xml() +
@@ -574,7 +574,7 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
          QStringLiteral("a conta 1234567890123456789 tem 19 caracteres, mais que os 18 de uma conta")},
         // The documents read a line through the chart: one it lacks would leave them, totals and all.
         {"an account the chart lacks", trialBalance(good + Line{.conta = "0213110100"}.xml()),
-         TipoArquivo::ContasContabeis, "0213110100", "MovimentoMensal",
+         TipoArquivo::ContasContabeis, "0213110100", "ContaContabil",
          QStringLiteral("a conta 0213110100 não está no plano de contas")},
         // The documents write the closing balance from the other figures: another would go out.
         {"a closing balance that does not follow from the line",
@@ -592,7 +592,7 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
              "os créditos 250.25, que dão 1150.75 C")},
         {"past line 65,535, a repeated account written one element a line",
          trialBalance(farDown + good + repeatedSpread), TipoArquivo::ContasContabeis, "repetida",
-         "MovimentoMensal"},
+         "ContaContabil"},
         {"past line 65,535, a register text longer than its column",
          registers(farDown +
                    "<CredorFornecedorDevedor><Identificacao><gen:CNPJ Tipo=\"01\"><gen:Numero>1</gen:Numero>"

@@ -322,6 +322,10 @@ TEST_F(Reconciliation, NoAccountChosenDeclaresNothingAndNothingIsStaged) {
     EXPECT_TRUE(column("SELECT CONTA_DURV FROM ADP_CONCILIA").isEmpty());
     EXPECT_EQ(records(), QStringList{"CONCILIA"});
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+    // The log's rows name the file written, as every document's do.
+    ASSERT_FALSE(log.rows().empty());
+    for (const generation::FileLogRow& row : log.rows())
+        EXPECT_EQ(row.name, conciliacaoFileName(false, "2016", "03", "1")) << row.description.toStdString();
 }
 
 // No account chosen for March while the suite's reconciliation returns two of the entity's accounts

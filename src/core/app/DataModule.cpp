@@ -1,5 +1,6 @@
 #include "core/app/DataModule.h"
 
+#include "core/app/ErrorTranslation.h"
 #include "core/data/RecentFiles.h"
 #include "core/db/DbError.h"
 #include "core/db/FbValue.h"
@@ -76,7 +77,7 @@ QString yearDatabaseUnavailable(const DatabaseProbe& probe) {
         break;
     }
     return QStringLiteral("Base de Dados do sistema não pôde ser aberta") + end + QLatin1Char('\r') +
-           probe.reason;
+           engineRefusal(probe.reason);
 }
 
 } // namespace
@@ -192,7 +193,8 @@ void TDM::ConexaoBeforeConnect(FbConnectParams& params) {
 void TDM::courtBeforeConnect(FbConnectParams& params, const QString& fileName, const QString& defaultYear) {
     ANO_EXERCICIO = readAno(defaultYear);
     const LoginKind kind = fileName == kTce ? LoginKind::Court : LoginKind::Suite;
-    if (TESTA_CONEXAO_BASE(fileName, QStringLiteral("TD"))) {
+    const DatabaseProbe probe = probeSuiteDatabase(fileName, QStringLiteral("TD"));
+    if (probe.result == DatabaseProbe::Result::Opened) {
         const FbConnectParams login =
             connectParams(RETORNA_DIRETORIO(QStringLiteral("TB")) + fileName, kind, kWin1252);
         params = login;
@@ -202,7 +204,12 @@ void TDM::courtBeforeConnect(FbConnectParams& params, const QString& fileName, c
     tell({kTitle,
           QStringLiteral("Base de Dados com o plano de contas ") + QStringLiteral("AUDESP") +
               QStringLiteral(" não encontrada ") + fileName +
-              QStringLiteral("!!! O Sistema será finalizado."),
+              QStringLiteral("!!! O Sistema será finalizado.") +
+              // Found but refused (a login, a server that does not answer): the cause, not only "não
+              // encontrada".
+              (probe.result == DatabaseProbe::Result::NotFound || probe.reason.isEmpty()
+                   ? QString()
+                   : QLatin1Char('\r') + engineRefusal(probe.reason)),
           MessageIcon::Error});
 }
 

@@ -121,8 +121,14 @@ QString valueOutOfRange(const QString& m) {
            u">  deve estar entre  <"_qs + minimum + u">  e  <"_qs + maximum + u"%>"_qs;
 }
 
+std::optional<QString> engineCause(const QString& m, const QString& upper);
+
+// The engine's words after the warning, or, when the translation knows the cause (the server that
+// does not answer, a refused login), the cause in Portuguese with the words after it.
 QString connectionLost(const QString& m) {
-    return u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs + m;
+    const QString warning = u"FALHA DE CONEXÃO. TENTE NOVAMENTE!!"_qs;
+    const std::optional<QString> cause = engineCause(m, upperAscii(m));
+    return cause ? warning + QLatin1Char('\r') + *cause : warning + m;
 }
 
 QString tableUnknown(const QString& m) {
@@ -205,6 +211,14 @@ const Rule kRules[] = {
 };
 
 // Failures of the engine a user can act on, whatever wrote: the cause, the engine's words after it.
+// First match wins.
+const char16_t* const kServerUnreachable =
+    u"Não foi possível conectar ao servidor do banco de dados: confira se o servidor Firebird está em "
+    u"execução, o nome e a porta do servidor (chave Servidor do Durv.ini) e a rede, e tente novamente.";
+const char16_t* const kConnectionRefused =
+    u"O servidor do banco de dados recusou a forma de conexão deste computador (autenticação ou "
+    u"criptografia): peça ao administrador que confira a configuração do servidor Firebird (AuthServer e "
+    u"WireCrypt) e tente novamente.";
 struct EngineCause {
     const char16_t* pattern; // in the upper-cased message
     const char16_t* cause;
@@ -229,6 +243,26 @@ const EngineCause kEngineCauses[] = {
     {u"DEADLOCK",
      u"Outra estação está alterando estes dados e não os liberou a tempo: nada foi gravado nem marcado "
      u"como enviado. Aguarde o fim desse trabalho e gere os arquivos novamente."},
+    // An attachment the server refused: the login, the server that does not answer, the database
+    // file it cannot open, the way this workstation connects. The engine's words go after the cause.
+    {u"YOUR USER NAME AND PASSWORD ARE NOT DEFINED",
+     u"O servidor do banco de dados recusou o usuário e a senha: confira o usuário e a senha da seção "
+     u"FIREBIRD do AUDESP.INI com o administrador do banco de dados e tente novamente."},
+    {u"FAILED TO ESTABLISH A CONNECTION", kServerUnreachable},
+    {u"FAILED TO LOCATE HOST MACHINE", kServerUnreachable},
+    {u"I/O ERROR DURING \"OPEN",
+     u"O servidor não conseguiu abrir o arquivo do banco de dados: confira o caminho das bases "
+     u"(chave Caminho_Base_Dados do Durv.ini) e se o arquivo existe e pode ser lido pelo servidor."},
+    {u"NO PERMISSION FOR",
+     u"O usuário do banco de dados não tem permissão para esta operação: peça ao administrador do banco "
+     u"de dados as permissões do usuário da seção FIREBIRD do AUDESP.INI."},
+    {u"INSTALL INCOMPLETE", kConnectionRefused},
+    {u"MISSING SECURITY CONTEXT", kConnectionRefused},
+    {u"CONNECTION REJECTED BY REMOTE INTERFACE", kConnectionRefused},
+    {u"INCOMPATIBLE WIRE ENCRYPTION", kConnectionRefused},
+    {u"UNAVAILABLE DATABASE",
+     u"O banco de dados não está disponível: o servidor Firebird não está em execução ou a instalação do "
+     u"Firebird deste computador está incompleta. Peça ao administrador que a confira e tente novamente."},
     // The server or the network went away during the work.
     {u"ERROR WRITING DATA TO THE CONNECTION",
      u"A conexão com o banco de dados foi perdida: o trabalho não foi concluído. Verifique a rede e o "
@@ -236,6 +270,10 @@ const EngineCause kEngineCauses[] = {
     {u"ERROR READING DATA FROM THE CONNECTION",
      u"A conexão com o banco de dados foi perdida: o trabalho não foi concluído. Verifique a rede e o "
      u"servidor do banco de dados e tente novamente."},
+    // Any other failure to reach the server: the lines after it say which.
+    {u"UNABLE TO COMPLETE NETWORK REQUEST",
+     u"Não foi possível falar com o servidor do banco de dados: o trabalho não foi concluído. Verifique "
+     u"a rede e o servidor do banco de dados e tente novamente."},
 };
 
 std::optional<QString> engineCause(const QString& m, const QString& upper) {
@@ -351,7 +389,7 @@ void TfrmAppException::AppException(std::exception_ptr error) noexcept {
             return;
         try {
             const ErrorDescription failure = describeError(std::current_exception());
-            m_ui.error(u"O seguinte erro ocorreu...\rErro:"_qs + failure.message);
+            m_ui.error(u"O seguinte erro ocorreu...\rErro:"_qs + engineRefusal(failure.message));
         } catch (...) {
             // Nothing is left to tell the user with.
         }

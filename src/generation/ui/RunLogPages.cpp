@@ -25,17 +25,43 @@
 namespace audesp::generation::ui {
 namespace {
 
-// A description too wide for the log is cut in its middle: its start says what it is, its end holds
-// the amount.
+// A description too wide for the log goes on in further lines of its row, whole: its start says what
+// it is, its end holds the amount, and a kind cut in its middle would name no kind.
 class DescriptionDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit DescriptionDelegate(QTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    // A kind is one word of joined words ("DisponibilidadeFinanceira"): the lines may break where
+    // one of them starts, as they break between words.
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        QString shown;
+        shown.reserve(text.size() + 8);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i > 0 && text[i].isUpper() && text[i - 1].isLower())
+                shown += QChar(0x200B); // zero-width space: a place to break, nothing shown
+            shown += text[i];
+        }
+        return shown;
+    }
+
+    // The row's height for the text wrapped in its column's width (the view asks without a width).
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem wrapped(option);
+        wrapped.rect =
+            QRect(0, 0, m_view->header()->sectionSize(index.column()), std::max(1, option.rect.height()));
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideMiddle;
+        option->features |= QStyleOptionViewItem::WrapText;
+        option->textElideMode = Qt::ElideNone;
     }
+
+private:
+    QTreeView* m_view;
 };
 
 // The narrowest a description is cut to before the log scrolls.
@@ -68,19 +94,23 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     // What tells the rows apart is their description (a section's kind, a value's amount at its end):
     // it is shown whole where it can be, and the name, the same on every row of a document, takes
     // the room left, whole where there is room, else cut at its start; it keeps room for the end
-    // that says its kind (up to half the log), the description then cut in its middle, its start and
-    // its amount shown. Nothing is scrolled out of sight; the whole texts are the rows' tooltips.
+    // that says its kind (up to half the log), the description then going on in further lines of its
+    // row, whole. Nothing is scrolled out of sight; the whole texts are the rows' tooltips.
     QHeaderView* titles = lstArqs->header();
     titles->setStretchLastSection(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lstArqs->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstArqs->setTextElideMode(Qt::ElideLeft);
+    lstArqs->setWordWrap(true);
     lstArqs->setItemDelegateForColumn(2, new DescriptionDelegate(lstArqs));
     lstArqs->viewport()->installEventFilter(this);
     connect(titles, &QHeaderView::sectionResized, this, [this](int column) {
         if (column == 1)
             fitColumns();
+        // The rows' heights follow the description's width.
+        else if (column == 2)
+            lstArqs->doItemsLayout();
     });
     addTab(lstArqs, QStringLiteral("Log Arquivos"));
 

@@ -32,6 +32,7 @@ TFrmCarregaXML::TFrmCarregaXML(CarregaXmlServices services, QWidget* parent)
                 .posicoes = [this] { return &m_intake.posicoes(); },
                 .afterRun = m_services.afterRun,
                 .correlacao = m_services.correlacao,
+                .tomado = [this](const QString& caminho) { m_intake.arquivoTomado(caminho); },
             },
             m_services.modo) {
     setObjectName(QStringLiteral("FrmCarregaXML"));

@@ -17,8 +17,8 @@ using namespace audesp::generation;
 namespace {
 
 // The file log as a window shows it in the width it is given: each row's description (a section's
-// kind, a value's amount at its end) whole where there is room, else cut in its middle with its
-// amount shown; the name whole where there is room, else cut at its start and still ending with what
+// kind, a value's amount at its end) whole, on one line where there is room, else on as many lines of
+// its row as it takes; the name whole where there is room, else cut at its start and still ending with what
 // says which document it is, never only its last letters; nothing out of sight behind a sideways
 // scroll.
 TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
@@ -36,10 +36,10 @@ TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
         int width;               // of the log
         int startingDescription; // the window's width of "Descrição" before rows
         QString name;
-        QString kind;       // what the name shows at least (up to half the log); empty: not looked at
-        QStringList whole;  // descriptions shown whole
-        QStringList cut;    // descriptions shown cut in their middle, their amount whole
-        QStringList others; // the rows' other descriptions
+        QString kind;        // what the name shows at least (up to half the log); empty: not looked at
+        QStringList whole;   // descriptions shown whole
+        QStringList wrapped; // descriptions wider than their column, shown whole on more lines
+        QStringList others;  // the rows' other descriptions
         bool nameWhole;
     } cases[] = {
         {"monthly kinds in 400 px",
@@ -88,6 +88,7 @@ TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
          {},
          true},
         {"an entity wider than the whole log", 250, 420, annual, {}, {}, {}, {entity}, false},
+        {"monthly kinds in a narrow log", 220, 210, monthly, {}, {}, {}, kinds, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,7 +99,7 @@ TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
         pages.show();
         QApplication::processEvents();
         log.setCurrentDocument(c.name);
-        for (const QString& description : c.whole + c.cut + c.others) {
+        for (const QString& description : c.whole + c.wrapped + c.others) {
             log.setSectionTotal(12345);
             log.Insere(description);
         }
@@ -106,20 +107,26 @@ TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
         const QTreeWidget* files = pages.lstArqs;
         const QHeaderView* titles = files->header();
         const QFontMetrics metrics(files->font());
-        // A cell's text has the room of its column less the view's margins (and the picture's).
-        const int margins = 4 * files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 8;
+        // The picture beside a name, with its margin.
         const int picture = files->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, files) + 4;
         EXPECT_LE(titles->length(), files->viewport()->width());
         EXPECT_FALSE(files->horizontalScrollBar()->isVisible());
         for (const QString& description : c.whole)
             EXPECT_GT(titles->sectionSize(2), metrics.horizontalAdvance(description))
                 << description.toStdString();
-        for (const QString& description : c.cut) {
-            const QString shown =
-                metrics.elidedText(description, Qt::ElideMiddle, titles->sectionSize(2) - margins);
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("      Total")) &&
-                        shown.endsWith(description.mid(description.lastIndexOf(QLatin1Char(' ')))))
-                << shown.toStdString();
+        // A text wider than its column takes at least as many lines as its width over the column's.
+        const int textWidth =
+            titles->sectionSize(2) -
+            2 * (files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 1);
+        for (int row = 0; row < files->topLevelItemCount(); ++row) {
+            const QString description = files->topLevelItem(row)->text(2);
+            const int advance = metrics.horizontalAdvance(description);
+            const int lines = (advance + textWidth - 1) / textWidth;
+            if (c.wrapped.contains(description)) {
+                EXPECT_GT(lines, 1) << description.toStdString();
+            }
+            EXPECT_GE(files->visualItemRect(files->topLevelItem(row)).height(), lines * metrics.lineSpacing())
+                << description.toStdString();
         }
         EXPECT_GT(titles->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("12345")));
         // Room for the end that says which document it is, after an ellipsis, beside the picture.

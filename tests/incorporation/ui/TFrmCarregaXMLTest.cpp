@@ -142,20 +142,50 @@ TEST_F(LoaderWindow, ChosenFileIsShownPreparedAndCancelResetsBeforeItCloses) {
 }
 
 // The file dialog starts in the client's XML folder, then in the folder of the last file taken, in
-// this window and the next (as long as that folder is there).
+// this window and the next (as long as that folder is there); a file refused, or whose load the user
+// cancelled, leaves it where it was.
 TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTaken) {
-    const QByteArray document =
-        "<CadastrosContabeis xmlns=\"x\"><Descritor>A</Descritor></CadastrosContabeis>";
     const QString entidades = dir.file(QStringLiteral("entidades"));
-    ASSERT_TRUE(QDir().mkpath(entidades));
-    dir.write(QStringLiteral("entidades/instituto.xml"), document);
+    const QString recusados = dir.file(QStringLiteral("recusados"));
+    const QString desistidos = dir.file(QStringLiteral("desistidos"));
+    for (const QString& folder : {entidades, recusados, desistidos})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray document = registers(codigoAplicacao(QStringLiteral("I"))).text();
+    dir.write(QStringLiteral("entidades/camara_marco.xml"), document);
+    dir.write(QStringLiteral("desistidos/camara_marco.xml"), document);
+    dir.write(QStringLiteral("recusados/camara_marco.xml"),
+              "<CadastrosContabeis xmlns=\"x\"><Descritor>A</Descritor></CadastrosContabeis>");
+    const QByteArray ini = dir.read(QStringLiteral("AUDESP.INI"));
+    const auto load = [this](TFrmCarregaXML& w, const QString& file, bool confirmed) {
+        w.btnincluirClick();
+        choose(w, 0, 2, QStringLiteral("2"));
+        ui.choose(file);
+        w.btnlocalClick();
+        if (confirmed)
+            ui.answer(true);
+        w.BtnOkClick();
+    };
     {
         auto w = window(ModoCarga::Normal);
         w->btnincluirClick();
         ui.choose(QString());
         w->btnlocalClick();
-        ui.choose(entidades + QStringLiteral("/instituto.xml"));
+        w->BtnCancelClick();
+        load(*w, recusados + QStringLiteral("/camara_marco.xml"), false);
+        ASSERT_FALSE(ui.texts().isEmpty()); // the refusal told
+        w->BtnCancelClick();
+        ui.answer(false); // the load's question answered no
+        load(*w, desistidos + QStringLiteral("/camara_marco.xml"), false);
+        EXPECT_FALSE(ui.texts().contains(QStringLiteral("Registros do XML Gravados com Sucesso!!!")));
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), ini);
+    {
+        auto w = window(ModoCarga::Normal);
+        w->btnincluirClick();
+        ui.choose(QString());
         w->btnlocalClick();
+        load(*w, entidades + QStringLiteral("/camara_marco.xml"), true);
+        ASSERT_EQ(ui.texts().last(), QStringLiteral("Registros do XML Gravados com Sucesso!!!"));
     }
     {
         auto w = window(ModoCarga::Normal);
@@ -168,19 +198,17 @@ TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTaken) {
     w->btnincluirClick();
     ui.choose(QString());
     w->btnlocalClick();
-    EXPECT_EQ(ui.foldersOffered(),
-              (QStringList{dir.file(QStringLiteral("xml")), dir.file(QStringLiteral("xml")), entidades,
-                           dir.file(QStringLiteral("xml"))}));
+    const QString xml = dir.file(QStringLiteral("xml"));
+    EXPECT_EQ(ui.foldersOffered(), (QStringList{xml, xml, xml, xml, xml, entidades, xml}));
 }
 
 // Where AUDESP.INI cannot be saved (its folder takes no new files), the program keeps the folder of
 // the last file taken while it runs: the next dialog, in this window and the next, starts there.
 TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTakenWhereTheIniCannotBeSaved) {
-    const QByteArray document =
-        "<CadastrosContabeis xmlns=\"x\"><Descritor>A</Descritor></CadastrosContabeis>";
+    const QByteArray document = registers(codigoAplicacao(QStringLiteral("I"))).text();
     const QString entidades = dir.file(QStringLiteral("entidades"));
     ASSERT_TRUE(QDir().mkpath(entidades));
-    dir.write(QStringLiteral("entidades/instituto.xml"), document);
+    dir.write(QStringLiteral("entidades/instituto_marco.xml"), document);
     const QByteArray ini = dir.read(QStringLiteral("AUDESP.INI"));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     QString pastaDaSessao;
@@ -189,8 +217,11 @@ TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTakenWhereTheIniCannotBe
         {
             auto w = window(ModoCarga::Normal, &pastaDaSessao);
             w->btnincluirClick();
-            ui.choose(entidades + QStringLiteral("/instituto.xml"));
+            choose(*w, 0, 2, QStringLiteral("2"));
+            ui.choose(entidades + QStringLiteral("/instituto_marco.xml"));
             w->btnlocalClick();
+            ui.answer(true);
+            w->BtnOkClick();
         }
         auto w = window(ModoCarga::Normal, &pastaDaSessao);
         w->btnincluirClick();
@@ -200,7 +231,7 @@ TEST_F(LoaderWindow, FileDialogStartsWhereTheLastFileWasTakenWhereTheIniCannotBe
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     EXPECT_EQ(ui.foldersOffered(), (QStringList{dir.file(QStringLiteral("xml")), entidades}));
     EXPECT_EQ(dir.read(QStringLiteral("AUDESP.INI")), ini);
-    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Registros do XML Gravados com Sucesso!!!")});
 }
 
 // A file whose text Windows-1252 cannot hold is refused with its place when it is chosen; the
