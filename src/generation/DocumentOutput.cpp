@@ -105,6 +105,19 @@ QString keepReplaced(const QString& path, const QDateTime& moment) {
     throw FileWriteError(path, QStringLiteral("não há nome livre para guardar uma cópia dele"), EEXIST);
 }
 
+void takeBack(const QString& path, const std::optional<QString>& keptName) {
+    const QDir folder = QFileInfo(path).dir();
+    const int failed =
+        keptName ? (::rename(QFile::encodeName(folder.filePath(*keptName)).constData(),
+                             QFile::encodeName(path).constData()) == 0
+                        ? 0
+                        : errno)
+                 : (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT ? 0 : errno);
+    if (failed != 0)
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    syncFolder(folder.path());
+}
+
 DocumentOutput::DocumentOutput(RunEnv& env, const xml::CourtDocumentWriter& writer, const QString& folder,
                                DocumentNaming naming)
     : m_env(env), m_writer(writer), m_folder(folder), m_naming(std::move(naming)) {}
@@ -204,6 +217,8 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                 return notWritten(QStringLiteral("outra estação está gravando na pasta de saída ") +
                                   m_folder +
                                   QStringLiteral(" e não a liberou a tempo; gere o arquivo novamente."));
+            const std::optional<QString> digestBefore =
+                QFileInfo(file).isFile() ? WrittenDocuments::digestOfFile(file) : std::nullopt;
             try {
                 if (keepsBeside(file))
                     m_keptAs = keepReplaced(file, QDateTime::currentDateTime());
@@ -225,7 +240,8 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             if (const std::optional<QString> digest = WrittenDocuments::digestOfFile(file)) {
                 m_digest = *digest;
                 if (m_env.written)
-                    m_env.written->written(file, m_naming.fileName, m_digest);
+                    m_env.written->written(file, m_naming.fileName, m_digest,
+                                           {.sameBytes = digestBefore == m_digest, .keptAs = m_keptAs});
             }
         }
         const QDir folder(m_folder);

@@ -26,6 +26,10 @@ struct RunEnv;
 // already (by a run stopped before its new document took the name) serves again: no second is
 // made. The kept file's name; throws FileWriteError or FileReadError when it cannot be kept.
 QString keepReplaced(const QString& path, const QDateTime& moment);
+// Takes a document back from `path`: the file kept beside it as `keptName` (keepReplaced) takes
+// its name again in one step, or, with none, the name is left empty; on disk when this returns.
+// Throws FileWriteError.
+void takeBack(const QString& path, const std::optional<QString>& keptName);
 
 // GRAVA_LOG_PCASP as the program offers it: appends the generation-log row (PCASP_LOG) with REF
 // `ref` and TIPO_LANC `tipoLanc` and answers why it was not written, none when it was. Never

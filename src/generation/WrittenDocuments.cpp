@@ -4,9 +4,11 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/settings/FileWrite.h"
+#include "generation/DocumentOutput.h"
 #include "generation/Queries.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,9 +70,11 @@ bool WrittenDocuments::keepsBeside(const QString& path,
     return !ownUnsent || generation::writerInProgress(m_db, digest).has_value();
 }
 
-void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest) {
+void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest,
+                               BeforeWrite before) {
     m_files.emplace_back(name, digest);
     m_paths.push_back(path);
+    m_before.push_back(std::move(before));
     if (m_hold)
         m_hold->announceWritten(digest);
     if (!m_kept)
@@ -92,6 +96,39 @@ QStringList WrittenDocuments::replacedSince() const {
         if (digestOfFile(path) != std::optional<QString>(m_files[n].second))
             replaced << m_files[n].first;
     return replaced;
+}
+
+QStringList WrittenDocuments::withdraw() {
+    QStringList withdrawn;
+    // A name the run wrote twice holds the later document; what stood before is the first's.
+    std::map<QString, std::size_t> last;
+    std::map<QString, std::size_t> first;
+    for (std::size_t n = 0; n < m_paths.size(); ++n) {
+        last[m_paths[n]] = n;
+        first.try_emplace(m_paths[n], n);
+    }
+    for (std::size_t n = 0; n < m_paths.size(); ++n) {
+        const QString& path = m_paths[n];
+        if (last[path] != n)
+            continue;
+        const BeforeWrite& before = m_before[first[path]];
+        const auto& [name, digest] = m_files[n];
+        if (before.sameBytes || digestOfFile(path) != std::optional<QString>(digest))
+            continue;
+        if (m_kept &&
+            query::hasRowInPresent(m_db, Sql("SELECT FIRST 1 1 FROM ADP_XML_GRAVADO WHERE ARQUIVO = ? "
+                                             "AND RESUMO = ? AND ENVIADO = 'S'",
+                                             name, digest)))
+            continue;
+        const QDir folder = QFileInfo(path).dir();
+        const bool keptThere = before.keptAs && QFileInfo(folder.filePath(*before.keptAs)).isFile();
+        takeBack(path, keptThere ? before.keptAs : std::nullopt);
+        withdrawn << name;
+    }
+    m_files.clear();
+    m_paths.clear();
+    m_before.clear();
+    return withdrawn;
 }
 
 QStringList WrittenDocuments::folders() const {

@@ -20,6 +20,12 @@ namespace audesp::generation {
 
 class MonthHold;
 
+// What stood at a document's name before the run wrote it.
+struct BeforeWrite {
+    bool sameBytes = false;        // the file there held the very bytes written: nothing changed
+    std::optional<QString> keptAs; // the file there, kept beside under this name
+};
+
 // What the run's documents met in the output folder and wrote there, and the rule by which a file
 // at a document's name gives way: it is replaced without a copy beside it only when its bytes are a
 // document this program wrote (ADP_XML_GRAVADO) and never recorded as sent; any other file there
@@ -47,8 +53,14 @@ public:
     bool keepsBeside(const QString& path,
                      const std::function<bool(const QString&, const QString&)>& alsoSent);
     // `name` at `path`, now holding the bytes of digest `digest` on disk, recorded as written by
-    // this run (in the present, at once).
-    void written(const QString& path, const QString& name, const QString& digest);
+    // this run (in the present, at once); `before`: what stood at the name.
+    void written(const QString& path, const QString& name, const QString& digest, BeforeWrite before = {});
+    // Takes back the documents of a run whose package does not go out, so that no new document
+    // stands under the names the court's collector takes: each file this run put at its name (its
+    // bytes there still those written, none recorded as sent) is removed, and the file it replaced,
+    // kept beside, takes its name again. A file that stood there with the same bytes stays. The
+    // names taken back, in order. Call it with the output folders locked.
+    QStringList withdraw();
     // The files this run wrote whose bytes at their names are no longer those it wrote (another
     // run, a user or a program replaced, changed or removed them since), by name.
     QStringList replacedSince() const;
@@ -76,6 +88,7 @@ private:
     bool m_kept = false;
     std::vector<std::pair<QString, QString>> m_files;
     std::vector<QString> m_paths;
+    std::vector<BeforeWrite> m_before;
     std::vector<std::function<bool()>> m_atRecording;
 };
 

@@ -6,6 +6,7 @@
 #include "core/db/DbError.h"
 #include "core/db/Moment.h"
 #include "core/db/TableReservation.h"
+#include "core/settings/FileWrite.h"
 #include "generation/JournalChanges.h"
 #include "generation/JournalLocks.h"
 #include "generation/MonthHold.h"
@@ -249,6 +250,7 @@ bool MonthlyRun::cancelPending() {
 RunOutcome MonthlyRun::finish() {
     m_movedLock.reset();
     const RunOutcome outcome = conclude();
+    const QStringList withdrawn = withdrawJointDocuments(outcome);
     // The month is free before the user reads how the run ended.
     m_hold.reset();
     UserInteraction& ui = m_log.ui();
@@ -257,7 +259,11 @@ RunOutcome MonthlyRun::finish() {
         ui.warning(QStringLiteral("Operação cancelada pelo usuário!"));
         break;
     case RunOutcome::WithProblems:
-        ui.warning(QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+        ui.warning(
+            withdrawn.isEmpty()
+                ? QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!")
+                : QStringLiteral("Nenhum arquivo do pacote conjunto ficou na pasta de saída, verifique os "
+                                 "erros encontrados na aba \"Log Erros\"!"));
         m_log.showTab(generation::LogTab::Errors);
         break;
     case RunOutcome::NothingWritten:
@@ -379,6 +385,33 @@ RunOutcome MonthlyRun::conclude() {
         return RunOutcome::RecordingFailed;
     }
     return m_written.empty() ? RunOutcome::NothingWritten : RunOutcome::Recorded;
+}
+
+// A joint package that does not go out whole leaves no new document under the names the court's
+// collector takes: the documents it wrote are taken back (a file it replaced, kept beside, takes its
+// name again), each said in the log. What stood there before with the same bytes, and a document
+// recorded as sent, stay. The names taken back.
+QStringList MonthlyRun::withdrawJointDocuments(RunOutcome outcome) {
+    const bool wentOut = outcome == RunOutcome::Recorded || outcome == RunOutcome::NothingWritten;
+    if (wentOut || !m_context.pacoteConjunto() || !m_files || m_files->files().empty())
+        return {};
+    std::vector<std::unique_ptr<generation::OutputFolderLock>> folders;
+    for (const QString& folder : m_files->folders())
+        folders.push_back(std::make_unique<generation::OutputFolderLock>(folder));
+    QStringList withdrawn;
+    try {
+        withdrawn = m_files->withdraw();
+    } catch (const FileWriteError& e) {
+        m_log.addError(QStringLiteral("ERRO: Um arquivo do pacote conjunto não pôde ser retirado da pasta de "
+                                      "saída: ") +
+                       QString::fromUtf8(e.what()));
+    }
+    for (const QString& name : std::as_const(withdrawn))
+        m_log.addError(
+            QStringLiteral("ERRO: O arquivo ") + name +
+            QStringLiteral(" foi retirado da pasta de saída: o pacote conjunto só fica nela inteiro "
+                           "e sem erros."));
+    return withdrawn;
 }
 
 bool MonthlyRun::journalChanged(FbTransaction& transaction) const {

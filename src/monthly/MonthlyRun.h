@@ -104,6 +104,7 @@ private:
     void tellJournalChanged();
     // The run's documents were not recorded for `why` (a clause): a line of the error log.
     void tellNotRecorded(const QString& why);
+    QStringList withdrawJointDocuments(RunOutcome outcome);
     // Whether the Cancel button was pressed, the clicks made so far taken first.
     bool cancelPending();
     // A pre-check's refusal: the box "Atenção" with a warning icon.
