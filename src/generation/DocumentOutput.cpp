@@ -113,6 +113,14 @@ void putBack(const QString& kept, const QString& path) {
     syncFolder(QFileInfo(path).absolutePath());
 }
 
+void takeFromName(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        const int failed = errno;
+        throw FileWriteError(path, systemErrorText(failed), failed);
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
 DocumentOutput::DocumentOutput(RunEnv& env, const xml::CourtDocumentWriter& writer, const QString& folder,
                                DocumentNaming naming)
     : m_env(env), m_writer(writer), m_folder(folder), m_naming(std::move(naming)) {}
@@ -212,6 +220,8 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                 return notWritten(QStringLiteral("outra estação está gravando na pasta de saída ") +
                                   m_folder +
                                   QStringLiteral(" e não a liberou a tempo; gere o arquivo novamente."));
+            const std::optional<QString> digestBefore =
+                QFileInfo(file).isFile() ? WrittenDocuments::digestOfFile(file) : std::nullopt;
             try {
                 if (keepsBeside(file))
                     m_keptAs = keepReplaced(file, QDateTime::currentDateTime());
@@ -233,8 +243,10 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             if (const std::optional<QString> digest = WrittenDocuments::digestOfFile(file)) {
                 m_digest = *digest;
                 if (m_env.written)
-                    m_env.written->written(file, m_naming.fileName, m_digest,
-                                           m_keptAs ? QDir(m_folder).filePath(*m_keptAs) : QString());
+                    m_env.written->written(
+                        file, m_naming.fileName, m_digest,
+                        {.sameBytes = digestBefore == m_digest,
+                         .keptPath = m_keptAs ? QDir(m_folder).filePath(*m_keptAs) : QString()});
             }
         }
         const QDir folder(m_folder);

@@ -31,6 +31,9 @@ QString keepReplaced(const QString& path, const QDateTime& moment,
 // Puts the file kept at `kept` back at `path` in one step (the name never stands empty), on disk
 // when this returns; throws FileWriteError.
 void putBack(const QString& kept, const QString& path);
+// Takes the document at `path` from its name (the caller keeps a copy first where one is wanted);
+// on disk when this returns, a name already empty included. Throws FileWriteError.
+void takeFromName(const QString& path);
 
 // GRAVA_LOG_PCASP as the program offers it: appends the generation-log row (PCASP_LOG) with REF
 // `ref` and TIPO_LANC `tipoLanc` and answers why it was not written, none when it was. Never

@@ -61,6 +61,37 @@ const OwnTable kOwnTables[] = {
      1},
 };
 
+// The columns this program added to tables the suite makes, with what stops without them (in the
+// words of the box that says it could not add them).
+struct OwnColumn {
+    const char16_t* table;
+    const char16_t* column;
+    Sql::Literal type;
+    const char16_t* withoutIt;
+};
+
+constexpr const char16_t* kTrialBalanceLoad =
+    u"o balancete de outra entidade não é carregado e o pacote conjunto não é gerado";
+constexpr const char16_t* kRegistersLoad =
+    u"os cadastros de outra entidade não são carregados nem reenviados";
+
+// As db/durv_ano.sql declares them.
+const OwnColumn kOwnColumns[] = {
+    {u"CONPLA_TCE_MES", u"ENTIDADE_AUDESP", "INTEGER", kTrialBalanceLoad},
+    {u"CONTRATOS", u"FUNDLEGAL", "VARCHAR(100)", u"o documento de cadastros não é gerado"},
+    {u"ADP_CAD_CONVENIOINICIAL", u"VALOR", "VARCHAR(20)", kRegistersLoad},
+    {u"ADP_CAD_CONTRATOINICIAL", u"VALOR", "VARCHAR(20)", kRegistersLoad},
+    {u"ADP_CAD_ADCONVENIO", u"VALOR", "VARCHAR(20)", kRegistersLoad},
+    {u"ADP_CAD_ADCONTRATO", u"VALOR", "VARCHAR(20)", kRegistersLoad},
+    {u"ADP_CAD_CONTRATOINICIAL", u"VALORGARANTIA", "VARCHAR(20)", kRegistersLoad},
+    {u"ADP_CAD_CONTRATOINICIAL", u"CODIGOCOMLICITACAO", "VARCHAR(10)", kRegistersLoad},
+    {u"ADP_CAD_CONTRATOINICIAL", u"NUMEROLICITACAO", "VARCHAR(50)", kRegistersLoad},
+    {u"ADP_CAD_CONTRATOINICIAL", u"DESPESASEMLICITACAO", "VARCHAR(10)", kRegistersLoad},
+    {u"ADP_CAD_HISTORICO", u"NUMEROPROCESSOORGAO", "VARCHAR(50)", kRegistersLoad},
+    {u"ADP_CAD_FORNECEDOR", u"DDD", "VARCHAR(10)", kRegistersLoad},
+    {u"ADP_CAD_FORNECEDOR", u"TELEFONE", "VARCHAR(30)", kRegistersLoad},
+};
+
 // The databases whose user was told in this process.
 QSet<QString>& told() {
     static QSet<QString> databases;
@@ -73,9 +104,62 @@ QString listed(const QStringList& names) {
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + names.back();
 }
 
+// Adds the columns of kOwnColumns a table of the database lacks (a table it lacks is not this
+// program's to make), and says once what it added or could not add.
+void ensureOwnColumns(FbAttachment& db, UserInteraction& ui) {
+    QStringList added;
+    QStringList refused;
+    QStringList stopped;
+    QString cause;
+    for (const OwnColumn& own : kOwnColumns) {
+        const QString table = QString::fromUtf16(own.table);
+        const QString column = QString::fromUtf16(own.column);
+        if (!query::tableExists(db, table) || query::columnExists(db, table, column))
+            continue;
+        const QString name = table + QLatin1Char('.') + column;
+        try {
+            db.executeImmediate("ALTER TABLE " + Sql::identifier(table) + " ADD " + Sql::identifier(column) +
+                                " " + Sql(own.type));
+            added << name;
+        } catch (const DbError& e) {
+            if (query::columnExists(db, table, column))
+                continue; // another workstation added it meanwhile
+            refused << name;
+            cause = e.message();
+            const QString without = QString::fromUtf16(own.withoutIt);
+            if (!stopped.contains(without))
+                stopped << without;
+        }
+    }
+    // Told once per database and process of what was added, and once of what could not be.
+    const auto firstTime = [&db](const char* what) {
+        const QString key = db.params().database + QLatin1Char('#') + QLatin1String(what);
+        if (told().contains(key))
+            return false;
+        told().insert(key);
+        return true;
+    };
+    if (!added.isEmpty() && firstTime("colunas criadas"))
+        ui.information(
+            QStringLiteral("O banco de dados do exercício não tinha ") +
+            (added.size() == 1 ? QStringLiteral("a coluna ") : QStringLiteral("as colunas ")) +
+            listed(added) + QStringLiteral(" de que este programa precisa: ") +
+            (added.size() == 1 ? QStringLiteral("ela foi criada.") : QStringLiteral("elas foram criadas.")));
+    if (!refused.isEmpty() && firstTime("colunas recusadas"))
+        ui.warning(QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
+                   (refused.size() == 1 ? QStringLiteral("a coluna ") : QStringLiteral("as colunas ")) +
+                   listed(refused) + QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
+                   (refused.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) +
+                   QStringLiteral(", ") + listed(stopped) +
+                   QStringLiteral(". Peça ao administrador do banco que ") +
+                   (refused.size() == 1 ? QStringLiteral("a crie") : QStringLiteral("as crie")) +
+                   QStringLiteral(" (db/durv_ano.sql)."));
+}
+
 } // namespace
 
 void ensureOwnTables(FbAttachment& db, UserInteraction& ui) {
+    ensureOwnColumns(db, ui);
     constexpr std::size_t kGroups = std::size(kPurposes);
     std::array<QStringList, kGroups> created;
     std::array<QStringList, kGroups> refused;

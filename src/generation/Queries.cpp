@@ -31,6 +31,12 @@ bool tableExists(FbAttachment& db, const QString& name) {
     return hasRow(db, Sql("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", name));
 }
 
+bool columnExists(FbAttachment& db, const QString& table, const QString& column) {
+    return hasRow(db, Sql("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND "
+                          "RDB$FIELD_NAME = ?",
+                          table, column));
+}
+
 std::optional<QString> firstText(FbAttachment& db, const Sql& select) {
     FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);

@@ -21,6 +21,8 @@ bool hasRow(FbAttachment& db, const Sql& select);
 bool hasRowInPresent(FbAttachment& db, const Sql& select);
 // Whether the database has the table `name` (upper case, as the catalogue keeps it).
 bool tableExists(FbAttachment& db, const QString& name);
+// Whether the table `table` has the column `column` (both upper case).
+bool columnExists(FbAttachment& db, const QString& table, const QString& column);
 // The first column of the first row as text; nothing when there is no row.
 std::optional<QString> firstText(FbAttachment& db, const Sql& select);
 // Runs a statement that changes rows in the present (a mark, a record, the suite's own data

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -72,10 +73,10 @@ bool WrittenDocuments::keepsBeside(const QString& path,
 }
 
 void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest,
-                               const QString& kept) {
+                               BeforeWrite before) {
     m_files.emplace_back(name, digest);
     m_paths.push_back(path);
-    m_keptPaths.push_back(kept);
+    m_before.push_back(std::move(before));
     if (m_hold)
         m_hold->announceWritten(digest);
     if (!m_kept)
@@ -99,23 +100,59 @@ QStringList WrittenDocuments::replacedSince() const {
     return replaced;
 }
 
-QStringList WrittenDocuments::putBackKept() {
-    // A name the run wrote twice holds the later document; the file kept is the first one kept.
+QStringList WrittenDocuments::putBackKept(bool alsoUnkept) {
+    // A name the run wrote twice holds the later document; what stood before is what the first
+    // write met, and the file kept is the first one kept.
     std::map<QString, std::size_t> last;
+    std::map<QString, std::size_t> first;
     std::map<QString, QString> kept;
     for (std::size_t n = 0; n < m_paths.size(); ++n) {
         last[m_paths[n]] = n;
-        if (!m_keptPaths[n].isEmpty() && !kept.count(m_paths[n]))
-            kept[m_paths[n]] = m_keptPaths[n];
+        first.try_emplace(m_paths[n], n);
+        if (!m_before[n].keptPath.isEmpty() && !kept.count(m_paths[n]))
+            kept[m_paths[n]] = m_before[n].keptPath;
     }
     QStringList told;
-    for (const auto& [path, keptPath] : kept) {
-        const QString& name = m_files[last[path]].first;
-        const QString keptName = QFileInfo(keptPath).fileName();
+    for (const auto& [path, n] : last) {
+        const auto& [name, digest] = m_files[n];
+        const auto keptAt = kept.find(path);
+        if (keptAt == kept.end() && (!alsoUnkept || m_before[first[path]].sameBytes))
+            continue;
         const OutputFolderLock lock(QFileInfo(path).absolutePath());
         // Replaced since by another run or program: what stands at the name is not this run's.
-        if (!lock.busy() && digestOfFile(path) != std::optional<QString>(m_files[last[path]].second))
+        if (!lock.busy() && digestOfFile(path) != std::optional<QString>(digest))
             continue;
+        if (keptAt == kept.end()) {
+            if (m_kept &&
+                query::hasRowInPresent(m_db, Sql("SELECT FIRST 1 1 FROM ADP_XML_GRAVADO WHERE ARQUIVO = ? "
+                                                 "AND RESUMO = ? AND ENVIADO = 'S'",
+                                                 name, digest)))
+                continue;
+            if (lock.busy()) {
+                told << QStringLiteral("ERRO: O arquivo ") + name +
+                            QStringLiteral(" da pasta de saída, gravado por esta geração, não foi registrado "
+                                           "como enviado e ficou em seu nome: outra estação está gravando na "
+                                           "pasta.");
+                continue;
+            }
+            try {
+                const QString aside =
+                    keepReplaced(path, QDateTime::currentDateTime(), QStringLiteral("_NAO_ENVIADO_"));
+                takeFromName(path);
+                told << QStringLiteral("ERRO: O arquivo ") + name +
+                            QStringLiteral(" foi retirado da pasta de saída: o pacote conjunto só fica nela "
+                                           "inteiro e sem erros; o gravado por esta geração ficou como ") +
+                            aside + QLatin1Char('.');
+            } catch (const std::exception& e) {
+                told << QStringLiteral("ERRO: O arquivo ") + name +
+                            QStringLiteral(" da pasta de saída não foi registrado como enviado e não pôde "
+                                           "ser retirado dela: ") +
+                            QString::fromUtf8(e.what());
+            }
+            continue;
+        }
+        const QString& keptPath = keptAt->second;
+        const QString keptName = QFileInfo(keptPath).fileName();
         if (lock.busy() || !QFileInfo(keptPath).isFile()) {
             told << QStringLiteral("ERRO: O arquivo ") + name +
                         QStringLiteral(
@@ -143,7 +180,7 @@ QStringList WrittenDocuments::putBackKept() {
     }
     m_files.clear();
     m_paths.clear();
-    m_keptPaths.clear();
+    m_before.clear();
     return told;
 }
 

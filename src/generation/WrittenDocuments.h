@@ -20,6 +20,12 @@ namespace audesp::generation {
 
 class MonthHold;
 
+// What stood at a document's name before the run wrote it.
+struct BeforeWrite {
+    bool sameBytes = false; // the file there held the very bytes written: nothing changed
+    QString keptPath;       // the file there, kept beside at this path; empty when none was
+};
+
 // What the run's documents met in the output folder and wrote there, and the rule by which a file
 // at a document's name gives way: it is replaced without a copy beside it only when its bytes are a
 // document this program wrote (ADP_XML_GRAVADO) and never recorded as sent; any other file there
@@ -47,16 +53,18 @@ public:
     bool keepsBeside(const QString& path,
                      const std::function<bool(const QString&, const QString&)>& alsoSent);
     // `name` at `path`, now holding the bytes of digest `digest` on disk, recorded as written by
-    // this run (in the present, at once). `kept`: where the file that stood at the name was kept
-    // beside (see DocumentOutput); empty when none was.
-    void written(const QString& path, const QString& name, const QString& digest, const QString& kept = {});
+    // this run (in the present, at once); `before`: what stood at the name.
+    void written(const QString& path, const QString& name, const QString& digest, BeforeWrite before = {});
     // A run that records nothing leaves the names as they were where it kept a file beside: the
     // file kept (one that went out, one a user or another program saved) stands at its name
     // again, and the file this run wrote there goes beside it under "_NAO_ENVIADO_", so that the
-    // collector never takes an unsent file for the one it received. A name whose bytes are no
-    // longer this run's (replaced since) or whose kept file is gone is left alone. Gives what the
-    // user is told, a line a name, failures included; this run's files are forgotten.
-    QStringList putBackKept();
+    // collector never takes an unsent file for the one it received. With `alsoUnkept` (a joint
+    // package, which stays in the folder only whole) a file this run put at a name where none
+    // stood goes beside under "_NAO_ENVIADO_" too, unless the same bytes stood there or were
+    // recorded as sent. A name whose bytes are no longer this run's (replaced since) is left
+    // alone. Gives what the user is told, a line a name, failures included; this run's files are
+    // forgotten.
+    QStringList putBackKept(bool alsoUnkept = false);
     // The files this run wrote whose bytes at their names are no longer those it wrote (another
     // run, a user or a program replaced, changed or removed them since), by name.
     QStringList replacedSince() const;
@@ -84,7 +92,7 @@ private:
     bool m_kept = false;
     std::vector<std::pair<QString, QString>> m_files;
     std::vector<QString> m_paths;
-    std::vector<QString> m_keptPaths;
+    std::vector<BeforeWrite> m_before;
     std::vector<std::function<bool()>> m_atRecording;
 };
 

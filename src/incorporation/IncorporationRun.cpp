@@ -145,9 +145,20 @@ int IncorporationRun::empresaPrincipal() const {
     return cadcli("EMPRESA").toInt();
 }
 
-Sql IncorporationRun::entityLookup() const {
-    return Sql(m_modo == ModoCarga::ExercicioAnterior ? kEntidadesAnterior : kEntidadesNormal) +
-           Sql(" ORDER BY NOME");
+Sql IncorporationRun::entityLookup(Operacao operacao) const {
+    if (operacao != Operacao::Exclusao || m_modo != ModoCarga::Normal)
+        return Sql(m_modo == ModoCarga::ExercicioAnterior ? kEntidadesAnterior : kEntidadesNormal) +
+               Sql(" ORDER BY NOME");
+    // The deletion offers, beside the registered entities, the codes whose loads of the exercise
+    // stay after the register dropped them (entidadeForaDoCadastro), named as the window names them.
+    return Sql("SELECT EMPRESA, NOME, INCORPORADO FROM (") + Sql(kEntidadesNormal) +
+           Sql(" UNION SELECT DISTINCT CAST(TRIM(D.ENTIDADE_DURV) AS INTEGER), CAST(TRIM(D.ENTIDADE_DURV) || "
+               "', que não está mais cadastrada' AS VARCHAR(60)), CAST(NULL AS CHAR(1)) FROM DESCRITOR D "
+               "WHERE "
+               "D.EXERC = ? AND TRIM(D.ENTIDADE_DURV) SIMILAR TO '[0-9]{1,9}' AND "
+               "CAST(TRIM(D.ENTIDADE_DURV) AS INTEGER) <> ? AND NOT EXISTS (SELECT 1 FROM TABEMPRESA E "
+               "WHERE E.EMPRESA = CAST(TRIM(D.ENTIDADE_DURV) AS INTEGER))) ORDER BY NOME",
+               QString::number(exercicio()), std::int32_t(empresaPrincipal()));
 }
 
 std::optional<QString> IncorporationRun::nomeEntidade(const QString& empresa) const {

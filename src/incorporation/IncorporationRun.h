@@ -95,8 +95,9 @@ public:
     // but its loaded documents of the exercise are still there (the joint package names them and
     // nothing else could clear them); nullopt otherwise.
     std::optional<QString> entidadeForaDoCadastro(const QString& empresa) const;
-    // The statement of the entity lookup in this mode (EMPRESA, NOME, INCORPORADO).
-    Sql entityLookup() const;
+    // The statement of the entity lookup in this mode (EMPRESA, NOME, INCORPORADO); a deletion in
+    // the normal mode offers the codes entidadeForaDoCadastro names too, under that name.
+    Sql entityLookup(Operacao operacao = Operacao::Inclusao) const;
 
 private:
     CargaResult delete_(const CargaChoices& choices, const QString& entidade, const QString& nome);

@@ -262,8 +262,7 @@ RunOutcome MonthlyRun::finish() {
         putBackKept();
         throw;
     }
-    if (outcome != RunOutcome::Recorded)
-        putBackKept();
+    const bool tookBack = outcome != RunOutcome::Recorded && putBackKept();
     // The month is free before the user reads how the run ended.
     m_hold.reset();
     UserInteraction& ui = m_log.ui();
@@ -272,7 +271,11 @@ RunOutcome MonthlyRun::finish() {
         ui.warning(QStringLiteral("Operação cancelada pelo usuário!"));
         break;
     case RunOutcome::WithProblems:
-        ui.warning(QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+        ui.warning(
+            !tookBack || !m_context.pacoteConjunto()
+                ? QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!")
+                : QStringLiteral("Nenhum arquivo do pacote conjunto ficou com seu nome na pasta de saída, "
+                                 "verifique os erros encontrados na aba \"Log Erros\"!"));
         m_log.showTab(generation::LogTab::Errors);
         break;
     case RunOutcome::NothingWritten:
@@ -404,15 +407,17 @@ RunOutcome MonthlyRun::conclude() {
 }
 
 // Nothing of the run was recorded: the files it kept beside stand at their names again, and the
-// log says where its own went.
-void MonthlyRun::putBackKept() {
+// log says where its own went. A joint package, which stays in the folder only whole, takes every
+// document it wrote from its name. Whether any line was told.
+bool MonthlyRun::putBackKept() {
     if (!m_files)
-        return;
-    const QStringList told = m_files->putBackKept();
+        return false;
+    const QStringList told = m_files->putBackKept(m_context.pacoteConjunto());
     for (const QString& line : told)
         m_log.addError(line);
     if (!told.isEmpty())
         m_log.showTab(generation::LogTab::Errors);
+    return !told.isEmpty();
 }
 
 bool MonthlyRun::journalChanged(FbTransaction& transaction) const {

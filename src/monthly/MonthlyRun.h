@@ -103,7 +103,7 @@ private:
     // Whether the journal the documents read changed since the moment, as `transaction` sees it.
     bool journalChanged(FbTransaction& transaction) const;
     void tellJournalChanged();
-    void putBackKept();
+    bool putBackKept();
     // The run's documents were not recorded for `why` (a clause): a line of the error log.
     void tellNotRecorded(const QString& why);
     // Whether the Cancel button was pressed, the clicks made so far taken first.

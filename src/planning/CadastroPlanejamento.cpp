@@ -278,7 +278,9 @@ void Register::resentLaws() {
                   "NUMERO, TIPO"));
     Section section(m_log, QStringLiteral("Legislacao"), rows.recordCount());
     for (; !rows.eof(); rows.next()) {
-        add(Law{text(rows, "TIPO"), text(rows, "LEI") + QLatin1Char('/') + text(rows, "ANOLEI"),
+        // Read as the other laws are: blanks typed around the number or the year are none of theirs.
+        add(Law{text(rows, "TIPO").trimmed(),
+                text(rows, "LEI").trimmed() + QLatin1Char('/') + text(rows, "ANOLEI").trimmed(),
                 rows.fieldByName(QStringLiteral("DTPUBL")).asDate(),
                 rows.fieldByName(QStringLiteral("VIGINI")).asDate(), text(rows, "HISTORICO")});
         m_log.stepSection();

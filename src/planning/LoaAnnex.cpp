@@ -199,7 +199,7 @@ const Reason kReasons[] = {
                                "fora %3. Entre no Módulo Orçamento e informe o decreto.")
              .arg(c.nlanc, c.ficha, outOf);
      }},
-    // The key is quoted as stored: a blank in it is what keeps it from the register.
+    // The key is quoted as stored; blanks around it do not keep it from the register.
     {[](const Change& c, const QDate&) { return !c.registered; }, Out::AnnexOnly, NamedBy::Decree, false,
      true,
      [](const Change& c, const QDate&, const QString& outOf) {
@@ -258,19 +258,19 @@ bool flagOf(ClientDataSet& row, const char* column) {
 // date, or dated after the exercise).
 QStringList changesLeftOut(FbAttachment& db, const QDate& cutoff, LeftOutOf part) {
     ClientDataSet changes;
-    openQuery(
-        changes, db,
-        Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, Z.DTLAN, Z.IE, B.DECRETO AS CADASTRADO, B.DTLAN AS "
-            "DATADECRETO, Y.CODIGO AS DOTACAO, Y.EXTRA, CASE WHEN ") +
-            kUnknownCredit + Sql(" THEN Y.CREDITO END AS CREDITO, CASE WHEN (") + kAnulacao + Sql(") + (") +
-            kExcesso + Sql(") + (") + kSuperavit + Sql(") <> 0 AND ((") + kSupplementary + Sql(") OR (") +
-            kSpecial +
-            Sql(")) THEN 1 ELSE 0 END AS CONTADA FROM DESALD Z LEFT JOIN DESDIS Y ON Y.FICHA = Z.FICHA "
-                "AND ") +
-            takesItsFichasChanges(QStringLiteral("Y")) +
-            Sql(" LEFT JOIN CADDECRETO B ON B.DECRETO = Z.DECRETO WHERE Z.DTLAN <= ? OR Z.DTLAN IS NULL "
-                "OR Z.DTLAN > ? ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC",
-                cutoff, QDate(cutoff.year(), 12, 31)));
+    openQuery(changes, db,
+              Sql("SELECT Z.NLANC, Z.FICHA, Z.DECRETO, Z.DTLAN, Z.IE, B.DECRETO AS CADASTRADO, B.DTLAN AS "
+                  "DATADECRETO, Y.CODIGO AS DOTACAO, Y.EXTRA, CASE WHEN ") +
+                  kUnknownCredit + Sql(" THEN Y.CREDITO END AS CREDITO, CASE WHEN (") + kAnulacao +
+                  Sql(") + (") + kExcesso + Sql(") + (") + kSuperavit + Sql(") <> 0 AND ((") +
+                  kSupplementary + Sql(") OR (") + kSpecial +
+                  Sql(")) THEN 1 ELSE 0 END AS CONTADA FROM DESALD Z LEFT JOIN DESDIS Y ON Y.FICHA = Z.FICHA "
+                      "AND ") +
+                  takesItsFichasChanges(QStringLiteral("Y")) +
+                  Sql(" LEFT JOIN CADDECRETO B ON TRIM(B.DECRETO) = TRIM(Z.DECRETO) WHERE Z.DTLAN <= ? OR "
+                      "Z.DTLAN IS NULL "
+                      "OR Z.DTLAN > ? ORDER BY Z.DECRETO NULLS FIRST, Z.NLANC",
+                      cutoff, QDate(cutoff.year(), 12, 31)));
     const QString outOf =
         part == LeftOutOf::Annex ? QStringLiteral("do Anexo 18") : QStringLiteral("da LOA atualizada");
     QStringList byReason[std::size(kReasons)];
@@ -454,14 +454,14 @@ void writeBudgetChangeAnnex(PlanningEnv& env, xml::loaatualizada::TXMLLOAConteud
     openQuery(
         decrees, env.db,
         Sql("SELECT G.TIPO, G.NUMERO, G.ANONUMERO, G.FINALIDADE") +
-            sumColumns(Sql("Z.DECRETO = G.NUMERO AND Z.DTLAN <= ?", cutoff)) +
-            Sql(" FROM (SELECT '06' AS TIPO, B.DECRETO AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
+            sumColumns(Sql("TRIM(Z.DECRETO) = G.NUMERO AND Z.DTLAN <= ?", cutoff)) +
+            Sql(" FROM (SELECT '06' AS TIPO, TRIM(B.DECRETO) AS NUMERO, EXTRACT(YEAR FROM B.DTLAN) AS "
                 "ANONUMERO, B.HISTORICO AS FINALIDADE FROM DESALD Z INNER JOIN CADDECRETO B ON "
-                "B.DECRETO = Z.DECRETO INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA AND ") +
+                "TRIM(B.DECRETO) = TRIM(Z.DECRETO) INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA AND ") +
             countedLine() + Sql(" WHERE ") + decreeNamed(QStringLiteral("B")) + Sql(" AND ((") +
             kSupplementary + Sql(") OR (") + kSpecial +
             Sql(")) AND ((Z.IE = 1 AND Z.VALOR > 0) or (Z.IE IN (2,3))) AND Z.DTLAN <= ? AND B.DTLAN <= ? "
-                "GROUP BY B.DECRETO, EXTRACT(YEAR FROM B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, "
+                "GROUP BY TRIM(B.DECRETO), EXTRACT(YEAR FROM B.DTLAN), B.HISTORICO) G ORDER BY G.ANONUMERO, "
                 "G.NUMERO",
                 cutoff, cutoff));
     if (decrees.isEmpty()) {

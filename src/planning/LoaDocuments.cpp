@@ -478,7 +478,8 @@ ReadTable decreesRead(const QDate& cutoff) {
          {sources::blank(QStringLiteral("B.LEI")) + Sql(" OR B.DTLEI IS NULL"),
           QStringLiteral("decreto sem a lei que o autoriza, que fica fora da lista de leis")},
          {sources::blank(QStringLiteral("B.HISTORICO")) +
-              Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE Z.DECRETO = B.DECRETO AND Z.DTLAN <= ?)",
+              Sql(" AND EXISTS (SELECT 1 FROM DESALD Z WHERE TRIM(Z.DECRETO) = TRIM(B.DECRETO) AND Z.DTLAN "
+                  "<= ?)",
                   cutoff),
           QStringLiteral("decreto sem histórico: sua finalidade no Anexo 18 fica em branco")}}};
 }

@@ -398,8 +398,11 @@ TEST_P(JointPackage, EveryLoadedLineAndItemIsInTheJointDocumentsOnceOrNamed) {
         EXPECT_FALSE(balancete.isEmpty());
         EXPECT_FALSE(detalhe.isEmpty());
     }
-    if (c.balanceteRefused) {
+    // A joint package that does not go out whole leaves no document under the collector's names,
+    // whatever kept it back.
+    if (c.balanceteRefused || outcome != monthly::RunOutcome::Recorded) {
         EXPECT_TRUE(balancete.isEmpty());
+        EXPECT_TRUE(detalhe.isEmpty());
     }
     // A document that stands in the folder holds every loaded line or item exactly once.
     if (!balancete.isEmpty()) {
@@ -621,5 +624,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, JointPackage, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<JointCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The city hall's joint March that went out before is at the trial balance's name; the package is
+// made again while the detail is kept back (the previous exercise considered, never loaded). The
+// refused run takes its trial balance back: the file that went out is at its name again, as it
+// was, and no copy of it is left beside; the run's own goes beside as unsent.
+TEST_F(JointPackage, ARefusedRunPutsBackTheFileThatWentOut) {
+    for (const DemoFile& file : kReadmeLoads)
+        ASSERT_EQ(load(file.name,
+                       readFile(test::scriptFolder() + QStringLiteral("demo/entidades/") +
+                                QString::fromLatin1(file.name)),
+                       file.tipo, file.entidade),
+                  QStringLiteral("Registros do XML Gravados com Sucesso!!!"))
+            << file.name;
+    test::exec(db, "UPDATE CADCLI SET CONSIDERA_ANOANT = 'S'");
+    const QString name = monthly::balanceteFileName(generation::Package::Conjunto, QStringLiteral("2016"), 3);
+    const QByteArray wentOut =
+        "<?xml version=\"1.0\"?><BalanceteContabilGeral><Descritor><Entidade>12345</Entidade>"
+        "</Descritor></BalanceteContabilGeral>\n";
+    QFile earlier(output + name);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    ASSERT_EQ(earlier.write(wentOut), wentOut.size());
+    earlier.close();
+
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Conjunto;
+    choices.month = 3;
+    choices.entity = QStringLiteral("1");
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    EXPECT_EQ(monthly::MonthlyRun(db, log, steps, kCnpj).execute(choices), monthly::RunOutcome::WithProblems);
+    EXPECT_EQ(readFile(output + name), wentOut);
+    EXPECT_EQ(QDir(output).entryList({QStringLiteral("*_SUBSTITUIDO_*")}, QDir::Files), QStringList());
+    // The run's own trial balance stays beside, under a name the collector never takes.
+    const QStringList unsent = QDir(output).entryList({QStringLiteral("*_NAO_ENVIADO_*")}, QDir::Files);
+    ASSERT_EQ(unsent.size(), 1) << unsent.join(' ').toStdString();
+    EXPECT_NE(readFile(output + unsent.first()), wentOut);
+    const QStringList errors = log.errors();
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("O arquivo ") + name +
+                        QStringLiteral(" que estava na pasta de saída antes desta geração voltou ao seu "
+                                       "nome; o gravado por esta geração, que não foi registrado como "
+                                       "enviado, ficou como ") +
+                        unsent.first() + QLatin1Char('.')))
+        << errors.join('\n').toStdString();
+    EXPECT_TRUE(
+        user.texts().contains(QStringLiteral("Nenhum arquivo do pacote conjunto ficou com seu nome na pasta "
+                                             "de saída, verifique os erros encontrados na aba \"Log "
+                                             "Erros\"!")))
+        << user.texts().join('\n').toStdString();
+}
 
 } // namespace

@@ -85,4 +85,60 @@ TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
     EXPECT_EQ(ui.texts().size(), 2);
 }
 
+// A year database made before this program added its columns to the suite's tables (a loaded
+// trial-balance line's court code, a loaded register's telephone): they are added at start-up, the
+// user told once, and the loads write them; a login that may not alter the tables is told which
+// columns are missing and what then does not work, and the database is left as it was.
+TEST(OwnTables, MissingColumnsAreAddedOrNamedWithWhatStops) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    const char* const columns[][2] = {{"CONPLA_TCE_MES", "ENTIDADE_AUDESP"},
+                                      {"ADP_CAD_FORNECEDOR", "TELEFONE"}};
+    {
+        FbAttachment owner(test::SuiteFixture::params(suite.yearDatabasePath()));
+        for (const auto& [table, column] : columns)
+            owner.executeImmediate("ALTER TABLE " + Sql::identifier(QString::fromLatin1(table)) + " DROP " +
+                                   Sql::identifier(QString::fromLatin1(column)));
+    }
+
+    FbConnectParams other = test::SuiteFixture::params(suite.yearDatabasePath());
+    other.user = QStringLiteral("OUTRO");
+    FbAttachment withoutRights(other);
+    test::ScriptedInteraction refusedUi;
+    generation::ensureOwnTables(withoutRights, refusedUi);
+    ASSERT_EQ(refusedUi.texts().size(), 1);
+    const QString refusal = refusedUi.texts()[0];
+    EXPECT_TRUE(refusal.startsWith(u"Não foi possível criar no banco de dados do exercício as colunas "
+                                   u"CONPLA_TCE_MES.ENTIDADE_AUDESP e ADP_CAD_FORNECEDOR.TELEFONE ("))
+        << refusal.toStdString();
+    EXPECT_TRUE(
+        refusal.endsWith(u"). Sem elas, o balancete de outra entidade não é carregado e o pacote conjunto "
+                         u"não é gerado e os cadastros de outra entidade não são carregados nem "
+                         u"reenviados. Peça ao administrador do banco que as crie (db/durv_ano.sql)."))
+        << refusal.toStdString();
+    for (const auto& [table, column] : columns)
+        EXPECT_FALSE(generation::query::columnExists(withoutRights, QString::fromLatin1(table),
+                                                     QString::fromLatin1(column)));
+
+    FbAttachment owner(test::SuiteFixture::params(suite.yearDatabasePath()));
+    test::ScriptedInteraction ui;
+    generation::ensureOwnTables(owner, ui);
+    EXPECT_EQ(ui.texts(), QStringList{"O banco de dados do exercício não tinha as colunas "
+                                      "CONPLA_TCE_MES.ENTIDADE_AUDESP e ADP_CAD_FORNECEDOR.TELEFONE de que "
+                                      "este programa precisa: elas foram criadas."});
+    for (const auto& [table, column] : columns) {
+        SCOPED_TRACE(column);
+        EXPECT_TRUE(
+            generation::query::columnExists(owner, QString::fromLatin1(table), QString::fromLatin1(column)));
+    }
+    owner.executeImmediate("INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ENTIDADE_AUDESP) VALUES (3, 2, "
+                           "'111110100', 12346)");
+    EXPECT_EQ(generation::query::firstText(owner,
+                                           "SELECT ENTIDADE_AUDESP FROM CONPLA_TCE_MES WHERE MES = 3 AND "
+                                           "UG = 2 AND BALCO = '111110100'"),
+              QStringLiteral("12346"));
+    generation::ensureOwnTables(owner, ui);
+    EXPECT_EQ(ui.texts().size(), 1);
+}
+
 } // namespace

@@ -167,12 +167,20 @@ TEST_F(BudgetDemo, AChangeWhoseDecreeTheQuadrimesterDoesNotHoldIsNamed) {
          false,
          {},
          {"46/2015", "45/2016"}},
+        // One reading of a decree's key everywhere: blanks around it, in the changes or in the
+        // register, keep neither the decree nor its changes from the list and the annex.
         {"decree 45's changes under the key \" 45\"",
          {Sql("UPDATE DESALD SET DECRETO = ?", QStringLiteral(" 45"))},
          false,
-         {QString::fromUtf8("ERRO: Decreto \" 45\" não cadastrado! Suas alterações orçamentárias ficam fora "
-                            "do Anexo 18. Entre no Módulo Orçamento e cadastre o decreto.")},
-         {}},
+         {},
+         {"45/2016"}},
+        {"decree 45 registered as \" 45 \"",
+         {Sql("UPDATE CADDECRETO SET DECRETO = ? WHERE DECRETO = '45'", QStringLiteral(" 45 "))},
+         false,
+         {QString::fromUtf8(
+             "ERRO: Decreto \" 45 \" (data 15/03/2016, lei 3.280): número do decreto com espaço "
+             "ou tabulação em volta, escrito sem eles.")},
+         {"45/2016"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +194,7 @@ TEST_F(BudgetDemo, AChangeWhoseDecreeTheQuadrimesterDoesNotHoldIsNamed) {
             exec(statement);
         EXPECT_EQ(loaAtual(1), c.lines.isEmpty() ? generation::StepResult::Written
                                                  : generation::StepResult::WrittenWithProblems);
-        EXPECT_EQ(log.errors(), c.lines);
+        EXPECT_EQ(log.errors(), c.lines) << log.errors().join(QLatin1Char('\n')).toStdString();
         const QByteArray loa = written(kAtual1);
         EXPECT_EQ(loa.contains("<DeclaracaoNegativa>Nenhum dado a declarar</DeclaracaoNegativa>"),
                   c.negative);
@@ -285,7 +293,7 @@ TEST_F(BudgetDemo, TheUpdatedSummaryCountsWhatItsProgramsHoldAndNamesWhatIsLeftO
         exec(c.variant);
         log.clear();
         EXPECT_EQ(loaAtual(1), generation::StepResult::WrittenWithProblems);
-        EXPECT_EQ(log.errors(), c.lines);
+        EXPECT_EQ(log.errors(), c.lines) << log.errors().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(rows().contains(QString::fromLatin1(c.row))) << rows().join('\n').toStdString();
         const QByteArray loa = written(kAtual1);
         expectUpdatedAddsUp(1, loa);
@@ -852,7 +860,8 @@ TEST_F(BudgetDemo, ADecreeOrCreditTheAnnexCannotTakeAsItStandsIsNamed) {
          {decree(" 48 ", law, purpose), change(97, " 48 ")},
          {QString::fromUtf8("ERRO: Decreto \" 48 \" (data 13/03/2016, lei 3.280): número do decreto com "
                             "espaço ou tabulação em volta, escrito sem eles.")},
-         {"48/2016", "45/2016"},
+         // In the order of its number as read, as the law list has it.
+         {"45/2016", "48/2016"},
          "130.00"},
         {"a decree without its law or its purpose",
          {decree("49", std::monostate{}, std::monostate{}), change(98, "49")},

@@ -129,8 +129,9 @@ TEST_F(Register, ResentRegisterListsExactlyTheMarks) {
     exec("UPDATE PPA_METAS SET REENVIO = 'S' WHERE CODMETA = 8");
     exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO, REENVIO, TIPOREENVIO) "
          "VALUES ('03 - LEI', '1.610', '2016', '2016-09-22', '2016-10-01', 'INCLUI O SANEAMENTO', 'S', 'I')");
+    // Stored with blanks around its number: cited without them, as the other laws are.
     exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO, REENVIO, TIPOREENVIO) "
-         "VALUES ('06 - DECRETO', '9', '1999', '1999-01-02', '1999-01-02', 'DECRETO ANTIGO', 'S', 'A')");
+         "VALUES ('06 - DECRETO', ' 9 ', '1999', '1999-01-02', '1999-01-02', 'DECRETO ANTIGO', 'S', 'A')");
     exec("INSERT INTO LEGIS_AUDESP (TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO) VALUES ('06 - DECRETO', "
          "'77', '2016', '2016-10-06', '2016-10-05', 'SUPLEMENTAÇÃO DE OUTUBRO')");
 

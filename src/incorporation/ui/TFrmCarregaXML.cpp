@@ -167,11 +167,11 @@ void TFrmCarregaXML::LocEmpresaClick() {
     std::optional<std::pair<QString, QString>> picked;
     guarded(m_services.ui, [&] {
         if (m_services.pickEntity) {
-            picked = m_services.pickEntity(this, m_run.entityLookup());
+            picked = m_services.pickEntity(this, m_run.entityLookup(m_operacao));
             return;
         }
         TFrmPesquisaEmpresa lookup(LookupEnvironment{m_services.db, m_services.ui}, this);
-        lookup.lookup().setStatement(m_run.entityLookup());
+        lookup.lookup().setStatement(m_run.entityLookup(m_operacao));
         lookup.lookup().open();
         if (lookup.exec() == QDialog::Accepted && !lookup.cdsLocEmpresa().isEmpty())
             picked =

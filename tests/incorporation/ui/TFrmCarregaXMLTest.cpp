@@ -63,7 +63,10 @@ protected:
         return s;
     }
 
-    std::unique_ptr<TFrmCarregaXML> window(ModoCarga modo, QString* pastaDaSessao = nullptr) {
+    using Picker = std::function<std::optional<std::pair<QString, QString>>(QWidget*, const Sql&)>;
+    // `picker`: the entity lookup; none: one that picks the chamber.
+    std::unique_ptr<TFrmCarregaXML> window(ModoCarga modo, QString* pastaDaSessao = nullptr,
+                                           Picker picker = {}) {
         IntakeSettings s = settings(modo == ModoCarga::ExercicioAnterior);
         s.pastaDaSessao = pastaDaSessao;
         return std::make_unique<TFrmCarregaXML>(CarregaXmlServices{
@@ -73,8 +76,9 @@ protected:
             .settings = std::move(s),
             .loaders = loaders,
             .modo = modo,
-            .pickEntity = [](QWidget*,
-                             const Sql&) { return std::pair(QStringLiteral("2"), QStringLiteral("CAMARA")); },
+            .pickEntity = picker ? picker : [](QWidget*, const Sql&) {
+                return std::optional(std::pair(QStringLiteral("2"), QStringLiteral("CAMARA")));
+            },
         });
     }
 
@@ -403,6 +407,19 @@ TEST_F(LoaderWindow, TheDeletionReachesTheMonthsOfAnEntityNoLongerRegistered) {
         .set("TIPO", 2)
         .set("CODAUDESP", 200)
         .insert();
+
+    // The deletion's lookup offers the code, not only a typed one; the inclusion's does not.
+    QStringList offered;
+    auto lookingUp = window(ModoCarga::Normal, nullptr, [this, &offered](QWidget*, const Sql& statement) {
+        offered = test::rows(db, statement);
+        return std::optional<std::pair<QString, QString>>();
+    });
+    lookingUp->btnincluirClick();
+    lookingUp->LocEmpresaClick();
+    EXPECT_EQ(offered, QStringList{"5|CAMARA|<null>"});
+    lookingUp->BtnExcluirClick();
+    lookingUp->LocEmpresaClick();
+    EXPECT_EQ(offered, (QStringList{"2|2, que não está mais cadastrada|<null>", "5|CAMARA|<null>"}));
 
     w->BtnExcluirClick();
     choose(*w, 0, 2, QStringLiteral("2"));
