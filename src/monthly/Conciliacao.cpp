@@ -86,22 +86,33 @@ struct Identificacao {
     Decimal saldoContabil;
 };
 
-// A bank account as the journal's rows and the document name it: bank, branch and account, blanks
-// trimmed and without their leading zeros ("0456" and "00456" are one branch). The check digits
-// follow from the numbers, and the journal's rows often leave them out or derive them otherwise:
-// they do not tell two accounts apart.
-using BankKey = std::array<QString, 3>;
-BankKey bankKey(const QString& banco, const QString& agencia, const QString& conta) {
+// A bank account as the journal's rows and the document name it: bank, branch, account and the
+// account's check digit, blanks trimmed and the numbers without their leading zeros ("0456" and
+// "00456" are one branch). The branch's check digit does not count: the journal's rows often leave
+// it out or derive it otherwise.
+using BankKey = std::array<QString, 4>;
+BankKey bankKey(const QString& banco, const QString& agencia, const QString& conta, const QString& dvConta) {
     const auto number = [](const QString& text) {
         QString t = text.trimmed();
         while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
             t.remove(0, 1);
         return t;
     };
-    return {number(banco), number(agencia), number(conta)};
+    return {number(banco), number(agencia), number(conta), dvConta.trimmed().toUpper()};
 }
-BankKey bankKey(const Identificacao& id) {
-    return bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta);
+
+// The journal's balance of the account `id` names: its rows with the account's check digit, and
+// those that leave the check digit out (the number alone names the account then). Accounts that
+// differ only in the check digit stay apart.
+Decimal journalBalanceOf(const std::map<BankKey, Decimal>& journal, const Identificacao& id) {
+    const BankKey key = bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta, id.domicilio.dvConta);
+    Decimal sum;
+    for (auto at = journal.lower_bound({key[0], key[1], key[2], QString()});
+         at != journal.end() && at->first[0] == key[0] && at->first[1] == key[1] && at->first[2] == key[2];
+         ++at)
+        if (at->first[3].isEmpty() || at->first[3] == key[3])
+            sum += at->second;
+    return sum;
 }
 
 // Trailing blanks do not count when the database compares texts.
@@ -751,10 +762,8 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled
         const bool invalidBank = std::any_of(shared.accounts.begin(), shared.accounts.end(),
                                              [&](const QString& a) { return m_invalidBank.contains(a); });
         std::optional<Decimal> booked;
-        if (!invalidBank) {
-            const auto found = journal.find(bankKey(shared.id));
-            booked = found == journal.end() ? Decimal() : found->second;
-        }
+        if (!invalidBank)
+            booked = journalBalanceOf(journal, shared.id);
         if (!writeIdentification(root, shared.id, shared.accounts, reconciled, booked))
             return false;
     }
@@ -929,15 +938,15 @@ std::map<BankKey, Decimal> Writer::journalBalances() {
     const int year = m_exercise.toInt();
     const trialbalance::PeriodBounds bounds = trialbalance::periodBounds(m_c.month(), year);
     FbTransaction tr = m_env.db.beginRead();
-    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, "
+    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, B.DVCONTA_XML, "
                        "SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) FROM CONDIA_TCE B WHERE " +
                            scopeOf(m_grouped, "B.UG", m_entity) + " AND " +
                            trialbalance::selectedEntries(bounds, year, QStringLiteral("B")) +
                            " AND EXISTS (SELECT 1 FROM CONPLA_TCE C WHERE C.BALCO = B.BALCO AND "
-                           "C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2, 3");
+                           "C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2, 3, 4");
     FbResultSet rs = st.open();
     while (rs.next())
-        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2))] += rs.asDecimal(3);
+        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2), rs.asString(3))] += rs.asDecimal(4);
     rs.close();
     tr.commit();
     return out;

@@ -562,7 +562,7 @@ TEST_F(JournalVariants, WrittenDocumentsMeetTheLoadersChecks) {
         const char* refusal;
     } cases[] = {
         {"as written", text, nullptr},
-        {"an account twice", QString(text).insert(end, line), "MovimentoMensal: a conta "},
+        {"an account twice", QString(text).insert(end, line), "ContaContabil: a conta "},
         {"a signed amount",
          QString(text).replace(start, line.size(),
                                QString(line).replace(debit, "<MovimentoDebito>-\\1</MovimentoDebito>")),

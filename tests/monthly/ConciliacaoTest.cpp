@@ -495,8 +495,9 @@ TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
 
 // The book balance the reconciliation declares is the journal's balance of that bank account at the
 // month's end: the rows of the run's entities (of its court code when grouped) up to the month's
-// last day, on chart accounts that carry the bank domicile, found by the bank, branch and account
-// they carry (leading zeros and check digits aside). A book balance the journal does not hold names
+// last day, on chart accounts that carry the bank domicile, found by the bank, branch, account and
+// account's check digit they carry (leading zeros and the branch's check digit aside; a row without
+// the account's check digit is the number's). A book balance the journal does not hold names
 // the account and the journal's figure; the file is written, nothing is marked or recorded.
 TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked) {
     const auto named = [](const char* book, const char* journal) {
@@ -546,6 +547,8 @@ TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked)
          [this] { exec("UPDATE CONDIA_TCE SET AGENCIA = '1234', DVAGENCIA = NULL, DVCONTA_XML = NULL"); },
          {}},
         {"another account's number", [this] { exec("UPDATE CONDIA_TCE SET CONTA_XML = '12346'"); },
+         named("100,00", "0,00")},
+        {"another account's check digit", [this] { exec("UPDATE CONDIA_TCE SET DVCONTA_XML = '7'"); },
          named("100,00", "0,00")},
     };
     addEntity(2, "CAMARA", 2, 5, "S");
