@@ -212,6 +212,8 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         return StepResult::NotWritten;
     const QString file = filePath();
     std::optional<QString> refused;
+    QStringList keptOlder;
+    QStringList olderStays;
     try {
         const auto wait = m_env.ui().showWait(QStringLiteral("Salvando Arquivo..."));
         {
@@ -248,11 +250,26 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                         {.sameBytes = digestBefore == m_digest,
                          .keptPath = m_keptAs ? QDir(m_folder).filePath(*m_keptAs) : QString()});
             }
+            // The document's older names go, so that the collector takes it once; a file at one of
+            // them may have gone out, and is kept beside as any file at the name.
+            const QDir folder(m_folder);
+            for (const QString& older : m_naming.olderNames) {
+                const QString olderPath = folder.filePath(older);
+                if (older == m_naming.fileName || !QFileInfo(olderPath).isFile())
+                    continue;
+                try {
+                    if (keepsBeside(olderPath))
+                        keptOlder << older + QStringLiteral(" foi mantido como ") +
+                                         keepReplaced(olderPath, QDateTime::currentDateTime());
+                    takeFromName(olderPath);
+                } catch (const std::exception& e) {
+                    olderStays << QStringLiteral("ERRO: O arquivo ") + older +
+                                      QStringLiteral(
+                                          ", com um nome antigo deste documento, ficou na pasta de saída: ") +
+                                      QString::fromUtf8(e.what());
+                }
+            }
         }
-        const QDir folder(m_folder);
-        for (const QString& older : m_naming.olderNames)
-            if (older != m_naming.fileName)
-                QFile::remove(folder.filePath(older));
         if (log && gravaLogPcasp)
             refused = gravaLogPcasp(log->ref, log->tipoLanc);
     } catch (const xml::DocumentWriteError& e) {
@@ -277,6 +294,14 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                       QStringLiteral(" que estava na pasta de saída, já enviado ou alterado depois de "
                                      "gravado por este programa, foi mantido como ") +
                       *m_keptAs + QStringLiteral("; o novo arquivo tomou o seu lugar."));
+    for (const QString& kept : std::as_const(keptOlder))
+        m_env.ui().warning(QStringLiteral("O arquivo ") + kept +
+                           QStringLiteral(": estava na pasta de saída com um nome antigo deste documento, já "
+                                          "enviado ou alterado depois de gravado por este programa."));
+    for (const QString& line : std::as_const(olderStays))
+        m_env.log.addError(line);
+    if (!olderStays.isEmpty())
+        m_env.log.setCurrentImage(LogImage::Incorrect);
     // What the loader would refuse from another entity does not go out from this one either: the
     // file stays for the user to see, named with its refusals, and is not recorded.
     bool intakeRefused = false;
@@ -294,7 +319,8 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         m_env.log.addError(*refused);
     if (intakeRefused)
         m_env.log.setCurrentImage(LogImage::Incorrect);
-    return refused || intakeRefused ? StepResult::WrittenWithProblems : StepResult::Written;
+    return refused || intakeRefused || !olderStays.isEmpty() ? StepResult::WrittenWithProblems
+                                                             : StepResult::Written;
 }
 
 } // namespace audesp::generation

@@ -307,7 +307,19 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
             }
             EXPECT_EQ(unsent.size(), c.putBack ? 1 : 0);
             if (c.written) {
+                // The older name goes; what stood there, unknown to the program, is kept beside.
                 EXPECT_FALSE(QFile::exists(path(document.olderName)));
+                const QStringList keptOlder =
+                    QDir(folder()).entryList({document.olderName.chopped(4) + "_SUBSTITUIDO_*"}, QDir::Files);
+                ASSERT_EQ(keptOlder.size(), 1);
+                EXPECT_EQ(bytes(keptOlder[0]), "mais antigo");
+                EXPECT_TRUE(user.texts().contains("O arquivo " + document.olderName + " foi mantido como " +
+                                                  keptOlder[0] +
+                                                  ": estava na pasta de saída com um nome antigo deste "
+                                                  "documento, já enviado ou alterado depois de gravado por "
+                                                  "este programa."))
+                    << user.texts().join('\n').toStdString();
+                QFile::remove(path(keptOlder[0]));
             } else {
                 EXPECT_EQ(bytes(document.olderName), "mais antigo");
             }
