@@ -265,6 +265,66 @@ ReadTable revenueRead() {
           QStringLiteral("estimativa negativa, escrita sem o sinal")}}};
 }
 
+// The updated document lists the plan's law and the amending laws in force at the cut-off; a change
+// keyed under any other law in force (the LDO's own, one of no module) still counts by the loaders'
+// rule. Each such row, of a program the PPA takes, is named by its kind, its key and its law.
+struct UnlistedLawSource {
+    const char* label;
+    Sql::Literal from; // the row's table and its program P (PPA flag checked), the law L joined
+    Sql::Literal key;
+    Sql::Literal counted; // what makes the row count at all
+};
+
+constexpr UnlistedLawSource kUnlistedLawSources[] = {
+    {"Programa incluído", "PPA_PROGRAMA P JOIN PPA_CADASTRO L ON L.CODLEI = P.CODLEI", "P.CODPROG",
+     "P.TIPO_LANC = 'IN'"},
+    {"Alteração do programa",
+     "PPA_PROGALT G JOIN PPA_PROGRAMA P ON P.CODPROG = G.CODPROG JOIN PPA_CADASTRO L ON L.CODLEI = G.CODLEI",
+     "G.CODPROG", "G.SITUACAO = 'EX'"},
+    {"Ação incluída",
+     "PPA_ACOES A JOIN PPA_PROGRAMA P ON P.CODPROG = A.CODPROG JOIN PPA_CADASTRO L ON L.CODLEI = A.CODLEI",
+     "A.CODACAO", "A.TIPO_LANC = 'IN'"},
+    {"Alteração da ação",
+     "PPA_ACAOALT X JOIN PPA_ACOES A ON A.CODACAO = X.CODACAO JOIN PPA_PROGRAMA P ON P.CODPROG = A.CODPROG "
+     "JOIN PPA_CADASTRO L ON L.CODLEI = X.CODLEI",
+     "X.CODACAO", "X.SITUACAO IN ('AL', 'EX')"},
+    {"Indicador incluído",
+     "PPA_METAS M JOIN PPA_PROGRAMA P ON P.CODPROG = M.CODPROG JOIN PPA_CADASTRO L ON L.CODLEI = M.CODLEI",
+     "M.CODMETA", "M.TIPO_LANC = 'IN'"},
+    {"Alteração do indicador",
+     "PPA_METAALT Y JOIN PPA_METAS M ON M.CODMETA = Y.CODMETA JOIN PPA_PROGRAMA P ON P.CODPROG = M.CODPROG "
+     "JOIN PPA_CADASTRO L ON L.CODLEI = Y.CODLEI",
+     "Y.CODMETA", "1 = 1"},
+};
+
+QStringList unlistedLawLines(FbAttachment& db, const QDate& end) {
+    QStringList lines;
+    for (const UnlistedLawSource& source : kUnlistedLawSources) {
+        ClientDataSet rows;
+        openQuery(rows, db,
+                  Sql("SELECT ") + Sql(source.key) + Sql(" AS CHAVE, L.LEI, L.DTLEI, L.MODULO FROM ") +
+                      Sql(source.from) + Sql(" WHERE ") + ppaFlag(QStringLiteral("P")) + Sql(" AND ") +
+                      Sql(source.counted) +
+                      Sql(" AND L.DTINIALT <= ? AND (L.MODULO IS NULL OR L.MODULO NOT IN ('ALT', 'PPA')) "
+                          "ORDER BY 1, L.CODLEI",
+                          end));
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QDate dtlei = rows.fieldByName(QStringLiteral("DTLEI")).asDate();
+            const QString modulo = text(rows, "MODULO").trimmed();
+            lines << QStringLiteral(
+                         "ERRO: %1 %2 conta no PPA sob a lei %3/%4 (%5), que não está entre as leis "
+                         "de alteração do PPA atualizado (Legislacao)! Entre no Módulo PPA/LDO e "
+                         "registre a alteração sob uma lei de alteração do PPA.")
+                         .arg(QString::fromUtf8(source.label), text(rows, "CHAVE").trimmed(),
+                              text(rows, "LEI").trimmed(),
+                              dtlei.isValid() ? QString::number(dtlei.year()) : QString(),
+                              modulo.isEmpty() ? QStringLiteral("sem módulo")
+                                               : QStringLiteral("módulo ") + modulo);
+        }
+    }
+    return lines;
+}
+
 // One section's row: being filled, then marked when one of its problems says so.
 class Section {
 public:
@@ -378,6 +438,9 @@ template <class Content> void Ppa::laws(Content content) {
             rows.next();
         m_env.log.stepSection();
     }
+    if (m_version.updated)
+        for (const QString& line : unlistedLawLines(m_env.db, m_end))
+            section.problem(line);
     section.end();
 }
 

@@ -155,6 +155,37 @@ TEST_F(Ppa, AnIndicatorWithoutItsOwnCourtCodeIsNamed) {
     }
 }
 
+// A change counted by the updated PPA under a law its Legislacao does not list (the LDO's own law,
+// or one of no module) is named, each row once, and marks the law section; the same change under a
+// listed amending law is not.
+TEST_F(Ppa, AChangeUnderALawTheUpdatedPpaDoesNotListIsNamed) {
+    actionChange(1, 2, "AL", {{0, 0, 0, 0}, {0, 0, 25000, 0}}); // under the LDO's law 1.450/2015
+    exec("INSERT INTO PPA_CADASTRO (CODLEI, MODULO, TIPO_LANC, ANOINI, DTINIALT, LEI, DTLEI) VALUES (6, "
+         "NULL, 'AL', 2016, '2016-02-01', '1.560', '2016-01-25')");
+    exec("INSERT INTO PPA_METAALT (CODMETA, CODLEI, SITUACAO, INDICER, INDICEF, ANO1, ANO2, ANO3, ANO4) "
+         "VALUES (8, 6, 'AL', 0, 0, 0, 0, 5, 0)");
+    actionChange(2, 5, "AL", {{0, 0, 0, 0}, {0, 0, 100, 0}}); // under the listed amending law 1.550/2016
+    EXPECT_EQ(write(PlanningStep::PpaAtual, 1), generation::StepResult::WrittenWithProblems);
+    const QByteArray xml = read(kAtualizado);
+    // The document stays as the loaders count it: the change's amount is in it.
+    EXPECT_TRUE(xml.contains("<ValorCustoFinanceiro>26200.00</ValorCustoFinanceiro>")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("<aux:Numero>1.450/2015</aux:Numero>")) << xml.toStdString();
+    const QString tail =
+        u", que não está entre as leis de alteração do PPA atualizado (Legislacao)! Entre no "
+        u"Módulo PPA/LDO e registre a alteração sob uma lei de alteração do PPA."_qs;
+    const QStringList errors = log.errors();
+    EXPECT_EQ(
+        errors.count(u"ERRO: Alteração da ação 1 conta no PPA sob a lei 1.450/2015 (módulo LDO)"_qs + tail),
+        1)
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.count(
+                  u"ERRO: Alteração do indicador 8 conta no PPA sob a lei 1.560/2016 (sem módulo)"_qs + tail),
+              1)
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.filter(u"1.550/2016"_qs), QStringList{}) << errors.join('\n').toStdString();
+    EXPECT_EQ(rowStates().value(1), "Legislacao|0");
+}
+
 TEST_F(Ppa, AFailingStatementEndsThePpaAloneAndTheRunGoesOn) {
     exec("INSERT INTO DESORC (CODIGO, EMPRESA) VALUES (1, 1)");
     exec("ALTER TABLE PPA_RECEITA DROP ANO4");
