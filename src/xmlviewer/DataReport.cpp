@@ -1,6 +1,8 @@
 #include "xmlviewer/DataReport.h"
 
+#include "bindings/CourtNamespace.h"
 #include "core/xml/SchemaValidator.h"
+#include "xmlviewer/Validation.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -30,6 +32,19 @@ const struct {
     {"LDO_MES", ReportKind::Planejamento},
     {"LOA_MES", ReportKind::Planejamento},
 };
+
+// The roots the loader takes for each kind, with their court area; a closing period's root bears
+// its suffix ("_13", "_14").
+const struct {
+    const char* root;
+    const char* area;
+    ReportKind kind;
+} kReportRoots[] = {
+    {"CadastrosContabeis", "cadastroscontabeis", ReportKind::Cadastros},
+    {"DetalheMovimentoMensal", "dadoscontabeis", ReportKind::ContasCorrentes},
+    {"BalanceteContabilGeral", "dadoscontabeis", ReportKind::ContasContabeis},
+};
+constexpr std::array<const char*, 3> kRootSuffixes = {"", "_13", "_14"};
 
 const struct {
     const char* contains;
@@ -300,6 +315,27 @@ std::optional<ReportKind> reportKindOf(const QString& schemaReference) {
     return std::nullopt;
 }
 
+DocumentMarks documentMarks(const XmlIndex& index) {
+    return {index.schemaReference(), index.rootName(), index.rootNamespace()};
+}
+
+std::optional<ReportKind> reportKindOf(const DocumentMarks& marks) {
+    if (const auto kind = reportKindOf(marks.schemaReference))
+        return kind;
+    // A document naming another of the court's schemas is of that kind, whatever its root.
+    if (schemaKindOf(marks.schemaReference))
+        return std::nullopt;
+    for (const auto& row : kReportRoots) {
+        if (!marks.rootNamespace.isEmpty() &&
+            marks.rootNamespace != xml::courtNamespace(QString::fromLatin1(row.area)))
+            continue;
+        for (const char* suffix : kRootSuffixes)
+            if (marks.rootName == QString::fromLatin1(row.root) + QLatin1String(suffix))
+                return row.kind;
+    }
+    return std::nullopt;
+}
+
 QString planningTypeOf(const QString& fileName) {
     const QString upper = QFileInfo(fileName).fileName().toUpper();
     QString type;
@@ -369,13 +405,13 @@ void orderRows(std::vector<QrbRow>& rows, const std::vector<QrbKey>& keys) {
     });
 }
 
-std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const QString& schemaReference,
+std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const DocumentMarks& marks,
                                                UserInteraction& ui) {
     if (!QFileInfo(fileName).isFile()) {
         ui.warning(QStringLiteral("Arquivo não encontrado ") + fileName + QLatin1Char('!'));
         return std::nullopt;
     }
-    const auto kind = reportKindOf(schemaReference);
+    const auto kind = reportKindOf(marks);
     if (!kind) {
         ui.warning(QStringLiteral("O arquivo ") + fileName + QStringLiteral(" não é do tipo esperado!"));
         return std::nullopt;
@@ -447,8 +483,8 @@ std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteAr
 }
 
 std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
-                                              const QString& schemaReference, UserInteraction& ui) {
-    const auto plan = chooseDataReport(fileName, schemaReference, ui);
+                                              const DocumentMarks& marks, UserInteraction& ui) {
+    const auto plan = chooseDataReport(fileName, marks, ui);
     if (!plan)
         return std::nullopt;
     return makeDataReport(*plan, std::move(text), ui);

@@ -3,6 +3,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/report/ViewerReports.h"
 #include "core/xml/SafeXml.h"
+#include "xmlviewer/XmlIndex.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,19 @@ enum class ReportKind { Cadastros, ContasCorrentes, ContasContabeis, Planejament
 
 // The first kind whose mark the upper-cased reference contains; nullopt for any other document.
 std::optional<ReportKind> reportKindOf(const QString& schemaReference);
+
+// What the kind of an open document is told by: its schema reference and its root element.
+struct DocumentMarks {
+    QString schemaReference;
+    QString rootName; // local name
+    QString rootNamespace;
+};
+DocumentMarks documentMarks(const XmlIndex& index);
+// The kind by the schema reference; when that names none of the court's schemas (or is missing),
+// by the root element of a document the loader takes for the kind (a trial balance, a
+// current-account detail, the registers, closing periods included) in the court's namespace of
+// the kind or in none: the schema location is only a hint, which other programs' documents lack.
+std::optional<ReportKind> reportKindOf(const DocumentMarks& marks);
 // The planning document's type for the title ("PPA INICIAL", "LDO ATUAL", ...) from the file's
 // name, the last matching mark winning; empty when none matches.
 QString planningTypeOf(const QString& fileName);
@@ -67,10 +81,10 @@ struct DataReportPlan {
 };
 
 // The first steps of "Visualizar dados" once the document is open and well formed: the layout by
-// the kind of `schemaReference`, asking how to group a current-account document. Nullopt when
+// the kind of the document, asking how to group a current-account document. Nullopt when
 // there is nothing to print: the user was told why (a file gone, a kind without a report), or
 // cancelled.
-std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const QString& schemaReference,
+std::optional<DataReportPlan> chooseDataReport(const QString& fileName, const DocumentMarks& marks,
                                                UserInteraction& ui);
 
 // The rest: the rows walked on a worker behind "Montando relatório...", ordered and filtered as
@@ -82,6 +96,6 @@ std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteAr
 
 // Both steps.
 std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,
-                                              const QString& schemaReference, UserInteraction& ui);
+                                              const DocumentMarks& marks, UserInteraction& ui);
 
 } // namespace audesp::xmlviewer

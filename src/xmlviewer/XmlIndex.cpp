@@ -42,9 +42,11 @@ std::unique_ptr<XmlIndex> XmlIndex::open(const QString& path, WorkProgress& prog
 
     xml::StreamOptions options;
     bool rootSeen = false;
-    options.onElement = [&index, &rootSeen](const QString&, const QString& namespaceUri) {
-        if (!rootSeen)
+    options.onElement = [&index, &rootSeen](const QString& localName, const QString& namespaceUri) {
+        if (!rootSeen) {
             index->m_rootNamespace = namespaceUri;
+            index->m_rootName = localName;
+        }
         rootSeen = true;
         return true;
     };

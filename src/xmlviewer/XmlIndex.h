@@ -71,6 +71,8 @@ public:
     const std::optional<xml::XmlProblem>& problem() const { return m_problem; }
     // The root element's namespace as the parser resolved it.
     const QString& rootNamespace() const { return m_rootNamespace; }
+    // The root element's local name.
+    const QString& rootName() const { return m_rootName; }
     // The root's xsi:schemaLocation from its first white space on, left-trimmed, else its
     // xsi:noNamespaceSchemaLocation; empty when it has neither.
     QString schemaReference() const;
@@ -101,6 +103,7 @@ private:
     std::vector<Element> m_elements;
     std::optional<xml::XmlProblem> m_problem;
     QString m_rootNamespace;
+    QString m_rootName;
 };
 
 // The first line at or after `fromLine` (from 0) that holds `word`, case ignored, and the word's

@@ -91,7 +91,8 @@ public:
         EXPECT_TRUE(index);
         if (!index)
             return {};
-        const std::optional<xmlviewer::ReportKind> kind = xmlviewer::reportKindOf(index->schemaReference());
+        const std::optional<xmlviewer::ReportKind> kind =
+            xmlviewer::reportKindOf(xmlviewer::documentMarks(*index));
         if (!kind)
             return {};
         QStringList texts;
@@ -100,7 +101,7 @@ public:
             test::ScriptedInteraction viewerUser;
             if (grouping >= 0)
                 viewerUser.press(grouping);
-            const auto plan = xmlviewer::chooseDataReport(path, index->schemaReference(), viewerUser);
+            const auto plan = xmlviewer::chooseDataReport(path, xmlviewer::documentMarks(*index), viewerUser);
             EXPECT_TRUE(plan) << viewerUser.texts().join(QLatin1Char('|')).toStdString();
             if (!plan)
                 continue;
@@ -175,9 +176,9 @@ TEST_F(DemoReports, EveryReportPrintsEveryFigureWholeAtTenTimesTheDemosAmounts) 
         report::errorLogReport(log.errors(), QStringLiteral("MARÇO/2016")), context(QStringLiteral("Erros")));
     test::expectEveryTextWhole(errors);
     // The registers, the trial balance and the current accounts in both groupings of March; the
-    // institute's trial balance, registers and current accounts (the chamber's documents name no
-    // schema, so the viewer offers them no report).
-    EXPECT_EQ(reports, 8);
+    // institute's trial balance, registers and current accounts, and the chamber's trial balance
+    // and current accounts (its documents name no schema: their roots tell their kinds).
+    EXPECT_EQ(reports, 11);
     // The amounts printed are the demo's tenfold: the trial balance's reach tens of millions.
     static const QRegularExpression tensOfMillions(
         QStringLiteral("^\\(?\\d\\d\\.\\d{3}\\.\\d{3},\\d\\d\\)?$"));

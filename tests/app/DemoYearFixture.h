@@ -223,12 +223,13 @@ public:
         // "Visualizar dados": a row per item of a current-account document (grouped by tag), a row
         // per account with a final balance of a trial balance, the registers under their own title;
         // the reconciliations are no kind of its.
-        const std::optional<xmlviewer::ReportKind> kind = xmlviewer::reportKindOf(index->schemaReference());
+        const std::optional<xmlviewer::ReportKind> kind =
+            xmlviewer::reportKindOf(xmlviewer::documentMarks(*index));
         const bool correntes = kind == xmlviewer::ReportKind::ContasCorrentes;
         if (correntes)
             viewerUser.press(1);
         const auto report =
-            xmlviewer::buildDataReport(path, index->text(), index->schemaReference(), viewerUser);
+            xmlviewer::buildDataReport(path, index->text(), xmlviewer::documentMarks(*index), viewerUser);
         if (!kind) {
             EXPECT_FALSE(report);
             EXPECT_TRUE(viewerUser.texts().last().endsWith(QStringLiteral(" não é do tipo esperado!")));

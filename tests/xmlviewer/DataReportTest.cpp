@@ -7,6 +7,7 @@
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -236,16 +237,15 @@ TEST(DataReportRows, OrderIsByTextKeysKeepingTheDocumentsOrderOnTies) {
 
 class DataReportChoice : public ::testing::Test {
 protected:
+    // The report of the document as the viewer opens it.
     std::optional<report::Report> build(const QString& name, const QByteArray& text) {
         dir.write(name, text);
-        return buildDataReport(dir.file(name), text, reference(text), ui);
-    }
-    static QString reference(const QByteArray& text) {
-        const qsizetype at = text.indexOf("schemaLocation=\"");
-        if (at < 0)
-            return {};
-        const qsizetype start = text.indexOf(' ', at) + 1;
-        return QString::fromLatin1(text.mid(start, text.indexOf('"', start) - start));
+        WorkProgress progress;
+        const auto index = XmlIndex::open(dir.file(name), progress);
+        EXPECT_TRUE(index);
+        if (!index)
+            return std::nullopt;
+        return buildDataReport(dir.file(name), index->text(), documentMarks(*index), ui);
     }
     static QStringList column(const report::Report& report, const char* field) {
         const qsizetype at = report.data.fields.indexOf(QLatin1String(field));
@@ -380,3 +380,79 @@ TEST(DataReportWalk, MalformedOrDoctypeDocumentIsRefusedWithItsLine) {
 }
 
 } // namespace
+
+// A document of another program may lack the schema location, which is only a hint: the kinds the
+// loader takes are told by their root in the court's namespace of the kind, or in none.
+TEST(DataReportKind, ByTheRootWhenTheSchemaReferenceTellsNone) {
+    const QString contabeis = QStringLiteral("http://www.tce.sp.gov.br/audesp/xml/dadoscontabeis");
+    const QString cadastros = QStringLiteral("http://www.tce.sp.gov.br/audesp/xml/cadastroscontabeis");
+    const struct {
+        const char* reference;
+        const char* root;
+        QString rootNamespace;
+        std::optional<ReportKind> kind;
+    } cases[] = {
+        {"", "BalanceteContabilGeral", contabeis, ReportKind::ContasContabeis},
+        {"", "BalanceteContabilGeral_14", contabeis, ReportKind::ContasContabeis},
+        {"", "DetalheMovimentoMensal", contabeis, ReportKind::ContasCorrentes},
+        {"", "DetalheMovimentoMensal_13", {}, ReportKind::ContasCorrentes},
+        {"", "CadastrosContabeis", cadastros, ReportKind::Cadastros},
+        {"", "CadastrosContabeis", {}, ReportKind::Cadastros},
+        // The root in another kind's namespace, or in a foreign one, tells nothing.
+        {"", "CadastrosContabeis", contabeis, std::nullopt},
+        {"", "BalanceteContabilGeral", QStringLiteral("urn:other"), std::nullopt},
+        {"", "BalanceteContabilGeral_15", contabeis, std::nullopt},
+        {"", "Conciliacoes", QStringLiteral("http://www.tce.sp.gov.br/audesp/xml/conciliacoes"),
+         std::nullopt},
+        // The reference tells first, whatever the root.
+        {"../x/AUDESP_CADASTROSCONTABEIS_2016_A.XSD", "BalanceteContabilGeral", contabeis,
+         ReportKind::Cadastros},
+        {"../x/AUDESP_PPA_ATUALIZADO_2016_A.XSD", "PPAAtualizado", {}, std::nullopt},
+        // One naming another of the court's schemas is of that kind; one naming none is told by
+        // its root.
+        {"../x/AUDESP_BALANCOS_2016_A.XSD", "BalanceteContabilGeral", contabeis, std::nullopt},
+        {"balancete.xsd", "BalanceteContabilGeral", contabeis, ReportKind::ContasContabeis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        EXPECT_EQ(reportKindOf(DocumentMarks{QString::fromLatin1(c.reference), QString::fromLatin1(c.root),
+                                             c.rootNamespace}),
+                  c.kind);
+    }
+}
+
+// Every document the demo's loader folder holds, the chamber's (written without a schema location)
+// as the institute's, opens in "Visualizar dados" with the report of its kind.
+TEST(DataReportKind, EveryDemoEntityDocumentHasItsReport) {
+    const QDir folder(QStringLiteral(AUDESP_DEMO_ENTITIES_DIR));
+    const QStringList files = folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    const struct {
+        const char* inName;
+        ReportKind kind;
+        const char* title;
+    } expected[] = {
+        {"_BALANCETE_", ReportKind::ContasContabeis, "CONTAS CONTÁBEIS"},
+        {"_CONTACORRENTE_", ReportKind::ContasCorrentes, "CONTAS CORRENTES"},
+        {"_CADASTROS_", ReportKind::Cadastros, "CADASTROS CONTÁBEIS"},
+    };
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const auto row = std::find_if(std::begin(expected), std::end(expected), [&name](const auto& e) {
+            return name.contains(QLatin1String(e.inName));
+        });
+        ASSERT_NE(row, std::end(expected)) << "a demo document of no known kind";
+        WorkProgress progress;
+        const auto index = XmlIndex::open(folder.filePath(name), progress);
+        ASSERT_TRUE(index);
+        ASSERT_FALSE(index->problem());
+        EXPECT_EQ(reportKindOf(documentMarks(*index)), row->kind);
+        ScriptedInteraction ui;
+        if (row->kind == ReportKind::ContasCorrentes)
+            ui.press(0); // by account
+        const auto report = buildDataReport(folder.filePath(name), index->text(), documentMarks(*index), ui);
+        ASSERT_TRUE(report) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(report->definition.title, QString::fromUtf8(row->title));
+        EXPECT_FALSE(report->data.rows.empty());
+    }
+}

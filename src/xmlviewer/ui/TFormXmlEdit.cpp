@@ -342,7 +342,7 @@ void TFormXmlEdit::BitBtn3Click() {
     }
     const QString fileName = reported->path();
     // Asked before the document is let go: one without a report to make stays as it is shown.
-    const auto plan = chooseDataReport(fileName, reported->schemaReference(), m_services.ui);
+    const auto plan = chooseDataReport(fileName, documentMarks(*reported), m_services.ui);
     if (!plan)
         return;
     QByteArray text = reported->text();
