@@ -59,9 +59,18 @@ constexpr auto kDotacaoRequired = join(
     },
     kClassificacaoRequired);
 
-// The appropriation's class, source and application code, with the kind's lines for the first two.
-constexpr std::array<StagedColumn, 3> dotacao(const char* classificacao, const char* fonte) {
-    return {staged("CLASSIFICACAO", "CATEC", Conversion::ExpenseClass, classificacao),
+// The appropriation's class, source and application code, with the kind's lines for the first two
+// and the line of a class the court's list lacks (any level: an appropriation may stop above the
+// detail), so that no class goes out as typed.
+constexpr std::array<StagedColumn, 3> dotacao(const char* classificacao, const char* fonte,
+                                              const char* classeInvalida) {
+    return {StagedColumn{.column = "CLASSIFICACAO",
+                         .source = "CATEC",
+                         .conversion = Conversion::ExpenseClass,
+                         .blankLine = classificacao,
+                         .blankMarksError = true,
+                         .check = Check::ExpenseClass,
+                         .checkLine = classeInvalida},
             staged("FONTERECURSOS", "FONGRUPO", Conversion::PadTwo, fonte),
             StagedColumn{.column = "CODIGOAPLICACAO",
                          .source = "VINGRUPO",
@@ -89,13 +98,16 @@ constexpr std::array kDotacaoElements{
 // ---- (7) DotacaoOrcamentaria ----
 
 #define AUDESP_CC_DOTACAO_PREFIX "(7)DOTAÇÃOORÇAMENTÁRIA - ERRO: "
-constexpr auto kDotacaoStaged = join(AUDESP_CC_UNIDADES(AUDESP_CC_DOTACAO_PREFIX),
-                                     programatica(AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "FUNÇÃO"),
-                                                  AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "SUBFUNÇÃO"),
-                                                  AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "PROGRAMA"),
-                                                  AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "PROJATIV")),
-                                     dotacao(AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "CATEC"),
-                                             AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "FONGRUPO")));
+constexpr auto kDotacaoStaged =
+    join(AUDESP_CC_UNIDADES(AUDESP_CC_DOTACAO_PREFIX),
+         programatica(AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "FUNÇÃO"),
+                      AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "SUBFUNÇÃO"),
+                      AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "PROGRAMA"),
+                      AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "PROJATIV")),
+         dotacao(AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "CATEC"),
+                 AUDESP_CC_VAZIO(AUDESP_CC_DOTACAO_PREFIX, "FONGRUPO"),
+                 AUDESP_CC_DOTACAO_PREFIX
+                 "MÓDULO CONTAS->({CATEC}) CATEGORIA->{CLASSIFICACAO} INVÁLIDA PARA AUDESP!"));
 
 // Without the application code the group text also leaves the class out.
 #define AUDESP_CC_DOTACAO_GROUP                                                                              \
@@ -129,7 +141,9 @@ constexpr auto kAlteracaoStaged =
                       AUDESP_CC_VAZIO(AUDESP_CC_ALTERACAO_PREFIX, "PROGRAMA"),
                       AUDESP_CC_VAZIO(AUDESP_CC_ALTERACAO_PREFIX, "PROJATIV")),
          dotacao(AUDESP_CC_VAZIO(AUDESP_CC_ALTERACAO_PREFIX, "CATEC"),
-                 AUDESP_CC_VAZIO(AUDESP_CC_ALTERACAO_PREFIX, "FONGRUPO")),
+                 AUDESP_CC_VAZIO(AUDESP_CC_ALTERACAO_PREFIX, "FONGRUPO"),
+                 AUDESP_CC_ALTERACAO_PREFIX
+                 "MÓDULO CONTAS->({CATEC}) CATEGORIA->{CLASSIFICACAO} INVÁLIDA PARA AUDESP!"),
          std::array{
              staged("DATAPUBLICACAOATO", "DATA_XML", Conversion::IsoDate,
                     AUDESP_CC_VAZIO(AUDESP_CC_ALTERACAO_PREFIX, "DATA_XML")),

@@ -548,11 +548,12 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
         }
         case Conversion::Bank: {
             QString bank = source;
-            if (generation::VALIDA_BANCO(bank))
+            const QString refused = generation::BANCO_RECUSADO(bank);
+            if (refused.isEmpty())
                 value = bank;
             else
                 logLine(prefix + QStringLiteral("MÓDULO CONTAS - CONTA CORRENTE - ") +
-                        row.journalText(c.secondSource) + QStringLiteral(" BANCO INVÁLIDO->") + source);
+                        row.journalText(c.secondSource) + refused);
             break;
         }
         }

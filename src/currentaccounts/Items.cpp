@@ -152,6 +152,11 @@ void emitItems(const KindDescription& kind, GeneratorEnv& env, bool& comErro) {
             }
             case ElementKind::NumberYear:
                 padded(e.tag, value);
+                // The suite numbers its commitments: "12a" is a typing slip, not a number to send.
+                if (xml::detail::memberRow(item.element(), e.tag).type ==
+                        &TXMLNumeroEmpenho_t_gen::typeDecl &&
+                    !value.trimmed().isEmpty() && APENAS_DIGITOS(value) != value.trimmed())
+                    refused(e.tag, value, QStringLiteral("NÃO É UM NÚMERO"));
                 writeNumberYear(item, e.tag, value, text(e.secondColumn));
                 break;
             case ElementKind::Act: {

@@ -102,4 +102,11 @@ bool VALIDA_BANCO(QString& e) {
     return false;
 }
 
+QString BANCO_RECUSADO(QString& e) {
+    if (e.trimmed().isEmpty())
+        return QStringLiteral(" BANCO NÃO INFORMADO");
+    const QString typed = e;
+    return VALIDA_BANCO(e) ? QString() : QStringLiteral(" BANCO INVÁLIDO->") + typed;
+}
+
 } // namespace audesp::generation

@@ -28,6 +28,11 @@ bool VERIFICA_DESDOBRO_CODIGO_APLICACAO(RunLog& log, const QString& x, const QSt
 // "001" in the caller's variable first.
 bool VALIDA_BANCO(QString& e);
 
+// The bank code of a document: VALIDA_BANCO's "001" for a blank code is a real bank's, so a blank
+// code is refused as an unknown one is. Nothing when `e` (then the code to send) is taken; else
+// the tail of the refusal's error line (" BANCO NÃO INFORMADO", " BANCO INVÁLIDO->" + the code).
+QString BANCO_RECUSADO(QString& e);
+
 // The refusal of a run whose budget uses a register without its court code: the entities, budget
 // units and executing units of the budget, the appropriations or the bank accounts, checked in
 // that order; nothing when every one has its code. The entities' refusal is each window's own

@@ -265,11 +265,11 @@ public:
         const QString recur = text(row, "RECUR");
         auto item = run.lista().DomicilioBancario().AddInOrder();
         QString banco = text(row, "BANCO");
-        if (generation::VALIDA_BANCO(banco))
+        if (const QString refused = generation::BANCO_RECUSADO(banco); refused.isEmpty())
             item.setCodigoBanco(banco);
         else
             run.error(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + conta + QLatin1Char(' ') +
-                      recur + QStringLiteral(" BANCO INVÁLIDO->") + text(row, "BANCO"));
+                      recur + refused);
         QString contaCorrente;
         QString digito;
         if (m_contaTce) {

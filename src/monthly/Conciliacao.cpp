@@ -668,9 +668,8 @@ bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringL
             continue;
         const Register& d = found->second;
         QString banco = d.banco.trimmed();
-        if (!generation::VALIDA_BANCO(banco)) {
-            m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
-                               QStringLiteral(" BANCO INVÁLIDO->") + banco);
+        if (const QString refused = generation::BANCO_RECUSADO(banco); !refused.isEmpty()) {
+            m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account + refused);
             m_env.log.setImage(m_row, generation::LogImage::Incorrect);
             m_errorMark = true;
             m_invalidBank.insert(account);

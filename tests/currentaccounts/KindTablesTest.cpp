@@ -24,13 +24,14 @@ struct BankCase {
 
 TEST_F(KindTables, BankDomicile) {
     const BankCase cases[] = {
+        // "001" for a blank code is a real bank's: the row is named, no code is sent.
         {"empty bank",
          "",
          "7",
-         "001|1234|7|55501|<null>",
-         {},
-         "<Banco>001</Banco><Agencia>1234</Agencia>"
-         "<DVAgencia>7</DVAgencia><ContaCorrente>55501</ContaCorrente><ContaContabil>"},
+         "<null>|1234|7|55501|<null>",
+         {"(2)DOMICILIOBANCARIO - ERRO: MÓDULO CONTAS - CONTA CORRENTE - 55501 BANCO NÃO INFORMADO"},
+         "<Agencia>1234</Agencia><DVAgencia>7</DVAgencia><ContaCorrente>55501</"
+         "ContaCorrente><ContaContabil>"},
         {"bank of the list",
          "237",
          nullptr,

@@ -49,8 +49,11 @@ public:
                 .set("TIPO", tipo)
                 .set("UTILIZA", "S")
                 .insert();
-        for (const auto& [catec, tipo] :
-             {std::pair{"33903900", "A"}, {"33903905", "A"}, {"33903000", "A"}, {"33900000", "S"}})
+        for (const auto& [catec, tipo] : {std::pair{"33903900", "A"},
+                                          {"33903901", "A"},
+                                          {"33903905", "A"},
+                                          {"33903000", "A"},
+                                          {"33900000", "S"}})
             RowBuilder(court, "TABCATEC")
                 .set("UF", "SP")
                 .set("ANO", "2016")

@@ -168,6 +168,13 @@ TEST_F(Sections, BankDomicilesFromTheAccountRegister) {
          "DVContaCorrente=5 TipoContaCorrente=1 NomeContaCorrente=CONTA DE MOVIMENTO CodigoFonteRecursos=02 "
          "CodigoAplicacao=110000 OperacaoCadastro=INCLUSAO",
          {"ERRO: MÓDULO CONTAS - CONTA CORRENTE - 555-5 CONTA DE MOVIMENTO BANCO INVÁLIDO->999"}},
+        // A blank code is not sent as "001", a real bank's.
+        {"blank bank",
+         {"555-5", "1234", ""},
+         "DomicilioBancario: CodigoAgencia=01234 DVCodigoAgencia=0 NomeAgencia= ContaCorrente=555 "
+         "DVContaCorrente=5 TipoContaCorrente=1 NomeContaCorrente=CONTA DE MOVIMENTO CodigoFonteRecursos=02 "
+         "CodigoAplicacao=110000 OperacaoCadastro=INCLUSAO",
+         {"ERRO: MÓDULO CONTAS - CONTA CORRENTE - 555-5 CONTA DE MOVIMENTO BANCO NÃO INFORMADO"}},
         {"investment account",
          {"888-8", "1234", "001", "311400"},
          "DomicilioBancario: CodigoBanco=001 CodigoAgencia=01234 DVCodigoAgencia=0 NomeAgencia= "

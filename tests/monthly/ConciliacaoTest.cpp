@@ -695,6 +695,17 @@ TEST_F(Reconciliation, AnInvalidBankIsWrittenAs999AndLogged) {
     EXPECT_EQ(states(), QStringList{"123456/03/S"});
 }
 
+// A blank code is not sent as "001", a real bank's: it is refused as an unknown one is.
+TEST_F(Reconciliation, ABlankBankIsNamedNotSentAs001) {
+    account("123456", "1234-5", "");
+    choose("123456");
+    balances("123456", "90.00", "90.00");
+
+    EXPECT_EQ(run(), RunOutcome::WithProblems);
+    EXPECT_EQ(log.errors(), QStringList{"ERRO: MÓDULO CONTAS - CONTA CORRENTE - 123456 BANCO NÃO INFORMADO"});
+    EXPECT_EQ(texts(written(), "gen:Banco"), QStringList{"999"});
+}
+
 // The register's branch and check digits as wide as DESCON keeps them are staged and written.
 TEST_F(Reconciliation, TheRegistersWidestBranchAndDigitsAreStaged) {
     account("123456");
