@@ -251,14 +251,15 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                          .keptPath = m_keptAs ? QDir(m_folder).filePath(*m_keptAs) : QString()});
             }
             // The document's older names go, so that the collector takes it once; a file at one of
-            // them may have gone out, and is kept beside as any file at the name.
+            // them may have gone out, and is kept beside as any file at the name (an empty one holds
+            // nothing to keep).
             const QDir folder(m_folder);
             for (const QString& older : m_naming.olderNames) {
                 const QString olderPath = folder.filePath(older);
                 if (older == m_naming.fileName || !QFileInfo(olderPath).isFile())
                     continue;
                 try {
-                    if (keepsBeside(olderPath))
+                    if (QFileInfo(olderPath).size() > 0 && keepsBeside(olderPath))
                         keptOlder << older + QStringLiteral(" foi mantido como ") +
                                          keepReplaced(olderPath, QDateTime::currentDateTime());
                     takeFromName(olderPath);

@@ -6,6 +6,8 @@
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
+#include <algorithm>
+
 using namespace audesp;
 using namespace audesp::monthly;
 using namespace audesp::monthly::test;
@@ -185,16 +187,26 @@ TEST_F(Document, OlderNamesGoOnceTheFileIsWrittenAndAFailedSaveIsTold) {
             .filePath(cadastrosOlderFileNames(generation::Package::Isolado, "2016", 3, true)[0]);
     leaveFile(resendOlder);
     EXPECT_EQ(write(), generation::StepResult::Written);
-    for (const QString& name : older)
+    for (const QString& name : older) {
         EXPECT_FALSE(QFile::exists(QDir(outputFolder()).filePath(name))) << name.toStdString();
+        // What stood there may have gone out: it is kept beside.
+        const QStringList kept =
+            QDir(outputFolder()).entryList({name.chopped(4) + "_SUBSTITUIDO_*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << name.toStdString();
+        QFile copy(QDir(outputFolder()).filePath(kept[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), "<antigo/>");
+    }
     EXPECT_TRUE(QFile::exists(resendOlder)); // the re-send document's names are its own
 
     // A file the collector holds (here: a folder in its place) cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(filePath(true)));
     EXPECT_EQ(write(true), generation::StepResult::NotWritten);
-    ASSERT_FALSE(ui.messages().empty());
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(
-        "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!"));
+    const auto messages = ui.messages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+        return m.text.startsWith(
+            "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!");
+    }));
     ASSERT_FALSE(log.errors().isEmpty());
     EXPECT_TRUE(log.errors()[0].startsWith("ERRO: "));
     EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
