@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace audesp::generation {
 
@@ -68,12 +69,16 @@ struct OwnColumn {
     const char16_t* column;
     Sql::Literal type;
     const char16_t* withoutIt;
+    int length = 0; // a text column narrower on older databases is widened to it
 };
 
 constexpr const char16_t* kTrialBalanceLoad =
     u"o balancete de outra entidade não é carregado e o pacote conjunto não é gerado";
 constexpr const char16_t* kRegistersLoad =
     u"os cadastros de outra entidade não são carregados nem reenviados";
+constexpr const char16_t* kReconciliation =
+    u"a conciliação de uma conta cuja agência tenha mais de 7 caracteres ou cujo dígito verificador tenha 2 "
+    u"não é gerada";
 
 // As db/durv_ano.sql declares them.
 const OwnColumn kOwnColumns[] = {
@@ -90,7 +95,24 @@ const OwnColumn kOwnColumns[] = {
     {u"ADP_CAD_HISTORICO", u"NUMEROPROCESSOORGAO", "VARCHAR(50)", kRegistersLoad},
     {u"ADP_CAD_FORNECEDOR", u"DDD", "VARCHAR(10)", kRegistersLoad},
     {u"ADP_CAD_FORNECEDOR", u"TELEFONE", "VARCHAR(30)", kRegistersLoad},
+    // Staged as wide as the suite's bank register (DESCON) that they are copied from.
+    {u"ADP_CONCILIA", u"DV_CONTA_XML", "VARCHAR(2)", kReconciliation, 2},
+    {u"ADP_CONCILIA", u"AGENCIA_XML", "VARCHAR(10)", kReconciliation, 10},
+    {u"ADP_CONCILIA", u"DV_AGENCIA_XML", "VARCHAR(2)", kReconciliation, 2},
 };
+
+// The declared length of a text column; nothing for a column the table lacks or one not a text.
+std::optional<int> characterLength(FbAttachment& db, const QString& table, const QString& column) {
+    const std::optional<QString> length = query::firstText(
+        db,
+        Sql("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+            "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = "
+            "? AND F.RDB$CHARACTER_LENGTH IS NOT NULL",
+            table, column));
+    if (!length)
+        return std::nullopt;
+    return length->toInt();
+}
 
 // The databases whose user was told in this process.
 QSet<QString>& told() {
@@ -105,26 +127,39 @@ QString listed(const QStringList& names) {
 }
 
 // Adds the columns of kOwnColumns a table of the database lacks (a table it lacks is not this
-// program's to make), and says once what it added or could not add.
+// program's to make) and widens those narrower than this program writes, and says once what it
+// added or widened or could not.
 void ensureOwnColumns(FbAttachment& db, UserInteraction& ui) {
     QStringList added;
+    QStringList widened;
     QStringList refused;
+    bool refusedAdding = false;
+    bool refusedWidening = false;
     QStringList stopped;
     QString cause;
     for (const OwnColumn& own : kOwnColumns) {
         const QString table = QString::fromUtf16(own.table);
         const QString column = QString::fromUtf16(own.column);
-        if (!query::tableExists(db, table) || query::columnExists(db, table, column))
+        if (!query::tableExists(db, table))
+            continue;
+        const bool exists = query::columnExists(db, table, column);
+        const auto narrow = [&] {
+            const std::optional<int> length = characterLength(db, table, column);
+            return length && *length < own.length;
+        };
+        if (exists && (own.length == 0 || !narrow()))
             continue;
         const QString name = table + QLatin1Char('.') + column;
         try {
-            db.executeImmediate("ALTER TABLE " + Sql::identifier(table) + " ADD " + Sql::identifier(column) +
-                                " " + Sql(own.type));
-            added << name;
+            db.executeImmediate("ALTER TABLE " + Sql::identifier(table) +
+                                (exists ? Sql(" ALTER COLUMN ") : Sql(" ADD ")) + Sql::identifier(column) +
+                                (exists ? Sql(" TYPE ") : Sql(" ")) + Sql(own.type));
+            (exists ? widened : added) << name;
         } catch (const DbError& e) {
-            if (query::columnExists(db, table, column))
-                continue; // another workstation added it meanwhile
+            if (query::columnExists(db, table, column) && (own.length == 0 || !narrow()))
+                continue; // another workstation added or widened it meanwhile
             refused << name;
+            (exists ? refusedWidening : refusedAdding) = true;
             cause = e.message();
             const QString without = QString::fromUtf16(own.withoutIt);
             if (!stopped.contains(without))
@@ -145,15 +180,33 @@ void ensureOwnColumns(FbAttachment& db, UserInteraction& ui) {
             (added.size() == 1 ? QStringLiteral("a coluna ") : QStringLiteral("as colunas ")) +
             listed(added) + QStringLiteral(" de que este programa precisa: ") +
             (added.size() == 1 ? QStringLiteral("ela foi criada.") : QStringLiteral("elas foram criadas.")));
-    if (!refused.isEmpty() && firstTime("colunas recusadas"))
-        ui.warning(QStringLiteral("Não foi possível criar no banco de dados do exercício ") +
-                   (refused.size() == 1 ? QStringLiteral("a coluna ") : QStringLiteral("as colunas ")) +
-                   listed(refused) + QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
-                   (refused.size() == 1 ? QStringLiteral("ela") : QStringLiteral("elas")) +
-                   QStringLiteral(", ") + listed(stopped) +
-                   QStringLiteral(". Peça ao administrador do banco que ") +
-                   (refused.size() == 1 ? QStringLiteral("a crie") : QStringLiteral("as crie")) +
-                   QStringLiteral(" (db/durv_ano.sql)."));
+    if (!widened.isEmpty() && firstTime("colunas alargadas"))
+        ui.information(QStringLiteral("O banco de dados do exercício tinha ") +
+                       (widened.size() == 1 ? QStringLiteral("a coluna ") : QStringLiteral("as colunas ")) +
+                       listed(widened) + QStringLiteral(" mais estreita") +
+                       (widened.size() == 1 ? QString() : QStringLiteral("s")) +
+                       QStringLiteral(" do que este programa grava: ") +
+                       (widened.size() == 1 ? QStringLiteral("ela foi alargada.")
+                                            : QStringLiteral("elas foram alargadas.")));
+    if (!refused.isEmpty() && firstTime("colunas recusadas")) {
+        const bool one = refused.size() == 1;
+        const QString verb = !refusedWidening ? QStringLiteral("criar")
+                             : refusedAdding  ? QStringLiteral("criar ou alargar")
+                                              : QStringLiteral("alargar");
+        const QString ask = !refusedWidening ? QStringLiteral("crie")
+                            : refusedAdding  ? QStringLiteral("crie ou alargue")
+                                             : QStringLiteral("alargue");
+        ui.warning(
+            QStringLiteral("Não foi possível ") + verb + QStringLiteral(" no banco de dados do exercício ") +
+            (one ? QStringLiteral("a coluna ") : QStringLiteral("as colunas ")) + listed(refused) +
+            QStringLiteral(" (") + cause.trimmed() + QStringLiteral("). Sem ") +
+            (refusedWidening ? QStringLiteral("isso")
+             : one           ? QStringLiteral("ela")
+                             : QStringLiteral("elas")) +
+            QStringLiteral(", ") + listed(stopped) + QStringLiteral(". Peça ao administrador do banco que ") +
+            (one ? QStringLiteral("a ") : QStringLiteral("as ")) + ask +
+            QStringLiteral(" (db/durv_ano.sql)."));
+    }
 }
 
 } // namespace

@@ -15,7 +15,9 @@ namespace audesp::generation {
 // was created, or, when the login may not create them, what then goes without them (runs still go
 // on, as before the tables). So too the columns this program added to the suite's tables (a
 // trial-balance line's court code, a loaded register's amounts, telephone and bidding): those a
-// table lacks are added, or the user is told which could not be and what then does not work. Safe when
+// table lacks are added, and those an older database has narrower than this program writes (a
+// staged reconciliation's branch and check digits) are widened, or the user is told which could not
+// be and what then does not work. Safe when
 // another workstation creates them at the same time. Window thread; database errors other than a refused
 // creation propagate.
 void ensureOwnTables(FbAttachment& db, UserInteraction& ui);

@@ -2,6 +2,7 @@
 #include "generation/OwnTables.h"
 #include "generation/Queries.h"
 
+#include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/Sql.h"
 
@@ -138,6 +139,55 @@ TEST(OwnTables, MissingColumnsAreAddedOrNamedWithWhatStops) {
                                            "UG = 2 AND BALCO = '111110100'"),
               QStringLiteral("12346"));
     generation::ensureOwnTables(owner, ui);
+    EXPECT_EQ(ui.texts().size(), 1);
+}
+
+// A database made when the staged reconciliation kept a 7-character branch and 1-character check
+// digits: a login that may not alter the table is told what is refused and why; the owner's start-up
+// widens the columns once, and a 10-character branch is then staged.
+TEST(OwnTables, NarrowerColumnsAreWidenedOrNamed) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    {
+        FbAttachment owner(test::SuiteFixture::params(suite.yearDatabasePath()));
+        for (const Sql& alter : {Sql("ALTER TABLE ADP_CONCILIA DROP AGENCIA_XML"),
+                                 Sql("ALTER TABLE ADP_CONCILIA DROP DV_AGENCIA_XML"),
+                                 Sql("ALTER TABLE ADP_CONCILIA ADD AGENCIA_XML VARCHAR(7)"),
+                                 Sql("ALTER TABLE ADP_CONCILIA ADD DV_AGENCIA_XML VARCHAR(1)")})
+            owner.executeImmediate(alter);
+    }
+    const Sql insert("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, AGENCIA_XML, DV_AGENCIA_XML) VALUES "
+                     "('7', '2016', '03', '1234567890', '10')");
+
+    FbConnectParams other = test::SuiteFixture::params(suite.yearDatabasePath());
+    other.user = QStringLiteral("OUTRO");
+    FbAttachment withoutRights(other);
+    test::ScriptedInteraction refusedUi;
+    generation::ensureOwnTables(withoutRights, refusedUi);
+    ASSERT_EQ(refusedUi.texts().size(), 1);
+    const QString refusal = refusedUi.texts()[0];
+    EXPECT_TRUE(refusal.startsWith(u"Não foi possível alargar no banco de dados do exercício as colunas "
+                                   u"ADP_CONCILIA.AGENCIA_XML e ADP_CONCILIA.DV_AGENCIA_XML ("))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(u"). Sem isso, a conciliação de uma conta cuja agência tenha mais de 7 "
+                                 u"caracteres ou cujo dígito verificador tenha 2 não é gerada. Peça ao "
+                                 u"administrador do banco que as alargue (db/durv_ano.sql)."))
+        << refusal.toStdString();
+
+    FbAttachment owner(test::SuiteFixture::params(suite.yearDatabasePath()));
+    EXPECT_THROW(owner.executeImmediate(insert), DbError);
+    test::ScriptedInteraction ui;
+    generation::ensureOwnTables(owner, ui);
+    EXPECT_EQ(ui.texts(),
+              QStringList{"O banco de dados do exercício tinha as colunas ADP_CONCILIA.AGENCIA_XML e "
+                          "ADP_CONCILIA.DV_AGENCIA_XML mais estreitas do que este programa grava: "
+                          "elas foram alargadas."});
+    FbAttachment fresh(test::SuiteFixture::params(suite.yearDatabasePath()));
+    fresh.executeImmediate(insert);
+    EXPECT_EQ(
+        generation::query::firstText(fresh, "SELECT AGENCIA_XML FROM ADP_CONCILIA WHERE CONTA_DURV = '7'"),
+        QStringLiteral("1234567890"));
+    generation::ensureOwnTables(fresh, ui);
     EXPECT_EQ(ui.texts().size(), 1);
 }
 
