@@ -147,6 +147,10 @@ RunOutcome AnnualRun::execute(const AnnualChoices& choices) {
                 ui.error(QStringLiteral("Existem Arquivos Gerados com Erro!!!\rVerifique o Log de Erros!!!"));
                 runLog.showTab(generation::LogTab::Errors);
                 outcome = RunOutcome::WithErrors;
+            } else if (runLog.hasWarnings()) {
+                ui.information(generation::succeededWithWarnings());
+                runLog.showTab(generation::LogTab::Errors);
+                outcome = RunOutcome::Generated;
             } else {
                 ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
                 outcome = RunOutcome::Generated;

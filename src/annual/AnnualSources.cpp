@@ -36,12 +36,12 @@ Sql wherever(const Sql& when, const Sql& then) {
 RowSource journalSource(const j::Year& y, const Sql& package) {
     const Sql financial = j::indicator("F");
     const Sql known = Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + package;
-    const Sql readable =
-        known + Sql(" AND") + j::ofTheYear(y) + Sql(" AND") + j::knownType() +
-        Sql(" AND P.BALCO IS NOT NULL AND ") + wherever(kBalanceSheet, either(financial, j::indicator("P"))) +
-        Sql(" AND ") + wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
-        holds(j::cashOfTheOpeningOnly()) + Sql(" = 0 AND ") + wherever(j::deposits(), financial) +
-        Sql(" AND ") + wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex());
+    const Sql readable = known + Sql(" AND") + j::ofTheYear(y) + Sql(" AND P.BALCO IS NOT NULL AND ") +
+                         wherever(kBalanceSheet, either(financial, j::indicator("P"))) + Sql(" AND ") +
+                         wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
+                         holds(j::cashOfTheOpeningOnly()) + Sql(" = 0 AND ") +
+                         wherever(j::deposits(), financial) + Sql(" AND ") +
+                         wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex());
     RowSource s;
     s.kind = QStringLiteral("Lançamento");
     s.from = Sql("CONDIA_TCE C LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = C.UG LEFT JOIN CONPLA_TCE P ON "
@@ -50,10 +50,7 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
     s.placements = countedWhen(readable);
     s.outByRule = {Sql("TABEMPRESA.EMPRESA IS NOT NULL AND ") + holds(package) + Sql(" = 0"),
                    Sql("P.BALCO IS NOT NULL AND ") + holds(kReadAccounts) + Sql(" = 0")};
-    s.reasons =
-        generation::journalReasons(QStringLiteral("C"), y.first.year(),
-                                   {{holds(j::knownType()) + Sql(" = 0"),
-                                     QStringLiteral("tipo de lançamento (IE) em branco ou desconhecido")}});
+    s.reasons = generation::journalReasons(QStringLiteral("C"), y.first.year());
     const std::vector<LeftOutReason> own{
         {j::signedAmount(), QStringLiteral("lançamento com valor negativo")},
         {kBalanceSheet + Sql(" AND ") + holds(either(financial, j::indicator("P"))) + Sql(" = 0"),
@@ -75,6 +72,7 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
     };
     s.reasons.insert(s.reasons.end(), own.begin(), own.end());
     s.columns = generation::journalColumns(QStringLiteral("C"));
+    s.atStake = generation::journalAtStake(QStringLiteral("C"));
     return s;
 }
 

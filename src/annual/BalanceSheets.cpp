@@ -398,11 +398,10 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
         w.variations(entity.DemVariacoesPatrimoniais(), in);
     }
     // An entry or a budget row the figures cannot read, or would read twice, is named: the run
-    // then ends with errors, whatever the document says. So is a row counted once here that
-    // another package counts too.
+    // then ends with errors, whatever the document says (a warning for one with nothing at stake). So is a
+    // row counted once here that another package counts too.
     for (const CheckedSource& source : annualSources(y, blocks)) {
-        for (const QString& line : generation::rowsLeftOut(env.db, source.rows))
-            env.log.addError(line);
+        generation::addToLog(env.log, generation::rowsLeftOut(env.db, source.rows));
         for (const QString& line : generation::rowsWithFlaws(env.db, source.rows, source.flaws))
             env.log.addError(line);
     }

@@ -3,6 +3,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/JournalTypes.h"
 
 namespace audesp::annual::journal {
 
@@ -43,7 +44,8 @@ Sql sevenDigits(const char* from, const char* to) {
 }
 
 Sql ofTheYear(const Year& y) {
-    return Sql(" C.DATAE BETWEEN ? AND ? AND NOT", y.first, y.last) + signedAmount();
+    return Sql(" C.DATAE BETWEEN ? AND ? AND", y.first, y.last) + knownType() + Sql(" AND NOT") +
+           signedAmount();
 }
 
 Sql signedAmount() {
@@ -51,7 +53,7 @@ Sql signedAmount() {
 }
 
 Sql knownType() {
-    return Sql(" C.IE IN (1, 2, 4, 10, 32, 33, 34) ");
+    return Sql(" ") + audesp::journal::entryTypeKnown(Sql("C.IE")) + Sql(" ");
 }
 
 Sql opening() {

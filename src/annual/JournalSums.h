@@ -35,14 +35,14 @@ struct Year {
     explicit Year(int year) : first(year, 1, 1), last(year, 12, 31) {}
 };
 
-// The entries the statements read: dated within the exercise, with no negative debit or credit.
-// An entry of another year in the year's journal belongs to no figure of it; no document writes a
-// signed amount, so an entry with one is in no figure and named, as the trial balance names it.
+// The entries the statements read: dated within the exercise, of a type the journal has (knownType),
+// with no negative debit or credit. An entry of another year in the year's journal belongs to no
+// figure of it; no document writes a signed amount, so an entry with one is in no figure and named,
+// as the trial balance names it; so is an entry of another type.
 Sql ofTheYear(const Year& y);
 // An entry with a negative debit or credit.
 Sql signedAmount();
-// The entry types the journal knows: 1 opening balances, 2 initial budget, 4 monthly routine,
-// 10 independent of execution, 32 and 33 the 13th period, 34 the final closing.
+// The entry types the journal knows (journal::kEntryTypes, the monthly documents' own).
 Sql knownType();
 // The opening entries, the balances the year starts from, and the year's own entries. The previous
 // year's cash is the opening's and every figure of the year's flow reads the others, so that an

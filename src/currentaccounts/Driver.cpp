@@ -10,6 +10,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/JournalTypes.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/Generator.h"
 #include "currentaccounts/JournalPass.h"
@@ -125,11 +126,15 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
             s.filtroConta = kFiltroConta;
         }
     }
-    // No item is written signed: a negative amount is named, never summed.
+    // No item is written signed: a negative amount is named, never summed. Nor is an entry of a
+    // type the journal does not have, whatever range it falls in: it is named as the trial balance
+    // names it.
+    const Sql knownType = " AND " + journal::entryTypeKnown(Sql("CONDIA_TCE.IE")) + " ";
     const Sql unsignedEntry = " AND NOT " + trialbalance::signedEntries(QStringLiteral("CONDIA_TCE")) + " ";
-    s.filtroIeAnterior += unsignedEntry;
-    s.filtroIePeriodo += unsignedEntry;
-    s.filtroIeDetalhamento = Sql(" AND CONDIA_TCE.IE <= 33 ");
+    s.filtroIeAnterior += knownType + unsignedEntry;
+    s.filtroIePeriodo += knownType + unsignedEntry;
+    s.filtroVerific += knownType;
+    s.filtroIeDetalhamento = Sql(" AND CONDIA_TCE.IE <= 33 ") + knownType;
     s.filtroDetalhamento = entity + s.filtroIeDetalhamento + s.filtroConta;
     s.filtroEntidade = entity;
     return true;

@@ -4,6 +4,7 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "core/db/FbAttachment.h"
+#include "core/db/JournalTypes.h"
 #include "core/text/Utils.h"
 #include "currentaccounts/RunState.h"
 #include "generation/RunLog.h"
@@ -204,8 +205,9 @@ bool CONFERE_RECEITA_DIARIO(generation::MonthlyEnv& env, const RunState& state) 
         total(env.db, Sql("SELECT SUM(CREDI) - SUM(DEBIT) TOTAL FROM CONDIA_TCE WHERE DATAE + 0 <= ? ",
                           state.dataFinal) +
                           Sql("AND (CONDIA_TCE.BALCO LIKE '6212%' OR CONDIA_TCE.BALCO LIKE "
-                              "'6213%') AND IE <= 32 AND CONDIA_TCE.UG + 0 = ?",
-                              entity));
+                              "'6213%') AND IE <= 32 AND CONDIA_TCE.UG + 0 = ? AND ",
+                              entity) +
+                          journal::entryTypeKnown(Sql("IE")));
     return totalsAgree(
         env.log, contas, diario,
         {QStringLiteral("Receitas orçamentárias lançadas até o periodo não estão atualizadas no "
@@ -230,7 +232,8 @@ bool CONFERE_DESPESA_DIARIO(generation::MonthlyEnv& env, const RunState& state) 
     // The month's dates and the account, not every entry of the entity (+ 0).
     const Decimal diario =
         total(env.db, Sql("SELECT SUM(DEBIT) - SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE") + period +
-                          Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG + 0 = ?", entity));
+                          Sql("AND BALCO LIKE '522910100%' AND IE < 32 AND UG + 0 = ? AND ", entity) +
+                          journal::entryTypeKnown(Sql("IE")));
     return totalsAgree(
         env.log, contas, diario,
         {QStringLiteral(

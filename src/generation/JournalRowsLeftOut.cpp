@@ -3,6 +3,7 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/JournalTypes.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ Sql knownEntity(const Sql& ug) {
 
 } // namespace
 
-std::vector<LeftOutReason> journalReasons(const QString& a, int year, std::vector<LeftOutReason> types) {
+std::vector<LeftOutReason> journalReasons(const QString& a, int year) {
     const Sql ug = column(a, "UG");
     const Sql datae = column(a, "DATAE");
     const Sql balco = column(a, "BALCO");
@@ -45,18 +46,16 @@ std::vector<LeftOutReason> journalReasons(const QString& a, int year, std::vecto
         {datae + Sql(" < ? OR ", QDate(year, 1, 1)) + datae + Sql(" > ?", QDate(year, 12, 31)),
          QStringLiteral("data fora do exercício de %1").arg(year)},
     };
-    reasons.insert(reasons.end(), std::make_move_iterator(types.begin()),
-                   std::make_move_iterator(types.end()));
+    reasons.push_back(
+        {holds(journal::entryTypeKnown(column(a, "IE"))) + " = 0", journal::unknownEntryType()});
     reasons.push_back({balco + " IS NULL OR " + balco + " = ''", QStringLiteral("lançamento sem conta")});
     reasons.push_back({"NOT EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = " + balco + ")",
                        QStringLiteral("conta que o plano de contas não tem")});
     return reasons;
 }
 
-std::vector<LeftOutReason> monthlyTypeReasons(const QString& a) {
-    const Sql ie = column(a, "IE");
-    return {{ie + " IS NULL", QStringLiteral("lançamento sem tipo")},
-            {ie + " > 34", QStringLiteral("tipo de lançamento desconhecido")}};
+Sql journalAtStake(const QString& a) {
+    return "(COALESCE(" + column(a, "DEBIT") + ", 0) <> 0 OR COALESCE(" + column(a, "CREDI") + ", 0) <> 0)";
 }
 
 std::vector<RowColumn> journalColumns(const QString& a) {
@@ -114,7 +113,7 @@ RowSource journalRowsSource(const JournalDocument& d, const std::vector<int>& kn
     std::vector<Sql> outByRule{ug + " IS NOT NULL AND " + entityKnown + " AND NOT (" + d.entities + ")"};
     outByRule.insert(outByRule.end(), d.outByRule.begin(), d.outByRule.end());
 
-    std::vector<LeftOutReason> reasons = journalReasons(a, d.year, monthlyTypeReasons(a));
+    std::vector<LeftOutReason> reasons = journalReasons(a, d.year);
     reasons.insert(reasons.end(), d.reasons.begin(), d.reasons.end());
     reasons.push_back({ie + " BETWEEN 32 AND 34",
                        QStringLiteral("lançamento de encerramento fora da data de encerramento")});
@@ -127,6 +126,7 @@ RowSource journalRowsSource(const JournalDocument& d, const std::vector<int>& kn
         std::move(outByRule),
         std::move(reasons),
         journalColumns(a),
+        journalAtStake(a),
     };
 }
 

@@ -47,19 +47,22 @@ struct JournalDocument {
 // The journal's rows that could belong to the document: dated up to its period's end, undated or
 // dated outside the exercise, of its entities, of none or of an entity the entity table lacks.
 // Another entity's rows are out by rule; a row counted otherwise than once is named with the first
-// reason that holds: no entity, an unknown entity, no date, a date outside the exercise, no type,
-// an unknown type, no account, an account the chart lacks, the document's own reasons, a closing
-// type off the closing date. The line names its code, account, date, type, entity and amounts.
+// reason that holds: no entity, an unknown entity, no date, a date outside the exercise, a type the
+// journal does not have (or none), no account, an account the chart lacks, the document's own
+// reasons, a closing type off the closing date. The line names its code, account, date, type,
+// entity and amounts; a row without an amount at stake is named as a warning.
 // `knownEntities`: the codes of the entity table, read in the run's moment.
 RowSource journalRowsSource(const JournalDocument& document, const std::vector<int>& knownEntities);
 
 // The reasons every document read from the journal (`alias`) gives a row it could take and does
 // not, in order: no entity, an entity the entity table lacks, no date, a date outside exercise
-// `year`, the document's reasons on the entry type (`types`), no account, an account the chart
-// lacks. A code matches the chart as the engine compares them (trailing blanks aside).
-std::vector<LeftOutReason> journalReasons(const QString& alias, int year, std::vector<LeftOutReason> types);
-// The reasons on the entry type of a monthly document: none, or beyond the types the journal has.
-std::vector<LeftOutReason> monthlyTypeReasons(const QString& alias);
+// `year`, a type the journal does not have or none (journal::kEntryTypes, one text for both), no
+// account, an account the chart lacks. A code matches the chart as the engine compares them
+// (trailing blanks aside).
+std::vector<LeftOutReason> journalReasons(const QString& alias, int year);
+// A row with a debit or a credit other than zero: one without (both zero or NULL) changes no
+// figure, and is named as a warning when a document leaves it out.
+Sql journalAtStake(const QString& alias);
 // How such a row is named: its code, account, date, type, entity, debit and credit.
 std::vector<RowColumn> journalColumns(const QString& alias);
 

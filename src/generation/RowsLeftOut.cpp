@@ -103,14 +103,17 @@ QString rowName(const QString& kind, const std::vector<NamedColumn>& columns) {
     return name;
 }
 
-QString leftOutLine(const QString& rowName, qint64 placements, const QString& reason) {
-    QString line = QStringLiteral("ERRO: ") + rowName;
+QString leftOutLine(const QString& rowName, qint64 placements, const QString& reason, Weight weight) {
+    QString line =
+        (weight == Weight::Warning ? QStringLiteral("AVISO: ") : QStringLiteral("ERRO: ")) + rowName;
     if (placements > 1)
         line += QStringLiteral(" está %1 vezes no documento").arg(placements);
     else
         line += QStringLiteral(" não está no documento");
     if (!reason.isEmpty())
         line += QStringLiteral(": ") + reason;
+    if (weight == Weight::Warning)
+        line += QStringLiteral(" (sem valor: débito e crédito zerados ou em branco)");
     return line + QLatin1Char('.');
 }
 
@@ -130,14 +133,17 @@ Sql firstReason(std::span<const LeftOutReason> reasons) {
 
 // The rows of `source` that could belong to the document, out by none of its rules, whose
 // placements meet `placed` (a condition on the placements' value), as one line each made by `line`
-// from the row's name, its placements and the text of the first of `reasons` that holds (empty:
-// none). With `onlyWithAReason` the rows none of `reasons` explains are not among them.
+// from the row's name, its placements, the text of the first of `reasons` that holds (empty: none)
+// and its weight (a warning where the source says the row has nothing at stake), each among the
+// lines of its weight. With `onlyWithAReason` the rows none of `reasons` explains are not among them.
 template <class Line>
-QStringList namedRows(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> reasons,
-                      const Sql& placed, bool onlyWithAReason, Line&& line) {
+NamedRows namedRows(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> reasons,
+                    const Sql& placed, bool onlyWithAReason, Line&& line) {
+    constexpr int kFirstColumn = 3;
     const Sql placements = Sql("COALESCE((") + source.placements + Sql("), 0)");
     const Sql reason = firstReason(reasons);
-    Sql select = Sql("SELECT ") + placements + Sql(", ") + reason;
+    const Sql atStake = source.atStake.isEmpty() ? Sql("1") : holds(source.atStake);
+    Sql select = Sql("SELECT ") + placements + Sql(", ") + reason + Sql(", ") + atStake;
     for (const RowColumn& column : source.columns)
         select += Sql(", ") + column.expression;
     select += Sql(" FROM ") + source.from + Sql(" WHERE ") + holds(source.candidates) + Sql(" = 1") +
@@ -145,20 +151,22 @@ QStringList namedRows(FbAttachment& db, const RowSource& source, std::span<const
     if (onlyWithAReason)
         select += Sql(" AND ") + reason + Sql(" > 0");
     if (!source.columns.empty())
-        select += Sql(" ORDER BY 3");
+        select += Sql(" ORDER BY 4");
 
-    QStringList lines;
+    NamedRows lines;
     FbTransaction tr = db.beginRead();
     FbStatement st(tr, select);
     FbResultSet rs = st.open();
     while (rs.next()) {
         std::vector<NamedColumn> named;
         for (std::size_t c = 0; c < source.columns.size(); ++c)
-            named.push_back(
-                {source.columns[c].label, rs.value(static_cast<int>(c) + 2), source.columns[c].as});
+            named.push_back({source.columns[c].label, rs.value(static_cast<int>(c) + kFirstColumn),
+                             source.columns[c].as});
         const int r = rs.asInt(1);
         const QString why = r > 0 ? reasons[static_cast<std::size_t>(r) - 1].text : QString();
-        lines << line(rowName(source.kind, named), rs.asInt64(0), why);
+        const Weight weight = rs.asInt(2) == 0 ? Weight::Warning : Weight::Error;
+        (weight == Weight::Warning ? lines.warnings : lines.errors)
+            << line(rowName(source.kind, named), rs.asInt64(0), why, weight);
     }
     rs.close();
     tr.commit();
@@ -167,17 +175,24 @@ QStringList namedRows(FbAttachment& db, const RowSource& source, std::span<const
 
 } // namespace
 
-QStringList rowsLeftOut(FbAttachment& db, const RowSource& source) {
+NamedRows rowsLeftOut(FbAttachment& db, const RowSource& source) {
     return namedRows(db, source, source.reasons, Sql(" <> 1"), false, leftOutLine);
+}
+
+void addToLog(RunLog& log, const NamedRows& rows) {
+    for (const QString& line : rows.errors)
+        log.addError(line);
+    for (const QString& line : rows.warnings)
+        log.addWarning(line);
 }
 
 int nameRowsLeftOut(FbAttachment& db, RunLog& log, std::span<const RowSource> sources) {
     int named = 0;
-    for (const RowSource& source : sources)
-        for (const QString& line : rowsLeftOut(db, source)) {
-            log.addError(line);
-            ++named;
-        }
+    for (const RowSource& source : sources) {
+        const NamedRows rows = rowsLeftOut(db, source);
+        addToLog(log, rows);
+        named += static_cast<int>(rows.errors.size());
+    }
     return named;
 }
 
@@ -188,8 +203,13 @@ QString flawLine(const QString& rowName, const QString& flaw) {
 QStringList rowsWithFlaws(FbAttachment& db, const RowSource& source, std::span<const LeftOutReason> flaws) {
     if (flaws.empty())
         return {};
-    return namedRows(db, source, flaws, Sql(" = 1"), true,
-                     [](const QString& name, qint64, const QString& flaw) { return flawLine(name, flaw); });
+    // A flawed row is in the document, written as its flaw makes it: an error whatever its amount.
+    RowSource counted = source;
+    counted.atStake = {};
+    return namedRows(
+               db, counted, flaws, Sql(" = 1"), true,
+               [](const QString& name, qint64, const QString& flaw, Weight) { return flawLine(name, flaw); })
+        .errors;
 }
 
 } // namespace audesp::generation

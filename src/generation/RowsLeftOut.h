@@ -52,6 +52,9 @@ struct RowSource {
     std::vector<Sql> outByRule;
     std::vector<LeftOutReason> reasons; // a row that none explains is named as not counted
     std::vector<RowColumn> columns;
+    // Where it holds, the row has an amount at stake; a row left out without one changes no figure
+    // and is named as a warning, not an error. Empty: every row has.
+    Sql atStake = {};
 };
 
 // Why a loaded line or item of an entity the register no longer holds is left out, and how the
@@ -74,18 +77,33 @@ struct NamedColumn {
 };
 QString rowName(const QString& kind, const std::vector<NamedColumn>& columns);
 
+// How a named row weighs: an error keeps the run from recording anything; a warning, a row with
+// nothing at stake, is shown and kept with the log and lets the run record.
+enum class Weight { Error, Warning };
+
 // The log line of a row a document leaves out: counted `placements` times, explained by `reason`
-// (empty: none of the source's reasons holds).
-QString leftOutLine(const QString& rowName, qint64 placements, const QString& reason);
+// (empty: none of the source's reasons holds). An error starts "ERRO: ", a warning "AVISO: " and
+// says the row has no amount.
+QString leftOutLine(const QString& rowName, qint64 placements, const QString& reason,
+                    Weight weight = Weight::Error);
+
+// The lines naming the rows of a source, by weight.
+struct NamedRows {
+    QStringList errors;
+    QStringList warnings;
+};
 
 // The lines naming the rows of `source` that could belong to the document, are out by none of its
-// rules and are not counted exactly once, in the order of their first column. Reads in the run's
-// moment when one is open.
-QStringList rowsLeftOut(FbAttachment& db, const RowSource& source);
+// rules and are not counted exactly once, each in the order of their first column: a row without
+// an amount at stake (RowSource::atStake) among the warnings. Reads in the run's moment when one
+// is open.
+NamedRows rowsLeftOut(FbAttachment& db, const RowSource& source);
 
-// The lines of every source, each added to the log's errors (so the run records nothing); the
-// number of rows named.
+// The lines of every source added to the log: the errors as errors (so the run records nothing),
+// the warnings as warnings. The number of rows named as errors.
 int nameRowsLeftOut(FbAttachment& db, RunLog& log, std::span<const RowSource> sources);
+// The lines of `rows` added to the log, each by its weight.
+void addToLog(RunLog& log, const NamedRows& rows);
 
 // A row a document counts once but writes with a code it cannot classify (NULL, blank, padded,
 // lower case, outside its list, naming no row): the document writes what its rules make of the

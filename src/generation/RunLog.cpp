@@ -12,6 +12,7 @@ void RunLog::clear() {
     m_runComplete = false;
     m_rows.clear();
     m_errors.clear();
+    m_warnings.clear();
     m_current = -1;
     emit cleared();
 }
@@ -77,13 +78,29 @@ void RunLog::setCurrentImage(LogImage image) {
     setImage(m_current, image);
 }
 
-void RunLog::addError(const QString& line) {
-    // A box's text of several lines, broken by carriage returns, is as many lines here; the
-    // engine's own lines of one error stay that error's.
+namespace {
+
+// A box's text of several lines, broken by carriage returns, is as many lines here; the engine's
+// own lines of one error stay that error's.
+QStringList logLines(const QString& line) {
     static const QRegularExpression breaks(QStringLiteral("\r\n?"));
-    for (const QString& part : line.split(breaks)) {
+    return line.split(breaks);
+}
+
+} // namespace
+
+void RunLog::addError(const QString& line) {
+    for (const QString& part : logLines(line)) {
         m_errors << part;
         emit errorAdded(part);
+    }
+}
+
+void RunLog::addWarning(const QString& line) {
+    static const QString mark = QStringLiteral("AVISO: ");
+    for (const QString& part : logLines(line.startsWith(mark) ? line : mark + line)) {
+        m_warnings << part;
+        emit warningAdded(part);
     }
 }
 
@@ -98,6 +115,10 @@ bool RunLog::CONTINUA() {
         return false;
     m_cancel = false;
     return true;
+}
+
+QString succeededWithWarnings() {
+    return QStringLiteral("Arquivos gerados com sucesso! Há avisos na aba \"Log Erros\".");
 }
 
 } // namespace audesp::generation

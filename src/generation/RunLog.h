@@ -36,7 +36,9 @@ struct FileLogRow {
 // What a generation run shows while it runs: the file log (one row per section, with its state
 // image), the error log, the two progress counts, the name of the document being written and the
 // cancel request. The window mirrors it through the signals; tests read it directly. Window thread
-// only. The error log decides the run's end: any line in it and nothing is recorded.
+// only. The error log decides the run's end: any error in it and nothing is recorded. Warnings
+// (a row with nothing at stake) stand in the same log, in their order, but are kept apart and
+// decide nothing: the user sees them, the printed log keeps them, and the run records.
 class RunLog : public QObject {
     Q_OBJECT
 public:
@@ -84,6 +86,11 @@ public:
     void addError(const QString& line);
     const QStringList& errors() const { return m_errors; }
     bool hasErrors() const { return !m_errors.isEmpty(); }
+    // A warning: a line of the log, marked "AVISO: " (added when it lacks it), that hasErrors()
+    // ignores. Broken into lines as addError's.
+    void addWarning(const QString& line);
+    const QStringList& warnings() const { return m_warnings; }
+    bool hasWarnings() const { return !m_warnings.isEmpty(); }
 
     // The Cancel button's request (btngerar.Tag = 1).
     void requestCancel();
@@ -107,6 +114,7 @@ signals:
     void rowAdded(int row);
     void rowChanged(int row);
     void errorAdded(const QString& line);
+    void warningAdded(const QString& line);
     void progressChanged();
     void currentDocumentChanged(const QString& name);
     void tabRequested(int tab);
@@ -115,6 +123,7 @@ private:
     UserInteraction& m_ui;
     std::vector<FileLogRow> m_rows;
     QStringList m_errors;
+    QStringList m_warnings;
     QString m_currentDocument;
     QString m_reference;
     int m_current = -1;
@@ -126,5 +135,8 @@ private:
     bool m_cancel = false;
     bool m_runComplete = false;
 };
+
+// How a run that recorded with warnings in its log ends: a success that points at them.
+QString succeededWithWarnings();
 
 } // namespace audesp::generation

@@ -288,7 +288,12 @@ RunOutcome MonthlyRun::finish() {
         tellJournalChanged();
         break;
     case RunOutcome::Recorded:
-        ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
+        if (m_log.hasWarnings()) {
+            ui.information(generation::succeededWithWarnings());
+            m_log.showTab(generation::LogTab::Errors);
+        } else {
+            ui.information(QStringLiteral("Arquivos gerados com sucesso!"));
+        }
         if (m_movedLock)
             generation::announceEntityLock(ui, *m_movedLock);
         break;

@@ -9,7 +9,8 @@ namespace audesp::planning::sources {
 QStringList linesOf(FbAttachment& db, std::span<const ReadTable> tables) {
     QStringList lines;
     for (const ReadTable& table : tables) {
-        lines += generation::rowsLeftOut(db, table.rows);
+        // The plan's tables state no stake: each row named is an error.
+        lines += generation::rowsLeftOut(db, table.rows).errors;
         lines += generation::rowsWithFlaws(db, table.rows, table.flaws);
     }
     return lines;

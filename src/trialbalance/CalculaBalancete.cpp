@@ -11,6 +11,7 @@
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/JournalTypes.h"
 
 #include <QSet>
 #include <QStringList>
@@ -410,12 +411,21 @@ Sql signedEntries(const QString& alias) {
 
 Sql phasesInWindow(const PeriodBounds& b, const QString& alias) {
     const Sql ie = column(alias, "IE");
-    // The engine tests every entry against this: the shorter, the better.
+    // The journal's own types within a phase's range: a type the journal does not have is in
+    // neither phase, whatever range it falls in. The engine tests every entry against this: the
+    // shorter, the better.
+    const auto typesWithin = [&ie](int first, int last) {
+        std::vector<FbValue> types;
+        for (const int type : journal::kEntryTypes)
+            if (type >= first && type <= last)
+                types.emplace_back(static_cast<std::int32_t>(type));
+        return inValues(ie, types);
+    };
+    const Sql opening = typesWithin(INT_MIN, b.openingLastType);
     if (b.movementTypesInOpening())
-        return ie + Sql(" <= ?", b.openingLastType);
-    return "(" + ie + Sql(" <= ? OR (", b.openingLastType) + column(alias, "DATAE") +
-           Sql(" >= ? AND ", b.movementFirst) + ie +
-           Sql(" BETWEEN ? AND ?))", b.movementTypes.first, b.movementTypes.last);
+        return opening;
+    return "(" + opening + " OR (" + column(alias, "DATAE") + Sql(" >= ? AND ", b.movementFirst) +
+           typesWithin(b.movementTypes.first, b.movementTypes.last) + "))";
 }
 
 Sql selectedInWindow(const PeriodBounds& b, const QString& alias) {

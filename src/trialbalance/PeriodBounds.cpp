@@ -5,7 +5,8 @@
 namespace audesp::trialbalance {
 
 namespace {
-constexpr int LastOrdinaryType = 31; // the closing entries are of types 32 to 34
+// The closing entries are of types 32 to 34; within each range only the journal's own types count.
+constexpr int LastOrdinaryType = 31;
 constexpr TypeRange Ordinary{INT_MIN, LastOrdinaryType};
 constexpr TypeRange PartialClosing{32, 33};
 constexpr TypeRange FinalClosing{34, 34};

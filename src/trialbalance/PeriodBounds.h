@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/JournalTypes.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -17,7 +19,8 @@ struct TypeRange {
 };
 
 // Which journal entries make a month's opening balance and which its movement. The two sets never
-// overlap: they differ either in dates (months 1 to 12) or in entry types (13 and 14).
+// overlap: they differ either in dates (months 1 to 12) or in entry types (13 and 14). Either takes
+// only the journal's own types (journal::isEntryType) within its range.
 struct PeriodBounds {
     QDate openingBefore;     // opening: entries dated before this day...
     int openingLastType = 0; // ...of this type or below
@@ -25,16 +28,19 @@ struct PeriodBounds {
     QDate movementLast;      // ...to here, both inclusive...
     TypeRange movementTypes; // ...of these types
 
-    bool inOpening(QDate date, int ie) const { return date < openingBefore && ie <= openingLastType; }
+    bool inOpening(QDate date, int ie) const {
+        return journal::isEntryType(ie) && date < openingBefore && ie <= openingLastType;
+    }
     bool inMovement(QDate date, int ie) const {
-        return date >= movementFirst && date <= movementLast && movementTypes.contains(ie);
+        return journal::isEntryType(ie) && date >= movementFirst && date <= movementLast &&
+               movementTypes.contains(ie);
     }
     // No entry dated after this day counts in either phase.
     QDate lastDate() const { return std::max(openingBefore.addDays(-1), movementLast); }
     // The same entries as inOpening || inMovement, in the shape one scan of the journal tests
     // cheaply: everything up to the last date of a low enough type, and the movement's own types.
     bool selected(QDate date, int ie) const {
-        return date <= lastDate() &&
+        return journal::isEntryType(ie) && date <= lastDate() &&
                (ie <= openingLastType || (date >= movementFirst && movementTypes.contains(ie)));
     }
     // Whether every movement type is an opening type too (months 1 to 12): the selected entries are

@@ -66,6 +66,7 @@ public:
     struct Outcome {
         RunOutcome outcome = RunOutcome::Refused;
         QStringList errors;
+        QStringList warnings;
         QByteArray document;
     };
     Outcome runPackage(Pacote pacote) {
@@ -74,6 +75,7 @@ public:
         QFile::remove(output + fileOf(pacote));
         out.outcome = r.execute(choose(pacote));
         out.errors = log.errors();
+        out.warnings = log.warnings();
         QFile f(output + fileOf(pacote));
         if (f.open(QIODevice::ReadOnly))
             out.document = f.readAll();
@@ -278,6 +280,8 @@ struct Variant {
     const char* namedReason = nullptr;
     // "element=value" of the city hall's block, for a variant that balances.
     QStringList figures = {};
+    // The rows named as warnings (nothing at stake), as the start of their lines.
+    QStringList warned = {};
 };
 
 const QString kSemEntidade = QStringLiteral("lançamento sem entidade");
@@ -383,6 +387,37 @@ const std::vector<Variant> kJournalVariants = {
      {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO = 7"},
      {line("Lançamento 7", kTipo)},
      "105.000,00"},
+    // Types within the ranges the statements read that the journal does not have: named, and in
+    // no figure.
+    {"BankDebitOfTypeZero",
+     {"UPDATE CONDIA_TCE SET IE = 0 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kTipo)},
+     "105.000,00"},
+    {"BankDebitOfTypeThree",
+     {"UPDATE CONDIA_TCE SET IE = 3 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kTipo)},
+     "105.000,00"},
+    {"BankDebitOfTypeSeventeen",
+     {"UPDATE CONDIA_TCE SET IE = 17 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kTipo)},
+     "105.000,00"},
+    // A row with nothing at stake changes no figure: named as a warning, and the package is
+    // written; a cent at stake is an error.
+    {"NothingOnAnAccountNotInTheChart",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (9201, 1, 1, "
+      "4, 3, '2016-03-10', '999999999', 0.00, 0.00)"},
+     {},
+     nullptr,
+     {},
+     nullptr,
+     nullptr,
+     {},
+     {"AVISO: Lançamento 9201 (conta 999999999, data 10/03/2016, tipo 4, entidade 1, débito 0,00, crédito "
+      "0,00) não está no documento: conta que o plano de contas não tem (sem valor"}},
+    {"ACentOnAnAccountNotInTheChart",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (9201, 1, 1, "
+      "4, 3, '2016-03-10', '999999999', 0.01, 0.00)"},
+     {line("Lançamento 9201", kForaDoPlano)}},
     {"BankDebitWithoutDate",
      {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 7"},
      {line("Lançamento 7", kSemData)},
@@ -652,11 +687,18 @@ public:
                 named.sort();
                 EXPECT_EQ(named.join(QLatin1Char('\n')).toStdString(),
                           expected.join(QLatin1Char('\n')).toStdString());
+                ASSERT_EQ(run.warnings.size(), v.warned.size()) << run.warnings.join('\n').toStdString();
+                for (qsizetype w = 0; w < v.warned.size(); ++w) {
+                    EXPECT_TRUE(run.warnings[w].startsWith(v.warned[w])) << run.warnings[w].toStdString();
+                }
                 if (!expected.isEmpty() || v.roll) {
                     EXPECT_EQ(run.outcome, RunOutcome::WithErrors);
                     continue;
                 }
                 EXPECT_EQ(run.outcome, RunOutcome::Generated);
+                EXPECT_EQ(ui.texts().last(), v.warned.isEmpty()
+                                                 ? QStringLiteral("Arquivos gerados com sucesso!")
+                                                 : generation::succeededWithWarnings());
                 expectIdentities(run.document);
                 const QStringList city = amounts(run.document).mid(0, kCityHall.size());
                 for (const QString& figure : v.figures)

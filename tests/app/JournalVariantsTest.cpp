@@ -91,21 +91,24 @@ std::vector<Item> itemsOf(const QByteArray& xml, const QString& list) {
 struct MarchRun {
     monthly::RunOutcome outcome = monthly::RunOutcome::Refused;
     QStringList errors;
-    QStringList fileLog; // the descriptions of the file log's rows
+    QStringList warnings; // the rows with nothing at stake the log names
+    QStringList fileLog;  // the descriptions of the file log's rows
     QByteArray document;
+    QStringList boxes; // the texts of the boxes the run showed
 
-    // The journal rows its error log names, by their codes.
+    // The journal rows its log names, as errors or warnings, by their codes.
     std::set<QString> namedRows() const {
         static const QRegularExpression named(QStringLiteral("Lançamento (\\d+) "));
         std::set<QString> out;
-        for (const QString& line : errors)
+        for (const QString& line : errors + warnings)
             if (const QRegularExpressionMatch m = named.match(line); m.hasMatch())
                 out.insert(m.captured(1));
         return out;
     }
     bool names(const QString& codigo) const {
         const QString key = QStringLiteral("Lançamento ") + codigo + QLatin1Char(' ');
-        return std::any_of(errors.cbegin(), errors.cend(),
+        const QStringList lines = errors + warnings;
+        return std::any_of(lines.cbegin(), lines.cend(),
                            [&](const QString& line) { return line.contains(key); });
     }
     bool hasLine(const char* part) const {
@@ -123,11 +126,15 @@ struct Variant {
     std::vector<const char*> both;
     std::vector<const char*> trialBalance = {};
     std::vector<const char*> detail = {};
+    // Parts of the warnings both documents' logs must hold: a document with warnings alone is
+    // recorded.
+    std::vector<const char*> warned = {};
     friend void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 };
 
 const char* const kUnbalanced =
     "ERRO: O total do movimento de crédito não confere com o total de movimento de débito!";
+const char* const kUnknownType = "não está no documento: tipo de lançamento (IE) em branco ou desconhecido.";
 
 class JournalVariants : public test::DemoYear {
 public:
@@ -148,8 +155,11 @@ public:
         if (item == generation::Item::ContaContabil)
             ui.answer(true); // the demo's March is computed again
         MarchRun run;
+        const qsizetype shown = ui.texts().size();
         run.outcome = monthly::MonthlyRun(db, log, steps, test::kCnpj).execute(choices);
+        run.boxes = ui.texts().mid(shown);
         run.errors = log.errors();
+        run.warnings = log.warnings();
         for (const generation::FileLogRow& row : log.rows())
             run.fileLog << row.description;
         QString name;
@@ -310,13 +320,29 @@ public:
     }
 
     static void expectNamed(const MarchRun& run, std::vector<const char*> named,
-                            const std::vector<const char*>& own) {
+                            const std::vector<const char*>& own,
+                            const std::vector<const char*>& warned = {}) {
         named.insert(named.end(), own.begin(), own.end());
         EXPECT_EQ(run.outcome,
                   named.empty() ? monthly::RunOutcome::Recorded : monthly::RunOutcome::WithProblems);
         for (const char* part : named)
             EXPECT_TRUE(run.hasLine(part)) << part << "\n"
                                            << run.errors.join(QLatin1Char('\n')).toStdString();
+        // A warning says so, and a run that records with one says where it is.
+        for (const char* part : warned)
+            EXPECT_TRUE(std::any_of(run.warnings.cbegin(), run.warnings.cend(),
+                                    [&](const QString& line) {
+                                        return line.startsWith(QStringLiteral("AVISO: ")) &&
+                                               line.contains(QString::fromUtf8(part));
+                                    }))
+                << part << "\n"
+                << run.warnings.join(QLatin1Char('\n')).toStdString();
+        if (warned.empty()) {
+            EXPECT_EQ(run.warnings, QStringList());
+        } else if (run.outcome == monthly::RunOutcome::Recorded) {
+            EXPECT_TRUE(run.boxes.contains(generation::succeededWithWarnings()))
+                << run.boxes.join('\n').toStdString();
+        }
     }
 
     // The trial balance and the detail of March, each run on its own: each names what the variant
@@ -326,11 +352,11 @@ public:
         const MarchRun detail = runMarch(generation::Item::ContaCorrente);
         {
             SCOPED_TRACE("trial balance");
-            expectNamed(trialBalance, v.both, v.trialBalance);
+            expectNamed(trialBalance, v.both, v.trialBalance, v.warned);
         }
         {
             SCOPED_TRACE("current-account detail");
-            expectNamed(detail, v.both, v.detail);
+            expectNamed(detail, v.both, v.detail, v.warned);
         }
         // No box about the totals that no error line backs.
         if (!trialBalance.hasLine("ERRO: O total")) {
@@ -378,10 +404,14 @@ const Variant kBalancedPairs[] = {
      {"Lançamento 26 (conta 111110200, data 05/03/2017", "data fora do exercício de 2016."}},
     {"NoType",
      {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO IN (25, 26)"},
-     {"Lançamento 26 ", "lançamento sem tipo."}},
+     {"Lançamento 26 ", kUnknownType}},
     {"AnUnknownType",
      {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO IN (25, 26)"},
-     {"Lançamento 25 ", "tipo de lançamento desconhecido."}},
+     {"Lançamento 25 ", kUnknownType}},
+    // Types the ordinary entries' range holds that the journal does not have.
+    {"TypeThree",
+     {"UPDATE CONDIA_TCE SET IE = 3 WHERE CODIGO IN (25, 26)"},
+     {"Lançamento 25 ", kUnknownType}},
     // In no trial balance ever: March does not take it, nor does the partial closing off its date.
     {"APartialClosingsTypeInMarch",
      {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO IN (25, 26)"},
@@ -444,11 +474,28 @@ const Variant kOneLeg[] = {
      {kUnbalanced}},
     {"NoType",
      {"UPDATE CONDIA_TCE SET IE = NULL WHERE CODIGO = 25"},
-     {"Lançamento 25 ", "lançamento sem tipo."},
+     {"Lançamento 25 ", kUnknownType},
      {kUnbalanced}},
     {"AnUnknownType",
      {"UPDATE CONDIA_TCE SET IE = 40 WHERE CODIGO = 25"},
-     {"Lançamento 25 ", "tipo de lançamento desconhecido."},
+     {"Lançamento 25 ", kUnknownType},
+     {kUnbalanced}},
+    // No ordinary entry: the journal's types are 1, 2, 4, 10 and 32 to 34.
+    {"TypeZero",
+     {"UPDATE CONDIA_TCE SET IE = 0 WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 0, ", kUnknownType},
+     {kUnbalanced}},
+    {"TypeThree",
+     {"UPDATE CONDIA_TCE SET IE = 3 WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 3, ", kUnknownType},
+     {kUnbalanced}},
+    {"TypeSeventeen",
+     {"UPDATE CONDIA_TCE SET IE = 17 WHERE CODIGO = 25"},
+     {"Lançamento 25 (conta 111110100, data 05/03/2016, tipo 17, ", kUnknownType},
+     {kUnbalanced}},
+    {"ANegativeType",
+     {"UPDATE CONDIA_TCE SET IE = -4 WHERE CODIGO = 25"},
+     {"Lançamento 25 ", kUnknownType},
      {kUnbalanced}},
     {"APartialClosingsType",
      {"UPDATE CONDIA_TCE SET IE = 32 WHERE CODIGO = 25"},
@@ -490,6 +537,45 @@ TEST_P(OneLeg, IsNamedAndTheUnbalancedTotalsAreAnErrorLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, OneLeg, ::testing::ValuesIn(kOneLeg),
+                         [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
+
+// A row the documents cannot take with nothing at stake (debit and credit zero or NULL) changes
+// no figure: each names it as a warning and the month is recorded. A cent at stake is an error.
+const Variant kNothingAtStake[] = {
+    {"ZeroOnAnAccountTheChartLacks",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (900, 1, 1, "
+      "4, "
+      "3, '2016-03-10', '999999999', 0.00, 0.00)"},
+     {},
+     {},
+     {},
+     {"Lançamento 900 (conta 999999999, data 10/03/2016, tipo 4, entidade 1, débito 0,00, crédito 0,00) não "
+      "está no documento: conta que o plano de contas não tem (sem valor: débito e crédito zerados ou em "
+      "branco)."}},
+    {"NullsOfATypeTheJournalLacks",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (900, 1, 1, "
+      "3, "
+      "3, '2016-03-10', '111110100', NULL, NULL)"},
+     {},
+     {},
+     {},
+     {"Lançamento 900 (conta 111110100, data 10/03/2016, tipo 3, entidade 1, débito em branco",
+      "tipo de lançamento (IE) em branco ou desconhecido (sem valor"}},
+    {"ACentOnAnAccountTheChartLacks",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (900, 1, 1, "
+      "4, "
+      "3, '2016-03-10', '999999999', 0.00, 0.01)"},
+     {"ERRO: Lançamento 900 (conta 999999999", "conta que o plano de contas não tem."}},
+};
+
+class NothingAtStake : public JournalVariants, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(NothingAtStake, IsAWarningAndTheMonthIsRecorded) {
+    change(GetParam().change);
+    expectMarch(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, NothingAtStake, ::testing::ValuesIn(kNothingAtStake),
                          [](const ::testing::TestParamInfo<Variant>& p) { return p.param.name; });
 
 // The chart as each document reads it: an account whose levels do not reach its ancestors, one

@@ -5,6 +5,7 @@
 #include "monthly/MonthlyFixture.h"
 
 #include "core/db/FbTransaction.h"
+#include "core/db/JournalTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F(RowsLeftOutTest, ARowCountedTwiceIsNamedWithItsCount) {
         Sql("(SELECT COUNT(*) FROM CONPLA_TCE P WHERE P.BALCO STARTING WITH LEFT(C.BALCO, 5))");
     source.reasons.clear();
     EXPECT_EQ(
-        rowsLeftOut(db, source),
+        rowsLeftOut(db, source).errors,
         QStringList("ERRO: Lançamento 1 (conta 111110100, data 05/03/2016, valor 10,00) está 2 vezes no "
                     "documento."));
 }
@@ -131,12 +132,84 @@ TEST_F(RowsLeftOutTest, AJournalDocumentNamesTheRowsOfEntitiesTheTableLacks) {
     const RowSource source = journalRowsSource(document, knownEntities(tr));
     tr.commit();
     QStringList named;
-    for (const QString& line : rowsLeftOut(db, source))
+    for (const QString& line : rowsLeftOut(db, source).errors)
         named << line.section(QLatin1Char(' '), 1, 2) + QLatin1Char(' ') +
                      line.section(QStringLiteral(": "), -1);
     EXPECT_EQ(named, (QStringList{"Lançamento 2 entidade que a tabela de entidades não tem.",
                                   "Lançamento 4 entidade que a tabela de entidades não tem.",
                                   "Lançamento 5 entidade que a tabela de entidades não tem."}));
+}
+
+// A row left out with no amount at stake (debit and credit zero or NULL) changes no figure: it is
+// named as a warning, which the log keeps apart from its errors, so that the run still records. A
+// cent at stake is an error; a flawed row counted once stays an error whatever its amount.
+TEST_F(RowsLeftOutTest, ARowLeftOutWithNothingAtStakeIsAWarning) {
+    entry(1, Sql("1, 4, '2016-03-05', '999999999', 0.00, 0.00")); // nothing at stake
+    entry(2, Sql("1, 4, '2016-03-06', '999999999', NULL, NULL")); // nor here
+    entry(3, Sql("1, 4, '2016-03-07', '999999999', 0.00, 0.01")); // a cent
+    entry(4, Sql("NULL, 4, '2016-03-08', '111110100', 0, NULL")); // nothing, another reason
+    entry(5, Sql("1, 4, '2016-03-09', '111110100', NULL, NULL")); // counted, flawed
+    RowSource source = marchJournal();
+    source.atStake = journalAtStake(QStringLiteral("C"));
+    const std::vector<RowSource> sources{source};
+    EXPECT_EQ(nameRowsLeftOut(db, log, sources), 1);
+    EXPECT_EQ(log.errors(), QStringList("ERRO: Lançamento 3 (conta 999999999, data 07/03/2016, valor 0,00) "
+                                        "não está no documento: conta que o plano de contas não tem."));
+    EXPECT_EQ(log.warnings(),
+              QStringList({"AVISO: Lançamento 1 (conta 999999999, data 05/03/2016, valor 0,00) não está no "
+                           "documento: conta que o plano de contas não tem (sem valor: débito e crédito "
+                           "zerados ou em branco).",
+                           "AVISO: Lançamento 2 (conta 999999999, data 06/03/2016, valor em branco) não está "
+                           "no documento: conta que o plano de contas não tem (sem valor: débito e crédito "
+                           "zerados ou em branco).",
+                           "AVISO: Lançamento 4 (conta 111110100, data 08/03/2016, valor 0,00) não está no "
+                           "documento: lançamento sem entidade (sem valor: débito e crédito zerados ou em "
+                           "branco)."}));
+    const std::vector<LeftOutReason> flaws{{Sql("C.DEBIT IS NULL"), QStringLiteral("lançamento sem valor")}};
+    EXPECT_EQ(rowsWithFlaws(db, source, flaws),
+              QStringList("ERRO: Lançamento 5 (conta 111110100, data 09/03/2016, valor em branco): "
+                          "lançamento sem valor."));
+}
+
+// The journal's types are 1, 2, 4, 10 and 32 to 34: a row of any other type, or of none, is named
+// with one text by every document read from the journal, whatever range its type falls in.
+TEST_F(RowsLeftOutTest, AJournalDocumentNamesEveryTypeTheJournalDoesNotHave) {
+    const struct {
+        int codigo;
+        const char* ie;
+        bool named;
+    } cases[] = {{1, "1", false}, {2, "2", false},  {3, "4", false},  {4, "10", false},
+                 {5, "0", true},  {6, "3", true},   {7, "5", true},   {8, "17", true},
+                 {9, "31", true}, {10, "-1", true}, {11, "35", true}, {12, "NULL", true}};
+    for (const auto& c : cases)
+        entry(c.codigo, Sql("1, 4, '2016-03-05', '111110100', 1.00, 0"));
+    for (const auto& c : cases)
+        exec(Sql("UPDATE CONDIA_TCE SET IE = CAST(NULLIF(?, 'NULL') AS INTEGER) WHERE CODIGO = ?",
+                 QString::fromLatin1(c.ie), c.codigo));
+    const JournalDocument document{
+        .alias = QStringLiteral("C"),
+        .entities = "C.UG = 1",
+        .year = 2016,
+        .periodEnd = QDate(2016, 3, 31),
+        .counted = "C.UG = 1 AND " + journal::entryTypeKnown(Sql("C.IE")),
+        .outByRule = {},
+        .reasons = {},
+        .codesToCheck = {QStringLiteral("111110100")},
+    };
+    FbTransaction tr = db.beginRead();
+    const RowSource source = journalRowsSource(document, knownEntities(tr));
+    tr.commit();
+    const QStringList lines = rowsLeftOut(db, source).errors;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ie);
+        const QString key = QStringLiteral("Lançamento %1 ").arg(c.codigo);
+        const QStringList found = lines.filter(key);
+        ASSERT_EQ(found.size(), c.named ? 1 : 0) << lines.join('\n').toStdString();
+        if (c.named) {
+            EXPECT_TRUE(found[0].endsWith(": tipo de lançamento (IE) em branco ou desconhecido."))
+                << found[0].toStdString();
+        }
+    }
 }
 
 TEST(RowName, NullBlankAndPaddedValuesShowAsSuch) {

@@ -164,14 +164,19 @@ TEST(PeriodBounds, SingleScanShapeMatchesThePhases) {
         const PeriodBounds b = periodBounds(month, 2016, d);
         EXPECT_EQ(b.movementTypesInOpening(), month <= 12) << month;
         for (QDate date(2015, 12, 31); date <= QDate(2017, 1, 2); date = date.addDays(1))
-            for (const int ie : {-1, 0, 1, 4, 10, 31, 32, 33, 34, 35}) {
+            for (const int ie : {-1, 0, 1, 2, 3, 4, 5, 10, 17, 31, 32, 33, 34, 35}) {
                 const bool opening = b.inOpening(date, ie);
                 const bool movement = b.inMovement(date, ie);
                 ASSERT_FALSE(opening && movement) << month << " " << ie;
+                // A type the journal does not know is no ordinary entry: in no phase.
+                if (!journal::isEntryType(ie)) {
+                    ASSERT_FALSE(opening || movement || b.selected(date, ie)) << month << " " << ie;
+                }
                 ASSERT_EQ(b.selected(date, ie), opening || movement)
                     << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
                 if (b.movementTypesInOpening()) {
-                    ASSERT_EQ(date <= b.lastDate() && ie <= b.openingLastType, opening || movement)
+                    ASSERT_EQ(journal::isEntryType(ie) && date <= b.lastDate() && ie <= b.openingLastType,
+                              opening || movement)
                         << month << " " << date.toString(Qt::ISODate).toStdString() << " " << ie;
                 }
                 if (opening || movement) {

@@ -153,6 +153,8 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
                 0, m_images[static_cast<std::size_t>(m_log.rows()[static_cast<std::size_t>(row)].image)]);
     });
     connect(&m_log, &RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
+    // A warning stands among the errors, in its order, marked by its "AVISO: ".
+    connect(&m_log, &RunLog::warningAdded, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &RunLog::tabRequested, this, &QTabWidget::setCurrentIndex);
 }
 

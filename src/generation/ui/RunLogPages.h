@@ -33,8 +33,8 @@ StateImages stateImages();
 
 // The two log pages of a generation window, mirroring its run log: "Log Arquivos", the file log
 // lstArqs (one row per section, with its state picture, scrolled to the newest), and "Log Erros",
-// the read-only error log Memo1 with the button BitBtn1 "Imprimir Erros" (the window connects it).
-// The log asks for a page through tabRequested. Window thread.
+// the read-only error log Memo1 (its errors and warnings in their order) with the button BitBtn1 "Imprimir
+// Erros" (the window connects it). The log asks for a page through tabRequested. Window thread.
 class RunLogPages : public QTabWidget {
     Q_OBJECT
 public:
@@ -47,7 +47,7 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
-    // The lines of the error log as shown.
+    // The lines of the error log as shown, warnings included: what "Imprimir Erros" prints.
     QStringList errorLines() const;
 
 protected:

@@ -139,3 +139,31 @@ TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
 }
 
 } // namespace
+
+namespace {
+
+// A warning (a row with nothing at stake) stands in "Log Erros" among the errors, in its order and
+// marked "AVISO", and "Imprimir Erros" prints it; the log keeps it apart, so that it decides
+// nothing: a run with warnings alone has no errors. Clearing the log empties both.
+TEST(RunLogPages, WarningsAreShownAndPrintedAmongTheErrorsAndDecideNothing) {
+    test::ensureGuiApplication();
+    test::ScriptedInteraction ui;
+    RunLog log(ui);
+    ui::RunLogPages pages(log, ui::stateImages(), 200);
+    log.addWarning(QStringLiteral("AVISO: Lançamento 900 não está no documento (sem valor)."));
+    log.addWarning(QStringLiteral("Lançamento 901 sem valor."));
+    EXPECT_FALSE(log.hasErrors());
+    EXPECT_TRUE(log.hasWarnings());
+    log.addError(QStringLiteral("ERRO: Lançamento 25 não está no documento."));
+    EXPECT_EQ(log.errors(), QStringList("ERRO: Lançamento 25 não está no documento."));
+    EXPECT_EQ(log.warnings(), QStringList({"AVISO: Lançamento 900 não está no documento (sem valor).",
+                                           "AVISO: Lançamento 901 sem valor."}));
+    EXPECT_EQ(pages.errorLines(), QStringList({"AVISO: Lançamento 900 não está no documento (sem valor).",
+                                               "AVISO: Lançamento 901 sem valor.",
+                                               "ERRO: Lançamento 25 não está no documento."}));
+    log.clear();
+    EXPECT_FALSE(log.hasWarnings());
+    EXPECT_EQ(pages.errorLines(), QStringList());
+}
+
+} // namespace
