@@ -36,6 +36,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,59 @@ QStringList storedTables() {
 
 // The month the demo's city hall has registers marked for re-sending.
 constexpr int kResendMonth = 4;
+
+// The contracts, agreements and commitments a document names, each as "contrato 12/2016": the
+// number and year under the elements whose path ends as `named` says ("ContratoInicial/Numero"
+// names a contract wherever it stands; "NumeroContrato" one under any element).
+QSet<QString> namedIn(const QByteArray& document, const std::vector<std::pair<QString, QString>>& named) {
+    QSet<QString> out;
+    QXmlStreamReader reader(document);
+    QStringList path;
+    QString kind;
+    int depth = 0; // of the element that names, while inside it
+    QString number;
+    QString year;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            path << reader.name().toString();
+            const QString joined = path.join(u'/');
+            if (kind.isEmpty()) {
+                for (const auto& [suffix, what] : named)
+                    if (joined == suffix || joined.endsWith(u'/' + suffix)) {
+                        kind = what;
+                        depth = int(path.size());
+                        number.clear();
+                        year.clear();
+                    }
+            } else if (reader.name() == QLatin1String("Numero")) {
+                number = reader.readElementText().trimmed();
+                path.removeLast();
+            } else if (reader.name() == QLatin1String("Ano")) {
+                year = reader.readElementText().trimmed();
+                path.removeLast();
+            }
+        } else if (reader.isEndElement()) {
+            if (!kind.isEmpty() && int(path.size()) == depth) {
+                out << kind + u' ' + number + u'/' + year;
+                kind.clear();
+            }
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return out;
+}
+
+// What a current-account detail names, and what the registers hold, of the same three kinds.
+const std::vector<std::pair<QString, QString>> kDetailNames{
+    {QStringLiteral("NumeroContrato"), QStringLiteral("contrato")},
+    {QStringLiteral("NumeroConvenio"), QStringLiteral("convênio")},
+    {QStringLiteral("NumeroEmpenho"), QStringLiteral("empenho")}};
+const std::vector<std::pair<QString, QString>> kRegistersHold{
+    {QStringLiteral("ContratoInicial/Numero"), QStringLiteral("contrato")},
+    {QStringLiteral("ConvenioInicial/Numero"), QStringLiteral("convênio")},
+    {QStringLiteral("HistoricoEmpenho/NumeroEmpenho"), QStringLiteral("empenho")}};
 
 // January to December and the two closings of the city hall, in order: every document goes out
 // clean and is recorded, and what the demo already held of a month is what the run writes.
@@ -195,6 +250,49 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
     EXPECT_TRUE(registersOf(6).contains("<TermosAditivosContrato>"));
     EXPECT_TRUE(registersOf(7).contains("<TermosAditivosConvenio>"));
     EXPECT_TRUE(registersOf(8).contains("<TermosAditivosContrato>"));
+
+    // Every contract, agreement and commitment the detail of a period names is one the court
+    // already holds from the registers of that period or an earlier one: a contract is sent in each
+    // month it moves, whatever its year. An agreement goes out in the first month a commitment or a
+    // revenue uses it: one of an earlier year the year's register holds came with that year's
+    // registers. A commitment goes out in its own month, so one of an earlier year came with that
+    // year's registers, from that year's database.
+    QSet<QString> held;
+    {
+        FbTransaction tr = db.begin();
+        FbStatement st(tr, "SELECT NUMCONV, ANO FROM CADCONV WHERE EMPRESA = 1 AND ANO < '2016'");
+        FbResultSet rs = st.open();
+        while (rs.next())
+            held << QStringLiteral("convênio ") + rs.asString(0).trimmed() + u'/' + rs.asString(1).trimmed();
+    }
+    QStringList unheld;
+    for (int month = 1; month <= 14; ++month) {
+        if (month <= 13) {
+            held += namedIn(registersOf(month), kRegistersHold);
+            QFile resendOf(output + monthly::cadastrosFileName(generation::Package::Isolado,
+                                                               QStringLiteral("2016"), month, true));
+            if (resendOf.open(QIODevice::ReadOnly))
+                held += namedIn(resendOf.readAll(), kRegistersHold);
+        }
+        QFile named(output + currentaccounts::nomeArquivoContasCorrentes(QStringLiteral("BALANCETE-ISOLADO"),
+                                                                         QStringLiteral("2016"), month));
+        ASSERT_TRUE(named.open(QIODevice::ReadOnly)) << named.fileName().toStdString();
+        for (const QString& name : namedIn(named.readAll(), kDetailNames))
+            if (!held.contains(name) &&
+                !(name.startsWith(QStringLiteral("empenho ")) && !name.endsWith(QStringLiteral("/2016"))))
+                unheld << generation::monthText(month) + QStringLiteral(": ") + name;
+    }
+    // What remains: the grant 3/2016 and the advance on commitment 21/2016 stand in the journal's
+    // control accounts without the commitment that would carry them. The accounts module holds none
+    // (its commitments of a month are the journal's, or the detail is refused), so no register
+    // sends them until both record those commitments.
+    QStringList remaining;
+    for (const int month : {3, 14})
+        for (const char* name : {"convênio 3/2016", "empenho 21/2016"})
+            remaining << generation::monthText(month) + QStringLiteral(": ") + QString::fromUtf8(name);
+    remaining.sort();
+    unheld.sort();
+    EXPECT_EQ(unheld, remaining);
 }
 
 // As a new user reconciles on the demo ("Conciliação Bancária"): April refuses an account whose
@@ -390,6 +488,27 @@ TEST_F(DemoYear, JointMarchCarriesTheLoadedInstitute) {
     const QByteArray bytes = joint.readAll();
     EXPECT_EQ(test::packageErrors(bytes), QStringList());
     EXPECT_EQ(bytes.count("<Entidade>12347</Entidade>") + bytes.count("<gen:Orgao>12347</gen:Orgao>"), 34);
+}
+
+// The institute's March in the demo's entidades/ tells one story too. Of its earlier months the demo
+// holds nothing, so what March's registers must hold is what goes out in the month it moves: every
+// contract its detail names (a contract is sent in each month it moves) and every commitment the
+// detail issues in March.
+TEST(DemoEntities, TheInstitutesMarchRegistersHoldWhatItsDetailMovesInMarch) {
+    const auto read = [](const char* name) {
+        QFile file(test::scriptFolder() + QStringLiteral("demo/entidades/") + QString::fromLatin1(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const QSet<QString> held = namedIn(read("INSTITUTO_CADASTROS_MARCO_2016.xml"), kRegistersHold);
+    const QSet<QString> moved =
+        namedIn(read("INSTITUTO_CONTACORRENTE_MARCO_2016.xml"),
+                {{QStringLiteral("NumeroContrato"), QStringLiteral("contrato")},
+                 {QStringLiteral("EmissaoEmpenho/NumeroEmpenho"), QStringLiteral("empenho")}});
+    ASSERT_FALSE(moved.isEmpty());
+    QStringList unheld = (moved - held).values();
+    unheld.sort();
+    EXPECT_EQ(unheld, QStringList());
 }
 
 } // namespace

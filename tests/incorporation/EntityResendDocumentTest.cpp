@@ -489,7 +489,7 @@ TEST_F(ResendDocument, TheInstitutesLoadedRegistersGoBackOutAsLoaded) {
         // The month loaded again loses the marks of the run before, and the question said so.
         if (&f != &files[0]) {
             EXPECT_TRUE(ui.questions().back().text.contains(
-                QStringLiteral("As marcas de reenvio de 10 desses cadastros também serão excluídas.")))
+                QStringLiteral("As marcas de reenvio de 12 desses cadastros também serão excluídas.")))
                 << ui.questions().back().text.toStdString();
         }
         for (const char* table : {"ADP_CAD_APLICACAO", "ADP_CAD_BANCARIO", "ADP_CAD_FORNECEDOR",

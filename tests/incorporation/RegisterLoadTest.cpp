@@ -874,7 +874,7 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
     EXPECT_EQ(
         test::rows(db, "SELECT COUNT(*) FROM ADP_CAD_FORNECEDOR WHERE ENTIDADE_DURV = 3 AND MES = '03'"),
         QStringList{"1"});
-    // The agreements and the contract the institute's current-account detail names have their
+    // The agreements and the contracts the institute's current-account detail names have their
     // register rows.
     EXPECT_EQ(
         test::rows(db,
@@ -884,8 +884,8 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
     EXPECT_EQ(
         test::rows(db,
                    "SELECT NUMEROCONTRATO, ANOCONTRATO FROM ADP_CAD_CONTRATOINICIAL WHERE ENTIDADE_DURV = 3 "
-                   "AND MES = '03'"),
-        QStringList{"12|2016"});
+                   "AND MES = '03' ORDER BY NUMEROCONTRATO"),
+        (QStringList{"12|2016", "7|2016"}));
     EXPECT_EQ(test::rows(
                   db, "SELECT BALCO, SALDO_INICIAL, SALDO_FINAL FROM CONPLA_TCE_MES WHERE UG = 3 AND MES = 3 "
                       "AND BALCO IN ('111110200', '237110100') ORDER BY BALCO"),
