@@ -151,7 +151,7 @@ NamedRows namedRows(FbAttachment& db, const RowSource& source, std::span<const L
     if (onlyWithAReason)
         select += Sql(" AND ") + reason + Sql(" > 0");
     if (!source.columns.empty())
-        select += Sql(" ORDER BY 4");
+        select += Sql(" ORDER BY 4"); // the first column's place, after kFirstColumn others
 
     NamedRows lines;
     FbTransaction tr = db.beginRead();

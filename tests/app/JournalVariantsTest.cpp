@@ -948,6 +948,14 @@ const Variant kRegisters[] = {
     {"AnUndatedRowOfAnApplicationCodeAndAnAccount",
      {"UPDATE CONDIA_TCE SET DATAE = NULL WHERE CODIGO = 131"},
      {"ERRO: Lançamento 131 (conta ", "data em branco, tipo ", "lançamento sem data."}},
+    // Such a row with nothing at stake changes no figure: a warning, and the registers are recorded.
+    {"AnUndatedRowOfASupplierWithNothingAtStake",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, CODIF) VALUES "
+      "(9301, 1, 1, 4, 3, NULL, '111110100', 0.00, 0.00, 1)"},
+     {},
+     {},
+     {},
+     {"Lançamento 9301 (conta 111110100, data em branco", "lançamento sem data (sem valor"}},
     {"ARowOfAContractDatedInTheYearBefore",
      {"UPDATE CONDIA_TCE SET CONTRATO = '0002/16', DATAE = '2015-03-20' WHERE CODIGO = 29"},
      {"ERRO: Lançamento 29 (conta ", "data fora do exercício de 2016."}},
@@ -968,7 +976,7 @@ const Variant kRegisters[] = {
 TEST_P(Registers, HoldEveryRegisterTheMonthNamesOnceOrNameIt) {
     change(GetParam().change);
     const MarchRun run = runMarch(generation::Item::Cadastros);
-    expectNamed(run, GetParam().both, {});
+    expectNamed(run, GetParam().both, {}, GetParam().warned);
     ASSERT_FALSE(run.document.isEmpty());
     expectEveryCommitmentOnceOrNamed(run);
 }
