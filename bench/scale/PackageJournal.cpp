@@ -226,7 +226,15 @@ struct Generator {
 
     void read() {
         journal = readRows(db, QStringLiteral("CONDIA_TCE"), "CODIGO");
-        std::erase_if(journal.rows, [&](const auto& row) { return journal.text(row, "BALCO").isEmpty(); });
+        // An entry with nothing posted is no model: its copies, given amounts, would post to an
+        // account the chart may lack.
+        std::erase_if(journal.rows, [&](const auto& row) {
+            const auto nothing = [&](const char* column) {
+                const FbValue& v = journal.at(row, column);
+                return !std::holds_alternative<Decimal>(v) || std::get<Decimal>(v).isZero();
+            };
+            return journal.text(row, "BALCO").isEmpty() || (nothing("DEBIT") && nothing("CREDI"));
+        });
         if (journal.rows.empty())
             throw std::runtime_error("the year database holds no journal to model the package on");
         suppliers = readRows(db, QStringLiteral("DESFOR"), "CODIF");

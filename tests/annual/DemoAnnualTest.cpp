@@ -189,6 +189,19 @@ TEST_F(DemoAnnual, CityHallPackageMatchesTheHandCountedFigures) {
     expectIdentities(document);
 }
 
+// The demo's May entry with nothing posted on an account the chart lacks changes no figure: the
+// package is written and the entry is a warning.
+TEST_F(DemoAnnual, AnEntryWithNothingPostedIsAWarning) {
+    const Outcome run = runPackage(Pacote::Isolado);
+    EXPECT_EQ(run.outcome, RunOutcome::Generated);
+    EXPECT_EQ(run.errors, QStringList());
+    EXPECT_EQ(
+        run.warnings,
+        QStringList{"AVISO: Lançamento 1901 (conta 999999999, data 16/05/2016, tipo 4, entidade 1, débito "
+                    "0,00, crédito 0,00) não está no documento: conta que o plano de contas não tem (sem "
+                    "valor: débito e crédito zerados ou em branco)."});
+}
+
 TEST_F(DemoAnnual, AllEntitiesPackageHasTheCityHallFirstAndTheOthersAppropriations) {
     const QByteArray document = run(Pacote::Conjunto, {}, "AUDESP_BALANCO_CONJUNTO_2016.XML");
     EXPECT_EQ(audesp::test::packageErrors(document), QStringList());
@@ -662,6 +675,9 @@ public:
     }
 
     void check(const std::vector<Variant>& variants) {
+        // The demo's own entry with nothing posted is its standing warning (DemoAnnual tells it);
+        // each variant is told alone.
+        test::exec(db, Sql("DELETE FROM CONDIA_TCE WHERE CODIGO = 1901"));
         keepTemplate();
         for (const Variant& v : variants) {
             SCOPED_TRACE(v.name);
