@@ -69,7 +69,12 @@ public:
     void showMessage(MessageIcon, const QString&, const QString& text) override { messages << text; }
     bool askYesNo(const QString& title, const QString& text, bool defaultYes) override {
         questions << text;
-        return title == QLatin1String("Recalcular Balancete?") ? true : defaultYes;
+        // January to November go out as the demo's months do: the trial balance recomputed, and
+        // the negative reconciliation where no account was chosen for the month.
+        if (title == QLatin1String("Recalcular Balancete?") ||
+            text.contains(QStringLiteral("declaração negativa")))
+            return true;
+        return defaultYes;
     }
     int askChoice(MessageIcon, const QString&, const QString& text, const QStringList&) override {
         questions << text;
@@ -237,11 +242,17 @@ private:
             std::printf("generated %d journal rows in %.1f s\n", journalRows, since(start));
             for (int month = 1; month <= 11; ++month) {
                 const auto monthStart = Clock::now();
+                ui.messages.clear();
+                ui.questions.clear();
                 const monthly::RunOutcome outcome =
                     fresh.run(month, generation::Package::Isolado, QStringLiteral("1"));
                 std::printf("  month %2d sent in %.1f s (%s, %lld error lines)\n", month, since(monthStart),
                             outcome == monthly::RunOutcome::Recorded ? "recorded" : "NOT RECORDED",
                             static_cast<long long>(fresh.log().errors().size()));
+                // A month not recorded says why: what the run told or asked the user.
+                if (outcome != monthly::RunOutcome::Recorded)
+                    for (const QString& text : ui.messages + ui.questions)
+                        std::printf("    %s\n", qPrintable(text));
                 std::fflush(stdout);
             }
             fresh.db().close();

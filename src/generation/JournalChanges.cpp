@@ -9,6 +9,8 @@
 #include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 
+#include <optional>
+
 namespace audesp::generation {
 
 namespace {
@@ -93,18 +95,30 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
     FbTransaction tr = db.beginPresent();
     const QDate saved = TIRA_TRAVADIARIO(tr);
     std::vector<QString> made;
+    // One statement per change, run for each of its rows (listed together): a large journal may
+    // list tens of thousands, and preparing a statement costs several times running it.
+    const JournalChange* prepared = nullptr;
+    std::optional<FbStatement> st;
     for (const ListedRow& row : listed) {
         const JournalChange& change = *row.change;
-        Sql statement = change.set.empty() ? Sql("DELETE FROM CONDIA_TCE") : Sql("UPDATE CONDIA_TCE SET ");
-        for (std::size_t n = 0; n < change.set.size(); ++n) {
-            if (n > 0)
-                statement += Sql(", ");
-            statement += Sql::identifier(change.set[n].first) + Sql(" = ?", change.set[n].second);
+        if (&change != prepared) {
+            Sql statement =
+                change.set.empty() ? Sql("DELETE FROM CONDIA_TCE") : Sql("UPDATE CONDIA_TCE SET ");
+            for (std::size_t n = 0; n < change.set.size(); ++n) {
+                if (n > 0)
+                    statement += Sql(", ");
+                statement += Sql::identifier(change.set[n].first) + Sql(" = ?", change.set[n].second);
+            }
+            st.reset();
+            st.emplace(tr, statement + Sql(" WHERE CODIGO = ? AND (", row.codigo) + change.rows + Sql(")"));
+            prepared = &change;
+        } else {
+            st->setValue(static_cast<int>(change.set.size()), row.codigo);
         }
-        FbStatement st(tr, statement + Sql(" WHERE CODIGO = ? AND (", row.codigo) + change.rows + Sql(")"));
-        if (st.execute() > 0)
+        if (st->execute() > 0)
             made.push_back(row.line);
     }
+    st.reset();
     POE_TRAVADIARIO(tr, saved);
     tr.commit();
     // The rows are the journal's; the document being written, if any, goes on after them.

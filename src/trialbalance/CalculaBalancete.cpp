@@ -24,6 +24,21 @@ namespace audesp::trialbalance {
 
 namespace {
 
+// The closing entries are of types 32 to 34; a period leaves to later ones the types above its own.
+constexpr int LastClosingType = 34;
+
+int firstTypeLeft(const PeriodBounds& b) {
+    return std::max(b.openingLastType, b.movementTypes.last) + 1;
+}
+
+// The one day the entries a later period closes with are dated (otherPeriodsClosing), if any.
+std::optional<QDate> otherPeriodsClosingDay(const PeriodBounds& b, int year) {
+    if (firstTypeLeft(b) > LastClosingType)
+        return std::nullopt;
+    // The months end before the closing; the partial closing leaves the final one on its own date.
+    return b.movementTypesInOpening() ? QDate(year, 12, 31) : b.movementFirst;
+}
+
 struct Installation {
     ClientSettings client;
     int year = 0;
@@ -102,64 +117,143 @@ std::optional<QDate> readClosingDate(FbTransaction& tr, const Scope& scope, int 
     return latest("UG IN (" + memberList(scope) + ")", std::nullopt);
 }
 
-// Both phases in one pass: the scope's entries of the month's window, each group told as taken
-// by a phase, left to a later closing (otherPeriodsClosing) or neither, summed per account and
-// indicator in total and in the opening (openingEntries); the movement is the difference. The
-// entries are read by the same plan as a plain aggregate up to the last date, and the account codes
-// of every group come back for the documents' checks, so that they read the journal no more.
-//
-// The engine evaluates each test once for every entry, and a signed amount is rare: the groups are
-// told by the phases' dates and types alone, and the lowest debit and credit of each tell whether a
-// signed entry fell among the taken ones. Only then is the journal read again, with the sign in the
-// test (signedTest), so that no phase takes it and its account is named.
-JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, int year,
-                        Accumulator& sums, bool signedTest = false) {
-    const Sql opening = openingEntries(b);
-    const Sql taken = signedTest ? selectedInWindow(b) : phasesInWindow(b);
-    std::vector<JournalSums> groups;
-    JournalCodes out;
-    bool signedAmongTaken = false;
-    {
-        FbStatement st(
-            tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + taken + " THEN 0 WHEN " + otherPeriodsClosing(b, year) +
-                    " THEN 1 ELSE 2 END, SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
-                    " THEN B.DEBIT END), SUM(CASE WHEN " + opening +
-                    " THEN B.CREDI END), MIN(B.DEBIT), MIN(B.CREDI) FROM CONDIA_TCE B WHERE " +
-                    scopeEntries(scope.members) + " AND " + windowEntries(b, year) + " GROUP BY 1, 2, 3");
-        FbResultSet rs = st.open();
-        QSet<QString> codes, uncounted;
-        while (rs.next()) {
-            const QString balco = rs.asString(0);
-            const QString compared = comparedCode(balco);
-            const int group = rs.asInt(2);
-            if (!codes.contains(compared)) {
-                codes.insert(compared);
-                out.codes << balco;
-            }
-            if (group == 2 && !uncounted.contains(compared)) {
-                uncounted.insert(compared);
-                out.uncounted << balco;
-            }
-            if (group != 0)
-                continue;
-            if ((!rs.isNull(7) && rs.asDecimal(7).isNegative()) ||
-                (!rs.isNull(8) && rs.asDecimal(8).isNegative())) {
-                signedAmongTaken = true;
-                break;
-            }
-            const Money openingDebit = rs.asDecimal(5);
-            const Money openingCredit = rs.asDecimal(6);
-            groups.push_back(JournalSums{balco,
-                                         rs.asString(1),
-                                         {openingDebit, openingCredit, rs.asDecimal(3) - openingDebit,
-                                          rs.asDecimal(4) - openingCredit}});
+// The scope's entries through no entity index, for a read that the date or code index narrows:
+// the entity index would first mark nearly every entry of the scope.
+Sql scopeEntriesByOtherIndex(const std::vector<int>& members) {
+    Sql list;
+    for (const int member : members)
+        list += list.isEmpty() ? Sql("?", member) : Sql(", ?", member);
+    return members.empty() ? Sql("1 = 0") : "B.UG + 0 IN (" + list + ")";
+}
+
+// What the reads of the month's window gather: the sums of the entries a phase takes, and the
+// account codes for the documents' checks, each once as the engine compares them.
+class WindowReading {
+public:
+    explicit WindowReading(Accumulator& sums) : m_sums(sums) {}
+
+    void code(const QString& balco) {
+        const QString compared = comparedCode(balco);
+        if (!m_codes.contains(compared)) {
+            m_codes.insert(compared);
+            m_out.codes << balco;
         }
     }
-    if (signedAmongTaken)
-        return sumJournal(tr, scope, b, year, sums, true);
-    for (const JournalSums& group : groups)
-        sums.add(group);
-    return out;
+    void uncounted(const QString& balco) {
+        const QString compared = comparedCode(balco);
+        if (!m_uncounted.contains(compared)) {
+            m_uncounted.insert(compared);
+            m_out.uncounted << balco;
+        }
+    }
+    // The group's sums in total and in the opening from `first` on; the movement is the difference.
+    void take(const FbResultSet& rs, int first) { m_sums.add(groupSums(rs, first)); }
+    static JournalSums groupSums(const FbResultSet& rs, int first) {
+        const Money openingDebit = rs.asDecimal(first + 2);
+        const Money openingCredit = rs.asDecimal(first + 3);
+        return JournalSums{rs.asString(0),
+                           rs.asString(1),
+                           {openingDebit, openingCredit, rs.asDecimal(first) - openingDebit,
+                            rs.asDecimal(first + 1) - openingCredit}};
+    }
+    void take(const JournalSums& group) { m_sums.add(group); }
+    int codeCount() const { return static_cast<int>(m_codes.size()); }
+    JournalCodes codes() && { return std::move(m_out); }
+
+private:
+    Accumulator& m_sums;
+    JournalCodes m_out;
+    QSet<QString> m_codes;
+    QSet<QString> m_uncounted;
+};
+
+// At most this many accounts are read again by their codes, and no more than a quarter of the
+// window's: beyond that one more grouped read of the whole window costs less.
+constexpr int MostCodesReadAgain = 1500;
+
+// Both phases of the scope's window, and the account codes of every entry of it for the documents'
+// checks, so that they read the journal no more. The window is read as a plain aggregate reads it,
+// grouped by account and indicator only, with the sums of both phases and one flag: whether any
+// entry of the group is one no phase takes (a signed amount among them). A flagged group has
+// uncounted entries (before the day a later period closes on, no entry is left to it); the few
+// accounts flagged are read again through the account index for the entries the phases take.
+// The day a later period closes on (December's last, the partial closing's date) is read apart
+// through the date index, its entries told one by one: taken, left to that period, or neither.
+JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, int year,
+                        Accumulator& sums) {
+    const Sql opening = openingEntries(b);
+    const Sql taken = selectedInWindow(b);
+    const Sql phaseSums = "SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
+                          " THEN B.DEBIT END), SUM(CASE WHEN " + opening + " THEN B.CREDI END)";
+    const std::optional<QDate> closingDay = otherPeriodsClosingDay(b, year);
+    const bool closingDayApart = closingDay && *closingDay == b.lastDate();
+    const auto datesBefore = [&](const Sql& datae) {
+        return datae + Sql(" >= ? AND ", exerciseStart(year)) + datae +
+               (closingDayApart ? Sql(" < ?", b.lastDate()) : Sql(" <= ?", b.lastDate()));
+    };
+    WindowReading reading(sums);
+
+    std::vector<JournalSums> groups;
+    QSet<QString> flagged;
+    std::vector<FbValue> flaggedCodes;
+    {
+        FbStatement st(tr, "SELECT B.BALCO, B.ISF, " + phaseSums + ", MAX(CASE WHEN " + taken +
+                               " THEN 0 ELSE 1 END) FROM CONDIA_TCE B WHERE " + scopeEntries(scope.members) +
+                               " AND " + datesBefore("B.DATAE") + " GROUP BY 1, 2");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            const QString balco = rs.asString(0);
+            reading.code(balco);
+            if (rs.asInt(6) != 0) {
+                reading.uncounted(balco);
+                // A group without a code is in no sum, whatever its entries.
+                const QString compared = comparedCode(balco);
+                if (!compared.isEmpty() && !flagged.contains(compared)) {
+                    flagged.insert(compared);
+                    flaggedCodes.emplace_back(balco);
+                }
+            }
+            groups.push_back(WindowReading::groupSums(rs, 2));
+        }
+    }
+    if (flagged.isEmpty()) {
+        for (const JournalSums& group : groups)
+            reading.take(group);
+    } else {
+        const int count = static_cast<int>(flaggedCodes.size());
+        const bool byCode = count <= MostCodesReadAgain && count * 4 <= reading.codeCount();
+        const Sql where = byCode
+                              ? scopeEntriesByOtherIndex(scope.members) + " AND " +
+                                    datesBefore("B.DATAE + 0") + " AND " + inValues("B.BALCO", flaggedCodes)
+                              : scopeEntries(scope.members) + " AND " + datesBefore("B.DATAE");
+        FbStatement st(tr, "SELECT B.BALCO, B.ISF, " + phaseSums + " FROM CONDIA_TCE B WHERE " + where +
+                               " AND " + taken + " GROUP BY 1, 2");
+        FbResultSet rs = st.open();
+        while (rs.next())
+            reading.take(rs, 2);
+        if (byCode)
+            for (const JournalSums& group : groups)
+                if (!flagged.contains(comparedCode(group.balco)))
+                    reading.take(group);
+    }
+
+    if (closingDayApart) {
+        FbStatement st(tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + taken + " THEN 0 WHEN " +
+                               otherPeriodsClosing(b, year) + " THEN 1 ELSE 2 END, " + phaseSums +
+                               " FROM CONDIA_TCE B WHERE " + scopeEntriesByOtherIndex(scope.members) +
+                               Sql(" AND B.DATAE = ?", b.lastDate()) + " GROUP BY 1, 2, 3");
+        FbResultSet rs = st.open();
+        while (rs.next()) {
+            const QString balco = rs.asString(0);
+            reading.code(balco);
+            const int group = rs.asInt(2);
+            if (group == 2)
+                reading.uncounted(balco);
+            else if (group == 0)
+                reading.take(rs, 3);
+        }
+    }
+    return std::move(reading).codes();
 }
 
 std::optional<Money> nullableAmount(const FbResultSet& rs, int index) {
@@ -442,14 +536,11 @@ Sql openingEntries(const PeriodBounds& b, const QString& alias) {
 }
 
 Sql otherPeriodsClosing(const PeriodBounds& b, int year, const QString& alias) {
-    constexpr int LastClosingType = 34;
-    const int firstLeft = std::max(b.openingLastType, b.movementTypes.last) + 1;
-    if (firstLeft > LastClosingType)
+    const std::optional<QDate> day = otherPeriodsClosingDay(b, year);
+    if (!day)
         return "1 = 0";
-    // The months end before the closing; the partial closing leaves the final one on its own date.
-    const QDate closingDay = b.movementTypesInOpening() ? QDate(year, 12, 31) : b.movementFirst;
-    return column(alias, "IE") + Sql(" BETWEEN ? AND ? AND ", firstLeft, LastClosingType) +
-           column(alias, "DATAE") + Sql(" = ?", closingDay);
+    return column(alias, "IE") + Sql(" BETWEEN ? AND ? AND ", firstTypeLeft(b), LastClosingType) +
+           column(alias, "DATAE") + Sql(" = ?", *day);
 }
 
 JournalCodes readJournalCodes(FbTransaction& tr, const std::vector<int>& members, const PeriodBounds& b,

@@ -796,9 +796,10 @@ TEST_F(JournalChange, AClosingEntryOffItsDateStaysOnNo) {
 }
 
 // A source group the installation's table lacks is rewritten to group 1 by the detail only in the
-// run's period, on the user's yes, its old group kept in the file log.
+// run's period, on the user's yes, its old group kept in the file log; two such rows are each
+// rewritten and told.
 TEST_F(JournalChange, AnUnknownSourceGroupIsRewrittenOnlyInItsPeriodAndOnYes) {
-    change({"UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO = 131"});
+    change({"UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO IN (131, 132)"});
     EXPECT_EQ(run(1, generation::Item::ContaCorrente, {}), monthly::RunOutcome::Recorded);
     EXPECT_EQ(scalar("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = 131"), "05");
 
@@ -809,12 +810,15 @@ TEST_F(JournalChange, AnUnknownSourceGroupIsRewrittenOnlyInItsPeriodAndOnYes) {
     log.clear();
     EXPECT_EQ(run(3, generation::Item::ContaCorrente, {true}), monthly::RunOutcome::Recorded)
         << log.errors().join('\n').toStdString();
-    EXPECT_EQ(scalar("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = 131"), "01");
-    const QStringList told = fileLog().filter("Lançamento 131 ");
-    ASSERT_EQ(told.size(), 1) << fileLog().join('\n').toStdString();
-    EXPECT_TRUE(told[0].contains(
-        "FONGRUPO 05 alterado para 01: fonte de recurso que a tabela de fontes de recurso não tem"))
-        << told[0].toStdString();
+    for (const int codigo : {131, 132}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(scalar(Sql("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = ?", codigo)), "01");
+        const QStringList told = fileLog().filter(QStringLiteral("Lançamento %1 ").arg(codigo));
+        ASSERT_EQ(told.size(), 1) << fileLog().join('\n').toStdString();
+        EXPECT_TRUE(told[0].contains(
+            "FONGRUPO 05 alterado para 01: fonte de recurso que a tabela de fontes de recurso não tem"))
+            << told[0].toStdString();
+    }
 }
 
 // The registers of March, run on their own: every commitment of the month is in them once, out by

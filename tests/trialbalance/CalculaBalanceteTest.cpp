@@ -135,6 +135,22 @@ protected:
     }
     std::vector<TrialBalanceRow> allRows() { return rows("1 = 1"); }
 
+    // The codes the computation of `month` handed over are those a reading of their own gives.
+    void expectCodesOfTheJournal(int month, const Outcome& outcome) {
+        const auto sorted = [](QStringList list) {
+            list.sort();
+            return list;
+        };
+        ASSERT_TRUE(outcome.codes.has_value());
+        FbTransaction tr = db.beginRead();
+        const auto selection = monthSelection(tr, month, QStringLiteral("1"));
+        ASSERT_TRUE(std::holds_alternative<MonthSelection>(selection));
+        const MonthSelection& taken = std::get<MonthSelection>(selection);
+        const JournalCodes read = readJournalCodes(tr, taken.scope.members, taken.bounds, taken.year);
+        EXPECT_EQ(sorted(outcome.codes->codes), sorted(read.codes));
+        EXPECT_EQ(sorted(outcome.codes->uncounted), sorted(read.uncounted));
+    }
+
     test::TempDir dir;
     FbAttachment db;
 };
@@ -220,16 +236,6 @@ TEST_F(CalculaBalanceteTest, TheCodesItReadsAreTheJournalsAndASignedEntryIsInNoS
         list.sort();
         return list;
     };
-    const auto expectCodesOfTheJournal = [&](int month, const Outcome& outcome) {
-        ASSERT_TRUE(outcome.codes.has_value());
-        FbTransaction tr = db.beginRead();
-        const auto selection = monthSelection(tr, month, QStringLiteral("1"));
-        ASSERT_TRUE(std::holds_alternative<MonthSelection>(selection));
-        const MonthSelection& taken = std::get<MonthSelection>(selection);
-        const JournalCodes read = readJournalCodes(tr, taken.scope.members, taken.bounds, taken.year);
-        EXPECT_EQ(sorted(outcome.codes->codes), sorted(read.codes));
-        EXPECT_EQ(sorted(outcome.codes->uncounted), sorted(read.uncounted));
-    };
     const int months[] = {3, 12, 13, 14};
     std::map<int, std::vector<TrialBalanceRow>> before;
     std::map<int, QStringList> uncounted;
@@ -261,6 +267,49 @@ TEST_F(CalculaBalanceteTest, TheCodesItReadsAreTheJournalsAndASignedEntryIsInNoS
                       sorted(uncounted[month] + QStringList{QStringLiteral("112000000")}));
             EXPECT_THAT(rows(Sql("MES = ?", month)), ElementsAreArray(before[month]));
         }
+    }
+}
+
+// An entry no phase takes (here one without a type) leaves its account's other entries and
+// indicators counted once, whether one account has such an entry (its entries are read again by
+// their code) or every account has (the window is read again), on the closing day or before it.
+TEST_F(CalculaBalanceteTest, AnAccountWithAnUncountedEntryKeepsItsOtherEntriesCountedOnce) {
+    setGrouping("I");
+    const int months[] = {3, 12, 13, 14};
+    std::map<int, std::vector<TrialBalanceRow>> before;
+    for (const int month : months) {
+        ASSERT_FALSE(CALCULA_BALANCETE(db, month, 0, QStringLiteral("1")).refusal.has_value());
+        before[month] = rows(Sql("MES = ?", month));
+    }
+    const struct {
+        const char* name;
+        Sql insert;
+        QStringList codes; // given an entry without a type in every month
+    } cases[] = {
+        {"one account, two indicators",
+         Sql("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+             "VALUES (910, 1, '2016-02-01', NULL, '111000000', 'F', 5, 0)"),
+         {QStringLiteral("111000000")}},
+        {"every account, on the closing day too",
+         Sql("INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+             "SELECT 920 + CODIGO, UG, DATAE, NULL, BALCO, ISF, 1, 1 FROM CONDIA_TCE "
+             "WHERE UG = 1 AND CODIGO < 900 AND (DATAE < '2016-03-01' OR DATAE = '2016-12-31')"),
+         {QStringLiteral("111000000"), QStringLiteral("112000000"), QStringLiteral("113000000"),
+          QStringLiteral("113100000"), QStringLiteral("999999999")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(db, c.insert);
+        for (const int month : months) {
+            SCOPED_TRACE(month);
+            const Outcome outcome = CALCULA_BALANCETE(db, month, 0, QStringLiteral("1"));
+            ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->toStdString();
+            expectCodesOfTheJournal(month, outcome);
+            for (const QString& code : c.codes)
+                EXPECT_TRUE(outcome.codes->uncounted.contains(code)) << code.toStdString();
+            EXPECT_THAT(rows(Sql("MES = ?", month)), ElementsAreArray(before[month]));
+        }
+        exec(db, "DELETE FROM CONDIA_TCE WHERE IE IS NULL");
     }
 }
 
