@@ -282,17 +282,7 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
                 !(name.startsWith(QStringLiteral("empenho ")) && !name.endsWith(QStringLiteral("/2016"))))
                 unheld << generation::monthText(month) + QStringLiteral(": ") + name;
     }
-    // What remains: the grant 3/2016 and the advance on commitment 21/2016 stand in the journal's
-    // control accounts without the commitment that would carry them. The accounts module holds none
-    // (its commitments of a month are the journal's, or the detail is refused), so no register
-    // sends them until both record those commitments.
-    QStringList remaining;
-    for (const int month : {3, 14})
-        for (const char* name : {"convênio 3/2016", "empenho 21/2016"})
-            remaining << generation::monthText(month) + QStringLiteral(": ") + QString::fromUtf8(name);
-    remaining.sort();
-    unheld.sort();
-    EXPECT_EQ(unheld, remaining);
+    EXPECT_EQ(unheld, QStringList());
 }
 
 // As a new user reconciles on the demo ("Conciliação Bancária"): April refuses an account whose

@@ -31,19 +31,25 @@ public:
     FbAttachment court;
 };
 
-// Every kind the program writes comes out clean in the first quarter; March holds them all and is
-// kept as the document a reviewer reads.
-TEST_F(Demo, TheFirstQuarterComesOutCleanWithEveryKind) {
+// Every kind the program writes comes out clean from January to April; March holds them all but the
+// advance of the accounts module's April commitment, which April holds. March is kept as the
+// document a reviewer reads.
+TEST_F(Demo, TheFirstFourMonthsComeOutCleanWithEveryKind) {
     QByteArray march;
-    for (int month = 1; month <= 3; ++month) {
+    QByteArray april;
+    for (int month = 1; month <= 4; ++month) {
         SCOPED_TRACE(month);
         EXPECT_EQ(run(month), generation::StepResult::Written) << log.errors().join('\n').toStdString();
         const QByteArray xml = written();
         EXPECT_EQ(audesp::test::packageErrors(xml), QStringList{});
-        march = xml;
+        (month == 3 ? march : april) = xml;
     }
-    for (const KindDescription* kind : kinds())
-        EXPECT_TRUE(march.contains(QByteArray("<") + kind->itemTag + ">")) << kind->itemTag;
+    const QByteArrayList advance{"ConcessaoAdiantamentos", "UtilizadoAdiantamentos",
+                                 "DevolucaoAdiantamentos"};
+    for (const KindDescription* kind : kinds()) {
+        const QByteArray tag = QByteArray("<") + kind->itemTag + ">";
+        EXPECT_TRUE((advance.contains(kind->itemTag) ? april : march).contains(tag)) << kind->itemTag;
+    }
     audesp::xml::test::expectGoldenFile(march, QStringLiteral("contascorrentes_demo_marco.xml"));
 }
 
@@ -54,6 +60,9 @@ TEST_F(Demo, TheJointMarchCarriesTheInstitutesLoadedDetail) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray institute = file.readAll();
     EXPECT_EQ(audesp::test::packageErrors(institute), QStringList{});
+    // The city hall's own March, whose items the joint document carries beside the institute's.
+    EXPECT_EQ(run(3), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    const QByteArray cityHall = QByteArray(written()).replace("\r\n", "\n");
     ui.answer(true);
     namespace inc = audesp::incorporation;
     inc::IncorporationRun load(inc::IncorporationServices{
@@ -83,7 +92,7 @@ TEST_F(Demo, TheJointMarchCarriesTheInstitutesLoadedDetail) {
         const qsizetype to = instituteLines.indexOf(close, from);
         ASSERT_TRUE(from >= 0 && to > from) << kind->itemTag;
         EXPECT_TRUE(jointLines.contains(instituteLines.mid(from, to + close.size() - from))) << kind->itemTag;
-        EXPECT_GE(jointLines.count(open), 2) << kind->itemTag;
+        EXPECT_GE(jointLines.count(open), 1 + cityHall.count(open)) << kind->itemTag;
     }
     audesp::xml::test::expectGoldenFile(joint, QStringLiteral("contascorrentes_demo_marco_conjunto.xml"));
 }

@@ -73,7 +73,7 @@ TEST(Demo, MarchTrialBalanceOfTheCityHall) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
-    EXPECT_EQ(written.count("<MovimentoMensal>"), 60);
+    EXPECT_EQ(written.count("<MovimentoMensal>"), 56);
     EXPECT_TRUE(written.contains("<gen:Entidade>12345</gen:Entidade>"));
     EXPECT_TRUE(written.contains("<gen:Municipio>6101</gen:Municipio>"));
 
@@ -133,7 +133,7 @@ TEST(Demo, ASyntheticAccountTypedInLowerCaseIsSynthetic) {
         EXPECT_EQ(log.errors(), QStringList());
         QFile file(output + balanceteFileName(generation::Package::Isolado, QStringLiteral("2016"), 3));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll().count("<MovimentoMensal>"), 60);
+        EXPECT_EQ(file.readAll().count("<MovimentoMensal>"), 56);
     }
 }
 
