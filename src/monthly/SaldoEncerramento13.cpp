@@ -1,6 +1,7 @@
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/JournalTypes.h"
 #include "generation/RunContext.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
@@ -18,17 +19,17 @@ namespace {
 
 using AccountOfEntity = std::pair<QString, QString>; // account, company code
 
-// The accounts whose journal balance before the final closing is zero, per entity, in order.
+// The accounts whose journal balance before the final closing is zero, per entity, in order; of
+// the journal's own types only, as every document counts them.
 std::vector<AccountOfEntity> zeroBalanceAccounts(FbTransaction& tr, const QString& entity) {
-    Sql sql = "SELECT A.BALCO, A.UG FROM CONDIA_TCE A WHERE A.IE < 34 AND EXTRACT(YEAR FROM A.DATAE) = "
-              "(SELECT CADCLI.MEXER FROM CADCLI)";
+    Sql sql = "SELECT A.BALCO, A.UG FROM CONDIA_TCE A WHERE A.IE < 34 AND " +
+              journal::entryTypeKnown(Sql("A.IE")) +
+              " AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)";
     if (!entity.isEmpty())
-        sql += " AND A.UG = :ENTIDADE";
+        sql += Sql(" AND A.UG = ?", entity);
     sql += " GROUP BY 1, 2 HAVING (CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) - "
            "CAST(SUM(A.CREDI) AS NUMERIC(14,2))) = 0 ORDER BY 1, 2";
     FbStatement select(tr, sql);
-    if (!entity.isEmpty())
-        select.setValue(QStringLiteral("ENTIDADE"), entity);
     FbResultSet rs = select.open();
     std::vector<AccountOfEntity> accounts;
     while (rs.next())

@@ -70,6 +70,14 @@ const Case13 kCases13[] = {
      13,
      [](Encerramento13& t) { t.stage("ADP_CCR_FORNECEDOR", "211110100", 13, "1", "5"); },
      {}},
+    // A type the journal does not have is in no balance: 211110100 keeps its 5.00.
+    {"DetailOfAnAccountZeroedOnlyByATypeTheJournalLacks",
+     13,
+     [](Encerramento13& t) {
+         t.addJournal(6, 1, "211110100", 3, "10.03.2016", "0", "5");
+         t.stage("ADP_CCR_FORNECEDOR", "211110100", 13, "1", "5");
+     },
+     {}},
     {"DetailOfAnotherEntity",
      13,
      [](Encerramento13& t) { t.stage("ADP_CCR_BANCARIO", "111110200", 13, "2", "3"); },
