@@ -51,6 +51,21 @@ TEST(MonthHold, OneWorkstationAtATimePerEntitysMonth) {
     EXPECT_TRUE(two.held());
 }
 
+// A login that may not alter the suite's tables.
+FbConnectParams asAnotherUser(const test::SuiteFixture& suite) {
+    FbConnectParams other = test::SuiteFixture::params(suite.yearDatabasePath());
+    other.user = QStringLiteral("OUTRO");
+    return other;
+}
+
+// The one text the start-up's check of the program's tables and columns tells through `db`.
+QString onlyText(FbAttachment& db) {
+    test::ScriptedInteraction ui;
+    generation::ensureOwnTables(db, ui);
+    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join('\n').toStdString();
+    return ui.texts().value(0);
+}
+
 // A year database the suite made without the program's own tables: they are created (the user
 // told once which), and then hold the month against a second workstation; a database with them
 // all is left as it is, unannounced.
@@ -102,13 +117,8 @@ TEST(OwnTables, MissingColumnsAreAddedOrNamedWithWhatStops) {
                                    Sql::identifier(QString::fromLatin1(column)));
     }
 
-    FbConnectParams other = test::SuiteFixture::params(suite.yearDatabasePath());
-    other.user = QStringLiteral("OUTRO");
-    FbAttachment withoutRights(other);
-    test::ScriptedInteraction refusedUi;
-    generation::ensureOwnTables(withoutRights, refusedUi);
-    ASSERT_EQ(refusedUi.texts().size(), 1);
-    const QString refusal = refusedUi.texts()[0];
+    FbAttachment withoutRights(asAnotherUser(suite));
+    const QString refusal = onlyText(withoutRights);
     EXPECT_TRUE(refusal.startsWith(u"Não foi possível criar no banco de dados do exercício as colunas "
                                    u"CONPLA_TCE_MES.ENTIDADE_AUDESP e ADP_CAD_FORNECEDOR.TELEFONE ("))
         << refusal.toStdString();
@@ -159,13 +169,8 @@ TEST(OwnTables, NarrowerColumnsAreWidenedOrNamed) {
     const Sql insert("INSERT INTO ADP_CONCILIA (CONTA_DURV, EXERC, MES, AGENCIA_XML, DV_AGENCIA_XML) VALUES "
                      "('7', '2016', '03', '1234567890', '10')");
 
-    FbConnectParams other = test::SuiteFixture::params(suite.yearDatabasePath());
-    other.user = QStringLiteral("OUTRO");
-    FbAttachment withoutRights(other);
-    test::ScriptedInteraction refusedUi;
-    generation::ensureOwnTables(withoutRights, refusedUi);
-    ASSERT_EQ(refusedUi.texts().size(), 1);
-    const QString refusal = refusedUi.texts()[0];
+    FbAttachment withoutRights(asAnotherUser(suite));
+    const QString refusal = onlyText(withoutRights);
     EXPECT_TRUE(refusal.startsWith(u"Não foi possível alargar no banco de dados do exercício as colunas "
                                    u"ADP_CONCILIA.AGENCIA_XML e ADP_CONCILIA.DV_AGENCIA_XML ("))
         << refusal.toStdString();
