@@ -140,6 +140,24 @@ bool settlePeriod(generation::MonthlyEnv& env, RunState& s) {
     return true;
 }
 
+// The run's entities as a condition on a journal row, their codes bound: true for every row without
+// an entity.
+Sql entityMembers(FbTransaction& tr, const RunState& s) {
+    if (s.entity.isEmpty())
+        return Sql("1 = 1");
+    std::vector<FbValue> members;
+    if (s.geraCodigoAudesp) {
+        FbStatement st(tr,
+                       Sql("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ?", std::int32_t(s.codAudesp)));
+        FbResultSet rs = st.open();
+        while (rs.next())
+            members.emplace_back(rs.asInt(0));
+    } else {
+        members.emplace_back(std::int32_t(s.entity.trimmed().toInt()));
+    }
+    return members.empty() ? Sql("1 = 0") : inValues(Sql("UG"), members);
+}
+
 // The codes of a list written as "<length>:<code>" one after another; unset when the text is not
 // such a list.
 std::optional<QStringList> lengthPrefixed(const QString& text) {
@@ -166,7 +184,11 @@ std::optional<QStringList> lengthPrefixed(const QString& text) {
 // question. False when the user keeps the journal.
 bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
                    const std::vector<const KindDescription*>& kinds) {
+    // Beyond this many known sources every row's source is taken as possibly unknown.
+    constexpr std::size_t kMaxListedSources = 500;
     QString fonte;
+    bool oldCode = false;
+    bool sourcesToLook = false;
     {
         FbTransaction tr = db.beginRead();
         {
@@ -175,29 +197,50 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
             if (rs.next())
                 fonte = rs.asString(0);
         }
+        std::vector<FbValue> known;
+        {
+            FbStatement st(tr, "SELECT FONGRUPO FROM FONGRUPO");
+            FbResultSet rs = st.open();
+            while (rs.next() && known.size() <= kMaxListedSources)
+                known.emplace_back(rs.asString(0));
+        }
+        // The rows a repair may touch, tested on each row of this one reading with the entities
+        // bound: a subquery or another reading per repair would each cost the journal read again.
+        const Sql inScope =
+            Sql("DATAE BETWEEN ? AND ? AND ", trialbalance::exerciseStart(s.year), s.dataFinal) +
+            entityMembers(tr, s);
+        const Sql unknownSource =
+            known.empty() || known.size() > kMaxListedSources
+                ? Sql("1")
+                : "CASE WHEN " + inValues(Sql("FONGRUPO"), known) + " THEN 0 ELSE 1 END";
         // Each code listed once, with its length before it, so any character may be in a code.
         const Sql eachCode = "CHAR_LENGTH(TRIM(TRAILING FROM CODRE)) || ':' || TRIM(TRAILING FROM CODRE)";
-        FbStatement st(tr, Sql("SELECT LIST(DISTINCT CASE WHEN DATAE <= ? AND (CODRE LIKE '%.%' OR "
-                               "SUBSTRING(CODRE FROM 10 FOR 1) <> '') THEN ",
-                               s.dataFinal) +
+        FbStatement st(tr, "SELECT MAX(CASE WHEN " + inScope +
+                               " THEN CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END "
+                               "ELSE 0 END), MAX(CASE WHEN " +
+                               inScope + " THEN " + unknownSource + " ELSE 0 END), LIST(DISTINCT CASE WHEN " +
+                               inScope +
+                               " AND (CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '') THEN " +
                                eachCode + " END, ''), LIST(DISTINCT CASE WHEN CODRE NOT LIKE '9%' THEN " +
                                eachCode + " END, '') FROM CONDIA_TCE");
         FbResultSet rs = st.open();
         if (rs.next()) {
-            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(0));
-            s.journalRevenueCodes = lengthPrefixed(rs.asString(1));
+            oldCode = rs.asInt64(0) != 0;
+            sourcesToLook = rs.asInt64(1) != 0;
+            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(2));
+            s.journalRevenueCodes = lengthPrefixed(rs.asString(3));
         }
     }
     // The rows the period's document reads, opening and movement, of its entities.
     const Sql scope =
         Sql("DATAE BETWEEN ? AND ? ", trialbalance::exerciseStart(s.year), s.dataFinal) + entityCondition(s);
-    std::vector<generation::JournalChange> changes{
-        {Sql("VINGRUPO = '001' AND VINCODIGO = '001' AND ") + scope,
-         {{QStringLiteral("VINGRUPO"), QStringLiteral("110")},
-          {QStringLiteral("VINCODIGO"), QStringLiteral("000")}},
-         QStringLiteral("código de aplicação antigo 001.001")},
-    };
-    if (!fonte.isEmpty()) {
+    std::vector<generation::JournalChange> changes;
+    if (oldCode)
+        changes.push_back({Sql("VINGRUPO = '001' AND VINCODIGO = '001' AND ") + scope,
+                           {{QStringLiteral("VINGRUPO"), QStringLiteral("110")},
+                            {QStringLiteral("VINCODIGO"), QStringLiteral("000")}},
+                           QStringLiteral("código de aplicação antigo 001.001")});
+    if (!fonte.isEmpty() && sourcesToLook) {
         changes.push_back({Sql("FONGRUPO IS NULL AND ") + scope,
                            {{QStringLiteral("FONGRUPO"), fonte}},
                            QStringLiteral("lançamento sem fonte de recurso"),

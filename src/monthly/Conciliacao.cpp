@@ -937,12 +937,17 @@ std::map<BankKey, Decimal> Writer::journalBalances() {
     const int year = m_exercise.toInt();
     const trialbalance::PeriodBounds bounds = trialbalance::periodBounds(m_c.month(), year);
     FbTransaction tr = m_env.db.beginRead();
+    // From the few chart accounts through the journal's account index alone (the outer join keeps
+    // that order; "+ 0" keeps the entity and date indexes out): the entity's or the year's entries
+    // would be nearly the whole journal.
     FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, B.DVCONTA_XML, "
-                       "SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) FROM CONDIA_TCE B WHERE " +
-                           scopeOf(m_grouped, "B.UG", m_entity) + " AND " +
-                           trialbalance::selectedEntries(bounds, year, QStringLiteral("B")) +
-                           " AND EXISTS (SELECT 1 FROM CONPLA_TCE C WHERE C.BALCO = B.BALCO AND "
-                           "C.ESPECIFIC LIKE '%(2)%') GROUP BY 1, 2, 3, 4");
+                       "SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) FROM CONPLA_TCE C LEFT JOIN "
+                       "CONDIA_TCE B ON B.BALCO = C.BALCO WHERE C.ESPECIFIC LIKE '%(2)%' AND " +
+                           scopeOf(m_grouped, "B.UG + 0", m_entity) +
+                           Sql(" AND B.DATAE + 0 >= ? AND B.DATAE + 0 <= ? AND ",
+                               trialbalance::exerciseStart(year), bounds.lastDate()) +
+                           trialbalance::selectedInWindow(bounds, QStringLiteral("B")) +
+                           " GROUP BY 1, 2, 3, 4");
     FbResultSet rs = st.open();
     while (rs.next())
         out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2), rs.asString(3))] += rs.asDecimal(4);

@@ -126,6 +126,14 @@ Sql scopeEntriesByOtherIndex(const std::vector<int>& members) {
     return members.empty() ? Sql("1 = 0") : "B.UG + 0 IN (" + list + ")";
 }
 
+// Whether an entry of the scope is dated before `day`, found through the date index alone.
+bool hasEntryBefore(FbTransaction& tr, const Scope& scope, const QDate& day) {
+    FbStatement st(tr, Sql("SELECT FIRST 1 1 FROM CONDIA_TCE B WHERE B.DATAE < ? AND ", day) +
+                           scopeEntriesByOtherIndex(scope.members));
+    FbResultSet rs = st.open();
+    return rs.next();
+}
+
 // What the reads of the month's window gather: the sums of the entries a phase takes, and the
 // account codes for the documents' checks, each once as the engine compares them.
 class WindowReading {
@@ -173,8 +181,8 @@ constexpr int MostCodesReadAgain = 1500;
 
 // Both phases of the scope's window, and the account codes of every entry of it for the documents'
 // checks, so that they read the journal no more. The window is read as a plain aggregate reads it,
-// grouped by account and indicator only, with the sums of both phases and one flag: whether any
-// entry of the group is one no phase takes (a signed amount among them). A flagged group has
+// grouped by account and indicator only, with the sums of both phases and what flags a group with
+// an entry no phase takes: a type outside the phases' or a signed amount. A flagged group has
 // uncounted entries (before the day a later period closes on, no entry is left to it); the few
 // accounts flagged are read again through the account index for the entries the phases take.
 // The day a later period closes on (December's last, the partial closing's date) is read apart
@@ -187,8 +195,11 @@ JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBound
                           " THEN B.DEBIT END), SUM(CASE WHEN " + opening + " THEN B.CREDI END)";
     const std::optional<QDate> closingDay = otherPeriodsClosingDay(b, year);
     const bool closingDayApart = closingDay && *closingDay == b.lastDate();
+    // The engine tests every entry against each bound: the exercise's start only where the scope
+    // has an entry before it, which the date index tells at once.
+    const bool earlierEntries = hasEntryBefore(tr, scope, exerciseStart(year));
     const auto datesBefore = [&](const Sql& datae) {
-        return datae + Sql(" >= ? AND ", exerciseStart(year)) + datae +
+        return (earlierEntries ? datae + Sql(" >= ? AND ", exerciseStart(year)) : Sql()) + datae +
                (closingDayApart ? Sql(" < ?", b.lastDate()) : Sql(" <= ?", b.lastDate()));
     };
     WindowReading reading(sums);
@@ -197,14 +208,20 @@ JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBound
     QSet<QString> flagged;
     std::vector<FbValue> flaggedCodes;
     {
-        FbStatement st(tr, "SELECT B.BALCO, B.ISF, " + phaseSums + ", MAX(CASE WHEN " + taken +
-                               " THEN 0 ELSE 1 END) FROM CONDIA_TCE B WHERE " + scopeEntries(scope.members) +
-                               " AND " + datesBefore("B.DATAE") + " GROUP BY 1, 2");
+        // A signed amount is told by the group's lowest debit and credit, which the engine keeps
+        // for less than a test of each entry's sign.
+        FbStatement st(tr, "SELECT B.BALCO, B.ISF, " + phaseSums + ", MAX(CASE WHEN " + phasesInWindow(b) +
+                               " THEN 0 ELSE 1 END), MIN(B.DEBIT), MIN(B.CREDI) FROM CONDIA_TCE B WHERE " +
+                               scopeEntries(scope.members) + " AND " + datesBefore("B.DATAE") +
+                               " GROUP BY 1, 2");
         FbResultSet rs = st.open();
+        const auto negative = [&rs](int column) {
+            return !rs.isNull(column) && rs.asDecimal(column) < Money();
+        };
         while (rs.next()) {
             const QString balco = rs.asString(0);
             reading.code(balco);
-            if (rs.asInt(6) != 0) {
+            if (rs.asInt(6) != 0 || negative(7) || negative(8)) {
                 reading.uncounted(balco);
                 // A group without a code is in no sum, whatever its entries.
                 const QString compared = comparedCode(balco);

@@ -426,6 +426,7 @@ TEST_F(Driver, JournalRepairsAreAskedAndRunWithTheLockLiftedAndRestored) {
         std::optional<bool> answer = {}; // none: nothing to ask
         const char* after = "";          // FONGRUPO|VINGRUPO|VINCODIGO
         const char* told = "";           // the file log's line, with the old values
+        bool grouped = false;            // entities grouped by court code (1 and 3 share one)
     } cases[] = {
         {"old application code, missing source",
          {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}},
@@ -501,8 +502,28 @@ TEST_F(Driver, JournalRepairsAreAskedAndRunWithTheLockLiftedAndRestored) {
          1,
          {},
          "01|110|001"},
+        // Grouped, the run's entities are those of its court code, and only they.
+        {"old application code of an entity of the group",
+         {{"VINGRUPO", "001"}, {"VINCODIGO", "001"}},
+         QDate(2016, 3, 2),
+         3,
+         true,
+         "01|110|000",
+         "Lançamento 1 (conta 111110100, data 02/03/2016, tipo 4, entidade 3, débito 1,00, crédito 0,00) "
+         "VINGRUPO 001 alterado para 110, VINCODIGO 001 alterado para 000: código de aplicação antigo "
+         "001.001",
+         true},
+        {"unknown source of an entity outside the group",
+         {{"FONGRUPO", "77"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}},
+         QDate(2016, 3, 2),
+         2,
+         {},
+         "77|200|000",
+         "",
+         true},
     };
     addEntity(2, 6);
+    addEntity(3, 5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec("UPDATE CADCLI SET TRAVADIARIO = NULL");
@@ -514,7 +535,13 @@ TEST_F(Driver, JournalRepairsAreAskedAndRunWithTheLockLiftedAndRestored) {
         const std::size_t asked = ui.questions().size();
         if (c.answer)
             ui.answer(*c.answer);
-        const generation::StepResult result = run(3);
+        generation::RunContext ctx = context(choices(3));
+        if (c.grouped) {
+            ctx.geraCodigoAudesp = true;
+            ctx.codAudesp = "5";
+            ctx.campoEntidadeAudesp = " TABEMPRESA.CODAUDESP ";
+        }
+        const generation::StepResult result = run(ctx);
         EXPECT_EQ(ui.questions().size(), asked + (c.answer ? 1 : 0));
         if (c.answer) {
             EXPECT_FALSE(ui.questions().back().defaultYes);

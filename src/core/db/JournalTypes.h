@@ -13,9 +13,10 @@
 // writes (0, 3, 5 to 9, 11 to 31), which no document could place.
 namespace audesp::journal {
 
-// 1 opening balances, 2 initial budget, 4 monthly routine, 10 independent of execution, 32 and
-// 33 the 13th period, 34 the final closing.
-inline constexpr std::array<int, 7> kEntryTypes{1, 2, 4, 10, 32, 33, 34};
+// 4 monthly routine, 10 independent of execution, 1 opening balances, 2 initial budget, 32 and
+// 33 the 13th period, 34 the final closing: the commonest first, as the engine tests a list of
+// values in its order on every entry.
+inline constexpr std::array<int, 7> kEntryTypes{4, 10, 1, 2, 32, 33, 34};
 
 constexpr bool isEntryType(int ie) {
     return std::find(kEntryTypes.begin(), kEntryTypes.end(), ie) != kEntryTypes.end();
