@@ -1,5 +1,6 @@
 // Times the monthly package of a large municipality through MonthlyRun, headless: December of the
 // city hall alone, then the final closing (period 14) as the joint package of the three entities.
+// Each document passes the loader's checks before it is recorded, as in the program.
 // Prints, per document and per current-account kind, the time, the rows staged or written and the
 // statements run, for the first round and the last; then per package the floor (one bare aggregate
 // scan per source table the package reads), warmed until it settles, then sampled around the
@@ -23,6 +24,8 @@
 #include "generation/RunContext.h"
 #include "generation/RunEnv.h"
 #include "generation/RunLog.h"
+#include "incorporation/RecordLoader.h"
+#include "incorporation/WrittenDocumentCheck.h"
 #include "monthly/MonthlyDocuments.h"
 #include "monthly/MonthlyRun.h"
 #include "scale/PackageJournal.h"
@@ -108,10 +111,14 @@ public:
     generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env) override {
         return m_steps.prepareJournal(env);
     }
+    // What the program checks of each document it writes before recording it, as it runs.
+    const generation::IntakeCheck* intakeCheck() const override { return &m_intakeCheck; }
     std::map<monthly::MonthlyStep, Cost> costs;
 
 private:
     monthly::MonthlyDocumentSteps& m_steps;
+    const generation::IntakeCheck m_intakeCheck =
+        incorporation::writtenDocumentCheck(incorporation::recordLoaders());
 };
 
 const char* stepName(monthly::MonthlyStep step) {
