@@ -821,6 +821,32 @@ TEST_F(JournalChange, AnUnknownSourceGroupIsRewrittenOnlyInItsPeriodAndOnYes) {
     }
 }
 
+// Rows listed together are rewritten together; one that another workstation changed while the
+// user read the question no longer matches and stays as it was saved there, untold, while the
+// others are rewritten and told.
+TEST_F(JournalChange, ARowChangedElsewhereWhileTheUserIsAskedStaysAsItWasSaved) {
+    change({"UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO IN (131, 132)"});
+    FbAttachment other(test::SuiteFixture::params(suite.yearDatabasePath()));
+    ui.onQuestion([&](const test::ScriptedInteraction::Question&) {
+        FbTransaction tr = other.begin();
+        FbStatement(tr, "UPDATE CONDIA_TCE SET FONGRUPO = '01', DISCRI = 'outra estação' WHERE CODIGO = 132")
+            .execute();
+        tr.commit();
+    });
+    log.clear();
+    EXPECT_EQ(run(3, generation::Item::ContaCorrente, {true}), monthly::RunOutcome::Recorded)
+        << log.errors().join('\n').toStdString();
+    ui.onQuestion({});
+    EXPECT_TRUE(lastQuestion().text.contains("Lançamento 132 ")) << lastQuestion().text.toStdString();
+    EXPECT_EQ(scalar("SELECT FONGRUPO FROM CONDIA_TCE WHERE CODIGO = 131"), "01");
+    EXPECT_EQ(scalar("SELECT FONGRUPO || '|' || DISCRI FROM CONDIA_TCE WHERE CODIGO = 132"),
+              "01|outra estação");
+    EXPECT_EQ(fileLog().filter(QStringLiteral("Lançamento 131 ")).size(), 1)
+        << fileLog().join('\n').toStdString();
+    EXPECT_TRUE(fileLog().filter(QStringLiteral("Lançamento 132 ")).isEmpty())
+        << fileLog().join('\n').toStdString();
+}
+
 // The registers of March, run on their own: every commitment of the month is in them once, out by
 // the registers' rules or named; every code the month's rows name that no register holds is named.
 class Registers : public JournalVariants, public ::testing::WithParamInterface<Variant> {
