@@ -66,17 +66,6 @@ std::vector<ListedRow> listRows(FbAttachment& db, const std::vector<JournalChang
     return listed;
 }
 
-// "DELETE FROM CONDIA_TCE" or "UPDATE CONDIA_TCE SET ..." with the change's values bound.
-Sql changeStatement(const JournalChange& change) {
-    Sql statement = change.set.empty() ? Sql("DELETE FROM CONDIA_TCE") : Sql("UPDATE CONDIA_TCE SET ");
-    for (std::size_t n = 0; n < change.set.size(); ++n) {
-        if (n > 0)
-            statement += Sql(", ");
-        statement += Sql::identifier(change.set[n].first) + Sql(" = ?", change.set[n].second);
-    }
-    return statement;
-}
-
 } // namespace
 
 QString journalKeptMessage() {
@@ -106,53 +95,30 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
     FbTransaction tr = db.beginPresent();
     const QDate saved = TIRA_TRAVADIARIO(tr);
     std::vector<QString> made;
-    // A change's listed rows in blocks, one statement each: a large journal may list tens of
-    // thousands, and a statement run per row costs far more. A block that changes fewer rows than
-    // it lists (one changed elsewhere meanwhile) is undone and made row by row, so that only the
-    // rows that still match change, and each one made is told.
-    constexpr std::size_t kBlock = 500;
-    std::optional<FbStatement> single;
-    const JournalChange* singleFor = nullptr;
-    const auto rowByRow = [&](const ListedRow& row) {
+    // One statement per change, run for each of its rows (listed together): a large journal may
+    // list tens of thousands, and preparing a statement costs several times running it.
+    const JournalChange* prepared = nullptr;
+    std::optional<FbStatement> st;
+    for (const ListedRow& row : listed) {
         const JournalChange& change = *row.change;
-        if (&change != singleFor) {
-            single.reset();
-            single.emplace(tr, changeStatement(change) + Sql(" WHERE CODIGO = ? AND (", row.codigo) +
-                                   change.rows + Sql(")"));
-            singleFor = &change;
+        if (&change != prepared) {
+            Sql statement =
+                change.set.empty() ? Sql("DELETE FROM CONDIA_TCE") : Sql("UPDATE CONDIA_TCE SET ");
+            for (std::size_t n = 0; n < change.set.size(); ++n) {
+                if (n > 0)
+                    statement += Sql(", ");
+                statement += Sql::identifier(change.set[n].first) + Sql(" = ?", change.set[n].second);
+            }
+            st.reset();
+            st.emplace(tr, statement + Sql(" WHERE CODIGO = ? AND (", row.codigo) + change.rows + Sql(")"));
+            prepared = &change;
         } else {
-            single->setValue(static_cast<int>(change.set.size()), row.codigo);
+            st->setValue(static_cast<int>(change.set.size()), row.codigo);
         }
-        if (single->execute() > 0)
+        if (st->execute() > 0)
             made.push_back(row.line);
-    };
-    for (std::size_t first = 0; first < listed.size();) {
-        const JournalChange& change = *listed[first].change;
-        std::size_t end = first;
-        Sql codes;
-        while (end < listed.size() && listed[end].change == &change && end - first < kBlock) {
-            codes += end == first ? Sql("?", listed[end].codigo) : Sql(", ?", listed[end].codigo);
-            ++end;
-        }
-        bool whole = false;
-        if (end - first > 1) {
-            db.executeImmediate(tr, Sql("SAVEPOINT JOURNAL_BLOCK"));
-            FbStatement block(tr, changeStatement(change) + " WHERE CODIGO IN (" + codes + ") AND (" +
-                                      change.rows + ")");
-            whole = block.execute() == static_cast<std::uint64_t>(end - first);
-            if (!whole)
-                db.executeImmediate(tr, Sql("ROLLBACK TO SAVEPOINT JOURNAL_BLOCK"));
-            db.executeImmediate(tr, Sql("RELEASE SAVEPOINT JOURNAL_BLOCK ONLY"));
-        }
-        for (std::size_t n = first; n < end; ++n) {
-            if (whole)
-                made.push_back(listed[n].line);
-            else
-                rowByRow(listed[n]);
-        }
-        first = end;
     }
-    single.reset();
+    st.reset();
     POE_TRAVADIARIO(tr, saved);
     tr.commit();
     // The rows are the journal's; the document being written, if any, goes on after them.
