@@ -39,6 +39,18 @@ std::optional<QDate> otherPeriodsClosingDay(const PeriodBounds& b, int year) {
     return b.movementTypesInOpening() ? QDate(year, 12, 31) : b.movementFirst;
 }
 
+// " AND " the entries but those a later period closes with, where the window reaches the day it
+// closes on; nothing otherwise. An entry without a type is none of them. The date is tested first:
+// it rules out nearly every entry at once.
+Sql besideOtherPeriodsClosing(const PeriodBounds& b, int year, const QString& alias = QStringLiteral("B")) {
+    const std::optional<QDate> day = otherPeriodsClosingDay(b, year);
+    if (!day || *day > b.lastDate())
+        return {};
+    const Sql ie = Sql::identifier(alias) + ".IE";
+    return " AND (" + Sql::identifier(alias) + Sql(".DATAE <> ? OR ", *day) + ie + " IS NULL OR " + ie +
+           Sql(" NOT BETWEEN ? AND ?)", firstTypeLeft(b), LastClosingType);
+}
+
 struct Installation {
     ClientSettings client;
     int year = 0;
@@ -179,28 +191,26 @@ private:
 // window's: beyond that one more grouped read of the whole window costs less.
 constexpr int MostCodesReadAgain = 1500;
 
-// Both phases of the scope's window, and the account codes of every entry of it for the documents'
+// Both phases of the scope's window, and the account codes of its entries for the documents'
 // checks, so that they read the journal no more. The window is read as a plain aggregate reads it,
 // grouped by account and indicator only, with the sums of both phases and what flags a group with
 // an entry no phase takes: a type outside the phases' or a signed amount. A flagged group has
-// uncounted entries (before the day a later period closes on, no entry is left to it); the few
-// accounts flagged are read again through the account index for the entries the phases take.
-// The day a later period closes on (December's last, the partial closing's date) is read apart
-// through the date index, its entries told one by one: taken, left to that period, or neither.
+// uncounted entries; the few accounts flagged are read again through the account index for the
+// entries the phases take. The entries a later period closes with (on 31 December, or on the
+// partial closing's date) are left out of the read, and their codes with them: every document
+// leaves them to that period.
 JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBounds& b, int year,
                         Accumulator& sums) {
     const Sql opening = openingEntries(b);
     const Sql taken = selectedInWindow(b);
     const Sql phaseSums = "SUM(B.DEBIT), SUM(B.CREDI), SUM(CASE WHEN " + opening +
                           " THEN B.DEBIT END), SUM(CASE WHEN " + opening + " THEN B.CREDI END)";
-    const std::optional<QDate> closingDay = otherPeriodsClosingDay(b, year);
-    const bool closingDayApart = closingDay && *closingDay == b.lastDate();
     // The engine tests every entry against each bound: the exercise's start only where the scope
     // has an entry before it, which the date index tells at once.
     const bool earlierEntries = hasEntryBefore(tr, scope, exerciseStart(year));
-    const auto datesBefore = [&](const Sql& datae) {
+    const auto windowDates = [&](const Sql& datae) {
         return (earlierEntries ? datae + Sql(" >= ? AND ", exerciseStart(year)) : Sql()) + datae +
-               (closingDayApart ? Sql(" < ?", b.lastDate()) : Sql(" <= ?", b.lastDate()));
+               Sql(" <= ?", b.lastDate());
     };
     WindowReading reading(sums);
 
@@ -209,11 +219,24 @@ JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBound
     std::vector<FbValue> flaggedCodes;
     {
         // A signed amount is told by the group's lowest debit and credit, which the engine keeps
-        // for less than a test of each entry's sign.
-        FbStatement st(tr, "SELECT B.BALCO, B.ISF, " + phaseSums + ", MAX(CASE WHEN " + phasesInWindow(b) +
-                               " THEN 0 ELSE 1 END), MIN(B.DEBIT), MIN(B.CREDI) FROM CONDIA_TCE B WHERE " +
-                               scopeEntries(scope.members) + " AND " + datesBefore("B.DATAE") +
-                               " GROUP BY 1, 2");
+        // for less than a test of each entry's sign. The bounds each entry is tested against are
+        // the block's variables.
+        const Sql amount = "TYPE OF COLUMN CONDIA_TCE.DEBIT";
+        FbStatement st(
+            tr, selectInBlock("SELECT B.BALCO, B.ISF, " + phaseSums + ", MAX(CASE WHEN " + phasesInWindow(b) +
+                                  " THEN 0 ELSE 1 END), MIN(B.DEBIT), MIN(B.CREDI) FROM CONDIA_TCE B "
+                                  "WHERE " +
+                                  scopeEntries(scope.members) + " AND " + windowDates("B.DATAE") +
+                                  besideOtherPeriodsClosing(b, year) + " GROUP BY 1, 2",
+                              {{"BALCO", "TYPE OF COLUMN CONDIA_TCE.BALCO"},
+                               {"ISF", "TYPE OF COLUMN CONDIA_TCE.ISF"},
+                               {"DEBIT", amount},
+                               {"CREDI", amount},
+                               {"OPENING_DEBIT", amount},
+                               {"OPENING_CREDI", amount},
+                               {"UNCOUNTED", "INTEGER"},
+                               {"LOWEST_DEBIT", amount},
+                               {"LOWEST_CREDI", amount}}));
         FbResultSet rs = st.open();
         const auto negative = [&rs](int column) {
             return !rs.isNull(column) && rs.asDecimal(column) < Money();
@@ -241,8 +264,8 @@ JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBound
         const bool byCode = count <= MostCodesReadAgain && count * 4 <= reading.codeCount();
         const Sql where = byCode
                               ? scopeEntriesByOtherIndex(scope.members) + " AND " +
-                                    datesBefore("B.DATAE + 0") + " AND " + inValues("B.BALCO", flaggedCodes)
-                              : scopeEntries(scope.members) + " AND " + datesBefore("B.DATAE");
+                                    windowDates("B.DATAE + 0") + " AND " + inValues("B.BALCO", flaggedCodes)
+                              : scopeEntries(scope.members) + " AND " + windowDates("B.DATAE");
         FbStatement st(tr, "SELECT B.BALCO, B.ISF, " + phaseSums + " FROM CONDIA_TCE B WHERE " + where +
                                " AND " + taken + " GROUP BY 1, 2");
         FbResultSet rs = st.open();
@@ -252,23 +275,6 @@ JournalCodes sumJournal(FbTransaction& tr, const Scope& scope, const PeriodBound
             for (const JournalSums& group : groups)
                 if (!flagged.contains(comparedCode(group.balco)))
                     reading.take(group);
-    }
-
-    if (closingDayApart) {
-        FbStatement st(tr, "SELECT B.BALCO, B.ISF, CASE WHEN " + taken + " THEN 0 WHEN " +
-                               otherPeriodsClosing(b, year) + " THEN 1 ELSE 2 END, " + phaseSums +
-                               " FROM CONDIA_TCE B WHERE " + scopeEntriesByOtherIndex(scope.members) +
-                               Sql(" AND B.DATAE = ?", b.lastDate()) + " GROUP BY 1, 2, 3");
-        FbResultSet rs = st.open();
-        while (rs.next()) {
-            const QString balco = rs.asString(0);
-            reading.code(balco);
-            const int group = rs.asInt(2);
-            if (group == 2)
-                reading.uncounted(balco);
-            else if (group == 0)
-                reading.take(rs, 3);
-        }
     }
     return std::move(reading).codes();
 }
@@ -307,9 +313,9 @@ std::optional<int> loadedEntity(FbTransaction& tr, int mes, const Scope& scope, 
     FbStatement loadedRows(tr, "SELECT FIRST 1 1 FROM CONPLA_TCE_MES M WHERE M.MES = ? AND M.UG = ? AND "
                                "M.ISF IS NULL AND NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = "
                                "M.UG AND E.TIPO = 1)");
-    // The date through no index (+0): nearly every entry of the year is on or before it, and a
-    // bitmap of them all would be built before the entity's first entry is found.
-    FbStatement entries(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = ? AND DATAE+0 <= ?");
+    // The entity's entries in the order of its index, up to the first dated in the period: a
+    // filter alone would first gather every entry of the entity. The date through no index (+0).
+    FbStatement entries(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = ? AND DATAE+0 <= ? ORDER BY UG");
     rows.set(0, mes);
     loadedRows.set(0, mes);
     entries.set(1, lastDate);
@@ -317,7 +323,10 @@ std::optional<int> loadedEntity(FbTransaction& tr, int mes, const Scope& scope, 
         FbResultSet rs = st.open();
         return rs.next();
     };
-    bool anyEntries = false;
+    const auto hasEntries = [&](int member) {
+        entries.set(0, member);
+        return found(entries);
+    };
     bool storedRows = false;
     for (const int member : scope.members) {
         loadedRows.set(1, member);
@@ -325,15 +334,13 @@ std::optional<int> loadedEntity(FbTransaction& tr, int mes, const Scope& scope, 
             return member;
         rows.set(1, member);
         const bool hasRows = found(rows);
-        entries.set(0, member);
-        const bool hasEntries = found(entries);
-        anyEntries = anyEntries || hasEntries;
         if (member == scope.ug)
             storedRows = hasRows;
-        else if (hasRows && !hasEntries)
+        else if (hasRows && !hasEntries(member))
             return member;
     }
-    if (!anyEntries && storedRows)
+    // The journal is asked only where its answer decides.
+    if (storedRows && std::none_of(scope.members.begin(), scope.members.end(), hasEntries))
         return scope.ug;
     return std::nullopt;
 }
@@ -562,9 +569,9 @@ Sql otherPeriodsClosing(const PeriodBounds& b, int year, const QString& alias) {
 
 JournalCodes readJournalCodes(FbTransaction& tr, const std::vector<int>& members, const PeriodBounds& b,
                               int year) {
-    FbStatement st(tr, "SELECT B.BALCO, MAX(CASE WHEN " + selectedInWindow(b) + " OR " +
-                           otherPeriodsClosing(b, year) + " THEN 0 ELSE 1 END) FROM CONDIA_TCE B WHERE " +
-                           scopeEntries(members) + " AND " + windowEntries(b, year) + " GROUP BY B.BALCO");
+    FbStatement st(tr, "SELECT B.BALCO, MAX(CASE WHEN " + selectedInWindow(b) +
+                           " THEN 0 ELSE 1 END) FROM CONDIA_TCE B WHERE " + scopeEntries(members) + " AND " +
+                           windowEntries(b, year) + besideOtherPeriodsClosing(b, year) + " GROUP BY B.BALCO");
     FbResultSet rs = st.open();
     JournalCodes out;
     while (rs.next()) {

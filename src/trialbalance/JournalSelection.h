@@ -62,9 +62,10 @@ Sql openingEntries(const PeriodBounds& bounds, const QString& alias = QStringLit
 // on the closing date (31 December in months 1 to 12, the final closing's in period 13).
 Sql otherPeriodsClosing(const PeriodBounds& bounds, int year, const QString& alias = QStringLiteral("B"));
 
-// The account codes of the window's entries of `members`, as the engine groups them (one text for
-// the codes equal but for trailing blanks), and among them those with entries neither phase takes
-// and no later period closes with. What a check of the month's documents looks at row by row.
+// The account codes of the window's entries of `members` but those a later period closes with
+// (every document leaves them to it), as the engine groups them (one text for the codes equal but
+// for trailing blanks), and among them those with entries neither phase takes. What a check of the
+// month's documents looks at row by row.
 struct JournalCodes {
     QStringList codes;
     QStringList uncounted;

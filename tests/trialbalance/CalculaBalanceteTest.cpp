@@ -227,8 +227,8 @@ TEST_F(CalculaBalanceteTest, CaseTable) {
 }
 
 // The account codes the computation hands to the documents' checks come from its own reading of
-// the journal and are those a reading of its own gives: every code of the window, and those with
-// an entry no phase takes and no later period closes with. A signed amount among entries a phase
+// the journal and are those a reading of its own gives: every code of the window but a later
+// period's closing, and those with an entry no phase takes. A signed amount among entries a phase
 // would take is in no sum (the month's rows stay as they were) and its account is among those.
 TEST_F(CalculaBalanceteTest, TheCodesItReadsAreTheJournalsAndASignedEntryIsInNoSum) {
     setGrouping("I");
@@ -267,6 +267,27 @@ TEST_F(CalculaBalanceteTest, TheCodesItReadsAreTheJournalsAndASignedEntryIsInNoS
                       sorted(uncounted[month] + QStringList{QStringLiteral("112000000")}));
             EXPECT_THAT(rows(Sql("MES = ?", month)), ElementsAreArray(before[month]));
         }
+    }
+}
+
+// A later period's closing entry on its closing date is that period's: its account is among none
+// of the codes of the periods before (nor uncounted there), and among that period's.
+TEST_F(CalculaBalanceteTest, ALaterPeriodsClosingEntryNamesItsAccountInThatPeriodAlone) {
+    setGrouping("I");
+    exec(db, "INSERT INTO CONDIA_TCE (CODIGO, UG, DATAE, IE, BALCO, ISF, DEBIT, CREDI) "
+             "VALUES (930, 1, '2016-12-31', 34, '888000000', '', 4, 0)");
+    const QString code = QStringLiteral("888000000");
+    const struct {
+        int month;
+        bool named;
+    } cases[] = {{12, false}, {13, false}, {14, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        const Outcome outcome = CALCULA_BALANCETE(db, c.month, 0, QStringLiteral("1"));
+        ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->toStdString();
+        expectCodesOfTheJournal(c.month, outcome);
+        EXPECT_EQ(outcome.codes->codes.contains(code), c.named);
+        EXPECT_FALSE(outcome.codes->uncounted.contains(code));
     }
 }
 

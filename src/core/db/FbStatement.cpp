@@ -30,26 +30,6 @@ bool isIdentChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-// The offset just past the end of the quoted text or comment starting at `i`, or `i` when none
-// starts there.
-qsizetype skipQuotedOrComment(const QString& sql, qsizetype i) {
-    const QChar c = sql.at(i);
-    const QChar next = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-        const qsizetype end = sql.indexOf(c, i + 1);
-        return end < 0 ? sql.size() : end + 1; // a doubled quote reads as two adjacent quotes
-    }
-    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-        const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-        return end < 0 ? sql.size() : end + 1;
-    }
-    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-        const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-        return end < 0 ? sql.size() : end + 2;
-    }
-    return i;
-}
-
 // Writes `value` at `at` in its machine representation.
 template <typename T> void put(std::vector<unsigned char>& buffer, unsigned at, T value) {
     std::memcpy(buffer.data() + at, &value, sizeof value);

@@ -11,6 +11,8 @@
 
 namespace audesp {
 
+struct BlockColumn;
+
 // A statement, or a piece of one, with the values its "?" placeholders take, in order. The text
 // can only be written from string literals and from names that Sql::identifier() has checked,
 // so nothing from outside the program ever becomes statement text: outside values travel in
@@ -52,11 +54,29 @@ public:
     bool isEmpty() const { return m_text.isEmpty(); }
 
     friend bool operator==(const Sql&, const Sql&) = default;
+    friend Sql selectInBlock(const Sql& select, const std::vector<BlockColumn>& columns);
 
 private:
     QString m_text;
     std::vector<FbValue> m_values;
 };
+
+// A column a block returns: its name and its type, as in "BALCO", "TYPE OF COLUMN CONDIA_TCE.BALCO".
+struct BlockColumn {
+    Sql name;
+    Sql type;
+};
+
+// `select` run as a block whose variables hold its values. The engine reads a statement's
+// parameter anew each time a row is tested against it, a block's variable for less: on a grouped
+// read of a year's journal, with its bounds tested on every entry, about a twentieth of the read.
+// Its values must be integers or dates, its placeholders "?"; `columns` name and type what it
+// returns, in order. Throws DbError for another value or a count of placeholders unlike its values.
+Sql selectInBlock(const Sql& select, const std::vector<BlockColumn>& columns);
+
+// The offset just past the end of the quoted text or comment starting at `i` of `sql`, or `i`
+// when none starts there.
+qsizetype skipQuotedOrComment(const QString& sql, qsizetype i);
 
 // The non-empty pieces joined by " AND " in their order, their values likewise; empty when
 // every piece is.
