@@ -271,13 +271,14 @@ public:
     // a journal whose entries do not tie (a cash account that only one of the two cash balances
     // reads, an amount left empty on one leg) would otherwise go out as a balance that does not
     // balance.
-    void financial(bal::TXMLBalancoFinanceiroType node, const Inputs& in, const EntityBlock& block) {
+    std::array<Decimal, 6> financial(bal::TXMLBalancoFinanceiroType node, const Inputs& in,
+                                     const EntityBlock& block) {
         section(QStringLiteral("BALANÇO FINANCEIRO"), 6);
         const auto v = values(node, kFinanceiro, in);
         const Decimal rolled = v[0] + v[1] + v[2] - v[3] - v[4];
         if (rolled == v[5]) {
             close();
-            return;
+            return v;
         }
         m_env.log.addError(QStringLiteral("ERRO: Balanço financeiro (") + block.logLine +
                            QStringLiteral("): o saldo do exercício anterior mais as receitas e menos as "
@@ -287,9 +288,10 @@ public:
                            FORMATA_VALOR(rolled - v[5]) + QStringLiteral(")."));
         m_env.log.setCurrentImage(LogImage::Incorrect);
         close(LogImage::Incorrect);
+        return v;
     }
 
-    void budget(bal::TXMLBalancoOrcamentarioType node, const Inputs& in) {
+    std::map<QString, Decimal> budget(bal::TXMLBalancoOrcamentarioType node, const Inputs& in) {
         const std::map<QString, Decimal> rows = budgetRows(in.db, budget::query(in.y, in.scope));
         section(QStringLiteral("BALANÇO ORÇAMENTÁRIO"), static_cast<int>(rows.size()));
         bool missing = false;
@@ -307,6 +309,7 @@ public:
         }
         m_env.log.setCurrentImage(missing ? LogImage::Incorrect : LogImage::Generated);
         close(missing ? LogImage::Incorrect : LogImage::Generated);
+        return rows;
     }
 
     void variations(bal::TXMLDemVariacoesPatrimoniaisType node, const Inputs& in) {

@@ -39,8 +39,9 @@ const BudgetTable kTables[] = {
      "F.EXTRA = 'S'", ""},
     {"3", "Alteração de dotação", "DESALD A", "A.NLANC", "A.VALOR", "A.DTLAN", "DESDIS", "A.FICHA",
      "DESDIS.EMPRESA", false, "1 = 0", "fichas de despesa (DESDIS)"},
-    {"4", "Empenho", "DESPES A", "A.NEMPG", "A.VADEM", "A.DATAE", "DESDIS", "A.FICHA", "DESDIS.EMPRESA", true,
-     "1 = 0", "fichas de despesa (DESDIS)"},
+    // What stayed committed: the amount less what was annulled, as the journal's budget expense.
+    {"4", "Empenho", "DESPES A", "A.NEMPG", "(A.VADEM - COALESCE(A.ANULA, 0))", "A.DATAE", "DESDIS",
+     "A.FICHA", "DESDIS.EMPRESA", true, "1 = 0", "fichas de despesa (DESDIS)"},
 };
 
 bool hasRecord(const BudgetTable& t) {

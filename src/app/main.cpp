@@ -12,6 +12,7 @@
 #include "core/ui/PrincipalAudesp.h"
 #include "core/ui/QtUserInteraction.h"
 #include "currentaccounts/Driver.h"
+#include "currentaccounts/TrialBalanceTie.h"
 #include "generation/DocumentOutput.h"
 #include "generation/OwnTables.h"
 #include "generation/RunServices.h"
@@ -150,6 +151,8 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, xml::SchemaValidator&
                    .afterwards = afterwards,
                    .prepareJournal = currentaccounts::prepareJournal,
                });
+    // The detail and the trial balance of one package agree before it is recorded.
+    steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
 }
 
 // The monthly accounting documents: the steps this build writes, in the window that runs them,

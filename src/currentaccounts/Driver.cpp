@@ -429,6 +429,8 @@ generation::StepResult Driver::generate() {
                                  : generation::StepResult::Written;
 }
 
+} // namespace
+
 // The kinds of a group ("Parte 3") in their calling order.
 std::vector<const KindDescription*> kindsOfPart(int part) {
     const QString group = QStringLiteral("Parte %1").arg(part);
@@ -439,6 +441,8 @@ std::vector<const KindDescription*> kindsOfPart(int part) {
                 out.push_back(kind);
     return out;
 }
+
+namespace {
 
 // The kinds of the ticked groups in their order.
 std::vector<const KindDescription*> Driver::tickedKinds() const {

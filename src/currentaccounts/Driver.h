@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace audesp::generation {
 struct MonthlyEnv;
@@ -22,6 +23,8 @@ class CourtDocumentWriter;
 namespace audesp::monthly {}
 
 namespace audesp::currentaccounts {
+
+struct KindDescription;
 
 // What the current-account document needs besides the monthly run.
 struct DriverServices {
@@ -54,6 +57,8 @@ generation::StepResult contasCorrentes(generation::MonthlyEnv& env, const Driver
 // kept for the document to tell; a period the document will refuse prepares nothing.
 generation::JournalPreparation prepareJournal(generation::MonthlyEnv& env);
 
+// The kinds of a group ("Parte 3", `part` 1 to 7) in their calling order.
+std::vector<const KindDescription*> kindsOfPart(int part);
 // The file name in the output folder, without the group suffix:
 // "BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML".
 QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLayout, int month);

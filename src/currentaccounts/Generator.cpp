@@ -189,10 +189,18 @@ void KindRun::run() {
         throw KindFailed();
     }
     m_opening = openingSums(sums);
+    // A key with entries in the period, and one that holds a balance without them: the detail
+    // carries every balance of its accounts, as the trial balance does. January and period 14 read
+    // their opening within the period.
     std::vector<int> period;
-    for (int n = 0; n < sums.recordCount(); ++n)
-        if (sums.recordAt(n).fieldByName(QStringLiteral("LINHAS_PERIODO")).asInt64() > 0)
+    for (int n = 0; n < sums.recordCount(); ++n) {
+        const Record r = sums.recordAt(n);
+        if (r.fieldByName(QStringLiteral("LINHAS_PERIODO")).asInt64() > 0 ||
+            (!m_s.periodHoldsOpening() && r.fieldByName(QStringLiteral("LINHAS_ANTERIOR")).asInt64() > 0 &&
+             r.fieldByName(QStringLiteral("DEBIT_ANTERIOR")).asDecimal() !=
+                 r.fieldByName(QStringLiteral("CREDI_ANTERIOR")).asDecimal()))
             period.push_back(n);
+    }
     // The kind's file-log row counts its period rows.
     m_env.run.log.setSectionTotal(static_cast<int>(period.size()));
     m_env.run.log.Insere(QString::fromUtf8(m_kind.logLabel));

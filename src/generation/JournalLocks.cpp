@@ -4,8 +4,10 @@
 #include "core/data/UnitOfWork.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
+#include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
+#include "core/db/Sql.h"
 #include "core/text/Utils.h"
 
 #include <utility>
@@ -77,6 +79,22 @@ std::optional<QDate> advanceEntityLocks(FbTransaction& tr, const QString& entity
     }
     FbStatement(tr, " UPDATE CADCLI SET TRAVA = NULL, TRAVADIARIO = NULL ").execute();
     return announced;
+}
+
+void holdEntityLocks(FbTransaction& tr, const QList<int>& entities, const QString& entity,
+                     bool pacoteConjunto) {
+    std::vector<FbValue> codes;
+    for (const int code : entities)
+        codes.emplace_back(std::int32_t(code));
+    const Sql moved = pacoteConjunto
+                          ? Sql("(GERA_AUDESP = 'S' OR EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI))")
+                          : Sql("EMPRESA = ?", entity);
+    FbStatement select(tr, "SELECT EMPRESA FROM TABEMPRESA WHERE " + moved +
+                               (codes.empty() ? Sql() : " OR " + inValues("EMPRESA", codes)) + " WITH LOCK");
+    // Each row is locked as it is fetched.
+    FbResultSet rs = select.open();
+    while (rs.next()) {
+    }
 }
 
 void announceEntityLock(UserInteraction& ui, const QDate& lock) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -37,6 +38,13 @@ std::optional<QDate> advancedEntityLock(const QDate& current, int month, int yea
 // Database errors propagate.
 std::optional<QDate> advanceEntityLocks(FbTransaction& transaction, const QString& entity, int month,
                                         int year, bool pacoteConjunto);
+// Keeps the journal locks a run's records rest on from other writers until `transaction` ends:
+// the rows of `entities` and those advanceEntityLocks moves for the run. A lock lowered elsewhere
+// after the run compared its journal would otherwise be raised again by its records, unseen. A row
+// another transaction holds is waited for as the transaction's LockWait says; past it, or when one
+// committed a change to it after the transaction began, DbError (lockConflict).
+void holdEntityLocks(FbTransaction& transaction, const QList<int>& entities, const QString& entity,
+                     bool pacoteConjunto);
 // The box "SEGURANÇA AUDESP" naming the lock's new date.
 void announceEntityLock(UserInteraction& ui, const QDate& lock);
 

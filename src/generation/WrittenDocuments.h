@@ -78,6 +78,8 @@ public:
     bool recordingWork() const;
     // The files this run wrote, marked sent within `transaction` (the run's records).
     void markSent(FbTransaction& transaction) const;
+    // The paths of the files this run wrote, in the order of files().
+    const std::vector<QString>& paths() const { return m_paths; }
     // The files this run wrote, by name and digest, in order.
     const std::vector<std::pair<QString, QString>>& files() const { return m_files; }
 

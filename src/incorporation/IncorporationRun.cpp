@@ -12,6 +12,7 @@
 #include "generation/MonthHold.h"
 #include "generation/Queries.h"
 #include "incorporation/DocumentWalk.h"
+#include "trialbalance/Chart.h"
 
 #include <QFileInfo>
 
@@ -66,12 +67,14 @@ QString marksGoing(FbAttachment& db, TipoArquivo tipo, const QString& entidade, 
 // zero, debits equal to credits) is refused at its load, naming its totals: the joint run would
 // otherwise blame the city hall's own journal. Empty when the staged lines balance.
 QString unbalancedTrialBalance(FbTransaction& tr, int mes, int ug) {
+    // The chart's type by the one rule the trial balance reads it by ('s' is synthetic too).
     FbStatement totals(tr, Sql("SELECT CAST(SUM(M.SALDO_INICIAL) AS NUMERIC(18,2)), "
                                "CAST(SUM(M.DEBIT) AS NUMERIC(18,2)), CAST(SUM(M.CREDI) AS NUMERIC(18,2)), "
                                "CAST(SUM(M.SALDO_FINAL) AS NUMERIC(18,2)) FROM CONPLA_TCE_MES M "
                                "JOIN CONPLA_TCE P ON P.BALCO = M.BALCO "
-                               "WHERE M.MES = ? AND M.UG = ? AND P.TIPO IS DISTINCT FROM 'S'",
-                               std::int32_t(mes), std::int32_t(ug)));
+                               "WHERE M.MES = ? AND M.UG = ? AND NOT ",
+                               std::int32_t(mes), std::int32_t(ug)) +
+                               trialbalance::syntheticAccount(Sql("P.TIPO")));
     FbResultSet rs = totals.open();
     if (!rs.next())
         return {};

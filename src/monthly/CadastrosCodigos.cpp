@@ -14,6 +14,7 @@
 
 #include <QSet>
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -272,14 +273,23 @@ public:
                       recur + refused);
         QString contaCorrente;
         QString digito;
+        // The account's bank and branch as the court receives them: an account number is the
+        // bank's and the branch's, and two banks may give the same one.
+        const QString codigoBanco = banco;
+        QString codigoAgencia;
+        QString dvAgencia;
         if (m_contaTce) {
-            item.setCodigoAgencia(ZEROS_ESQUERDA(5, text(row, "AGENCIA_XML").left(5)));
-            if (const QString dv = text(row, "DVAGENCIA_XML").trimmed(); !dv.isEmpty())
-                item.setDVCodigoAgencia(dv);
+            codigoAgencia = ZEROS_ESQUERDA(5, text(row, "AGENCIA_XML").left(5));
+            item.setCodigoAgencia(codigoAgencia);
+            dvAgencia = text(row, "DVAGENCIA_XML").trimmed();
+            if (!dvAgencia.isEmpty())
+                item.setDVCodigoAgencia(dvAgencia);
         } else {
             const QString agencia = APENAS_DIGITOS(text(row, "AGENCIA"));
-            item.setCodigoAgencia(ZEROS_ESQUERDA(5, agencia.left(4)));
-            item.setDVCodigoAgencia(agencia.size() > 5 ? agencia.mid(5, 1) : QStringLiteral("0"));
+            codigoAgencia = ZEROS_ESQUERDA(5, agencia.left(4));
+            dvAgencia = agencia.size() > 5 ? agencia.mid(5, 1) : QStringLiteral("0");
+            item.setCodigoAgencia(codigoAgencia);
+            item.setDVCodigoAgencia(dvAgencia);
         }
         item.setNomeAgencia(REMOVE_ACENTOS(text(row, "NOMEAGENCIA")));
         if (m_contaTce) {
@@ -316,7 +326,7 @@ public:
                                "DE LETRAS!"));
             run.mark();
         }
-        track(contaCorrente, digito);
+        track({codigoBanco, codigoAgencia, dvAgencia, contaCorrente, digito});
         if (!generation::VERIFICA_CODIGO_APLICACAO(
                 run.env.log, grupo,
                 QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO P/ CONTA CORRENTE :") +
@@ -347,11 +357,15 @@ private:
         int quantos = 0;
     };
 
-    // Whole values are compared: two accounts that share their first digits are not duplicates.
-    void track(const QString& conta, const QString& digito) {
-        const auto [at, added] = m_seen.try_emplace({conta, digito}, m_contas.size());
+    // The court's key of a bank account: bank, branch with its digit, account with its digit.
+    using Key = std::array<QString, 5>;
+
+    // Whole values are compared: two accounts that share their first digits are not duplicates,
+    // nor two of one number at different banks or branches.
+    void track(const Key& key) {
+        const auto [at, added] = m_seen.try_emplace(key, m_contas.size());
         if (added)
-            m_contas.push_back({conta, digito, 1});
+            m_contas.push_back({key[3], key[4], 1});
         else
             ++m_contas[at->second].quantos;
     }
@@ -376,8 +390,8 @@ private:
     }
 
     bool m_contaTce = false;
-    std::vector<Tracked> m_contas;                             // in the order first seen
-    std::map<std::pair<QString, QString>, std::size_t> m_seen; // (account, digit) -> its entry
+    std::vector<Tracked> m_contas;     // in the order first seen
+    std::map<Key, std::size_t> m_seen; // the account's key -> its entry
 };
 
 } // namespace

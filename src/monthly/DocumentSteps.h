@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/IntakeCheck.h"
+#include "generation/PackageTie.h"
 #include "generation/RunContext.h"
 #include "generation/StepResult.h"
 
@@ -36,6 +37,9 @@ public:
     // The loader's checks every written document passes before the run may record it; none: the
     // documents are not checked so.
     virtual const generation::IntakeCheck* intakeCheck() const { return nullptr; }
+    // The comparison of the trial balance with the current-account detail a run wrote together,
+    // made before the run may record them; none: they are not compared.
+    virtual const generation::PackageTie* packageTie() const { return nullptr; }
 };
 
 // The steps of a build without the document writers: nothing is written, so nothing is recorded.

@@ -36,8 +36,9 @@ JournalScope journalScope(FbTransaction& tr, const generation::RunContext& c, co
 }
 
 JournalState readJournalState(FbTransaction& tr, const JournalScope& scope) {
-    Sql dated = scope.after ? Sql("(J.DATAE > ? AND J.DATAE <= ?)", *scope.after, scope.until)
-                            : Sql("J.DATAE <= ?", scope.until);
+    // Entries up to the lock count too: another workstation may lower it, change an earlier month
+    // and raise it again (sending that month anew) while the run works.
+    const Sql dated = Sql("J.DATAE <= ?", scope.until);
     const Sql select =
         "SELECT COUNT(*), COALESCE(SUM(J.RDB$RECORD_VERSION), 0), COALESCE(MAX(J.RDB$RECORD_VERSION), 0) "
         "FROM CONDIA_TCE J WHERE (J.DATAE IS NULL OR " +

@@ -16,14 +16,15 @@ struct RunContext;
 
 namespace audesp::monthly {
 
-// What a run's trial balance and current-account detail read of the journal that other
-// workstations may still change: the entries of the entities whose journal they read (the run's
-// entity or its group, in the joint package too) dated after the earliest of their journal locks,
-// up to the period's end, and those without a date. The suite keeps an entity's entries up to its
-// lock from changing; an entity without a lock bounds nothing.
+// What a run's trial balance and current-account detail read of the journal: the entries of the
+// entities whose journal they read (the run's entity or its group, in the joint package too) up to
+// the period's end, and those without a date, the months below the journal locks included (a lock
+// lowered, an earlier month changed and the lock raised again leave the lock as it was); and the
+// earliest of their locks, which a run finds lowered when another workstation reopened months the
+// documents read as closed. An entity without a lock bounds nothing.
 struct JournalScope {
     QList<int> entities;
-    std::optional<QDate> after; // none: from the year's first entry
+    std::optional<QDate> after; // the earliest lock; none: an entity has none
     QDate until;
 };
 

@@ -29,10 +29,16 @@ public:
         return m_intakeCheck ? &m_intakeCheck : nullptr;
     }
 
+    void setPackageTie(generation::PackageTie tie) { m_packageTie = std::move(tie); }
+    const generation::PackageTie* packageTie() const override {
+        return m_packageTie ? &m_packageTie : nullptr;
+    }
+
 private:
     Steps m_steps;
     JournalPreparer m_prepareJournal;
     generation::IntakeCheck m_intakeCheck;
+    generation::PackageTie m_packageTie;
 };
 
 } // namespace audesp::monthly

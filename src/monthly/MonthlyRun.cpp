@@ -16,6 +16,9 @@
 #include "monthly/CadastrosSections.h"
 #include "monthly/GenerationRecords.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -179,12 +182,49 @@ void MonthlyRun::documents() {
         if (!cancelPending() && choices.ticked(item))
             runStep(step, kind);
     }
+    tieDocuments();
     if (choices.ticked(generation::Item::Conciliacao))
         runStep(MonthlyStep::Conciliacao, DocumentKind::Concilia);
     if (choices.ticked(generation::Item::ContaContabil) || choices.ticked(generation::Item::ContaCorrente)) {
         generation::MonthlyEnv env = this->env();
         m_steps.run(MonthlyStep::SaldoEncerramento13, env);
     }
+}
+
+// The trial balance and the current-account detail written together state the same figures, as
+// the court compares them: a difference is a line of the error log, and the package is not recorded.
+void MonthlyRun::tieDocuments() {
+    const generation::PackageTie* tie = m_steps.packageTie();
+    const auto wrote = [&](DocumentKind kind) {
+        return std::find(m_written.begin(), m_written.end(), kind) != m_written.end();
+    };
+    if (!tie || !*tie || !m_files || !wrote(DocumentKind::Contabil) || !wrote(DocumentKind::Corrente))
+        return;
+    std::optional<generation::WrittenDocument> trialBalance;
+    std::optional<generation::WrittenDocument> detail;
+    const auto& files = m_files->files();
+    const auto& paths = m_files->paths();
+    for (std::size_t n = 0; n < files.size() && n < paths.size(); ++n) {
+        QFile file(paths[n]);
+        if (!file.open(QIODevice::ReadOnly))
+            continue; // a file gone from its name is told when the run records
+        generation::WrittenDocument document{files[n].first, file.readAll()};
+        QXmlStreamReader reader(document.bytes);
+        if (!reader.readNextStartElement())
+            continue;
+        const QStringView root = reader.name();
+        if (root.startsWith(u"BalanceteContabilGeral"))
+            trialBalance = std::move(document);
+        else if (root.startsWith(u"DetalheMovimentoMensal"))
+            detail = std::move(document);
+    }
+    if (!trialBalance || !detail)
+        return;
+    const QStringList differences = (*tie)(m_db, m_context, *trialBalance, *detail);
+    for (const QString& line : differences)
+        m_log.addError(line);
+    if (!differences.isEmpty())
+        m_log.showTab(generation::LogTab::Errors);
 }
 
 void MonthlyRun::registers() {
@@ -355,6 +395,11 @@ RunOutcome MonthlyRun::conclude() {
                 (m_lockWaitSeconds == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos")));
             return RunOutcome::WithProblems;
         }
+        // The locks the records rest on stay as compared until they commit.
+        if (journalSent)
+            generation::holdEntityLocks(unit->transaction(),
+                                        m_journalScope ? m_journalScope->entities : QList<int>{},
+                                        m_context.entity().trimmed(), m_context.pacoteConjunto());
         if (journalSent && journalChanged(unit->transaction())) {
             unit->rollback();
             return RunOutcome::JournalChanged;

@@ -91,6 +91,7 @@ private:
     bool prepare();
     RunOutcome runDocuments();
     void documents();
+    void tieDocuments();
     void registers();
     bool resendMarksExist();
     void runStep(MonthlyStep step, DocumentKind kind);

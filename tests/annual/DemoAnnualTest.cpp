@@ -189,6 +189,26 @@ TEST_F(DemoAnnual, CityHallPackageMatchesTheHandCountedFigures) {
     expectIdentities(document);
 }
 
+// A commitment annulled in part, the annulment reversed in the journal: what stayed committed is
+// the budget balance's expense, and it ties with the journal's budget expense.
+TEST_F(DemoAnnual, TheCommittedExpenseIsWhatStayedCommitted) {
+    test::exec(db, "UPDATE DESPES SET ANULA = 100 WHERE NEMPG = 3");
+    test::exec(db, "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) "
+                   "SELECT 90000, 1, 1, 4, 4, '2016-04-06', '622130100', 100.00, 0 FROM RDB$DATABASE "
+                   "UNION ALL SELECT 90001, 1, 1, 4, 4, '2016-04-06', '622110100', 0, 100.00 FROM "
+                   "RDB$DATABASE");
+    for (const Pacote pacote : {Pacote::Isolado, Pacote::Conjunto}) {
+        SCOPED_TRACE(pacote == Pacote::Isolado ? "isolado" : "conjunto");
+        const Outcome run = runPackage(pacote);
+        EXPECT_EQ(run.errors, QStringList());
+        EXPECT_EQ(run.outcome, RunOutcome::Generated);
+        auto city = blocks(run.document).at(0);
+        EXPECT_EQ(city["TotalDespesaEmpenhada"].toString(2), "89100.00");
+        EXPECT_EQ(city["TotalDespesaOrcamentaria"].toString(2), "89100.00");
+        expectIdentities(run.document);
+    }
+}
+
 // The demo's May entry with nothing posted on an account the chart lacks changes no figure: the
 // package is written and the entry is a warning.
 TEST_F(DemoAnnual, AnEntryWithNothingPostedIsAWarning) {

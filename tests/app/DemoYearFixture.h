@@ -9,6 +9,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "currentaccounts/Driver.h"
+#include "currentaccounts/TrialBalanceTie.h"
 #include "generation/RunLog.h"
 #include "incorporation/IncorporationRun.h"
 #include "incorporation/WrittenDocumentCheck.h"
@@ -105,6 +106,7 @@ public:
                                               },
                                               {},
                                               currentaccounts::prepareJournal});
+        steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
         monthly::addConciliacaoDocument(steps, [this] {
             monthly::ConciliacaoServices services(writer);
             services.anoLayout = QStringLiteral("2016");

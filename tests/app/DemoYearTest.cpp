@@ -194,6 +194,17 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         }
         for (const auto& [table, rows] : stored)
             EXPECT_EQ(monthRows(table, month), rows) << table.toStdString() << " of the demo";
+        // The FUNDEB account holds 5,000.00 from March on; April and May have no movement on it,
+        // and their details carry it all the same, as their trial balances and reconciliations do.
+        if (month == 4 || month == 5) {
+            QFile detail(output +
+                         QStringLiteral("BALANCETE-ISOLADO_2016_%1_").arg(month, 2, 10, QLatin1Char('0')) +
+                         generation::monthText(month) + QStringLiteral("_CONTAS-CORRENTES_A.XML"));
+            ASSERT_TRUE(detail.open(QIODevice::ReadOnly)) << detail.fileName().toStdString();
+            const QString text = QString::fromLatin1(detail.readAll());
+            EXPECT_TRUE(text.contains(QStringLiteral("<ContaCorrente>5555</ContaCorrente>")))
+                << "no item of the FUNDEB account";
+        }
     }
     // The bank accounts chosen for March and every later month reconcile and go out sent.
     for (int month = 3; month <= 12; ++month) {

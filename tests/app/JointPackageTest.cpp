@@ -2,6 +2,7 @@
 #include "bindings/SchemaPackage.h"
 #include "core/db/FbAttachment.h"
 #include "currentaccounts/Driver.h"
+#include "currentaccounts/TrialBalanceTie.h"
 #include "generation/RunLog.h"
 #include "incorporation/CurrentAccountLoaders.h"
 #include "incorporation/IncorporationRun.h"
@@ -94,6 +95,8 @@ struct JointCase {
     const char* shown = nullptr;
     // The joint trial balance is refused too: no file stands under the name the collector takes.
     bool balanceteRefused = false;
+    // A change made before the loads.
+    std::function<void(FbAttachment&)> beforeLoads = {};
 };
 
 void PrintTo(const JointCase& c, std::ostream* os) {
@@ -252,6 +255,7 @@ protected:
                                               },
                                               {},
                                               currentaccounts::prepareJournal});
+        steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
     }
 
     // Loads `text` as the file `name` of entity `entidade`, through the intake; what the user was
@@ -328,6 +332,8 @@ protected:
 
 TEST_P(JointPackage, EveryLoadedLineAndItemIsInTheJointDocumentsOnceOrNamed) {
     const JointCase& c = GetParam();
+    if (c.beforeLoads)
+        c.beforeLoads(db);
     // The loads of the README, in its order, each file as the case has it.
     QStringList refusals;
     for (const DemoFile& file : kReadmeLoads) {
@@ -493,6 +499,16 @@ void linesTheChartLacks(QByteArray& text) {
 const JointCase kCases[] = {
     // What the README has a user load: the joint March carries every entity's lines and items.
     {"TheReadmeLoadsGoOutWhole", {}},
+    // The chart's type read by one rule: synthetic accounts typed in lower case are synthetic to the
+    // loader's balance check as to the trial balance.
+    {"AChartTypedInLowerCaseLoadsAsTyped",
+     {},
+     nullptr,
+     {},
+     {},
+     nullptr,
+     false,
+     [](FbAttachment& db) { test::exec(db, "UPDATE CONPLA_TCE SET TIPO = LOWER(TIPO)"); }},
     // Refused at loading, naming the line in the user's file (the chamber's is one line long after
     // its declaration, whatever the preparation made of it).
     {"AnAccountTheChartLacksIsRefused",

@@ -446,17 +446,21 @@ namespace {
 
 // Another workstation lifts the city hall's journal lock (the suite's unlock) and posts a balanced
 // entry beneath the lock the run read, once the run's documents are being read: the documents do
-// not hold it. February under a lock at its end, and March locked already and sent again.
+// not hold it. February under a lock at its end, March locked already and sent again, and February
+// changed and locked again at its end (the suite's lock, or February sent anew), which leaves the
+// lock as the run read it.
 struct LiftedLockCase {
     const char* name;
     const char* lockBefore;
     const char* lifted;
     QDate entry;
+    bool lockedAgain = false;
 };
 
 const LiftedLockCase kLiftedLocks[] = {
     {"FebruaryUnderTheLock", "2016-02-29", "2016-01-31", {2016, 2, 10}},
     {"MarchLockedAndSentAgain", "2016-03-31", "2016-02-29", {2016, 3, 10}},
+    {"FebruaryChangedAndLockedAgain", "2016-02-29", "2016-01-31", {2016, 2, 10}, true},
 };
 
 } // namespace
@@ -479,6 +483,9 @@ TEST_P(TwoWorkstations, ALockLiftedDuringTheRunLeavesTheMonthUnrecorded) {
                                QDate::fromString(QString::fromLatin1(c.lifted), Qt::ISODate)));
             postWithdrawal(tr, c.entry, 95000);
             tr.commit();
+            if (c.lockedAgain)
+                test::exec(b, Sql("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = 1",
+                                  QDate::fromString(QString::fromLatin1(c.lockBefore), Qt::ISODate)));
         });
         ui.answer(true); // the stored March computed again
         const monthly::RunOutcome outcome = a.run(march(true, true));
@@ -486,8 +493,46 @@ TEST_P(TwoWorkstations, ALockLiftedDuringTheRunLeavesTheMonthUnrecorded) {
         ASSERT_TRUE(posted);
         EXPECT_EQ(outcome, monthly::RunOutcome::JournalChanged) << a.log().errors().join(u'\n').toStdString();
         EXPECT_EQ(marchRecords(a.db()), QStringList());
-        EXPECT_EQ(lock(a.db()), c.lifted);
+        EXPECT_EQ(lock(a.db()), c.lockedAgain ? c.lockBefore : c.lifted);
     }
+}
+
+// Once the run has compared the month's journal and its locks, no other workstation lowers a lock
+// until the records commit: the records would raise it again unseen. Each try is refused at once,
+// and the month goes out locked at its end.
+TEST_P(TwoWorkstations, NoLockIsLoweredBetweenTheComparisonAndTheRecords) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage a(ui, {}, GetParam());
+    FbAttachment b(a.yearDatabaseParams());
+    bool momentSeen = false;
+    int statements = 0;
+    int tries = 0;
+    QStringList refusals;
+    a.db().setBeforeOpen([&] {
+        momentSeen = momentSeen || a.db().moment();
+        if (!momentSeen || a.db().moment() || !UnitOfWork::active(a.db()))
+            return;
+        // The recording's first statement is the one that holds the locks.
+        if (statements++ == 0)
+            return;
+        ++tries;
+        try {
+            FbTransaction tr = b.begin(LockWait::none());
+            test::exec(tr, "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-01-31' WHERE EMPRESA = 1");
+            tr.commit();
+            refusals << QStringLiteral("lowered");
+        } catch (const DbError& e) {
+            refusals << (e.lockConflict() ? QStringLiteral("held") : e.message());
+        }
+    });
+    ui.answer(true); // the stored March computed again
+    const monthly::RunOutcome outcome = a.run(march(true, true));
+    a.db().setBeforeOpen({});
+    EXPECT_GT(tries, 0);
+    EXPECT_EQ(refusals, QStringList(tries, QStringLiteral("held")));
+    EXPECT_EQ(outcome, monthly::RunOutcome::Recorded) << a.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(marchRecords(a.db()), (QStringList{"CONTABIL", "CORRENTE"}));
+    EXPECT_EQ(lock(a.db()), "2016-03-31");
 }
 
 // Once the run has compared the month's journal, no other workstation saves to the journal until

@@ -42,15 +42,21 @@ TEST_F(Disponibilidade, JanuaryOpensFromTheFirstDayAndFebruaryStagesOneRowAndOne
     EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Generated);
 }
 
-TEST_F(Disponibilidade, AKeyWithOnlyEarlierEntriesOpensNothingInTheMonth) {
-    // A second application code moved in January only: February's sums see it among the opening
-    // entries, but it is no row of February, nor a record of the kind's file-log row.
+TEST_F(Disponibilidade, AKeyWithABalanceAndNoMovementIsCarriedWithItsBalance) {
+    // A second application code moved in January only: February carries its balance, with no
+    // movement, as the trial balance carries the account's. A third one that January left at zero
+    // is no row of February.
     entry(QDate(2016, 1, 20), 4, kCaixa, 700, 0,
           {{"FONGRUPO", "1"}, {"VINGRUPO", "200"}, {"VINCODIGO", "000"}});
+    entry(QDate(2016, 1, 21), 4, kCaixa, 300, 0,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "300"}, {"VINCODIGO", "000"}});
+    entry(QDate(2016, 1, 22), 4, kCaixa, 0, 300,
+          {{"FONGRUPO", "1"}, {"VINGRUPO", "300"}, {"VINCODIGO", "000"}});
     run(2);
     EXPECT_EQ(rows(staged("02")),
-              QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D"});
-    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").records, "1");
+              (QStringList{"1|5|02|2016|01|110000|111110100|1200.00|D|50.00|0.00|1150.00|D",
+                           "1|5|02|2016|01|200000|111110100|7.00|D|0.00|0.00|7.00|D"}));
+    EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").records, "2");
 }
 
 TEST_F(Disponibilidade, RerunningAMonthReplacesItsRows) {
@@ -79,12 +85,13 @@ TEST_F(Disponibilidade, AnOpeningFoundInNoEarlierMonthIsReported) {
                           "VINCULO: 110000) COM SALDO: 1.200,00 E NÃO ENCONTRANDO NO XML ANTERIOR!"});
 }
 
-TEST_F(Disponibilidade, AMonthWithoutEntriesIsSkippedAndTheNewestStagedMonthIsCompared) {
+TEST_F(Disponibilidade, AMonthWithoutEntriesCarriesTheBalanceTheNextMonthOpensWith) {
     caixa(QDate(2016, 4, 5), 4, 1000, 0);
     for (int month = 1; month <= 4; ++month)
         run(month);
-    EXPECT_EQ(rows(staged("03")), QStringList{});
-    // April opens with February's final balance (1150.00), not January's (1200.00).
+    EXPECT_EQ(rows(staged("03")),
+              QStringList{"1|5|03|2016|01|110000|111110100|1150.00|D|0.00|0.00|1150.00|D"});
+    // April opens with March's final balance (1150.00), not January's (1200.00).
     EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows("SELECT SALDOINICIAL, SALDOFINAL FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '04'"),
               QStringList{"1150.00|1160.00"});

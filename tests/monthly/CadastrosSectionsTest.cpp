@@ -260,6 +260,52 @@ TEST_F(Sections, BankDomicileSelectionAndDuplicates) {
     EXPECT_EQ(log.rows().at(2).image, generation::LogImage::Incorrect);
 }
 
+// Court-side numbers: an account number is its bank's and branch's. The same number at two banks
+// is two accounts; at one bank and branch, written twice, one account sent twice.
+TEST_F(Sections, ABankAccountIsKnownByItsBankBranchAndNumber) {
+    exec("UPDATE CADCLI SET CONTATCE = 'S'");
+    const struct {
+        int codigo;
+        const char* banco;
+        const char* agencia;
+        const char* conta;
+        const char* nome;
+    } accounts[] = {
+        {1, "001", "6543", "12345-6", "MOVIMENTO"},
+        {2, "104", "6543", "12345-6", "MOVIMENTO"}, // another bank: no duplicate
+        {3, "001", "7777", "12345-6", "MOVIMENTO"}, // another branch: no duplicate
+        {4, "001", "6543", "12345.6", "FUNDEB"},    // the first account under another name: a duplicate
+    };
+    for (const auto& a : accounts) {
+        RowBuilder(db, "DESCON")
+            .set("CODIGO", a.codigo)
+            .set("EMPRESA", 1)
+            .set("CONTA", a.conta)
+            .set("CONTA_XML", "12345")
+            .set("DV_CONTA_XML", "6")
+            .set("AGENCIA", a.agencia)
+            .set("AGENCIA_XML", a.agencia)
+            .set("BANCO", a.banco)
+            .set("BALCO", "111120")
+            .set("RECUR", a.nome)
+            .set("VINGRUPO", "110")
+            .set("VINCODIGO", "000")
+            .insert();
+        journal(1, "10.03.2016").set("CONTA", a.conta).insert();
+    }
+    EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(registers(written()).size(), 4u);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ERRO:CONTA BANCARIA DUPLICADA - CONTA:12345 DV:6",
+                     "     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA :12345"}));
+
+    // The re-send of every account alike.
+    exec("UPDATE DESCON SET REENVIO = '3', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO <= 3");
+    log.clear();
+    EXPECT_EQ(write(true), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+}
+
 TEST_F(Sections, CourtSideNumbersSendEveryEntitysAccounts) {
     exec("UPDATE CADCLI SET CONTATCE = 'S'");
     addEntity(2, "CAMARA", 2, 6, "S");

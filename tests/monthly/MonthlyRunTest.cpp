@@ -732,10 +732,12 @@ TEST_F(Run, TheMonthIsRecordedOnlyOverTheJournalItsDocumentsRead) {
          "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
          "VALUES (21, 1, 1, 4, '15.02.2016', '111', 5, 0)",
          true},
-        {"an entry of a month the lock keeps", "29.02.2016", generation::Package::Isolado,
+        // The documents read the months under the lock too: another workstation may lower it, post
+        // and raise it again while the run works.
+        {"an entry of a month under the lock", "29.02.2016", generation::Package::Isolado,
          "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
          "VALUES (21, 1, 1, 4, '15.02.2016', '111', 5, 0)",
-         false},
+         true},
         {"an entry after the month", "29.02.2016", generation::Package::Isolado,
          "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, DATAE, BALCO, DEBIT, CREDI) "
          "VALUES (21, 1, 1, 4, '15.04.2016', '111', 5, 0)",

@@ -4,6 +4,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "currentaccounts/Driver.h"
+#include "currentaccounts/TrialBalanceTie.h"
 #include "monthly/Cadastros.h"
 #include "monthly/Conciliacao.h"
 #include "monthly/ContasContabeis.h"
@@ -88,6 +89,7 @@ void MonthlyPackage::wire() {
                                             },
                                             {},
                                             currentaccounts::prepareJournal});
+    m_steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
     monthly::addConciliacaoDocument(m_steps, [this] {
         monthly::ConciliacaoServices services(m_writer);
         services.anoLayout = QStringLiteral("2016");
