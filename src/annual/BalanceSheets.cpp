@@ -291,6 +291,34 @@ public:
         return v;
     }
 
+    // The budget balance's revenue collected and expense committed, read from the accounts
+    // module's tables, are the financial balance's budget revenue and expense, read from the
+    // journal: one figure the court finds in both statements. A difference is named with both.
+    void tie(const std::map<QString, Decimal>& budget, const std::array<Decimal, 6>& financial,
+             const EntityBlock& block) {
+        const struct {
+            const char* code;
+            std::size_t financial;
+            const char* budgetName;
+            const char* journalName;
+        } ties[] = {
+            {"2", 1, "o Total da Receita Arrecadada",
+             "a receita orçamentária do diário (contas 6212 e 6213)"},
+            {"4", 3, "o Total da Despesa Empenhada", "a despesa orçamentária do diário (contas 62213)"},
+        };
+        for (const auto& t : ties) {
+            const auto found = budget.find(QString::fromLatin1(t.code));
+            if (found == budget.end() || found->second == financial[t.financial])
+                continue;
+            m_env.log.addError(QStringLiteral("ERRO: Balanço orçamentário (") + block.logLine +
+                               QStringLiteral("): ") + QString::fromUtf8(t.budgetName) +
+                               QStringLiteral(" é ") + FORMATA_VALOR(found->second) + QStringLiteral(", e ") +
+                               QString::fromUtf8(t.journalName) + QStringLiteral(" é ") +
+                               FORMATA_VALOR(financial[t.financial]) + QStringLiteral(" (diferença de ") +
+                               FORMATA_VALOR(found->second - financial[t.financial]) + QStringLiteral(")."));
+        }
+    }
+
     std::map<QString, Decimal> budget(bal::TXMLBalancoOrcamentarioType node, const Inputs& in) {
         const std::map<QString, Decimal> rows = budgetRows(in.db, budget::query(in.y, in.scope));
         section(QStringLiteral("BALANÇO ORÇAMENTÁRIO"), static_cast<int>(rows.size()));
@@ -392,9 +420,9 @@ BalanceSheetsResult BalanceSheets::GERA_BALANCOS(generation::RunEnv& env, Annual
         bal::TXMLBalancosEntidadeType entity = root.BalancosEntidade().Add();
         entity.setEntidadeCtb(block.entidadeCtb);
         Inputs in{env.db, y, block.scope, {}};
-        w.budget(entity.BalancoOrcamentario(), in);
+        const std::map<QString, Decimal> budget = w.budget(entity.BalancoOrcamentario(), in);
         in.annex = annexSums(annex13A(env.db, c.year(), block.scope));
-        w.financial(entity.BalancoFinanceiro(), in, block);
+        w.tie(budget, w.financial(entity.BalancoFinanceiro(), in, block), block);
         w.section(QStringLiteral("BALANÇO PATRIMONIAL"), 4);
         w.values(entity.BalancoPatrimonial(), kPatrimonial, in);
         w.close();

@@ -214,6 +214,8 @@ TEST_F(AnnualRunChecks, AnEntityWithoutCodeGivenEntriesAfterTheChecksIsAnError) 
         addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
         entry(4, 4, "2016-01-10", "111110200", "10.00", "0.00");
         entry(4, 4, "2016-01-10", "621200000", "0.00", "10.00");
+        exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA) VALUES (40, 4, 'N')");
+        exec("INSERT INTO RECEIT (CODIGO, FICHA, DTLAN, VAREC) VALUES (40, 40, '2016-01-10', 10)");
     };
     EXPECT_EQ(execute(choose(Pacote::Conjunto)), RunOutcome::WithErrors);
     EXPECT_EQ(log.errors(), QStringList{"ERRO: " + semCodigo("4 - FUNDO SEM CODIGO")});

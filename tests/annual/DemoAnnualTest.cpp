@@ -189,23 +189,44 @@ TEST_F(DemoAnnual, CityHallPackageMatchesTheHandCountedFigures) {
     expectIdentities(document);
 }
 
-// A commitment annulled in part, the annulment reversed in the journal: what stayed committed is
-// the budget balance's expense, and it ties with the journal's budget expense.
-TEST_F(DemoAnnual, TheCommittedExpenseIsWhatStayedCommitted) {
-    test::exec(db, "UPDATE DESPES SET ANULA = 100 WHERE NEMPG = 3");
-    test::exec(db, "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) "
-                   "SELECT 90000, 1, 1, 4, 4, '2016-04-06', '622130100', 100.00, 0 FROM RDB$DATABASE "
-                   "UNION ALL SELECT 90001, 1, 1, 4, 4, '2016-04-06', '622110100', 0, 100.00 FROM "
-                   "RDB$DATABASE");
-    for (const Pacote pacote : {Pacote::Isolado, Pacote::Conjunto}) {
-        SCOPED_TRACE(pacote == Pacote::Isolado ? "isolado" : "conjunto");
-        const Outcome run = runPackage(pacote);
-        EXPECT_EQ(run.errors, QStringList());
-        EXPECT_EQ(run.outcome, RunOutcome::Generated);
-        auto city = blocks(run.document).at(0);
-        EXPECT_EQ(city["TotalDespesaEmpenhada"].toString(2), "89100.00");
-        EXPECT_EQ(city["TotalDespesaOrcamentaria"].toString(2), "89100.00");
-        expectIdentities(run.document);
+// A commitment annulled in part: what stayed committed is the budget balance's expense, and with
+// the annulment reversed in the journal it ties with the journal's budget expense; an annulment the
+// journal does not hold parts the two, and the difference is named with both figures.
+TEST_F(DemoAnnual, TheCommittedExpenseIsWhatStayedCommittedAndTiesWithTheJournal) {
+    keepTemplate();
+    const struct {
+        const char* name;
+        bool reversed;
+        const char* journal;
+        QStringList errors;
+    } cases[] = {
+        {"reversed in the journal", true, "89100.00", {}},
+        {"not in the journal",
+         false,
+         "89200.00",
+         {u"ERRO: Balanço orçamentário (Entidade: PREFEITURA MUNICIPAL DE VILA ESPERANÇA): o Total da "
+          u"Despesa Empenhada é 89.100,00, e a despesa orçamentária do diário (contas 62213) é 89.200,00 "
+          u"(diferença de -100,00)."_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreTemplate();
+        test::exec(db, "UPDATE DESPES SET ANULA = 100 WHERE NEMPG = 3");
+        if (c.reversed)
+            test::exec(db,
+                       "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) "
+                       "SELECT 90000, 1, 1, 4, 4, '2016-04-06', '622130100', 100.00, 0 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 90001, 1, 1, 4, 4, '2016-04-06', '622110100', 0, 100.00 FROM "
+                       "RDB$DATABASE");
+        for (const Pacote pacote : {Pacote::Isolado, Pacote::Conjunto}) {
+            SCOPED_TRACE(pacote == Pacote::Isolado ? "isolado" : "conjunto");
+            const Outcome run = runPackage(pacote);
+            EXPECT_EQ(run.errors.join('\n').toStdString(), c.errors.join('\n').toStdString());
+            EXPECT_EQ(run.outcome, c.errors.isEmpty() ? RunOutcome::Generated : RunOutcome::WithErrors);
+            auto city = blocks(run.document).at(0);
+            EXPECT_EQ(city["TotalDespesaEmpenhada"].toString(2), "89100.00");
+            EXPECT_EQ(city["TotalDespesaOrcamentaria"].toString(2), c.journal);
+        }
     }
 }
 
@@ -694,6 +715,41 @@ public:
         EXPECT_EQ(rolls.size(), broken) << rolls.join('\n').toStdString();
     }
 
+    // The budget balance's revenue collected and expense committed against the financial balance's
+    // budget revenue and expense, block by block: an error line naming the block and both figures
+    // for each that differ, and nothing for the others. The lines of `errors` that speak of them
+    // are taken out of it. Whether any differs.
+    bool expectTies(const QByteArray& document, QStringList& errors) {
+        const QStringList names = test::rows(db, "SELECT NOME FROM TABEMPRESA ORDER BY EMPRESA");
+        QStringList ties;
+        for (qsizetype n = errors.size() - 1; n >= 0; --n)
+            if (errors[n].startsWith(QStringLiteral("ERRO: Balanço orçamentário (")))
+                ties << errors.takeAt(n);
+        const auto all = blocks(document);
+        qsizetype broken = 0;
+        for (std::size_t b = 0; b < all.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b + 1));
+            auto f = all[b];
+            for (const auto& [budget, journal] :
+                 {std::pair{"TotalReceitaArrecadada", "TotalReceitaOrcamentaria"},
+                  std::pair{"TotalDespesaEmpenhada", "TotalDespesaOrcamentaria"}}) {
+                const Decimal difference = f[QString::fromLatin1(budget)] - f[QString::fromLatin1(journal)];
+                if (difference.isZero())
+                    continue;
+                ++broken;
+                const QString named = QStringLiteral("ERRO: Balanço orçamentário (Entidade: ") +
+                                      names.value(qsizetype(b)) + QStringLiteral("): ");
+                const QString amount =
+                    QStringLiteral("(diferença de ") + FORMATA_VALOR(difference) + QStringLiteral(").");
+                EXPECT_TRUE(std::ranges::any_of(ties, [&](const QString& line) {
+                    return line.startsWith(named) && line.endsWith(amount);
+                })) << ties.join('\n').toStdString();
+            }
+        }
+        EXPECT_EQ(ties.size(), broken) << ties.join('\n').toStdString();
+        return broken > 0;
+    }
+
     void check(const std::vector<Variant>& variants) {
         // The demo's own entry with nothing posted is its standing warning (DemoAnnual tells it);
         // each variant is told alone.
@@ -717,6 +773,7 @@ public:
                 EXPECT_EQ(audesp::test::packageErrors(run.document), QStringList());
                 QStringList errors = run.errors;
                 expectRolls(run.document, errors, v);
+                const bool tiesBroken = expectTies(run.document, errors);
                 QStringList named;
                 for (const QString& error : errors)
                     named << summary(error);
@@ -727,7 +784,7 @@ public:
                 for (qsizetype w = 0; w < v.warned.size(); ++w) {
                     EXPECT_TRUE(run.warnings[w].startsWith(v.warned[w])) << run.warnings[w].toStdString();
                 }
-                if (!expected.isEmpty() || v.roll) {
+                if (!expected.isEmpty() || v.roll || tiesBroken) {
                     EXPECT_EQ(run.outcome, RunOutcome::WithErrors);
                     continue;
                 }
@@ -782,9 +839,12 @@ TEST_F(DemoVariants, AnAppropriationNumberOfTwoEntitiesIsNamedInEachPackage) {
         QFile::remove(output + fileOf(c.pacote));
         AnnualRun r(db, annualLog, balancos, kCnpj, 2016, nullptr, QDate(2017, 1, 20));
         EXPECT_EQ(r.execute(choices), RunOutcome::WithErrors);
+        // The rows counted twice also part the budget balance from the journal's figures, which
+        // is told on its own lines.
         QStringList named;
         for (const QString& error : log.errors())
-            named << summary(error);
+            if (!error.startsWith(u"ERRO: Balanço orçamentário ("))
+                named << summary(error);
         named.sort();
         EXPECT_EQ(named, QStringList({"Alteração de dotação 2: " + c.named, "Empenho 1: " + c.named,
                                       "Empenho 3: " + c.named, "Empenho 6: " + c.named}));
