@@ -295,6 +295,10 @@ generation::StepResult Writer::run() {
         if (const QFileInfo file(output.filePath());
             (file.exists() && holdsSentFigures(output.filePath(), {})) || nameWentOut(naming.fileName))
             return nothingNew(output);
+        // A month that went out has nothing to complement when no account was chosen since: no
+        // complement is written, empty or not (the negative declaration is a month's first send).
+        if (m_complement)
+            return nothingNew(output);
         // Declared again in the present: accounts the suite returns for the month, that nobody chose,
         // go out as nothing to declare only on the user's yes.
         if (const QStringList left = accountsANegativeDeclarationLeavesOut(m_env.db, m_c);
@@ -504,7 +508,10 @@ generation::StepResult Writer::nothingNew(const generation::DocumentOutput& outp
     if (m_env.standing)
         *m_env.standing << QStringLiteral("CONCILIA");
     const QString name = output.naming().fileName;
-    if (!QFileInfo::exists(output.filePath()))
+    if (m_complement && !QFileInfo::exists(output.filePath()) && !nameWentOut(name))
+        m_env.ui().warning(QStringLiteral("Nenhuma conta bancária foi escolhida para o mês desde o envio da "
+                                          "conciliação bancária: nenhum complemento foi gravado."));
+    else if (!QFileInfo::exists(output.filePath()))
         m_env.ui().warning(
             QStringLiteral("Nenhuma conta bancária nova foi escolhida para o mês, e o arquivo ") + name +
             QStringLiteral(", que foi enviado, não está mais na pasta de saída: nenhum arquivo "

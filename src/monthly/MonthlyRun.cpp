@@ -183,7 +183,8 @@ void MonthlyRun::documents() {
             runStep(step, kind);
     }
     tieDocuments();
-    if (choices.ticked(generation::Item::Conciliacao))
+    // A cancel (at "Recalcular Balancete?" too) writes nothing more.
+    if (!cancelPending() && choices.ticked(generation::Item::Conciliacao))
         runStep(MonthlyStep::Conciliacao, DocumentKind::Concilia);
     if (choices.ticked(generation::Item::ContaContabil) || choices.ticked(generation::Item::ContaCorrente)) {
         generation::MonthlyEnv env = this->env();

@@ -439,18 +439,24 @@ TEST_F(Reconciliation, AChosenAccountTheSuiteDoesNotReturnIsToldAndNothingIsWrit
 // Sent accounts of the month make the complement, in its name and its type alike, whatever their
 // chart account is now (a 3111 one no longer takes part, but it went out); an account only chosen
 // makes neither.
-TEST_F(Reconciliation, SentAccountsOfTheMonthMakeTheComplement) {
+// The month went out with its account; run again with nothing chosen since, it has nothing new to
+// declare: no complement is written, empty or not, and the user is told; the month keeps its record.
+TEST_F(Reconciliation, ARerunWithNothingNewWritesNoComplement) {
     account("777777", "1234-5", "001", "311101");
     choose("777777");
     EXPECT_EQ(run(), RunOutcome::Recorded);
     EXPECT_EQ(texts(written(), "gen:TipoDocumento"), QStringList{"Conciliações Bancárias Mensais"});
 
     exec("UPDATE DESCON_CONCILIA SET SIT = 'E' WHERE CONTA = '777777'");
-    EXPECT_EQ(run(), RunOutcome::Recorded);
-    const QByteArray file = written(true);
-    EXPECT_EQ(texts(file, "gen:TipoDocumento"), QStringList{"Complemento de Conciliações Bancárias"});
-    EXPECT_EQ(texts(file, "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
-    EXPECT_EQ(audesp::test::packageErrors(file), QStringList());
+    const qsizetype told = ui.texts().size();
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
+    EXPECT_FALSE(QFile::exists(path(true)));
+    EXPECT_EQ(log.errors(), QStringList());
+    EXPECT_EQ(records(), QStringList{"CONCILIA"});
+    EXPECT_EQ(ui.texts().mid(told),
+              (QStringList{"Nenhuma conta bancária foi escolhida para o mês desde o envio da conciliação "
+                           "bancária: nenhum complemento foi gravado.",
+                           "Nenhum arquivo foi gerado!"}));
 }
 
 TEST_F(Reconciliation, AReconciledAccountIsWrittenMarkedSentAndLocked) {
@@ -1044,9 +1050,9 @@ TEST_F(Reconciliation, ARunMovesTheReconciliationLockOnlyForward) {
 }
 
 // March went out with 123456; its chart account then became a 3111 one, so that it no longer takes
-// part. The month was sent all the same: running March again writes the empty complement, not a
-// month's document over the one sent; an account chosen afterwards goes out in the complement, and
-// the month's document stays as it went out, with no copy beside it.
+// part. The month was sent all the same: running March again writes neither a month's document
+// over the one sent nor an empty complement; an account chosen afterwards goes out in the
+// complement, and the month's document stays as it went out, with no copy beside it.
 TEST_F(Reconciliation, AMonthSentWithAnAccountNowOf3111GoesOnInComplements) {
     account("123456");
     choose("123456");
@@ -1056,10 +1062,10 @@ TEST_F(Reconciliation, AMonthSentWithAnAccountNowOf3111GoesOnInComplements) {
     EXPECT_EQ(texts(sent, "SaldoBanco"), QStringList{"100.00"});
     exec("UPDATE DESCON SET BALCO = '311101' WHERE CONTA = '123456'");
 
-    EXPECT_EQ(run(), RunOutcome::Recorded);
+    EXPECT_EQ(run(), RunOutcome::NothingWritten);
     EXPECT_EQ(log.errors(), QStringList());
     EXPECT_EQ(written(), sent);
-    EXPECT_EQ(texts(written(true), "DeclaracaoNegativa"), QStringList{"Nenhum dado a declarar"});
+    EXPECT_FALSE(QFile::exists(path(true)));
     EXPECT_EQ(states(), QStringList{"123456/03/E"});
     EXPECT_EQ(locks(), QStringList{"123456=2016-03-31"});
 

@@ -589,8 +589,9 @@ TEST_F(Run, CancelConfirmedInTheTrialBalanceSkipsTheRestAndRecordsNothing) {
                              {generation::Item::ContaContabil, generation::Item::ContaCorrente,
                               generation::Item::Conciliacao})),
               RunOutcome::Cancelled);
-    EXPECT_EQ(steps.calls, (std::vector<MonthlyStep>{MonthlyStep::ContaContabil, MonthlyStep::Conciliacao,
-                                                     MonthlyStep::SaldoEncerramento13}));
+    // The reconciliation is not written after the cancel: its file would stand at its name.
+    EXPECT_EQ(steps.calls,
+              (std::vector<MonthlyStep>{MonthlyStep::ContaContabil, MonthlyStep::SaldoEncerramento13}));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Operação cancelada pelo usuário!");
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Warning);
