@@ -1958,6 +1958,22 @@ CREATE TABLE ADP_CAD_FORNECEDOR_CONTA (
     CONSTRAINT PK_ADP_CAD_FORNECEDOR_CONTA PRIMARY KEY (FORNECEDOR, ORDEM)
 );
 
+/* The journal rows a run of this program deleted or rewrote (CODIGO the row's CONDIA_TCE.CODIGO),
+   each kept with every value it had before (VALORES, a "COLUMN=value" line each) and the statement
+   that puts it back as it was (DESFAZER); OPERACAO "EXCLUSAO" or "ALTERACAO", ALTERACAO the columns
+   rewritten with their old and new values. The program's own table (made at start-up where
+   missing); no run clears it. */
+CREATE TABLE ADP_DIARIO_ALTERADO (
+    CODIGO INTEGER NOT NULL,
+    DATA_ALTERACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL,
+    USUARIO VARCHAR(63) DEFAULT CURRENT_USER,
+    OPERACAO VARCHAR(10) NOT NULL,
+    MOTIVO VARCHAR(250),
+    ALTERACAO VARCHAR(1000),
+    VALORES VARCHAR(8000),
+    DESFAZER VARCHAR(8000)
+);
+
 /* ---- Register re-send marking: the status of a mark (INCLUSAO, ALTERACAO) on the registers that
    lacked it; REENVIO holds the month's number as text ("3"). ---- */
 ALTER TABLE CONTRATOS ADD TIPOREENVIO VARCHAR(10);

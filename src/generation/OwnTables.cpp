@@ -31,6 +31,9 @@ const Purpose kPurposes[] = {
      u"dos cadastros da entidade envia de novo",
      u"um arquivo de cadastros de outra entidade com credor que tenha conta bancária é recusado ao ser "
      u"carregado"},
+    {u"guarda os lançamentos do diário que uma geração excluiu ou alterou, com os valores de antes",
+     u"uma geração que precise alterar o diário não o altera, e os arquivos que dependem disso não são "
+     u"gerados"},
 };
 
 struct OwnTable {
@@ -60,6 +63,11 @@ const OwnTable kOwnTables[] = {
      "VARCHAR(10), AGENCIA VARCHAR(20), DVAGENCIA VARCHAR(5), CONTACORRENTE VARCHAR(30), DVCONTACORRENTE "
      "VARCHAR(5), CONSTRAINT PK_ADP_CAD_FORNECEDOR_CONTA PRIMARY KEY (FORNECEDOR, ORDEM))",
      1},
+    {u"ADP_DIARIO_ALTERADO",
+     "CREATE TABLE ADP_DIARIO_ALTERADO (CODIGO INTEGER NOT NULL, DATA_ALTERACAO TIMESTAMP DEFAULT "
+     "CURRENT_TIMESTAMP NOT NULL, USUARIO VARCHAR(63) DEFAULT CURRENT_USER, OPERACAO VARCHAR(10) NOT NULL, "
+     "MOTIVO VARCHAR(250), ALTERACAO VARCHAR(1000), VALORES VARCHAR(8000), DESFAZER VARCHAR(8000))",
+     2},
 };
 
 // The columns this program added to tables the suite makes, with what stops without them (in the

@@ -7,15 +7,18 @@
 
 #include "DemoYearFixture.h"
 
+#include "core/db/SqlScript.h"
 #include "core/text/Decimal.h"
 #include "currentaccounts/Kinds.h"
 #include "monthly/Cadastros.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/MonthlyRun.h"
 
+#include "support/DbRows.h"
 #include "support/PackageValidity.h"
 #include "support/PrintQt.h"
 
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <map>
@@ -750,6 +753,52 @@ TEST_F(JournalChange, AFinalClosingEntryInMarchIsDeletedOnTheUsersYesAndTold) {
                                                 "excluído: lançamento de encerramento fora de 31/12/2016"))
         << m_trialBalance.fileLog.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONDIA_TCE WHERE CODIGO = 25"), "0");
+}
+
+// Every row a run deletes or rewrites is kept with its values before, where no later run clears it,
+// with the statement that puts it back; the question says where, and what the closings lack
+// without a deleted row. Run, each kept statement brings the journal back as it was.
+TEST_F(JournalChange, EveryRowChangedIsKeptAndCanBePutBack) {
+    change({"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25",
+            "UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO IN (131, 132)"});
+    const auto row = [&](int codigo) {
+        return audesp::test::rows(db, Sql("SELECT * FROM CONDIA_TCE WHERE CODIGO = ?", codigo)).join(u'|');
+    };
+    const QString before25 = row(25);
+    const QString before131 = row(131);
+    ASSERT_FALSE(before25.isEmpty());
+    EXPECT_EQ(run(3, generation::Item::ContaCorrente, {true, true}), monthly::RunOutcome::Recorded)
+        << log.errors().join('\n').toStdString();
+    const auto asked = [&](const char* text) {
+        return std::any_of(ui.questions().begin(), ui.questions().end(),
+                           [&](const auto& q) { return q.text.contains(QString::fromUtf8(text)); });
+    };
+    EXPECT_TRUE(asked("nem nos encerramentos (períodos 13 e 14), que ficam sem a sua movimentação"));
+    EXPECT_TRUE(asked("fica guardado, com os valores de antes, na tabela ADP_DIARIO_ALTERADO"));
+    // The rows filled without a question (a source group left empty) are kept too.
+    EXPECT_EQ(audesp::test::rows(db, "SELECT CODIGO || ' ' || OPERACAO FROM ADP_DIARIO_ALTERADO WHERE CODIGO "
+                                     "IN (25, 131, 132) ORDER BY CODIGO"),
+              (QStringList{"25 EXCLUSAO", "131 ALTERACAO", "132 ALTERACAO"}));
+    const QString kept = scalar("SELECT COUNT(*) FROM ADP_DIARIO_ALTERADO");
+    EXPECT_TRUE(audesp::test::rows(db, "SELECT VALORES FROM ADP_DIARIO_ALTERADO WHERE CODIGO = 25")
+                    .value(0)
+                    .contains(u"\nDEBIT=1000.00\n"));
+
+    // A later run clears nothing of it.
+    EXPECT_EQ(run(3, generation::Item::ContaCorrente, {}), monthly::RunOutcome::Recorded);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ADP_DIARIO_ALTERADO"), kept);
+
+    // The kept statements, run as a script with the journal unlocked, put the rows back.
+    audesp::test::exec(db, "UPDATE CADCLI SET TRAVADIARIO = NULL");
+    audesp::test::exec(db, "UPDATE TABEMPRESA SET TRAVADIARIO = NULL");
+    QTemporaryDir folder;
+    QFile script(folder.filePath(QStringLiteral("desfazer.sql")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(audesp::test::rows(db, "SELECT DESFAZER FROM ADP_DIARIO_ALTERADO").join(u'\n').toUtf8());
+    script.close();
+    runScript(db, script.fileName());
+    EXPECT_EQ(row(25), before25);
+    EXPECT_EQ(row(131), before131);
 }
 
 // No (the default): the run stops before any document, and the journal is as it was. Another

@@ -74,7 +74,7 @@ TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
     suite.createYearDatabase();
     FbAttachment first(test::SuiteFixture::params(suite.yearDatabasePath()));
     const char* const tables[] = {"ADP_GERACAO", "ADP_XML_GRAVADO", "ADP_CONCILIA_ENVIO",
-                                  "ADP_CAD_FORNECEDOR_CONTA"};
+                                  "ADP_CAD_FORNECEDOR_CONTA", "ADP_DIARIO_ALTERADO"};
     for (const char* table : tables)
         first.executeImmediate("DROP TABLE " + Sql::identifier(QString::fromLatin1(table)));
     test::ScriptedInteraction ui;
@@ -91,14 +91,17 @@ TEST(OwnTables, MissingOnesAreCreatedAndToldOnce) {
                      "O banco de dados do exercício não tinha a tabela ADP_CAD_FORNECEDOR_CONTA com que "
                      "este programa guarda as contas bancárias dos credores dos cadastros carregados de "
                      "outras entidades, que o reenvio dos cadastros da entidade envia de novo: ela foi "
-                     "criada."}));
+                     "criada.",
+                     "O banco de dados do exercício não tinha a tabela ADP_DIARIO_ALTERADO com que este "
+                     "programa guarda os lançamentos do diário que uma geração excluiu ou alterou, com os "
+                     "valores de antes: ela foi criada."}));
     FbAttachment second(test::SuiteFixture::params(suite.yearDatabasePath()));
     const generation::MonthHold one(first, {1}, QStringLiteral("2016"), 3, kAna);
     EXPECT_TRUE(one.held());
     EXPECT_FALSE(generation::MonthHold(second, {1}, QStringLiteral("2016"), 3, kAna).held());
 
     generation::ensureOwnTables(second, ui);
-    EXPECT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(ui.texts().size(), 3);
 }
 
 // A year database made before this program added its columns to the suite's tables (a loaded
