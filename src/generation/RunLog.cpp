@@ -98,7 +98,10 @@ void RunLog::addError(const QString& line) {
 
 void RunLog::addWarning(const QString& line) {
     static const QString mark = QStringLiteral("AVISO: ");
+    // A row several documents leave out is told once, under the first document that met it.
     for (const QString& part : logLines(line.startsWith(mark) ? line : mark + line)) {
+        if (m_warnings.contains(part))
+            continue;
         m_warnings << part;
         emit warningAdded(part);
     }

@@ -72,6 +72,7 @@ RunOutcome MonthlyRun::execute(const generation::MonthlyChoices& choices) {
     m_journalScope.reset();
     m_journalAtMoment.reset();
     m_problems = false;
+    m_wroteAny = false;
     m_refusal = RunOutcome::Refused;
     // A Cancel pressed before this run belongs to no run.
     m_log.clearCancel();
@@ -242,8 +243,10 @@ void MonthlyRun::registers() {
             false)) {
         generation::MonthlyEnv env = this->env();
         // The re-send document has no record of its own.
-        if (m_steps.run(MonthlyStep::CadastrosReenvio, env) == generation::StepResult::WrittenWithProblems)
+        const generation::StepResult resend = m_steps.run(MonthlyStep::CadastrosReenvio, env);
+        if (resend == generation::StepResult::WrittenWithProblems)
             m_problems = true;
+        m_wroteAny = m_wroteAny || resend != generation::StepResult::NotWritten;
     }
 }
 
@@ -263,9 +266,11 @@ void MonthlyRun::runStep(MonthlyStep step, DocumentKind kind) {
     switch (m_steps.run(step, env)) {
     case generation::StepResult::Written:
         m_written.push_back(kind);
+        m_wroteAny = true;
         break;
     case generation::StepResult::WrittenWithProblems:
         m_problems = true;
+        m_wroteAny = true;
         break;
     case generation::StepResult::NotWritten:
         notWritten(kind, linesBefore);
@@ -313,10 +318,13 @@ RunOutcome MonthlyRun::finish() {
         break;
     case RunOutcome::WithProblems:
         ui.warning(
-            !tookBack || !m_context.pacoteConjunto()
+            tookBack && m_context.pacoteConjunto()
+                ? QStringLiteral("Nenhum arquivo do pacote conjunto ficou com seu nome na pasta de saída, "
+                                 "verifique os erros encontrados na aba \"Log Erros\"!")
+            : m_wroteAny
                 ? QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!")
-                : QStringLiteral("Nenhum arquivo do pacote conjunto ficou com seu nome na pasta de saída, "
-                                 "verifique os erros encontrados na aba \"Log Erros\"!"));
+                : QStringLiteral(
+                      "Nenhum arquivo foi gerado, verifique os erros encontrados na aba \"Log Erros\"!"));
         m_log.showTab(generation::LogTab::Errors);
         break;
     case RunOutcome::NothingWritten:

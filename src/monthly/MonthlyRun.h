@@ -130,6 +130,7 @@ private:
     QString m_user;
     int m_lockWaitSeconds = 10;
     bool m_problems = false;
+    bool m_wroteAny = false; // a step wrote its document, with problems or not
 };
 
 } // namespace audesp::monthly

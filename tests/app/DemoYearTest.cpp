@@ -58,6 +58,8 @@ struct DemoDocument {
     generation::Item item;
     std::function<bool(int month)> sentIn;
     std::function<QString(int month)> file;
+    // The months a run writes it anew; none: every month it is sent in.
+    std::function<bool(int month)> writtenIn = {};
 };
 
 const DemoDocument kDocuments[] = {
@@ -77,11 +79,13 @@ const DemoDocument kDocuments[] = {
      }},
     {"bank reconciliations", generation::Item::Conciliacao, [](int month) { return month <= 12; },
      [](int month) {
-         // January's and February's went out with them: a run writes their complement.
-         return monthly::conciliacaoFileName(month <= 2, QStringLiteral("2016"),
+         return monthly::conciliacaoFileName(false, QStringLiteral("2016"),
                                              QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')),
                                              QStringLiteral("1"));
-     }},
+     },
+     // January's and February's went out with their accounts, and none was chosen since: there is
+     // nothing to complement them with.
+     [](int month) { return month > 2 && month <= 12; }},
 };
 
 // Tables whose rows of a month the demo may already hold, as an earlier run (or the accounting
@@ -183,7 +187,7 @@ TEST_F(DemoYear, EveryPeriodOfTheCityHallGoesOutClean) {
         EXPECT_EQ(log.errors(), QStringList());
 
         for (const DemoDocument& document : kDocuments) {
-            if (!document.sentIn(month))
+            if (!(document.writtenIn ? document.writtenIn(month) : document.sentIn(month)))
                 continue;
             SCOPED_TRACE(document.name);
             QFile file(output + document.file(month));
@@ -456,8 +460,9 @@ TEST_F(DemoYear, TheChambersLoadedMonthIsNotRecalculatedFromItsJournalEntries) {
               monthly::RunOutcome::WithProblems);
     EXPECT_EQ(log.errors(), QStringList{QStringLiteral("ERRO: ") + trialbalance::loadedRowsMessage(2)});
     EXPECT_TRUE(ui.texts().contains(trialbalance::loadedRowsMessage(2)));
-    EXPECT_EQ(ui.texts().last(),
-              QStringLiteral("Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"));
+    EXPECT_EQ(
+        ui.texts().last(),
+        QStringLiteral("Nenhum arquivo foi gerado, verifique os erros encontrados na aba \"Log Erros\"!"));
     EXPECT_EQ(trialBalanceRows(2, 3), loaded);
     EXPECT_EQ(trialBalanceRecords(2), QStringList{QStringLiteral("2/03/CONTABIL")});
     EXPECT_FALSE(QFile::exists(document));

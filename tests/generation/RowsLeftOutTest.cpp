@@ -165,6 +165,11 @@ TEST_F(RowsLeftOutTest, ARowLeftOutWithNothingAtStakeIsAWarning) {
                            "AVISO: Lançamento 4 (conta 111110100, data 08/03/2016, valor 0,00) não está no "
                            "documento: lançamento sem entidade (sem valor: débito e crédito zerados ou em "
                            "branco)."}));
+    // Another document that leaves the same rows out: each warning stays told once, under the
+    // document that met it first; the error is the second document's too.
+    EXPECT_EQ(nameRowsLeftOut(db, log, sources), 1);
+    EXPECT_EQ(log.warnings().size(), 3);
+    EXPECT_EQ(log.errors().size(), 2);
     const std::vector<LeftOutReason> flaws{{Sql("C.DEBIT IS NULL"), QStringLiteral("lançamento sem valor")}};
     EXPECT_EQ(rowsWithFlaws(db, source, flaws),
               QStringList("ERRO: Lançamento 5 (conta 111110100, data 09/03/2016, valor em branco): "

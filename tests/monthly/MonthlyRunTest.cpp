@@ -543,8 +543,9 @@ TEST_F(Run, ATickedDocumentNotWrittenIsNamedAndNothingIsRecorded) {
                           "aviso mostrado."});
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(entityLock(1), "<null>");
+    // No file was written, and the box says so.
     EXPECT_EQ(ui.texts(),
-              QStringList{"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"});
+              QStringList{"Nenhum arquivo foi gerado, verifique os erros encontrados na aba \"Log Erros\"!"});
 
     // Beside a written document neither is recorded; after the detail's own line the gate's
     // document is named too.
