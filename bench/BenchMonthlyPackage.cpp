@@ -27,6 +27,7 @@
 #include "incorporation/RecordLoader.h"
 #include "incorporation/WrittenDocumentCheck.h"
 #include "monthly/MonthlyDocuments.h"
+#include "generation/OwnTables.h"
 #include "monthly/MonthlyRun.h"
 #include "scale/PackageJournal.h"
 #include "scale/WriteLargeMunicipality.h"
@@ -223,6 +224,7 @@ public:
 
     FbAttachment& db() { return m_package->db(); }
     generation::RunLog& log() { return m_package->log(); }
+    const QString& outputFolder() const { return m_package->outputFolder(); }
     void recordSent(const QString& entity, int first, int last) {
         m_package->recordSent(entity, first, last);
     }
@@ -267,7 +269,11 @@ private:
             if (!QFile::copy(fresh.suite().yearDatabasePath(), cached))
                 throw std::runtime_error("cannot keep the year database in the data folder");
         }
-        return std::make_unique<test::MonthlyPackage>(ui, cached);
+        auto package = std::make_unique<test::MonthlyPackage>(ui, cached);
+        // As the program's start-up does: a year database kept from an earlier version of the
+        // program gets the tables this one adds.
+        generation::ensureOwnTables(package->db(), ui);
+        return package;
     }
 
     void observeKind(const char* kind, const char* table, bool ended) {
@@ -312,6 +318,10 @@ void printRun(Package& p, int month, monthly::RunOutcome outcome) {
                             static_cast<unsigned long long>(kind.cost.db.executed),
                             static_cast<unsigned long long>(kind.cost.db.fetched));
     }
+    // The current-account detail's size as written.
+    for (const QFileInfo& file :
+         QDir(p.outputFolder()).entryInfoList({QStringLiteral("*CONTAS-CORRENTES*")}, QDir::Files))
+        std::printf("  %s: %lld bytes\n", qPrintable(file.fileName()), static_cast<long long>(file.size()));
     std::printf("  outcome: %s; error log: %lld lines\n",
                 outcome == monthly::RunOutcome::Recorded ? "recorded" : "NOT RECORDED",
                 static_cast<long long>(p.log().errors().size()));

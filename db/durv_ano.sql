@@ -1959,8 +1959,9 @@ CREATE TABLE ADP_CAD_FORNECEDOR_CONTA (
 );
 
 /* The journal rows a run of this program deleted or rewrote (CODIGO the row's CONDIA_TCE.CODIGO),
-   each kept with every value it had before (VALORES, a "COLUMN=value" line each) and the statement
-   that puts it back as it was (DESFAZER); OPERACAO "EXCLUSAO" or "ALTERACAO", ALTERACAO the columns
+   each kept with the values it lost (VALORES, a "COLUMN=value" line each: every column of a deleted
+   row, the rewritten ones of a rewritten row) and the statement that puts it back as it was
+   (DESFAZER); OPERACAO "EXCLUSAO" or "ALTERACAO", ALTERACAO the columns
    rewritten with their old and new values. The program's own table (made at start-up where
    missing); no run clears it. */
 CREATE TABLE ADP_DIARIO_ALTERADO (

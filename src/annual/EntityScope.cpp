@@ -5,6 +5,7 @@
 #include "core/db/FbTransaction.h"
 
 #include <map>
+#include <set>
 
 namespace audesp::annual {
 
@@ -53,7 +54,11 @@ Sql EntityScope::filter() const {
     return Sql(" AND TABEMPRESA.EMPRESA = ? ", std::int32_t(code));
 }
 
-QStringList entitiesWithoutCourtCode(FbAttachment& db, const QString& chosen) {
+namespace {
+
+// The entities without a court code that some row of the year names (budget, bank accounts,
+// journal), or `chosen`: code and name.
+std::vector<std::pair<int, QString>> uncodedWithRows(FbAttachment& db, const QString& chosen) {
     FbTransaction tr = db.beginRead();
     FbStatement st(
         tr,
@@ -64,11 +69,20 @@ QStringList entitiesWithoutCourtCode(FbAttachment& db, const QString& chosen) {
             "OR CAST(E.EMPRESA AS VARCHAR(20)) = ?) ORDER BY E.EMPRESA",
             chosen.trimmed()));
     FbResultSet rs = st.open();
-    QStringList out;
+    std::vector<std::pair<int, QString>> out;
     while (rs.next())
-        out << QString::number(rs.asInt(0)) + QStringLiteral(" - ") + rs.asString(1).trimmed();
+        out.emplace_back(rs.asInt(0), rs.asString(1).trimmed());
     rs.close();
     tr.commit();
+    return out;
+}
+
+} // namespace
+
+QStringList entitiesWithoutCourtCode(FbAttachment& db, const QString& chosen) {
+    QStringList out;
+    for (const auto& [code, name] : uncodedWithRows(db, chosen))
+        out << QString::number(code) + QStringLiteral(" - ") + name;
     return out;
 }
 
@@ -106,7 +120,13 @@ std::vector<EntityBlock> entityBlocks(FbAttachment& db, const AnnualContext& c) 
             blocks.push_back(alone(row, kEntidade));
         return blocks;
     }
-    const std::vector<EntityRow> rows = entities(db, Sql());
+    // An entity without a court code that no row of the year names has nothing to state: no block
+    // coded 0 goes out for it. One with rows is told as an error before the run records anything.
+    std::set<int> uncoded;
+    for (const auto& [code, name] : uncodedWithRows(db, QString()))
+        uncoded.insert(code);
+    std::vector<EntityRow> rows = entities(db, Sql());
+    std::erase_if(rows, [&](const EntityRow& row) { return row.codaudesp == 0 && !uncoded.contains(row.empresa); });
     if (!c.GERA_CODIGO_AUDESP) {
         for (const EntityRow& row : rows)
             blocks.push_back(alone(row, kEntidade));

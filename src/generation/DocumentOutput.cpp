@@ -181,6 +181,9 @@ bool DocumentOutput::keepsBeside(const QString& file) {
                                     : true;
     if (!keep)
         return false;
+    m_keepReason = m_env.written ? m_env.written->keepReason()
+                                 : QStringLiteral("que pode ter sido enviado (nada registra o envio deste "
+                                                  "documento)");
     const std::optional<QString> digest = WrittenDocuments::digestOfFile(file);
     return !digest ||
            *digest != WrittenDocuments::digestOf(m_writer.documentBytes(m_document, m_naming.periodSuffix));
@@ -225,8 +228,10 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             const std::optional<QString> digestBefore =
                 QFileInfo(file).isFile() ? WrittenDocuments::digestOfFile(file) : std::nullopt;
             try {
-                if (keepsBeside(file))
+                if (keepsBeside(file)) {
+                    m_keptReason = m_keepReason;
                     m_keptAs = keepReplaced(file, QDateTime::currentDateTime());
+                }
             } catch (const FileWriteError& e) {
                 return notKept(QString::fromUtf8(e.what()));
             } catch (const FileReadError& e) {
@@ -261,7 +266,10 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
                 try {
                     if (QFileInfo(olderPath).size() > 0 && keepsBeside(olderPath))
                         keptOlder << older + QStringLiteral(" foi mantido como ") +
-                                         keepReplaced(olderPath, QDateTime::currentDateTime());
+                                         keepReplaced(olderPath, QDateTime::currentDateTime()) +
+                                         QStringLiteral(": estava na pasta de saída com um nome antigo "
+                                                        "deste documento, ") +
+                                         m_keepReason + QLatin1Char('.');
                     takeFromName(olderPath);
                 } catch (const std::exception& e) {
                     olderStays << QStringLiteral("ERRO: O arquivo ") + older +
@@ -292,13 +300,11 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             m_keptMessage
                 ? m_keptMessage(*m_keptAs)
                 : QStringLiteral("O arquivo ") + m_naming.fileName +
-                      QStringLiteral(" que estava na pasta de saída, já enviado ou alterado depois de "
-                                     "gravado por este programa, foi mantido como ") +
-                      *m_keptAs + QStringLiteral("; o novo arquivo tomou o seu lugar."));
+                      QStringLiteral(" que estava na pasta de saída, ") + m_keptReason +
+                      QStringLiteral(", foi mantido como ") + *m_keptAs +
+                      QStringLiteral("; o novo arquivo tomou o seu lugar."));
     for (const QString& kept : std::as_const(keptOlder))
-        m_env.ui().warning(QStringLiteral("O arquivo ") + kept +
-                           QStringLiteral(": estava na pasta de saída com um nome antigo deste documento, já "
-                                          "enviado ou alterado depois de gravado por este programa."));
+        m_env.ui().warning(QStringLiteral("O arquivo ") + kept);
     for (const QString& line : std::as_const(olderStays))
         m_env.log.addError(line);
     if (!olderStays.isEmpty())

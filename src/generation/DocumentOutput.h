@@ -147,6 +147,8 @@ private:
     std::function<bool(const QString&, const QString&)> m_alsoSent;
     std::function<QString(const QString&)> m_keptMessage;
     std::optional<QString> m_keptAs;
+    QString m_keepReason; // why the last file keepsBeside answered for is kept
+    QString m_keptReason; // why the file at the document's name was kept
     QString m_digest;
 };
 

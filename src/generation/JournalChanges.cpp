@@ -1,5 +1,7 @@
 #include "generation/JournalChanges.h"
 
+#include <QHash>
+
 #include "core/app/UserInteraction.h"
 #include "core/db/BlockInsert.h"
 #include "core/db/FbAttachment.h"
@@ -29,6 +31,7 @@ struct ListedRow {
     FbValue codigo;
     QString line; // the row, what is done to it and why, with the old value
 };
+using ListedRowRef = ListedRow;
 
 QString oldValue(const FbValue& value) {
     const NamedColumn column{QString(), value};
@@ -103,28 +106,28 @@ struct RowBefore {
     std::vector<std::pair<QString, FbValue>> values;
 };
 
-// The rows of `change` as `tr` sees them, by CODIGO.
-std::map<QString, RowBefore> rowsBefore(FbTransaction& tr, const JournalChange& change) {
-    std::map<QString, RowBefore> out;
-    FbStatement st(tr, Sql("SELECT * FROM CONDIA_TCE WHERE ") + change.rows);
-    FbResultSet rs = st.open();
-    const int codigo = rs.indexOf(QStringLiteral("CODIGO"));
-    while (rs.next()) {
-        RowBefore row;
-        for (int n = 0; n < rs.columnCount(); ++n)
-            row.values.emplace_back(rs.column(n).name, rs.value(n));
-        out.emplace(literal(rs.value(codigo)), std::move(row));
-    }
-    return out;
-}
+// Keeps in `keep`, with its values before and the statement that puts it back, each row of
+// `change` that is listed (by its code) and matches now: the rows the change is about to make. Read
+// one row at a time: a large journal's repair lists tens of thousands.
+void keepRows(FbTransaction& tr, const JournalChange& change,
+              const QHash<QString, const ListedRowRef*>& listed, BlockInsert& keep);
 
 // What is kept of a row a run changed: its values before, and the statement that puts it back.
 std::vector<FbValue> keptRow(const FbValue& codigo, const JournalChange& change, const RowBefore& before,
                              const QString& line) {
+    // A deleted row keeps every value; a rewritten one the values of the columns rewritten, which
+    // are all it lost (a large journal's repair rewrites tens of thousands of rows).
+    const auto rewritten = [&](const QString& name) {
+        return std::any_of(change.set.begin(), change.set.end(), [&](const auto& set) {
+            return name.compare(set.first, Qt::CaseInsensitive) == 0;
+        });
+    };
     QStringList values;
     QStringList columns;
     QStringList literals;
     for (const auto& [column, value] : before.values) {
+        if (!change.set.empty() && !rewritten(column))
+            continue;
         values << column + QLatin1Char('=') +
                       (std::holds_alternative<std::monostate>(value) ? QString() : literal(value));
         columns << column;
@@ -136,10 +139,8 @@ std::vector<FbValue> keptRow(const FbValue& codigo, const JournalChange& change,
                QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");");
     } else {
         QStringList set;
-        for (const auto& [column, written] : change.set)
-            for (const auto& [name, value] : before.values)
-                if (name.compare(column, Qt::CaseInsensitive) == 0)
-                    set << name + QStringLiteral(" = ") + literal(value);
+        for (qsizetype n = 0; n < columns.size(); ++n)
+            set << columns[n] + QStringLiteral(" = ") + literals[n];
         undo = QStringLiteral("UPDATE CONDIA_TCE SET ") + set.join(QStringLiteral(", ")) +
                QStringLiteral(" WHERE CODIGO = ") + literal(codigo) + QLatin1Char(';');
     }
@@ -149,6 +150,23 @@ std::vector<FbValue> keptRow(const FbValue& codigo, const JournalChange& change,
             line.left(1000),
             values.join(QLatin1Char('\n')).left(8000),
             undo.left(8000)};
+}
+
+void keepRows(FbTransaction& tr, const JournalChange& change,
+              const QHash<QString, const ListedRowRef*>& listed, BlockInsert& keep) {
+    FbStatement st(tr, Sql("SELECT * FROM CONDIA_TCE WHERE ") + change.rows);
+    FbResultSet rs = st.open();
+    const int codigo = rs.indexOf(QStringLiteral("CODIGO"));
+    while (rs.next()) {
+        const FbValue code = rs.value(codigo);
+        const auto found = listed.constFind(literal(code));
+        if (found == listed.constEnd())
+            continue;
+        RowBefore row;
+        for (int n = 0; n < rs.columnCount(); ++n)
+            row.values.emplace_back(rs.column(n).name, rs.value(n));
+        keep.add(keptRow(code, change, row, (*found)->line));
+    }
 }
 
 } // namespace
@@ -199,15 +217,35 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
     std::vector<QString> made;
     // One statement per change, run for each of its rows (listed together): a large journal may
     // list tens of thousands, and preparing a statement costs several times running it.
+    // Each row about to change is kept first, in the same transaction, with its values before.
+    {
+        BlockInsert keep(tr, QStringLiteral("ADP_DIARIO_ALTERADO"),
+                         {QStringLiteral("CODIGO"), QStringLiteral("OPERACAO"), QStringLiteral("MOTIVO"),
+                          QStringLiteral("ALTERACAO"), QStringLiteral("VALORES"), QStringLiteral("DESFAZER")},
+                         [](std::size_t, const DbError& e) { throw e; });
+        const JournalChange* current = nullptr;
+        QHash<QString, const ListedRowRef*> ofChange;
+        const auto flushChange = [&] {
+            if (current)
+                keepRows(tr, *current, ofChange, keep);
+            ofChange.clear();
+        };
+        for (const ListedRow& row : listed) {
+            if (row.change != current) {
+                flushChange();
+                current = row.change;
+            }
+            ofChange.insert(literal(row.codigo), &row);
+        }
+        flushChange();
+        keep.flush();
+    }
     const JournalChange* prepared = nullptr;
     std::optional<FbStatement> st;
-    std::map<QString, RowBefore> before;
-    std::vector<std::vector<FbValue>> kept;
     for (const ListedRow& row : listed) {
         const JournalChange& change = *row.change;
         if (&change != prepared) {
             st.reset();
-            before = rowsBefore(tr, change);
             Sql statement =
                 change.set.empty() ? Sql("DELETE FROM CONDIA_TCE") : Sql("UPDATE CONDIA_TCE SET ");
             for (std::size_t n = 0; n < change.set.size(); ++n) {
@@ -220,22 +258,10 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
         } else {
             st->setValue(static_cast<int>(change.set.size()), row.codigo);
         }
-        if (st->execute() > 0) {
+        if (st->execute() > 0)
             made.push_back(row.line);
-            if (const auto found = before.find(literal(row.codigo)); found != before.end())
-                kept.push_back(keptRow(row.codigo, change, found->second, row.line));
-        }
     }
     st.reset();
-    {
-        BlockInsert keep(tr, QStringLiteral("ADP_DIARIO_ALTERADO"),
-                         {QStringLiteral("CODIGO"), QStringLiteral("OPERACAO"), QStringLiteral("MOTIVO"),
-                          QStringLiteral("ALTERACAO"), QStringLiteral("VALORES"), QStringLiteral("DESFAZER")},
-                         [](std::size_t, const DbError& e) { throw e; });
-        for (std::vector<FbValue>& row : kept)
-            keep.add(std::move(row));
-        keep.flush();
-    }
     POE_TRAVADIARIO(tr, saved);
     tr.commit();
     // The rows are the journal's; the document being written, if any, goes on after them.

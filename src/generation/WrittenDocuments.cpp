@@ -53,6 +53,7 @@ bool WrittenDocuments::keepsBeside(const QString& path,
     if (!read)
         throw FileReadError(path, QStringLiteral("não foi possível lê-lo"));
     const QString& digest = *read;
+    m_keepReason = QStringLiteral("já enviado");
     if (alsoSent && alsoSent(path, digest))
         return true;
     if (!m_kept)
@@ -67,9 +68,21 @@ bool WrittenDocuments::keepsBeside(const QString& path,
     FbResultSet rs = st.open();
     const bool ownUnsent = rs.next();
     rs.close();
+    if (!ownUnsent) {
+        FbStatement sent(tr, "SELECT FIRST 1 1 FROM ADP_XML_GRAVADO WHERE RESUMO = ? AND ENVIADO = 'S'");
+        sent.set(0, digest);
+        FbResultSet found = sent.open();
+        m_keepReason = found.next() ? QStringLiteral("já enviado")
+                                    : QStringLiteral("que não foi gravado por este programa ou foi alterado "
+                                                     "depois de gravado");
+        found.close();
+        tr.commit();
+        return true;
+    }
     tr.commit();
     // A run that has not ended may still record it as sent: it is kept beside.
-    return !ownUnsent || generation::writerInProgress(m_db, digest).has_value();
+    m_keepReason = QStringLiteral("gravado por uma geração que ainda não terminou");
+    return generation::writerInProgress(m_db, digest).has_value();
 }
 
 void WrittenDocuments::written(const QString& path, const QString& name, const QString& digest,

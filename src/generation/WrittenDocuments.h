@@ -52,6 +52,9 @@ public:
     // `alsoSent(path, digest)`: another record by which the file went out; may be empty.
     bool keepsBeside(const QString& path,
                      const std::function<bool(const QString&, const QString&)>& alsoSent);
+    // Why the last file keepsBeside kept was kept, as the user reads it after "O arquivo X que
+    // estava na pasta de saída, ": "já enviado".
+    const QString& keepReason() const { return m_keepReason; }
     // `name` at `path`, now holding the bytes of digest `digest` on disk, recorded as written by
     // this run (in the present, at once); `before`: what stood at the name.
     void written(const QString& path, const QString& name, const QString& digest, BeforeWrite before = {});
@@ -96,6 +99,7 @@ private:
     std::vector<QString> m_paths;
     std::vector<BeforeWrite> m_before;
     std::vector<std::function<bool()>> m_atRecording;
+    QString m_keepReason;
 };
 
 } // namespace audesp::generation

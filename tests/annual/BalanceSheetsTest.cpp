@@ -126,6 +126,16 @@ TEST_F(Balances, AllEntitiesPackageEqualsItsGoldenFile) {
     EXPECT_EQ(elements(written, "bal:TotalVariacoesAtivas"), (QStringList{"1000.00", "20.00", "10.00"}));
 }
 
+// An entity without a court code that no row of the year names has nothing to state: the
+// all-entities package is as without it, with no block coded 0.
+TEST_F(Balances, AnEntityWithoutCodeOrRowsAddsNoBlock) {
+    addEntity(4, "FUNDO SEM CODIGO", 3, 0, "N");
+    ASSERT_EQ(run(choose(Pacote::Conjunto)), RunOutcome::Generated) << log.errors().join('|').toStdString();
+    const QByteArray written = fileBytes(kConjunto);
+    EXPECT_EQ(elements(written, "bal:EntidadeCtb"), (QStringList{"5", "6", "5"}));
+    expectGolden(written, QStringLiteral("balanco_conjunto.xml"));
+}
+
 TEST_F(Balances, LogRowsCarryTheAmountsAsTheUserReadsThem) {
     ASSERT_EQ(run(choose(Pacote::Isolado, "1")), RunOutcome::Generated);
     const QStringList rows = logRows();
@@ -151,17 +161,18 @@ TEST_F(Balances, GroupedOneEntityPackageIsOneBlockOfItsCourtCode) {
     EXPECT_TRUE(logRows().contains(QStringLiteral("Entidade(s): PREFEITURA e FUNDO")));
 }
 
-// Grouped, the all-entities package has one block per court code, never one per entity of it.
+// Grouped, the all-entities package has one block per court code, never one per entity of it; an
+// entity without a code that no row names has no block (it would go out coded 0, empty).
 TEST_F(Balances, GroupedAllEntitiesPackageIsOneBlockPerCourtCode) {
     grouped();
     addEntity(4, "AUTARQUIA", 4, 0, "N");
     ASSERT_EQ(run(choose(Pacote::Conjunto)), RunOutcome::Generated) << ui.texts().join('|').toStdString();
     const QByteArray written = fileBytes(kConjunto);
-    EXPECT_EQ(elements(written, "bal:EntidadeCtb"), (QStringList{"5", "6", "0"}));
-    EXPECT_EQ(elements(written, "bal:TotalVariacoesAtivas"), (QStringList{"1010.00", "20.00", "0.00"}));
+    EXPECT_EQ(elements(written, "bal:EntidadeCtb"), (QStringList{"5", "6"}));
+    EXPECT_EQ(elements(written, "bal:TotalVariacoesAtivas"), (QStringList{"1010.00", "20.00"}));
     EXPECT_EQ(elements(written, "gen:Entidade"), QStringList{"5"});
     EXPECT_TRUE(logRows().contains(QStringLiteral("Entidade: PREFEITURA e FUNDO")));
-    EXPECT_TRUE(logRows().contains(QStringLiteral("Entidade: AUTARQUIA")));
+    EXPECT_FALSE(logRows().contains(QStringLiteral("Entidade: AUTARQUIA")));
     EXPECT_EQ(audesp::test::packageErrors(written), QStringList());
 }
 

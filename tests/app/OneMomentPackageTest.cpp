@@ -359,8 +359,9 @@ TEST_P(TwoWorkstations, ADetailStoppedByAnotherWorkstationLeavesTheFolderAsItWas
         << a.log().errors().join(u'\n').toStdString();
     EXPECT_EQ(a.written(kDetail), sent);
     EXPECT_EQ(QDir(a.outputFolder()).entryList(QDir::Files), QStringList{kDetail});
-    EXPECT_EQ(ui.texts().mid(told),
-              QStringList{u"Arquivos gerados, verifique os erros encontrados na aba \"Log Erros\"!"_qs});
+    EXPECT_EQ(
+        ui.texts().mid(told),
+        QStringList{u"Nenhum arquivo foi gerado, verifique os erros encontrados na aba \"Log Erros\"!"_qs});
     EXPECT_EQ(marchRecords(a.db()), QStringList());
     EXPECT_EQ(lock(a.db()), "2016-02-29");
 }

@@ -316,8 +316,8 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
                 EXPECT_TRUE(user.texts().contains("O arquivo " + document.olderName + " foi mantido como " +
                                                   keptOlder[0] +
                                                   ": estava na pasta de saída com um nome antigo deste "
-                                                  "documento, já enviado ou alterado depois de gravado por "
-                                                  "este programa."))
+                                                  "documento, que não foi gravado por este programa ou foi "
+                                                  "alterado depois de gravado."))
                     << user.texts().join('\n').toStdString();
                 QFile::remove(path(keptOlder[0]));
             } else {
@@ -416,11 +416,9 @@ TEST_F(Output, ADocumentThatWentOutIsKeptBesideTheNextAndOneNeverSentGivesWay) {
         const QStringList told = runOnce(monthly::RunOutcome::Recorded);
         ASSERT_EQ(copies().size(), 1);
         EXPECT_EQ(bytes(copies()[0]), sent);
-        EXPECT_TRUE(
-            told.contains("O arquivo " + document.fileName +
-                          " que estava na pasta de saída, já enviado ou alterado depois de gravado por "
-                          "este programa, foi mantido como " +
-                          copies()[0] + "; o novo arquivo tomou o seu lugar."))
+        EXPECT_TRUE(told.contains("O arquivo " + document.fileName +
+                                  " que estava na pasta de saída, já enviado, foi mantido como " +
+                                  copies()[0] + "; o novo arquivo tomou o seu lugar."))
             << told.join('\n').toStdString();
 
         // Written over the one that went out, and not recorded: the one that went out stands at its
