@@ -148,8 +148,8 @@ std::vector<FbValue> keptRow(const FbValue& codigo, const JournalChange& change,
             change.set.empty() ? QStringLiteral("EXCLUSAO") : QStringLiteral("ALTERACAO"),
             change.reason.left(250),
             line.left(1000),
-            values.join(QLatin1Char('\n')).left(8000),
-            undo.left(8000)};
+            values.join(QLatin1Char('\n')).left(4000),
+            undo.left(4000)};
 }
 
 void keepRows(FbTransaction& tr, const JournalChange& change,
