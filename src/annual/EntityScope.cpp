@@ -126,7 +126,8 @@ std::vector<EntityBlock> entityBlocks(FbAttachment& db, const AnnualContext& c) 
     for (const auto& [code, name] : uncodedWithRows(db, QString()))
         uncoded.insert(code);
     std::vector<EntityRow> rows = entities(db, Sql());
-    std::erase_if(rows, [&](const EntityRow& row) { return row.codaudesp == 0 && !uncoded.contains(row.empresa); });
+    std::erase_if(rows,
+                  [&](const EntityRow& row) { return row.codaudesp == 0 && !uncoded.contains(row.empresa); });
     if (!c.GERA_CODIGO_AUDESP) {
         for (const EntityRow& row : rows)
             blocks.push_back(alone(row, kEntidade));

@@ -296,13 +296,12 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         throw;
     }
     if (m_keptAs)
-        m_env.ui().warning(
-            m_keptMessage
-                ? m_keptMessage(*m_keptAs)
-                : QStringLiteral("O arquivo ") + m_naming.fileName +
-                      QStringLiteral(" que estava na pasta de saída, ") + m_keptReason +
-                      QStringLiteral(", foi mantido como ") + *m_keptAs +
-                      QStringLiteral("; o novo arquivo tomou o seu lugar."));
+        m_env.ui().warning(m_keptMessage
+                               ? m_keptMessage(*m_keptAs)
+                               : QStringLiteral("O arquivo ") + m_naming.fileName +
+                                     QStringLiteral(" que estava na pasta de saída, ") + m_keptReason +
+                                     QStringLiteral(", foi mantido como ") + *m_keptAs +
+                                     QStringLiteral("; o novo arquivo tomou o seu lugar."));
     for (const QString& kept : std::as_const(keptOlder))
         m_env.ui().warning(QStringLiteral("O arquivo ") + kept);
     for (const QString& line : std::as_const(olderStays))
