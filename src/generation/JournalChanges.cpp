@@ -154,7 +154,18 @@ std::vector<FbValue> keptRow(const FbValue& codigo, const JournalChange& change,
 
 void keepRows(FbTransaction& tr, const JournalChange& change,
               const QHash<QString, const ListedRowRef*>& listed, BlockInsert& keep) {
-    FbStatement st(tr, Sql("SELECT * FROM CONDIA_TCE WHERE ") + change.rows);
+    // The journal's stored columns: a computed one is neither lost nor put back.
+    Sql columns;
+    {
+        FbStatement stored(tr,
+                           Sql("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = "
+                               "'CONDIA_TCE' AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
+        FbResultSet names = stored.open();
+        while (names.next())
+            columns += (columns.isEmpty() ? Sql() : Sql(", ")) + Sql::identifier(names.asString(0));
+    }
+    FbStatement st(tr, "SELECT " + columns + " FROM CONDIA_TCE WHERE " + change.rows);
     FbResultSet rs = st.open();
     const int codigo = rs.indexOf(QStringLiteral("CODIGO"));
     while (rs.next()) {
