@@ -159,8 +159,9 @@ void keepRows(FbTransaction& tr, const JournalChange& change,
     {
         FbStatement stored(tr,
                            Sql("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = "
-                               "'CONDIA_TCE' AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
+                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? "
+                               "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION",
+                               QStringLiteral("CONDIA_TCE")));
         FbResultSet names = stored.open();
         while (names.next())
             columns += (columns.isEmpty() ? Sql() : Sql(", ")) + Sql::identifier(names.asString(0));
