@@ -6,6 +6,7 @@
 #include "currentaccounts/RunState.h"
 #include "generation/MonthlyEnv.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -51,9 +52,41 @@ constexpr StagedColumn kAplicacao{.column = "CODIGOAPLICACAO",
 // anything reads them, with the driver's other repairs of the journal (generation::changeJournal).
 // A code whose digits are those eight, written with points, loses nothing and is told; one with
 // more digits or other characters loses them, and waits for the user's yes.
+// Whether `code` is one the journal wrote with points and nothing else: with its blanks at either end
+// and its points left out, one to eight digits. As kPointsOnly reads it in the journal.
+bool onlyPoints(const QString& code) {
+    if (!code.contains(QLatin1Char('.')))
+        return false;
+    qsizetype first = 0, end = code.size();
+    while (first < end && code[first] == QLatin1Char(' '))
+        ++first;
+    while (end > first && code[end - 1] == QLatin1Char(' '))
+        --end;
+    QString digits = code.mid(first, end - first);
+    digits.remove(QLatin1Char('.'));
+    return !digits.isEmpty() && digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
 std::vector<generation::JournalChange> revenueCodeChanges(const RunState& state, const Sql& scope) {
     std::vector<generation::JournalChange> out;
-    for (const QString& code : state.revenueCodesToNormalise.value_or(QStringList())) {
+    const QStringList codes = state.revenueCodesToNormalise.value_or(QStringList());
+    // Every code written with points alone is one change, one statement however many codes: a large
+    // journal writes thousands so.
+    if (std::any_of(codes.begin(), codes.end(), onlyPoints)) {
+        generation::JournalChange points{
+            Sql("CODRE LIKE '%.%' AND REPLACE(TRIM(CODRE), '.', '') SIMILAR TO '[0-9]{1,8}' AND ") + scope,
+            {},
+            QStringLiteral("código de receita escrito com pontos"),
+            false};
+        points.computed.push_back({QStringLiteral("CODRE"), Sql("REPLACE(TRIM(CODRE), '.', '')"),
+                                   QStringLiteral("os seus dígitos")});
+        out.push_back(std::move(points));
+    }
+    for (const QString& code : codes) {
+        if (onlyPoints(code))
+            continue;
         const QString digits = APENAS_DIGITOS(code);
         QString written = code.trimmed();
         written.remove(QLatin1Char('.'));

@@ -1,9 +1,10 @@
 #include "generation/JournalChanges.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QSet>
 
 #include "core/app/UserInteraction.h"
-#include "core/db/BlockInsert.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
@@ -31,7 +32,6 @@ struct ListedRow {
     FbValue codigo;
     QString line; // the row, what is done to it and why, with the old value
 };
-using ListedRowRef = ListedRow;
 
 QString oldValue(const FbValue& value) {
     const NamedColumn column{QString(), value};
@@ -101,84 +101,167 @@ QString literal(const FbValue& value) {
         value);
 }
 
-// A journal row as it stood before a run changed it: every column with its value.
-struct RowBefore {
-    std::vector<std::pair<QString, FbValue>> values;
+// A stored column of the journal, with its engine type (RDB$FIELD_TYPE).
+struct StoredColumn {
+    QString name;
+    int type = 0;
 };
 
-// Keeps in `keep`, with its values before and the statement that puts it back, each row of
-// `change` that is listed (by its code) and matches now: the rows the change is about to make. Read
-// one row at a time: a large journal's repair lists tens of thousands.
-void keepRows(FbTransaction& tr, const JournalChange& change,
-              const QHash<QString, const ListedRowRef*>& listed, BlockInsert& keep);
-
-// What is kept of a row a run changed: its values before, and the statement that puts it back.
-std::vector<FbValue> keptRow(const FbValue& codigo, const JournalChange& change, const RowBefore& before,
-                             const QString& line) {
-    // A deleted row keeps every value; a rewritten one the values of the columns rewritten, which
-    // are all it lost (a large journal's repair rewrites tens of thousands of rows).
-    const auto rewritten = [&](const QString& name) {
-        return std::any_of(change.set.begin(), change.set.end(), [&](const auto& set) {
-            return name.compare(set.first, Qt::CaseInsensitive) == 0;
-        });
-    };
-    QStringList values;
-    QStringList columns;
-    QStringList literals;
-    for (const auto& [column, value] : before.values) {
-        if (!change.set.empty() && !rewritten(column))
-            continue;
-        values << column + QLatin1Char('=') +
-                      (std::holds_alternative<std::monostate>(value) ? QString() : literal(value));
-        columns << column;
-        literals << literal(value);
-    }
-    QString undo;
-    if (change.set.empty()) {
-        undo = QStringLiteral("INSERT INTO CONDIA_TCE (") + columns.join(QStringLiteral(", ")) +
-               QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");");
-    } else {
-        QStringList set;
-        for (qsizetype n = 0; n < columns.size(); ++n)
-            set << columns[n] + QStringLiteral(" = ") + literals[n];
-        undo = QStringLiteral("UPDATE CONDIA_TCE SET ") + set.join(QStringLiteral(", ")) +
-               QStringLiteral(" WHERE CODIGO = ") + literal(codigo) + QLatin1Char(';');
-    }
-    return {codigo,
-            change.set.empty() ? QStringLiteral("EXCLUSAO") : QStringLiteral("ALTERACAO"),
-            change.reason.left(250),
-            line.left(1000),
-            values.join(QLatin1Char('\n')).left(4000),
-            undo.left(4000)};
+// The journal's stored columns: a computed one is neither lost nor put back.
+std::vector<StoredColumn> storedColumns(FbTransaction& tr) {
+    std::vector<StoredColumn> columns;
+    FbStatement st(
+        tr, Sql("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN "
+                "RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? "
+                "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION",
+                QStringLiteral("CONDIA_TCE")));
+    FbResultSet rs = st.open();
+    while (rs.next())
+        columns.push_back({rs.asString(0), rs.asInt(1)});
+    return columns;
 }
 
-void keepRows(FbTransaction& tr, const JournalChange& change,
-              const QHash<QString, const ListedRowRef*>& listed, BlockInsert& keep) {
-    // The journal's stored columns: a computed one is neither lost nor put back.
-    Sql columns;
-    {
-        FbStatement stored(tr,
-                           Sql("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? "
-                               "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION",
-                               QStringLiteral("CONDIA_TCE")));
-        FbResultSet names = stored.open();
-        while (names.next())
-            columns += (columns.isEmpty() ? Sql() : Sql(", ")) + Sql::identifier(names.asString(0));
+// The kept row's column `c`, read from `column`, as a literal of the statement that puts it back: a text
+// quoted, a date or time quoted as the engine writes it, a number as it is; NULL as `null`.
+Sql literalOf(const StoredColumn& c, const Sql& column, const Sql& null) {
+    constexpr int kChar = 14, kVarchar = 37, kCstring = 40, kDate = 12, kTime = 13, kTimestamp = 35,
+                  kBlob = 261;
+    Sql quoted;
+    if (c.type == kChar || c.type == kVarchar || c.type == kCstring)
+        quoted = "'''' || REPLACE(" + column + ", '''', '''''') || ''''";
+    else if (c.type == kBlob)
+        quoted = "'''' || REPLACE(CAST(" + column + " AS VARCHAR(4000)), '''', '''''') || ''''";
+    else if (c.type == kDate || c.type == kTime || c.type == kTimestamp)
+        quoted = "'''' || CAST(" + column + " AS VARCHAR(40)) || ''''";
+    else
+        quoted = "CAST(" + column + " AS VARCHAR(60))";
+    return "COALESCE(" + quoted + ", " + null + ")";
+}
+
+// What a change does to its rows, as three statements over the rows it names, all read in one
+// snapshot: the rows listed (code, account, date, type, entity, amounts, and for each rewritten column
+// its value before and after), each row kept in ADP_DIARIO_ALTERADO with its values before and the
+// statement that puts it back, and the rows changed or deleted. Each costs one call into the engine
+// however many rows it touches.
+struct ChangeStatements {
+    Sql list;
+    Sql keep;
+    Sql write;
+};
+
+ChangeStatements changeStatements(const JournalChange& change, const std::vector<StoredColumn>& stored) {
+    const bool deletes = change.set.empty() && change.computed.empty();
+    const auto typeOf = [&](const QString& name) {
+        const auto found = std::find_if(stored.begin(), stored.end(), [&](const StoredColumn& c) {
+            return name.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        return found == stored.end() ? StoredColumn{name, 37} : *found;
+    };
+    const auto column = [](const QString& name) { return "CONDIA_TCE." + Sql::identifier(name); };
+    // A deleted row keeps every value; a rewritten one those of the columns rewritten, all it lost.
+    std::vector<StoredColumn> kept;
+    if (deletes) {
+        kept = stored;
+    } else {
+        for (const auto& [name, value] : change.set)
+            kept.push_back(typeOf(name));
+        for (const JournalChange::Computed& computed : change.computed)
+            kept.push_back(typeOf(computed.column));
     }
-    FbStatement st(tr, "SELECT " + columns + " FROM CONDIA_TCE WHERE " + change.rows);
-    FbResultSet rs = st.open();
-    const int codigo = rs.indexOf(QStringLiteral("CODIGO"));
-    while (rs.next()) {
-        const FbValue code = rs.value(codigo);
-        const auto found = listed.constFind(literal(code));
-        if (found == listed.constEnd())
-            continue;
-        RowBefore row;
-        for (int n = 0; n < rs.columnCount(); ++n)
-            row.values.emplace_back(rs.column(n).name, rs.value(n));
-        keep.add(keptRow(code, change, row, (*found)->line));
+    Sql values;
+    Sql names;
+    Sql literals;
+    Sql set;
+    for (const StoredColumn& c : kept) {
+        const Sql name = Sql::identifier(c.name);
+        values += (values.isEmpty() ? Sql("'") : Sql(" || ASCII_CHAR(10) || '")) + name + "=' || " +
+                  literalOf(c, column(c.name), "''");
+        names += (names.isEmpty() ? Sql() : Sql(", ")) + name;
+        literals +=
+            (literals.isEmpty() ? Sql() : Sql(" || ', ' || ")) + literalOf(c, column(c.name), "'NULL'");
+        set += (set.isEmpty() ? Sql("'") : Sql(" || ', ")) + name + " = ' || " +
+               literalOf(c, column(c.name), "'NULL'");
     }
+    Sql undo;
+    Sql alteration = "'Lançamento ' || CONDIA_TCE.CODIGO || ";
+    Sql list = "SELECT CONDIA_TCE.CODIGO, CONDIA_TCE.BALCO, CONDIA_TCE.DATAE, CONDIA_TCE.IE, CONDIA_TCE.UG, "
+               "CONDIA_TCE.DEBIT, CONDIA_TCE.CREDI";
+    Sql write;
+    if (deletes) {
+        undo = "'INSERT INTO CONDIA_TCE (" + names + ") VALUES (' || " + literals + " || ');'";
+        alteration += "' excluído'";
+        write = "DELETE FROM CONDIA_TCE WHERE ";
+    } else {
+        undo = "'UPDATE CONDIA_TCE SET ' || " + set + " || ' WHERE CODIGO = ' || CONDIA_TCE.CODIGO || ';'";
+        write = "UPDATE CONDIA_TCE SET ";
+        for (std::size_t n = 0; n < change.set.size(); ++n) {
+            const QString& name = change.set[n].first;
+            alteration += "' " + Sql::identifier(name) + " ' || " +
+                          literalOf(typeOf(name), column(name), "'em branco'") +
+                          Sql(" || ' alterado para ' || ? || ", change.set[n].second);
+            list += ", " + column(name);
+            write += (n == 0 ? Sql() : Sql(", ")) + Sql::identifier(name) + Sql(" = ?", change.set[n].second);
+        }
+        for (std::size_t n = 0; n < change.computed.size(); ++n) {
+            const JournalChange::Computed& computed = change.computed[n];
+            alteration += "' " + Sql::identifier(computed.column) + " ' || " +
+                          literalOf(typeOf(computed.column), column(computed.column), "'em branco'") +
+                          " || ' alterado para ' || COALESCE(" + computed.value + ", 'em branco') || ";
+            list += ", " + column(computed.column) + ", " + computed.value;
+            write += (n == 0 && change.set.empty() ? Sql() : Sql(", ")) + Sql::identifier(computed.column) +
+                     " = " + computed.value;
+        }
+        alteration += "''";
+        write += " WHERE ";
+    }
+    return {
+        list + " FROM CONDIA_TCE WHERE " + change.rows,
+        "INSERT INTO ADP_DIARIO_ALTERADO (CODIGO, OPERACAO, MOTIVO, ALTERACAO, VALORES, DESFAZER) SELECT "
+        "CONDIA_TCE.CODIGO, " +
+            (deletes ? Sql("'EXCLUSAO'") : Sql("'ALTERACAO'")) + Sql(", ?, ", change.reason.left(250)) +
+            "SUBSTRING(" + alteration + " FROM 1 FOR 1000), SUBSTRING(" + values +
+            " FROM 1 FOR 4000), SUBSTRING(" + undo + " FROM 1 FOR 4000) FROM CONDIA_TCE WHERE " + change.rows,
+        write + change.rows,
+    };
+}
+
+// The line of a row a change made, as the file log words it.
+QString madeLine(const FbResultSet& rs, const JournalChange& change) {
+    QString line = rowName(QStringLiteral("Lançamento"),
+                           {{QString(), rs.value(0)},
+                            {QStringLiteral("conta"), rs.value(1)},
+                            {QStringLiteral("data"), rs.value(2), RowColumn::As::Date},
+                            {QStringLiteral("tipo"), rs.value(3)},
+                            {QStringLiteral("entidade"), rs.value(4)},
+                            {QStringLiteral("débito"), rs.value(5), RowColumn::As::Money},
+                            {QStringLiteral("crédito"), rs.value(6), RowColumn::As::Money}});
+    if (change.set.empty() && change.computed.empty()) {
+        line += QStringLiteral(" excluído: ");
+    } else {
+        QStringList rewritten;
+        for (std::size_t n = 0; n < change.set.size(); ++n)
+            rewritten << QStringLiteral("%1 %2 alterado para %3")
+                             .arg(change.set[n].first, oldValue(rs.value(7 + int(n))), change.set[n].second);
+        const int computedAt = 7 + int(change.set.size());
+        for (std::size_t n = 0; n < change.computed.size(); ++n)
+            rewritten << QStringLiteral("%1 %2 alterado para %3")
+                             .arg(change.computed[n].column, oldValue(rs.value(computedAt + 2 * int(n))),
+                                  oldValue(rs.value(computedAt + 2 * int(n) + 1)));
+        line += QLatin1Char(' ') + rewritten.join(QStringLiteral(", ")) + QStringLiteral(": ");
+    }
+    return line + change.reason;
+}
+
+// What a change does to its rows, for the line that counts them.
+QString whatIsDone(const JournalChange& change) {
+    if (change.set.empty() && change.computed.empty())
+        return QStringLiteral("excluído(s)");
+    QStringList set;
+    for (const auto& [column, value] : change.set)
+        set << QStringLiteral("%1 para %2").arg(column, value);
+    for (const JournalChange::Computed& computed : change.computed)
+        set << QStringLiteral("%1 para %2").arg(computed.column, computed.gives);
+    return QStringLiteral("alterado(s) (") + set.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -188,13 +271,25 @@ QString journalKeptMessage() {
 }
 
 JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vector<JournalChange>& changes) {
-    const std::vector<ListedRow> listed = listRows(db, changes);
-    if (listed.empty())
+    // Only a change that loses a value is listed and asked about; the others are made on the rows
+    // they name at the commit, and told.
+    std::vector<JournalChange> asking;
+    for (const JournalChange& change : changes)
+        if (change.losesValue)
+            asking.push_back(change);
+    const std::vector<ListedRow> listed = listRows(db, asking);
+    // Whether any row is to change at all: a run that changes nothing opens no write.
+    bool any = !listed.empty();
+    if (!any) {
+        FbTransaction tr = db.beginPresentRead();
+        for (std::size_t n = 0; n < changes.size() && !any; ++n) {
+            FbStatement st(tr, "SELECT FIRST 1 1 FROM CONDIA_TCE WHERE " + changes[n].rows);
+            FbResultSet rs = st.open();
+            any = rs.next();
+        }
+    }
+    if (!any)
         return JournalChangeOutcome::Unchanged;
-    QStringList asked;
-    for (const ListedRow& row : listed)
-        if (row.change->losesValue)
-            asked << row.line;
     // Every row changed is kept with its values before, where no run clears it: without the table
     // the journal is not changed.
     if (!query::tableExists(db, QStringLiteral("ADP_DIARIO_ALTERADO"))) {
@@ -203,15 +298,15 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
                            "guarda os lançamentos que a geração exclui ou altera (db/durv_ano.sql)."));
         return JournalChangeOutcome::Declined;
     }
-    if (!asked.isEmpty()) {
+    if (!listed.empty()) {
         QString text = QStringLiteral("Para gerar os arquivos, o diário será alterado:\n");
-        for (qsizetype n = 0; n < asked.size() && n < kRowsShown; ++n)
-            text += asked[n] + QLatin1Char('\n');
-        if (asked.size() > kRowsShown)
-            text += QStringLiteral("... e mais %1 lançamentos.\n").arg(asked.size() - kRowsShown);
-        const bool deletes = std::any_of(listed.begin(), listed.end(), [](const ListedRow& row) {
-            return row.change->losesValue && row.change->set.empty();
-        });
+        for (std::size_t n = 0; n < listed.size() && n < std::size_t(kRowsShown); ++n)
+            text += listed[n].line + QLatin1Char('\n');
+        if (listed.size() > std::size_t(kRowsShown))
+            text +=
+                QStringLiteral("... e mais %1 lançamentos.\n").arg(listed.size() - std::size_t(kRowsShown));
+        const bool deletes = std::any_of(listed.begin(), listed.end(),
+                                         [](const ListedRow& row) { return row.change->set.empty(); });
         if (deletes)
             text += QStringLiteral("Os lançamentos excluídos não entram em nenhum documento, nem nos "
                                    "encerramentos (períodos 13 e 14), que ficam sem a sua movimentação.\n");
@@ -222,68 +317,94 @@ JournalChangeOutcome changeJournal(FbAttachment& db, RunLog& log, const std::vec
         if (!log.ui().askYesNo(QStringLiteral("Atenção"), text, false))
             return JournalChangeOutcome::Declined;
     }
+    // The rows the user said yes to, by change: a row that came to match after the question is not
+    // changed on that yes.
+    std::vector<QSet<QString>> agreed(asking.size());
+    for (const ListedRow& row : listed)
+        agreed[static_cast<std::size_t>(row.change - asking.data())].insert(literal(row.codigo));
 
-    // Nothing of the listed rows changes unless all of them do.
-    FbTransaction tr = db.beginPresent();
+    // Nothing changes unless all of it does. Each change is three statements over the rows it names,
+    // which one snapshot of the journal holds from its listing to its write: the rows listed are those
+    // kept and those changed (one another workstation changed meanwhile stops the write, a conflict,
+    // with nothing changed), and a large journal's repair costs no call per row.
+    FbTransaction tr = db.beginPresentSnapshot();
     const QDate saved = TIRA_TRAVADIARIO(tr);
-    std::vector<QString> made;
-    // One statement per change, run for each of its rows (listed together): a large journal may
-    // list tens of thousands, and preparing a statement costs several times running it.
-    // Each row about to change is kept first, in the same transaction, with its values before.
-    {
-        BlockInsert keep(tr, QStringLiteral("ADP_DIARIO_ALTERADO"),
-                         {QStringLiteral("CODIGO"), QStringLiteral("OPERACAO"), QStringLiteral("MOTIVO"),
-                          QStringLiteral("ALTERACAO"), QStringLiteral("VALORES"), QStringLiteral("DESFAZER")},
-                         [](std::size_t, const DbError& e) { throw e; });
-        const JournalChange* current = nullptr;
-        QHash<QString, const ListedRowRef*> ofChange;
-        const auto flushChange = [&] {
-            if (current)
-                keepRows(tr, *current, ofChange, keep);
-            ofChange.clear();
-        };
-        for (const ListedRow& row : listed) {
-            if (row.change != current) {
-                flushChange();
-                current = row.change;
+    const std::vector<StoredColumn> stored = storedColumns(tr);
+    QStringList made;
+    QStringList unasked;
+    // The count lines, per change, entity and month, in the order first met.
+    struct Count {
+        QString where;
+        const JournalChange* change;
+        qint64 rows;
+    };
+    std::vector<Count> counts;
+    QHash<QString, std::size_t> countAt;
+    std::size_t askedChange = 0;
+    for (const JournalChange& change : changes) {
+        const QSet<QString>* yes = change.losesValue ? &agreed[askedChange++] : nullptr;
+        const ChangeStatements statements = changeStatements(change, stored);
+        qint64 listedRows = 0;
+        {
+            FbStatement st(tr, statements.list);
+            FbResultSet rs = st.open();
+            while (rs.next()) {
+                const QString line = madeLine(rs, change);
+                if (yes && !yes->contains(literal(rs.value(0))))
+                    unasked << line;
+                made << line;
+                ++listedRows;
+                const QDate date = rs.asDate(2);
+                const QString where =
+                    QStringLiteral("entidade %1, %2")
+                        .arg(oldValue(rs.value(4)), date.isValid() ? date.toString(QStringLiteral("MM/yyyy"))
+                                                                   : QStringLiteral("sem data"));
+                const QString key = QString::number(askedChange) + QLatin1Char('|') + change.reason +
+                                    QLatin1Char('|') + where;
+                const auto at = countAt.constFind(key);
+                if (at == countAt.constEnd()) {
+                    countAt.insert(key, counts.size());
+                    counts.push_back({where, &change, 1});
+                } else {
+                    ++counts[*at].rows;
+                }
+                if (made.size() % 1000 == 0)
+                    log.ui().keepResponsive();
             }
-            ofChange.insert(literal(row.codigo), &row);
         }
-        flushChange();
-        keep.flush();
+        if (listedRows == 0 || !unasked.isEmpty())
+            continue;
+        FbStatement(tr, statements.keep).execute();
+        FbStatement(tr, statements.write).execute();
+        log.ui().keepResponsive();
     }
-    const JournalChange* prepared = nullptr;
-    std::optional<FbStatement> st;
-    for (const ListedRow& row : listed) {
-        const JournalChange& change = *row.change;
-        if (&change != prepared) {
-            st.reset();
-            Sql statement =
-                change.set.empty() ? Sql("DELETE FROM CONDIA_TCE") : Sql("UPDATE CONDIA_TCE SET ");
-            for (std::size_t n = 0; n < change.set.size(); ++n) {
-                if (n > 0)
-                    statement += Sql(", ");
-                statement += Sql::identifier(change.set[n].first) + Sql(" = ?", change.set[n].second);
-            }
-            st.emplace(tr, statement + Sql(" WHERE CODIGO = ? AND (", row.codigo) + change.rows + Sql(")"));
-            prepared = &change;
-        } else {
-            st->setValue(static_cast<int>(change.set.size()), row.codigo);
-        }
-        if (st->execute() > 0)
-            made.push_back(row.line);
+    if (!unasked.isEmpty()) {
+        tr.rollback();
+        log.addError(QStringLiteral("ERRO: O diário mudou depois da pergunta: %1 lançamento(s) que ela não "
+                                    "listou seriam alterados ou excluídos, como: %2. Nada foi alterado; gere "
+                                    "novamente.")
+                         .arg(unasked.size())
+                         .arg(unasked.front()));
+        return JournalChangeOutcome::Declined;
     }
-    st.reset();
+    if (made.isEmpty()) {
+        tr.rollback();
+        return JournalChangeOutcome::Unchanged;
+    }
     POE_TRAVADIARIO(tr, saved);
     tr.commit();
     // The rows are the journal's; the document being written, if any, goes on after them.
     const QString document = log.currentDocument();
     log.setCurrentDocument(QStringLiteral("Diário"));
-    for (const QString& line : made) {
-        log.Insere(line);
-        log.setCurrentImage(LogImage::Generated);
-    }
+    log.insertRows(made, LogImage::Generated);
     log.setCurrentDocument(document);
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    for (const Count& count : counts)
+        log.addNote(QStringLiteral("Diário, ") + count.where + QStringLiteral(": ") +
+                    brazil.toString(count.rows) + QStringLiteral(" lançamento(s) ") +
+                    whatIsDone(*count.change) + QStringLiteral(": ") + count.change->reason +
+                    QStringLiteral(". Cada lançamento está no Log Arquivos e, com os valores de antes, na "
+                                   "tabela ADP_DIARIO_ALTERADO."));
     return JournalChangeOutcome::Made;
 }
 

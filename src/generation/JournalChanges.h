@@ -28,6 +28,15 @@ struct JournalChange {
     // Whether it loses a value (a deletion, a code rewritten), and so waits for the user's yes; a
     // value filled where there was none is made with the others, and told.
     bool losesValue = true;
+    // The columns it rewrites each with an expression over the row's own columns (a code written
+    // otherwise put in its form), and what it gives, for the count's line ("os seus dígitos"). Only
+    // for a change that loses no value: the question lists literal values alone.
+    struct Computed {
+        QString column;
+        Sql value;
+        QString gives;
+    };
+    std::vector<Computed> computed = {};
 };
 
 enum class JournalChangeOutcome {

@@ -13,6 +13,7 @@ void RunLog::clear() {
     m_rows.clear();
     m_errors.clear();
     m_warnings.clear();
+    m_notes.clear();
     m_current = -1;
     emit cleared();
 }
@@ -67,6 +68,22 @@ int RunLog::Insere(const QString& descricao) {
     return m_current;
 }
 
+void RunLog::insertRows(const QStringList& descriptions, LogImage image) {
+    if (descriptions.isEmpty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    m_rows.reserve(m_rows.size() + static_cast<std::size_t>(descriptions.size()));
+    for (const QString& description : descriptions)
+        m_rows.push_back({m_currentDocument, QString::number(m_sectionTotal), description, image});
+    m_runComplete = false;
+    m_sectionDone = 0;
+    m_current = static_cast<int>(m_rows.size()) - 1;
+    emit rowsAdded(first, static_cast<int>(descriptions.size()));
+    m_ui.keepResponsive();
+    m_runDone += static_cast<int>(descriptions.size());
+    emit progressChanged();
+}
+
 void RunLog::setImage(int row, LogImage image) {
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
@@ -104,6 +121,13 @@ void RunLog::addWarning(const QString& line) {
             continue;
         m_warnings << part;
         emit warningAdded(part);
+    }
+}
+
+void RunLog::addNote(const QString& line) {
+    for (const QString& part : logLines(line)) {
+        m_notes << part;
+        emit noteAdded(part);
     }
 }
 

@@ -73,6 +73,10 @@ public:
     // description) in the window's first state (see setNewRowImage); it becomes the current row.
     // Returns its index.
     int Insere(const QString& descricao);
+    // Many rows at once, each `descriptions`' line under the current document in `image`, told to the
+    // window in one go (rowsAdded): a repair of tens of thousands of journal rows lists each one.
+    // The last becomes the current row.
+    void insertRows(const QStringList& descriptions, LogImage image);
     // The state a new row starts in: "being filled" unless the window says otherwise.
     void setNewRowImage(LogImage image) { m_newRowImage = image; }
     // The current row (`i`); -1 before the first row.
@@ -91,6 +95,12 @@ public:
     void addWarning(const QString& line);
     const QStringList& warnings() const { return m_warnings; }
     bool hasWarnings() const { return !m_warnings.isEmpty(); }
+
+    // A note: a line of the log telling what the run did (the journal rows it filled or rewrote,
+    // counted), standing among the errors and warnings in its order and printed with them; it is
+    // neither, and decides nothing.
+    void addNote(const QString& line);
+    const QStringList& notes() const { return m_notes; }
 
     // The Cancel button's request (btngerar.Tag = 1).
     void requestCancel();
@@ -112,9 +122,11 @@ public:
 signals:
     void cleared();
     void rowAdded(int row);
+    void rowsAdded(int first, int count);
     void rowChanged(int row);
     void errorAdded(const QString& line);
     void warningAdded(const QString& line);
+    void noteAdded(const QString& line);
     void progressChanged();
     void currentDocumentChanged(const QString& name);
     void tabRequested(int tab);
@@ -124,6 +136,7 @@ private:
     std::vector<FileLogRow> m_rows;
     QStringList m_errors;
     QStringList m_warnings;
+    QStringList m_notes;
     QString m_currentDocument;
     QString m_reference;
     int m_current = -1;

@@ -101,18 +101,56 @@ BankKey bankKey(const QString& banco, const QString& agencia, const QString& con
     return {number(banco), number(agencia), number(conta), dvConta.trimmed().toUpper()};
 }
 
-// The journal's balance of the account `id` names: its rows with the account's check digit, and
-// those that leave the check digit out (the number alone names the account then). Accounts that
-// differ only in the check digit stay apart.
-Decimal journalBalanceOf(const std::map<BankKey, Decimal>& journal, const Identificacao& id) {
+// The journal's balances at the month's end by bank account (as bankKey names it) and chart account.
+using JournalBalances = std::map<BankKey, std::map<QString, Decimal>>;
+
+// Whether the journal's account `journal` is the account `own` names: bank, branch and number alike,
+// and the check digits too unless either leaves it out (the number alone names the account then).
+// Accounts that differ only in the check digits both carry stay apart.
+bool sameBankAccount(const BankKey& own, const BankKey& journal) {
+    return own[0] == journal[0] && own[1] == journal[1] && own[2] == journal[2] &&
+           (own[3].isEmpty() || journal[3].isEmpty() || own[3] == journal[3]);
+}
+
+// The journal's balance of the account `id` names, on the chart accounts `charts` its suite
+// accounts carry (DESCON.BALCO_TCE), as the detail keys its bank items; on every chart account of
+// the bank domicile where none says which.
+Decimal journalBalanceOf(const JournalBalances& journal, const Identificacao& id,
+                         const QSet<QString>& charts) {
     const BankKey key = bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta, id.domicilio.dvConta);
     Decimal sum;
     for (auto at = journal.lower_bound({key[0], key[1], key[2], QString()});
          at != journal.end() && at->first[0] == key[0] && at->first[1] == key[1] && at->first[2] == key[2];
          ++at)
-        if (at->first[3].isEmpty() || at->first[3] == key[3])
-            sum += at->second;
+        if (sameBankAccount(key, at->first))
+            for (const auto& [chart, balance] : at->second)
+                if (charts.isEmpty() || charts.contains(chart))
+                    sum += balance;
     return sum;
+}
+
+// The journal's bank accounts that came closest to the one `id` names, where the journal holds
+// none of its balance: the same bank with the same number or the same branch, each with its chart
+// accounts and balances; at most five.
+QString closestInJournal(const JournalBalances& journal, const Identificacao& id) {
+    const BankKey key = bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta, id.domicilio.dvConta);
+    QStringList named;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    for (const auto& [other, charts] : journal) {
+        if (other[0] != key[0] || (other[1] != key[1] && other[2] != key[2]) || sameBankAccount(key, other))
+            continue;
+        for (const auto& [chart, balance] : charts)
+            named << QStringLiteral("agência %1, conta corrente %2%3, conta contábil %4: %5")
+                         .arg(other[1], other[2],
+                              other[3].isEmpty() ? QString() : QLatin1Char('-') + other[3], chart,
+                              differenceText(balance));
+    }
+    if (named.isEmpty())
+        return QString();
+    const qsizetype more = named.size() - 5;
+    named = named.mid(0, 5);
+    return QStringLiteral(" O Diário tem neste banco: ") + named.join(QStringLiteral("; ")) +
+           (more > 0 ? QStringLiteral("; e mais %1").arg(more) : QString()) + QLatin1Char('.');
 }
 
 // Trailing blanks do not count when the database compares texts.
@@ -214,11 +252,12 @@ private:
     std::map<QString, std::vector<Item>> items(FbTransaction& tr, const QStringList& accounts);
     bool stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringList& accounts,
                        const std::map<QString, Decimal>& balances);
-    std::map<BankKey, Decimal> journalBalances();
+    JournalBalances journalBalances();
+    std::map<QString, QString> chartAccounts();
     bool writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled);
     bool writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                              const QStringList& accounts, QStringList& reconciled,
-                             const std::optional<Decimal>& journal);
+                             const std::optional<Decimal>& journal, const QString& closest);
     bool markSent(const QStringList& reconciled, generation::DocumentOutput& output);
     void tellWrittenBeforeCancel(const generation::DocumentOutput& output, const QStringList& reconciled);
     void problem(const QString& line);
@@ -758,7 +797,8 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled
             return x.date < y.date;
         return compared(x.history) < compared(y.history);
     });
-    const std::map<BankKey, Decimal> journal = journalBalances();
+    const JournalBalances journal = journalBalances();
+    const std::map<QString, QString> charts = chartAccounts();
     for (auto& [key, shared] : ids) {
         if (!proceed())
             return false;
@@ -768,9 +808,18 @@ bool Writer::writeBody(TXMLConciliacoesBancarias_t root, QStringList& reconciled
         const bool invalidBank = std::any_of(shared.accounts.begin(), shared.accounts.end(),
                                              [&](const QString& a) { return m_invalidBank.contains(a); });
         std::optional<Decimal> booked;
-        if (!invalidBank)
-            booked = journalBalanceOf(journal, shared.id);
-        if (!writeIdentification(root, shared.id, shared.accounts, reconciled, booked))
+        QString closest;
+        if (!invalidBank) {
+            QSet<QString> own;
+            for (const QString& account : shared.accounts)
+                if (const auto chart = charts.find(compared(account));
+                    chart != charts.end() && !chart->second.isEmpty())
+                    own.insert(chart->second);
+            booked = journalBalanceOf(journal, shared.id, own);
+            if (*booked != shared.id.saldoContabil)
+                closest = closestInJournal(journal, shared.id);
+        }
+        if (!writeIdentification(root, shared.id, shared.accounts, reconciled, booked, closest))
             return false;
     }
     if (m_row >= 0)
@@ -939,25 +988,41 @@ void Writer::tellWrittenBeforeCancel(const generation::DocumentOutput& output,
 // current-account detail take it (the run's entities, the entries of the month's window, the chart
 // accounts that carry the bank domicile detail), read at the run's moment like the suite's
 // reconciliation. By the bank identification the journal's rows carry.
-std::map<BankKey, Decimal> Writer::journalBalances() {
-    std::map<BankKey, Decimal> out;
+JournalBalances Writer::journalBalances() {
+    JournalBalances out;
     const int year = m_exercise.toInt();
     const trialbalance::PeriodBounds bounds = trialbalance::periodBounds(m_c.month(), year);
     FbTransaction tr = m_env.db.beginRead();
     // From the few chart accounts through the journal's account index alone (the outer join keeps
     // that order; "+ 0" keeps the entity and date indexes out): the entity's or the year's entries
     // would be nearly the whole journal.
-    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, B.DVCONTA_XML, "
+    FbStatement st(tr, "SELECT B.BANCO, B.AGENCIA, B.CONTA_XML, B.DVCONTA_XML, TRIM(C.BALCO), "
                        "SUM(COALESCE(B.DEBIT, 0) - COALESCE(B.CREDI, 0)) FROM CONPLA_TCE C LEFT JOIN "
                        "CONDIA_TCE B ON B.BALCO = C.BALCO WHERE C.ESPECIFIC LIKE '%(2)%' AND " +
                            scopeOf(m_grouped, "B.UG + 0", m_entity) +
                            Sql(" AND B.DATAE + 0 >= ? AND B.DATAE + 0 <= ? AND ",
                                trialbalance::exerciseStart(year), bounds.lastDate()) +
                            trialbalance::selectedInWindow(bounds, QStringLiteral("B")) +
-                           " GROUP BY 1, 2, 3, 4");
+                           " GROUP BY 1, 2, 3, 4, 5");
     FbResultSet rs = st.open();
     while (rs.next())
-        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2), rs.asString(3))] += rs.asDecimal(4);
+        out[bankKey(rs.asString(0), rs.asString(1), rs.asString(2), rs.asString(3))][rs.asString(4)] +=
+            rs.asDecimal(5);
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+// The chart account (BALCO_TCE, trimmed) each bank account of the run carries, read at the run's
+// moment; blank where the register names none.
+std::map<QString, QString> Writer::chartAccounts() {
+    std::map<QString, QString> out;
+    FbTransaction tr = m_env.db.beginRead();
+    FbStatement st(tr, "SELECT A.CONTA, TRIM(COALESCE(A.BALCO_TCE, '')) FROM DESCON A WHERE " +
+                           scope(m_grouped, "A", m_entity));
+    FbResultSet rs = st.open();
+    while (rs.next())
+        out[compared(rs.asString(0))] = rs.asString(1);
     rs.close();
     tr.commit();
     return out;
@@ -968,7 +1033,7 @@ std::map<BankKey, Decimal> Writer::journalBalances() {
 // bank account (`journal`; none: not compared), go to `reconciled`.
 bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identificacao& id,
                                  const QStringList& accounts, QStringList& reconciled,
-                                 const std::optional<Decimal>& journal) {
+                                 const std::optional<Decimal>& journal, const QString& closest) {
     TXMLConciliacao_t conciliacao = root.Conciliacao().Add();
     TXMLContaCorrenteBancaria_t_gen dom = conciliacao.DomicilioBancario();
     dom.setBanco(id.banco);
@@ -1028,7 +1093,7 @@ bool Writer::writeIdentification(TXMLConciliacoesBancarias_t root, const Identif
                 (id.domicilio.dvConta.trimmed().isEmpty()
                      ? QString()
                      : QLatin1Char('-') + id.domicilio.dvConta.trimmed()) +
-                QStringLiteral(") no Diário ao fim do mês."));
+                QStringLiteral(") no Diário ao fim do mês.") + closest);
     }
     for (const QString& account : accounts) {
         if (bankSide != bookSide) {

@@ -18,6 +18,17 @@ namespace audesp::monthly {
 
 namespace {
 
+// Whether the bank account A has something to reconcile before `month`: a balance of its own or of the
+// bank's, or movement in an earlier month. Such an account's reconciliation of the month before
+// `month` must have been sent (see previousMonthAllows).
+Sql owesReconciliation(int month) {
+    return Sql(
+        "((CAST(A.SALDOINICIAL AS NUMERIC(14,2)) <> 0) OR (CAST(A.SALDOBANCO AS NUMERIC(14,2)) <> 0) OR "
+        "(EXISTS (SELECT Z.REG FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND EXTRACT(MONTH FROM Z.DTLAN) < ? "
+        "AND (CAST(Z.DEBIT AS NUMERIC(14,2)) <> 0 OR CAST(Z.CREDI AS NUMERIC(14,2)) <> 0))))",
+        std::int32_t(month));
+}
+
 const QString kNadaParaSelecionar = QStringLiteral("Não há registros para selecionar!!!");
 const QString kNadaSelecionado = QStringLiteral("Não há registros selecionados!!!");
 const QString kAguarde = QStringLiteral("Aguarde...");
@@ -107,13 +118,17 @@ Sql ContaConciliacao::scopeAndFilters(const Sql& firstCondition) const {
     s += "AND A.BALCO NOT LIKE '3111%' ";
     if (!m_grouped || !m_movimento)
         s += "AND ((B.GERA_AUDESP = 'S') OR (A.EMPRESA IN (SELECT CADCLI.EMPRESA FROM CADCLI))) ";
+    // The filter never hides an account the next month's rule (previousMonthAllows) asks this month's
+    // reconciliation of: a balance, or movement up to the month; the chosen and sent ones neither.
+    if (m_movimento && !firstCondition.isEmpty())
+        return s;
     if (m_movimento) {
         const std::int32_t month = m_mes.toInt();
-        s += Sql("AND (EXISTS (SELECT Z.CONTA FROM ORDCAI Z WHERE Z.CONTA = A.CONTA AND (Z.DEBIT <> 0 OR "
-                 "Z.CREDI <> 0) AND EXTRACT(MONTH FROM Z.DTLAN) <= ?) OR EXISTS (SELECT Z.CONTA FROM "
-                 "ORDCAIBANCO Z WHERE Z.CONTA = A.CONTA AND (EXTRACT(MONTH FROM Z.DTCONCILIA) <= ? "
-                 "OR EXTRACT(MONTH FROM Z.DTCONTABILIZADO) = ?))) ",
-                 month, month, month);
+        s += "AND (" + owesReconciliation(month + 1) +
+             Sql(" OR EXISTS (SELECT Z.CONTA FROM ORDCAIBANCO Z WHERE Z.CONTA = A.CONTA AND (EXTRACT(MONTH "
+                 "FROM "
+                 "Z.DTCONCILIA) <= ? OR EXTRACT(MONTH FROM Z.DTCONTABILIZADO) = ?))) ",
+                 month, month);
     }
     return s;
 }
@@ -175,13 +190,9 @@ bool ContaConciliacao::previousMonthAllows(const QString& conta, const QDate& dt
         return true;
     if (dtlan.isValid() && dtlan >= m_dtInicio)
         return true;
-    const bool history = generation::query::hasRow(
-        m_db, Sql("SELECT A.CONTA FROM DESCON A WHERE ((CAST(A.SALDOINICIAL AS NUMERIC(14,2)) <> 0) "
-                  "OR (CAST(A.SALDOBANCO AS NUMERIC(14,2)) <> 0) OR (EXISTS (SELECT Z.REG FROM ORDCAI Z "
-                  "WHERE Z.CONTA = A.CONTA AND EXTRACT(MONTH FROM Z.DTLAN) < ? "
-                  "AND (CAST(Z.DEBIT AS NUMERIC(14,2)) <> 0 OR CAST(Z.CREDI AS NUMERIC(14,2)) <> 0)))) "
-                  "AND A.CONTA = ?",
-                  std::int32_t(month), conta));
+    const bool history =
+        generation::query::hasRow(m_db, "SELECT A.CONTA FROM DESCON A WHERE " + owesReconciliation(month) +
+                                            Sql(" AND A.CONTA = ?", conta));
     if (!history)
         return true;
     m_ui.warning(QStringLiteral("Não foi enviada Conciliação da Conta ") + conta +

@@ -41,7 +41,9 @@ public:
     ClientDataSet& cdsConta() { return m_cdsConta; }
     ClientDataSet& cdsSit() { return m_cdsSit; }
 
-    // ckmovimento: only accounts with movement up to the month (the start); changing it reopens.
+    // ckmovimento: in the upper list only accounts with movement up to the month or a balance, which
+    // the next month asks this month's reconciliation of (the start); the lower list shows every
+    // chosen or sent account either way. Changing it reopens.
     bool onlyWithMovement() const { return m_movimento; }
     void setOnlyWithMovement(bool only);
 

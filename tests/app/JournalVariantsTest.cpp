@@ -868,6 +868,43 @@ TEST_F(JournalChange, AnUnknownSourceGroupIsRewrittenOnlyInItsPeriodAndOnYes) {
             "FONGRUPO 05 alterado para 01: fonte de recurso que a tabela de fontes de recurso não tem"))
             << told[0].toStdString();
     }
+    // "Log Erros" counts them, one line per entity, month and change; the rows are in the file log.
+    // Told, not warned: the run ends as it would without them.
+    const QStringList counted = log.notes().filter(QStringLiteral("Diário, "));
+    EXPECT_TRUE(
+        counted.contains("Diário, entidade 1, 03/2016: 2 lançamento(s) alterado(s) (FONGRUPO para 01): "
+                         "fonte de recurso que a tabela de fontes de recurso não tem. Cada lançamento "
+                         "está no Log Arquivos e, com os valores de antes, na tabela "
+                         "ADP_DIARIO_ALTERADO."))
+        << counted.join('\n').toStdString();
+    EXPECT_TRUE(log.warnings().filter(QStringLiteral("Diário, ")).isEmpty());
+    EXPECT_EQ(counted.filter(QStringLiteral("fonte de recurso que a tabela")).size(), 1);
+}
+
+// A row that comes to need a change that loses its value after the user said yes to the list is
+// not changed on that yes: the run stops with the journal, the rows listed included, as it was.
+TEST_F(JournalChange, ARowThatCameToMatchAfterTheQuestionStopsTheRunWithNothingChanged) {
+    change({"UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO = 131"});
+    FbAttachment other(test::SuiteFixture::params(suite.yearDatabasePath()));
+    ui.onQuestion([&](const test::ScriptedInteraction::Question&) {
+        FbTransaction tr = other.begin();
+        FbStatement(tr, "UPDATE CONDIA_TCE SET FONGRUPO = '05' WHERE CODIGO = 132").execute();
+        tr.commit();
+    });
+    const QString kept = scalar("SELECT COUNT(*) FROM ADP_DIARIO_ALTERADO");
+    log.clear();
+    EXPECT_EQ(run(3, generation::Item::ContaCorrente, {true}), monthly::RunOutcome::Refused);
+    ui.onQuestion({});
+    EXPECT_TRUE(lastQuestion().text.contains("Lançamento 131 ")) << lastQuestion().text.toStdString();
+    EXPECT_FALSE(lastQuestion().text.contains("Lançamento 132 ")) << lastQuestion().text.toStdString();
+    EXPECT_TRUE(std::any_of(log.errors().begin(), log.errors().end(), [](const QString& line) {
+        return line.startsWith(u"ERRO: O diário mudou depois da pergunta: 1 lançamento(s)") &&
+               line.contains(u"Lançamento 132 ");
+    })) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(scalar("SELECT LIST(FONGRUPO) FROM CONDIA_TCE WHERE CODIGO IN (131, 132)"), "05,05");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ADP_DIARIO_ALTERADO"), kept);
+    EXPECT_TRUE(fileLog().filter(QStringLiteral("Lançamento 13")).isEmpty())
+        << fileLog().join('\n').toStdString();
 }
 
 // Rows listed together are rewritten together; one that another workstation changed while the

@@ -1,5 +1,7 @@
 #include "KindsFixture.h"
 
+#include "core/db/DbStatistics.h"
+
 using namespace audesp;
 using namespace audesp::currentaccounts;
 using namespace audesp::currentaccounts::test;
@@ -7,6 +9,45 @@ using namespace audesp::currentaccounts::test;
 namespace {
 
 using RevenueKinds = KindsDb;
+
+// However many codes the journal wrote with points, their rewrite is one statement, told in one line
+// of "Log Erros" per entity and month with its count, each row in the file log: a run over 40 codes
+// so written costs the statements of a run over one.
+TEST_F(RevenueKinds, CodesWrittenWithPointsAreRewrittenByOneStatementAndCountedInOneLine) {
+    const auto statementsOfARun = [&](int codes) {
+        exec("DELETE FROM CONDIA_TCE");
+        exec("DELETE FROM ADP_CCR_IDENTRECEITA");
+        // One code written with its points in as many ways: the document's items stay the same.
+        for (int n = 1; n <= codes; ++n) {
+            QString code;
+            for (int digit = 0; digit < 8; ++digit)
+                code += QStringLiteral("11125001").at(digit) +
+                        QString(digit < 7 && (n >> digit & 1) ? QStringLiteral(".") : QString());
+            kindEntry(4, QDate(2016, 3, 5), 100, 0, {{"CODRE", code}});
+        }
+        log.clear();
+        const DbStatistics before = dbStatistics();
+        EXPECT_EQ(run(3), generation::StepResult::Written) << log.errors().join(u'\n').toStdString();
+        const DbStatistics spent = dbStatistics() - before;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM CONDIA_TCE WHERE CODRE LIKE '%.%'"), QStringList{"0"});
+        const QStringList counted =
+            log.notes().filter(QStringLiteral("código de receita escrito com pontos"));
+        EXPECT_EQ(counted,
+                  QStringList{QStringLiteral("Diário, entidade 1, 03/2016: %1 lançamento(s) alterado(s) "
+                                             "(CODRE para os seus dígitos): código de receita escrito "
+                                             "com pontos. Cada lançamento está no Log Arquivos e, com os "
+                                             "valores de antes, na tabela ADP_DIARIO_ALTERADO.")
+                                  .arg(codes)});
+        qsizetype told = 0;
+        for (const auto& row : log.rows())
+            told += row.description.contains(u"código de receita escrito com pontos") ? 1 : 0;
+        EXPECT_EQ(told, codes);
+        return spent.executed;
+    };
+    statementsOfARun(1); // what a first run does once is not counted
+    const auto one = statementsOfARun(1);
+    EXPECT_EQ(statementsOfARun(40), one);
+}
 
 // The journal is the accountants' own: only the rows of the run's entity and period change, a code
 // that loses digits only on the user's yes (default No: nothing changes and nothing is written),
@@ -37,7 +78,7 @@ TEST_F(RevenueKinds, RevenueCodesBecomeTheirFirstEightDigitsInTheRunsRowsOnTheUs
 
     ui.answer(true);
     log.clear();
-    EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(run(3), generation::StepResult::WrittenWithProblems) << log.errors().join('\n').toStdString();
     EXPECT_EQ(rows("SELECT CODRE FROM CONDIA_TCE ORDER BY CODIGO"),
               (QStringList{"11125001", "1.1.1.2.50.01", "11125001", "111250019", "1.1.1.2.02.00", "11120200",
                            "11199999"}));

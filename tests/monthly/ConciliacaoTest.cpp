@@ -506,6 +506,15 @@ TEST_F(Reconciliation, ADifferenceIsLoggedTheFileWrittenAndNothingMarked) {
 // the account's check digit is the number's). A book balance the journal does not hold names
 // the account and the journal's figure; the file is written, nothing is marked or recorded.
 TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked) {
+    // 10.00 of 123456 invested on 20/03 on chart account 111115000 under the same bank account: the
+    // suite's books of 123456 go down to 90.00, the register carrying `chart` (blank: none).
+    const auto invest = [this](const char* chart) {
+        exec(Sql("UPDATE DESCON SET BALCO_TCE = ? WHERE CONTA = '123456'", QString::fromLatin1(chart)));
+        post("123456", amount("-10.00"), {2016, 3, 20});
+        post("123456", amount("10.00"), {2016, 3, 20});
+        exec("UPDATE CONDIA_TCE SET BALCO = '111115000' WHERE DATAE = '2016-03-20' AND DEBIT > 0");
+        exec("UPDATE CONCILIA_SIMULADA SET SALDO = 90 WHERE CONTA = '123456'");
+    };
     const auto named = [](const char* book, const char* journal) {
         return QStringList{QStringLiteral("Erro: O saldo contábil de ") + QString::fromUtf8(book) +
                            QStringLiteral(" na Conciliação Bancária da Conta: 123456 difere do saldo de ") +
@@ -552,12 +561,34 @@ TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked)
         {"the branch without its leading zero, the digits left out",
          [this] { exec("UPDATE CONDIA_TCE SET AGENCIA = '1234', DVAGENCIA = NULL, DVCONTA_XML = NULL"); },
          {}},
-        {"another account's number", [this] { exec("UPDATE CONDIA_TCE SET CONTA_XML = '12346'"); },
-         named("100,00", "0,00")},
-        {"another account's check digit", [this] { exec("UPDATE CONDIA_TCE SET DVCONTA_XML = '7'"); },
-         named("100,00", "0,00")},
+        {"the register without the check digit the journal's rows carry",
+         [this] { exec("UPDATE DESCON SET CONTA_XML = '12345', DV_CONTA_XML = NULL"); },
+         {}},
+        // What came closest is named: the same bank's accounts of the same number or branch.
+        {"another account's number",
+         [this] { exec("UPDATE CONDIA_TCE SET CONTA_XML = '12346'"); },
+         {named("100,00", "0,00")[0] +
+          " O Diário tem neste banco: agência 1234, conta corrente 12346-6, conta "
+          "contábil 111110200: 100,00."}},
+        {"another account's check digit",
+         [this] { exec("UPDATE CONDIA_TCE SET DVCONTA_XML = '7'"); },
+         {named("100,00", "0,00")[0] +
+          " O Diário tem neste banco: agência 1234, conta corrente 12345-7, conta "
+          "contábil 111110200: 100,00."}},
+        // An automatic investment on a chart account of its own under the same bank account: the
+        // books the register reconciles are those of the chart account it carries.
+        {"an investment on its own chart account, the register naming its chart account",
+         [invest] { invest("111110200"); },
+         {}},
+        {"an investment on its own chart account, the register naming none", [invest] { invest(""); },
+         QStringList{named("90,00", "100,00")[0]}},
     };
     addEntity(2, "CAMARA", 2, 5, "S");
+    RowBuilder(db, "CONPLA_TCE")
+        .set("BALCO", "111115000")
+        .set("TIPO", "A")
+        .set("ESPECIFIC", "(1)(2)")
+        .insert();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* table : {"DESCON", "DESCON_CONCILIA", "CONCILIA_SIMULADA", "CONDIA_TCE",

@@ -118,7 +118,8 @@ TEST_F(Selection, ListsAndTexts) {
     EXPECT_TRUE(s.onlyWithMovement());
     s.abre_cds();
     EXPECT_EQ(accounts(s.cdsConta()), QStringList{"1001"});
-    EXPECT_TRUE(s.cdsSit().isEmpty()); // 1002 has no movement
+    // Sent, it is shown, movement or not.
+    EXPECT_EQ(accounts(s.cdsSit()), QStringList{"1002"});
 
     s.setOnlyWithMovement(false);
     EXPECT_EQ(accounts(s.cdsConta()), QStringList{"1001"});
@@ -141,6 +142,47 @@ TEST_F(Selection, ListsAndTexts) {
     for (const auto& f : filters) {
         s.setContaFilter(f.conta, f.descricao);
         EXPECT_EQ(accounts(s.cdsConta()), f.expected) << f.conta << "/" << f.descricao;
+    }
+}
+
+// The movement filter (the window's default) never hides an account the next month asks this
+// month's reconciliation of: one with a balance of its own or of the bank's and no movement is
+// offered in January, and February's rule then lets it go only once January was sent; one with
+// neither balance nor movement is hidden, and February lets it through without January.
+TEST_F(Selection, TheMovementFilterOffersEveryAccountTheNextMonthAsksFor) {
+    const struct {
+        const char* conta;
+        Sql::Literal set;
+        bool offered;
+    } cases[] = {
+        {"5555", "SALDOINICIAL = 5000", true},
+        {"5556", "SALDOBANCO = 12.5", true},
+        {"5557", "SALDOINICIAL = 0, SALDOBANCO = 0", false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        account(c.conta, "CONTA");
+        exec(Sql("UPDATE DESCON SET ") + Sql(c.set) + Sql(" WHERE CONTA = ?", QString::fromLatin1(c.conta)));
+        if (c.offered)
+            expected << QString::fromLatin1(c.conta);
+    }
+    ContaConciliacao january(db, ui, "1", "01");
+    ASSERT_TRUE(january.onlyWithMovement());
+    january.abre_cds();
+    EXPECT_EQ(accounts(january.cdsConta()), expected);
+
+    ContaConciliacao february(db, ui, "1", "02");
+    february.setOnlyWithMovement(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conta);
+        ASSERT_TRUE(
+            february.cdsConta().locate(QStringLiteral("CONTA"), {FieldValue(QString::fromLatin1(c.conta))}));
+        const qsizetype boxes = ui.texts().size();
+        february.addSelected();
+        EXPECT_EQ(ui.texts().size() > boxes, c.offered);
+        if (c.offered) {
+            EXPECT_EQ(ui.texts().last(), kNaoEnviada.arg(QString::fromLatin1(c.conta)));
+        }
     }
 }
 

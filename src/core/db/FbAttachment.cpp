@@ -153,6 +153,10 @@ FbTransaction FbAttachment::beginPresent(LockWait wait) {
     return start(false, wait);
 }
 
+FbTransaction FbAttachment::beginPresentSnapshot(LockWait wait) {
+    return start(false, wait, true);
+}
+
 FbTransaction FbAttachment::beginPresentRead() {
     return start(true, {});
 }
@@ -190,7 +194,7 @@ QStringList TableReservation::of(const FbAttachment& db) {
     return found == reservations().end() ? QStringList() : found->second;
 }
 
-FbTransaction FbAttachment::start(bool readOnly, LockWait wait, bool snapshot) {
+FbTransaction FbAttachment::start(bool readOnly, LockWait wait, bool snapshot, bool moment) {
     if (!m_handle)
         throw DbError(QStringLiteral("Database is not connected"));
     const unsigned char access = readOnly ? isc_tpb_read : isc_tpb_write;
@@ -226,7 +230,7 @@ FbTransaction FbAttachment::start(bool readOnly, LockWait wait, bool snapshot) {
         fb::Status status;
         return m_handle->startTransaction(status.get(), static_cast<unsigned>(tpb.size()), tpb.data());
     });
-    return FbTransaction(this, tr, readOnly, snapshot);
+    return FbTransaction(this, tr, readOnly, moment);
 }
 
 void FbAttachment::executeImmediate(FbTransaction& transaction, const Sql& sql) {

@@ -71,6 +71,10 @@ public:
     // A write that must see the present, moment or not (see Moment for which those are): a
     // read-committed transaction of its own, as begin() outside a moment.
     FbTransaction beginPresent(LockWait wait = {});
+    // A write that must read one moment of the present throughout, moment or not: a snapshot
+    // transaction of its own. What it lists is what it changes: a row another transaction changed
+    // since it began cannot be written in it (an update conflict), one added since is not seen.
+    FbTransaction beginPresentSnapshot(LockWait wait = {});
     // A read of the present, moment or not: of what a present write wrote and the run reads back.
     FbTransaction beginPresentRead();
 
@@ -100,7 +104,8 @@ private:
     friend void runScript(FbAttachment& db, const QString& path);
     friend class Moment;
     void executeText(FbTransaction& transaction, const QString& sql);
-    FbTransaction start(bool readOnly, LockWait wait, bool snapshot = false);
+    // `snapshot`: one moment of the database throughout; `moment`: a moment's transaction (Moment).
+    FbTransaction start(bool readOnly, LockWait wait, bool snapshot = false, bool moment = false);
     void release() noexcept;
 
     FbConnectParams m_params;

@@ -10,7 +10,7 @@ Moment::Moment(FbAttachment& db, Access access, LockWait wait) : m_db(db), m_acc
     if (db.m_moment)
         throw DbError(QStringLiteral("A document's moment is already open on this database"), {}, 0,
                       QStringLiteral("START TRANSACTION"));
-    m_transaction = db.start(access == Access::ReadOnly, wait, true);
+    m_transaction = db.start(access == Access::ReadOnly, wait, true, true);
     registerOn(db, this);
 }
 

@@ -138,15 +138,8 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
         m_descriptionWidth = 0;
         fitColumns();
     });
-    connect(&m_log, &RunLog::rowAdded, this, [this](int row) {
-        const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
-        auto* item = new QTreeWidgetItem(lstArqs, {r.name, r.records, r.description});
-        item->setIcon(0, m_images[static_cast<std::size_t>(r.image)]);
-        item->setToolTip(0, r.name);
-        item->setToolTip(2, r.description);
-        widenToShow(*item);
-        lstArqs->scrollToItem(item);
-    });
+    connect(&m_log, &RunLog::rowAdded, this, [this](int row) { addRows(row, 1); });
+    connect(&m_log, &RunLog::rowsAdded, this, &RunLogPages::addRows);
     connect(&m_log, &RunLog::rowChanged, this, [this](int row) {
         if (QTreeWidgetItem* item = lstArqs->topLevelItem(row))
             item->setIcon(
@@ -155,20 +148,47 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     connect(&m_log, &RunLog::errorAdded, Memo1, &QPlainTextEdit::appendPlainText);
     // A warning stands among the errors, in its order, marked by its "AVISO: ".
     connect(&m_log, &RunLog::warningAdded, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&m_log, &RunLog::noteAdded, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &RunLog::tabRequested, this, &QTabWidget::setCurrentIndex);
 }
 
-void RunLogPages::widenToShow(const QTreeWidgetItem& item) {
-    // Measured on the row alone: a log of thousands of rows is not measured again at each row.
+void RunLogPages::addRows(int first, int count) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(count);
+    for (int row = first; row < first + count; ++row) {
+        const FileLogRow& r = m_log.rows()[static_cast<std::size_t>(row)];
+        auto* item = new QTreeWidgetItem({r.name, r.records, r.description});
+        item->setIcon(0, m_images[static_cast<std::size_t>(r.image)]);
+        item->setToolTip(0, r.name);
+        item->setToolTip(2, r.description);
+        items << item;
+    }
+    // Rows told together go in together: the view lays itself out and scrolls once, not per row (a
+    // large journal's repair tells tens of thousands).
+    lstArqs->addTopLevelItems(items);
+    widenToShow(items);
+    if (!items.isEmpty())
+        lstArqs->scrollToItem(items.back());
+}
+
+void RunLogPages::widenToShow(const QList<QTreeWidgetItem*>& items) {
+    // Measured on the new rows alone: a log of thousands of rows is not measured again at each row.
+    // The rows of one document share their name, measured once.
     const QFontMetrics metrics(lstArqs->font());
     const int margins = 4 * lstArqs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstArqs) + 8;
     const int icon = lstArqs->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lstArqs) + 4;
-    m_nameWidth = std::max(m_nameWidth, metrics.horizontalAdvance(item.text(0)) + margins + icon);
-    // An eliding text takes a little more than its characters' advance: room for a second "…".
-    m_nameWordWidth =
-        std::max(m_nameWordWidth,
-                 metrics.horizontalAdvance(QStringLiteral("……") + kindOf(item.text(0))) + margins + icon);
-    m_descriptionWidth = std::max(m_descriptionWidth, metrics.horizontalAdvance(item.text(2)) + margins);
+    QString lastName;
+    for (const QTreeWidgetItem* item : items) {
+        if (item->text(0) != lastName) {
+            lastName = item->text(0);
+            m_nameWidth = std::max(m_nameWidth, metrics.horizontalAdvance(lastName) + margins + icon);
+            // An eliding text takes a little more than its characters' advance: room for a second "…".
+            m_nameWordWidth =
+                std::max(m_nameWordWidth,
+                         metrics.horizontalAdvance(QStringLiteral("……") + kindOf(lastName)) + margins + icon);
+        }
+        m_descriptionWidth = std::max(m_descriptionWidth, metrics.horizontalAdvance(item->text(2)) + margins);
+    }
     fitColumns();
 }
 

@@ -4,6 +4,7 @@
 #include "generation/RunLog.h"
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -54,7 +55,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void widenToShow(const QTreeWidgetItem& item);
+    // Rows `first` to `first + count - 1` of the log, added to the view in one go.
+    void addRows(int first, int count);
+    void widenToShow(const QList<QTreeWidgetItem*>& items);
     // The columns over the log's width: the description whole (cut in its middle only where the
     // log is narrower than it), the name in the room left.
     void fitColumns();

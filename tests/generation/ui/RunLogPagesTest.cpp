@@ -154,16 +154,63 @@ TEST(RunLogPages, WarningsAreShownAndPrintedAmongTheErrorsAndDecideNothing) {
     log.addWarning(QStringLiteral("Lançamento 901 sem valor."));
     EXPECT_FALSE(log.hasErrors());
     EXPECT_TRUE(log.hasWarnings());
+    // A note (what the run did to the journal) stands among them too, and is neither.
+    log.addNote(QStringLiteral("Diário, entidade 1, 03/2016: 2 lançamento(s) alterado(s)."));
+    EXPECT_FALSE(log.hasErrors());
     log.addError(QStringLiteral("ERRO: Lançamento 25 não está no documento."));
     EXPECT_EQ(log.errors(), QStringList("ERRO: Lançamento 25 não está no documento."));
     EXPECT_EQ(log.warnings(), QStringList({"AVISO: Lançamento 900 não está no documento (sem valor).",
                                            "AVISO: Lançamento 901 sem valor."}));
     EXPECT_EQ(pages.errorLines(), QStringList({"AVISO: Lançamento 900 não está no documento (sem valor).",
                                                "AVISO: Lançamento 901 sem valor.",
+                                               "Diário, entidade 1, 03/2016: 2 lançamento(s) alterado(s).",
                                                "ERRO: Lançamento 25 não está no documento."}));
     log.clear();
     EXPECT_FALSE(log.hasWarnings());
+    EXPECT_TRUE(log.notes().isEmpty());
     EXPECT_EQ(pages.errorLines(), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A large journal's repair tells each of its rows: they reach the view together, laid out and
+// scrolled to once, and each is there, in its order, with its picture.
+TEST(RunLogPages, ManyRowsToldTogetherReachTheViewInOneGo) {
+    test::ensureGuiApplication();
+    test::ScriptedInteraction ui;
+    RunLog log(ui);
+    ui::RunLogPages pages(log, ui::stateImages(), 200);
+    pages.resize(600, 300);
+    pages.show();
+    log.setCurrentDocument(QStringLiteral("BALANCETE-ISOLADO_2016_12_Dezembro_CONTAS-CORRENTES_A.XML"));
+    log.Insere(QStringLiteral("Descritor"));
+    int insertions = 0;
+    QObject::connect(pages.lstArqs->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    constexpr int kRows = 100000;
+    QStringList lines;
+    lines.reserve(kRows);
+    for (int n = 0; n < kRows; ++n)
+        lines << QStringLiteral("Lançamento %1 (conta 111110100) FONGRUPO em branco alterado para 01: "
+                                "lançamento sem fonte de recurso")
+                     .arg(n + 1);
+    log.setCurrentDocument(QStringLiteral("Diário"));
+    log.insertRows(lines, LogImage::Generated);
+    QApplication::processEvents();
+
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(pages.lstArqs->topLevelItemCount(), kRows + 1);
+    for (const int n : {0, kRows / 2, kRows - 1}) {
+        const QTreeWidgetItem* item = pages.lstArqs->topLevelItem(n + 1);
+        EXPECT_EQ(item->text(0), "Diário");
+        EXPECT_EQ(item->text(2), lines[n]);
+    }
+    EXPECT_EQ(log.rows().back().image, LogImage::Generated);
+    EXPECT_EQ(log.current(), kRows);
+    // The newest row is the one in sight.
+    const QTreeWidgetItem* last = pages.lstArqs->topLevelItem(kRows);
+    EXPECT_TRUE(pages.lstArqs->viewport()->rect().intersects(pages.lstArqs->visualItemRect(last)));
 }
 
 } // namespace
