@@ -87,8 +87,8 @@ std::optional<RunOutcome> AnnualRun::preChecks(const AnnualChoices& choices) {
     m_context.TCE = generation::RETORNA_ENTIDADE(m_db, m_context.ENTIDADE);
     if (m_context.DIRETORIO_XML.isEmpty())
         return refuse(
-            QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na "
-                           "opção \"Configurações Iniciais\" e  especifique!"));
+            QStringLiteral("O diretório onde serão salvos os arquivos XML não foi especificado! Entre na "
+                           "opção \"Configurações Iniciais\" e especifique!"));
     if (!DIRETORIO_EXISTE(m_context.DIRETORIO_XML, false)) {
         if (!m_log.run().ui().askYesNo(
                 QStringLiteral("Atenção"),

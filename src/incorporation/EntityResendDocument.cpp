@@ -412,8 +412,8 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
         }
         if (folder.trimmed().isEmpty()) {
             ui.warning(
-                QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre "
-                               "na opção \"Configurações Iniciais\" e  especifique!"));
+                QStringLiteral("O diretório onde serão salvos os arquivos XML não foi especificado! Entre "
+                               "na opção \"Configurações Iniciais\" e especifique!"));
             return ResendOutcome::NoFolder;
         }
         // A file holding the header alone would say the entity re-sent its registers.

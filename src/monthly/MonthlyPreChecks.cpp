@@ -198,8 +198,8 @@ bool MonthlyRun::outputFolderReady() {
     const QString& folder = m_context.diretorioXml;
     if (folder.trimmed().isEmpty())
         return refuse(
-            QStringLiteral("O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na "
-                           "opção \"Configurações Iniciais\" e  especifique!"));
+            QStringLiteral("O diretório onde serão salvos os arquivos XML não foi especificado! Entre na "
+                           "opção \"Configurações Iniciais\" e especifique!"));
     if (QDir(folder).exists())
         return true;
     if (!m_log.ui().askYesNo(

@@ -207,8 +207,8 @@ void PlanningRun::documents() {
     if (next(Item::Ppa)) {
         if (inicial && !ppaRevenueEntered())
             return stop(
-                QStringLiteral("Digitação/Evolução da Receita não Encontrada!!!\r\rEntre  no Módulo PPA/LDO, "
-                               "clique  no  menu PPA > 04 - Receita Digitada e \r05 - Evolução da Receita e "
+                QStringLiteral("Digitação/Evolução da Receita não Encontrada!!!\r\rEntre no Módulo PPA/LDO, "
+                               "clique no menu PPA > 04 - Receita Digitada e \r05 - Evolução da Receita e "
                                "efetue a inclusão/alteração das informações!!!"));
         if (inicial)
             call(PlanningStep::PpaInicial);

@@ -121,8 +121,8 @@ const Refusal kRefusals[] = {
          t.writeIni(QString(), QStringLiteral("SAO PAULO").leftJustified(29, QLatin1Char(' ')) + "7107");
      },
      choose(Pacote::Isolado, "1"),
-     "O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
-     "Iniciais\" e  especifique!"},
+     "O diretório onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
+     "Iniciais\" e especifique!"},
     {"FolderDeclined",
      [](AnnualRunChecks& t) {
          t.writeIni(t.outputFolder() + "novo/saida/",

@@ -172,8 +172,8 @@ const RefusalCase kRefusals[] = {
      "O código SIAFI não foi definido! Entre nas configurações iniciais e informe o código SIAFI do "
      "município!"},
     {"NoOutputFolder", [](Run& t) { t.writeIni("", siafi()); }, kMarch,
-     "O diretório  onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
-     "Iniciais\" e  especifique!"},
+     "O diretório onde serão salvos os arquivos XML não foi especificado! Entre na opção \"Configurações "
+     "Iniciais\" e especifique!"},
     {"OutputFolderMissingNotCreated",
      [](Run& t) {
          t.writeIni(t.outputFolder() + "novo/", siafi());

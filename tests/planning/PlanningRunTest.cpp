@@ -184,8 +184,8 @@ TEST_F(Run, InitialPpaNeedsTheRevenueAndStopsTheRun) {
               RunOutcome::Stopped);
     EXPECT_EQ(generators.described(), QStringList{"CADASTRO|I||"});
     EXPECT_EQ(ui.texts(),
-              QStringList{"Digitação/Evolução da Receita não Encontrada!!!\r\rEntre  no Módulo PPA/LDO, "
-                          "clique  no  menu PPA > 04 - Receita Digitada e \r05 - Evolução da Receita e "
+              QStringList{"Digitação/Evolução da Receita não Encontrada!!!\r\rEntre no Módulo PPA/LDO, "
+                          "clique no menu PPA > 04 - Receita Digitada e \r05 - Evolução da Receita e "
                           "efetue a inclusão/alteração das informações!!!"});
 }
 

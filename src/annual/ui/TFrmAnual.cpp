@@ -88,6 +88,8 @@ QWidget* TFrmAnual::buildChoices() {
     grid->addWidget(documents);
 
     btngerar = new QPushButton(QStringLiteral("&Gerar Arquivos"));
+    // Enter on it starts the run, as Space does.
+    btngerar->setAutoDefault(true);
     RzBitbtn1 = new QPushButton(QStringLiteral("Cancela&r"));
     BtnImp = new QPushButton(QStringLiteral("&Imprimir Balanços"));
     BtnImp->hide();

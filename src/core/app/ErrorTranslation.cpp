@@ -180,7 +180,7 @@ const Rule kRules[] = {
     {DS, Test::Contains, u"a valid date", u"Data inválida, favor redigitá-la.", nullptr},
     {DS, Test::Contains, u"must have a value", nullptr, mustHaveAValue},
     {DS, Test::Contains, u"Record locked by another user",
-     u"Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais "
+     u"Acesso ao registro foi negado.\r\rO mesmo está em uso por outro usuário.\r\rVerifique, ou tente mais "
      u"tarde.",
      nullptr},
     {DS, Test::Equals, u"Record/Key deleted", u"Este registro foi excluído por outro usuário!!", nullptr},

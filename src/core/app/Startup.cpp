@@ -65,7 +65,7 @@ QString mensagemColetorAusente(const QString& path) {
     return QStringLiteral("O arquivo ") + path +
            QStringLiteral(" não foi encontrado! Verifique se o Coletor Audesp (AMBIENTE DE PRODUÇÃO FASE 1) "
                           "foi instalado "
-                          "corretamente ou se o caminho do arquivo esta definido corretamente nas "
+                          "corretamente ou se o caminho do arquivo está definido corretamente nas "
                           "configurações iniciais!");
 }
 

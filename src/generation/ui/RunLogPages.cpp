@@ -64,6 +64,20 @@ private:
     QTreeView* m_view;
 };
 
+// A document's name stays on one line, cut at its start where its column is narrower: its end says
+// which document it is (wrapped at its hyphens, it showed only its first word).
+class NameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::WrapText;
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
+
 // The narrowest a description is cut to before the log scrolls.
 constexpr int kNarrowestDescription = 120;
 
@@ -103,6 +117,7 @@ RunLogPages::RunLogPages(RunLog& log, StateImages images, int descriptionWidth, 
     lstArqs->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstArqs->setTextElideMode(Qt::ElideLeft);
     lstArqs->setWordWrap(true);
+    lstArqs->setItemDelegateForColumn(0, new NameDelegate(lstArqs));
     lstArqs->setItemDelegateForColumn(2, new DescriptionDelegate(lstArqs));
     lstArqs->viewport()->installEventFilter(this);
     connect(titles, &QHeaderView::sectionResized, this, [this](int column) {

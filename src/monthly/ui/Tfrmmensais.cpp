@@ -116,6 +116,8 @@ QWidget* Tfrmmensais::buildChoices() {
 
     btnCarregaXml = new QPushButton(QStringLiteral("Carrega XML Entidades"));
     btngerar = new QPushButton(QStringLiteral("&Gerar Arquivos"));
+    // Enter on it starts the run, as Space does.
+    btngerar->setAutoDefault(true);
     BtnCancelar = new QPushButton(QStringLiteral("Cancela&r"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnCarregaXml);

@@ -85,6 +85,8 @@ QWidget* Tfrminicial::buildChoices() {
     grid->addWidget(PREENVIO);
 
     btngerar = new QPushButton(QStringLiteral("&Gerar Arquivos"));
+    // Enter on it starts the run, as Space does.
+    btngerar->setAutoDefault(true);
     BtnCancelar = new QPushButton(QStringLiteral("Cancela&r"));
     BtnCancelar->hide();
     auto* buttons = new QHBoxLayout;

@@ -142,6 +142,32 @@ TEST(RunLogPages, EachRowsDescriptionAndItsDocumentAreShownInTheLogsWidth) {
 
 namespace {
 
+// A document's name narrower than its column stays on one line, cut at its start: wrapped at its
+// hyphens it showed only "BALANCETE-…".
+TEST(RunLogPages, ANameCutKeepsItsEndOnOneLine) {
+    test::ensureGuiApplication();
+    test::ScriptedInteraction ui;
+    RunLog log(ui);
+    ui::RunLogPages pages(log, ui::stateImages(), 210);
+    pages.resize(300, 300);
+    pages.show();
+    log.setCurrentDocument(QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML"));
+    log.Insere(QStringLiteral("DisponibilidadeFinanceira"));
+    QApplication::processEvents();
+    const QTreeWidget* files = pages.lstArqs;
+    const QModelIndex name = files->model()->index(0, 0);
+    const QFontMetrics metrics(files->font());
+    ASSERT_LT(files->header()->sectionSize(0), metrics.horizontalAdvance(log.rows()[0].name));
+    QStyleOptionViewItem option;
+    option.initFrom(files->viewport());
+    option.font = files->font();
+    option.rect = files->visualRect(name);
+    // What the view gives every cell of a log that wraps its descriptions.
+    ASSERT_TRUE(files->wordWrap());
+    option.features |= QStyleOptionViewItem::WrapText;
+    EXPECT_LT(files->itemDelegateForIndex(name)->sizeHint(option, name).height(), 2 * metrics.lineSpacing());
+}
+
 // A warning (a row with nothing at stake) stands in "Log Erros" among the errors, in its order and
 // marked "AVISO", and "Imprimir Erros" prints it; the log keeps it apart, so that it decides
 // nothing: a run with warnings alone has no errors. Clearing the log empties both.

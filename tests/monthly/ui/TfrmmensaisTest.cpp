@@ -213,6 +213,20 @@ TEST_F(MonthlyWindow, TheShortcutTakesTheEntityJustTyped) {
     EXPECT_EQ(window->NENTIDADE->text(), "2 CAMARA");
 }
 
+// Enter on the focused "Gerar Arquivos" starts the run, as Space and its shortcut do.
+TEST_F(MonthlyWindow, EnterOnTheFocusedButtonStartsTheRun) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->COMBOTIPO->setCurrentIndex(0);
+    window->RzMes->setCurrentIndex(2);
+    tick(generation::Item::ContaContabil);
+    window->btngerar->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->btngerar->hasFocus(); }));
+    QTest::keyClick(window->btngerar, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }));
+    EXPECT_EQ(ui.texts().value(0), "Arquivos gerados com sucesso!");
+}
+
 // At the size the program's frame gives it, the choices, their buttons and the log stay where they
 // are while the panels show, the log's columns fit, and the chosen entity's name shows once.
 TEST_F(MonthlyWindow, NothingMovesAsPanelsShowAndTheLogFits) {
