@@ -1,6 +1,7 @@
 #include "planning/PlanningLookups.h"
 
 #include "core/db/SqlFilters.h"
+#include "core/text/Utils.h"
 
 namespace audesp::planning {
 
@@ -71,11 +72,13 @@ Sql searchStatement(const PlanningSearchDef& def, SearchOption option, const QSt
     const QString wanted = text.trimmed();
     if (wanted.isEmpty())
         return def.list.statement;
-    const Sql condition = option == SearchOption::Key
-                              // Cast, so that a text longer than the key finds nothing instead of failing.
-                              ? Sql(def.keyColumn) + Sql(" = CAST(? AS VARCHAR(1000))", wanted)
-                              : likePattern(Sql(def.descriptionColumn),
-                                            QLatin1Char('%') + escapeLike(wanted) + QLatin1Char('%'));
+    const Sql condition =
+        option == SearchOption::Key
+            // Cast, so that a text longer than the key finds nothing instead of failing.
+            ? Sql(def.keyColumn) + Sql(" = CAST(? AS VARCHAR(1000))", wanted)
+            // Without regard to case or accents, as the supplier and commitment searches.
+            : likePattern(foldedColumn(Sql(def.descriptionColumn)),
+                          QLatin1Char('%') + escapeLike(foldedForSearch(wanted)) + QLatin1Char('%'));
     return Sql(def.select) + Sql("WHERE ") + condition + Sql(" ") + Sql(def.orderBy);
 }
 

@@ -18,7 +18,7 @@ struct SearchCase {
     QStringList keys; // the first column of the rows found, in order
 };
 
-TEST_F(PlanningLookups, KeysMatchWhollyDescriptionsContainTheTextAsSpelled) {
+TEST_F(PlanningLookups, KeysMatchWhollyDescriptionsContainTheTextWhateverItsCaseAndAccents) {
     const std::vector<std::pair<const PlanningSearchDef*, std::vector<SearchCase>>> lookups{
         {&programSearchDef(),
          {{SearchOption::Key, "", {"0001", "0002"}}, // 0009 has no plan row
@@ -26,6 +26,8 @@ TEST_F(PlanningLookups, KeysMatchWhollyDescriptionsContainTheTextAsSpelled) {
           {SearchOption::Key, "2", {}},
           {SearchOption::Description, "  100%  ", {"0001"}},
           {SearchOption::Description, "D'ÁGUA", {"0002"}},
+          // Without regard to case or accents, as the supplier and commitment searches.
+          {SearchOption::Description, "d'agua", {"0002"}},
           {SearchOption::Description, "_", {"0002"}},
           {SearchOption::Description, "%", {"0001"}}}},
         {&actionSearchDef(),
@@ -33,7 +35,8 @@ TEST_F(PlanningLookups, KeysMatchWhollyDescriptionsContainTheTextAsSpelled) {
           {SearchOption::Key, "2001", {"2001"}},
           {SearchOption::Key, "1001'", {}},
           {SearchOption::Description, "10%", {"1001"}}, // not "10X"
-          {SearchOption::Description, "D'ÁGUA", {"1001"}}}},
+          {SearchOption::Description, "D'ÁGUA", {"1001"}},
+          {SearchOption::Description, "d'Agua", {"1001"}}}},
         {&indicatorSearchDef(),
          {{SearchOption::Key, "", {"1", "2"}}, // indicator 3 has no program
           {SearchOption::Key, "0002", {"2"}},

@@ -2,6 +2,7 @@
 
 #include "core/data/ClientDataSetFb.h"
 #include "core/lookup/LookupSql.h"
+#include "core/text/Utils.h"
 
 namespace audesp {
 
@@ -25,8 +26,9 @@ Sql ContractLookup::statement(const ContractFilters& f) const {
     if (!f.objeto.trimmed().isEmpty()) {
         const bool contains = f.objeto.startsWith(QLatin1Char(';'));
         const QString text = contains ? f.objeto.mid(1) : f.objeto;
-        append(likePattern("OBJETO", (contains ? QStringLiteral("%") : QString()) + escapeLike(text) +
-                                         QLatin1Char('%')));
+        // As the supplier and commitment searches: without regard to case or accents.
+        append(likePattern(foldedColumn("OBJETO"), (contains ? QStringLiteral("%") : QString()) +
+                                                       escapeLike(foldedForSearch(text)) + QLatin1Char('%')));
     }
     return select;
 }

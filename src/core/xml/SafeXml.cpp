@@ -155,6 +155,7 @@ constexpr CharsetName kCharsetNames[] = {
     {"UTF8", Charset::Utf8},
     {"ISO-8859-1", Charset::Latin1},
     {"ISO8859-1", Charset::Latin1},
+    {"ISO88591", Charset::Latin1},
     {"ISO_8859-1", Charset::Latin1},
     {"ISO_8859-1:1987", Charset::Latin1},
     {"ISO-IR-100", Charset::Latin1},

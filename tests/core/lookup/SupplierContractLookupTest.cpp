@@ -120,6 +120,11 @@ TEST_F(Contracts, FiltersNarrowTheContracts) {
         {"both dates", {noCode, "05/03/2016", "10/03/2016", ""}, {"0001/16"}},
         {"object start", {noCode, noDate, noDate, "AQUISICAO"}, {"0001/16", "0003/16"}},
         {"object contains", {noCode, noDate, noDate, ";ESCOLA"}, {"0001/16", "0002/16"}},
+        // As the supplier and commitment searches: without regard to case or accents.
+        {"object start typed in lower case with accents",
+         {noCode, noDate, noDate, "aquisição"},
+         {"0001/16", "0003/16"}},
+        {"object contains in lower case", {noCode, noDate, noDate, ";escola"}, {"0001/16", "0002/16"}},
         {"apostrophe", {noCode, noDate, noDate, "REFORMA DA ESCOLA D'OESTE"}, {"0002/16"}},
         {"percent", {noCode, noDate, noDate, ";100%"}, {"0003/16"}},
         {"underscore", {noCode, noDate, noDate, "AQUISICAO DE M_"}, {}},

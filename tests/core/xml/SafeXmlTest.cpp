@@ -72,7 +72,8 @@ TEST(SafeXml, TextWithoutDeclarationThatIsNotUtf8IsReadAsWindows1252) {
 // A character set reads one way whatever name the declaration gives it: ISO-8859-1's names read the
 // bytes 0x80 to 0x9F as Windows-1252 does ("€"), ASCII's refuse a byte past ASCII.
 TEST(SafeXml, EveryNameOfACharsetReadsTheSame) {
-    for (const char* name : {"ISO-8859-1", "ISO8859-1", "iso_8859-1", "latin1", "l1", "CP819", "IBM819"}) {
+    for (const char* name :
+         {"ISO-8859-1", "ISO8859-1", "ISO88591", "iso_8859-1", "latin1", "l1", "CP819", "IBM819"}) {
         SCOPED_TRACE(name);
         const QByteArray text =
             QByteArray("<?xml version=\"1.0\" encoding=\"") + name + "\"?><a>\xE9\x80</a>";
