@@ -39,6 +39,12 @@ QString oldValue(const FbValue& value) {
     return rowName(QString(), {column}).trimmed();
 }
 
+// The line of a row a change makes, as the question and the file log word it, from a row of code,
+// account, date, type, entity, amounts and then, for each rewritten column, its value before (and
+// after, for a computed one).
+QString madeLine(const FbResultSet& rs, const JournalChange& change);
+
+// The rows of the changes that lose a value, as the question lists them (only literal values).
 std::vector<ListedRow> listRows(FbAttachment& db, const std::vector<JournalChange>& changes) {
     std::vector<ListedRow> listed;
     FbTransaction tr = db.beginPresentRead();
@@ -48,27 +54,8 @@ std::vector<ListedRow> listRows(FbAttachment& db, const std::vector<JournalChang
             select += Sql(", ") + Sql::identifier(column);
         FbStatement st(tr, select + Sql(" FROM CONDIA_TCE WHERE ") + change.rows + Sql(" ORDER BY CODIGO"));
         FbResultSet rs = st.open();
-        while (rs.next()) {
-            QString line = rowName(QStringLiteral("Lançamento"),
-                                   {{QString(), rs.value(0)},
-                                    {QStringLiteral("conta"), rs.value(1)},
-                                    {QStringLiteral("data"), rs.value(2), RowColumn::As::Date},
-                                    {QStringLiteral("tipo"), rs.value(3)},
-                                    {QStringLiteral("entidade"), rs.value(4)},
-                                    {QStringLiteral("débito"), rs.value(5), RowColumn::As::Money},
-                                    {QStringLiteral("crédito"), rs.value(6), RowColumn::As::Money}});
-            if (change.set.empty()) {
-                line += QStringLiteral(" excluído: ");
-            } else {
-                QStringList rewritten;
-                for (std::size_t n = 0; n < change.set.size(); ++n)
-                    rewritten << QStringLiteral("%1 %2 alterado para %3")
-                                     .arg(change.set[n].first, oldValue(rs.value(7 + int(n))),
-                                          change.set[n].second);
-                line += QLatin1Char(' ') + rewritten.join(QStringLiteral(", ")) + QStringLiteral(": ");
-            }
-            listed.push_back({&change, rs.value(0), line + change.reason});
-        }
+        while (rs.next())
+            listed.push_back({&change, rs.value(0), madeLine(rs, change)});
         rs.close();
     }
     tr.commit();
@@ -225,7 +212,6 @@ ChangeStatements changeStatements(const JournalChange& change, const std::vector
     };
 }
 
-// The line of a row a change made, as the file log words it.
 QString madeLine(const FbResultSet& rs, const JournalChange& change) {
     QString line = rowName(QStringLiteral("Lançamento"),
                            {{QString(), rs.value(0)},
