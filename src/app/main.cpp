@@ -151,8 +151,10 @@ void wireCurrentAccounts(monthly::MonthlyDocuments& steps, xml::SchemaValidator&
                    .afterwards = afterwards,
                    .prepareJournal = currentaccounts::prepareJournal,
                });
-    // The detail and the trial balance of one package agree before it is recorded.
-    steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
+    // The detail and the trial balance of one package agree before it is recorded, in the kinds of
+    // the court's own chart too.
+    steps.setPackageTie(currentaccounts::packageTie(RETORNA_DIRETORIO(QStringLiteral("TD")) +
+                                                    QStringLiteral("PLANO_AUDESP.XML")));
 }
 
 // The monthly accounting documents: the steps this build writes, in the window that runs them,
@@ -315,6 +317,9 @@ std::function<void()> courtPage(const char* path, const Program& program) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // SIGTERM and SIGINT end the program, a start-up box on screen included, whatever the database
+    // client library would make of them.
+    FbAttachment::leaveTerminationSignalsToTheProcess();
     AudespApplication app(argc, argv);
     QtUserInteraction ui;
     TDM dm(messageSink(ui));
@@ -331,10 +336,6 @@ int main(int argc, char* argv[]) {
     // The tables by which the program holds a month and knows what went out, on a year database
     // the suite made without them.
     generation::ensureOwnTables(dm.Conexao.attachment(), ui);
-    // The client library takes SIGTERM and SIGINT for its own shutdown and then lets the program
-    // run on with its connections gone; ending the program is what those signals ask for.
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
     QApplication::setApplicationName(QStringLiteral("Audesp (Layout 2014)"));
 
     xml::DataModuleRecentDocuments recentDocuments(dm);

@@ -482,9 +482,7 @@ bool Driver::runParts(NatureChart& chart, CourtCodeLists& codes) {
 } // namespace
 
 QString nomeArquivoContasCorrentes(const QString& package, const QString& anoLayout, int month) {
-    return package + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
-           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') +
-           generation::monthText(month) + QStringLiteral("_CONTAS-CORRENTES_A.XML");
+    return generation::currentAccountsFileName(package, anoLayout, month);
 }
 
 generation::StepResult contasCorrentes(generation::MonthlyEnv& env, const DriverServices& services) {

@@ -46,7 +46,8 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state);
 // The entries of the period that lack a detail the kind requires.
 Sql completenessSelect(const KindDescription& kind, const RunState& state);
 
-// Journal entries of the period that lack a detail: lines of the error log. True when any. The
+// Journal entries of the period that lack a detail: lines of the error log, true when any; an
+// entry with nothing at stake (debit and credit zero or blank) is a warning line of its own. The
 // entries of no entity on the kind's accounts are the kind's; those without an account are listed
 // by the document's first kind that checks.
 bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env);

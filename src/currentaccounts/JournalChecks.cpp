@@ -3,7 +3,9 @@
 #include "core/data/ClientDataSet.h"
 #include "core/data/ClientDataSetFb.h"
 #include "currentaccounts/RunState.h"
+#include "generation/JournalRowsLeftOut.h"
 #include "generation/Queries.h"
+#include "generation/RowsLeftOut.h"
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 
@@ -180,6 +182,11 @@ bool hasEntries(std::optional<bool>& found, GeneratorEnv& env, const Sql& withou
 
 const Sql kWithoutAccount = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.BALCO = '')";
 
+// 1 for an entry with an amount at stake, 0 for one whose debit and credit are zero or blank: the
+// trial balance's rule, by which such an entry left out is a warning, not an error.
+const Sql kAtStake =
+    generation::holds(generation::journalAtStake(QStringLiteral("CONDIA_TCE"))) + " AS ATSTAKE";
+
 } // namespace
 
 EntryConditions entryConditions(const RunState& s) {
@@ -265,7 +272,8 @@ Sql kindAccounts(const KindDescription& kind) {
 Sql completenessSelect(const KindDescription& kind, const RunState& s) {
     const std::vector<const RequiredColumn*> required = requiredColumns(kind, s);
     Sql sql = "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +
-              entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG";
+              entryLabels(kind.shortEntryLabels) + ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG, " +
+              kAtStake;
     for (std::size_t n = 0; n < required.size(); ++n)
         sql += ", " + Sql(required[n]->expression) + " AS " + Sql::identifier(QStringLiteral("R%1").arg(n));
     return sql + kKindEntries + (kind.unitJoins ? kUnitJoins : Sql()) + Sql(kind.joins) +
@@ -298,37 +306,72 @@ bool checkCompleteness(const KindDescription& kind, GeneratorEnv& env) {
         openQuery(withoutAccount, env.run.db,
                   "SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.EVENTO, CONDIA_TCE.GRUPO, " +
                       entryLabels(kind.shortEntryLabels) +
-                      ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG FROM CONDIA_TCE WHERE " +
-                      kWithoutAccount + " AND " + verifiedDates(s) + s.filtroVerific + entityOrNone(s) +
-                      " ORDER BY 1, 2, 3, 4, 5");
+                      ", CONDIA_TCE.DISCRI, CONDIA_TCE.BALCO, CONDIA_TCE.UG, " + kAtStake +
+                      " FROM CONDIA_TCE WHERE " + kWithoutAccount + " AND " + verifiedDates(s) +
+                      s.filtroVerific + entityOrNone(s) + " ORDER BY 1, 2, 3, 4, 5");
     }
     if (rows.isEmpty() && withoutAccount.isEmpty())
         return false;
     auto& log = env.run.log;
-    log.addError(ruleLine('=', 97));
-    log.addError(QString::fromUtf8(kind.errorTag));
-    const auto list = [&](const Record& r, bool withRequired) {
-        const auto text = [&](const char* name) { return r.fieldByName(QString::fromUtf8(name)).asString(); };
-        log.addError(QString());
-        log.addError(QString());
-        log.addError(QStringLiteral("TIPO DE LANÇAMENTO: ") + text("IE").trimmed() +
-                     QStringLiteral(" -- EVENTO: ") + text("EVENTO") + QStringLiteral(" -- GRUPO: ") +
-                     text("GRUPO") + QStringLiteral(" -- CONTROLE: ") + text("SEQUENCIA"));
-        log.addError(QStringLiteral("HISTÓRICO: ") + text("DISCRI"));
-        log.addError(ruleLine('-', 97));
+    const auto text = [](const Record& r, const char* name) {
+        return r.fieldByName(QString::fromUtf8(name)).asString();
+    };
+    const auto atStake = [](const Record& r) {
+        return r.fieldByName(QStringLiteral("ATSTAKE")).asInt64() != 0;
+    };
+    // What the entry lacks, as the lines name it.
+    const auto lacking = [&](const Record& r, bool withRequired) {
+        QStringList lines;
         if (withRequired)
             for (std::size_t c = 0; c < required.size(); ++c)
                 if (r.fieldByName(QStringLiteral("R%1").arg(c)).asString().trimmed().isEmpty())
-                    log.addError(QString::fromUtf8(required[c]->line));
-        if (text("BALCO").trimmed().isEmpty())
-            log.addError(QStringLiteral("**Campo Código do Plano de Contas (BALCO) não pode ser vazio"));
-        if (text("UG").trimmed().isEmpty())
-            log.addError(QStringLiteral("**Campo Unidade Gestora (UG) não pode ser vazio"));
+                    lines << QString::fromUtf8(required[c]->line);
+        if (text(r, "BALCO").trimmed().isEmpty())
+            lines << QStringLiteral("**Campo Código do Plano de Contas (BALCO) não pode ser vazio");
+        if (text(r, "UG").trimmed().isEmpty())
+            lines << QStringLiteral("**Campo Unidade Gestora (UG) não pode ser vazio");
+        return lines;
     };
+    const auto heading = [&](const Record& r) {
+        return QStringLiteral("TIPO DE LANÇAMENTO: ") + text(r, "IE").trimmed() +
+               QStringLiteral(" -- EVENTO: ") + text(r, "EVENTO") + QStringLiteral(" -- GRUPO: ") +
+               text(r, "GRUPO") + QStringLiteral(" -- CONTROLE: ") + text(r, "SEQUENCIA");
+    };
+    // An entry with nothing at stake moves no figure of the document: a warning, as the trial
+    // balance tells it; the others keep the detail back.
+    std::vector<std::pair<Record, bool>> listed;
     for (int n = 0; n < rows.recordCount(); ++n)
-        list(rows.recordAt(n), true);
+        listed.emplace_back(rows.recordAt(n), true);
     for (int n = 0; n < withoutAccount.recordCount(); ++n)
-        list(withoutAccount.recordAt(n), false);
+        listed.emplace_back(withoutAccount.recordAt(n), false);
+    bool refused = false;
+    for (const auto& [r, withRequired] : listed) {
+        if (atStake(r)) {
+            refused = true;
+            continue;
+        }
+        const QString tag = QString::fromUtf8(kind.errorTag).remove(QStringLiteral("ERRO TAG:")).trimmed();
+        log.addWarning(QStringLiteral("AVISO: ") + tag + QStringLiteral(" -- ") + heading(r) +
+                       QStringLiteral(" -- HISTÓRICO: ") + text(r, "DISCRI").trimmed() +
+                       QStringLiteral(": ") +
+                       lacking(r, withRequired).join(QStringLiteral("; ")).remove(QStringLiteral("**")) +
+                       QStringLiteral(" (sem valor: débito e crédito zerados ou em branco)."));
+    }
+    if (!refused)
+        return false;
+    log.addError(ruleLine('=', 97));
+    log.addError(QString::fromUtf8(kind.errorTag));
+    for (const auto& [r, withRequired] : listed) {
+        if (!atStake(r))
+            continue;
+        log.addError(QString());
+        log.addError(QString());
+        log.addError(heading(r));
+        log.addError(QStringLiteral("HISTÓRICO: ") + text(r, "DISCRI"));
+        log.addError(ruleLine('-', 97));
+        for (const QString& line : lacking(r, withRequired))
+            log.addError(line);
+    }
     log.addError(ruleLine('=', 97));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "currentaccounts/TrialBalanceTie.h"
 
+#include "core/data/ClientDataSet.h"
+#include "core/data/DataSetError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbResultSet.h"
 #include "core/db/FbStatement.h"
@@ -11,6 +13,7 @@
 #include "currentaccounts/Kinds.h"
 #include "generation/RunContext.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -121,6 +124,7 @@ struct Item {
     QString tag;
     bool byEntity = false;
     QString entity;
+    QString orgao; // a budget body's item: the court code of its body
     QString account;
     Figures figures;
 };
@@ -150,6 +154,7 @@ std::vector<Item> detailItems(const QByteArray& document) {
             --depth; // its end was read
             item.byEntity = leaves.direct.contains(QStringLiteral("Entidade"));
             item.entity = leaves.direct.value(QStringLiteral("Entidade"));
+            item.orgao = leaves.any.value(QStringLiteral("Orgao"));
             item.account = leaves.direct.value(QStringLiteral("ContaContabil"));
             item.figures = figuresOf(leaves);
             items.push_back(std::move(item));
@@ -170,9 +175,28 @@ QString figuresText(const Figures& f) {
 
 } // namespace
 
+QHash<QString, QString> courtChartKinds(const QString& file) {
+    QHash<QString, QString> kinds;
+    if (!QFileInfo::exists(file))
+        return kinds;
+    try {
+        ClientDataSet chart(QStringLiteral("PLANO_AUDESP"));
+        chart.loadFromFile(file);
+        for (chart.first(); !chart.eof(); chart.next()) {
+            const QString markers = chart.fieldByName(QStringLiteral("CONTACORRENTE")).asString().trimmed();
+            if (!markers.isEmpty())
+                kinds.insert(chart.fieldByName(QStringLiteral("CONTA")).asString().trimmed(), markers);
+        }
+    } catch (const DataSetFileError&) {
+        kinds.clear();
+    }
+    return kinds;
+}
+
 QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunContext& context,
                                       const generation::WrittenDocument& trialBalance,
-                                      const generation::WrittenDocument& detail) {
+                                      const generation::WrittenDocument& detail,
+                                      const QHash<QString, QString>& courtKinds) {
     // The kinds the detail was asked for, by element.
     QHash<QString, int> ticked;
     for (int part = 1; part <= generation::kPartCount; ++part) {
@@ -190,13 +214,17 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
         while (rs.next())
             markers.insert(rs.asString(0).trimmed(), rs.isNull(1) ? QString() : rs.asString(1));
     }
+    const auto marked = [](const QString& given, int number) {
+        return given.contains(QStringLiteral("(%1)").arg(number));
+    };
     const auto covers = [&](int number, const QString& account) {
-        return markers.value(account).contains(QStringLiteral("(%1)").arg(number));
+        return marked(markers.value(account), number) || marked(courtKinds.value(account), number);
     };
 
     const bool joint = context.pacoteConjunto();
     // The entities whose trial balance of the month was loaded from their own documents: their
-    // lines and items are theirs as loaded, and are not compared here.
+    // lines and items are compared as loaded, every kind by the court code its items name (their
+    // entity's or their budget body's, which is the entity's own in its document).
     QSet<QString> loaded;
     if (joint) {
         FbTransaction tr = db.beginRead();
@@ -216,9 +244,15 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
         withItems.insert(item.tag);
         if (item.byEntity)
             byEntity.insert(item.tag);
-        if (joint && (!item.byEntity || loaded.contains(item.entity)))
-            continue;
-        items[{item.tag, item.entity, item.account}] += item.figures;
+        QString owner = item.entity;
+        if (joint) {
+            const QString& code = item.byEntity ? item.entity : item.orgao;
+            if (loaded.contains(code))
+                owner = code;
+            else if (!item.byEntity)
+                continue;
+        }
+        items[{item.tag, owner, item.account}] += item.figures;
     }
     // The joint trial balance adds the municipality's consolidation under entity 0 to every
     // entity's own lines: the items are the entities' own. The final closing's trial balance keeps
@@ -235,17 +269,38 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
         if (++differences <= kMostLines)
             out << line;
     };
+    QSet<QString> unmarked; // accounts named for the year's chart lacking the court's kinds
     for (const Line& line : trialBalanceLines(trialBalance.bytes)) {
-        if ((joint && (line.entity == u"0" || loaded.contains(line.entity))) ||
-            (finalClosing && !detailed.contains(line.account)))
+        if ((joint && line.entity == u"0") || (finalClosing && !detailed.contains(line.account)))
             continue;
+        if (!unmarked.contains(line.account)) {
+            QStringList lacking;
+            for (auto it = ticked.constBegin(); it != ticked.constEnd(); ++it)
+                if (marked(courtKinds.value(line.account), it.value()) &&
+                    !marked(markers.value(line.account), it.value()))
+                    lacking << QStringLiteral("(%1)").arg(it.value());
+            if (!lacking.isEmpty()) {
+                lacking.sort();
+                unmarked.insert(line.account);
+                tell(QStringLiteral("ERRO: O plano de contas do Tribunal (PLANO_AUDESP.XML) dá à conta ") +
+                     line.account + QStringLiteral(" a conta corrente ") + courtKinds.value(line.account) +
+                     QStringLiteral(", e o plano de contas do exercício (CONPLA_TCE.ESPECIFIC) ") +
+                     (markers.value(line.account).trimmed().isEmpty()
+                          ? QStringLiteral("nenhuma")
+                          : QStringLiteral("só ") + markers.value(line.account).trimmed()) +
+                     QStringLiteral(": o detalhamento das contas correntes (") + detail.name +
+                     QStringLiteral(") não a detalha em ") + lacking.join(QStringLiteral(", ")) +
+                     QStringLiteral(". Corrija o plano de contas do exercício e gere de novo."));
+            }
+        }
+        const bool wasLoaded = joint && loaded.contains(line.entity);
         for (auto it = ticked.constBegin(); it != ticked.constEnd(); ++it) {
             if (!covers(it.value(), line.account))
                 continue;
             // A kind with no item names no entity either way: its lines are compared by entity. A
-            // budget body's items of several entities cannot be told apart: the joint package
-            // compares the kinds whose items name their entity.
-            const bool perEntity = byEntity.contains(it.key()) || !withItems.contains(it.key());
+            // budget body's items of several computed entities cannot be told apart: the joint
+            // package compares the kinds whose items name their entity.
+            const bool perEntity = wasLoaded || byEntity.contains(it.key()) || !withItems.contains(it.key());
             if (joint && !perEntity)
                 continue;
             lines[{it.key(), perEntity ? line.entity : QString(), line.account}] += line.figures;
@@ -275,6 +330,14 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
         out << QStringLiteral("ERRO: ... e mais %1 diferenças entre o detalhamento e o balancete.")
                    .arg(differences - kMostLines);
     return out;
+}
+
+generation::PackageTie packageTie(QString courtChartFile) {
+    return [courtChartFile = std::move(courtChartFile)](
+               FbAttachment& db, const generation::RunContext& context,
+               const generation::WrittenDocument& trialBalance, const generation::WrittenDocument& detail) {
+        return tieDetailWithTrialBalance(db, context, trialBalance, detail, courtChartKinds(courtChartFile));
+    };
 }
 
 } // namespace audesp::currentaccounts

@@ -36,6 +36,24 @@ QString monthText(int month) {
     return QString::fromUtf16(kMonths[month - 1]);
 }
 
+namespace {
+
+QString monthlyFileName(const QString& package, const QString& anoLayout, int month, QStringView what) {
+    return package + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
+           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') + monthText(month) +
+           QLatin1Char('_') + what.toString() + QStringLiteral("_A.XML");
+}
+
+} // namespace
+
+QString trialBalanceFileName(const QString& package, const QString& anoLayout, int month) {
+    return monthlyFileName(package, anoLayout, month, u"CONTA-CONTABIL");
+}
+
+QString currentAccountsFileName(const QString& package, const QString& anoLayout, int month) {
+    return monthlyFileName(package, anoLayout, month, u"CONTAS-CORRENTES");
+}
+
 QString elapsedText(const QTime& start, const QTime& now) {
     const QTime whole(now.hour(), now.minute(), now.second());
     return QTime(0, 0).addSecs(start.secsTo(whole)).toString(QStringLiteral("hh:mm:ss"));

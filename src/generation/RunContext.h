@@ -29,6 +29,12 @@ QString packageText(Package package);
 // empty otherwise.
 QString monthText(int month);
 
+// The names in the output folder of the month's trial balance and current-account detail (whole,
+// without a group's suffix): "BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML",
+// "…_CONTAS-CORRENTES_A.XML".
+QString trialBalanceFileName(const QString& package, const QString& anoLayout, int month);
+QString currentAccountsFileName(const QString& package, const QString& anoLayout, int month);
+
 // The elapsed time of a run as the window shows it ("hh:mm:ss"): `now` truncated to whole seconds
 // less `start`.
 QString elapsedText(const QTime& start, const QTime& now);

@@ -107,9 +107,7 @@ QString NATUREZA_SALDO(const QString& dc, const QString& balco, const Decimal& s
 }
 
 QString balanceteFileName(generation::Package package, const QString& anoLayout, int month) {
-    return generation::packageText(package) + QLatin1Char('_') + anoLayout + QLatin1Char('_') +
-           QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('_') +
-           generation::monthText(month) + QStringLiteral("_CONTA-CONTABIL_A.XML");
+    return generation::trialBalanceFileName(generation::packageText(package), anoLayout, month);
 }
 
 QStringList olderFileNames(generation::Package package, const QString& anoLayout, int month) {

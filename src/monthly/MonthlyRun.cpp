@@ -1,5 +1,6 @@
 #include "monthly/MonthlyRun.h"
 
+#include "core/app/DataModule.h"
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
 #include "core/data/UnitOfWork.h"
@@ -16,6 +17,7 @@
 #include "monthly/CadastrosSections.h"
 #include "monthly/GenerationRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -193,14 +195,19 @@ void MonthlyRun::documents() {
     }
 }
 
-// The trial balance and the current-account detail written together state the same figures, as
-// the court compares them: a difference is a line of the error log, and the package is not recorded.
+// The trial balance and the current-account detail state the same figures, as the court compares
+// them: a difference is a line of the error log, and the package is not recorded. A detail sent
+// without its trial balance is compared with the month's trial balance at its name in the folder,
+// the one the court holds with it.
 void MonthlyRun::tieDocuments() {
     const generation::PackageTie* tie = m_steps.packageTie();
     const auto wrote = [&](DocumentKind kind) {
         return std::find(m_written.begin(), m_written.end(), kind) != m_written.end();
     };
-    if (!tie || !*tie || !m_files || !wrote(DocumentKind::Contabil) || !wrote(DocumentKind::Corrente))
+    if (!tie || !*tie || !m_files || !wrote(DocumentKind::Corrente))
+        return;
+    const bool detailAlone = !m_context.choices.ticked(generation::Item::ContaContabil);
+    if (!detailAlone && !wrote(DocumentKind::Contabil))
         return;
     std::optional<generation::WrittenDocument> trialBalance;
     std::optional<generation::WrittenDocument> detail;
@@ -219,6 +226,13 @@ void MonthlyRun::tieDocuments() {
             trialBalance = std::move(document);
         else if (root.startsWith(u"DetalheMovimentoMensal"))
             detail = std::move(document);
+    }
+    if (!trialBalance && detailAlone) {
+        const QString name = generation::trialBalanceFileName(
+            generation::packageText(m_context.choices.package), anoLayout(m_context.ano), m_context.month());
+        QFile file(QDir(m_context.diretorioXml).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            trialBalance = generation::WrittenDocument{name, file.readAll()};
     }
     if (!trialBalance || !detail)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSetFb.h"
+#include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/Cp1252.h"
@@ -13,6 +14,12 @@ namespace audesp::planning {
 LegislationEditor::LegislationEditor(FbAttachment& db, UserInteraction& ui) : m_db(db), m_ui(ui) {
     // A refused row is undone in memory: the list shows what the database holds.
     m_rows.setReconcileHandler([](const UpdateError&) { return ReconcileAction::Cancel; });
+}
+
+LegislationEditor::~LegislationEditor() {
+    // What was not confirmed is not kept.
+    if (m_unsaved && m_unsaved->isActive())
+        m_unsaved->rollback();
 }
 
 const QStringList& LegislationEditor::types() {
@@ -109,19 +116,44 @@ bool LegislationEditor::deleteCurrent() {
 bool LegislationEditor::apply() {
     if (m_rows.changeCount() == 0)
         return true;
-    FbTransaction transaction = m_db.begin();
+    if (!m_unsaved || !m_unsaved->isActive())
+        m_unsaved.emplace(m_db.begin());
     int failed = 0;
     {
-        FbRowWriter writer(transaction, QStringLiteral("LEGIS_AUDESP"));
+        FbRowWriter writer(*m_unsaved, QStringLiteral("LEGIS_AUDESP"));
         failed = m_rows.applyUpdates(writer, -1);
     }
-    if (failed == 0) {
-        transaction.commit();
+    if (failed == 0)
         return true;
-    }
-    transaction.rollback();
+    // The refused statement left nothing behind; the rows written before it stay pending.
     m_ui.error(QStringLiteral("Erro ao Gravar!!!"));
     return false;
+}
+
+bool LegislationEditor::unsaved() const {
+    return m_unsaved && m_unsaved->isActive();
+}
+
+bool LegislationEditor::save() {
+    if (!unsaved())
+        return true;
+    try {
+        m_unsaved->commit();
+    } catch (const DbError&) {
+        m_ui.error(QStringLiteral("Erro ao Gravar!!!"));
+        return false;
+    }
+    m_unsaved.reset();
+    return true;
+}
+
+void LegislationEditor::discard() {
+    cancelPending();
+    if (unsaved())
+        m_unsaved->rollback();
+    m_unsaved.reset();
+    if (m_rows.active())
+        open();
 }
 
 } // namespace audesp::planning

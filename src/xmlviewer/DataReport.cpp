@@ -462,10 +462,18 @@ std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteAr
                                              UserInteraction& ui) {
     const bool contasContabeis = plan.kind == ReportKind::ContasContabeis;
     std::optional<std::vector<QrbRow>> rows;
+    // Counted on the worker, read once it is done.
+    qint64 leftOut = 0;
+    const RowFilter listed = [&leftOut](const QrbRow& row) {
+        const bool keep = listedInTrialBalance(row);
+        // A line of the trial balance with every amount zero, not a record without amounts.
+        if (!keep && (row.SALDOATUAL || row.DEBIT || row.CREDI))
+            ++leftOut;
+        return keep;
+    };
     try {
         ui.runWork(QStringLiteral("Montando relatório..."), [&](WorkProgress& progress) {
-            rows = LE_NO_XML(text, contasContabeis, &progress,
-                             contasContabeis ? RowFilter(listedInTrialBalance) : RowFilter());
+            rows = LE_NO_XML(text, contasContabeis, &progress, contasContabeis ? listed : RowFilter());
         });
     } catch (const xml::XmlRefused& e) {
         ui.warning(xml::invalidFileMessage(e.problem()));
@@ -479,7 +487,17 @@ std::optional<report::Report> makeDataReport(const DataReportPlan& plan, QByteAr
     if (!rows)
         return std::nullopt;
     orderRows(*rows, plan.order);
-    return report::viewerReport(plan.layout, std::move(*rows), plan.planningType);
+    report::Report report = report::viewerReport(plan.layout, std::move(*rows), plan.planningType);
+    // What the trial balance holds and the report does not list is said on it.
+    if (leftOut > 0)
+        report.definition.notes
+            << (leftOut == 1
+                    ? QStringLiteral("Não listada: 1 linha do balancete sem saldo e sem movimento "
+                                     "(saldo final, débitos e créditos zerados).")
+                    : QStringLiteral("Não listadas: %1 linhas do balancete sem saldo e sem movimento "
+                                     "(saldo final, débitos e créditos zerados).")
+                          .arg(leftOut));
+    return report;
 }
 
 std::optional<report::Report> buildDataReport(const QString& fileName, QByteArray text,

@@ -48,6 +48,30 @@ const SchemaKind kSchemaKinds[] = {
     {"PRECATORIO", "precatorios", Xsd::XSD_PRECATORIOS},
 };
 
+// A court document that names no schema is of the kind its root names, in the court's namespace:
+// the root's name (a closing period's with its suffix), the reference text of its kind.
+const struct {
+    const char* root;
+    const char* reference;
+} kRootKinds[] = {
+    {"CadastrosContabeis", "CADASTROSCONTABEIS"},
+    {"DetalheMovimentoMensal", "CONTASCORRENTES"},
+    {"DetalheMovimentoMensal_13", "CONTASCORRENTES_13"},
+    {"DetalheMovimentoMensal_14", "CONTASCORRENTES_14"},
+    {"BalanceteContabilGeral", "CONTASCONTABEIS"},
+    {"BalanceteContabilGeral_13", "CONTASCONTABEIS_13"},
+    {"BalanceteContabilGeral_14", "CONTASCONTABEIS_14"},
+    {"LOAInicial", "LOA_INICIAL"},
+    {"LDOInicial", "LDO_INICIAL"},
+    {"PPAInicial", "PPA_INICIAL"},
+    {"CadastroPlanejamento", "CADASTRO_PLANEJAMENTO"},
+    {"PPAAtualizado", "PPA_ATUALIZADO"},
+    {"LDOAtualizada", "LDO_ATUALIZADA"},
+    {"LOAAtualizada", "LOA_ATUALIZADA"},
+    {"ConciliacoesBancarias", "CONCILIA"},
+    {"Balancos", "BALANCO"},
+};
+
 // The user's own schema file for the document, or empty when the dialog is cancelled.
 QString askForSchema(const QString& missing, UserInteraction& ui) {
     ui.warning(QStringLiteral("Localize o arquivo ") + missing);
@@ -107,6 +131,16 @@ std::optional<SchemaKind> schemaKindOf(const QString& schemaReference) {
     return std::nullopt;
 }
 
+std::optional<SchemaKind> schemaKindOfRoot(const QString& rootName, const QString& rootNamespace) {
+    if (!rootNamespace.startsWith(QLatin1String("http://www.tce.sp.gov.br/audesp/xml/")))
+        return std::nullopt;
+    const QString local = rootName.mid(rootName.indexOf(QLatin1Char(':')) + 1);
+    for (const auto& row : kRootKinds)
+        if (local == QLatin1String(row.root))
+            return schemaKindOf(QString::fromLatin1(row.reference));
+    return std::nullopt;
+}
+
 QString schemaFileOf(const QString& collector, const SchemaKind& kind, const NomesXsd& nomes) {
     const QStringList parts = {QStringLiteral("cfg"), QStringLiteral("Parametros"), QStringLiteral("xsd"),
                                QString::fromLatin1(kind.folder), nomes[kind.name] + QStringLiteral(".XSD")};
@@ -124,8 +158,9 @@ ValidationOutcome validateOpenFile(const XmlIndex& index, const QString& collect
         return refuse(*index.problem(), ui);
     const QString reference = index.schemaReference();
     QString schema;
-    if (!reference.isEmpty()) {
-        const auto kind = schemaKindOf(reference);
+    const auto kind = reference.isEmpty() ? schemaKindOfRoot(index.rootName(), index.rootNamespace())
+                                          : schemaKindOf(reference);
+    if (!reference.isEmpty() || kind) {
         const QString wanted = kind ? schemaFileOf(collector, *kind, settings.nomesXsd) : reference;
         // Without a collector folder the path is only named to the user, never looked up.
         schema =

@@ -37,6 +37,9 @@ struct SchemaKind {
 };
 // The first row that matches the reference; nullopt when none does.
 std::optional<SchemaKind> schemaKindOf(const QString& schemaReference);
+// A document that names no schema: the row of the court document its root is, in the court's
+// namespace; nullopt for any other root.
+std::optional<SchemaKind> schemaKindOfRoot(const QString& rootName, const QString& rootNamespace);
 // The row's schema file in the collector folder, path parts matched in any case; when a part
 // is missing, the path as it would be, which does not exist (relative without a folder).
 QString schemaFileOf(const QString& collector, const SchemaKind& kind, const NomesXsd& nomes);
@@ -50,8 +53,9 @@ struct ValidationOutcome {
 inline constexpr char kNotValidated[] = "Arquivo não validado: nenhum schema foi aplicado!";
 
 // Validates the open file against the table's schema from `collector` (a schema named by the
-// document is never used), asking for the schema file when it is missing. Streams the file on a
-// worker through `ui`. Every outcome but a cancel has told the user.
+// document is never used; a court document that names none is taken by its root), asking for the schema file
+// when it is missing. Streams the file on a worker through `ui`. Every outcome but a cancel has told the
+// user.
 ValidationOutcome validateOpenFile(const XmlIndex& index, const QString& collector,
                                    const ViewerSettings& settings, xml::SchemaValidator& validator,
                                    UserInteraction& ui);

@@ -106,7 +106,8 @@ public:
                                               },
                                               {},
                                               currentaccounts::prepareJournal});
-        steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
+        steps.setPackageTie(
+            currentaccounts::packageTie(test::scriptFolder() + QStringLiteral("demo/PLANO_AUDESP.XML")));
         monthly::addConciliacaoDocument(steps, [this] {
             monthly::ConciliacaoServices services(writer);
             services.anoLayout = QStringLiteral("2016");

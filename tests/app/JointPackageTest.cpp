@@ -255,7 +255,8 @@ protected:
                                               },
                                               {},
                                               currentaccounts::prepareJournal});
-        steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
+        steps.setPackageTie(
+            currentaccounts::packageTie(test::scriptFolder() + QStringLiteral("demo/PLANO_AUDESP.XML")));
     }
 
     // Loads `text` as the file `name` of entity `entidade`, through the intake; what the user was
@@ -564,7 +565,7 @@ const JointCase kCases[] = {
      {kSemBalanceteDaCamara}},
     {"ARepeatedItemIsRefused",
      {{kInstitutoDetalhe, repeatFirstItem}},
-     "Erro ao Gravar os Registros do XML!!!\rLinha 33, DisponibilidadeFinanceira: o item da conta 111110100 "
+     "Erro ao Gravar os Registros do XML!!!\rLinha 33, DisponibilidadeFinanceira: o item da conta 111110200 "
      "se repete no arquivo (linha 19)",
      {},
      {QStringLiteral("XML Conta-Corrente Isolado da Entidade 3-")}},
@@ -586,6 +587,26 @@ const JointCase kCases[] = {
      "de nenhuma entidade",
      {},
      {kSemDetalheDaCamara}},
+    // Each loaded entity's detail is compared with its own trial balance, in every kind: a contract
+    // item (of the entity) and a commitment item (of its budget body) that their lines do not carry.
+    {"ALoadedDetailThatDoesNotTieWithItsTrialBalanceIsNamed",
+     {{kInstitutoDetalhe, replace("<MovimentoCredito>36000.00</MovimentoCredito>\n        "
+                                  "<MovimentoDebito>0.00</MovimentoDebito>\n        <SaldoFinal>36000.00",
+                                  "<MovimentoCredito>35000.00</MovimentoCredito>\n        "
+                                  "<MovimentoDebito>0.00</MovimentoDebito>\n        <SaldoFinal>35000.00")},
+      {kInstitutoDetalhe,
+       replace("<MovimentoDebito>2500.00</MovimentoDebito>\n        <SaldoFinal>2500.00",
+               "<MovimentoDebito>2000.00</MovimentoDebito>\n        <SaldoFinal>2000.00")}},
+     nullptr,
+     {},
+     {QStringLiteral("na conta 812500000, entidade 12347, Contratos: os itens somam saldo inicial 0,00 D, "
+                     "débitos 0,00, créditos 35.000,00, saldo final 35.000,00 C; o balancete traz saldo "
+                     "inicial 0,00 D, débitos 0,00, créditos 36.000,00, saldo final 36.000,00 C."),
+      QStringLiteral("na conta 522910100, entidade 12347, EmissaoEmpenho: os itens somam saldo inicial "
+                     "0,00 D, débitos 2.000,00, créditos 0,00, saldo final 2.000,00 D; o balancete traz "
+                     "saldo inicial 0,00 D, débitos 2.500,00, créditos 0,00, saldo final 2.500,00 D.")},
+     nullptr,
+     true},
     // Whatever the previous exercise's setting (the demo's is "N"), an entity's detail is required.
     {"AnEntityWithoutItsDetailKeepsTheJointDetailBack",
      {{kInstitutoDetalhe, {}}},
@@ -610,8 +631,8 @@ const JointCase kCases[] = {
      // The trial balance's lines as the detail's items: never under a code that is not the file's;
      // the detail, behind those lines, is named as not written.
      {QStringLiteral("ERRO: Linha carregada do balancete da entidade 3 (código Audesp 12347, código da "
-                     "entidade 22347, conta 237110100, saldo inicial -250.000,00, débito 0,00, crédito "
-                     "0,00) não está no documento: carregada com outro código Audesp que o da entidade."),
+                     "entidade 22347, conta 237110100, saldo inicial -243.000,00, débito 0,00, crédito "
+                     "7.000,00) não está no documento: carregada com outro código Audesp que o da entidade."),
       QStringLiteral("ERRO: O XML Conta-Corrente marcado não foi gerado: o Log Erros já tinha erros.")},
      nullptr,
      true},

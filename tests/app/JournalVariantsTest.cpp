@@ -564,6 +564,21 @@ const Variant kNothingAtStake[] = {
      {},
      {"Lançamento 900 (conta 111110100, data 10/03/2016, tipo 3, entidade 1, débito em branco",
       "tipo de lançamento (IE) em branco ou desconhecido (sem valor"}},
+    // No entity on the cash: the trial balance leaves it out, the detail's field check passes it, each
+    // with a warning.
+    {"ZeroWithoutAnEntityOnTheCash",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, SEQUENCIA) VALUES "
+      "(900, 1, NULL, 4, 3, '2016-03-10', '111110100', 0.00, NULL, 900)"},
+     {},
+     {},
+     {},
+     {"(sem valor: débito e crédito zerados ou em branco)."}},
+    {"ACentWithoutAnEntityOnTheCash",
+     {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, SEQUENCIA) VALUES "
+      "(900, 1, NULL, 4, 3, '2016-03-10', '111110100', 0.01, 0.00, 900)"},
+     {},
+     {"ERRO: Lançamento 900 (conta 111110100", "lançamento sem entidade."},
+     {"**Campo Unidade Gestora (UG) não pode ser vazio"}},
     {"ACentOnAnAccountTheChartLacks",
      {"INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (900, 1, 1, "
       "4, "

@@ -30,6 +30,9 @@ using namespace audesp;
 
 namespace {
 
+const QString kTrialBalanceName = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML");
+const QString kDetailName = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
+
 // An account's figures in a document: the movement of the month and the signed final balance.
 struct Figures {
     Decimal debit;
@@ -186,6 +189,94 @@ TEST(OneMomentPackage, AStagedRowChangedMeanwhileIsToldAndNothingIsRecorded) {
     EXPECT_EQ(test::rows(package.db(), "SELECT COUNT(*) FROM DESCRITOR WHERE MES = '03'"), QStringList{"0"});
     EXPECT_EQ(test::rows(package.db(), "SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1"),
               QStringList{"<null>"});
+}
+
+// A current-account detail sent without its trial balance goes with the month's trial balance the
+// folder holds: unchanged, they tie and the detail is recorded; with a March entry posted after
+// the trial balance went out, the detail names the file it no longer agrees with, and nothing is
+// recorded.
+TEST(OneMomentPackage, ADetailSentAloneTiesWithTheTrialBalanceInTheFolder) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage package(ui);
+    package.clearsFolder = false;
+    generation::MonthlyChoices trialBalance;
+    trialBalance.package = generation::Package::Isolado;
+    trialBalance.month = 3;
+    trialBalance.entity = QStringLiteral("1");
+    trialBalance.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    generation::MonthlyChoices detail = trialBalance;
+    detail.items[static_cast<int>(generation::Item::ContaContabil)] = false;
+    detail.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const auto records = [&] {
+        return test::rows(package.db(), "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' "
+                                        "ORDER BY 1");
+    };
+
+    // "Deseja recalcular o balancete?" (the demo keeps March computed): computed again.
+    ui.answer(true);
+    ASSERT_EQ(package.run(trialBalance), monthly::RunOutcome::Recorded)
+        << package.log().errors().join(u'\n').toStdString();
+    ASSERT_EQ(package.run(detail), monthly::RunOutcome::Recorded)
+        << package.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(records(), (QStringList{"CONTABIL", "CORRENTE"}));
+
+    // The suite reopens March and posts 123.00 drawn from the bank into the cash; the detail alone
+    // is sent again.
+    test::exec(package.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
+    test::exec(package.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
+    test::exec(
+        package.db(),
+        "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
+        "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, "
+        "DVCONTA_XML) SELECT 96000 + N, 1, 1, 4, 3, '2016-03-21', IIF(N = 0, '111110100', '111110200'), "
+        "IIF(N = 0, 123.00, 0.00), IIF(N = 0, 0.00, 123.00), 'SAQUE PARA O CAIXA', 96000 + N, '210', "
+        "'2', '01', '110', '000', IIF(N = 0, NULL, '001'), IIF(N = 0, NULL, '6543'), IIF(N = 0, NULL, "
+        "'2'), IIF(N = 0, NULL, '12345'), IIF(N = 0, NULL, '6') FROM (SELECT 0 AS N FROM RDB$DATABASE "
+        "UNION ALL SELECT 1 FROM RDB$DATABASE)");
+    EXPECT_EQ(package.run(detail), monthly::RunOutcome::WithProblems);
+    const QString errors = package.log().errors().join(u'\n');
+    for (const char* account :
+         {"na conta 111110100, entidade 12345, DisponibilidadeFinanceira: os itens somam "
+          "saldo inicial 1.900,00 D, débitos 1.123,00",
+          "na conta 111110200, entidade 12345, DomicilioBancario: os itens somam saldo "
+          "inicial 448.500,00 D, débitos 105.000,00, créditos 13.123,00"})
+        EXPECT_TRUE(errors.contains(QStringLiteral("ERRO: O detalhamento das contas correntes (") +
+                                    kDetailName + QStringLiteral(") não confere com o balancete (") +
+                                    kTrialBalanceName + QStringLiteral(")")) &&
+                    errors.contains(QString::fromUtf8(account)))
+            << account << "\n"
+            << errors.toStdString();
+    EXPECT_EQ(records(), QStringList());
+}
+
+// The year's chart lost the cash account's kind (ESPECIFIC blanked): the detail made from it has
+// no item for the cash, which the court's own chart gives kind (1). March is not recorded, and the
+// log names the account, both charts and the figures the detail lacks.
+TEST(OneMomentPackage, AnAccountTheYearsChartLeftWithoutItsKindKeepsTheMonthBack) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage package(ui);
+    test::exec(package.db(), "UPDATE CONPLA_TCE SET ESPECIFIC = '' WHERE BALCO = '111110100'");
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Isolado;
+    choices.month = 3;
+    choices.entity = QStringLiteral("1");
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    ui.answer(true); // "Deseja recalcular o balancete?"
+    EXPECT_EQ(package.run(choices), monthly::RunOutcome::WithProblems);
+    const QString errors = package.log().errors().join(u'\n');
+    EXPECT_TRUE(errors.contains(QStringLiteral("ERRO: O plano de contas do Tribunal (PLANO_AUDESP.XML) dá à "
+                                               "conta 111110100 a conta corrente (1), e o "
+                                               "plano de contas do exercício (CONPLA_TCE.ESPECIFIC) nenhuma: "
+                                               "o detalhamento das contas correntes (") +
+                                kDetailName + QStringLiteral(") não a detalha em (1).")))
+        << errors.toStdString();
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("na conta 111110100, entidade 12345, DisponibilidadeFinanceira: os "
+                                       "itens somam saldo inicial 0,00 D, débitos 0,00, créditos 0,00, "
+                                       "saldo final 0,00 D; o balancete traz saldo inicial 1.900,00 D")))
+        << errors.toStdString();
+    EXPECT_EQ(test::rows(package.db(), "SELECT COUNT(*) FROM DESCRITOR WHERE MES = '03'"), QStringList{"0"});
 }
 
 // ---- Two workstations of one installation, through the embedded engine and through a server ----

@@ -117,7 +117,7 @@ TEST_F(DataModuleTest, AYearDatabaseThatCannotOpenIsToldWithWhyAndWhereAndEndsTh
     suite.createTcePcasp(); // only the year database is in question
     const QByteArray withoutAno =
         QStringLiteral("[DURV]\r\nCaminho_Base_Dados=%1\r\n").arg(suite.suiteFolder()).toUtf8();
-    enum class Arrange { NoFile, NoAno, HeldByAnotherProgram };
+    enum class Arrange { NoFile, NoAno, HeldByAnotherProgram, NoDurvIni };
     const struct {
         const char* name;
         Arrange arrange;
@@ -131,6 +131,8 @@ TEST_F(DataModuleTest, AYearDatabaseThatCannotOpenIsToldWithWhyAndWhereAndEndsTh
         {"a second copy of the program", Arrange::HeldByAnotherProgram,
          "Base de Dados do sistema em uso por outro programa !!! O Sistema será finalizado.\r",
          "DURV2016.FDB"},
+        // Named by the file looked for (no database path is made of nothing).
+        {"no Durv.ini", Arrange::NoDurvIni, "Arquivo Durv.ini não encontrado: o programa o procura em ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,12 +146,18 @@ TEST_F(DataModuleTest, AYearDatabaseThatCannotOpenIsToldWithWhyAndWhereAndEndsTh
             suite.createYearDatabase();
             other.emplace(suite.yearDatabasePath());
         }
+        if (c.arrange == Arrange::NoDurvIni) {
+            ASSERT_TRUE(QFile::remove(suite.programFolder() + QStringLiteral("Durv.ini")));
+        }
         messages.clear();
         EXPECT_THROW(dm.Conexao.open(), TerminationRequested);
         EXPECT_FALSE(dm.Conexao.connected());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, kTitle);
-        const QString expected = QString::fromUtf8(c.told) + RETORNA_DIRETORIO(QStringLiteral("B")) + c.file;
+        const QString expected =
+            QString::fromUtf8(c.told) + (c.arrange == Arrange::NoDurvIni
+                                             ? suite.programFolder() + QStringLiteral("Durv.ini")
+                                             : RETORNA_DIRETORIO(QStringLiteral("B")) + c.file);
         EXPECT_TRUE(messages[0].text.startsWith(expected)) << messages[0].text.toStdString();
         EXPECT_EQ(messages[0].icon, MessageIcon::Error);
     }

@@ -8,6 +8,10 @@
 #include "support/PrintQt.h"
 #include "support/ScriptedInteraction.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -158,10 +162,24 @@ TEST(EngineRefusal, TellsTheCauseAndWhatToDo) {
          "-Connection refused",
          u"Não foi possível conectar ao servidor do banco de dados: confira se o servidor Firebird está em "
          u"execução, o nome e a porta do servidor (chave Servidor do Durv.ini) e a rede, e tente novamente."_qs},
+        // The system refuses the file, not the database user: the file is named.
         {"I/O error during \"open\" operation for file \"/dados/DURV2016.FDB\"\n-Error while trying to open "
          "file\n-Permission denied",
+         u"O sistema não deixa abrir o arquivo /dados/DURV2016.FDB: peça ao administrador do computador que "
+         u"dê ao usuário que roda o programa (ou, com um servidor, ao usuário do serviço Firebird) permissão "
+         u"de ler e gravar esse arquivo, e tente novamente."_qs},
+        {"no permission for read-write access to database /dados/DURV2016.FDB",
+         u"O sistema não deixa gravar o arquivo /dados/DURV2016.FDB: peça ao administrador do computador que "
+         u"dê ao usuário que roda o programa (ou, com um servidor, ao usuário do serviço Firebird) permissão "
+         u"de ler e gravar esse arquivo, e tente novamente."_qs},
+        {"I/O error during \"open\" operation for file \"/dados/DURV2016.FDB\"\n-Error while trying to open "
+         "file\n-No such file or directory",
          u"O servidor não conseguiu abrir o arquivo do banco de dados: confira o caminho das bases (chave "
          u"Caminho_Base_Dados do Durv.ini) e se o arquivo existe e pode ser lido pelo servidor."_qs},
+        // A user's own operation the database user may not do stays the database user's.
+        {"no permission for SELECT access to TABLE CADCLI",
+         u"O usuário do banco de dados não tem permissão para esta operação: peça ao administrador do banco "
+         u"de dados as permissões do usuário da seção FIREBIRD do AUDESP.INI."_qs},
         {"Unable to complete network request to host \"srv\".\n-Error reading data from the connection.",
          connection},
     };
@@ -170,6 +188,24 @@ TEST(EngineRefusal, TellsTheCauseAndWhatToDo) {
         const QString message = QString::fromUtf8(c.message);
         EXPECT_EQ(engineRefusal(message), c.cause.isEmpty() ? message : c.cause + u"\rDETALHE:"_qs + message);
     }
+}
+
+// A database file this computer sees is named with what the system lets do with it.
+TEST(EngineRefusal, AFileTheSystemRefusesIsNamedWithItsPermissions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("DURV2016.FDB"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString told =
+        engineRefusal(QStringLiteral("no permission for read-write access to database ") + path);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("O sistema não deixa gravar o arquivo ") + path +
+                                QStringLiteral(" (permissões no sistema r--r-----, dono ") +
+                                QFileInfo(path).owner() + QStringLiteral(", grupo ") +
+                                QFileInfo(path).group() + QStringLiteral("): ")))
+        << told.toStdString();
 }
 
 TEST(AppException, TheExceptionTypeChoosesTheRules) {

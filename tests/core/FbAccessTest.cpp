@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
 
 using namespace audesp;
@@ -44,6 +45,31 @@ protected:
     FbConnectParams params;
     FbAttachment db;
 };
+
+// The client library takes SIGTERM at an attachment; a program that leaves the termination signals
+// to the process has them back at their default after each attachment, made or refused.
+TEST_F(FbAccessTest, AnAttachmentLeavesTheTerminationSignalsToTheProcess) {
+    const auto handler = [](int signal) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        return current.sa_handler;
+    };
+    FbAttachment::leaveTerminationSignalsToTheProcess();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "made");
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGINT, SIG_IGN);
+        FbAttachment other;
+        FbConnectParams missing = params;
+        missing.database = dir.file(QStringLiteral("nenhum.fdb"));
+        if (refused)
+            EXPECT_THROW(other.open(missing), DbError);
+        else
+            other.open(params);
+        EXPECT_EQ(handler(SIGTERM), SIG_DFL);
+        EXPECT_EQ(handler(SIGINT), SIG_DFL);
+    }
+}
 
 TEST_F(FbAccessTest, AmountsRoundTripExactlyThroughNumericColumns) {
     const Decimal cases[] = {dec("1234567890123.45"), dec("-0.01"), Decimal(0), dec("0.5")};

@@ -414,7 +414,8 @@ TEST_F(CancelAt, TheAnnulmentsQuestionComesBeforeTheClosingsZeroDetailCheck) {
     stageEarlier("ADP_CCR_ANULACAOEMPENHO", "13");
     kindEntry(11, QDate(2016, 3, 10), 10000, 0);
     kindEntry(11, QDate(2016, 3, 11), 0, 10000, {{"NDOC", "8"}});
-    kindEntry(11, QDate(2016, 12, 31), 0, 0, {{"NDOC", std::nullopt}}, 33);
+    // Of no commitment number, with amounts at stake (one with none would only be a warning).
+    kindEntry(11, QDate(2016, 12, 31), 100, 100, {{"NDOC", std::nullopt}}, 33);
     caixa(QDate(2016, 12, 31), 34, 0, 0);
     generation::RunContext ctx = context(choices(13));
     ctx.choices.parts = {false, false, true, false, false, false, false};

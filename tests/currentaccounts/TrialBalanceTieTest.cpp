@@ -2,6 +2,7 @@
 
 #include "currentaccounts/TrialBalanceTie.h"
 #include "generation/RunContext.h"
+#include "support/SqlScript.h"
 
 using namespace audesp;
 using namespace audesp::currentaccounts;
@@ -78,6 +79,53 @@ TEST_F(TrialBalanceTie, TheItemsOfAKindSumToTheirAccountsLine) {
                        difference;
         EXPECT_EQ(out.join('\n').toStdString(), expected.join('\n').toStdString());
     }
+}
+
+// The year's chart lost the cash account's kind (ESPECIFIC blank) while the court's chart gives it:
+// the detail made from the year's chart has no item for it, and the court checks with its own chart.
+// The account is named with both charts' markers beside its difference; with the court's chart
+// agreeing, or no court chart to read, nothing is said.
+TEST_F(TrialBalanceTie, AnAccountTheCourtsChartGivesAKindTheYearsChartLacksIsNamed) {
+    exec("UPDATE CONPLA_TCE SET ESPECIFIC = '' WHERE BALCO = '111110100'");
+    const QByteArray balance = "<BalanceteContabilGeral><Descritor/>" +
+                               line(kCaixa, figures("1000.00", "D", "50.00", "200.00", "1150.00", "D")) +
+                               "</BalanceteContabilGeral>";
+    const QByteArray detail = "<DetalheMovimentoMensal><Descritor/><ContasCorrentes></ContasCorrentes>"
+                              "</DetalheMovimentoMensal>";
+    generation::RunContext context;
+    context.choices.package = generation::Package::Isolado;
+    context.choices.month = 3;
+    context.choices.parts = {true, false, false, false, false, false, false};
+    const auto tie = [&](const QHash<QString, QString>& court) {
+        return tieDetailWithTrialBalance(db, context, {QStringLiteral("B.XML"), balance},
+                                         {QStringLiteral("D.XML"), detail}, court);
+    };
+    EXPECT_EQ(tie({}), QStringList());
+    EXPECT_EQ(
+        tie({{QStringLiteral("111110100"), QString()}, {QStringLiteral("411120100"), QStringLiteral("(4)")}}),
+        QStringList());
+    EXPECT_EQ(
+        tie({{QStringLiteral("111110100"), QStringLiteral("(1)")}}).join('\n').toStdString(),
+        QStringList({u"ERRO: O plano de contas do Tribunal (PLANO_AUDESP.XML) dá à conta 111110100 a conta "
+                     u"corrente (1), e o plano de contas do exercício (CONPLA_TCE.ESPECIFIC) nenhuma: o "
+                     u"detalhamento das contas correntes (D.XML) não a detalha em (1). Corrija o plano de "
+                     u"contas do exercício e gere de novo."_qs,
+                     u"ERRO: O detalhamento das contas correntes (D.XML) não confere com o balancete (B.XML) "
+                     u"na conta 111110100, entidade 5, DisponibilidadeFinanceira: os itens somam saldo "
+                     u"inicial 0,00 D, débitos 0,00, créditos 0,00, saldo final 0,00 D; o balancete traz "
+                     u"saldo inicial 1.000,00 D, débitos 200,00, créditos 50,00, saldo final 1.150,00 D."_qs})
+            .join('\n')
+            .toStdString());
+}
+
+// The court's chart read from its file: the markers of the accounts that have any.
+TEST(CourtChart, TheKindsAreReadFromTheCourtsChartFile) {
+    const QHash<QString, QString> kinds =
+        courtChartKinds(audesp::test::scriptFolder() + QStringLiteral("demo/PLANO_AUDESP.XML"));
+    EXPECT_EQ(kinds.value(QStringLiteral("111110200")), QStringLiteral("(1)(2)"));
+    EXPECT_EQ(kinds.value(QStringLiteral("213110100")), QStringLiteral("(3)"));
+    EXPECT_FALSE(kinds.contains(QStringLiteral("100000000")));
+    EXPECT_TRUE(courtChartKinds(QStringLiteral("/nonexistent/PLANO_AUDESP.XML")).isEmpty());
 }
 
 } // namespace

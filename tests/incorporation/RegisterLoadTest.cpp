@@ -889,7 +889,7 @@ TEST(DemoInstitute, MarchRegistersAndTrialBalanceLoad) {
     EXPECT_EQ(test::rows(
                   db, "SELECT BALCO, SALDO_INICIAL, SALDO_FINAL FROM CONPLA_TCE_MES WHERE UG = 3 AND MES = 3 "
                       "AND BALCO IN ('111110200', '237110100') ORDER BY BALCO"),
-              (QStringList{"111110200|250000.0000|277499.5000", "237110100|-250000.0000|-250000.0000"}));
+              (QStringList{"111110200|250000.0000|277499.5000", "237110100|-243000.0000|-250000.0000"}));
 
     // The joint package of March then takes the institute's lines as they were loaded.
     const QString output = suite.dataFolder() + QStringLiteral("xml/");

@@ -83,6 +83,7 @@ TEST_F(LegislationEditorTest, EachCheckRefusesThePostInItsOrder) {
     insert({});
     EXPECT_TRUE(editor.post());
     EXPECT_FALSE(editor.editing());
+    ASSERT_TRUE(editor.save());
     EXPECT_EQ(stored(), QStringList({"06 - DECRETO|45'A|2015|2015-03-16|2015-03-16|DECRETO",
                                      "03 - LEI|3.310|2016|2016-06-13|2016-06-15|ALTERA O PLANO",
                                      "03 - LEI|3.400|2016|2016-08-01|2016-08-02|NOVA LEI"}));
@@ -92,6 +93,7 @@ TEST_F(LegislationEditorTest, EachCheckRefusesThePostInItsOrder) {
 TEST_F(LegislationEditorTest, BlanksAroundTheNumberAreNotStored) {
     insert({.numero = "  3.401 "});
     ASSERT_TRUE(editor.post());
+    ASSERT_TRUE(editor.save());
     EXPECT_TRUE(stored().contains("03 - LEI|3.401|2016|2016-08-01|2016-08-02|NOVA LEI"))
         << stored().join('\n').toStdString();
 }
@@ -102,6 +104,7 @@ TEST_F(LegislationEditorTest, AnEditOfARowWithAnApostropheInItsNumberIsStored) {
     cds.edit();
     cds.fieldByName("DESCRICAO").setValue("DECRETO DE MARÇO");
     ASSERT_TRUE(editor.post());
+    ASSERT_TRUE(editor.save());
     EXPECT_EQ(rows("SELECT DESCRICAO FROM LEGIS_AUDESP WHERE NUMERO = '45''A'"),
               QStringList({"DECRETO DE MARÇO"}));
     EXPECT_TRUE(ui.messages().empty());
@@ -124,6 +127,7 @@ TEST_F(LegislationEditorTest, WritesInItsOwnTransactionLeavingAnotherOneOpen) {
 
     insert({});
     ASSERT_TRUE(editor.post());
+    ASSERT_TRUE(editor.save());
     EXPECT_EQ(stored().size(), 3);
 
     // Neither the failure nor the commit ended the other writer's work.
@@ -133,7 +137,7 @@ TEST_F(LegislationEditorTest, WritesInItsOwnTransactionLeavingAnotherOneOpen) {
     EXPECT_EQ(rows("SELECT NOME FROM TABPROGRAMA WHERE PROGRAMA = '0009'"), QStringList({"OUTRO ESCRITOR"}));
 }
 
-TEST_F(LegislationEditorTest, AConfirmedDeletionIsWrittenAtOnce) {
+TEST_F(LegislationEditorTest, AConfirmedDeletionIsSavedWithTheOtherChanges) {
     ClientDataSet& cds = editor.cdslegis();
     ASSERT_TRUE(cds.locate("NUMERO", {QStringLiteral("3.310")}));
     ui.answer(false);
@@ -142,11 +146,47 @@ TEST_F(LegislationEditorTest, AConfirmedDeletionIsWrittenAtOnce) {
 
     ui.answer(true);
     EXPECT_TRUE(editor.deleteCurrent());
+    EXPECT_EQ(stored().size(), 2) << "not saved before the user confirms";
+    ASSERT_TRUE(editor.save());
     ASSERT_EQ(ui.questions().size(), 2u);
     EXPECT_EQ(ui.questions()[0].text, "Confirma a exclusão do registro?");
     EXPECT_FALSE(ui.questions()[0].defaultYes);
     EXPECT_EQ(stored(), QStringList({"06 - DECRETO|45'A|2015|2015-03-16|2015-03-16|DECRETO"}));
     EXPECT_EQ(cds.changeCount(), 0);
+}
+
+// Rows posted, added and deleted are written as the user goes (the database's refusals are told
+// then) but saved only together: until then another reader sees the table as it was, and a discard
+// leaves it so and shows it again.
+TEST_F(LegislationEditorTest, NothingIsSavedBeforeTheUserConfirmsAndADiscardDropsEverything) {
+    const QStringList before = stored();
+    ClientDataSet& cds = editor.cdslegis();
+    const auto change = [&] {
+        ASSERT_TRUE(cds.locate("NUMERO", {QStringLiteral("3.310")}));
+        cds.edit();
+        cds.fieldByName("DESCRICAO").setValue("LEI ALTERADA");
+        ASSERT_TRUE(editor.post());
+        insert({});
+        ASSERT_TRUE(editor.post());
+        ASSERT_TRUE(cds.locate("NUMERO", {QStringLiteral("45'A")}));
+        ui.answer(true);
+        ASSERT_TRUE(editor.deleteCurrent());
+    };
+    change();
+    EXPECT_TRUE(editor.unsaved());
+    EXPECT_EQ(stored(), before);
+    editor.discard();
+    EXPECT_FALSE(editor.unsaved());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(cds.recordCount(), 2);
+    ASSERT_TRUE(cds.locate("NUMERO", {QStringLiteral("3.310")}));
+    EXPECT_EQ(cds.fieldByName("DESCRICAO").asString(), "ALTERA O PLANO");
+
+    change();
+    ASSERT_TRUE(editor.save());
+    EXPECT_EQ(stored(), QStringList({"03 - LEI|3.310|2016|2016-06-13|2016-06-15|LEI ALTERADA",
+                                     "03 - LEI|3.400|2016|2016-08-01|2016-08-02|NOVA LEI"}));
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 } // namespace

@@ -496,6 +496,33 @@ TEST_F(Loa, GoalsTheTablesCannotGiveAreNamedInBothDocuments) {
         EXPECT_TRUE(errors().contains(line)) << line.toStdString() << "\n" << errors().toStdString();
 }
 
+// An indicator whose every goal is blank: both LOAs write its indexes 0 and name each of them.
+TEST_F(Loa, AnIndicatorWithEveryGoalBlankIsNamedByBothLoas) {
+    exec("UPDATE PPA_METAS SET INDICER = NULL, INDICEF = NULL, ANO1 = NULL, ANO2 = NULL, ANO3 = NULL, ANO4 = "
+         "NULL WHERE CODMETA = 1");
+    appropriation(10, "0001", "2001", "1000.00");
+    budgetLine(1, 10, "0001", "2001", "1000.00");
+    decree("45", "2016-01-10");
+    change(1, 10, "45", "2016-02-01", 1, "100.00");
+    const auto named = [&] {
+        for (const QString& e : log.errors())
+            if (e.startsWith(QStringLiteral("ERRO: Indicador 1 do programa 0001 sem ")) &&
+                e.endsWith(
+                    QStringLiteral(", escrito 0! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas e "
+                                   "informe.")))
+                return e;
+        return QString();
+    };
+    initial();
+    const QString initialLine = named();
+    EXPECT_FALSE(initialLine.isEmpty()) << errors().toStdString();
+    log.clear();
+    EXPECT_EQ(updated(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_FALSE(named().isEmpty()) << errors().toStdString();
+    // Both name what they write: the two indexes of the plan's year.
+    EXPECT_EQ(named(), initialLine);
+}
+
 // The updated LOA names an indicator without a court code, as the initial one does.
 TEST_F(Loa, AnUpdatedIndicatorWithoutACourtCodeIsNamed) {
     exec("UPDATE PPA_METAS SET CODTCE = NULL WHERE CODMETA = 1");

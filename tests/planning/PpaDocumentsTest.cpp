@@ -155,6 +155,30 @@ TEST_F(Ppa, AnIndicatorWithoutItsOwnCourtCodeIsNamed) {
     }
 }
 
+// An indicator whose every goal column is blank: each column the PPA writes is named in one line,
+// the whole list, initial and updated.
+TEST_F(Ppa, AnIndicatorWithEveryGoalBlankIsNamedWhole) {
+    exec("UPDATE PPA_METAS SET INDICER = NULL, INDICEF = NULL, ANO1 = NULL, ANO2 = NULL, ANO3 = NULL, ANO4 = "
+         "NULL WHERE CODMETA = 8");
+    const QString line =
+        u"sem índice recente, índice futuro, meta do ano 1, meta do ano 2, meta do ano 3, meta "
+        u"do ano 4, escrito 0! Entre no Módulo PPA/LDO > Menu PPA > 03 - Programas e informe."_qs;
+    for (const int quadrimester : {0, 1}) {
+        SCOPED_TRACE(quadrimester);
+        log.clear();
+        EXPECT_EQ(write(quadrimester ? PlanningStep::PpaAtual : PlanningStep::PpaInicial, quadrimester),
+                  generation::StepResult::WrittenWithProblems);
+        const QStringList errors = log.errors();
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const QString& e) {
+                                    return e.startsWith(QStringLiteral("ERRO: Indicador 8 ")) &&
+                                           e.endsWith(line);
+                                }),
+                  1)
+            << errors.join('\n').toStdString();
+    }
+}
+
 // A change counted by the updated PPA under a law its Legislacao does not list (the LDO's own law,
 // or one of no module) is named, each row once, and marks the law section; the same change under a
 // listed amending law is not.

@@ -89,7 +89,8 @@ void MonthlyPackage::wire() {
                                             },
                                             {},
                                             currentaccounts::prepareJournal});
-    m_steps.setPackageTie(currentaccounts::tieDetailWithTrialBalance);
+    m_steps.setPackageTie(
+        currentaccounts::packageTie(scriptFolder() + QStringLiteral("demo/PLANO_AUDESP.XML")));
     monthly::addConciliacaoDocument(m_steps, [this] {
         monthly::ConciliacaoServices services(m_writer);
         services.anoLayout = QStringLiteral("2016");

@@ -313,12 +313,16 @@ TEST_F(DataReportChoice, LayoutByTheSchemaReference) {
         EXPECT_EQ(column(*report, "CONTA"), QStringList({"111110100", "111110100", "521110000"}));
         EXPECT_EQ(column(*report, "ENTIDADE"), QStringList({"0", "123", "123"}));
         EXPECT_EQ(column(*report, "SALDOATUAL"), QStringList({"0.00", "2.50", "-50000.00"}));
-        // Without that credit it had neither balance nor movement: left out.
+        EXPECT_EQ(report->definition.notes, QStringList());
+        // Without that credit it had neither balance nor movement: left out, and the report says so.
         document.replace("<MovimentoCredito>10.00</MovimentoCredito>",
                          "<MovimentoCredito>0.00</MovimentoCredito>");
         report = build(QStringLiteral("bal.xml"), document);
         ASSERT_TRUE(report);
         EXPECT_EQ(column(*report, "SALDOATUAL"), QStringList({"2.50", "-50000.00"}));
+        EXPECT_EQ(report->definition.notes,
+                  QStringList{QStringLiteral("Não listada: 1 linha do balancete sem saldo e sem movimento "
+                                             "(saldo final, débitos e créditos zerados).")});
     }
 }
 

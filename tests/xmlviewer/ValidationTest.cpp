@@ -161,6 +161,46 @@ TEST(ViewerValidation, WithoutASchemaNothingIsCalledValid) {
     }
 }
 
+// A court document that names no schema (as other entities' programs write them) is validated
+// against the schema of the kind its root names, in the court's namespace; its faults are found
+// as with a named schema.
+TEST(ViewerValidation, ACourtDocumentWithoutASchemaReferenceIsTakenByItsRoot) {
+    const auto withoutReference = [](QByteArray document) {
+        const qsizetype at = document.indexOf(" xsi:schemaLocation=\"");
+        EXPECT_GT(at, 0);
+        document.remove(at, document.indexOf('"', document.indexOf('"', at) + 1) + 1 - at);
+        return document;
+    };
+    const std::pair<const char*, QByteArray> documents[] = {
+        {"trial balance", withoutReference(golden("monthly/balancete.xml"))},
+        {"trial balance of period 13", withoutReference(balanceteOfPeriod13())},
+        {"current accounts of period 14", withoutReference(golden("contascorrentes_14.xml"))},
+        {"registers", withoutReference(golden("monthly/cadastros_2014.xml"))},
+    };
+    for (const auto& [name, document] : documents) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(document.contains("schemaLocation"));
+        Installation inst;
+        EXPECT_EQ(inst.validate(document).result, Validated::Valid);
+        EXPECT_EQ(inst.ui.texts(), QStringList{QStringLiteral("Arquivo validado!")});
+    }
+    {
+        SCOPED_TRACE("a fault found");
+        Installation inst;
+        QByteArray document = withoutReference(golden("monthly/balancete.xml"));
+        document.replace("<SaldoInicial>12.50</SaldoInicial>", "<SaldoInicial>12,50</SaldoInicial>");
+        EXPECT_EQ(inst.validate(document).result, Validated::Invalid);
+    }
+    {
+        SCOPED_TRACE("the court's root in another namespace");
+        Installation inst;
+        EXPECT_EQ(
+            inst.validate("<?xml version=\"1.0\"?>\n<BalanceteContabilGeral xmlns=\"urn:outro\"/>\n").result,
+            Validated::NotValidated);
+        EXPECT_EQ(inst.ui.texts(), QStringList{QString::fromUtf8(kNotValidated)});
+    }
+}
+
 TEST(ViewerValidation, RootNamespaceMustBeTheSchemas) {
     Installation inst;
     QByteArray document = golden("monthly/balancete.xml");

@@ -5,6 +5,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/ReportPreview.h"
+#include "core/ui/WindowTeardown.h"
 #include "core/ui/WorkWindowHost.h"
 #include "generation/Queries.h"
 #include "generation/ui/EntityPanel.h"
@@ -54,7 +55,9 @@ TFrmAnual::TFrmAnual(AnnualWindowServices services, QWidget* parent)
     syncView();
 }
 
-TFrmAnual::~TFrmAnual() = default;
+TFrmAnual::~TFrmAnual() {
+    silenceChildren(this);
+}
 
 QWidget* TFrmAnual::buildChoices() {
     auto* column = new QWidget;

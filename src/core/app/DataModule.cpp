@@ -10,6 +10,8 @@
 #include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 
+#include <QFileInfo>
+
 namespace audesp {
 namespace {
 
@@ -177,6 +179,18 @@ void TDM::reconnect() {
 }
 
 void TDM::ConexaoBeforeConnect(FbConnectParams& params) {
+    // Without Durv.ini the program knows neither the year nor where the databases are: the file it
+    // looked for is named, rather than a database path made of nothing.
+    const QString durvIni = durvIniPath(DIRETORIO_INI(QStringLiteral("DURV.INI")));
+    if (!QFileInfo::exists(durvIni)) {
+        const QString text = QStringLiteral("Arquivo Durv.ini não encontrado: o programa o procura em ") +
+                             durvIni +
+                             QStringLiteral(" para saber o ano e onde estão as bases de dados. Copie-o da "
+                                            "instalação do sistema para essa pasta. !!! O Sistema será "
+                                            "finalizado.");
+        tell({kTitle, text, MessageIcon::Error});
+        throw TerminationRequested(text.toStdString());
+    }
     ANO_EXERCICIO = readAno({});
     const QString file = QStringLiteral("DURV") + ANO_EXERCICIO + QStringLiteral(".FDB");
     const DatabaseProbe probe = probeSuiteDatabase(file, QStringLiteral("D"));

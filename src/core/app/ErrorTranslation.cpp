@@ -7,9 +7,12 @@
 #include "core/text/Utils.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <iterator>
+#include <tuple>
 
 namespace audesp {
 namespace {
@@ -219,9 +222,52 @@ const char16_t* const kConnectionRefused =
     u"O servidor do banco de dados recusou a forma de conexão deste computador (autenticação ou "
     u"criptografia): peça ao administrador que confira a configuração do servidor Firebird (AuthServer e "
     u"WireCrypt) e tente novamente.";
+// The database file an engine message names (after "database " or between the quotes after
+// "file "), with what the system lets do with it, as seen from this computer.
+QString fileAndPermissions(const QString& m) {
+    static const QRegularExpression kFile(
+        QStringLiteral("(?:for file \"([^\"\\n]+)\"|access to database ([^\\n]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kFile.match(m);
+    if (!match.hasMatch())
+        return QStringLiteral("o arquivo do banco de dados");
+    const QString path = (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).trimmed();
+    QString text = QStringLiteral("o arquivo ") + path;
+    const QFileInfo file(path);
+    if (!file.exists())
+        return text;
+    const QFileDevice::Permissions p = file.permissions();
+    const auto bit = [&p](QFileDevice::Permission flag, char letter) {
+        return p.testFlag(flag) ? QLatin1Char(letter) : QLatin1Char('-');
+    };
+    QString mode;
+    for (const auto& [r, w, x] :
+         {std::tuple{QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner},
+          std::tuple{QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup},
+          std::tuple{QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther}})
+        mode += QString(bit(r, 'r')) + bit(w, 'w') + bit(x, 'x');
+    return text + QStringLiteral(" (permissões no sistema ") + mode + QStringLiteral(", dono ") +
+           file.owner() + QStringLiteral(", grupo ") + file.group() + QLatin1Char(')');
+}
+
+QString fileNotWritable(const QString& m) {
+    return QStringLiteral("O sistema não deixa gravar ") + fileAndPermissions(m) +
+           QStringLiteral(": peça ao administrador do computador que dê ao usuário que roda o programa "
+                          "(ou, com um servidor, ao usuário do serviço Firebird) permissão de ler e gravar "
+                          "esse arquivo, e tente novamente.");
+}
+
+QString fileNotReadable(const QString& m) {
+    return QStringLiteral("O sistema não deixa abrir ") + fileAndPermissions(m) +
+           QStringLiteral(": peça ao administrador do computador que dê ao usuário que roda o programa "
+                          "(ou, com um servidor, ao usuário do serviço Firebird) permissão de ler e gravar "
+                          "esse arquivo, e tente novamente.");
+}
+
 struct EngineCause {
     const char16_t* pattern; // in the upper-cased message
     const char16_t* cause;
+    QString (*compose)(const QString& m) = nullptr; // the cause made from the message instead
 };
 const EngineCause kEngineCauses[] = {
     // Firebird's words for a page it could not write: the disk under the database is full, or the
@@ -250,6 +296,10 @@ const EngineCause kEngineCauses[] = {
      u"FIREBIRD do AUDESP.INI com o administrador do banco de dados e tente novamente."},
     {u"FAILED TO ESTABLISH A CONNECTION", kServerUnreachable},
     {u"FAILED TO LOCATE HOST MACHINE", kServerUnreachable},
+    // The system's refusal of the file itself, not the database user's: the file and its
+    // permissions are named.
+    {u"NO PERMISSION FOR READ-WRITE ACCESS TO DATABASE", nullptr, fileNotWritable},
+    {u"PERMISSION DENIED", nullptr, fileNotReadable},
     {u"I/O ERROR DURING \"OPEN",
      u"O servidor não conseguiu abrir o arquivo do banco de dados: confira o caminho das bases "
      u"(chave Caminho_Base_Dados do Durv.ini) e se o arquivo existe e pode ser lido pelo servidor."},
@@ -279,7 +329,8 @@ const EngineCause kEngineCauses[] = {
 std::optional<QString> engineCause(const QString& m, const QString& upper) {
     for (const EngineCause& known : kEngineCauses)
         if (upper.contains(QStringView(known.pattern)))
-            return QString::fromUtf16(known.cause) + u"\rDETALHE:"_qs + m;
+            return (known.compose ? known.compose(m) : QString::fromUtf16(known.cause)) + u"\rDETALHE:"_qs +
+                   m;
     return std::nullopt;
 }
 

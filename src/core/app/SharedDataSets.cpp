@@ -306,7 +306,7 @@ void SharedDataSets::definePlanningTables() {
     // No index: each loader delivers its programs in an order of its own, whatever ran before.
     CdsMetasPPA.setFieldDefs(
         floats({F::integer("CODPROG"), F::text("codmeta"), F::integer("codtce"), F::text("INDICADOR", 255),
-                F::text("UNIDADEMEDIDA", 100), F::text("VAZIOS")},
+                F::text("UNIDADEMEDIDA", 100), F::text("VAZIOS", 64)},
                {"INDICER", "INDICEF", "ANO1", "ANO2", "ANO3", "ANO4"}));
     CdsAcao.setFieldDefs({F::text("PROJATIV", 4), F::text("NOME", 100), F::text("TIPOACAO"),
                           F::text("INDICADOR", 100), F::text("UNIDADEMEDIDA", 100), F::text("OPERACAO", 1)});

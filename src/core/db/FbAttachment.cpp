@@ -10,6 +10,8 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -74,7 +76,22 @@ Firebird::IAttachment* attachOrCreate(fb::Status& status, const FbConnectParams&
                               : call.provider->attachDatabase(status.get(), name.constData(), length, buffer);
 }
 
+std::atomic<bool> g_defaultTerminationSignals{false};
+
+// After the client library had its say at an attachment.
+void restoreTerminationSignals() {
+    if (!g_defaultTerminationSignals.load())
+        return;
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
 } // namespace
+
+void FbAttachment::leaveTerminationSignalsToTheProcess() {
+    g_defaultTerminationSignals.store(true);
+    restoreTerminationSignals();
+}
 
 FbAttachment::~FbAttachment() {
     release();
@@ -98,11 +115,16 @@ void FbAttachment::createDatabase(const FbConnectParams& params, int pageSize) {
         fb::Status status;
         attachOrCreate(status, params, pageSize)->detach(status.get());
     });
+    restoreTerminationSignals();
 }
 
 void FbAttachment::open(const FbConnectParams& params) {
     close();
     const QString what = QStringLiteral("CONNECT '%1'").arg(params.database);
+    // Whether the attachment is made or refused, the library has taken the signals by then.
+    struct Restore {
+        ~Restore() { restoreTerminationSignals(); }
+    } restore;
     m_handle = fb::guarded(what, [&] {
         fb::Status status;
         return attachOrCreate(status, params, 0);

@@ -54,6 +54,12 @@ public:
     // and leaves it closed.
     static void createDatabase(const FbConnectParams& params, int pageSize = 8192);
 
+    // The client library takes SIGTERM and SIGINT at an attachment for a shutdown of its own, after
+    // which the program would run on without its connections (a box on screen, say, ignoring the
+    // signal). Called once by a program, every attachment from then on gives both signals back
+    // their default: they end the process.
+    static void leaveTerminationSignalsToTheProcess();
+
     void open(const FbConnectParams& params);
     void close();
     bool isOpen() const { return m_handle != nullptr; }

@@ -12,6 +12,7 @@
 #include "core/ui/DataSetTableModel.h"
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/ParametrosAudespDialog.h"
+#include "core/ui/WindowTeardown.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -112,7 +114,9 @@ Tfrmpath::Tfrmpath(TDM& dm, UserInteraction& ui, QWidget* parent) : QWidget(pare
     });
 }
 
-Tfrmpath::~Tfrmpath() = default;
+Tfrmpath::~Tfrmpath() {
+    silenceChildren(this);
+}
 
 QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QString& codeField) {
     auto model = std::make_unique<DataSetTableModel>(
@@ -125,6 +129,18 @@ QTableView* Tfrmpath::addGrid(const QString& tab, SqlDataSet& dataSet, const QSt
     bindGrid(view, model.get());
     model->setEditErrorHandler(
         [this](std::exception_ptr error) { TfrmAppException(m_ui, &m_dm).AppException(error); });
+    // A court code is a whole number the column holds, or none: told in Portuguese before the
+    // database would refuse it in its own words, or store a sign the court never gives.
+    model->setEditCheck([](const QString& field, const QString& text) {
+        static const QRegularExpression kCode(QStringLiteral("^[0-9]{1,9}$"));
+        if (field != u"CODAUDESP" || text.trimmed().isEmpty() || kCode.match(text.trimmed()).hasMatch())
+            return QString();
+        return QStringLiteral("Código Audesp \"%1\" inválido: informe um número inteiro de 0 a 999999999, "
+                              "sem sinal, ou deixe-o em branco.")
+            .arg(text);
+    });
+    connect(model.get(), &DataSetTableModel::editRejected, this,
+            [this](const QString& message) { m_ui.warning(message); });
     view->setColumnWidth(1, 420);
     view->horizontalHeader()->setStretchLastSection(true);
     RzPageControl1->addTab(view, tab);

@@ -93,6 +93,12 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    if (m_check) {
+        if (const QString refusal = m_check(fieldOf(index.column()), value.toString()); !refusal.isEmpty()) {
+            emit editRejected(refusal);
+            return false;
+        }
+    }
     m_dataSet.setRecNo(index.row() + 1);
     m_dataSet.edit();
     try {

@@ -65,6 +65,11 @@ public:
     using EditErrorHandler = std::function<void(std::exception_ptr)>;
     void setEditErrorHandler(EditErrorHandler handler) { m_onEditError = std::move(handler); }
 
+    // A window's own rule for what may be typed in a column: the refusal to show (through
+    // editRejected), empty when the text may be written. Checked before the dataset sees it.
+    using EditCheck = std::function<QString(const QString& field, const QString& text)>;
+    void setEditCheck(EditCheck check) { m_check = std::move(check); }
+
 signals:
     // A grid edit the dataset refused (a value of the wrong kind, a required field left
     // empty); the record keeps its former value. The window shows the message.
@@ -72,6 +77,7 @@ signals:
 
 private:
     ClientDataSet& m_dataSet;
+    EditCheck m_check;
     EditErrorHandler m_onEditError;
     RowColour m_rowColour;
     std::vector<GridColumn> m_columns;

@@ -135,7 +135,10 @@ TFrmParametrosAudesp::TFrmParametrosAudesp(TDM& dm, UserInteraction& ui, ErroBan
     bottom->addWidget(btnFechar);
     layout->addLayout(bottom);
 
-    connect(btnAlterar, &QPushButton::clicked, this, [this] { setEditing(true); });
+    connect(btnAlterar, &QPushButton::clicked, this, [this] {
+        guarded(m_ui, m_dm, [this] { load(); });
+        setEditing(true);
+    });
     connect(btnConfirmar, &QPushButton::clicked, this, [this] {
         if (takeTypedValue(btnConfirmar))
             guarded(m_ui, m_dm, [this] { confirm(); });
@@ -199,11 +202,48 @@ void TFrmParametrosAudesp::setEditing(bool editing) {
     btnFechar->setText(editing ? QStringLiteral("Cancela&r") : QStringLiteral("Fecha&r"));
 }
 
+void TFrmParametrosAudesp::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_editing)
+        guarded(m_ui, m_dm, [this] { load(); });
+}
+
 void TFrmParametrosAudesp::confirm() {
-    const ParametrosAudesp wanted = collect();
-    if (!wanted.save(m_dm, m_ui, m_lookup, m_stored))
+    const ParametrosAudesp asked = collect();
+    // The user's changes go over the row as it stands now: what another user changed meanwhile
+    // in the other parameters stays.
+    const ParametrosAudesp now = ParametrosAudesp::load(m_dm);
+    ParametrosAudesp wanted = now;
+    QStringList overtaken;
+    if (asked.PREF_AUDESP != m_stored.PREF_AUDESP) {
+        wanted.PREF_AUDESP = asked.PREF_AUDESP;
+        if (now.PREF_AUDESP != m_stored.PREF_AUDESP)
+            overtaken << QStringLiteral("\"Cód. Audesp da Entidade Prefeitura\"");
+    }
+    ParametrosAudesp askedCopy = asked;
+    ParametrosAudesp storedCopy = m_stored;
+    ParametrosAudesp nowCopy = now;
+    for (const FlagGroup& g : m_groups) {
+        if (*flagOf(askedCopy, g.column) == *flagOf(storedCopy, g.column))
+            continue;
+        *flagOf(wanted, g.column) = *flagOf(askedCopy, g.column);
+        if (*flagOf(nowCopy, g.column) != *flagOf(storedCopy, g.column))
+            for (const FlagRow& row : flagRows())
+                if (g.column == QLatin1String(row.column))
+                    overtaken << QLatin1Char('"') + QString::fromUtf8(row.caption) + QLatin1Char('"');
+    }
+    if (!overtaken.isEmpty()) {
+        m_stored = now;
+        display(now);
+        m_ui.warning(QStringLiteral("Outro usuário alterou %1 depois que esta janela os leu: os valores "
+                                    "gravados agora estão na tela. Altere de novo o que quiser e confirme.")
+                         .arg(overtaken.join(QStringLiteral(", "))));
+        return;
+    }
+    if (!wanted.save(m_dm, m_ui, m_lookup, now))
         return;
     m_stored = wanted;
+    display(wanted);
     setEditing(false);
 }
 

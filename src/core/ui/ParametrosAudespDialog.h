@@ -17,7 +17,10 @@ class TDM;
 class UserInteraction;
 
 // The AUDESP parameters of CADCLI, in a view mode and an edit mode ("&Alterar", "&Confirmar",
-// and a close button that cancels the edit first).
+// and a close button that cancels the edit first). The row is read when the window shows and when
+// an edit starts; "Confirmar" reads it again and writes the user's changes over what it holds then,
+// and a parameter another user changed meanwhile that this user changed too is not written over
+// unseen: the window shows the stored values and says which.
 class TFrmParametrosAudesp : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +36,8 @@ public:
 
 protected:
     void reject() override;
+    // The row is read again each time the window shows, as another user may have changed it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct FlagGroup {

@@ -3,6 +3,7 @@
 #include "core/text/Utils.h"
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/ListLookupDialog.h"
+#include "core/ui/WindowTeardown.h"
 #include "generation/ui/RunLogPages.h"
 #include "incorporation/ui/TFrmRelacionaReenvio.h"
 
@@ -99,7 +100,9 @@ TFrmReenvioEntidade::TFrmReenvioEntidade(ReenvioEntidadeServices services, QWidg
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFrmReenvioEntidade::RzBitBtn3Click);
 }
 
-TFrmReenvioEntidade::~TFrmReenvioEntidade() = default;
+TFrmReenvioEntidade::~TFrmReenvioEntidade() {
+    silenceChildren(this);
+}
 
 void TFrmReenvioEntidade::acceptEntity(const QString& empresa, const QString& nome) {
     editempresa->setText(empresa);

@@ -1,6 +1,7 @@
 #include "incorporation/ui/TFrmRelacionaReenvio.h"
 
 #include "core/ui/FieldNavigation.h"
+#include "core/ui/WindowTeardown.h"
 #include "generation/ui/MarkingDialog.h"
 
 #include <QComboBox>
@@ -64,7 +65,9 @@ TFrmAdpCad::TFrmAdpCad(const LookupEnvironment& env, StagingPicker& picker, QWid
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFrmAdpCad::~TFrmAdpCad() = default;
+TFrmAdpCad::~TFrmAdpCad() {
+    silenceChildren(this);
+}
 
 void TFrmAdpCad::RzBitBtn3Click() {
     guardedLookup(m_env, [this] { m_picker.search(RzCampo->currentText(), Edit1->text()); });

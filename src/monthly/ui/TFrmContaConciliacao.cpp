@@ -3,6 +3,7 @@
 #include "core/app/ErrorTranslation.h"
 #include "core/ui/DataSetTableModel.h"
 #include "core/ui/GridSizing.h"
+#include "core/ui/WindowTeardown.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -159,7 +160,9 @@ TFrmContaConciliacao::TFrmContaConciliacao(FbAttachment& db, UserInteraction& ui
     resize(900, 600);
 }
 
-TFrmContaConciliacao::~TFrmContaConciliacao() = default;
+TFrmContaConciliacao::~TFrmContaConciliacao() {
+    silenceChildren(this);
+}
 
 QTableView* TFrmContaConciliacao::makeGrid(DataSetTableModel& model) {
     auto* grid = new QTableView;

@@ -6,6 +6,7 @@
 #include "core/settings/AudespIni.h"
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/PlaceholderWindow.h"
+#include "core/ui/WindowTeardown.h"
 #include "core/ui/WorkWindowHost.h"
 #include "generation/Queries.h"
 #include "generation/ui/EntityPanel.h"
@@ -59,7 +60,9 @@ Tfrmmensais::Tfrmmensais(MonthlyWindowServices services, QWidget* parent)
     syncView();
 }
 
-Tfrmmensais::~Tfrmmensais() = default;
+Tfrmmensais::~Tfrmmensais() {
+    silenceChildren(this);
+}
 
 QWidget* Tfrmmensais::buildChoices() {
     auto* box = new QGroupBox(QStringLiteral("Balancetes Mensais"));

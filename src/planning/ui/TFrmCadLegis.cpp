@@ -306,9 +306,13 @@ void TFrmCadLegis::done(int result) {
     if (result == QDialog::Accepted) {
         if (!postPending())
             return;
+        bool saved = false;
+        guardedLookup(m_env, [&] { saved = m_editor.save(); });
+        if (!saved)
+            return;
     } else {
         m_grid->discardEditing();
-        m_editor.cancelPending();
+        guardedLookup(m_env, [&] { m_editor.discard(); });
         m_model->refresh();
     }
     QDialog::done(result);

@@ -13,7 +13,7 @@ namespace audesp::planning {
 
 // The rows of the legislation editor as an editable table: the row being edited or inserted shows
 // its edit buffer (a new row after the others), and an edit goes into that buffer; the editor
-// posts it when the user leaves the row, presses post or closes.
+// posts it when the user leaves the row, presses post or confirms, and saves at "Confirmar".
 class LegislationModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -72,8 +72,9 @@ public:
     // Posts a pending edit (with its checks); false keeps the window open.
     bool postPending();
 
-    // "Confirmar" posts a pending edit first (a failed check keeps the window open); "Cancelar",
-    // Escape and the window's X drop it, so that a cancel changes nothing.
+    // "Confirmar" posts a pending edit (a failed check keeps the window open) and saves every row
+    // written or deleted since the window opened; "Cancelar", Escape and the window's X drop them
+    // all, so that a cancel changes nothing.
     void done(int result) override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "core/app/UserInteraction.h"
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/PlaceholderWindow.h"
+#include "core/ui/WindowTeardown.h"
 #include "core/ui/WorkWindowHost.h"
 
 #include <QComboBox>
@@ -44,7 +45,9 @@ Tfrminicial::Tfrminicial(PlanningWindowServices services, QWidget* parent)
     connect(RzPageControl1->BitBtn1, &QPushButton::clicked, this, &Tfrminicial::BitBtn1Click);
 }
 
-Tfrminicial::~Tfrminicial() = default;
+Tfrminicial::~Tfrminicial() {
+    silenceChildren(this);
+}
 
 QWidget* Tfrminicial::buildChoices() {
     auto* column = new QWidget;

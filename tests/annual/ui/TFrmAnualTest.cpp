@@ -196,6 +196,21 @@ TEST_F(AnnualWindow, TheShortcutTakesTheEntityJustTyped) {
     EXPECT_TRUE(written.contains("<gen:Entidade>6<")) << written.left(600).toStdString();
 }
 
+// The window deleted while an entity's code is typed in it and not yet left: the edit's last word
+// as it goes reaches nothing of the window's (no lookup, no box, nothing read after it is gone).
+TEST_F(AnnualWindow, DeletedWithACodeTypedItAsksAndTellsNothing) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ComboTipo->setCurrentIndex(0);
+    window->editempresa->setFocus();
+    QTest::keyClicks(window->editempresa, "77");
+    ASSERT_TRUE(window->editempresa->hasFocus());
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(ui.texts(), QStringList());
+}
+
 // Both bars end full after the success box, and the section's bar goes through its values as they
 // are logged rather than starting again at each.
 TEST_F(AnnualWindow, BothBarsEndFullAndTheSectionBarCountsItsValues) {

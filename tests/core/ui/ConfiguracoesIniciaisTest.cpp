@@ -156,12 +156,21 @@ TEST_F(Settings, CourtCodeEditedInTheGridIsWrittenAtOnce) {
     FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
     EXPECT_EQ(rows(db, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2"), QStringList{"555"});
 
-    // A code that is no number is explained as any error of the window, and nothing changes.
-    EXPECT_FALSE(model->setData(model->index(1, 2), "abc"));
-    ASSERT_FALSE(ui.messages().empty());
-    EXPECT_TRUE(ui.messages().back().text.startsWith(u"Data ou Número Inválido.\r"_qs))
-        << ui.messages().back().text.toStdString();
-    EXPECT_EQ(model->data(model->index(1, 2)).toString(), "555");
+    // A code that is no whole number the column holds is refused in Portuguese, and nothing changes.
+    for (const char* typed : {"abc", "-1", "1.5", "9999999999", "12 3"}) {
+        SCOPED_TRACE(typed);
+        const std::size_t before = ui.messages().size();
+        EXPECT_FALSE(model->setData(model->index(1, 2), typed));
+        ASSERT_EQ(ui.messages().size(), before + 1);
+        EXPECT_EQ(ui.messages().back().text,
+                  QStringLiteral("Código Audesp \"%1\" inválido: informe um número inteiro de 0 a 999999999, "
+                                 "sem sinal, ou deixe-o em branco.")
+                      .arg(QLatin1String(typed)));
+        EXPECT_EQ(model->data(model->index(1, 2)).toString(), "555");
+        EXPECT_EQ(rows(db, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2"), QStringList{"555"});
+    }
+    ASSERT_TRUE(model->setData(model->index(1, 2), "0"));
+    EXPECT_EQ(rows(db, "SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 2"), QStringList{"0"});
 }
 
 // A court code typed in the grid and the window closed with the cell still open (the frame's close,

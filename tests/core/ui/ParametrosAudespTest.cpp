@@ -126,4 +126,52 @@ TEST_F(Parametros, ConfirmingWritesOnlyWhatTheUserChanged) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
+// Another user changes the row while the window is open: the window shows it when it shows and
+// when an edit starts; "Confirmar" writes this user's change over the row as it stands then, and a
+// parameter both changed is not written over unseen.
+TEST_F(Parametros, AnotherUsersChangeIsShownAndNotWrittenOver) {
+    const auto otherUser = [&](const Sql& assignment) {
+        FbAttachment db(SuiteFixture::params(suite.yearDatabasePath()));
+        FbTransaction tx = db.begin();
+        FbStatement(tx, Sql("UPDATE CADCLI SET ") + assignment).execute();
+        tx.commit();
+    };
+    TFrmParametrosAudesp window(*dm, ui, nullptr);
+    otherUser("ADP_TIPOBALANC = 'G'");
+    window.show();
+    EXPECT_EQ(window.group("ADP_TIPOBALANC")->checkedId(), 1) << "read again when shown";
+
+    otherUser("VINC_AUDESP = 'N'");
+    window.btnAlterar->click();
+    EXPECT_EQ(window.group("VINC_AUDESP")->checkedId(), 1) << "read again when the edit starts";
+
+    // Another parameter changed meanwhile stays as the other user left it.
+    otherUser("INDICADOR_AUDESP = 'S'");
+    window.PREF_AUDESP->setText("7");
+    window.btnConfirmar->click();
+    EXPECT_FALSE(window.editing());
+    ParametrosAudesp stored = ParametrosAudesp::load(*dm);
+    EXPECT_EQ(stored.PREF_AUDESP, 7);
+    EXPECT_EQ(stored.INDICADOR_AUDESP, "S");
+    EXPECT_EQ(window.group("INDICADOR_AUDESP")->checkedId(), 1);
+    EXPECT_TRUE(ui.messages().empty());
+
+    // The same parameter changed by both: told, and the other user's value stays and is shown.
+    window.btnAlterar->click();
+    window.PREF_AUDESP->setText("8");
+    otherUser("PREF_AUDESP = 9");
+    window.btnConfirmar->click();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(
+        ui.messages().back().text,
+        "Outro usuário alterou \"Cód. Audesp da Entidade Prefeitura\" depois que esta janela os leu: os "
+        "valores gravados agora estão na tela. Altere de novo o que quiser e confirme.");
+    EXPECT_EQ(ParametrosAudesp::load(*dm).PREF_AUDESP, 9);
+    EXPECT_EQ(window.PREF_AUDESP->text(), "9");
+    EXPECT_TRUE(window.editing());
+    window.PREF_AUDESP->setText("8");
+    window.btnConfirmar->click();
+    EXPECT_EQ(ParametrosAudesp::load(*dm).PREF_AUDESP, 8);
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 using namespace audesp;
 using namespace audesp::planning;
@@ -140,14 +141,18 @@ TEST_F(ResendWindow, TheEditorInsertsARowThroughItsGridAndNavigator) {
     for (int column = 0; column < values.size(); ++column)
         ASSERT_TRUE(model->setData(model->index(2, column), values[column])) << column;
     editor.navigate(TFrmCadLegis::Post);
-    EXPECT_EQ(
-        rows("SELECT TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO FROM LEGIS_AUDESP WHERE NUMERO = '77'"),
-        QStringList({"06 - DECRETO|77|2016|2016-09-01|2016-09-02|NOVO DECRETO"}));
+    const Sql stored(
+        "SELECT TIPO, NUMERO, ANO, DTPUBL, DTVIGE, DESCRICAO FROM LEGIS_AUDESP WHERE NUMERO = '77'");
+    // Posted, not yet saved: "Confirmar" saves it.
+    EXPECT_EQ(rows(stored), QStringList());
+    editor.btnConfirmar()->click();
+    EXPECT_EQ(rows(stored), QStringList({"06 - DECRETO|77|2016|2016-09-01|2016-09-02|NOVO DECRETO"}));
     EXPECT_TRUE(ui.messages().empty());
 }
 
 // "Cancelar", Escape and the window's X leave the table as it was: an edited row is not saved and a
-// new row goes away, without a word; from the re-send window nothing is marked either.
+// new row goes away, without a word, even when the user moved to another row after them (by the
+// keyboard or the mouse), which posts them; from the re-send window nothing is marked either.
 TEST_F(ResendWindow, TheEditorsCancelEscapeOrXChangesNothing) {
     const QStringList before = rows("SELECT * FROM LEGIS_AUDESP ORDER BY NUMERO");
     const struct {
@@ -158,9 +163,14 @@ TEST_F(ResendWindow, TheEditorsCancelEscapeOrXChangesNothing) {
         {"Escape", [](TFrmCadLegis& editor) { QTest::keyClick(&editor, Qt::Key_Escape); }},
         {"X", [](TFrmCadLegis& editor) { editor.close(); }},
     };
+    enum class Then { Stay, KeyUp, Click };
     for (const auto& closing : closings) {
-        for (const bool newRow : {false, true}) {
-            SCOPED_TRACE(std::string(closing.how) + (newRow ? ", after +" : ", after an edit"));
+        for (const auto& [newRow, then, what] :
+             {std::tuple{false, Then::Stay, "after an edit"}, std::tuple{true, Then::Stay, "after +"},
+              std::tuple{false, Then::KeyUp, "after an edit and the key up"},
+              std::tuple{false, Then::Click, "after an edit and a click on another row"},
+              std::tuple{true, Then::Click, "after + filled and a click on another row"}}) {
+            SCOPED_TRACE(std::string(closing.how) + ", " + what);
             TFrmCadPlanej window(env());
             window.show();
             window.COMBOTIPO->setCurrentIndex(2);
@@ -169,10 +179,26 @@ TEST_F(ResendWindow, TheEditorsCancelEscapeOrXChangesNothing) {
                 if (newRow) {
                     editor.navigate(TFrmCadLegis::Insert);
                     editor.grid()->commitEditing();
-                    ASSERT_TRUE(model->setData(model->index(2, 5), QStringLiteral("SEM NÚMERO")));
+                    const QStringList values{"06 - DECRETO", "78", "2016", "01/09/2016", "02/09/2016", "SEM"};
+                    for (int column = 0; column < values.size(); ++column)
+                        ASSERT_TRUE(model->setData(model->index(2, column), values[column])) << column;
                 } else {
                     editor.grid()->setCurrentIndex(model->index(1, 0));
                     ASSERT_TRUE(model->setData(model->index(1, 5), QStringLiteral("LEI ALTERADA")));
+                }
+                QTableView* grid = editor.grid();
+                if (then == Then::KeyUp) {
+                    grid->setFocus();
+                    QTest::keyClick(grid, Qt::Key_Up);
+                } else if (then == Then::Click) {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->visualRect(model->index(0, 1)).center());
+                }
+                if (then != Then::Stay) {
+                    // The row was posted on leaving it: written, not saved.
+                    EXPECT_EQ(model->editRow(), -1);
+                    EXPECT_EQ(model->currentRow(), 0);
+                    EXPECT_TRUE(editor.editor().unsaved());
                 }
                 closing.close(editor);
                 EXPECT_FALSE(editor.isVisible());
