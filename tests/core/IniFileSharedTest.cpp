@@ -652,6 +652,73 @@ TEST(SharedIniFile, AFileAUserCannotReadIsNotReadAsDefaults) {
     EXPECT_TRUE(cReads.text.contains(site.ini())) << cReads.text.toStdString();
 }
 
+// Users A and B share the program folder through its group, each with the usual umask 022. The
+// AUDESP.INI made by the first save is the folder's group's (not its writer's own group, where the
+// folder lacks the set-group-id bit), and a document one of them wrote (0644) the other writes
+// again: each time the group may do what the owner may, so that the other goes on saving.
+TEST(SharedIniFile, UsersOfAGroupFolderKeepSavingWhateverTheirUmask) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can run a test as other users";
+    const auto umask022 = [](std::function<QString()> work) {
+        return [work] {
+            ::umask(022);
+            return work();
+        };
+    };
+    const auto expectShared = [](const QString& path, uid_t owner) {
+        const struct stat file = statOf(path);
+        EXPECT_EQ(file.st_uid, owner);
+        EXPECT_EQ(file.st_gid, kSharing);
+        EXPECT_EQ(file.st_mode & 07777, 0664u);
+    };
+    for (const mode_t folder : {mode_t(02775), mode_t(0775)}) {
+        SCOPED_TRACE(folder == 02775 ? "set-group-id folder" : "plain group folder");
+        const UsersInstallation site;
+        ::chmod(QFile::encodeName(site.program()).constData(), folder);
+        const Outcome aMade =
+            site.as(kUserA, umask022(saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "3")));
+        ASSERT_TRUE(aMade.ok) << aMade.text.toStdString();
+        expectShared(site.ini(), kUserA.uid);
+        const Outcome bSaved =
+            site.as(kUserB, umask022(saving(site.ini(), kClient, QStringLiteral("ENTIDADE"), "5")));
+        ASSERT_TRUE(bSaved.ok) << bSaved.text.toStdString();
+        expectShared(site.ini(), kUserB.uid);
+        EXPECT_EQ(site.as(kUserA, reading(site.ini(), kClient, QStringLiteral("ENTIDADE"))).text, "5");
+
+        // A document A wrote with 0644, written again by B.
+        const QString document = site.program() + QStringLiteral("BALANCETE.XML");
+        UsersInstallation::place(document, "<a/>", kUserA.uid, kSharing, 0644);
+        const Outcome bWrote = site.as(kUserB, umask022([&] {
+                                           replaceFile(document, "<b/>");
+                                           return QString();
+                                       }));
+        ASSERT_TRUE(bWrote.ok) << bWrote.text.toStdString();
+        expectShared(document, kUserB.uid);
+        const Outcome aWrote = site.as(kUserA, umask022([&] {
+                                           replaceFile(document, "<c/>");
+                                           return QString();
+                                       }));
+        ASSERT_TRUE(aWrote.ok) << aWrote.text.toStdString();
+        EXPECT_EQ(contentOf(document), "<c/>");
+    }
+    // A folder B may write in as its owner, not through its group: A, already of the file's group,
+    // would lose what it may do as owner; the refusal gives a remedy that works for A.
+    const UsersInstallation site;
+    UsersInstallation::makeFolder(site.program(), kUserB.uid, kSharing, 0755);
+    const QString document = site.program() + QStringLiteral("BALANCETE.XML");
+    UsersInstallation::place(document, "<a/>", kUserA.uid, kSharing, 0644);
+    const Outcome bRefused = site.as(kUserB, umask022([&] {
+                                         replaceFile(document, "<b/>");
+                                         return QString();
+                                     }));
+    EXPECT_FALSE(bRefused.ok);
+    EXPECT_TRUE(bRefused.text.contains(QStringLiteral("\"chmod g+ws\" na pasta")))
+        << bRefused.text.toStdString();
+    EXPECT_FALSE(bRefused.text.contains(QStringLiteral("membros do grupo"))) << bRefused.text.toStdString();
+    EXPECT_EQ(statOf(document).st_uid, kUserA.uid);
+    EXPECT_EQ(contentOf(document), "<a/>");
+}
+
 // A save that would take from other users what they can do with the file, or replace a file this
 // user may not write, is refused, says why, and leaves the file and its folder as they were.
 TEST(SharedIniFile, ASaveThatWouldTakeOthersAccessIsRefusedAndSaysWhy) {
@@ -1041,8 +1108,9 @@ TEST(SharedIniFile, ARefusalThroughALinkNamesTheTargetsFolder) {
     EXPECT_EQ(contentOf(sharedIni), kOld);
 }
 
-// A new file takes what its folder gives new files: the umask's permissions, or the folder's default
-// access list, whose named user (C) then reads it; never the temporary's private permissions.
+// A new file takes what its folder gives new files: the umask's permissions (the group of a folder
+// it writes in given what the owner may), or the folder's default access list, whose named user (C)
+// then reads it; never the temporary's private permissions.
 TEST(SharedIniFile, ANewFileTakesWhatItsFolderGivesNewFiles) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the administrator can run a test as other users";
@@ -1064,7 +1132,7 @@ TEST(SharedIniFile, ANewFileTakesWhatItsFolderGivesNewFiles) {
         });
         ASSERT_TRUE(saved.ok) << saved.text.toStdString();
         const struct stat made = statOf(site.program() + QStringLiteral("NOVO.XML"));
-        EXPECT_EQ(made.st_mode & 07777, folderList ? 0660u : 0640u);
+        EXPECT_EQ(made.st_mode & 07777, 0660u);
         const Outcome cReads = site.as(kUserC, [&] {
             return QString::fromLatin1(contentOf(site.program() + QStringLiteral("NOVO.XML")));
         });

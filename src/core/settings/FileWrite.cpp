@@ -320,9 +320,7 @@ std::optional<QString> accessLost(const struct stat& old, const struct stat& mad
             .arg(groupName(old.st_gid), permissionsText(group).right(3));
     // The administrator reads and writes past the permission bits.
     if (made.st_uid != old.st_uid && old.st_uid != 0) {
-        struct stat replacement = made;
-        replacement.st_mode = old.st_mode;
-        if ((owner & ~accessOf(old.st_uid, replacement, entries, old.st_gid)) != 0)
+        if ((owner & ~accessOf(old.st_uid, made, entries, old.st_gid)) != 0)
             return QStringLiteral("o arquivo é do usuário %1: o arquivo novo seria deste usuário, e %1 "
                                   "perderia o acesso que tem a ele como dono (permissões %2)")
                 .arg(userName(old.st_uid), permissionsText(old.st_mode));
@@ -386,6 +384,17 @@ int FileReplacement::create(const std::optional<struct stat>& like, int likeFd) 
         m_temp = temp;
     }
     int aclErrnum = 0;
+    // A folder its group may write in shares its files through that group: a file another user
+    // of the group replaces, or one made there, gives the group what its owner may do (as far as
+    // the folder gives the group), so that the users who share the folder keep sharing the file
+    // whatever their umask.
+    struct stat folder {};
+    const bool groupFolder =
+        ::stat(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), &folder) == 0 &&
+        (folder.st_mode & S_IWGRP) != 0;
+    const auto ownersToGroup = [&folder](mode_t mode) {
+        return mode | ((((mode >> 6) & (folder.st_mode >> 3)) & 6) << 3);
+    };
     if (m_replaced) {
         // The group a user may give only a file of a group they belong to; the owner only the
         // administrator. What could not be kept is weighed below.
@@ -400,10 +409,22 @@ int FileReplacement::create(const std::optional<struct stat>& like, int likeFd) 
         }
         // After the owner: a change of owner clears the set-id bits. The group bits are the list's
         // mask, as they were.
-        (void)::fchmod(m_fd, m_replaced->st_mode & 07777);
+        mode_t mode = m_replaced->st_mode & 07777;
+        const struct stat now = made();
+        if (groupFolder && acl.isEmpty() && now.st_uid != m_replaced->st_uid &&
+            now.st_gid == m_replaced->st_gid && folder.st_gid == m_replaced->st_gid)
+            mode = ownersToGroup(mode);
+        (void)::fchmod(m_fd, mode);
     } else {
-        (void)::fchmod(m_fd, newFileMode(QFile::encodeName(QFileInfo(m_target).absolutePath())) &
-                                 m_newFileMode.value_or(07777));
+        mode_t mode = newFileMode(QFile::encodeName(QFileInfo(m_target).absolutePath()));
+        if (groupFolder) {
+            // The folder's group, where this user belongs to it (a folder without the set-group-id
+            // bit gives a new file the user's own group).
+            (void)::fchown(m_fd, uid_t(-1), folder.st_gid);
+            if (made().st_gid == folder.st_gid)
+                mode = ownersToGroup(mode);
+        }
+        (void)::fchmod(m_fd, mode & m_newFileMode.value_or(07777));
     }
     if (const std::optional<Refusal> refused = notKept(acl, aclErrnum)) {
         QStringList ways;
@@ -437,9 +458,19 @@ std::optional<FileReplacement::Refusal> FileReplacement::notKept(const QByteArra
                            "reproduzida no arquivo novo (%1), e o acesso de quem ela nomeia mudaria")
                 .arg(systemErrorText(aclErrnum)),
             {}};
-    if (std::optional<QString> lost = accessLost(*m_replaced, made(), acl))
+    if (std::optional<QString> lost = accessLost(*m_replaced, made(), acl)) {
+        // The remedy that works for who loses: an owner already of the file's group needs the
+        // folder to share its files through that group.
+        if (m_replaced->st_uid != made().st_uid &&
+            memberOf(m_replaced->st_uid, m_replaced->st_gid, m_replaced->st_gid))
+            return Refusal{*lost,
+                           QStringLiteral("dê ao grupo %1 a pasta do arquivo, com escrita para o grupo "
+                                          "(\"chgrp %1\" e \"chmod g+ws\" na pasta), ou dê ao grupo do "
+                                          "arquivo as permissões do dono (\"chmod g=u\" no arquivo)")
+                               .arg(groupName(m_replaced->st_gid))};
         return Refusal{*lost, QStringLiteral("faça dos usuários que gravam este arquivo membros do grupo do "
                                              "arquivo, com as permissões do dono")};
+    }
     return std::nullopt;
 }
 
