@@ -84,6 +84,8 @@ constexpr const char16_t* kTrialBalanceLoad =
     u"o balancete de outra entidade não é carregado e o pacote conjunto não é gerado";
 constexpr const char16_t* kRegistersLoad =
     u"os cadastros de outra entidade não são carregados nem reenviados";
+constexpr const char16_t* kDetailLoad =
+    u"o detalhamento das contas correntes de outra entidade não é carregado";
 constexpr const char16_t* kReconciliation =
     u"a conciliação de uma conta cuja agência tenha mais de 7 caracteres ou cujo dígito verificador tenha 2 "
     u"não é gerada";
@@ -99,7 +101,9 @@ const OwnColumn kOwnColumns[] = {
     {u"ADP_CAD_CONTRATOINICIAL", u"VALORGARANTIA", "VARCHAR(20)", kRegistersLoad},
     {u"ADP_CAD_CONTRATOINICIAL", u"CODIGOCOMLICITACAO", "VARCHAR(10)", kRegistersLoad},
     {u"ADP_CAD_CONTRATOINICIAL", u"NUMEROLICITACAO", "VARCHAR(50)", kRegistersLoad},
-    {u"ADP_CAD_CONTRATOINICIAL", u"DESPESASEMLICITACAO", "VARCHAR(10)", kRegistersLoad},
+    // As long as a file may carry it (the court's schema gives it no length).
+    {u"ADP_CAD_CONTRATOINICIAL", u"DESPESASEMLICITACAO", "VARCHAR(255)", kRegistersLoad, 255},
+    {u"ADP_CCR_EMISSAOEMPENHO", u"DESPESASEMLICITACAO", "VARCHAR(255)", kDetailLoad, 255},
     {u"ADP_CAD_HISTORICO", u"NUMEROPROCESSOORGAO", "VARCHAR(50)", kRegistersLoad},
     {u"ADP_CAD_FORNECEDOR", u"DDD", "VARCHAR(10)", kRegistersLoad},
     {u"ADP_CAD_FORNECEDOR", u"TELEFONE", "VARCHAR(30)", kRegistersLoad},

@@ -16,6 +16,9 @@
 #include "generation/RunLog.h"
 #include "generation/RunServices.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <utility>
@@ -432,7 +435,46 @@ ResendOutcome EntityResendDocument::generate(int month, const QString& entidade,
                            QStringLiteral(": não há o que reenviar e nenhum arquivo foi gerado."));
             return ResendOutcome::NothingMarked;
         }
-        const int codigoEntidade = generation::RETORNA_ENTIDADE(m_db, entidade.trimmed());
+        // The registers go out under the court code they were loaded with, which the court knows
+        // them by, whatever became of the entity since (deleted, or given another code); where the
+        // loads kept none, the entity's code of today; with neither, or several, nothing is written.
+        QSet<int> loadedCodes;
+        for (const Section& section : kSections) {
+            const QString table = QString::fromLatin1(section.table);
+            ClientDataSet codes;
+            openQuery(codes, m_db,
+                      Sql("SELECT DISTINCT ENTIDADE_AUDESP FROM ") + Sql::identifier(table) +
+                          Sql(" WHERE REENVIO = ? AND ENTIDADE_DURV = ? AND ENTIDADE_AUDESP IS NOT NULL",
+                              stagingMonthCode(month), entidade.trimmed().toInt()));
+            for (codes.first(); !codes.eof(); codes.next())
+                loadedCodes.insert(
+                    static_cast<int>(codes.fieldByName(QStringLiteral("ENTIDADE_AUDESP")).asInt64()));
+        }
+        if (loadedCodes.size() > 1) {
+            QList<int> listed = loadedCodes.values();
+            std::sort(listed.begin(), listed.end());
+            QStringList named;
+            for (const int code : listed)
+                named << QString::number(code);
+            ui.warning(
+                QStringLiteral("Os cadastros da entidade ") + label +
+                QStringLiteral(" marcados para reenvio foram carregados com códigos Audesp diferentes (") +
+                named.join(QStringLiteral(", ")) +
+                QStringLiteral("): um arquivo tem um só código. Nenhum arquivo foi gerado; desmarque os "
+                               "de um dos códigos e gere de novo."));
+            return ResendOutcome::NoCourtCode;
+        }
+        const int codigoEntidade = loadedCodes.isEmpty()
+                                       ? generation::RETORNA_ENTIDADE(m_db, entidade.trimmed())
+                                       : *loadedCodes.cbegin();
+        if (codigoEntidade <= 0) {
+            ui.warning(
+                QStringLiteral("A entidade ") + label +
+                QStringLiteral(" não tem código Audesp no cadastro de entidades, nem o guardaram os "
+                               "cadastros carregados: nenhum arquivo foi gerado. Informe o código Audesp "
+                               "da entidade nas configurações iniciais e gere de novo."));
+            return ResendOutcome::NoCourtCode;
+        }
         // The old file stays until the new one is complete: the writer replaces it only then.
         generation::DocumentOutput output(
             env, m_writer, folder,

@@ -67,6 +67,7 @@ enum class ResendOutcome {
     NoMunicipality, // the SIAFI code is missing
     NoFolder,       // the output folder is not set
     NothingMarked,  // no register of the entity is marked for the month: told, no file written
+    NoCourtCode,    // the registers' court code is none or several: told, no file written
     Failed,         // a value, the data or the write failed: told, no file written, the old one kept
     Generated,      // both success messages
 };

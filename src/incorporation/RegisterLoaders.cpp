@@ -191,7 +191,7 @@ constexpr RegisterColumn kContratoColumns[] = {{"OPERACAO", 10},
                                                {"VALORGARANTIA", 20},
                                                {"CODIGOCOMLICITACAO", 10},
                                                {"NUMEROLICITACAO", 50},
-                                               {"DESPESASEMLICITACAO", 10}};
+                                               {"DESPESASEMLICITACAO", 255}};
 using Ct = cad::TXMLContratoInicial_t;
 constexpr Leaf kContrato[] = {
     {&cad::TXMLNumeroContrato_t_gen::NumeroRow, "NUMEROCONTRATO"},

@@ -650,6 +650,9 @@ TEST(SharedIniFile, AFileAUserCannotReadIsNotReadAsDefaults) {
     EXPECT_FALSE(cReads.ok) << cReads.text.toStdString();
     EXPECT_TRUE(cReads.text.contains(QStringLiteral("não pôde ser lido"))) << cReads.text.toStdString();
     EXPECT_TRUE(cReads.text.contains(site.ini())) << cReads.text.toStdString();
+    EXPECT_TRUE(
+        cReads.text.endsWith(QStringLiteral("Dê permissão de leitura nele aos usuários do programa.")))
+        << cReads.text.toStdString();
 }
 
 // Users A and B share the program folder through its group, each with the usual umask 022. The
@@ -735,6 +738,9 @@ TEST(SharedIniFile, ASaveThatWouldTakeOthersAccessIsRefusedAndSaysWhy) {
     } cases[] = {
         // A's new file would be A's: its owner, who is not in the group, would lose its access.
         {"an owner outside the group", 65534, kSharing, 0660, 0775, false, "nobody perderia o acesso"},
+        // Of the administrator's group: nobody is told to join it.
+        {"a file of the administrator's group", 0, 0, 0606, 0775, false,
+         "dê o arquivo a um grupo dos usuários que o gravam (\"chgrp\")"},
         // A is not in the file's group: the new file would be of another group.
         {"a group A is not in", 0, 51005, 0606, 0775, false, "do grupo 51005"},
         {"a read-only file in a folder that takes new files", 0, kSharing, 0444, 0775, false,
@@ -795,6 +801,12 @@ TEST(SharedIniFile, ALinkToASharedFileStaysALinkAndTheSharedFileTakesTheSave) {
         << refused.text.toStdString();
     EXPECT_TRUE(S_ISLNK(statOf(site.ini()).st_mode));
     EXPECT_FALSE(QFileInfo::exists(site.program() + QStringLiteral("../ausente")));
+    // Read, the remedy is the link's, not a permission.
+    const Outcome unread = site.as(kUserA, reading(site.ini(), kClient, QStringLiteral("ENTIDADE")));
+    EXPECT_FALSE(unread.ok);
+    EXPECT_TRUE(unread.text.endsWith(QStringLiteral("Monte a pasta compartilhada ou corrija o vínculo.")))
+        << unread.text.toStdString();
+    EXPECT_FALSE(unread.text.contains(QStringLiteral("permissão"))) << unread.text.toStdString();
 }
 
 // A text editor (which takes no lock) saves the file while A's save has read it and is about to put

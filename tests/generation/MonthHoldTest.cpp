@@ -155,6 +155,29 @@ TEST(OwnTables, MissingColumnsAreAddedOrNamedWithWhatStops) {
     EXPECT_EQ(ui.texts().size(), 1);
 }
 
+// The suite's staged commitments keep the reason for no bidding in 5 characters, the court's schema
+// in any length: the owner's start-up widens the column, and a long reason is then staged.
+TEST(OwnTables, TheCommitmentsReasonWithoutBiddingIsWidened) {
+    test::SuiteFixture suite;
+    suite.createYearDatabase();
+    {
+        FbAttachment owner(test::SuiteFixture::params(suite.yearDatabasePath()));
+        owner.executeImmediate("ALTER TABLE ADP_CCR_EMISSAOEMPENHO DROP DESPESASEMLICITACAO");
+        owner.executeImmediate("ALTER TABLE ADP_CCR_EMISSAOEMPENHO ADD DESPESASEMLICITACAO VARCHAR(5)");
+    }
+    FbAttachment owner(test::SuiteFixture::params(suite.yearDatabasePath()));
+    test::ScriptedInteraction ui;
+    generation::ensureOwnTables(owner, ui);
+    EXPECT_EQ(ui.texts(), QStringList{"O banco de dados do exercício tinha a coluna "
+                                      "ADP_CCR_EMISSAOEMPENHO.DESPESASEMLICITACAO mais estreita do que este "
+                                      "programa grava: ela foi alargada."});
+    FbAttachment fresh(test::SuiteFixture::params(suite.yearDatabasePath()));
+    fresh.executeImmediate("INSERT INTO ADP_CCR_EMISSAOEMPENHO (DESPESASEMLICITACAO) VALUES ('DISPENSA POR "
+                           "VALOR - ART 24 II')");
+    EXPECT_EQ(generation::query::firstText(fresh, "SELECT DESPESASEMLICITACAO FROM ADP_CCR_EMISSAOEMPENHO"),
+              QStringLiteral("DISPENSA POR VALOR - ART 24 II"));
+}
+
 // A database made when the staged reconciliation kept a 7-character branch and 1-character check
 // digits: a login that may not alter the table is told what is refused and why; the owner's start-up
 // widens the columns once, and a 10-character branch is then staged.

@@ -242,6 +242,13 @@ const KindCase kKindCases[] = {
               "<Credor><gen:CPF Tipo=\"02\"><gen:Numero>111</gen:Numero></gen:CPF></Credor>"),
      "ADP_CCR_EMISSAOEMPENHO", "ORGAO, ENTIDADE_AUDESP, TIPOCREDOR, NUMEROCREDOR, NUMEROEMPENHO, ANOEMPENHO",
      "12347|12347|02|111|45|2016"},
+    // A text the schema gives no length is stored whole, a long one too.
+    {"ACommitmentsReasonWithoutBiddingIsStoredWhole",
+     item("EmissaoEmpenho",
+          QLatin1String(kBudget) +
+              "<NumeroEmpenho><gen:Numero>46</gen:Numero><gen:Ano>2016</gen:Ano></NumeroEmpenho>"
+              "<DespesaSemLicitacao>DISPENSA POR VALOR - ART 24 II</DespesaSemLicitacao>"),
+     "ADP_CCR_EMISSAOEMPENHO", "NUMEROEMPENHO, DESPESASEMLICITACAO", "46|DISPENSA POR VALOR - ART 24 II"},
     {"PaymentTakesItsEntityFromTheBody",
      item("PagamentoEmpenho", QLatin1String(kBudget) + "<DataPagamento>2016-03-02</DataPagamento>"),
      "ADP_CCR_PAGEMPENHO", "ENTIDADE_AUDESP, UO, UE, DATAPAGAMENTO", "12347|1|2|2016-03-02"},
@@ -342,6 +349,12 @@ TEST_F(CurrentAccountLoading, ARowThatCannotBeStoredRollsTheFileBack) {
                   "<NumeroEmpenho><gen:Numero>45</gen:Numero><gen:Ano>2016</gen:Ano></NumeroEmpenho>"
                   "<Credor><gen:CPF Tipo=\"002\"><gen:Numero>111</gen:Numero></gen:CPF></Credor>"),
          ", CPF@Tipo: valor de 3 caracteres, maior que os 2 de TIPOCREDOR"},
+        {item("EmissaoEmpenho",
+              QLatin1String(kBudget) +
+                  "<NumeroEmpenho><gen:Numero>45</gen:Numero><gen:Ano>2016</gen:Ano></NumeroEmpenho>"
+                  "<DespesaSemLicitacao>" +
+                  QString(256, QLatin1Char('X')) + "</DespesaSemLicitacao>"),
+         ", DespesaSemLicitacao: valor de 256 caracteres, maior que os 255 de DESPESASEMLICITACAO"},
         // The amounts' columns keep two places and thirteen digits before them: a third place would
         // be rounded away, a larger number refused by the database.
         {QString(item("DisponibilidadeFinanceira", "<Entidade>12347</Entidade>"))

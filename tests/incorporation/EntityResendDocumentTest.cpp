@@ -508,6 +508,52 @@ TEST_F(ResendDocument, TheInstitutesLoadedRegistersGoBackOutAsLoaded) {
     }
 }
 
+// The registers go out under the court code they were loaded with, the code the court knows them
+// by, whatever became of the entity since; with no code to send, or two, nothing is written and
+// the user is told why.
+TEST_F(ResendDocument, TheRegistersGoOutUnderTheCodeTheyWereLoadedWith) {
+    const char* const tables[] = {"ADP_CAD_APLICACAO",       "ADP_CAD_BANCARIO",   "ADP_CAD_FORNECEDOR",
+                                  "ADP_CAD_GENERICA",        "ADP_CAD_HISTORICO",  "ADP_CAD_CONVENIOINICIAL",
+                                  "ADP_CAD_CONTRATOINICIAL", "ADP_CAD_ADCONVENIO", "ADP_CAD_ADCONTRATO"};
+    const auto loadedWith = [&](const char* code) {
+        for (const char* table : tables)
+            exec(Sql("UPDATE ") + Sql::identifier(QString::fromLatin1(table)) +
+                 (code ? Sql(" SET ENTIDADE_AUDESP = ? WHERE ENTIDADE_DURV = 3", QString::fromLatin1(code))
+                       : Sql(" SET ENTIDADE_AUDESP = NULL WHERE ENTIDADE_DURV = 3")));
+    };
+    const auto written = [&] { return fileBytes(kMaioFile); };
+
+    loadedWith("12347");
+    exec("UPDATE TABEMPRESA SET CODAUDESP = 22347 WHERE EMPRESA = 3");
+    ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(written().contains("<gen:Entidade>12347</gen:Entidade>"))
+        << written().left(800).toStdString();
+
+    exec("DELETE FROM TABEMPRESA WHERE EMPRESA = 3");
+    ASSERT_EQ(generate(kMaio), ResendOutcome::Generated) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(written().contains("<gen:Entidade>12347</gen:Entidade>"));
+
+    QFile::remove(QDir(outputFolder()).filePath(kMaioFile));
+    loadedWith(nullptr);
+    qsizetype told = ui.texts().size();
+    EXPECT_EQ(generate(kMaio), ResendOutcome::NoCourtCode);
+    EXPECT_EQ(ui.texts().mid(told),
+              QStringList{QStringLiteral(
+                  "A entidade 3 INSTITUTO não tem código Audesp no cadastro de entidades, nem o "
+                  "guardaram os cadastros carregados: nenhum arquivo foi gerado. Informe o código "
+                  "Audesp da entidade nas configurações iniciais e gere de novo.")});
+    EXPECT_TRUE(written().isEmpty());
+
+    loadedWith("12347");
+    exec("UPDATE ADP_CAD_HISTORICO SET ENTIDADE_AUDESP = 99999 WHERE ENTIDADE_DURV = 3");
+    told = ui.texts().size();
+    EXPECT_EQ(generate(kMaio), ResendOutcome::NoCourtCode);
+    ASSERT_EQ(ui.texts().size(), told + 1);
+    EXPECT_TRUE(ui.texts().last().contains(QStringLiteral("códigos Audesp diferentes (12347, 99999)")))
+        << ui.texts().last().toStdString();
+    EXPECT_TRUE(written().isEmpty());
+}
+
 TEST_F(ResendDocument, AFailedWriteTellsTheCollectorHintAndTheError) {
     QFile ini(suite.programFolder() + "AUDESP.INI");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

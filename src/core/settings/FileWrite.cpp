@@ -459,17 +459,23 @@ std::optional<FileReplacement::Refusal> FileReplacement::notKept(const QByteArra
                 .arg(systemErrorText(aclErrnum)),
             {}};
     if (std::optional<QString> lost = accessLost(*m_replaced, made(), acl)) {
-        // The remedy that works for who loses: an owner already of the file's group needs the
-        // folder to share its files through that group.
-        if (m_replaced->st_uid != made().st_uid &&
-            memberOf(m_replaced->st_uid, m_replaced->st_gid, m_replaced->st_gid))
+        const struct stat now = made();
+        // The remedy that works for who loses. Nobody joins the administrator's group to save a file;
+        // an owner already of the file's group needs the folder to share its files through it.
+        const QString chgrp =
+            QStringLiteral("dê o arquivo a um grupo dos usuários que o gravam (\"chgrp\"), com "
+                           "as permissões do dono");
+        const QString join = QStringLiteral("faça dos usuários que gravam este arquivo membros do grupo do "
+                                            "arquivo, com as permissões do dono");
+        if (now.st_gid != m_replaced->st_gid)
+            return Refusal{*lost, m_replaced->st_gid == 0 ? chgrp : join};
+        if (memberOf(m_replaced->st_uid, m_replaced->st_gid, m_replaced->st_gid))
             return Refusal{*lost,
                            QStringLiteral("dê ao grupo %1 a pasta do arquivo, com escrita para o grupo "
                                           "(\"chgrp %1\" e \"chmod g+ws\" na pasta), ou dê ao grupo do "
                                           "arquivo as permissões do dono (\"chmod g=u\" no arquivo)")
                                .arg(groupName(m_replaced->st_gid))};
-        return Refusal{*lost, QStringLiteral("faça dos usuários que gravam este arquivo membros do grupo do "
-                                             "arquivo, com as permissões do dono")};
+        return Refusal{*lost, m_replaced->st_gid == 0 ? chgrp : join};
     }
     return std::nullopt;
 }
@@ -594,10 +600,10 @@ FileWriteError folderRefuses(const QString& path, const QString& target, int err
 
 } // namespace
 
-FileReadError::FileReadError(const QString& path, const QString& reason)
+FileReadError::FileReadError(const QString& path, const QString& reason, int errnum)
     : std::runtime_error(
           QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, reason).toStdString()),
-      m_reason(reason) {}
+      m_reason(reason), m_errnum(errnum) {}
 
 FileWriteError::FileWriteError(const QString& path, const QString& reason, int errnum)
     : std::runtime_error(
@@ -784,14 +790,17 @@ std::optional<QByteArray> readFile(const QString& path) {
             path,
             QStringLiteral("é um vínculo simbólico para %1, que não existe: uma pasta compartilhada não "
                            "montada, talvez")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())));
+                .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())),
+            ENOENT);
     if (file.fd() < 0 && (errno == ENOENT || errno == ENOTDIR))
         return std::nullopt;
-    if (file.fd() < 0)
-        throw FileReadError(path, systemErrorText(errno));
+    if (file.fd() < 0) {
+        const int failed = errno;
+        throw FileReadError(path, systemErrorText(failed), failed);
+    }
     QByteArray all;
     if (const int failed = readAll(file.fd(), all))
-        throw FileReadError(path, systemErrorText(failed));
+        throw FileReadError(path, systemErrorText(failed), failed);
     return all;
 }
 

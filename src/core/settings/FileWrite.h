@@ -121,11 +121,14 @@ void replaceFile(const QString& path, const QByteArray& bytes,
 // A file that exists but could not be read; the message names it and the system's reason.
 class FileReadError : public std::runtime_error {
 public:
-    FileReadError(const QString& path, const QString& reason);
+    FileReadError(const QString& path, const QString& reason, int errnum = 0);
     const QString& reason() const { return m_reason; }
+    // The system's error (EACCES, ENOENT for a link whose file is not there, ...); 0 when none.
+    int errnum() const { return m_errnum; }
 
 private:
     QString m_reason;
+    int m_errnum = 0;
 };
 
 // The whole content of `path`, nothing when it does not exist. Throws FileReadError.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace audesp {
@@ -83,10 +84,15 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {
             parse(*read);
     } catch (const FileReadError& e) {
         // Its defaults would pass for its values: another database, another folder, without a word.
-        throw IniFileError(
-            QStringLiteral("O arquivo %1 não pôde ser lido (%2); as configurações dele não foram "
-                           "lidas. Dê permissão de leitura nele aos usuários do programa.")
-                .arg(m_path, e.reason()));
+        // The remedy is the one that fits the cause.
+        const QString remedy =
+            e.errnum() == EACCES ? QStringLiteral(" Dê permissão de leitura nele aos usuários do programa.")
+            : e.errnum() == ENOENT ? QStringLiteral(" Monte a pasta compartilhada ou corrija o vínculo.")
+                                   : QString();
+        throw IniFileError(QStringLiteral("O arquivo %1 não pôde ser lido (%2); as configurações dele não "
+                                          "foram lidas.")
+                               .arg(m_path, e.reason()) +
+                           remedy);
     }
 }
 
