@@ -614,6 +614,14 @@ struct Generator {
         }
         return {1 - first, 12 - last};
     }
+    // Whether a template's account is cash or third parties' deposits, which no closing moves.
+    bool movesCash(const std::vector<FbValue>& row) const {
+        const QString account = journal.text(row, "BALCO");
+        for (const char* prefix : {"11111", "11112", "11411", "21881"})
+            if (account.startsWith(QLatin1String(prefix)))
+                return true;
+        return false;
+    }
     int j_int(const std::vector<FbValue>& row, const char* name) const {
         const QString t = journal.text(row, name);
         return t.isEmpty() ? 0 : t.toInt();
@@ -659,10 +667,11 @@ struct Generator {
             const auto share = random() % 10;
             const int entity = n < templates || share < 7 ? 1 : share < 9 ? 2 : 3;
             // A share of the routine copies closes the year instead: entries of the 13th period
-            // (33) and of the final closing (34), dated 31 December like the demo's own.
+            // (33) and of the final closing (34), dated 31 December like the demo's own; the final
+            // closing never moves the cash.
             int closing = 0;
             if (n >= templates && latest > earliest && n % 25 == 0)
-                closing = (n / 25) % 2 ? 34 : 33;
+                closing = (n / 25) % 2 && !movesCash(source) ? 34 : 33;
             std::vector<FbValue> row = copy(source, earliest, latest, n < templates || closing);
             if (closing) {
                 const QDate yearEnd(scale.year, 12, 31);

@@ -24,6 +24,12 @@ const Sql kReadAccounts(
 
 const Sql kBalanceSheet(" (C.BALCO LIKE '1%' OR C.BALCO LIKE '2%') ");
 
+// A row whose debit or credit is blank and whose other amount is nothing: a hand-made row whose
+// amount was forgotten. The figures read it as zero, and the annex would then hand a revenue or an
+// expense its control row lacks to the extra-budget figures, where the cash roll still holds.
+const Sql kBlankAmount(" (C.DEBIT IS NULL OR C.CREDI IS NULL) AND COALESCE(C.DEBIT, 0) = 0 AND "
+                       "COALESCE(C.CREDI, 0) = 0 ");
+
 Sql either(const Sql& a, const Sql& b) {
     return Sql("(") + a + Sql(" OR ") + b + Sql(")");
 }
@@ -41,7 +47,8 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
                          wherever(j::anyCash(), financial + Sql(" AND P6.BALCO IS NOT NULL")) + Sql(" AND ") +
                          holds(j::cashOfTheOpeningOnly()) + Sql(" = 0 AND ") +
                          wherever(j::deposits(), financial) + Sql(" AND ") +
-                         wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex());
+                         wherever(either(j::inscriptions(), j::payments()), j::foundByTheAnnex()) +
+                         Sql(" AND ") + holds(kBlankAmount) + Sql(" = 0");
     RowSource s;
     s.kind = QStringLiteral("Lançamento");
     s.from = Sql("CONDIA_TCE C LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = C.UG LEFT JOIN CONPLA_TCE P ON "
@@ -69,6 +76,7 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
          QStringLiteral(
              "restos a pagar sem grupo de despesa de 1 a 6 (CDCATEC) ou fora das contas 531700000, "
              "532700000, 891210200 e 891220300, que o anexo 13-A não tira dos valores a pagar")},
+        {kBlankAmount, QStringLiteral("lançamento com débito ou crédito em branco")},
     };
     s.reasons.insert(s.reasons.end(), own.begin(), own.end());
     s.columns = generation::journalColumns(QStringLiteral("C"));
@@ -76,11 +84,20 @@ RowSource journalSource(const j::Year& y, const Sql& package) {
     return s;
 }
 
+// The final closing never moves the cash or third parties' deposits: such a row is read by the
+// balance sheet and by none of the financial balance's cash figures, so the cash roll holds over
+// it (a pair on one account, or both legs of a receipt) while the two statements part.
+std::vector<LeftOutReason> journalFlaws() {
+    return {{Sql("C.IE = 34 AND ") + either(j::anyCash(), j::deposits()),
+             QStringLiteral("lançamento de encerramento final (tipo 34) em conta de caixa ou de depósitos de "
+                            "terceiros, que o balanço financeiro não lê como o balanço patrimonial")}};
+}
+
 } // namespace
 
 std::vector<CheckedSource> annualSources(const j::Year& y, const std::vector<EntityBlock>& blocks) {
     const Sql package = packageCondition(blocks);
-    std::vector<CheckedSource> out{{journalSource(y, package), {}}};
+    std::vector<CheckedSource> out{{journalSource(y, package), journalFlaws()}};
     for (CheckedSource& s : budget::sources(y, package))
         out.push_back(std::move(s));
     return out;

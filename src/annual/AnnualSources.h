@@ -19,9 +19,10 @@ namespace audesp::annual {
 // classes, 'F' and a level-6 code of the chart on cash (and a cash account both cash balances
 // read), 'F' on third parties' deposits, and an
 // analytic account and expense group the annex finds on an unpaid-commitment inscription or
-// payment (else the annex would not take it off the payables and it would count twice). Another
+// payment (else the annex would not take it off the payables and it would count twice), and an
+// amount: a row with a blank debit or credit and nothing in the other is named. Another
 // entity's entries, and those of the control accounts no statement reads, are out by rule; any
-// other is named with its reason.
+// other is named with its reason. A final closing on the cash or on deposits is named as a flaw.
 std::vector<CheckedSource> annualSources(const journal::Year& y, const std::vector<EntityBlock>& blocks);
 
 } // namespace audesp::annual

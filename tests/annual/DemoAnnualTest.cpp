@@ -354,6 +354,9 @@ const char* const kNivel6 = "conta de caixa cujo nível 6 (N6) o plano de contas
 const QString kRestos = QStringLiteral(
     "restos a pagar sem grupo de despesa de 1 a 6 (CDCATEC) ou fora das contas 531700000, 532700000, "
     "891210200 e 891220300, que o anexo 13-A não tira dos valores a pagar");
+const QString kEncerramento = QStringLiteral(
+    "lançamento de encerramento final (tipo 34) em conta de caixa ou de depósitos de terceiros, "
+    "que o balanço financeiro não lê como o balanço patrimonial");
 const char* const kExtra = "ficha cuja indicação de extraorçamentária (EXTRA) não é 'S' nem 'N'";
 const QString kSemFichaDeReceita =
     QStringLiteral("ficha que o cadastro de fichas de receita (RECDIS) não tem");
@@ -515,9 +518,49 @@ const std::vector<Variant> kJournalVariants = {
      {"UPDATE CONDIA_TCE SET UG = NULL WHERE CODIGO = 8"},
      {line("Lançamento 8", kSemEntidade)},
      "-105.000,00"},
-    // Hand-made rows the statements read, on which the cash roll does not hold: named by it.
-    {"BankDebitWithoutAmount", {"UPDATE CONDIA_TCE SET DEBIT = NULL WHERE CODIGO = 7"}, {}, "105.000,00"},
-    {"BankDebitAsAFinalClosing", {"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 7"}, {}, "105.000,00"},
+    // Hand-made rows: each named by its own rule, whether the cash roll breaks over it or not. A
+    // blank amount with nothing beside it is a warning (the row changes no figure; its entry does
+    // not balance, which the roll or the budget balance's tie then tells).
+    {"BankDebitWithoutAmount",
+     {"UPDATE CONDIA_TCE SET DEBIT = NULL WHERE CODIGO = 7"},
+     {},
+     "105.000,00",
+     {},
+     nullptr,
+     nullptr,
+     {},
+     {"AVISO: Lançamento 7 (conta 111110200, data 10/01/2016, tipo 4, entidade 1, débito em branco, crédito "
+      "0,00) não está no documento: lançamento com débito ou crédito em branco (sem valor"}},
+    // The revenue control row's credit left blank: the annex would hand the revenue to the
+    // extra-budget revenue, so the roll holds; the row is named, and the budget balance's tie breaks.
+    {"RevenueControlCreditWithoutAmount",
+     {"UPDATE CONDIA_TCE SET CREDI = NULL WHERE CODIGO = 219"},
+     {},
+     nullptr,
+     {},
+     nullptr,
+     nullptr,
+     {},
+     {"AVISO: Lançamento 219 (conta 621200000, data 10/01/2016, tipo 4, entidade 1, débito 0,00, crédito em "
+      "branco) não está no documento: lançamento com débito ou crédito em branco (sem valor"}},
+    // A blank beside an amount is the amount alone: read, and nothing named.
+    {"BankDebitWithABlankCredit",
+     {"UPDATE CONDIA_TCE SET CREDI = NULL WHERE CODIGO = 7"},
+     {},
+     nullptr,
+     {},
+     nullptr,
+     nullptr,
+     {"SaldoExercAtual=1394900.00", "TotalAtivoFinanceiro=1394900.00"}},
+    {"BankDebitAsAFinalClosing",
+     {"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 7"},
+     {line("Lançamento 7", kEncerramento)},
+     "105.000,00"},
+    // Both legs of a cash withdrawal as a final closing: no cash figure of the financial balance
+    // reads them, so the roll holds, while the balance sheet does.
+    {"CashPairAsAFinalClosing",
+     {"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO IN (5, 6)"},
+     {line("Lançamento 5", kEncerramento), line("Lançamento 6", kEncerramento)}},
     // An ordinary collection of 1 January is the year's revenue and not the year before's cash.
     {"CollectionOnTheFirstOfJanuary",
      {"UPDATE CONDIA_TCE SET DATAE = '2016-01-01' WHERE CODIGO IN (7, 8, 219)"},
@@ -564,6 +607,15 @@ const std::vector<Variant> kChartVariants = {
            QStringLiteral("conta de caixa de 11112 fora de 1111200, que o saldo do exercício anterior lê e "
                           "o saldo do exercício atual não"))},
      "1.000,00"},
+    // A deposit of a third party received in cash as a final closing: both legs named.
+    {"DepositReceivedAsAFinalClosing",
+     {"INSERT INTO CONPLA_TCE (BALCO, TITCO, D_C, TIPO, GRUPO, N1, N2, IDENTIFICADOR_SUP_FINAN) VALUES "
+      "('218810100', 'DEPÓSITOS DE TERCEIROS', 'C', 'A', 'F', '200000000', '210000000', 'F')",
+      "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (9103, 1, 1, "
+      "34, 12, '2016-12-31', '111110100', 50.00, 0)",
+      "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI) VALUES (9104, 1, 1, "
+      "34, 12, '2016-12-31', '218810100', 0, 50.00)"},
+     {line("Lançamento 9103", kEncerramento), line("Lançamento 9104", kEncerramento)}},
     // The inscription is counted once: taken off the payables by its expense group.
     {"InscriptionOfAnUnpaidCommitment",
      inscription(),
