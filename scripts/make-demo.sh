@@ -38,31 +38,24 @@ xsd="$demo/coletor/cfg/Parametros/xsd"
 # of its own that no municipality of the State has.
 siafi_codigo="SIAFI_CODIGO=VILA ESPERANCA               9999"
 siafi_item="SIAFI_ITEM=-1"
-# AUDESP.INI made whole from standard input at the file a link there names (the link stays), with
-# that file's owner and permissions; nothing written when the text is the same.
-replace_ini() {
-    local ini new
-    ini="$(readlink -f "$demo/program/AUDESP.INI")"
-    new="$ini.new.$$"
-    cat > "$new"
-    if cmp -s "$new" "$ini"; then rm -f "$new"; return; fi
-    chown --reference="$ini" "$new" 2>/dev/null || true
-    chmod --reference="$ini" "$new"
-    mv "$new" "$ini"
-}
-if [ ! -f "$demo/program/AUDESP.INI" ]; then
-    printf '[46123456000190]\r\nDIR%s=%s/xml/\r\n%s\r\n%s\r\n[PATH]\r\nFILEPRODUCAO%s=%s/coletor/\r\n' \
-        "$year" "$demo" "$siafi_codigo" "$siafi_item" "$year" "$demo" > "$demo/program/AUDESP.INI"
+# AUDESP.INI's keys are set by the program's own writer (a link stays a link; the file keeps its
+# owner, group and permissions; a hard link is refused, not split), built here unless
+# AUDESP_SET_INI names one already built.
+set_ini="${AUDESP_SET_INI:-}"
+if [ -z "$set_ini" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDESP_WERROR=ON >/dev/null
+    cmake --build "$root/build" --target audesp_set_ini >&2
+    set_ini="$root/build/src/app/audesp_set_ini"
+fi
+ini="$demo/program/AUDESP.INI"
+cnpj=46123456000190
+if [ ! -e "$ini" ]; then
+    "$set_ini" "$ini" "$cnpj" "DIR$year=$demo/xml/" "$siafi_codigo" "$siafi_item"
+    "$set_ini" "$ini" PATH "FILEPRODUCAO$year=$demo/coletor/"
 fi
 # Keys of section PATH an installation made before lacks: the schema package, and the folder the
 # loader's file dialog starts in (the other entities' documents of the demo).
-for key in "XSDOFICIAL=$xsd" "PASTA_ENTIDADES=$demo/entidades"; do
-    grep -qi "^${key%%=*}=" "$demo/program/AUDESP.INI" && continue
-    awk -v key="$key" '
-        { print }
-        toupper($0) ~ /^\[PATH\]\r?$/ { printf "%s\r\n", key; done = 1 }
-        END { if (!done) printf "[PATH]\r\n%s\r\n", key }' "$demo/program/AUDESP.INI" | replace_ini
-done
+"$set_ini" --missing "$ini" PATH "XSDOFICIAL=$xsd" "PASTA_ENTIDADES=$demo/entidades"
 say "the collector's schema package of $year (coletor/cfg/Parametros/xsd)"
 AUDESP_HOME="$demo/program" "$root/scripts/make-schemas.sh" "$xsd" "$year" >/dev/null
 
@@ -126,11 +119,8 @@ if [ -f "$written" ]; then
 fi
 # The demo's own settings as a fresh demo has them: the loader opens in its entidades/ again,
 # wherever the last session left it, and the municipality is the demo's.
-for key in "PASTA_ENTIDADES=$demo/entidades" "$siafi_codigo" "$siafi_item"; do
-    awk -v key="$key" '
-        toupper($0) ~ "^" toupper(substr(key, 1, index(key, "="))) { printf "%s\r\n", key; next }
-        { print }' "$demo/program/AUDESP.INI" | replace_ini
-done
+"$set_ini" "$ini" PATH "PASTA_ENTIDADES=$demo/entidades"
+"$set_ini" "$ini" "$cnpj" "$siafi_codigo" "$siafi_item"
 say "the year database DURV$year.FDB from db/durv_ano.sql and the demo's rows"
 make_db "$demo/DURV_8/ARQ$year/DURV$year.FDB" durv_ano.sql ""
 say "the court's chart and events, TCE_PCASP.FDB"

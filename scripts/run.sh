@@ -14,7 +14,7 @@ fi
 # Only the program and the schema tool the demo runs. The first build compiles everything they
 # need (minutes, see README.md); later ones only what changed.
 echo "Building the program (the build shows its progress)..." >&2
-"$root/scripts/build.sh" audesp audesp_make_schemas
+"$root/scripts/build.sh" audesp audesp_make_schemas audesp_set_ini
 demo="${AUDESP_DEMO_DIR:-$root/build/demo}"
 # Starts share the demo as workstations share a municipality's databases: the embedded engine runs
 # in the mode in which several processes open one database file together (a second start of this
@@ -34,7 +34,8 @@ touch "$shared/databases.conf"
 # wait of DeadlockTimeout seconds (10 by default): a second, not ten, before its month is free.
 printf 'ServerMode = SuperClassic\nDeadlockTimeout = 1\n' > "$shared/firebird.conf"
 export FIREBIRD="$shared" FIREBIRD_LOCK="$shared/lock"
-AUDESP_MAKE_SCHEMAS="$root/build/src/app/audesp_make_schemas" "$root/scripts/make-demo.sh" "$demo" $keep
+AUDESP_MAKE_SCHEMAS="$root/build/src/app/audesp_make_schemas" AUDESP_SET_INI="$root/build/src/app/audesp_set_ini" \
+    "$root/scripts/make-demo.sh" "$demo" $keep
 echo "Starting the program..." >&2
 export AUDESP_HOME="$demo/program"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

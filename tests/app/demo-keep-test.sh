@@ -65,3 +65,20 @@ touch -d '2000-01-01' "$year"
 grep -q "^PASTA_ENTIDADES=$work/entidades.$" "$work/compartilhado/AUDESP.INI" ||
     fail "the linked AUDESP.INI did not take the loader's folder"
 [ "$(stat -c %a "$work/compartilhado/AUDESP.INI")" = 640 ] || fail "the linked AUDESP.INI lost its permissions"
+
+# The making writes AUDESP.INI as the program saves it: a file of two names (a hard link) is not
+# split into two files, and the making says why it could not write.
+sed -i "/^PASTA_ENTIDADES=/d" "$work/compartilhado/AUDESP.INI"
+ln "$work/compartilhado/AUDESP.INI" "$work/AUDESP-outro-nome.INI"
+touch -d '2000-01-01' "$year"
+if "$root/scripts/make-demo.sh" "$work" --keep 2>"$work/said" >/dev/null; then
+    fail "the making wrote a file of two names"
+fi
+grep -q "vínculos físicos" "$work/said" || fail "the making did not say why it left AUDESP.INI: $(cat "$work/said")"
+[ "$(stat -c %i "$work/compartilhado/AUDESP.INI")" = "$(stat -c %i "$work/AUDESP-outro-nome.INI")" ] ||
+    fail "the making split the hard link of AUDESP.INI"
+# With the other name gone it writes.
+rm "$work/AUDESP-outro-nome.INI"
+"$root/scripts/make-demo.sh" "$work" --keep 2>"$work/said" >/dev/null || fail "the making failed: $(cat "$work/said")"
+grep -q "^PASTA_ENTIDADES=$work/entidades.$" "$work/compartilhado/AUDESP.INI" ||
+    fail "AUDESP.INI did not take the loader's folder once its other name was gone"
