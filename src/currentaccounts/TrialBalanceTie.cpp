@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -197,12 +198,24 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
                                       const generation::WrittenDocument& trialBalance,
                                       const generation::WrittenDocument& detail,
                                       const QHash<QString, QString>& courtKinds) {
-    // The kinds the detail was asked for, by element.
+    const std::vector<Item> itemsOfDetail = detailItems(detail.bytes);
+    // The kinds the detail was asked for, by element. A detail this run did not make (the one in
+    // the folder beside a trial balance sent alone) was asked for the parts it carries items of.
+    const bool madeHere = context.choices.ticked(generation::Item::ContaCorrente);
+    QSet<QString> carried;
+    if (!madeHere)
+        for (const Item& item : itemsOfDetail)
+            carried.insert(item.tag);
     QHash<QString, int> ticked;
     for (int part = 1; part <= generation::kPartCount; ++part) {
-        if (!context.choices.parts[static_cast<std::size_t>(part - 1)])
+        if (madeHere && !context.choices.parts[static_cast<std::size_t>(part - 1)])
             continue;
-        for (const KindDescription* kind : kindsOfPart(part))
+        const std::vector<const KindDescription*> kinds = kindsOfPart(part);
+        if (!madeHere && std::none_of(kinds.begin(), kinds.end(), [&](const KindDescription* kind) {
+                return carried.contains(QString::fromUtf8(kind->itemTag));
+            }))
+            continue;
+        for (const KindDescription* kind : kinds)
             ticked.insert(QString::fromUtf8(kind->itemTag), kind->number);
     }
     // The kinds the chart gives each account.
@@ -240,7 +253,7 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
     std::map<Key, Figures> items;
     QSet<QString> byEntity;
     QSet<QString> withItems;
-    for (const Item& item : detailItems(detail.bytes)) {
+    for (const Item& item : itemsOfDetail) {
         withItems.insert(item.tag);
         if (item.byEntity)
             byEntity.insert(item.tag);

@@ -198,16 +198,18 @@ void MonthlyRun::documents() {
 // The trial balance and the current-account detail state the same figures, as the court compares
 // them: a difference is a line of the error log, and the package is not recorded. A detail sent
 // without its trial balance is compared with the month's trial balance at its name in the folder,
-// the one the court holds with it.
+// the one the court holds with it, and a trial balance sent alone with the detail there.
 void MonthlyRun::tieDocuments() {
     const generation::PackageTie* tie = m_steps.packageTie();
     const auto wrote = [&](DocumentKind kind) {
         return std::find(m_written.begin(), m_written.end(), kind) != m_written.end();
     };
-    if (!tie || !*tie || !m_files || !wrote(DocumentKind::Corrente))
+    if (!tie || !*tie || !m_files)
         return;
     const bool detailAlone = !m_context.choices.ticked(generation::Item::ContaContabil);
-    if (!detailAlone && !wrote(DocumentKind::Contabil))
+    const bool trialBalanceAlone = !m_context.choices.ticked(generation::Item::ContaCorrente);
+    if ((detailAlone && trialBalanceAlone) || (!detailAlone && !wrote(DocumentKind::Contabil)) ||
+        (!trialBalanceAlone && !wrote(DocumentKind::Corrente)))
         return;
     std::optional<generation::WrittenDocument> trialBalance;
     std::optional<generation::WrittenDocument> detail;
@@ -227,13 +229,18 @@ void MonthlyRun::tieDocuments() {
         else if (root.startsWith(u"DetalheMovimentoMensal"))
             detail = std::move(document);
     }
-    if (!trialBalance && detailAlone) {
-        const QString name = generation::trialBalanceFileName(
-            generation::packageText(m_context.choices.package), anoLayout(m_context.ano), m_context.month());
+    const auto inTheFolder = [&](std::optional<generation::WrittenDocument>& document, const QString& name) {
         QFile file(QDir(m_context.diretorioXml).filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            trialBalance = generation::WrittenDocument{name, file.readAll()};
-    }
+        if (!document && file.open(QIODevice::ReadOnly))
+            document = generation::WrittenDocument{name, file.readAll()};
+    };
+    const QString package = generation::packageText(m_context.choices.package);
+    if (detailAlone)
+        inTheFolder(trialBalance,
+                    generation::trialBalanceFileName(package, anoLayout(m_context.ano), m_context.month()));
+    if (trialBalanceAlone)
+        inTheFolder(detail, generation::currentAccountsFileName(package, anoLayout(m_context.ano),
+                                                                m_context.month()));
     if (!trialBalance || !detail)
         return;
     const QStringList differences = (*tie)(m_db, m_context, *trialBalance, *detail);

@@ -249,6 +249,64 @@ TEST(OneMomentPackage, ADetailSentAloneTiesWithTheTrialBalanceInTheFolder) {
     EXPECT_EQ(records(), QStringList());
 }
 
+// A trial balance sent without its detail is compared with the month's detail at its name in the
+// folder, the one the court holds with it: sent again unchanged it records; after an entry posted
+// since the detail went out it is refused naming both files.
+TEST(OneMomentPackage, ATrialBalanceSentAloneTiesWithTheDetailInTheFolder) {
+    test::ScriptedInteraction ui;
+    test::MonthlyPackage package(ui);
+    package.clearsFolder = false;
+    generation::MonthlyChoices both;
+    both.package = generation::Package::Isolado;
+    both.month = 3;
+    both.entity = QStringLiteral("1");
+    both.items[static_cast<int>(generation::Item::ContaContabil)] = true;
+    both.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    generation::MonthlyChoices trialBalance = both;
+    trialBalance.items[static_cast<int>(generation::Item::ContaCorrente)] = false;
+    const auto records = [&] {
+        return test::rows(package.db(), "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' "
+                                        "ORDER BY 1");
+    };
+    const auto reopen = [&] {
+        test::exec(package.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
+        test::exec(package.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
+    };
+
+    ui.answer(true); // "Deseja recalcular o balancete?"
+    ASSERT_EQ(package.run(both), monthly::RunOutcome::Recorded)
+        << package.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(records(), (QStringList{"CONTABIL", "CORRENTE"}));
+
+    reopen();
+    ui.answer(true);
+    ASSERT_EQ(package.run(trialBalance), monthly::RunOutcome::Recorded)
+        << package.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(records(), QStringList{"CONTABIL"});
+
+    // 123.00 drawn from the bank into the cash after the detail went out.
+    reopen();
+    test::exec(
+        package.db(),
+        "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
+        "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, "
+        "DVCONTA_XML) SELECT 96000 + N, 1, 1, 4, 3, '2016-03-21', IIF(N = 0, '111110100', '111110200'), "
+        "IIF(N = 0, 123.00, 0.00), IIF(N = 0, 0.00, 123.00), 'SAQUE PARA O CAIXA', 96000 + N, '210', "
+        "'2', '01', '110', '000', IIF(N = 0, NULL, '001'), IIF(N = 0, NULL, '6543'), IIF(N = 0, NULL, "
+        "'2'), IIF(N = 0, NULL, '12345'), IIF(N = 0, NULL, '6') FROM (SELECT 0 AS N FROM RDB$DATABASE "
+        "UNION ALL SELECT 1 FROM RDB$DATABASE)");
+    ui.answer(true);
+    EXPECT_EQ(package.run(trialBalance), monthly::RunOutcome::WithProblems);
+    const QString errors = package.log().errors().join(u'\n');
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("ERRO: O detalhamento das contas correntes (") + kDetailName +
+                        QStringLiteral(") não confere com o balancete (") + kTrialBalanceName +
+                        QStringLiteral(")")) &&
+        errors.contains(QStringLiteral("na conta 111110100, entidade 12345, DisponibilidadeFinanceira")))
+        << errors.toStdString();
+    EXPECT_EQ(records(), QStringList());
+}
+
 // The year's chart lost the cash account's kind (ESPECIFIC blanked): the detail made from it has
 // no item for the cash, which the court's own chart gives kind (1). March is not recorded, and the
 // log names the account, both charts and the figures the detail lacks.
