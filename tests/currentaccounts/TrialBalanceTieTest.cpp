@@ -65,6 +65,7 @@ TEST_F(TrialBalanceTie, TheItemsOfAKindSumToTheirAccountsLine) {
     context.choices.package = generation::Package::Isolado;
     context.choices.month = 3;
     context.choices.parts = {true, false, false, false, false, false, false};
+    context.choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray detail = "<DetalheMovimentoMensal><Descritor/><ContasCorrentes>" + c.items +
@@ -96,6 +97,7 @@ TEST_F(TrialBalanceTie, AnAccountTheCourtsChartGivesAKindTheYearsChartLacksIsNam
     context.choices.package = generation::Package::Isolado;
     context.choices.month = 3;
     context.choices.parts = {true, false, false, false, false, false, false};
+    context.choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
     const auto tie = [&](const QHash<QString, QString>& court) {
         return tieDetailWithTrialBalance(db, context, {QStringLiteral("B.XML"), balance},
                                          {QStringLiteral("D.XML"), detail}, court);
@@ -116,6 +118,33 @@ TEST_F(TrialBalanceTie, AnAccountTheCourtsChartGivesAKindTheYearsChartLacksIsNam
                      u"saldo inicial 1.000,00 D, débitos 200,00, créditos 50,00, saldo final 1.150,00 D."_qs})
             .join('\n')
             .toStdString());
+}
+
+// A detail the run did not make (the one in the folder beside a trial balance sent alone) is
+// compared in the parts it carries items of, whatever parts the window has ticked: the
+// commitments' line (part 2) is no concern of a detail of part 1 alone, and is of one the run made
+// with every part.
+TEST_F(TrialBalanceTie, ADetailFromTheFolderIsComparedInThePartsItCarries) {
+    account("522910100", "D", "(9)");
+    const QByteArray balance = "<BalanceteContabilGeral><Descritor/>" +
+                               line(kCaixa, figures("1000.00", "D", "50.00", "200.00", "1150.00", "D")) +
+                               line("522910100", figures("0.00", "D", "0.00", "300.00", "300.00", "D")) +
+                               "</BalanceteContabilGeral>";
+    const QByteArray detail = "<DetalheMovimentoMensal><Descritor/><ContasCorrentes>" +
+                              cash("01", kCaixa, figures("1000.00", "D", "50.00", "200.00", "1150.00", "D")) +
+                              "</ContasCorrentes></DetalheMovimentoMensal>";
+    generation::RunContext context;
+    context.choices.package = generation::Package::Isolado;
+    context.choices.month = 3;
+    context.choices.parts = {true, true, true, true, true, true, true};
+    const auto tie = [&] {
+        return tieDetailWithTrialBalance(db, context, {QStringLiteral("B.XML"), balance},
+                                         {QStringLiteral("D.XML"), detail});
+    };
+    EXPECT_EQ(tie(), QStringList());
+    context.choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const QStringList made = tie();
+    EXPECT_TRUE(made.join('\n').contains(u"na conta 522910100"_qs)) << made.join('\n').toStdString();
 }
 
 // The court's chart read from its file: the markers of the accounts that have any.
