@@ -188,7 +188,11 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
     constexpr std::size_t kMaxListedSources = 500;
     QString fonte;
     bool oldCode = false;
-    bool sourcesToLook = false;
+    // Which of the source repairs have rows in the run's scope: a repair with none costs no reading.
+    bool nullSource = false;
+    bool blankSource = false;
+    bool groupOneOtherwise = false;
+    bool unknownSource = false;
     {
         FbTransaction tr = db.beginRead();
         {
@@ -209,16 +213,21 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
         const Sql inScope =
             Sql("DATAE BETWEEN ? AND ? AND ", trialbalance::exerciseStart(s.year), s.dataFinal) +
             entityMembers(tr, s);
-        const Sql unknownSource =
-            known.empty() || known.size() > kMaxListedSources
-                ? Sql("1")
-                : "CASE WHEN " + inValues(Sql("FONGRUPO"), known) + " THEN 0 ELSE 1 END";
+        const Sql written = Sql("FONGRUPO IS NOT NULL AND TRIM(FONGRUPO) <> ''");
+        const Sql notListed = known.empty() || known.size() > kMaxListedSources
+                                  ? written
+                                  : written + " AND NOT " + inValues(Sql("FONGRUPO"), known);
+        const Sql groupOne =
+            Sql("TRIM(LEADING '0' FROM TRIM(FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(?))", fonte);
+        const auto any = [&](const Sql& condition) {
+            return "MAX(CASE WHEN " + inScope + " AND " + condition + " THEN 1 ELSE 0 END)";
+        };
         // Each code listed once, with its length before it, so any character may be in a code.
         const Sql eachCode = "CHAR_LENGTH(TRIM(TRAILING FROM CODRE)) || ':' || TRIM(TRAILING FROM CODRE)";
-        FbStatement st(tr, "SELECT MAX(CASE WHEN " + inScope +
-                               " THEN CASE WHEN VINGRUPO = '001' AND VINCODIGO = '001' THEN 1 ELSE 0 END "
-                               "ELSE 0 END), MAX(CASE WHEN " +
-                               inScope + " THEN " + unknownSource + " ELSE 0 END), LIST(DISTINCT CASE WHEN " +
+        FbStatement st(tr, "SELECT " + any(Sql("VINGRUPO = '001' AND VINCODIGO = '001'")) + ", " +
+                               any(Sql("FONGRUPO IS NULL")) + ", " + any(Sql("TRIM(FONGRUPO) = ''")) + ", " +
+                               any(notListed + " AND " + groupOne) + ", " +
+                               any(notListed + " AND NOT (" + groupOne + ")") + ", LIST(DISTINCT CASE WHEN " +
                                inScope +
                                " AND (CODRE LIKE '%.%' OR SUBSTRING(CODRE FROM 10 FOR 1) <> '') THEN " +
                                eachCode + " END, ''), LIST(DISTINCT CASE WHEN CODRE NOT LIKE '9%' THEN " +
@@ -226,9 +235,12 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
         FbResultSet rs = st.open();
         if (rs.next()) {
             oldCode = rs.asInt64(0) != 0;
-            sourcesToLook = rs.asInt64(1) != 0;
-            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(2));
-            s.journalRevenueCodes = lengthPrefixed(rs.asString(3));
+            nullSource = rs.asInt64(1) != 0;
+            blankSource = rs.asInt64(2) != 0;
+            groupOneOtherwise = rs.asInt64(3) != 0;
+            unknownSource = rs.asInt64(4) != 0;
+            s.revenueCodesToNormalise = lengthPrefixed(rs.asString(5));
+            s.journalRevenueCodes = lengthPrefixed(rs.asString(6));
         }
     }
     // The rows the period's document reads, opening and movement, of its entities.
@@ -240,26 +252,31 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
                            {{QStringLiteral("VINGRUPO"), QStringLiteral("110")},
                             {QStringLiteral("VINCODIGO"), QStringLiteral("000")}},
                            QStringLiteral("código de aplicação antigo 001.001")});
-    if (!fonte.isEmpty() && sourcesToLook) {
-        changes.push_back({Sql("FONGRUPO IS NULL AND ") + scope,
-                           {{QStringLiteral("FONGRUPO"), fonte}},
-                           QStringLiteral("lançamento sem fonte de recurso"),
-                           false});
+    if (!fonte.isEmpty()) {
+        if (nullSource)
+            changes.push_back({Sql("FONGRUPO IS NULL AND ") + scope,
+                               {{QStringLiteral("FONGRUPO"), fonte}},
+                               QStringLiteral("lançamento sem fonte de recurso"),
+                               false});
         // Group 1 written otherwise ("1", "001") is group 1: nothing lost.
         const Sql unknown = "FONGRUPO NOT IN (SELECT FONGRUPO FROM FONGRUPO) AND TRIM(FONGRUPO) <> '' AND ";
         const Sql groupOne =
             Sql("TRIM(LEADING '0' FROM TRIM(FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(?))", fonte);
-        changes.push_back({unknown + groupOne + " AND " + scope,
-                           {{QStringLiteral("FONGRUPO"), fonte}},
-                           QStringLiteral("grupo de fonte de recurso %1 escrito de outra forma").arg(fonte),
-                           false});
-        changes.push_back({unknown + "NOT (" + groupOne + ") AND " + scope,
-                           {{QStringLiteral("FONGRUPO"), fonte}},
-                           QStringLiteral("fonte de recurso que a tabela de fontes de recurso não tem")});
-        changes.push_back({Sql("TRIM(FONGRUPO) = '' AND ") + scope,
-                           {{QStringLiteral("FONGRUPO"), fonte}},
-                           QStringLiteral("lançamento sem fonte de recurso"),
-                           false});
+        if (groupOneOtherwise)
+            changes.push_back(
+                {unknown + groupOne + " AND " + scope,
+                 {{QStringLiteral("FONGRUPO"), fonte}},
+                 QStringLiteral("grupo de fonte de recurso %1 escrito de outra forma").arg(fonte),
+                 false});
+        if (unknownSource)
+            changes.push_back({unknown + "NOT (" + groupOne + ") AND " + scope,
+                               {{QStringLiteral("FONGRUPO"), fonte}},
+                               QStringLiteral("fonte de recurso que a tabela de fontes de recurso não tem")});
+        if (blankSource)
+            changes.push_back({Sql("TRIM(FONGRUPO) = '' AND ") + scope,
+                               {{QStringLiteral("FONGRUPO"), fonte}},
+                               QStringLiteral("lançamento sem fonte de recurso"),
+                               false});
     }
     for (const KindDescription* kind : kinds)
         if (kind->repairsJournal)
