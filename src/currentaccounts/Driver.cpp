@@ -213,19 +213,20 @@ bool repairJournal(FbAttachment& db, generation::RunLog& log, RunState& s,
         const Sql inScope =
             Sql("DATAE BETWEEN ? AND ? AND ", trialbalance::exerciseStart(s.year), s.dataFinal) +
             entityMembers(tr, s);
-        const Sql written = Sql("FONGRUPO IS NOT NULL AND TRIM(FONGRUPO) <> ''");
+        // Each test first fails on an ordinary row (a source the table has) before the scope is
+        // tested: the engine stops at the first false term. A text of blanks equals ''.
         const Sql notListed = known.empty() || known.size() > kMaxListedSources
-                                  ? written
-                                  : written + " AND NOT " + inValues(Sql("FONGRUPO"), known);
+                                  ? Sql("FONGRUPO <> ''")
+                                  : "NOT " + inValues(Sql("FONGRUPO"), known) + " AND FONGRUPO <> ''";
         const Sql groupOne =
             Sql("TRIM(LEADING '0' FROM TRIM(FONGRUPO)) = TRIM(LEADING '0' FROM TRIM(?))", fonte);
         const auto any = [&](const Sql& condition) {
-            return "MAX(CASE WHEN " + inScope + " AND " + condition + " THEN 1 ELSE 0 END)";
+            return "MAX(CASE WHEN " + condition + " AND " + inScope + " THEN 1 ELSE 0 END)";
         };
         // Each code listed once, with its length before it, so any character may be in a code.
         const Sql eachCode = "CHAR_LENGTH(TRIM(TRAILING FROM CODRE)) || ':' || TRIM(TRAILING FROM CODRE)";
         FbStatement st(tr, "SELECT " + any(Sql("VINGRUPO = '001' AND VINCODIGO = '001'")) + ", " +
-                               any(Sql("FONGRUPO IS NULL")) + ", " + any(Sql("TRIM(FONGRUPO) = ''")) + ", " +
+                               any(Sql("FONGRUPO IS NULL")) + ", " + any(Sql("FONGRUPO = ''")) + ", " +
                                any(notListed + " AND " + groupOne) + ", " +
                                any(notListed + " AND NOT (" + groupOne + ")") + ", LIST(DISTINCT CASE WHEN " +
                                inScope +
