@@ -33,6 +33,49 @@ namespace {
 const QString kTrialBalanceName = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTA-CONTABIL_A.XML");
 const QString kDetailName = QStringLiteral("BALANCETE-ISOLADO_2016_03_Março_CONTAS-CORRENTES_A.XML");
 
+// March of the city hall: its trial balance and current-account detail, as ticked.
+generation::MonthlyChoices march(bool trialBalance, bool detail) {
+    generation::MonthlyChoices choices;
+    choices.package = generation::Package::Isolado;
+    choices.month = 3;
+    choices.entity = QStringLiteral("1");
+    choices.items[static_cast<int>(generation::Item::ContaContabil)] = trialBalance;
+    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = detail;
+    return choices;
+}
+
+// A balanced entry (March's by default): 123.00 drawn from the bank into the cash, codes from `code`.
+void postWithdrawal(FbTransaction& tr, const QDate& day, int code) {
+    const Sql columns(
+        "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
+        "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, "
+        "CONTA_XML, DVCONTA_XML) ");
+    test::exec(tr, columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110100', 123.00, 0.00, "
+                                 "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', NULL, NULL, "
+                                 "NULL, NULL, NULL)",
+                                 std::int32_t(code), std::int32_t(day.month()), day, std::int32_t(code)));
+    test::exec(tr,
+               columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110200', 0.00, 123.00, "
+                             "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', '001', '6543', "
+                             "'2', '12345', '6')",
+                             std::int32_t(code + 1), std::int32_t(day.month()), day, std::int32_t(code + 1)));
+}
+void postWithdrawal(FbAttachment& db, const QDate& day = {2016, 3, 21}, int code = 95000) {
+    FbTransaction tr = db.begin();
+    postWithdrawal(tr, day, code);
+    tr.commit();
+}
+
+QStringList marchRecords(FbAttachment& db) {
+    return test::rows(db, "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' ORDER BY 1");
+}
+
+// March sent: the month reopened as the suite does it, its records and lock gone.
+void reopenMarch(FbAttachment& db) {
+    test::exec(db, "DELETE FROM DESCRITOR WHERE MES = '03'");
+    test::exec(db, "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
+}
+
 // An account's figures in a document: the movement of the month and the signed final balance.
 struct Figures {
     Decimal debit;
@@ -114,12 +157,7 @@ TEST(OneMomentPackage, TheTrialBalanceAndItsCurrentAccountDetailAgree) {
     const auto restore = [](int) {
         return std::vector<Sql>{Sql("DELETE FROM CONDIA_TCE WHERE CODIGO >= 90000")};
     };
-    generation::MonthlyChoices choices;
-    choices.package = generation::Package::Isolado;
-    choices.month = 3;
-    choices.entity = QStringLiteral("1");
-    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
-    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const generation::MonthlyChoices choices = march(true, true);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         // A month computed before is computed again, as the user is asked.
@@ -160,11 +198,7 @@ TEST(OneMomentPackage, TheTrialBalanceAndItsCurrentAccountDetailAgree) {
 TEST(OneMomentPackage, AStagedRowChangedMeanwhileIsToldAndNothingIsRecorded) {
     test::ScriptedInteraction ui;
     test::MonthlyPackage package(ui);
-    generation::MonthlyChoices choices;
-    choices.package = generation::Package::Isolado;
-    choices.month = 3;
-    choices.entity = QStringLiteral("1");
-    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const generation::MonthlyChoices choices = march(false, true);
     ASSERT_EQ(package.run(choices), monthly::RunOutcome::Recorded);
     // The month as before it was sent, its staged rows kept.
     test::exec(package.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
@@ -199,18 +233,8 @@ TEST(OneMomentPackage, ADetailSentAloneTiesWithTheTrialBalanceInTheFolder) {
     test::ScriptedInteraction ui;
     test::MonthlyPackage package(ui);
     package.clearsFolder = false;
-    generation::MonthlyChoices trialBalance;
-    trialBalance.package = generation::Package::Isolado;
-    trialBalance.month = 3;
-    trialBalance.entity = QStringLiteral("1");
-    trialBalance.items[static_cast<int>(generation::Item::ContaContabil)] = true;
-    generation::MonthlyChoices detail = trialBalance;
-    detail.items[static_cast<int>(generation::Item::ContaContabil)] = false;
-    detail.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
-    const auto records = [&] {
-        return test::rows(package.db(), "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' "
-                                        "ORDER BY 1");
-    };
+    const generation::MonthlyChoices trialBalance = march(true, false);
+    const generation::MonthlyChoices detail = march(false, true);
 
     // "Deseja recalcular o balancete?" (the demo keeps March computed): computed again.
     ui.answer(true);
@@ -218,21 +242,12 @@ TEST(OneMomentPackage, ADetailSentAloneTiesWithTheTrialBalanceInTheFolder) {
         << package.log().errors().join(u'\n').toStdString();
     ASSERT_EQ(package.run(detail), monthly::RunOutcome::Recorded)
         << package.log().errors().join(u'\n').toStdString();
-    EXPECT_EQ(records(), (QStringList{"CONTABIL", "CORRENTE"}));
+    EXPECT_EQ(marchRecords(package.db()), (QStringList{"CONTABIL", "CORRENTE"}));
 
     // The suite reopens March and posts 123.00 drawn from the bank into the cash; the detail alone
     // is sent again.
-    test::exec(package.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
-    test::exec(package.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
-    test::exec(
-        package.db(),
-        "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
-        "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, "
-        "DVCONTA_XML) SELECT 96000 + N, 1, 1, 4, 3, '2016-03-21', IIF(N = 0, '111110100', '111110200'), "
-        "IIF(N = 0, 123.00, 0.00), IIF(N = 0, 0.00, 123.00), 'SAQUE PARA O CAIXA', 96000 + N, '210', "
-        "'2', '01', '110', '000', IIF(N = 0, NULL, '001'), IIF(N = 0, NULL, '6543'), IIF(N = 0, NULL, "
-        "'2'), IIF(N = 0, NULL, '12345'), IIF(N = 0, NULL, '6') FROM (SELECT 0 AS N FROM RDB$DATABASE "
-        "UNION ALL SELECT 1 FROM RDB$DATABASE)");
+    reopenMarch(package.db());
+    postWithdrawal(package.db(), {2016, 3, 21}, 96000);
     EXPECT_EQ(package.run(detail), monthly::RunOutcome::WithProblems);
     const QString errors = package.log().errors().join(u'\n');
     for (const char* account :
@@ -246,7 +261,7 @@ TEST(OneMomentPackage, ADetailSentAloneTiesWithTheTrialBalanceInTheFolder) {
                     errors.contains(QString::fromUtf8(account)))
             << account << "\n"
             << errors.toStdString();
-    EXPECT_EQ(records(), QStringList());
+    EXPECT_EQ(marchRecords(package.db()), QStringList());
 }
 
 // A trial balance sent without its detail is compared with the month's detail at its name in the
@@ -256,45 +271,23 @@ TEST(OneMomentPackage, ATrialBalanceSentAloneTiesWithTheDetailInTheFolder) {
     test::ScriptedInteraction ui;
     test::MonthlyPackage package(ui);
     package.clearsFolder = false;
-    generation::MonthlyChoices both;
-    both.package = generation::Package::Isolado;
-    both.month = 3;
-    both.entity = QStringLiteral("1");
-    both.items[static_cast<int>(generation::Item::ContaContabil)] = true;
-    both.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
-    generation::MonthlyChoices trialBalance = both;
-    trialBalance.items[static_cast<int>(generation::Item::ContaCorrente)] = false;
-    const auto records = [&] {
-        return test::rows(package.db(), "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' "
-                                        "ORDER BY 1");
-    };
-    const auto reopen = [&] {
-        test::exec(package.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
-        test::exec(package.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
-    };
+    const generation::MonthlyChoices both = march(true, true);
+    const generation::MonthlyChoices trialBalance = march(true, false);
 
     ui.answer(true); // "Deseja recalcular o balancete?"
     ASSERT_EQ(package.run(both), monthly::RunOutcome::Recorded)
         << package.log().errors().join(u'\n').toStdString();
-    EXPECT_EQ(records(), (QStringList{"CONTABIL", "CORRENTE"}));
+    EXPECT_EQ(marchRecords(package.db()), (QStringList{"CONTABIL", "CORRENTE"}));
 
-    reopen();
+    reopenMarch(package.db());
     ui.answer(true);
     ASSERT_EQ(package.run(trialBalance), monthly::RunOutcome::Recorded)
         << package.log().errors().join(u'\n').toStdString();
-    EXPECT_EQ(records(), QStringList{"CONTABIL"});
+    EXPECT_EQ(marchRecords(package.db()), QStringList{"CONTABIL"});
 
     // 123.00 drawn from the bank into the cash after the detail went out.
-    reopen();
-    test::exec(
-        package.db(),
-        "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
-        "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, "
-        "DVCONTA_XML) SELECT 96000 + N, 1, 1, 4, 3, '2016-03-21', IIF(N = 0, '111110100', '111110200'), "
-        "IIF(N = 0, 123.00, 0.00), IIF(N = 0, 0.00, 123.00), 'SAQUE PARA O CAIXA', 96000 + N, '210', "
-        "'2', '01', '110', '000', IIF(N = 0, NULL, '001'), IIF(N = 0, NULL, '6543'), IIF(N = 0, NULL, "
-        "'2'), IIF(N = 0, NULL, '12345'), IIF(N = 0, NULL, '6') FROM (SELECT 0 AS N FROM RDB$DATABASE "
-        "UNION ALL SELECT 1 FROM RDB$DATABASE)");
+    reopenMarch(package.db());
+    postWithdrawal(package.db(), {2016, 3, 21}, 96000);
     ui.answer(true);
     EXPECT_EQ(package.run(trialBalance), monthly::RunOutcome::WithProblems);
     const QString errors = package.log().errors().join(u'\n');
@@ -304,7 +297,7 @@ TEST(OneMomentPackage, ATrialBalanceSentAloneTiesWithTheDetailInTheFolder) {
                         QStringLiteral(")")) &&
         errors.contains(QStringLiteral("na conta 111110100, entidade 12345, DisponibilidadeFinanceira")))
         << errors.toStdString();
-    EXPECT_EQ(records(), QStringList());
+    EXPECT_EQ(marchRecords(package.db()), QStringList());
 }
 
 // The year's chart lost the cash account's kind (ESPECIFIC blanked): the detail made from it has
@@ -314,12 +307,7 @@ TEST(OneMomentPackage, AnAccountTheYearsChartLeftWithoutItsKindKeepsTheMonthBack
     test::ScriptedInteraction ui;
     test::MonthlyPackage package(ui);
     test::exec(package.db(), "UPDATE CONPLA_TCE SET ESPECIFIC = '' WHERE BALCO = '111110100'");
-    generation::MonthlyChoices choices;
-    choices.package = generation::Package::Isolado;
-    choices.month = 3;
-    choices.entity = QStringLiteral("1");
-    choices.items[static_cast<int>(generation::Item::ContaContabil)] = true;
-    choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const generation::MonthlyChoices choices = march(true, true);
     ui.answer(true); // "Deseja recalcular o balancete?"
     EXPECT_EQ(package.run(choices), monthly::RunOutcome::WithProblems);
     const QString errors = package.log().errors().join(u'\n');
@@ -351,45 +339,6 @@ protected:
             GTEST_SKIP() << "no Firebird server for the tests (scripts/test.sh starts one)";
     }
 
-    // March of the city hall: its trial balance and current-account detail, as ticked.
-    static generation::MonthlyChoices march(bool trialBalance, bool detail) {
-        generation::MonthlyChoices choices;
-        choices.package = generation::Package::Isolado;
-        choices.month = 3;
-        choices.entity = QStringLiteral("1");
-        choices.items[static_cast<int>(generation::Item::ContaContabil)] = trialBalance;
-        choices.items[static_cast<int>(generation::Item::ContaCorrente)] = detail;
-        return choices;
-    }
-
-    // Another workstation posts a balanced entry (March's by default): 123.00 drawn from the bank
-    // into the cash, codes from `code`.
-    static void postWithdrawal(FbAttachment& db, const QDate& day = {2016, 3, 21}, int code = 95000) {
-        FbTransaction tr = db.begin();
-        postWithdrawal(tr, day, code);
-        tr.commit();
-    }
-    static void postWithdrawal(FbTransaction& tr, const QDate& day, int code) {
-        const Sql columns(
-            "INSERT INTO CONDIA_TCE (CODIGO, EMPRESA, UG, IE, MES, DATAE, BALCO, DEBIT, CREDI, DISCRI, "
-            "SEQUENCIA, EVENTO, GRUPO, FONGRUPO, VINGRUPO, VINCODIGO, BANCO, AGENCIA, DVAGENCIA, "
-            "CONTA_XML, DVCONTA_XML) ");
-        test::exec(tr, columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110100', 123.00, 0.00, "
-                                     "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', NULL, NULL, "
-                                     "NULL, NULL, NULL)",
-                                     std::int32_t(code), std::int32_t(day.month()), day, std::int32_t(code)));
-        test::exec(tr,
-                   columns + Sql("VALUES (?, 1, 1, 4, ?, ?, '111110200', 0.00, 123.00, "
-                                 "'SAQUE PARA O CAIXA', ?, '210', '2', '01', '110', '000', '001', '6543', "
-                                 "'2', '12345', '6')",
-                                 std::int32_t(code + 1), std::int32_t(day.month()), day,
-                                 std::int32_t(code + 1)));
-    }
-
-    static QStringList marchRecords(FbAttachment& db) {
-        return test::rows(db,
-                          "SELECT TIPO FROM DESCRITOR WHERE MES = '03' AND ENTIDADE_DURV = '1' ORDER BY 1");
-    }
     static QString lock(FbAttachment& db) {
         return test::rows(db, "SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1").value(0);
     }
@@ -485,8 +434,7 @@ TEST_P(TwoWorkstations, ADetailStoppedByAnotherWorkstationLeavesTheFolderAsItWas
     ASSERT_EQ(a.run(march(false, true)), monthly::RunOutcome::Recorded);
     const QByteArray sent = a.written(kDetail);
     ASSERT_FALSE(sent.isEmpty());
-    test::exec(a.db(), "DELETE FROM DESCRITOR WHERE MES = '03'");
-    test::exec(a.db(), "UPDATE TABEMPRESA SET TRAVADIARIO = '2016-02-29' WHERE EMPRESA = 1");
+    reopenMarch(a.db());
     a.clearsFolder = false;
     const qsizetype told = ui.texts().size();
 
