@@ -93,6 +93,8 @@ constexpr QChar kKeySeparator(0x1f);
 struct Sums {
     Decimal credi;
     Decimal debit;
+    Decimal budgetCredi; // of the new year's initial budget entries among them
+    Decimal budgetDebit;
 };
 
 // One row to write, with its amounts kept exact apart from the texts.
@@ -101,6 +103,8 @@ struct StagedRow {
     int entidadeDurv = 0;
     int entidadeAudesp = 0;
     Decimal saldoInicial, movimentoCredito, movimentoDebito, saldoFinal;
+    // The opening an earlier period hands on: January's without the new year's initial budget.
+    Decimal continuingOpening;
 };
 
 class KindRun {
@@ -122,6 +126,9 @@ private:
     bool stageColumns(RowContext& row);
     void stageColumn(RowContext& row, const StagedColumn& c);
     void checkContinuity(StagedRow& row, const Record& r);
+    // The year before's closing balances January did not open, each a line.
+    void checkClosingOpened();
+    void tellStalePeriod(const QString& exerc, const QString& mes);
     QString text(const char* KindMessages::*which) const {
         return QString::fromUtf8(message(m_kind, m_s, which));
     }
@@ -142,6 +149,9 @@ private:
     QHash<QString, Sums> m_opening;
     std::vector<std::pair<QString, QString>> m_earlierPeriods; // (EXERC, MES), newest first
     QHash<QString, Decimal> m_earlierFinal;                    // continuity key -> SALDOFINAL
+    // The keys of the year before's final closing with a balance, which January must open, and
+    // the line each would give; those a staged row continued are taken out.
+    QMap<QString, QString> m_closingNotOpened;
     QHash<QString, int> m_courtCodes;
     std::vector<StagedRow> m_rows;
 };
@@ -216,6 +226,7 @@ void KindRun::run() {
         stageRow(sums.recordAt(n));
         m_env.run.log.stepSection();
     }
+    checkClosingOpened();
     // A staging that failed leaves the month's earlier rows in the table: they are not this run's
     // figures, so the kind writes no item, its write-error line says why, and the document, which
     // would go out without them, is not written: the folder keeps what it held.
@@ -274,8 +285,11 @@ QHash<QString, Sums> KindRun::openingSums(const ClientDataSet& rows) const {
         const QString key = journalKey(r);
         const auto found = first.constFind(key);
         if (found == first.constEnd() || order < found->first)
-            first.insert(key, {order, Sums{r.fieldByName(QStringLiteral("CREDI_ANTERIOR")).asDecimal(),
-                                           r.fieldByName(QStringLiteral("DEBIT_ANTERIOR")).asDecimal()}});
+            first.insert(key,
+                         {order, Sums{r.fieldByName(QStringLiteral("CREDI_ANTERIOR")).asDecimal(),
+                                      r.fieldByName(QStringLiteral("DEBIT_ANTERIOR")).asDecimal(),
+                                      r.fieldByName(QStringLiteral("CREDI_ORCAMENTO_INICIAL")).asDecimal(),
+                                      r.fieldByName(QStringLiteral("DEBIT_ORCAMENTO_INICIAL")).asDecimal()}});
     }
     QHash<QString, Sums> out;
     for (auto it = first.constBegin(); it != first.constEnd(); ++it)
@@ -354,6 +368,62 @@ void KindRun::prepareContinuity() {
         --it;
         m_earlierPeriods.push_back(it.value());
     }
+    // January continues the year before's final closing both ways: each of its balances is
+    // opened, as each opening is found in it.
+    if (m_s.month != 1 || periods.isEmpty() || periods.lastKey() != std::pair{m_s.year - 1, 14})
+        return;
+    const auto& [closingExerc, closingMes] = periods.last();
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        const Record r = rows.recordAt(n);
+        const QString exerc = r.fieldByName(QStringLiteral("EXERC")).asString();
+        const QString mes = r.fieldByName(QStringLiteral("MES")).asString();
+        if (exerc != closingExerc || mes != closingMes)
+            continue;
+        const Decimal saldo = r.fieldByName(QStringLiteral("SALDOFINAL")).asDecimal();
+        const auto value = [&](const QString& column) { return r.fieldByName(column).asString(); };
+        const QString key = continuityKey(m_kind, m_s, exerc, mes, value);
+        if (saldo.isZero() || m_earlierFinal.value(key) != saldo || m_closingNotOpened.contains(key))
+            continue;
+        QStringList shown{QStringLiteral("CONTA: ") + value(QStringLiteral("CONTACONTABIL")).trimmed()};
+        for (const auto& c : m_kind.staged)
+            if (c.continuityKey && inForm(c.when, m_kind, m_s))
+                shown << QString::fromUtf8(c.column) + QStringLiteral(": ") +
+                             value(QString::fromUtf8(c.column)).trimmed();
+        m_closingNotOpened.insert(
+            key, QString::fromUtf8(m_kind.fieldPrefix) +
+                     QStringLiteral("SALDO FINAL DE %1 NO ENCERRAMENTO DE %2 (MÊS 14) SEM SALDO INICIAL EM "
+                                    "JANEIRO NO DIÁRIO (%3)! O SALDO DO EXERCÍCIO ANTERIOR NÃO ESTARIA EM "
+                                    "NENHUM DOCUMENTO DE %4.")
+                         .arg(FORMATA_VALOR(saldo), exerc.trimmed(), shown.join(QStringLiteral(", ")),
+                              m_s.exercicio.trimmed()));
+    }
+}
+
+// The period whose closing a difference shows out of step, said once per document before its
+// differences: what to do first, not only which balance differs.
+void KindRun::tellStalePeriod(const QString& exerc, const QString& mes) {
+    const QString period = mes.trimmed() + QLatin1Char('/') + exerc.trimmed();
+    if (m_s.stalePeriodsTold.contains(period))
+        return;
+    m_s.stalePeriodsTold << period;
+    if (exerc.trimmed().toInt() < m_s.year)
+        logLine(QStringLiteral(
+                    "ATENÇÃO: O ENCERRAMENTO DE %1 (MÊS %2) CARREGADO NÃO CONFERE COM A ABERTURA DO "
+                    "DIÁRIO (DIFERENÇAS ABAIXO): CONFIRA O ARQUIVO CARREGADO DO EXERCÍCIO ANTERIOR OU OS "
+                    "LANÇAMENTOS DE ABERTURA.")
+                    .arg(exerc.trimmed(), mes.trimmed()));
+    else
+        logLine(
+            QStringLiteral("ATENÇÃO: O PERÍODO %1, JÁ GERADO, NÃO CONFERE COM O DIÁRIO DE HOJE (DIFERENÇAS "
+                           "ABAIXO): GERE E ENVIE NOVAMENTE O PERÍODO %1 ANTES DESTE.")
+                .arg(period));
+}
+
+void KindRun::checkClosingOpened() {
+    for (const QString& line : std::as_const(m_closingNotOpened)) {
+        logLine(line);
+        m_comErro = true;
+    }
 }
 
 int KindRun::entidadeAudesp(const QString& ug) {
@@ -391,12 +461,14 @@ void KindRun::stageRow(const Record& r) {
         return;
     }
 
-    Decimal saldoAnterior, credito, debito;
+    Decimal saldoAnterior, credito, debito, initialBudget;
     const QString chaveAtual = journalKey(r);
     if (!m_kind.chainsKey || chaveAtual != m_chaveAnterior) {
         const auto found = m_opening.constFind(chaveAtual);
         if (found != m_opening.constEnd()) {
             saldoAnterior = found->debit - found->credi;
+            if (m_s.month == 1)
+                initialBudget = found->budgetDebit - found->budgetCredi;
             if (m_s.periodHoldsOpening()) { // ZERA_ACUMULADORES keeps them only then
                 credito = found->credi;
                 debito = found->debit;
@@ -410,6 +482,7 @@ void KindRun::stageRow(const Record& r) {
     row.movimentoCredito = credito;
     row.movimentoDebito = debito;
     row.saldoFinal = VALOR_ABSOLUTO(final);
+    row.continuingOpening = VALOR_ABSOLUTO(saldoAnterior - initialBudget);
     row.text.insert(QStringLiteral("SALDOINICIAL"), row.saldoInicial.toString(2));
     row.text.insert(QStringLiteral("NATINICIAL"), NATUREZA_SALDO_CC(balco, saldoAnterior));
     row.text.insert(QStringLiteral("MOVIMENTOCREDITO"), credito.toString(2));
@@ -423,7 +496,7 @@ void KindRun::stageRow(const Record& r) {
         m_invertido = true;
         m_comErro = true;
     }
-    if (m_s.verificasaldo && !(m_kind.continuityNeedsOpening && row.saldoInicial.isZero()))
+    if (m_s.verificasaldo && !(m_kind.continuityNeedsOpening && row.continuingOpening.isZero()))
         checkContinuity(row, r);
     if (m_kind.rowHook)
         m_kind.rowHook(context);
@@ -581,8 +654,14 @@ void KindRun::stageColumn(RowContext& row, const StagedColumn& c) {
 }
 
 void KindRun::checkContinuity(StagedRow& row, const Record& r) {
-    // The values of a line, gathered only for a row that has one.
-    const auto values = [&] { return messageValues(r, row); };
+    // The values of a line, gathered only for a row that has one; the opening compared is the one
+    // the earlier period hands on.
+    const auto values = [&] {
+        QHash<QString, QString> out = messageValues(r, row);
+        out.insert(QStringLiteral("SALDOINICIAL"), FORMATA_VALOR(row.continuingOpening));
+        out.insert(QStringLiteral("SALDOINICIAL_COLUNA"), FORMATA_VALOR(row.continuingOpening));
+        return out;
+    };
     bool found = false;
     for (const auto& [exerc, mes] : m_earlierPeriods) {
         const QString key = continuityKey(m_kind, m_s, exerc, mes,
@@ -591,7 +670,9 @@ void KindRun::checkContinuity(StagedRow& row, const Record& r) {
         if (earlier == m_earlierFinal.constEnd())
             continue;
         found = true;
-        if (*earlier != row.saldoInicial) {
+        m_closingNotOpened.remove(key);
+        if (*earlier != row.continuingOpening) {
+            tellStalePeriod(exerc, mes);
             QHash<QString, QString> difference = values();
             difference.insert(QStringLiteral("ANTERIOR"), FORMATA_VALOR(*earlier));
             difference.insert(QStringLiteral("ANTERIOR_COLUNA"), FORMATA_VALOR(*earlier));
@@ -600,7 +681,7 @@ void KindRun::checkContinuity(StagedRow& row, const Record& r) {
         }
         break;
     }
-    if (!found && !row.saldoInicial.isZero()) {
+    if (!found && !row.continuingOpening.isZero()) {
         logLine(fillTemplate(text(&KindMessages::notFound), values()));
         m_comErro = true;
     }

@@ -34,6 +34,9 @@ struct EntryConditions {
     Sql missing;    // an entry without account or entity
     Sql accounts;   // the account is not one the closing leaves out; empty: every account is in
     Sql zeroDetail; // an entry of the closings' zero-detail sums
+    // An opening entry of the new year's initial budget: it opens January but continues no
+    // earlier period, for no closing of the year before holds a budget not yet approved.
+    Sql initialBudget;
 };
 EntryConditions entryConditions(const RunState& state);
 // The joins of an entry's units (its entity, body and unit), as a kind with unitJoins reads them.

@@ -199,6 +199,7 @@ EntryConditions entryConditions(const RunState& s) {
         .missing = "(CONDIA_TCE.BALCO IS NULL OR CONDIA_TCE.UG IS NULL)",
         .accounts = s.filtroConta.isEmpty() ? Sql() : "(1 = 1 " + s.filtroConta + ")",
         .zeroDetail = "(1 = 1 " + s.filtroIeDetalhamento + ")",
+        .initialBudget = Sql("(CONDIA_TCE.IE = 2)"),
     };
 }
 
@@ -230,6 +231,7 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
                                        : "CASE WHEN " + when.accounts + " THEN " + aggregate + " END";
     };
     const Sql opening = "(" + when.opening + entity + ")";
+    const Sql initialBudget = "(" + when.opening + entity + " AND " + when.initialBudget + ")";
     const Sql period = "(" + when.period + entity + ")";
     const Sql incomplete = "(" + incompleteEntry(kind, state, false) + ")";
     const auto sum = [&](const Sql& condition, const Sql& what, const Sql& alias, bool accountsLeftOut) {
@@ -253,7 +255,9 @@ Sql sumsSelect(const KindDescription& kind, const RunState& state) {
            sum(opening, "CONDIA_TCE.CREDI", "CREDI_ANTERIOR", false) +
            sum(opening, "CONDIA_TCE.DEBIT", "DEBIT_ANTERIOR", false) +
            sum(opening, "1", "LINHAS_ANTERIOR", false) + sum(incomplete, "1", "LINHAS_INCOMPLETAS", true) +
-           zeroDetail + ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + kKindEntries +
+           sum(initialBudget, "CONDIA_TCE.CREDI", "CREDI_ORCAMENTO_INICIAL", false) +
+           sum(initialBudget, "CONDIA_TCE.DEBIT", "DEBIT_ORCAMENTO_INICIAL", false) + zeroDetail +
+           ", ROW_NUMBER() OVER (ORDER BY " + group + ") ORDEM_ANTERIOR" + kKindEntries +
            (kind.unitJoins ? kUnitJoins
                            : Sql("LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG ")) +
            Sql(kind.joins) + " WHERE CONPLA_TCE.ESPECIFIC LIKE " + kindMarker(kind) + " " +

@@ -38,6 +38,7 @@ enum Flag : unsigned {
     Missing = 16,
     InAccounts = 32,
     ZeroDetail = 64,
+    InitialBudget = 128,
 };
 
 // The sums of a kind's key in the columns and order of its own statement: each with whether it
@@ -55,6 +56,8 @@ enum Sum {
     DebitAnterior,
     LinhasAnterior,
     LinhasIncompletas,
+    CrediOrcamentoInicial,
+    DebitOrcamentoInicial,
     DebitConta,
     CrediConta,
     DebitDetalhe,
@@ -69,6 +72,8 @@ constexpr std::array<SumColumn, SumCount> kSums{{
     {"DEBIT_ANTERIOR", false, false},
     {"LINHAS_ANTERIOR", true, false},
     {"LINHAS_INCOMPLETAS", true, true},
+    {"CREDI_ORCAMENTO_INICIAL", false, false},
+    {"DEBIT_ORCAMENTO_INICIAL", false, false},
     {"DEBIT_CONTA", false, true},
     {"CREDI_CONTA", false, true},
     {"DEBIT_DETALHE", false, true},
@@ -320,11 +325,11 @@ void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& 
         return "CASE WHEN " + condition + " THEN " + bit + " ELSE 0 END";
     };
     static_assert(Opening == 1 && Period == 2 && Verified == 8 && Missing == 16 && InAccounts == 32 &&
-                  ZeroDetail == 64);
+                  ZeroDetail == 64 && InitialBudget == 128);
     Sql select = "SELECT " + flag(when.opening, "1") + " + " + flag(when.period, "2") + " + " +
                  flag(when.verified, "8") + " + " + flag(when.missing, "16") + " + " +
                  (when.accounts.isEmpty() ? Sql("0") : flag(when.accounts, "32")) + " + " +
-                 flag(when.zeroDetail, "64") +
+                 flag(when.zeroDetail, "64") + " + " + flag(when.initialBudget, "128") +
                  ", CONDIA_TCE.CODIGO, CONDIA_TCE.CREDI, CONDIA_TCE.DEBIT, CONDIA_TCE.BALCO";
     for (std::size_t n = 0; n < expressions.size(); ++n)
         select += ", " + expressions[n] + " AS " + Sql::identifier(QStringLiteral("C%1").arg(n));
@@ -499,6 +504,10 @@ void JournalPass::read(std::vector<const KindDescription*> kinds, GeneratorEnv& 
                     add(CrediAnterior, crediNull, credi);
                     add(DebitAnterior, debitNull, debit);
                     add(LinhasAnterior, false, 1);
+                    if (flags & InitialBudget) {
+                        add(CrediOrcamentoInicial, crediNull, credi);
+                        add(DebitOrcamentoInicial, debitNull, debit);
+                    }
                 }
                 if (incomplete)
                     add(LinhasIncompletas, false, 1);

@@ -45,6 +45,9 @@ struct RunState {
     std::optional<bool> entriesWithoutAccount;
     // The entries without an account belong to no kind: the first kind's check lists them.
     bool entriesWithoutAccountListed = false;
+    // The earlier periods ("MM/YYYY") a continuity difference showed out of step with the journal,
+    // each told once, before the first difference of the document: the period to send again.
+    QStringList stalePeriodsTold;
 
     QDate dataInicial;        // DATA_INICIAL: the opening sums take the entries before it
     QDate dataFinal;          // DATA_FINAL

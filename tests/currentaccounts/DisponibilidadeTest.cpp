@@ -72,9 +72,13 @@ TEST_F(Disponibilidade, ACorrectedJournalBreaksContinuityWithTheStagedMonth) {
     run(1);
     caixa(QDate(2016, 1, 20), 4, 3000, 0); // corrected after January was sent
     EXPECT_EQ(run(2), generation::StepResult::WrittenWithProblems);
-    EXPECT_EQ(log.errors(),
-              QStringList{"DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1.200,00) DIFERENTE DO SALDO DO DIÁRIO "
-                          "(1.230,00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"});
+    // The period to send again first, then the difference.
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ATENÇÃO: O PERÍODO 01/2016, JÁ GERADO, NÃO CONFERE COM O DIÁRIO DE HOJE (DIFERENÇAS "
+                     "ABAIXO): GERE E ENVIE NOVAMENTE O PERÍODO 01/2016 ANTES DESTE.",
+                     "DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1.200,00) DIFERENTE DO SALDO DO DIÁRIO "
+                     "(1.230,00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"}));
     EXPECT_EQ(logRow("(1)DisponibilidadeFinanceira").image, generation::LogImage::Incorrect);
 }
 

@@ -224,7 +224,13 @@ TEST_F(Engine, AKindMayLookOnlyAnOpeningUpInTheEarlierMonths) {
         KindDescription kind = scheduleKind();
         kind.continuityNeedsOpening = needsOpening;
         stage(kind, march, "FONTERECURSOS");
-        EXPECT_EQ(log.errors(), needsOpening ? QStringList{} : QStringList{"DIFERENTE (7,00, 0,00)"});
+        // The difference follows the period to send again, told once per document.
+        EXPECT_EQ(log.errors(), needsOpening
+                                    ? QStringList{}
+                                    : (QStringList{"ATENÇÃO: O PERÍODO 02/2016, JÁ GERADO, NÃO CONFERE COM "
+                                                   "O DIÁRIO DE HOJE (DIFERENÇAS ABAIXO): GERE E ENVIE "
+                                                   "NOVAMENTE O PERÍODO 02/2016 ANTES DESTE.",
+                                                   "DIFERENTE (7,00, 0,00)"}));
     }
 }
 

@@ -137,6 +137,63 @@ TEST_F(Kinds, AnOpeningThatDiffersFromTheEarlierMonthIsToldInEachKindsWords) {
     }
 }
 
+// January continues the year before's final closing (period 14, as loaded) both ways: each opening
+// is found there, and each of its balances is opened. The new year's initial budget (entries of
+// type 2 dated 1 January) opens January's documents but continues nothing: no closing holds a
+// budget not yet approved.
+TEST_F(Kinds, JanuaryContinuesTheYearBeforesClosingBothWaysWithoutItsNewBudget) {
+    exec("UPDATE CADCLI SET CONSIDERA_ANOANT = 'S'");
+    const auto closing = [&](const char* fonte, const char* saldo) {
+        exec(Sql("INSERT INTO ADP_CCR_DISPONIBILIDADE (CODIGO, ENTIDADE_DURV, ENTIDADE_AUDESP, MES, EXERC, "
+                 "FONTERECURSOS, CODIGOAPLICACAO, CONTACONTABIL, SALDOINICIAL, NATINICIAL, MOVIMENTOCREDITO, "
+                 "MOVIMENTODEBITO, SALDOFINAL, NATFINAL) VALUES (0, 1, 5, '14', '2015', ?, '110000', "
+                 "'111110100', ?, 'D', 0, 0, ?, 'D')",
+                 QString::fromUtf8(fonte), QString::fromUtf8(saldo), QString::fromUtf8(saldo)));
+    };
+    closing("01", "1500.00");
+    caixa(QDate(2016, 1, 1), 1, 150000, 0); // the opening lot
+    caixa(QDate(2016, 1, 20), 4, 0, 20000);
+    // The initial budget: a revenue forecast, an appropriation and their schedule.
+    kindEntry(6, QDate(2016, 1, 1), 1000000, 0, {{"MES", "1"}}, 2);
+    kindEntry(7, QDate(2016, 1, 1), 500000, 0, {}, 2);
+    kindEntry(12, QDate(2016, 1, 1), 40000, 0, {{"MES", "1"}}, 2);
+    // A forecast corrected in January by a routine entry continues nothing either, and the budget
+    // is still January's opening in the document.
+    kindEntry(6, QDate(2016, 1, 15), 25000, 0, {{"MES", "1"}});
+
+    EXPECT_EQ(run(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    EXPECT_EQ(
+        rows("SELECT SALDOINICIAL, MOVIMENTODEBITO, SALDOFINAL FROM ADP_CCR_PREVRECORC WHERE MES = '01'"),
+        QStringList{"10000.00|250.00|10250.00"});
+    EXPECT_EQ(rows("SELECT SALDOINICIAL, SALDOFINAL FROM ADP_CCR_DISPONIBILIDADE WHERE MES = '01'"),
+              QStringList{"1500.00|1300.00"});
+
+    // A closing balance January does not open (another source) is named, and nothing else is.
+    closing("12", "700.00");
+    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(log.errors(),
+              QStringList{"(1)DISPONIBILIDADEFINANCEIRA - ERRO: SALDO FINAL DE 700,00 NO ENCERRAMENTO DE "
+                          "2015 (MÊS 14) SEM SALDO INICIAL EM JANEIRO NO DIÁRIO (CONTA: 111110100, "
+                          "FONTERECURSOS: 12, CODIGOAPLICACAO: 110000)! O SALDO DO EXERCÍCIO ANTERIOR NÃO "
+                          "ESTARIA EM NENHUM DOCUMENTO DE 2016."});
+
+    // Opened by January, it goes through; an opening off by a cent is still told, the budget's
+    // forecast key beside it untold.
+    caixa(QDate(2016, 1, 1), 1, 70000, 0);
+    exec("UPDATE CONDIA_TCE SET FONGRUPO = '12' WHERE CODIGO = (SELECT MAX(CODIGO) FROM CONDIA_TCE)");
+    EXPECT_EQ(run(1), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    exec("UPDATE ADP_CCR_DISPONIBILIDADE SET SALDOFINAL = 1500.01 WHERE EXERC = '2015' AND FONTERECURSOS = "
+         "'01'");
+    EXPECT_EQ(run(1), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ATENÇÃO: O ENCERRAMENTO DE 2015 (MÊS 14) CARREGADO NÃO CONFERE COM A ABERTURA DO "
+                     "DIÁRIO (DIFERENÇAS ABAIXO): CONFIRA O ARQUIVO CARREGADO DO EXERCÍCIO ANTERIOR OU OS "
+                     "LANÇAMENTOS DE ABERTURA.",
+                     "DISPONIBILIDADE(1): SALDO DO XML ANTERIOR (1.500,01) DIFERENTE DO SALDO DO DIÁRIO "
+                     "(1.500,00) (UG: 1, CONTA: 111110100, FONTE: 01, VINCULO: 110000)!"}));
+}
+
 TEST_F(Kinds, TheFinalClosingNamesTheItemsAndListsDetailsLeftInZeroBalanceAccounts) {
     RowBuilder(db, "FONGRUPO").set("FONGRUPO", "02").set("NOME", "ESTADO").insert();
     const struct {
