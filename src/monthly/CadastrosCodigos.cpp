@@ -4,6 +4,7 @@
 #include "core/db/FbStatement.h"
 #include "core/db/FbTransaction.h"
 #include "core/text/Utils.h"
+#include "generation/BankAccountKey.h"
 #include "generation/CourtCodes.h"
 #include "generation/Queries.h"
 #include "generation/RunContext.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -204,7 +206,7 @@ public:
                          .value_or(QString())
                          .trimmed() == u"S";
         m_contas.clear();
-        m_seen.clear();
+        m_byNumber.clear();
     }
 
     // The month document and the re-send read an account one way: the same columns (the
@@ -276,21 +278,27 @@ public:
         // The account's bank and branch as the court receives them: an account number is the
         // bank's and the branch's, and two banks may give the same one.
         const QString codigoBanco = banco;
-        QString codigoAgencia;
-        QString dvAgencia;
-        if (m_contaTce) {
-            codigoAgencia = ZEROS_ESQUERDA(5, text(row, "AGENCIA_XML").left(5));
-            item.setCodigoAgencia(codigoAgencia);
-            dvAgencia = text(row, "DVAGENCIA_XML").trimmed();
-            if (!dvAgencia.isEmpty())
-                item.setDVCodigoAgencia(dvAgencia);
-        } else {
-            const QString agencia = APENAS_DIGITOS(text(row, "AGENCIA"));
-            codigoAgencia = ZEROS_ESQUERDA(5, agencia.left(4));
-            dvAgencia = agencia.size() > 5 ? agencia.mid(5, 1) : QStringLiteral("0");
-            item.setCodigoAgencia(codigoAgencia);
-            item.setDVCodigoAgencia(dvAgencia);
+        // The branch and its digit as every document and check reads them (a digit typed after a
+        // hyphen is the branch's digit); a branch that cannot be read so is refused by name.
+        const generation::CourtBranch branch =
+            m_contaTce
+                ? generation::courtBranch(text(row, "AGENCIA_XML"), text(row, "DVAGENCIA_XML"),
+                                          QStringLiteral("AGENCIA_XML"), QStringLiteral("DVAGENCIA_XML"))
+                : generation::courtBranch(text(row, "AGENCIA"), text(row, "DVAGENCIA"),
+                                          QStringLiteral("AGENCIA"), QStringLiteral("AGENCIA.DVAGENCIA"),
+                                          true);
+        if (!branch.problem.isEmpty()) {
+            run.error(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + conta + QLatin1Char(' ') +
+                      recur + QStringLiteral(": ") + branch.problem);
+            run.mark();
         }
+        const QString codigoAgencia = ZEROS_ESQUERDA(5, branch.agencia.left(5));
+        // Without the court's columns the court has always been sent a digit: "0" when none is known.
+        const QString dvAgencia =
+            m_contaTce || !branch.dvAgencia.isEmpty() ? branch.dvAgencia : QStringLiteral("0");
+        item.setCodigoAgencia(codigoAgencia);
+        if (!dvAgencia.isEmpty())
+            item.setDVCodigoAgencia(dvAgencia);
         item.setNomeAgencia(REMOVE_ACENTOS(text(row, "NOMEAGENCIA")));
         if (m_contaTce) {
             contaCorrente = conta.trimmed().isEmpty() ? QString() : conta;
@@ -326,7 +334,7 @@ public:
                                "DE LETRAS!"));
             run.mark();
         }
-        track({codigoBanco, codigoAgencia, dvAgencia, contaCorrente, digito});
+        track(generation::bankKey(codigoBanco, codigoAgencia, contaCorrente, digito), contaCorrente, digito);
         if (!generation::VERIFICA_CODIGO_APLICACAO(
                 run.env.log, grupo,
                 QStringLiteral("ERRO: MÓDULO CONTAS - CÓDIGO DE APLICAÇÃO INVÁLIDO P/ CONTA CORRENTE :") +
@@ -334,10 +342,20 @@ public:
             run.mark();
     }
 
-    // Every account sent twice in the month, once.
+    // Every account sent twice in the month, once: two registers the court and the reconciliation
+    // take for one account (a branch written with or without its zeros or its digit, an account
+    // number with a leading zero, a check digit left out of one of them).
     void end(SectionRun& run) override {
-        for (const Tracked& tracked : m_contas) {
-            if (tracked.quantos < 2)
+        std::vector<bool> repeated(m_contas.size());
+        for (const auto& [number, accounts] : m_byNumber)
+            for (std::size_t a = 0; a < accounts.size(); ++a)
+                for (std::size_t b = a + 1; b < accounts.size(); ++b)
+                    if (generation::sameBankAccount(m_contas[accounts[a]].key, m_contas[accounts[b]].key))
+                        repeated[accounts[a]] = repeated[accounts[b]] = true;
+        std::set<std::array<QString, 3>> told;
+        for (std::size_t n = 0; n < m_contas.size(); ++n) {
+            const Tracked& tracked = m_contas[n];
+            if (!repeated[n] || !told.insert({tracked.key[0], tracked.key[1], tracked.key[2]}).second)
                 continue;
             run.error(QStringLiteral("ERRO:CONTA BANCARIA DUPLICADA - CONTA:") + tracked.conta +
                       QStringLiteral(" DV:") + tracked.digito);
@@ -352,22 +370,16 @@ public:
 
 private:
     struct Tracked {
+        generation::BankKey key;
         QString conta;
         QString digito;
-        int quantos = 0;
     };
-
-    // The court's key of a bank account: bank, branch with its digit, account with its digit.
-    using Key = std::array<QString, 5>;
 
     // Whole values are compared: two accounts that share their first digits are not duplicates,
     // nor two of one number at different banks or branches.
-    void track(const Key& key) {
-        const auto [at, added] = m_seen.try_emplace(key, m_contas.size());
-        if (added)
-            m_contas.push_back({key[3], key[4], 1});
-        else
-            ++m_contas[at->second].quantos;
+    void track(const generation::BankKey& key, const QString& conta, const QString& digito) {
+        m_byNumber[{key[0], key[1], key[2]}].push_back(m_contas.size());
+        m_contas.push_back({key, conta, digito});
     }
 
     // Court-side numbers merge the accounts that give the same values.
@@ -390,8 +402,9 @@ private:
     }
 
     bool m_contaTce = false;
-    std::vector<Tracked> m_contas;     // in the order first seen
-    std::map<Key, std::size_t> m_seen; // the account's key -> its entry
+    std::vector<Tracked> m_contas; // in the order seen
+    // Bank, branch and number -> the accounts that have them.
+    std::map<std::array<QString, 3>, std::vector<std::size_t>> m_byNumber;
 };
 
 } // namespace

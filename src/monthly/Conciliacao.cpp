@@ -15,6 +15,7 @@
 #include "core/db/FbTransaction.h"
 #include "core/settings/FileWrite.h"
 #include "core/text/Utils.h"
+#include "generation/BankAccountKey.h"
 #include "generation/CourtCodes.h"
 #include "generation/DocumentOutput.h"
 #include "generation/MonthlyEnv.h"
@@ -86,31 +87,12 @@ struct Identificacao {
     Decimal saldoContabil;
 };
 
-// A bank account as the journal's rows and the document name it: bank, branch, account and the
-// account's check digit, blanks trimmed and the numbers without their leading zeros ("0456" and
-// "00456" are one branch). The branch's check digit does not count: the journal's rows often leave
-// it out or derive it otherwise.
-using BankKey = std::array<QString, 4>;
-BankKey bankKey(const QString& banco, const QString& agencia, const QString& conta, const QString& dvConta) {
-    const auto number = [](const QString& text) {
-        QString t = text.trimmed();
-        while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
-            t.remove(0, 1);
-        return t;
-    };
-    return {number(banco), number(agencia), number(conta), dvConta.trimmed().toUpper()};
-}
+using generation::BankKey;
+using generation::bankKey;
+using generation::sameBankAccount;
 
 // The journal's balances at the month's end by bank account (as bankKey names it) and chart account.
 using JournalBalances = std::map<BankKey, std::map<QString, Decimal>>;
-
-// Whether the journal's account `journal` is the account `own` names: bank, branch and number alike,
-// and the check digits too unless either leaves it out (the number alone names the account then).
-// Accounts that differ only in the check digits both carry stay apart.
-bool sameBankAccount(const BankKey& own, const BankKey& journal) {
-    return own[0] == journal[0] && own[1] == journal[1] && own[2] == journal[2] &&
-           (own[3].isEmpty() || journal[3].isEmpty() || own[3] == journal[3]);
-}
 
 // The journal's balance of the account `id` names, on the chart accounts `charts` its suite
 // accounts carry (DESCON.BALCO_TCE), as the detail keys its bank items; on every chart account of
@@ -513,7 +495,7 @@ bool Writer::holdsSentFigures(const QString& file, const QString& digest) {
         };
         const Identificacao id{
             text("Banco"),
-            {text("Agencia"), text("DVAgencia"), text("ContaCorrente"), text("DVContaCorrente")},
+            {text("Agencia"), text("DVAgencia"), text("ContaCorrente"), text("DVContaCorrente"), {}},
             {},
             {}};
         for (const Sent& account : sent)
@@ -723,6 +705,12 @@ bool Writer::stageAccounts(UnitOfWork& unit, FbTransaction& read, const QStringL
         }
         const DomicilioConciliacao dom =
             domicilioConciliacao(account, d.agencia, d.contaXml, d.dvContaXml, d.agenciaXml, d.dvAgenciaXml);
+        if (!dom.problem.isEmpty()) {
+            m_env.log.addError(QStringLiteral("ERRO: MÓDULO CONTAS - CONTA CORRENTE - ") + account +
+                               QStringLiteral(": ") + dom.problem);
+            m_env.log.setImage(m_row, generation::LogImage::Incorrect);
+            m_errorMark = true;
+        }
         auto balance = [&](int group) {
             const auto it = balances.find(account + QLatin1Char('/') + QString::number(group));
             return it == balances.end() ? Decimal() : it->second;
@@ -1133,13 +1121,18 @@ DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& a
         d.conta = APENAS_DIGITOS(code.left(code.size() - 1));
         d.dvConta = ULTIMO_CARACTER(code);
     }
-    const QString branchDigits = APENAS_DIGITOS(agencia);
+    // The branch as the registers and the duplicate check read it.
     if (!agenciaXml.trimmed().isEmpty()) {
-        d.agencia = agenciaXml.trimmed();
-        d.dvAgencia = dvAgenciaXml.trimmed();
+        const generation::CourtBranch branch = generation::courtBranch(
+            agenciaXml, dvAgenciaXml, QStringLiteral("AGENCIA_XML"), QStringLiteral("DVAGENCIA_XML"));
+        d.agencia = branch.agencia;
+        d.dvAgencia = branch.dvAgencia;
+        d.problem = branch.problem;
     } else {
-        d.agencia = ZEROS_ESQUERDA(5, branchDigits.left(4));
-        d.dvAgencia = branchDigits.size() >= 6 ? branchDigits.mid(5, 1) : QStringLiteral("0");
+        const generation::CourtBranch branch =
+            generation::courtBranch(agencia, QString(), QStringLiteral("AGENCIA"), QString(), true);
+        d.agencia = ZEROS_ESQUERDA(5, branch.agencia.left(5));
+        d.dvAgencia = branch.dvAgencia.isEmpty() ? QStringLiteral("0") : branch.dvAgencia;
     }
     return d;
 }

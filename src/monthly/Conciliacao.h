@@ -44,11 +44,13 @@ struct DomicilioConciliacao {
     QString dvAgencia; // may be empty
     QString conta;
     QString dvConta; // may be empty
+    QString problem; // why the register's branch cannot be read, naming the field; empty: none
 };
 
 // The identification of a suite bank account from its DESCON columns: the *_XML columns where
 // they are filled, else derived from the account code (digits but the last, then the last
-// character) and the branch (its first four digits padded to five, then its sixth digit or "0").
+// character) and the branch (its digits padded to five, then the digit after a hyphen or "0"); a
+// branch is read as generation::courtBranch reads it for every document.
 DomicilioConciliacao domicilioConciliacao(const QString& conta, const QString& agencia,
                                           const QString& contaXml, const QString& dvContaXml,
                                           const QString& agenciaXml, const QString& dvAgenciaXml);

@@ -53,8 +53,11 @@ TEST(ConciliacaoRules, IdentificationFromTheXmlColumnsOrDerived) {
         const char *conta, *agencia, *contaXml, *dvContaXml, *agenciaXml, *dvAgenciaXml;
         const char *expAgencia, *expDvAgencia, *expConta, *expDvConta;
     } cases[] = {
-        {"123456", "1234-5", "", "", "", "", "01234", "0", "12345", "6"},
-        {"12345-x", "123456-7", " ", "", "  ", "", "01234", "6", "12345", "X"},
+        // The branch's digit after a hyphen is its digit, as the registers read it.
+        {"123456", "1234-5", "", "", "", "", "01234", "5", "12345", "6"},
+        {"12345-x", "06543", " ", "", "  ", "", "06543", "0", "12345", "X"},
+        {"12345-x", "123456-7", " ", "", "  ", "", "12345", "7", "12345", "X"},
+        {"123456", "1234-5", "99887", "3", "6543-2", "", "6543", "2", "99887", "3"},
         {"123456", "1234-5", "99887", " ", "4321", "", "4321", "", "99887", ""},
         {"123456", "1234-5", "99887", "3", "4321", "9", "4321", "9", "99887", "3"},
     };
@@ -561,6 +564,22 @@ TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked)
         {"the branch without its leading zero, the digits left out",
          [this] { exec("UPDATE CONDIA_TCE SET AGENCIA = '1234', DVAGENCIA = NULL, DVCONTA_XML = NULL"); },
          {}},
+        // The register's branch is read as the registers read it: a digit after a hyphen is the
+        // branch's digit, the branch the journal's.
+        {"the register's branch typed with its digit",
+         [this] {
+             exec("UPDATE DESCON SET CONTA_XML = '12345', DV_CONTA_XML = '6', AGENCIA_XML = '1234-0', "
+                  "DVAGENCIA_XML = NULL");
+         },
+         {}},
+        {"the register's branch typed with a digit its digit column contradicts",
+         [this] {
+             exec("UPDATE DESCON SET CONTA_XML = '12345', DV_CONTA_XML = '6', AGENCIA_XML = '1234-0', "
+                  "DVAGENCIA_XML = '7'");
+         },
+         {"ERRO: MÓDULO CONTAS - CONTA CORRENTE - 123456: a agência \"1234-0\" (AGENCIA_XML) traz o dígito "
+          "0, "
+          "e o dígito da agência (DVAGENCIA_XML) é 7"}},
         {"the register without the check digit the journal's rows carry",
          [this] { exec("UPDATE DESCON SET CONTA_XML = '12345', DV_CONTA_XML = NULL"); },
          {}},
@@ -620,7 +639,7 @@ TEST_F(Reconciliation, NegativeItemsAreStagedUnderTheOppositeKindWithTheDerivedI
     EXPECT_EQ(
         column("SELECT BANCO || '/' || AGENCIA_XML || '/' || DV_AGENCIA_XML || '/' || CONTA_XML || '/' || "
                "DV_CONTA_XML FROM ADP_CONCILIA"),
-        QStringList{"001/01234/0/12345/6"});
+        QStringList{"001/01234/5/12345/6"});
     EXPECT_EQ(column("SELECT TIPO_TAG || '/' || VALOR FROM ADP_CONCILIAMOV"), QStringList{"2/10.00"});
     const QByteArray file = written();
     EXPECT_TRUE(texts(file, "ValoresCredContabNaoBanco").isEmpty());
