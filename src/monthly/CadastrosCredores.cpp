@@ -1,5 +1,6 @@
 #include "core/app/UserInteraction.h"
 #include "core/data/ClientDataSet.h"
+#include "core/data/ClientDataSetFb.h"
 #include "core/db/DbError.h"
 #include "core/db/FbAttachment.h"
 #include "core/db/FbStatement.h"
@@ -7,10 +8,12 @@
 #include "core/text/Utils.h"
 #include "generation/Queries.h"
 #include "generation/RunEnv.h"
+#include "generation/RunLog.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
 #include "monthly/CadastrosSections.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -25,12 +28,64 @@ bool inscricaoGenerica(const QString& codtip) {
     return kKinds.contains(codtip);
 }
 
+// The key the court knows a supplier by, as the document identifies it (a generic inscription's
+// kind and number, else its CNPJ, CPF or special identification), and how the lines name it.
+struct CreditorKey {
+    QString key;
+    QString named; // "CNPJ 11222333000181"
+};
+
+CreditorKey creditorKey(bool xmlMode, ClientDataSet& row) {
+    const QString codtip = text(row, "CODTIP").trimmed();
+    const QString documento = APENAS_DIGITOS(text(row, "INSMF"));
+    const QString especial = APENAS_DIGITOS(text(row, "CODIF"));
+    const bool semDocumento = documento.size() < 10;
+    if (xmlMode && inscricaoGenerica(codtip)) {
+        const QString numero = semDocumento ? especial : documento;
+        return {QStringLiteral("G") + codtip + QLatin1Char('/') + numero,
+                QStringLiteral("INSCRIÇÃO GENÉRICA ") + codtip + QLatin1Char(' ') + numero};
+    }
+    if (semDocumento)
+        return {QStringLiteral("03/") + especial, QStringLiteral("IDENTIFICAÇÃO ESPECIAL ") + especial};
+    if (documento.size() > 13)
+        return {QStringLiteral("01/") + ZEROS_ESQUERDA(14, documento),
+                QStringLiteral("CNPJ ") + ZEROS_ESQUERDA(14, documento)};
+    return {QStringLiteral("02/") + ZEROS_ESQUERDA(11, documento),
+            QStringLiteral("CPF ") + ZEROS_ESQUERDA(11, documento)};
+}
+
+// What a supplier's register sends besides its key.
+QString creditorContent(ClientDataSet& row) {
+    QStringList values;
+    for (const char* column : {"NOME", "ENDER", "NUMERO", "BAIRRO", "CEPCI", "UF", "CEP", "CODTIP"})
+        values << text(row, column).trimmed();
+    return values.join(QChar(0x1f));
+}
+
 // ---- Creditors and generic inscriptions: every supplier the journal (of any entity) names for the
-// first time in the period ----
+// first time in the period, each court key once ----
 
 class CredorFornecedorSection : public CadastrosSection {
 public:
     QString name() const override { return QStringLiteral("CredorFornecedorDevedor"); }
+
+    // The keys the court holds from the suppliers earlier months sent (those the journal named
+    // before the period), read once.
+    void begin(SectionRun& run) override {
+        m_keys.clear();
+        m_earlier.clear();
+        if (run.reenvio())
+            return;
+        ClientDataSet earlier;
+        openQuery(earlier, run.env.db,
+                  Sql("SELECT DESFOR.* FROM DESFOR WHERE DESFOR.CODIF IN (SELECT CONDIA_TCE.CODIF FROM "
+                      "CONDIA_TCE WHERE CONDIA_TCE.CODIF IS NOT NULL AND CONDIA_TCE.DATAE + 0 < ? GROUP BY "
+                      "CONDIA_TCE.CODIF) ORDER BY DESFOR.CODIF",
+                      run.periodStart()));
+        for (earlier.first(); !earlier.eof(); earlier.next())
+            m_earlier.try_emplace(creditorKey(run.xmlMode(), earlier).key, text(earlier, "CODIF").trimmed(),
+                                  creditorContent(earlier));
+    }
 
     // The supplier register is shared by the entities: no entity condition.
     Sql monthStatement(const SectionRun& run, const Sql&) const override {
@@ -78,6 +133,8 @@ public:
     }
 
     void fill(SectionRun& run, ClientDataSet& row) override {
+        if (!once(run, row))
+            return;
         const QString codif = text(row, "CODIF");
         const QString nome = text(row, "NOME");
         const QString codtip = text(row, "CODTIP").trimmed();
@@ -158,6 +215,55 @@ public:
     }
 
 private:
+    // Whether the supplier goes out: a key the court holds from an earlier month, or that this
+    // document sends already, goes out once where the supplier sends the same, and is named
+    // otherwise (the supplier then goes out, and the section is incorrect).
+    bool once(SectionRun& run, ClientDataSet& row) {
+        const QString codif = text(row, "CODIF").trimmed();
+        const CreditorKey key = creditorKey(run.xmlMode(), row);
+        const QString content = creditorContent(row);
+        if (const auto earlier = m_earlier.find(key.key);
+            earlier != m_earlier.end() && earlier->second.first != codif) {
+            if (earlier->second.second == content) {
+                run.env.log.addNote(QStringLiteral("FORNECEDOR ") + codif +
+                                    QStringLiteral(" NÃO ENVIADO: O SEU ") + key.named +
+                                    QStringLiteral(" JÁ FOI ENVIADO AO TRIBUNAL COM O FORNECEDOR ") +
+                                    earlier->second.first + QStringLiteral(", COM OS MESMOS DADOS."));
+                return false;
+            }
+            invalid(
+                run,
+                QStringLiteral("ERRO:CADASTRO FORNECEDOR - ") + key.named +
+                    QStringLiteral(" DO FORNECEDOR ") + codif +
+                    QStringLiteral(" JÁ FOI ENVIADO AO TRIBUNAL COM O FORNECEDOR ") + earlier->second.first +
+                    QStringLiteral(" EM MÊS ANTERIOR, COM OUTROS DADOS: O TRIBUNAL O RECEBERIA DUAS VEZES. "
+                                   "Solução: ENVIE A ALTERAÇÃO DO FORNECEDOR ") +
+                    earlier->second.first + QStringLiteral(" PELO REENVIO DE CADASTROS OU CORRIJA O ") +
+                    QStringLiteral("DOCUMENTO DO FORNECEDOR ") + codif + QLatin1Char('.'));
+        }
+        if (const std::optional<CourtKeys::Repeat> repeat = m_keys.add(key.key, codif, content)) {
+            if (repeat->same) {
+                run.env.log.addNote(QStringLiteral("FORNECEDOR ") + codif +
+                                    QStringLiteral(" NÃO ENVIADO: O SEU ") + key.named +
+                                    QStringLiteral(" VAI NO FORNECEDOR ") + repeat->firstCode +
+                                    QStringLiteral(", COM OS MESMOS DADOS."));
+                return false;
+            }
+            invalid(run,
+                    QStringLiteral("ERRO:CADASTRO FORNECEDOR - ") + key.named +
+                        QStringLiteral(" NOS FORNECEDORES ") + repeat->firstCode + QStringLiteral(" E ") +
+                        codif +
+                        QStringLiteral(", COM DADOS DIFERENTES: O TRIBUNAL RECEBERIA O MESMO CREDOR DUAS "
+                                       "VEZES. Solução: UNIFIQUE OS CADASTROS OU CORRIJA O DOCUMENTO DE UM "
+                                       "DELES."));
+        }
+        return true;
+    }
+
+    CourtKeys m_keys;
+    // The keys the court holds from earlier months -> the supplier sent with each and what it sent.
+    std::map<QString, std::pair<QString, QString>> m_earlier;
+
     static void invalid(SectionRun& run, const QString& line) {
         run.error(line);
         run.mark();

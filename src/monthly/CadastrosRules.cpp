@@ -158,4 +158,12 @@ QString cadastrosSchemaName(const QString& anoLayout) {
     return QStringLiteral("AUDESP_CADASTROSCONTABEIS_") + anoLayout + QStringLiteral("_A");
 }
 
+std::optional<CourtKeys::Repeat> CourtKeys::add(const QString& key, const QString& code,
+                                                const QString& content) {
+    const auto [at, added] = m_seen.try_emplace(key, code, content);
+    if (added)
+        return std::nullopt;
+    return Repeat{at->second.first, at->second.second == content};
+}
+
 } // namespace audesp::monthly

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 // The value rules the sections of the accounting registers document share, and its names.
 namespace audesp::monthly {
@@ -89,5 +91,23 @@ QStringList cadastrosOlderFileNames(generation::Package package, const QString& 
                                     bool reenvio);
 // "AUDESP_CADASTROSCONTABEIS_" + layout year + "_A".
 QString cadastrosSchemaName(const QString& anoLayout);
+
+// The registers of one kind a document sends, by the key the court knows them by (a creditor's
+// CPF or CNPJ, an amendment's register and number): each key goes out once. A register whose key
+// the document already holds is told apart by what it sends: the same, it is left out; other, it
+// is named, for the court would take the second for the first.
+class CourtKeys {
+public:
+    struct Repeat {
+        QString firstCode; // the suite's code of the register the key went out with
+        bool same = false; // it sends what that one sends
+    };
+    // Nothing when `key` is new to the document (it is then the key of `code`, sending `content`).
+    std::optional<Repeat> add(const QString& key, const QString& code, const QString& content);
+    void clear() { m_seen.clear(); }
+
+private:
+    std::map<QString, std::pair<QString, QString>> m_seen; // key -> (code, content)
+};
 
 } // namespace audesp::monthly

@@ -1,5 +1,6 @@
 #include "core/data/ClientDataSet.h"
 #include "core/text/Utils.h"
+#include "generation/RunLog.h"
 #include "monthly/CadastrosRules.h"
 #include "monthly/CadastrosSection.h"
 #include "monthly/CadastrosSections.h"
@@ -65,6 +66,38 @@ QString termoNamed(ClientDataSet& row, const QString& named, const QString& key)
            key.trimmed();
 }
 
+// Whether an amendment goes out: one the document already sends under the court's key (the
+// amended register's number and year and the term's number) goes out once where it sends the same,
+// and is named otherwise (it then goes out, and the section is incorrect). `named`: " DO CONTRATO
+// N.º 0002/2016".
+bool termoOnce(SectionRun& run, CourtKeys& keys, ClientDataSet& row, const Termo& termo,
+               const QString& numero, int ano, const QString& named) {
+    const QString key = numero.trimmed() + QLatin1Char('/') + QString::number(ano) + QLatin1Char('/') +
+                        termo.numero.trimmed();
+    const QString code =
+        QStringLiteral("DE ") +
+        row.fieldByName(QStringLiteral("DTLAN")).asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString content =
+        QStringList{termo.descricao, termo.dataAssinatura.toString(Qt::ISODate), termo.valor.toString(2)}
+            .join(QChar(0x1f));
+    const std::optional<CourtKeys::Repeat> repeat = keys.add(key, code, content);
+    if (!repeat)
+        return true;
+    const QString termoText = QStringLiteral("TERMO ADITIVO ") + termo.numero.trimmed() + named;
+    if (repeat->same) {
+        run.env.log.addNote(termoText + QStringLiteral(" (LANÇAMENTO ") + code +
+                            QStringLiteral(") NÃO ENVIADO: VAI NO LANÇAMENTO ") + repeat->firstCode +
+                            QStringLiteral(", COM OS MESMOS DADOS."));
+        return false;
+    }
+    run.incorrect(
+        QStringLiteral("ERRO:") + termoText + QStringLiteral(" INFORMADO DUAS VEZES (LANÇAMENTOS ") +
+        repeat->firstCode + QStringLiteral(" E ") + code +
+        QStringLiteral("), COM DADOS DIFERENTES: O TRIBUNAL O RECEBERIA DUAS VEZES. Solução: EXCLUA "
+                       "OU RENUMERE UM DELES."));
+    return true;
+}
+
 // Amendments of the period whose register is missing or belongs to no entity: told in every
 // entity's document. `select` takes the amendment's key as CHAVE, TERMO and DTLAN and the register's
 // key as REGISTRO and its EMPRESA "FROM <amendments> A LEFT JOIN <registers> B "; `named`:
@@ -81,7 +114,10 @@ public:
     Sql entityColumn() const override { return "B.EMPRESA"; }
     SectionCancel cancel() const override { return SectionCancel::None; }
 
-    void begin(SectionRun& run) override { m_numeroComoGravado = convenioComoGravado(run); }
+    void begin(SectionRun& run) override {
+        m_numeroComoGravado = convenioComoGravado(run);
+        m_keys.clear();
+    }
 
     Sql monthStatement(const SectionRun& run, const Sql& entity) const override {
         return select() + dated(run) + entity + Sql(" ORDER BY A.DTLAN, A.CONVENIO");
@@ -106,12 +142,20 @@ public:
     void fill(SectionRun& run, ClientDataSet& row) override {
         const Termo termo = readTermo(row);
         const QString numeroConvenioGravado = text(row, "NUMEROCONVENIO");
+        const QString numeroEnviado = numeroConvenio(numeroConvenioGravado, m_numeroComoGravado);
+        const int anoConvenio = numeroOuZero(text(row, "ANOCONVENIO"));
+        if (!termoOnce(run, m_keys, row, termo, numeroEnviado, anoConvenio,
+                       QStringLiteral(" DO CONVÊNIO N.º %1/%2 (CÓDIGO %3)")
+                           .arg(numeroEnviado.trimmed())
+                           .arg(anoConvenio)
+                           .arg(text(row, "CONVENIO").trimmed())))
+            return;
         auto item = run.lista().TermosAditivosConvenio().AddInOrder();
         item.setNumeroTermo(termo.numero);
         item.setAnoEmissao(termo.anoEmissao);
         auto numero = item.NumeroConvenio();
-        numero.setNumero(numeroConvenio(numeroConvenioGravado, m_numeroComoGravado));
-        numero.setAno(numeroOuZero(text(row, "ANOCONVENIO")));
+        numero.setNumero(numeroEnviado);
+        numero.setAno(anoConvenio);
         item.setDescricaoAlteracao(termo.descricao);
         item.setDataAssinatura(termo.dataAssinatura);
         item.setValorTermoAditivoConvenio(termo.valor);
@@ -132,6 +176,7 @@ private:
     }
 
     bool m_numeroComoGravado = false;
+    CourtKeys m_keys;
 };
 
 class TermosAditivosContratoSection : public CadastrosSection {
@@ -161,15 +206,25 @@ public:
                    cadastroDeContratos());
     }
 
+    void begin(SectionRun&) override { m_keys.clear(); }
+
     void fill(SectionRun& run, ClientDataSet& row) override {
         const Termo termo = readTermo(row);
+        const QString numeroEnviado =
+            numeroContrato(text(row, "NUMEROCONTRATO"), text(row, "CONTRATO_XML"), run.xmlMode());
+        const int anoContrato = numeroOuZero(text(row, "ANOCONTRATO"));
+        if (!termoOnce(run, m_keys, row, termo, numeroEnviado, anoContrato,
+                       QStringLiteral(" DO CONTRATO N.º %1/%2 (CÓDIGO %3)")
+                           .arg(numeroEnviado)
+                           .arg(anoContrato)
+                           .arg(text(row, "CONTRATO").trimmed())))
+            return;
         auto item = run.lista().TermosAditivosContrato().AddInOrder();
         item.setNumeroTermo(termo.numero);
         item.setAnoEmissao(termo.anoEmissao);
         auto numero = item.NumeroContrato();
-        numero.setNumero(
-            numeroContrato(text(row, "NUMEROCONTRATO"), text(row, "CONTRATO_XML"), run.xmlMode()));
-        numero.setAno(numeroOuZero(text(row, "ANOCONTRATO")));
+        numero.setNumero(numeroEnviado);
+        numero.setAno(anoContrato);
         item.setDescricaoAlteracao(termo.descricao);
         item.setDataAssinatura(termo.dataAssinatura);
         // The court takes a contract's amendment as a value without sign.
@@ -188,6 +243,8 @@ private:
             "FROM 1 FOR 255) AS VARCHAR(255)) AS DESCRICAO, COALESCE(A.VALOR, 0) AS VALOR, A.DTLAN, "
             "A.TIPOREENVIO FROM CONTRATOSADITAMENTO A INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO ");
     }
+
+    CourtKeys m_keys;
 };
 
 } // namespace

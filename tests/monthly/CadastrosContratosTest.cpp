@@ -402,6 +402,41 @@ TEST_F(Registers, AnEmptyAgreementGivesElevenPairsAndIsStillWritten) {
                                      "CONVENIO DE COD:7"}));
 }
 
+// An amendment goes to the court once under its contract's (or agreement's) number and its own: a
+// term keyed twice (its entries are of two dates, so they never send the same) is named with both;
+// term 2 of the same contract and term 1 of another contract go out beside it.
+TEST_F(Registers, AnAmendmentGoesOutOnceUnderItsCourtKey) {
+    contract("0012/14");
+    contract("0013/14");
+    agreement(1);
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0012/14"), "10.03.2016", "1", 850000,
+              "Acréscimo de 10% no valor");
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0012/14"), "20.03.2016", "2", 100, "Prazo");
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0013/14"), "20.03.2016", "1", 100, "Prazo");
+    amendment("CADCONVADITAMENTO", "CONVENIO", 1, "25.03.2016", "1", 100, "Acrescimo de valor");
+
+    EXPECT_EQ(write(), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    QStringList sent;
+    for (const Register& r : items(QStringLiteral("TermosAditivosContrato")))
+        sent << r.value("gen:Numero") + "/" + r.value("NumeroTermo");
+    EXPECT_EQ(sent, (QStringList{"0012/1", "0012/2", "0013/1"}));
+
+    // The same term with another date and value: named, both dates with it.
+    amendment("CONTRATOSADITAMENTO", "CONTRATO", QStringLiteral("0012/14"), "28.03.2016", "1", 900000,
+              "Acréscimo de 10% no valor");
+    amendment("CADCONVADITAMENTO", "CONVENIO", 1, "28.03.2016", "1", 200, "Acrescimo de valor");
+    log.clear();
+    EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ERRO:TERMO ADITIVO 1 DO CONVÊNIO N.º 032016/2016 (CÓDIGO 1) INFORMADO DUAS VEZES "
+                     "(LANÇAMENTOS DE 25/03/2016 E DE 28/03/2016), COM DADOS DIFERENTES: O TRIBUNAL O "
+                     "RECEBERIA DUAS VEZES. Solução: EXCLUA OU RENUMERE UM DELES.",
+                     "ERRO:TERMO ADITIVO 1 DO CONTRATO N.º 0012/2014 (CÓDIGO 0012/14) INFORMADO DUAS VEZES "
+                     "(LANÇAMENTOS DE 10/03/2016 E DE 28/03/2016), COM DADOS DIFERENTES: O TRIBUNAL O "
+                     "RECEBERIA DUAS VEZES. Solução: EXCLUA OU RENUMERE UM DELES."}));
+}
+
 // The re-send document sends an agreement and the amendments with the operation of their marks.
 TEST_F(Registers, AgreementsAndAmendmentsMarkedForResend) {
     agreement(1);

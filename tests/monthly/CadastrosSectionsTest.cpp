@@ -147,7 +147,7 @@ TEST_F(Sections, BankDomicilesFromTheAccountRegister) {
          {}},
         {"agency with its digit",
          {"777-1", "01234-5"},
-         "DomicilioBancario: CodigoBanco=001 CodigoAgencia=00123 DVCodigoAgencia=5 NomeAgencia=SAO JOAO "
+         "DomicilioBancario: CodigoBanco=001 CodigoAgencia=01234 DVCodigoAgencia=5 NomeAgencia=SAO JOAO "
          "ContaCorrente=777 DVContaCorrente=1 TipoContaCorrente=1 NomeContaCorrente=CONTA DE MOVIMENTO "
          "CodigoFonteRecursos=02 CodigoAplicacao=110000 OperacaoCadastro=INCLUSAO",
          {}},
@@ -304,6 +304,99 @@ TEST_F(Sections, ABankAccountIsKnownByItsBankBranchAndNumber) {
     exec("UPDATE DESCON SET REENVIO = '3', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO <= 3");
     log.clear();
     EXPECT_EQ(write(true), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+}
+
+// A branch is read one way by every document and check: typed with its digit ("6543-2") it is the
+// branch 06543 with the digit 2, in the month and in the re-send; two registers the court would take
+// for one account (the branch with or without its zeros or digit, the number with a leading zero)
+// are one account sent twice; a branch that cannot be read so is refused by its field, never sent
+// as "6543-".
+TEST_F(Sections, ABranchAndItsDigitAreReadOneWayAndKeyTheDuplicates) {
+    exec("UPDATE CADCLI SET CONTATCE = 'S'");
+    const struct {
+        int codigo;
+        const char* agencia;
+        const char* dvAgencia; // null: NULL
+        const char* conta;
+        const char* nome;
+    } accounts[] = {
+        {1, "6543-2", nullptr, "12345", "WITH ITS DIGIT"},
+        {2, "06543", "2", "012345", "LEADING ZERO"}, // a duplicate of 1
+        {3, "6543", nullptr, "77777", "NO BRANCH DIGIT"},
+        {4, "06543", "2", "077777", "THIRD, DIGITS"},  // a duplicate of 3
+        {5, "6543-2", "2", "12346", "ANOTHER NUMBER"}, // the digit given twice alike
+    };
+    for (const auto& a : accounts) {
+        RowBuilder(db, "DESCON")
+            .set("CODIGO", a.codigo)
+            .set("EMPRESA", 1)
+            .set("CONTA", QStringLiteral("C%1").arg(a.codigo))
+            .set("CONTA_XML", a.conta)
+            .set("DV_CONTA_XML", "6")
+            .set("AGENCIA", "6543")
+            .set("AGENCIA_XML", a.agencia)
+            .set("DVAGENCIA_XML", a.dvAgencia ? FbValue(QString::fromUtf8(a.dvAgencia)) : FbValue())
+            .set("BANCO", "001")
+            .set("BALCO", "111120")
+            .set("RECUR", a.nome)
+            .set("VINGRUPO", "110")
+            .set("VINCODIGO", "000")
+            .insert();
+        journal(1, "10.03.2016").set("CONTA", QStringLiteral("C%1").arg(a.codigo)).insert();
+    }
+    EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
+    QStringList branches;
+    for (const Register& r : registers(written()))
+        branches << r.value("CodigoAgencia") + "-" + r.value("DVCodigoAgencia") + "/" +
+                        r.value("ContaCorrente");
+    EXPECT_EQ(branches, (QStringList{"06543-2/012345", "06543-2/077777", "06543-2/12345", "06543-2/12346",
+                                     "06543-/77777"}));
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ERRO:CONTA BANCARIA DUPLICADA - CONTA:012345 DV:6",
+                     "     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA :012345",
+                     "ERRO:CONTA BANCARIA DUPLICADA - CONTA:077777 DV:6",
+                     "     Solução:ENTRE NO MÓDULO CONTAS \"CONTA CORRENTE\" E ALTERE A CONTA :077777"}));
+
+    // Apart from the duplicates, the month and the re-send go out clean.
+    exec("DELETE FROM DESCON WHERE CODIGO IN (2, 4)");
+    exec("DELETE FROM CONDIA_TCE WHERE CONTA IN ('C2', 'C4')");
+    log.clear();
+    EXPECT_EQ(write(), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    exec("UPDATE DESCON SET REENVIO = '3', TIPOREENVIO = 'ALTERACAO' WHERE CODIGO = 1");
+    log.clear();
+    EXPECT_EQ(write(true), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    QStringList resent;
+    for (const Register& r : registers(written(true)))
+        resent << r.value("CodigoAgencia") + "-" + r.value("DVCodigoAgencia");
+    EXPECT_EQ(resent, QStringList{"06543-2"});
+
+    // A digit after the hyphen that another digit contradicts, or a hyphen with nothing after it,
+    // is refused naming the field.
+    const struct {
+        const char* agencia;
+        const char* dvAgencia;
+        const char* line;
+    } refused[] = {
+        {"6543-2", "3",
+         "ERRO: MÓDULO CONTAS - CONTA CORRENTE - 12345 WITH ITS DIGIT: a agência \"6543-2\" (AGENCIA_XML) "
+         "traz o dígito 2, e o dígito da agência (DVAGENCIA_XML) é 3"},
+        {"6543-", nullptr,
+         "ERRO: MÓDULO CONTAS - CONTA CORRENTE - 12345 WITH ITS DIGIT: a agência \"6543-\" (AGENCIA_XML) "
+         "termina num hífen sem o dígito"},
+        {"65A3", nullptr,
+         "ERRO: MÓDULO CONTAS - CONTA CORRENTE - 12345 WITH ITS DIGIT: a agência \"65A3\" (AGENCIA_XML) "
+         "tem outros caracteres além dos números e do dígito após o hífen"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.agencia);
+        exec(Sql("UPDATE DESCON SET AGENCIA_XML = ?, DVAGENCIA_XML = ? WHERE CODIGO = 1",
+                 QString::fromUtf8(r.agencia),
+                 r.dvAgencia ? FbValue(QString::fromUtf8(r.dvAgencia)) : FbValue()));
+        log.clear();
+        EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
+        EXPECT_EQ(log.errors(), QStringList{QString::fromUtf8(r.line)});
+    }
 }
 
 TEST_F(Sections, CourtSideNumbersSendEveryEntitysAccounts) {
@@ -472,6 +565,47 @@ TEST_F(Sections, CreditorIdentificationAndAddress) {
         if (c.check)
             c.check(credor);
     }
+}
+
+// A creditor goes to the court once under its CPF or CNPJ: two supplier codes of one CNPJ first
+// named in the month go out once where they send the same, and are named otherwise; one whose CNPJ
+// an earlier month sent under another code likewise. The branch's CNPJ (/0002) is another creditor.
+TEST_F(Sections, ACreditorGoesOutOnceUnderItsCourtKey) {
+    supplier(*this, 1, "12.345.678/0001-90");
+    exec("UPDATE CONDIA_TCE SET DATAE = '2016-02-10' WHERE CODIF = 1"); // sent in February
+    supplier(*this, 120, "11.222.333/0001-81");
+    supplier(*this, 121, "11222333000181");     // the same creditor
+    supplier(*this, 122, "12.345.678/0001-90"); // February's, again
+    supplier(*this, 123, "11.222.333/0002-62"); // the branch
+    supplier(*this, 124, "123.456.789-09", [](RowBuilder& r) { r.set("NOME", "JOSÉ DA SILVA"); });
+    log.clear();
+
+    EXPECT_EQ(write(), generation::StepResult::Written) << log.errors().join('\n').toStdString();
+    QStringList sent;
+    for (const Register& r : registers(written()))
+        sent << r.value("gen:Numero");
+    EXPECT_EQ(sent, (QStringList{"11222333000181", "11222333000262", "12345678909"}));
+    EXPECT_EQ(
+        log.notes().filter(QStringLiteral("NÃO ENVIADO")),
+        (QStringList{"FORNECEDOR 121 NÃO ENVIADO: O SEU CNPJ 11222333000181 VAI NO FORNECEDOR 120, COM OS "
+                     "MESMOS DADOS.",
+                     "FORNECEDOR 122 NÃO ENVIADO: O SEU CNPJ 12345678000190 JÁ FOI ENVIADO AO TRIBUNAL COM O "
+                     "FORNECEDOR 1, COM OS MESMOS DADOS."}));
+
+    // Sending other data under a key the document or the court already holds is named.
+    exec("UPDATE DESFOR SET ENDER = 'AVENIDA BRASIL' WHERE CODIF IN (121, 122)");
+    log.clear();
+    EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
+    EXPECT_EQ(
+        log.errors(),
+        (QStringList{"ERRO:CADASTRO FORNECEDOR - CNPJ 11222333000181 NOS FORNECEDORES 120 E 121, COM DADOS "
+                     "DIFERENTES: O TRIBUNAL RECEBERIA O MESMO CREDOR DUAS VEZES. Solução: UNIFIQUE OS "
+                     "CADASTROS OU CORRIJA O DOCUMENTO DE UM DELES.",
+                     "ERRO:CADASTRO FORNECEDOR - CNPJ 12345678000190 DO FORNECEDOR 122 JÁ FOI ENVIADO AO "
+                     "TRIBUNAL COM O FORNECEDOR 1 EM MÊS ANTERIOR, COM OUTROS DADOS: O TRIBUNAL O RECEBERIA "
+                     "DUAS VEZES. Solução: ENVIE A ALTERAÇÃO DO FORNECEDOR 1 PELO REENVIO DE CADASTROS OU "
+                     "CORRIJA O DOCUMENTO DO FORNECEDOR 122."}));
+    EXPECT_EQ(log.rows().at(3).image, generation::LogImage::Incorrect);
 }
 
 TEST_F(Sections, GenericInscriptionsOnlyInXmlMode) {

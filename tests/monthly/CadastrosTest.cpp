@@ -135,13 +135,17 @@ TEST_F(Document, AnyValueOfTheJournalNamesItsRegister) {
             .insert();
         journal(1, "15.03.2016").set("CODIF", codif).insert();
     }
-    // Odd numbers and one taxpayer number thrice are problems of the log, not of the naming.
+    // Odd numbers are problems of the log, not of the naming; one taxpayer number under three
+    // codes that send the same goes to the court once, every journal row named by it.
     EXPECT_EQ(write(), generation::StepResult::WrittenWithProblems);
     QStringList tags;
     for (const Register& r : registers(written()))
         tags << r.tag;
     EXPECT_EQ(tags.count("DomicilioBancario"), 3) << tags.join(' ').toStdString();
-    EXPECT_EQ(tags.count("CredorFornecedorDevedor"), 3) << tags.join(' ').toStdString();
+    EXPECT_EQ(tags.count("CredorFornecedorDevedor"), 1) << tags.join(' ').toStdString();
+    EXPECT_EQ(log.notes().filter(QStringLiteral("VAI NO FORNECEDOR -2147483648")).size(), 2);
+    EXPECT_TRUE(log.errors().filter(QStringLiteral("Fornecedor")).isEmpty())
+        << log.errors().join('\n').toStdString();
 }
 
 TEST_F(Document, WithoutAMonthNothingHappens) {
