@@ -1,10 +1,12 @@
 #include "xmlviewer/DataReport.h"
 
 #include "bindings/CourtNamespace.h"
+#include "core/text/Utils.h"
 #include "core/xml/SchemaValidator.h"
 #include "xmlviewer/Validation.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -88,11 +90,12 @@ bool isNestedRecord(const QString& outer, const QString& name) {
 // Ends a text field cut at its width: the report shows that the record goes on.
 constexpr QChar kCutMark(0x2026);
 
-// Widths of the row's text fields.
+// Widths of the row's text fields. The record's values and names are never cut as a whole: the
+// report wraps them, so an amount or a field after a long text is always printed; a single value
+// longer than kValueWidth is cut there, with the cut mark.
 constexpr int kTagWidth = 80;
-constexpr int kCamposWidth = 200;
 constexpr int kContaWidth = 20;
-constexpr int kCorrenteWidth = 200;
+constexpr int kValueWidth = 200;
 // A text element's value is kept up to this many characters: more than any field shows.
 constexpr qsizetype kValueChars = 4096;
 
@@ -116,25 +119,27 @@ struct Values {
     Read debito;
     Read saldoFinal;
 
-    // A blank and `text`; texts grow only as far as their field shows, and a field that cannot
-    // take what follows ends with the cut mark instead of leaving it out unseen.
-    static void append(QString& field, const QString& text, int width) {
-        if (field.endsWith(kCutMark))
-            return;
-        if (field.size() + 1 + text.size() <= width) {
-            field += QLatin1Char(' ');
+    // A blank and `text`, cut with the cut mark when longer than one value shows.
+    static void append(QString& field, const QString& text) {
+        field += QLatin1Char(' ');
+        if (text.size() <= kValueWidth) {
             field += text;
             return;
         }
-        if (text.trimmed().isEmpty()) {
-            if (field.size() < width)
-                field += QLatin1Char(' ');
-            return;
-        }
-        field += QLatin1Char(' ');
-        field += QStringView(text).left(std::max<qsizetype>(0, width - field.size()));
-        field.truncate(width - 1);
+        field += QStringView(text).left(kValueWidth - 1);
         field += kCutMark;
+    }
+
+    // An amount of a register ("ValorContratoInicial") in the reports' money format, "12.345,67";
+    // any other value as it stands.
+    static QString shown(const QString& name, const QString& value) {
+        if (!name.contains(QLatin1String("valor"), Qt::CaseInsensitive))
+            return value;
+        static const QRegularExpression money(QStringLiteral("^\\s*-?\\d+\\.\\d\\d\\s*$"));
+        if (!money.match(value).hasMatch())
+            return value;
+        const std::optional<Decimal> amount = Decimal::parse(value.trimmed());
+        return amount ? FORMATA_VALOR(*amount) : value;
     }
 
     // One element: a text element by its name and value, any other with both empty; then its
@@ -144,8 +149,8 @@ struct Values {
             return name.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
         };
         if (name.isEmpty()) {
-            append(corrente, {}, kCorrenteWidth);
-            append(campos, {}, kCamposWidth);
+            append(corrente, {});
+            append(campos, {});
         } else if (is("CONTACONTABIL"))
             conta = value;
         else if (is("NATINICIAL"))
@@ -161,12 +166,12 @@ struct Values {
         else if (is("SALDOFINAL"))
             saldoFinal = value;
         else {
-            append(corrente, value.text, kCorrenteWidth);
-            append(campos, name, kCamposWidth);
+            append(corrente, shown(name, value.text));
+            append(campos, name);
             if (is("ENTIDADE") || is("ENTIDADECTB"))
                 entidade = value;
         }
-        append(corrente, attributes, kCorrenteWidth);
+        append(corrente, attributes);
     }
 };
 

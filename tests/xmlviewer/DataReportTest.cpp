@@ -77,19 +77,36 @@ TEST(DataReportRows, FieldsAndValuesEachAfterABlankAttributesInBrackets) {
                           "<Tag>" +
                           QByteArray(90, 't') + "</Tag></LOAInicial>");
     ASSERT_EQ(cut.size(), 1u);
-    // Cut at the field's width, and marked so: the value and "Outro" after it are not shown.
-    EXPECT_EQ(cut[0].CORRENTE.size(), 200);
-    EXPECT_EQ(cut[0].CORRENTE, QStringLiteral("   ") + QString(196, QLatin1Char('v')) + QChar(0x2026));
-    // A field filled to its width exactly, with more to come, is marked too; blanks alone are not
-    // a cut.
+    // A value longer than a value shows is cut there, and marked so; the field after it is shown.
+    EXPECT_EQ(cut[0].CORRENTE, QStringLiteral("   ") + QString(199, QLatin1Char('v')) + QChar(0x2026) +
+                                   QStringLiteral("  o "));
+    EXPECT_EQ(cut[0].CAMPOS, QStringLiteral("  Texto Outro"));
+    // Values that fit are whole, however many follow; blanks alone are not a cut.
     const auto full = walk("<LOAInicial><Conteudo><Texto>" + QByteArray(197, 'w') +
                            "</Texto><Vazio></Vazio><Outro>o</Outro></Conteudo></LOAInicial>");
     ASSERT_EQ(full.size(), 1u);
-    EXPECT_EQ(full[0].CORRENTE, QStringLiteral("   ") + QString(196, QLatin1Char('w')) + QChar(0x2026));
-    const auto blanks = walk("<LOAInicial><Conteudo><Texto>" + QByteArray(197, 'w') +
-                             "</Texto><Vazio></Vazio></Conteudo></LOAInicial>");
-    ASSERT_EQ(blanks.size(), 1u);
-    EXPECT_FALSE(blanks[0].CORRENTE.contains(QChar(0x2026))) << blanks[0].CORRENTE.toStdString();
+    EXPECT_EQ(full[0].CORRENTE,
+              QStringLiteral("   ") + QString(197, QLatin1Char('w')) + QStringLiteral("    o "));
+    EXPECT_FALSE(full[0].CORRENTE.contains(QChar(0x2026))) << full[0].CORRENTE.toStdString();
+}
+
+// A register with a long object keeps every later field and its amount, in the reports' money
+// format; a value that only looks like one in a field of no amount stays as it is.
+TEST(DataReportRows, ALongRegisterRowKeepsItsLaterFieldsAndAmounts) {
+    const QByteArray object(133, 'O');
+    const auto rows =
+        walk("<CadastrosContabeis><ListaCadastros><Contrato><Objeto>" + object +
+             "</Objeto><DataAssinatura>2016-03-10</DataAssinatura><ValorContratoInicial>12345.67"
+             "</ValorContratoInicial><CodigoUnidade>10.00</CodigoUnidade><OperacaoCadastro>INCLUSAO"
+             "</OperacaoCadastro></Contrato></ListaCadastros></CadastrosContabeis>");
+    ASSERT_EQ(rows.size(), 1u);
+    const QString& corrente = rows[0].CORRENTE;
+    EXPECT_TRUE(
+        corrente.contains(QString::fromLatin1(object) + QStringLiteral("  2016-03-10  12.345,67  10.00  "
+                                                                       "INCLUSAO")))
+        << corrente.toStdString();
+    EXPECT_FALSE(corrente.contains(QChar(0x2026))) << corrente.toStdString();
+    EXPECT_TRUE(rows[0].CAMPOS.endsWith(QStringLiteral("OperacaoCadastro"))) << rows[0].CAMPOS.toStdString();
 }
 
 // The program's own plans, initial and updated: a row for the header, the legislation, the
@@ -119,7 +136,8 @@ TEST(DataReportRows, PlansGiveARowPerProgramActionAndGoal) {
         EXPECT_TRUE(program->CORRENTE.contains(QStringLiteral("0009"))) << program->CORRENTE.toStdString();
         EXPECT_FALSE(program->CAMPOS.contains(QStringLiteral("CodigoAcao"))) << program->CAMPOS.toStdString();
         EXPECT_TRUE((program + 1)->CAMPOS.contains(QStringLiteral("CodigoAcao")));
-        EXPECT_TRUE((program + 2)->CORRENTE.contains(QStringLiteral("500.00")));
+        EXPECT_TRUE((program + 2)->CORRENTE.contains(QStringLiteral("500,00")))
+            << (program + 2)->CAMPOS.toStdString() << (program + 2)->CORRENTE.toStdString();
     }
     const auto ppa = walk(golden("planning/ppa_inicial.xml"));
     QStringList tags;

@@ -8,15 +8,16 @@ namespace audesp::report {
 
 namespace {
 
+// What the current-account reports hold and how their totals compare with the trial balance.
 const QStringList CurrentAccountNotes{
-    QStringLiteral("Obs: Estão nesse XML somente contas que exigem detalhamento por conta corrente e somente "
-                   "contas correntes com lançamento no periodo. "),
+    QStringLiteral("Obs: Estão nesse XML somente contas que exigem detalhamento por conta corrente, e nelas "
+                   "cada conta corrente com saldo inicial, saldo final ou movimento no periodo. "),
+    QStringLiteral("(*)  Saldos devedores entre parênteses, somados com o seu sinal. No relatório por conta "
+                   "contábil, o \"TOTAL DA CONTA CONTÁBIL\" soma todas as contas correntes da conta e se "
+                   "confronta com a"),
     QStringLiteral(
-        "(*)  Para confronto de valores com o balancete conta contabil deverão ser confrontados somente "
-        "os movimentos de débito e crédito do periodo. Caso a conta corrente tenha saldo inicial ou "
-        "final mas"),
-    QStringLiteral("não teve movimento no periodo, não será incluida nesse relatório inviabilizando assim o "
-                   "confronto dos saldos com o balancete conta contabil."),
+        "linha da conta no balancete conta contabil; cada \"TOTAL DO MOVIMENTO DO PERIODO\" soma as "
+        "contas correntes de um mesmo detalhamento da conta."),
 };
 
 Column amount(const char* field, const char* caption) {
@@ -114,13 +115,18 @@ ReportDefinition viewerReportDefinition(ViewerReport layout, const QString& plan
         d.groups = {bandGroup("TAG", {QStringLiteral("{TAG}")}), movementGroup({})};
         d.columns = movementColumns({Corrente, conta});
         break;
-    case ViewerReport::RELATORIO_CONTA:
+    case ViewerReport::RELATORIO_CONTA: {
         d.title = QStringLiteral("CONTAS CORRENTES");
         d.notes = CurrentAccountNotes;
-        d.groups = {bandGroup("CONTA", {QStringLiteral("{CONTA}")}),
-                    movementGroup(QStringLiteral("TOTAL DO MOVIMENTO DO PERIODO"))};
+        // An account's items of several details print a total each, and the account's own total
+        // after them: the figure its trial-balance line carries.
+        Group account = bandGroup("CONTA", {QStringLiteral("{CONTA}")});
+        account.footerCaption = QStringLiteral("TOTAL DA CONTA CONTÁBIL");
+        account.sums = movementGroup({}).sums;
+        d.groups = {account, movementGroup(QStringLiteral("TOTAL DO MOVIMENTO DO PERIODO"))};
         d.columns = movementColumns({Corrente, conta});
         break;
+    }
     case ViewerReport::CADASTROS:
         d.title = QStringLiteral("CADASTROS CONTÁBEIS");
         d.groups = {bandGroup("TAG", {QStringLiteral("{TAG}")}), camposGroup()};

@@ -81,6 +81,13 @@ TEST_F(ViewerReportsTest, RelatorioContaGroupsByAccountWithPeriodTotals) {
     const QStringList texts = textsOf(layOut(viewerReport(ViewerReport::RELATORIO_CONTA, byAccount)));
     EXPECT_EQ(texts.count(QStringLiteral("TOTAL DO MOVIMENTO DO PERIODO")), 3);
     EXPECT_EQ(texts.count(QStringLiteral("CONTAS CORRENTES")), 1);
+    // The account 1111, of two details, totals both as its trial-balance line does.
+    EXPECT_EQ(texts.count(QStringLiteral("TOTAL DA CONTA CONTÁBIL")), 2);
+    EXPECT_TRUE(appearInOrder(texts, {"(234,56)", "TOTAL DO MOVIMENTO DO PERIODO", "850,00", "(*)", "100,00",
+                                      "1.264,56", "(314,56)", "(*)", "TOTAL DA CONTA CONTÁBIL", "2222"}));
+    EXPECT_TRUE(
+        texts.filter(QStringLiteral("TOTAL DA CONTA CONTÁBIL\" soma todas as contas correntes")).size() == 1);
+    EXPECT_TRUE(texts.filter(QStringLiteral("não será incluida")).isEmpty());
     EXPECT_TRUE(appearInOrder(texts, {"1111",
                                       "C1",
                                       "fonte 01",
