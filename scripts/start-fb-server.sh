@@ -39,7 +39,11 @@ listens_as() {
 "$(dirname "$0")/stop-fb-server.sh" "$dir"
 rm -rf "$dir"
 mkdir -p "$dir/lock"
-for f in plugins intl firebird.msg plugins.conf; do ln -s "$lib/$f" "$dir/$f"; done
+for f in plugins firebird.msg plugins.conf; do ln -s "$lib/$f" "$dir/$f"; done
+# The engine takes character sets only from a module under its own folder: a copy, not a link.
+# Without it the server refuses every attachment in the databases' WIN1252, as a user's would not.
+mkdir -p "$dir/intl"
+cp -L "$lib/intl/"* "$dir/intl/"
 touch "$dir/databases.conf"
 
 fixed="${AUDESP_TEST_FB_PORT:-}"

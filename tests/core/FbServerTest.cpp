@@ -1,5 +1,6 @@
 #include "core/app/DataModule.h"
 #include "core/app/ErrorTranslation.h"
+#include "core/app/StartupService.h"
 #include "core/db/DbError.h"
 #include "core/db/FbStatement.h"
 #include "core/db/SuiteDatabases.h"
@@ -78,6 +79,42 @@ TEST(FbServer, TheDataModuleWorksThroughAServer) {
     } catch (const DbError& e) {
         EXPECT_TRUE(e.hasCode(335544472)) << e.message().toStdString(); // isc_login
     }
+}
+
+// The start-up as a user's workstation runs it through the server: the year database and the
+// court's tables (TCE_PCASP.FDB, WIN1252, as the suite makes it) open, their versions pass, and the
+// frame's texts are read, with accents, without a box.
+TEST(FbServer, TheStartUpOpensTheCourtsTablesThroughTheServer) {
+    const QString server = qEnvironmentVariable("AUDESP_TEST_FB_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "no Firebird server for the tests (scripts/test.sh starts one)";
+    SuiteFixture suite(QStringLiteral("2016"));
+    suite.createAll(); // built with the embedded engine, then served by the server
+    {
+        FbAttachment year(SuiteFixture::params(suite.yearDatabasePath()));
+        RowBuilder(year, "VERSAO").set("NROSCRIPT", 6924).insert();
+        RowBuilder(year, "CADCLI")
+            .set("EMPRESA", 1)
+            .set("CLNT1", "PREFEITURA MUNICIPAL DE SÃO JOÃO")
+            .set("MEXER", "2016")
+            .set("CICLO_PPA", 3)
+            .insert();
+        FbAttachment court(SuiteFixture::params(suite.tcePcaspPath(), QStringLiteral("WIN1252")));
+        RowBuilder(court, "VERSAO").set("NROVERSAO", 231).insert();
+    }
+    const ServedBy served(suite, server);
+    ScriptedInteraction ui;
+    TDM dm(messageSink(ui));
+    TfrmAppException errors(ui, &dm);
+    StartupService startup(dm, ui);
+    EXPECT_TRUE(startup.startChecksPass(errors))
+        << (ui.messages().empty() ? std::string() : ui.messages()[0].text.toStdString());
+    EXPECT_TRUE(dm.ConexaoPCASP.params().database.startsWith(server + QLatin1Char(':')))
+        << dm.ConexaoPCASP.params().database.toStdString();
+    const FrameTexts texts = startup.FormCreate(QStringLiteral("usuario"), {}, QString());
+    EXPECT_EQ(dm.VERSAO_PCASP, 231);
+    EXPECT_EQ(texts.cliente, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO"));
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
 }
 
 // A server that refuses the login or does not answer ends the program with the cause in Portuguese and

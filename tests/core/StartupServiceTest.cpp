@@ -145,7 +145,30 @@ TEST_F(StartupServiceTest, UnreadableCourtDatabaseIsAlwaysReported) {
     StartupService startup(*dm, ui);
     EXPECT_FALSE(startup.VERIFICA_VERSAO_BASE(false));
     ASSERT_FALSE(ui.messages().empty());
-    EXPECT_TRUE(ui.messages().back().text.contains("Versão 8.21.0. 230 !\rO módulo será finalizado!"));
+    const QString box = ui.messages().back().text;
+    EXPECT_TRUE(box.contains("(TCE_PCASP.FDB)")) << box.toStdString();
+    EXPECT_TRUE(box.contains("O banco de dados respondeu: ")) << box.toStdString();
+    EXPECT_FALSE(box.contains("ATUALIZAR")) << box.toStdString();
+    EXPECT_TRUE(box.endsWith("O módulo será finalizado!")) << box.toStdString();
+}
+
+// A court database that opens but cannot be read names its file and the engine's cause, and asks
+// for no update of a version it could not read.
+TEST_F(StartupServiceTest, ACourtDatabaseThatCannotBeReadNamesItsFileAndCause) {
+    setVersions(7000, 231);
+    {
+        FbAttachment court(SuiteFixture::params(suite.tcePcaspPath(), "WIN1252"));
+        FbTransaction tx = court.begin();
+        FbStatement(tx, "DROP TABLE VERSAO").execute();
+        tx.commit();
+    }
+    StartupService startup(*dm, ui);
+    EXPECT_FALSE(startup.VERIFICA_VERSAO_BASE(true));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const QString box = ui.messages()[0].text;
+    EXPECT_TRUE(box.contains(suite.tcePcaspPath())) << box.toStdString();
+    EXPECT_TRUE(box.contains("VERSAO")) << box.toStdString(); // the engine's "Table unknown VERSAO"
+    EXPECT_FALSE(box.contains("ATUALIZAR")) << box.toStdString();
 }
 
 TEST_F(StartupServiceTest, FormCreateRecordsTheUserAndTheEventTablesVersion) {

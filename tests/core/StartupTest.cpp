@@ -35,7 +35,11 @@ TEST(Startup, VersionMessagesNameRequiredAndCurrentVersions) {
     EXPECT_TRUE(pcasp->contains("\rA versão atual é 8.21.0.229.\r"));
     EXPECT_TRUE(
         pcasp->contains("\"Diário / Razão PCASP - Eventos Contábeis\" no mínimo para a Versão 8.21.0.230 !"));
-    EXPECT_TRUE(mensagemPcaspIlegivel().contains("8.21.0. 230 !\rO módulo"));
+    // A court database that cannot be read is no older version: its file and cause, no update.
+    const QString unreadable = mensagemPcaspIlegivel("/dados/TCE_PCASP.FDB", "I/O error for file");
+    EXPECT_TRUE(unreadable.contains("(/dados/TCE_PCASP.FDB)")) << unreadable.toStdString();
+    EXPECT_TRUE(unreadable.contains("I/O error for file")) << unreadable.toStdString();
+    EXPECT_FALSE(unreadable.contains("ATUALIZAR")) << unreadable.toStdString();
 }
 
 } // namespace

@@ -48,6 +48,11 @@ MonthlyPackage::MonthlyPackage(UserInteraction& ui, const QString& yearDatabase,
     m_suite->createTcePcasp();
     m_pcasp.open(SuiteFixture::params(m_suite->tcePcaspPath(), QStringLiteral("WIN1252")));
     runScript(m_pcasp, scriptFolder() + QStringLiteral("demo/tce_pcasp.sql"));
+    // Through a server the court's tables are read as a workstation reads them: served, WIN1252.
+    if (engine == Engine::Server) {
+        m_pcasp.close();
+        m_pcasp.open(*SuiteFixture::servedParams(m_suite->tcePcaspPath(), QStringLiteral("WIN1252")));
+    }
     xml::writeSchemaPackage(m_collector->file(QStringLiteral("cfg/Parametros/xsd")), QStringLiteral("2016"));
     m_output = m_suite->dataFolder() + QStringLiteral("xml/");
     QDir().mkpath(m_output);
@@ -67,7 +72,7 @@ MonthlyPackage::MonthlyPackage(UserInteraction& ui, MonthlyPackage& installation
     : m_suite(installation.m_suite), m_collector(installation.m_collector), m_log(ui),
       m_output(installation.m_output), m_computation(m_db, ui) {
     m_db.open(installation.m_db.params());
-    m_pcasp.open(SuiteFixture::params(m_suite->tcePcaspPath(), QStringLiteral("WIN1252")));
+    m_pcasp.open(installation.m_pcasp.params());
     wire();
 }
 

@@ -33,10 +33,10 @@ std::optional<QString> mensagemVersaoPcasp(int nroversao) {
            QStringLiteral(".\rO módulo será finalizado!");
 }
 
-QString mensagemPcaspIlegivel() {
-    return QStringLiteral("Para utilizar essa versão do contas! É necessário ATUALIZAR O ") + kModuloEventos +
-           QStringLiteral(" no mínimo para a Versão 8.21.0. ") + QString::number(kVersaoPcaspMinima) +
-           QStringLiteral(" !\rO módulo será finalizado!");
+QString mensagemPcaspIlegivel(const QString& database, const QString& cause) {
+    return QStringLiteral("Não foi possível abrir ou ler o banco de dados das tabelas do Tribunal (") +
+           database + QStringLiteral(").\rO banco de dados respondeu: ") + cause.trimmed() +
+           QStringLiteral("\rO módulo será finalizado!");
 }
 
 } // namespace audesp

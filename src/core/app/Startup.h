@@ -22,8 +22,8 @@ QString nomeUsuario(const QString& parameter2, const QString& developerWord);
 // The text of the version boxes; none when the version is recent enough.
 std::optional<QString> mensagemVersaoScript(int nroscript);
 std::optional<QString> mensagemVersaoPcasp(int nroversao);
-// TCE_PCASP.FDB could not be opened or read.
-QString mensagemPcaspIlegivel();
+// TCE_PCASP.FDB (`database`) could not be opened or read; `cause` is the engine's text.
+QString mensagemPcaspIlegivel(const QString& database, const QString& cause);
 
 } // namespace audesp
 

@@ -9,6 +9,7 @@
 #include "core/settings/AudespIni.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SuiteFolders.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Utils.h"
 
 #include <QFileInfo>
@@ -47,9 +48,13 @@ bool StartupService::VERIFICA_VERSAO_BASE(bool showMessages) {
             return false;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A court database that cannot be opened or read is not an older one: the user is told
+        // which file and what the engine said, not to update the events module.
         m_dm.ConexaoPCASP.close();
-        m_ui.information(mensagemPcaspIlegivel());
+        const QString database = m_dm.ConexaoPCASP.params().database;
+        m_ui.information(mensagemPcaspIlegivel(
+            database.isEmpty() ? QStringLiteral("TCE_PCASP.FDB") : database, errorText(e)));
         return false;
     }
 }
