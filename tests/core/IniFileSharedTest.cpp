@@ -703,6 +703,36 @@ TEST(SharedIniFile, UsersOfAGroupFolderKeepSavingWhateverTheirUmask) {
                                        }));
         ASSERT_TRUE(aWrote.ok) << aWrote.text.toStdString();
         EXPECT_EQ(contentOf(document), "<c/>");
+
+        // A document of A's own group (copied in with "cp"), whose group may do no more than
+        // anybody: written again by B, then by A, and first by A alone, it becomes the folder's
+        // group's, the group given what the owner may do; nobody loses access.
+        const QString copied = site.program() + QStringLiteral("CADASTROS.XML");
+        for (const SystemUser* writer : {&kUserB, &kUserA}) {
+            SCOPED_TRACE(writer == &kUserA ? "A writes its own copy" : "B writes A's copy");
+            UsersInstallation::place(copied, "<a/>", kUserA.uid, kUserA.gid, 0644);
+            const Outcome wrote = site.as(*writer, umask022([&] {
+                replaceFile(copied, "<b/>");
+                return QString();
+            }));
+            ASSERT_TRUE(wrote.ok) << wrote.text.toStdString();
+            expectShared(copied, writer->uid);
+            const Outcome other = site.as(writer == &kUserA ? kUserB : kUserA, umask022([&] {
+                                              replaceFile(copied, "<c/>");
+                                              return QString();
+                                          }));
+            ASSERT_TRUE(other.ok) << other.text.toStdString();
+            EXPECT_EQ(contentOf(copied), "<c/>");
+        }
+        // A group that may do more than anybody keeps the file: its members would lose that.
+        UsersInstallation::place(copied, "<a/>", kUserA.uid, kUserA.gid, 0664);
+        const Outcome kept = site.as(kUserB, umask022([&] {
+                                         replaceFile(copied, "<b/>");
+                                         return QString();
+                                     }));
+        EXPECT_FALSE(kept.ok);
+        EXPECT_EQ(statOf(copied).st_gid, kUserA.gid);
+        EXPECT_EQ(contentOf(copied), "<a/>");
     }
     // A folder B may write in as its owner, not through its group: A, already of the file's group,
     // would lose what it may do as owner; the refusal gives a remedy that works for A.

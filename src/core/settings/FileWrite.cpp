@@ -300,7 +300,10 @@ mode_t accessOf(uid_t uid, const struct stat& file, const std::vector<AclEntry>&
 // What users who could use the replaced file `old` (with the access list `acl`) could not do with
 // its replacement `made`, which has its permissions and access list but another owner or group
 // where this user could not keep them; nothing when every one of them keeps their access.
-std::optional<QString> accessLost(const struct stat& old, const struct stat& made, const QByteArray& acl) {
+// `shared` is the group that shares the file, as memberOf() takes it: the old file's, or the
+// folder's where the new file was given the folder's group for its owner's sake.
+std::optional<QString> accessLost(const struct stat& old, const struct stat& made, const QByteArray& acl,
+                                  gid_t shared) {
     const std::vector<AclEntry> entries = aclEntries(acl);
     const mode_t owner = (old.st_mode >> 6) & 7;
     const mode_t others = old.st_mode & 7;
@@ -320,7 +323,7 @@ std::optional<QString> accessLost(const struct stat& old, const struct stat& mad
             .arg(groupName(old.st_gid), permissionsText(group).right(3));
     // The administrator reads and writes past the permission bits.
     if (made.st_uid != old.st_uid && old.st_uid != 0) {
-        if ((owner & ~accessOf(old.st_uid, made, entries, old.st_gid)) != 0)
+        if ((owner & ~accessOf(old.st_uid, made, entries, shared)) != 0)
             return QStringLiteral("o arquivo é do usuário %1: o arquivo novo seria deste usuário, e %1 "
                                   "perderia o acesso que tem a ele como dono (permissões %2)")
                 .arg(userName(old.st_uid), permissionsText(old.st_mode));
@@ -399,6 +402,16 @@ int FileReplacement::create(const std::optional<struct stat>& like, int likeFd) 
         // The group a user may give only a file of a group they belong to; the owner only the
         // administrator. What could not be kept is weighed below.
         (void)::fchown(m_fd, ::geteuid() == 0 ? m_replaced->st_uid : uid_t(-1), m_replaced->st_gid);
+        // A file of another group than the folder's (copied in by hand, made before the folder was
+        // shared) whose group may do no more than anybody: where its owner is of the folder's group,
+        // it becomes the folder's, the group given what the owner may do, so that its owner keeps
+        // its access through the group and every member may write it again, this user included.
+        const mode_t oldGroupBits = (m_replaced->st_mode >> 3) & 7;
+        const bool toFolderGroup = groupFolder && acl.isEmpty() && ::geteuid() != 0 &&
+                                   m_replaced->st_gid != folder.st_gid &&
+                                   oldGroupBits == (m_replaced->st_mode & 7) &&
+                                   memberOf(m_replaced->st_uid, folder.st_gid, folder.st_gid) &&
+                                   ::fchown(m_fd, uid_t(-1), folder.st_gid) == 0;
         // The old file's list, or none where it had none (the folder's default list gave the
         // temporary one).
         if (!acl.isEmpty()) {
@@ -411,10 +424,20 @@ int FileReplacement::create(const std::optional<struct stat>& like, int likeFd) 
         // mask, as they were.
         mode_t mode = m_replaced->st_mode & 07777;
         const struct stat now = made();
-        if (groupFolder && acl.isEmpty() && now.st_uid != m_replaced->st_uid &&
-            now.st_gid == m_replaced->st_gid && folder.st_gid == m_replaced->st_gid)
+        if ((groupFolder && acl.isEmpty() && now.st_uid != m_replaced->st_uid &&
+             now.st_gid == m_replaced->st_gid && folder.st_gid == m_replaced->st_gid) ||
+            (toFolderGroup && now.st_gid == folder.st_gid))
             mode = ownersToGroup(mode);
-        (void)::fchmod(m_fd, mode);
+        if (toFolderGroup && now.st_gid == folder.st_gid)
+            m_toFolderGroup = folder.st_gid;
+        if (::fchmod(m_fd, mode) != 0)
+            throw FileWriteError(
+                shownName(),
+                QStringLiteral("o arquivo novo não pôde receber as permissões do antigo (%1: %2), "
+                               "e os outros usuários perderiam o acesso que têm a ele; nada foi "
+                               "gravado.")
+                    .arg(permissionsText(mode), systemErrorText(errno)),
+                errno);
     } else {
         mode_t mode = newFileMode(QFile::encodeName(QFileInfo(m_target).absolutePath()));
         if (groupFolder) {
@@ -458,7 +481,8 @@ std::optional<FileReplacement::Refusal> FileReplacement::notKept(const QByteArra
                            "reproduzida no arquivo novo (%1), e o acesso de quem ela nomeia mudaria")
                 .arg(systemErrorText(aclErrnum)),
             {}};
-    if (std::optional<QString> lost = accessLost(*m_replaced, made(), acl)) {
+    if (std::optional<QString> lost =
+            accessLost(*m_replaced, made(), acl, m_toFolderGroup.value_or(m_replaced->st_gid))) {
         const struct stat now = made();
         // The remedy that works for who loses. Nobody joins the administrator's group to save a file;
         // an owner already of the file's group needs the folder to share its files through it.

@@ -97,6 +97,9 @@ private:
     QString m_remedy;
     std::optional<mode_t> m_newFileMode;
     std::optional<struct stat> m_replaced;
+    // The folder's group, where the new file took it in place of the old one's for the owner's
+    // sake (the owner being of that group).
+    std::optional<gid_t> m_toFolderGroup;
     QByteArray m_temp;
     int m_fd = -1;
 };
