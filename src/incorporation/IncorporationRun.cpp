@@ -15,6 +15,7 @@
 #include "trialbalance/Chart.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace audesp::incorporation {
 namespace {
@@ -127,7 +128,15 @@ bool caminhoDoMes(const QString& caminho, int mes) {
             c = QChar(c.unicode() - 'a' + 'A');
     upper.replace(QStringLiteral("Ç"), QStringLiteral("C")).replace(QStringLiteral("ç"), QStringLiteral("C"));
     const QString palavra = palavraDoMes(mes);
-    return !palavra.isEmpty() && upper.contains(palavra);
+    if (!palavra.isEmpty() && upper.contains(palavra))
+        return true;
+    // Or the month's number, two digits standing apart in the file's name ("..._03_2016.xml").
+    static const QRegularExpression apart(QStringLiteral("[^0-9A-Za-z]+"));
+    return mes >= 0 && QFileInfo(caminho).completeBaseName().split(apart).contains(numeroDoMes(mes));
+}
+
+QString numeroDoMes(int mes) {
+    return QStringLiteral("%1").arg(mes + 1, 2, 10, QLatin1Char('0'));
 }
 
 IncorporationRun::IncorporationRun(IncorporationServices services, ModoCarga modo)
@@ -258,6 +267,7 @@ std::unique_ptr<generation::MonthHold> IncorporationRun::holdMonth(const CargaCh
 CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString& entidade,
                                       const QString& nome) {
     UserInteraction& ui = m_services.ui;
+
     if (!ui.confirm(QStringLiteral("Deseja realmente excluir os registros de ") +
                     itensTipoArquivo().at(choices.tipo) + QStringLiteral(" referente ao mês de ") +
                     itensMes().at(choices.mes) + QStringLiteral(" pertencente a entidade ") + nome +
@@ -270,9 +280,10 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
         return {};
     const AfterRun afterRun(m_services.afterRun);
     UnitOfWork unit(m_services.db);
+    std::uint64_t removed = 0;
     try {
-        APAGA_TABELA(unit.transaction(),
-                     {static_cast<TipoArquivo>(choices.tipo), entidade, choices.mes + 1, exercicio()});
+        removed = APAGA_TABELA(unit.transaction(), {static_cast<TipoArquivo>(choices.tipo), entidade,
+                                                    choices.mes + 1, exercicio()});
     } catch (const DbError&) {
         unit.rollback();
         ui.error(QStringLiteral("Erro ao Excluir os Registros!!!"));
@@ -281,6 +292,14 @@ CargaResult IncorporationRun::delete_(const CargaChoices& choices, const QString
     if (!unit.finish()) {
         ui.error(QStringLiteral("Erro ao Excluir os Registros!!!"));
         return {false, CampoCarga::Nenhum, true};
+    }
+    // A month with nothing loaded had nothing to delete: no success is told.
+    if (removed == 0) {
+        ui.information(QStringLiteral("Não havia registros de ") + itensTipoArquivo().at(choices.tipo) +
+                       QStringLiteral(" do mês de ") + itensMes().at(choices.mes) +
+                       QStringLiteral(" carregados para a entidade ") + nome +
+                       QStringLiteral(": nada foi excluído."));
+        return {true, CampoCarga::Nenhum, true};
     }
     ui.information(QStringLiteral("Registros do XML Excluídos com Sucesso!!!"));
     return {true, CampoCarga::Nenhum, true};
@@ -303,15 +322,17 @@ CargaResult IncorporationRun::include(const CargaChoices& choices, const QString
     // A file of another month is told before the user is asked to let the month's data go for it.
     // The rule reads the file's name, not its content: the message says so, and what the name lacks.
     if (tipo == TipoArquivo::CadastrosContabeis && !caminhoDoMes(caminho, choices.mes)) {
-        ui.warning(QStringLiteral("O nome do arquivo XML não é referente ao Mês Selecionado!!!\r"
-                                  "Para o mês de %1, o nome do arquivo de %2 deve conter \"%3\".")
-                       .arg(mesItem, tipoItem, palavraDoMes(choices.mes)));
+        ui.warning(
+            QStringLiteral("O nome do arquivo XML não é referente ao Mês Selecionado!!!\r"
+                           "Para o mês de %1, o nome do arquivo de %2 deve conter \"%3\" ou o número do "
+                           "mês, \"%4\", entre separadores (como em \"CADASTROS_%4_2016.xml\").")
+                .arg(mesItem, tipoItem, palavraDoMes(choices.mes), numeroDoMes(choices.mes)));
         return {false, CampoCarga::Mes, false};
     }
     // Only a month loaded before has data the load replaces.
     const auto loaded = [&] { return StatusXML(tipo, entidade)[std::size_t(choices.mes)]; };
     const auto replacing = [&] {
-        return ui.confirm(QStringLiteral("O dados já incluidos de ") + tipoItem +
+        return ui.confirm(QStringLiteral("Os dados já incluídos de ") + tipoItem +
                           QStringLiteral(" do mês de ") + mesItem +
                           QStringLiteral(" pertencente a entidade ") + nome +
                           QStringLiteral(" serão excluídos para a Importação!!!") +

@@ -114,9 +114,11 @@ private:
 
 // Whether a registers file's path names the month of `mes` (index in the month list): the path
 // upper-cased with "Ç" as "C" must contain the month's name so written, or "ENCERRAMENTO" for the
-// 13th period.
+// 13th period; or the file's name holds the month's number apart ("CADASTROS_03_2016.xml").
 bool caminhoDoMes(const QString& caminho, int mes);
 // What that path must contain for `mes`: "MARCO" for "MARÇO", "ENCERRAMENTO" for the 13th period.
 QString palavraDoMes(int mes);
+// The month's number as a file's name may carry it: "03" for March, "13" for the 13th period.
+QString numeroDoMes(int mes);
 
 } // namespace audesp::incorporation

@@ -87,8 +87,8 @@ const FileType kFileTypes[] = {
      &ccr::TXMLDetalheMovimentoMensal_t::ContasCorrentesRow, kCurrentAccounts},
 };
 
-void run(FbTransaction& tr, const Sql& sql) {
-    FbStatement(tr, sql).execute();
+std::uint64_t run(FbTransaction& tr, const Sql& sql) {
+    return FbStatement(tr, sql).execute();
 }
 
 // Tables whose rows hang from a register's row by its CODIGO (a creditor's bank accounts): the
@@ -124,7 +124,8 @@ const RecordKind* recordKind(const FileType& type, const xml::ElementDecl& row) 
     return nullptr;
 }
 
-void APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope) {
+std::uint64_t APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope) {
+    std::uint64_t removed = 0;
     const FileType& type = fileType(scope.tipo);
     const QString mes = QStringLiteral("%1").arg(scope.mes, 2, 10, QLatin1Char('0'));
     const QString ano = QString::number(scope.ano);
@@ -132,39 +133,45 @@ void APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope) {
     const std::int32_t entidade = scope.entidade.trimmed().toInt(&numero);
     if (!numero)
         throw DbError(QStringLiteral("Entidade inválida: %1").arg(scope.entidade));
-    run(tr, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? AND TIPO = ?",
-                QString::number(entidade), mes, ano, QString::fromUtf8(type.descritorTipo.text())));
+    removed +=
+        run(tr, Sql("DELETE FROM DESCRITOR WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ? AND TIPO = ?",
+                    QString::number(entidade), mes, ano, QString::fromUtf8(type.descritorTipo.text())));
     switch (scope.tipo) {
     case TipoArquivo::CadastrosContabeis:
         for (const DependentTable& dependent : kRegisterDependents) {
             if (!tableExists(tr, dependent.table))
                 continue;
             const Sql parents = Sql(" IN (SELECT CODIGO FROM ") + Sql(dependent.parent);
-            run(tr, Sql("DELETE FROM ") + Sql(dependent.table) + Sql(" WHERE ") +
-                        Sql(dependent.parentColumn) + parents +
-                        Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND (EXERC = ? OR EXERC IS NULL))",
-                            entidade, mes, ano));
+            removed +=
+                run(tr, Sql("DELETE FROM ") + Sql(dependent.table) + Sql(" WHERE ") +
+                            Sql(dependent.parentColumn) + parents +
+                            Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND (EXERC = ? OR EXERC IS NULL))",
+                                entidade, mes, ano));
         }
         for (const RecordKind& kind : type.records) {
             const Sql table = Sql(kind.table);
-            run(tr, Sql("DELETE FROM ") + table +
-                        Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ?", entidade, mes, ano));
-            run(tr, Sql("DELETE FROM ") + table +
-                        Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC IS NULL", entidade, mes));
+            removed +=
+                run(tr, Sql("DELETE FROM ") + table +
+                            Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ?", entidade, mes, ano));
+            removed +=
+                run(tr, Sql("DELETE FROM ") + table +
+                            Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC IS NULL", entidade, mes));
         }
         break;
     case TipoArquivo::ContasContabeis:
-        run(tr,
-            Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = ?", entidade, std::int32_t(scope.mes)));
+        removed += run(tr, Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = ?", entidade,
+                               std::int32_t(scope.mes)));
         if (scope.ano > 2013)
-            run(tr, Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = -888", entidade));
+            removed += run(tr, Sql("DELETE FROM CONPLA_TCE_MES WHERE UG = ? AND MES = -888", entidade));
         break;
     case TipoArquivo::ContasCorrentes:
         for (const RecordKind& kind : type.records)
-            run(tr, Sql("DELETE FROM ") + Sql(kind.table) +
-                        Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ?", entidade, mes, ano));
+            removed +=
+                run(tr, Sql("DELETE FROM ") + Sql(kind.table) +
+                            Sql(" WHERE ENTIDADE_DURV = ? AND MES = ? AND EXERC = ?", entidade, mes, ano));
         break;
     }
+    return removed;
 }
 
 } // namespace audesp::incorporation

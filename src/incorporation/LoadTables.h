@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "bindings/Schema.h"
 #include "core/db/Sql.h"
 #include "incorporation/SchemaChoice.h"
@@ -57,7 +59,8 @@ struct DeletionScope {
 
 // APAGA_TABELA: deletes, in `tr`, the entity's marker row and the data loaded for the month and
 // file type: registers of the exercise and those without one, the trial-balance lines (with the
-// previous year's balances, month -888, after 2013) or the 34 current-account tables.
-void APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope);
+// previous year's balances, month -888, after 2013) or the 34 current-account tables. Returns how
+// many rows it deleted, the marker's among them.
+std::uint64_t APAGA_TABELA(FbTransaction& tr, const DeletionScope& scope);
 
 } // namespace audesp::incorporation

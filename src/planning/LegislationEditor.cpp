@@ -67,11 +67,11 @@ QString LegislationEditor::failedCheck() {
     if (!kYear.match(m_rows.fieldByName(QStringLiteral("ANO")).asString().trimmed()).hasMatch())
         return QStringLiteral("Ano da Legislação digitado inválido!!!");
     if (noDate("DTPUBL"))
-        return QStringLiteral("Data de Publicação deve ser informado!!!");
+        return QStringLiteral("Data de Publicação deve ser informada!!!");
     if (noDate("DTVIGE"))
-        return QStringLiteral("Data de Vigência deve ser informado!!!");
+        return QStringLiteral("Data de Vigência deve ser informada!!!");
     if (blank("DESCRICAO"))
-        return QStringLiteral("Descrição deve ser informado!!!");
+        return QStringLiteral("Descrição deve ser informada!!!");
     if (const QString lacking = unstorable("DESCRICAO"); !lacking.isEmpty())
         return QStringLiteral("Descrição tem caracteres que o banco de dados não guarda (%1): corrija-a!!!")
             .arg(lacking);

@@ -172,13 +172,17 @@ TEST_F(LoadRun, RefusalsLeaveEveryTableAsItWas) {
         {"registers path without the month", 0, 2, "2", "cadastros_abril.xml", regs, true, false,
          "O nome do arquivo XML não é referente ao Mês Selecionado!!!\rPara o mês de MARÇO, o nome do "
          "arquivo "
-         "de CADASTROS CONTÁBEIS deve conter \"MARCO\".",
+         "de CADASTROS CONTÁBEIS deve conter \"MARCO\" ou o número do mês, \"03\", entre separadores (como "
+         "em "
+         "\"CADASTROS_03_2016.xml\").",
          CampoCarga::Mes},
         {"registers path of the 13th period without its word", 0, 12, "2", "cadastros_dezembro.xml", regs,
          true, false,
          "O nome do arquivo XML não é referente ao Mês Selecionado!!!\rPara o mês de 13º ENCERRAMENTO "
          "PARCIAL, o "
-         "nome do arquivo de CADASTROS CONTÁBEIS deve conter \"ENCERRAMENTO\".",
+         "nome do arquivo de CADASTROS CONTÁBEIS deve conter \"ENCERRAMENTO\" ou o número do mês, \"13\", "
+         "entre "
+         "separadores (como em \"CADASTROS_13_2016.xml\").",
          CampoCarga::Mes},
         {"another year", 2, 2, "2", "x.xml",
          with(currentAccounts({}), [](Doc& d) { d.ano = QStringLiteral("2015"); }), true, true,
@@ -388,6 +392,13 @@ TEST_F(LoadRun, RegistersPathNamesTheMonthWithOrWithoutCedilla) {
     EXPECT_FALSE(caminhoDoMes(QStringLiteral("/x/camara_marc.xml"), 2));
     EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/encerramento_parcial.xml"), 12));
     EXPECT_FALSE(caminhoDoMes(QStringLiteral("/x/dezembro.xml"), 12));
+    // The month's number, standing apart in the file's name, names it too; nowhere else.
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/CADASTROS_INSTITUTO_03_2016.xml"), 2));
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/cadastros-03.xml"), 2));
+    EXPECT_FALSE(caminhoDoMes(QStringLiteral("/x/CADASTROS_INSTITUTO_04_2016.xml"), 2));
+    EXPECT_FALSE(caminhoDoMes(QStringLiteral("/x/CADASTROS_2003.xml"), 2));
+    EXPECT_FALSE(caminhoDoMes(QStringLiteral("/03/CADASTROS_2016.xml"), 2));
+    EXPECT_TRUE(caminhoDoMes(QStringLiteral("/x/CADASTROS_13_2016.xml"), 12));
 }
 
 TEST_F(LoadRun, AnsweringNoChangesNothing) {
@@ -449,7 +460,7 @@ TEST_F(LoadRun, OnlyALoadedMonthIsSaidToBeReplaced) {
                              "mês de ABRIL pertencente a entidade CAMARA?"));
     EXPECT_EQ(
         ui.questions()[1].text,
-        QStringLiteral("O dados já incluidos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a entidade "
+        QStringLiteral("Os dados já incluídos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a entidade "
                        "CAMARA serão excluídos para a Importação!!!\rDeseja realmente continuar?"));
     for (const auto& question : ui.questions())
         EXPECT_FALSE(question.defaultYes);
@@ -478,10 +489,11 @@ TEST_F(LoadRun, AMonthLoadedElsewhereWhileTheQuestionIsOpenIsAskedAboutAgain) {
     QStringList asked;
     for (const auto& question : ui.questions())
         asked << question.text;
-    EXPECT_EQ(asked, (QStringList{first, first,
-                                  "O dados já incluidos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a "
-                                  "entidade CAMARA serão excluídos para a Importação!!!\rDeseja realmente "
-                                  "continuar?"}));
+    EXPECT_EQ(asked,
+              (QStringList{first, first,
+                           "Os dados já incluídos de CADASTROS CONTÁBEIS do mês de ABRIL pertencente a "
+                           "entidade CAMARA serão excluídos para a Importação!!!\rDeseja realmente "
+                           "continuar?"}));
     EXPECT_EQ(tables(), afterTheOther);
 }
 
@@ -664,6 +676,17 @@ TEST_F(LoadRun, DeletionEmptiesTheMonthOfTheEntityAndType) {
     EXPECT_EQ(
         test::rows(db, "SELECT ENTIDADE_DURV, MES FROM DESCRITOR WHERE TIPO = 'CADASTRO' ORDER BY 1, 2"),
         (QStringList{"2|03", "2|04", "3|04"}));
+}
+
+// Deleting a month with nothing loaded deletes nothing and says so, not that it succeeded.
+TEST_F(LoadRun, DeletingAMonthWithNothingLoadedSaysNothingWasDeleted) {
+    const QStringList before = tables();
+    ui.answer(true);
+    EXPECT_TRUE(run().BtnOkClick({Operacao::Exclusao, 0, 4, "2", {}}).committed);
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("Não havia registros de CADASTROS CONTÁBEIS do mês de MAIO "
+                                         "carregados para a entidade CAMARA: nada foi excluído.")});
+    EXPECT_EQ(tables(), before);
 }
 
 TEST_F(LoadRun, DeletionOfTrialBalanceAndCurrentAccounts) {

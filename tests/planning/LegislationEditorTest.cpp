@@ -56,9 +56,9 @@ TEST_F(LegislationEditorTest, EachCheckRefusesThePostInItsOrder) {
         {{.ano = ""}, "Ano da Legislação deve ser informado!!!"},
         {{.ano = "201", .publ = {}}, "Ano da Legislação digitado inválido!!!"},
         {{.ano = "16"}, "Ano da Legislação digitado inválido!!!"},
-        {{.publ = {}, .vige = {}}, "Data de Publicação deve ser informado!!!"},
-        {{.vige = {}}, "Data de Vigência deve ser informado!!!"},
-        {{.descricao = "  "}, "Descrição deve ser informado!!!"},
+        {{.publ = {}, .vige = {}}, "Data de Publicação deve ser informada!!!"},
+        {{.vige = {}}, "Data de Vigência deve ser informada!!!"},
+        {{.descricao = "  "}, "Descrição deve ser informada!!!"},
         // A year typed with the letter O is no year.
         {{.ano = "2O16"}, "Ano da Legislação digitado inválido!!!"},
         // What Windows-1252 lacks would be stored as "?".
