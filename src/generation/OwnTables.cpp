@@ -104,6 +104,9 @@ const OwnColumn kOwnColumns[] = {
     // As long as a file may carry it (the court's schema gives it no length).
     {u"ADP_CAD_CONTRATOINICIAL", u"DESPESASEMLICITACAO", "VARCHAR(255)", kRegistersLoad, 255},
     {u"ADP_CCR_EMISSAOEMPENHO", u"DESPESASEMLICITACAO", "VARCHAR(255)", kDetailLoad, 255},
+    // An amendment's description whole, as long as an object (older databases cut it to 255).
+    {u"ADP_CAD_ADCONVENIO", u"DESCRICAOALTERACAO", "VARCHAR(4000)", kRegistersLoad, 4000},
+    {u"ADP_CAD_ADCONTRATO", u"DESCRICAOALTERACAO", "VARCHAR(4000)", kRegistersLoad, 4000},
     {u"ADP_CAD_HISTORICO", u"NUMEROPROCESSOORGAO", "VARCHAR(50)", kRegistersLoad},
     {u"ADP_CAD_FORNECEDOR", u"DDD", "VARCHAR(10)", kRegistersLoad},
     {u"ADP_CAD_FORNECEDOR", u"TELEFONE", "VARCHAR(30)", kRegistersLoad},

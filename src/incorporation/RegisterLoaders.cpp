@@ -13,7 +13,7 @@ namespace old = xml::cadastroscontabeis_reenvio;
 
 // How a leaf's value reaches its column: as written, or with the FUNDEB flag of the fixed code
 // that was met, or cut to the column (the amendment's description).
-enum class Rule { Text, FundebN, FundebS, Cut };
+enum class Rule { Text, FundebN, FundebS };
 
 // One row of a register map: the leaf (an element or a described attribute, by its row) and the
 // column it fills. A row may fill several columns; several rows may fill one (the last met wins).
@@ -251,8 +251,8 @@ constexpr Leaf kConvenio[] = {
 // One map for both kinds of amendment: a contract amendment keeps the amended contract's number and
 // year in NUMEROCONVENIO and ANOCONVENIO too; the amendment's amount is kept as written.
 constexpr RegisterColumn kAditivoColumns[] = {
-    {"OPERACAO", 10},    {"NUMEROTERMO", 30},         {"ANOEMISSAO", 10},     {"NUMEROCONVENIO", 30},
-    {"ANOCONVENIO", 10}, {"DESCRICAOALTERACAO", 255}, {"DATAASSINATURA", 10}, {"VALOR", 20}};
+    {"OPERACAO", 10},    {"NUMEROTERMO", 30},          {"ANOEMISSAO", 10},     {"NUMEROCONVENIO", 30},
+    {"ANOCONVENIO", 10}, {"DESCRICAOALTERACAO", 4000}, {"DATAASSINATURA", 10}, {"VALOR", 20}};
 using Ac = cad::TXMLTermosAditivosConvenio_t;
 using Ak = cad::TXMLTermosAditivosContrato_t;
 constexpr Leaf kAditivo[] = {
@@ -264,8 +264,8 @@ constexpr Leaf kAditivo[] = {
     {&cad::TXMLNumeroContrato_t_gen::NumeroRow, "NUMEROCONVENIO"},
     {&cad::TXMLNumeroConvenio_t_gen::AnoRow, "ANOCONVENIO"},
     {&cad::TXMLNumeroContrato_t_gen::AnoRow, "ANOCONVENIO"},
-    {&Ac::DescricaoAlteracaoRow, "DESCRICAOALTERACAO", Rule::Cut},
-    {&Ak::DescricaoAlteracaoRow, "DESCRICAOALTERACAO", Rule::Cut},
+    {&Ac::DescricaoAlteracaoRow, "DESCRICAOALTERACAO"},
+    {&Ak::DescricaoAlteracaoRow, "DESCRICAOALTERACAO"},
     {&Ac::DataAssinaturaRow, "DATAASSINATURA"},
     {&Ak::DataAssinaturaRow, "DATAASSINATURA"},
     {&Ac::ValorTermoAditivoConvenioRow, "VALOR"},
@@ -443,10 +443,7 @@ private:
             for (const Leaf& leaf : leaves) {
                 if (&leaf.row() != &row)
                     continue;
-                QString value = text;
-                if (leaf.rule == Rule::Cut)
-                    value.truncate(width(leaf.column));
-                put(leaf.column, value, element, attribute);
+                put(leaf.column, text, element, attribute);
                 if (leaf.rule == Rule::FundebN || leaf.rule == Rule::FundebS)
                     put("FUNDEB", leaf.rule == Rule::FundebS ? QStringLiteral("S") : QStringLiteral("N"),
                         element, attribute);

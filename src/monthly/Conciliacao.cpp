@@ -96,18 +96,29 @@ using JournalBalances = std::map<BankKey, std::map<QString, Decimal>>;
 
 // The journal's balance of the account `id` names, on the chart accounts `charts` its suite
 // accounts carry (DESCON.BALCO_TCE), as the detail keys its bank items; on every chart account of
-// the bank domicile where none says which.
+// the bank domicile where none says which. The register says what the account is carried on today:
+// a month whose journal does not yet carry the account on that chart account (it was moved there
+// later) is that month's, on the chart accounts its journal carries it on.
 Decimal journalBalanceOf(const JournalBalances& journal, const Identificacao& id,
                          const QSet<QString>& charts) {
     const BankKey key = bankKey(id.banco, id.domicilio.agencia, id.domicilio.conta, id.domicilio.dvConta);
+    const auto eachOfTheAccount = [&](const auto& take) {
+        for (auto at = journal.lower_bound({key[0], key[1], key[2], QString()});
+             at != journal.end() && at->first[0] == key[0] && at->first[1] == key[1] &&
+             at->first[2] == key[2];
+             ++at)
+            if (sameBankAccount(key, at->first))
+                for (const auto& [chart, balance] : at->second)
+                    take(chart, balance);
+    };
+    bool carried = false;
+    eachOfTheAccount(
+        [&](const QString& chart, const Decimal&) { carried = carried || charts.contains(chart); });
     Decimal sum;
-    for (auto at = journal.lower_bound({key[0], key[1], key[2], QString()});
-         at != journal.end() && at->first[0] == key[0] && at->first[1] == key[1] && at->first[2] == key[2];
-         ++at)
-        if (sameBankAccount(key, at->first))
-            for (const auto& [chart, balance] : at->second)
-                if (charts.isEmpty() || charts.contains(chart))
-                    sum += balance;
+    eachOfTheAccount([&](const QString& chart, const Decimal& balance) {
+        if (!carried || charts.contains(chart))
+            sum += balance;
+    });
     return sum;
 }
 

@@ -294,12 +294,14 @@ bool MonthlyRun::deleteMisplacedClosingEntries() {
     const Sql misplaced =
         Sql("IE IN (33,34) AND DATAE <> ? AND DATAE BETWEEN ? AND ? AND ", lastDay, first, last) +
         ownClosingEntries(c);
-    const generation::JournalChangeOutcome outcome =
-        generation::changeJournal(m_db, m_log,
-                                  {{misplaced,
-                                    {},
-                                    QStringLiteral("lançamento de encerramento fora de ") +
-                                        lastDay.toString(QStringLiteral("dd/MM/yyyy"))}});
+    const generation::JournalChangeOutcome outcome = generation::changeJournal(
+        m_db, m_log,
+        {{misplaced,
+          {},
+          // Put back with its own date, it would go again at the next run.
+          QStringLiteral("lançamento de encerramento fora de %1 (para devolvê-lo ao "
+                         "diário, dê-lhe a data de %1)")
+              .arg(lastDay.toString(QStringLiteral("dd/MM/yyyy")))}});
     return outcome != generation::JournalChangeOutcome::Declined;
 }
 

@@ -1,5 +1,6 @@
 #include "monthly/MonthlyRun.h"
 
+#include "bindings/DocumentHeader.h"
 #include "core/app/DataModule.h"
 #include "core/app/ErrorTranslation.h"
 #include "core/app/UserInteraction.h"
@@ -229,10 +230,23 @@ void MonthlyRun::tieDocuments() {
         else if (root.startsWith(u"DetalheMovimentoMensal"))
             detail = std::move(document);
     }
+    // The folder is the municipality's: a companion there of another entity (the names carry
+    // none) says nothing of this entity's month, and is not compared.
     const auto inTheFolder = [&](std::optional<generation::WrittenDocument>& document, const QString& name) {
-        QFile file(QDir(m_context.diretorioXml).filePath(name));
-        if (!document && file.open(QIODevice::ReadOnly))
-            document = generation::WrittenDocument{name, file.readAll()};
+        const QString path = QDir(m_context.diretorioXml).filePath(name);
+        QFile file(path);
+        if (document || !file.open(QIODevice::ReadOnly))
+            return;
+        bool number = false;
+        const int own = m_context.codigoEntidadeAudesp.trimmed().toInt(&number);
+        if (const std::optional<QString> other = xml::descritorEntidade(path);
+            number && other && other->trimmed().toInt() != own) {
+            m_log.addNote(QStringLiteral("O arquivo ") + name +
+                          QStringLiteral(" da pasta de saída é da entidade ") + other->trimmed() +
+                          QStringLiteral(", não desta: o documento gerado não foi comparado com ele."));
+            return;
+        }
+        document = generation::WrittenDocument{name, file.readAll()};
     };
     const QString package = generation::packageText(m_context.choices.package);
     if (detailAlone)

@@ -262,6 +262,22 @@ TEST(OneMomentPackage, ADetailSentAloneTiesWithTheTrialBalanceInTheFolder) {
             << account << "\n"
             << errors.toStdString();
     EXPECT_EQ(marchRecords(package.db()), QStringList());
+
+    // The trial balance at that name another entity's (the chamber's, generated into the same
+    // folder): it says nothing of the city hall's March, and the detail is not refused by it.
+    QFile folderFile(QDir(package.outputFolder()).filePath(kTrialBalanceName));
+    ASSERT_TRUE(folderFile.open(QIODevice::ReadOnly));
+    QByteArray bytes = folderFile.readAll();
+    folderFile.close();
+    ASSERT_TRUE(bytes.contains("<gen:Entidade>12345</gen:Entidade>"));
+    bytes.replace("<gen:Entidade>12345</gen:Entidade>", "<gen:Entidade>12346</gen:Entidade>");
+    ASSERT_TRUE(folderFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(folderFile.write(bytes), bytes.size());
+    folderFile.close();
+    EXPECT_EQ(package.run(detail), monthly::RunOutcome::Recorded)
+        << package.log().errors().join(u'\n').toStdString();
+    EXPECT_EQ(package.log().notes().filter(QStringLiteral("é da entidade 12346, não desta")).size(), 1)
+        << package.log().notes().join(u'\n').toStdString();
 }
 
 // A trial balance sent without its detail is compared with the month's detail at its name in the

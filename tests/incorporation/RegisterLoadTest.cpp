@@ -320,7 +320,8 @@ TEST_F(RegisterLoad, LeavesReachTheirColumnsAsTheMapsSay) {
          "ADP_CAD_ADCONTRATO",
          {"NUMEROTERMO", "ANOEMISSAO", "NUMEROCONVENIO", "ANOCONVENIO", "DESCRICAOALTERACAO"},
          "2|2014|0007|2014|VALOR"},
-        {"a description of 300 characters keeps 255",
+        // Kept whole, as long as an object: nothing of it is lost without a word.
+        {"a description of 300 characters is kept whole",
          "<TermosAditivosConvenio><NumeroTermo>1</NumeroTermo><AnoEmissao>2014</AnoEmissao><NumeroConvenio>"
          "<gen:Numero>77</gen:Numero><gen:Ano>2013</gen:Ano></NumeroConvenio><DescricaoAlteracao>" +
              cut255 + QString(45, QLatin1Char('B')) +
@@ -328,7 +329,7 @@ TEST_F(RegisterLoad, LeavesReachTheirColumnsAsTheMapsSay) {
              "</OperacaoCadastro></TermosAditivosConvenio>",
          "ADP_CAD_ADCONVENIO",
          {"NUMEROCONVENIO", "DESCRICAOALTERACAO"},
-         "77|" + cut255},
+         "77|" + cut255 + QString(45, QLatin1Char('B'))},
         {"a bank domicile's application code as written",
          "<DomicilioBancario><CodigoBanco>001</CodigoBanco><NomeBanco>BB</NomeBanco><CodigoAgencia>0123"
          "</CodigoAgencia><NomeAgencia>C</NomeAgencia><ContaCorrente>9</ContaCorrente><TipoContaCorrente>1"
@@ -607,6 +608,15 @@ TEST_F(RegisterLoad, AValueThatDoesNotFitRefusesTheWholeFile) {
              "</ContaCorrente><OperacaoCadastro>I</OperacaoCadastro></CredorFornecedorDevedor>\n"),
          TipoArquivo::CadastrosContabeis, "123456789012345678901", "Agencia",
          QStringLiteral("maior que os 20 de AGENCIA")},
+        {"an amendment's description longer than its column",
+         registers("<TermosAditivosContrato><NumeroTermo>2</NumeroTermo><AnoEmissao>2014</AnoEmissao>"
+                   "<NumeroContrato><gen:Numero>0007</gen:Numero><gen:Ano>2014</gen:Ano></NumeroContrato>\n"
+                   "<DescricaoAlteracao>" +
+                   QString(4001, QLatin1Char('D')) +
+                   "</DescricaoAlteracao><DataAssinatura>2014-03-20</DataAssinatura><OperacaoCadastro>I"
+                   "</OperacaoCadastro></TermosAditivosContrato>\n"),
+         TipoArquivo::CadastrosContabeis, "DDDD", "DescricaoAlteracao",
+         QStringLiteral("maior que os 4000 de DESCRICAOALTERACAO")},
         {"a register text longer than its column",
          registers("<CodigoAplicacao><CodigoAplicacaoFixo>110</CodigoAplicacaoFixo><NomeCodigoAplicacao>A"
                    "</NomeCodigoAplicacao><OperacaoCadastro>I</OperacaoCadastro></CodigoAplicacao>\n"

@@ -601,6 +601,17 @@ TEST_F(Reconciliation, ABookBalanceTheJournalDoesNotHoldIsNamedAndNothingMarked)
          {}},
         {"an investment on its own chart account, the register naming none", [invest] { invest(""); },
          QStringList{named("90,00", "100,00")[0]}},
+        // The register names the chart account the bank account was moved to after March: March's
+        // books are those its journal carries it on then.
+        {"the register naming a chart account the journal carries the account on only later",
+         [this] { exec("UPDATE DESCON SET BALCO_TCE = '111110600' WHERE CONTA = '123456'"); },
+         {}},
+        {"the same with a fee the books took and the journal lacks",
+         [this] {
+             exec("UPDATE DESCON SET BALCO_TCE = '111110600' WHERE CONTA = '123456'");
+             exec("UPDATE CONCILIA_SIMULADA SET SALDO = 87.50 WHERE GRUPO IN (0, 5)");
+         },
+         named("87,50", "100,00")},
     };
     addEntity(2, "CAMARA", 2, 5, "S");
     RowBuilder(db, "CONPLA_TCE")

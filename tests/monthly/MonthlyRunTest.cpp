@@ -474,7 +474,8 @@ TEST_F(Run, ClosingEntriesDeletedOnYesUnderTheLockThatIsRestoredWhenNoDocumentIs
         if (row.name == u"Diário")
             told << row.description;
     EXPECT_EQ(told, QStringList{"Lançamento 1 (conta 111, data 30/06/2016, tipo 33, entidade 1, débito 1,00, "
-                                "crédito 0,00) excluído: lançamento de encerramento fora de 31/12/2016"});
+                                "crédito 0,00) excluído: lançamento de encerramento fora de 31/12/2016 (para "
+                                "devolvê-lo ao diário, dê-lhe a data de 31/12/2016)"});
     EXPECT_EQ(column("SELECT TRAVADIARIO FROM CADCLI"),
               QStringList{"2016-07-31"}); // no journal document sent
     EXPECT_EQ(entityLock(1), "<null>");
