@@ -763,9 +763,11 @@ TEST_F(JournalChange, AFinalClosingEntryInMarchIsDeletedOnTheUsersYesAndTold) {
     change({"UPDATE CONDIA_TCE SET IE = 34 WHERE CODIGO = 25"});
     ui.answer(true);
     expectMarch({"deleted", {}, {}, {kUnbalanced}});
-    EXPECT_TRUE(m_trialBalance.fileLog.contains("Lançamento 25 (conta 111110100, data 05/03/2016, tipo 34, "
-                                                "entidade 1, débito 1.000,00, crédito 0,00) "
-                                                "excluído: lançamento de encerramento fora de 31/12/2016"))
+    EXPECT_TRUE(
+        m_trialBalance.fileLog.contains("Lançamento 25 (conta 111110100, data 05/03/2016, tipo 34, "
+                                        "entidade 1, débito 1.000,00, crédito 0,00) "
+                                        "excluído: lançamento de encerramento fora de 31/12/2016 (para "
+                                        "devolvê-lo ao diário, dê-lhe a data de 31/12/2016)"))
         << m_trialBalance.fileLog.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONDIA_TCE WHERE CODIGO = 25"), "0");
 }
