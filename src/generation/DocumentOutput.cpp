@@ -38,6 +38,11 @@ bool outOfSpace(int errnum) {
     return errnum == ENOSPC || errnum == EDQUOT || errnum == EFBIG;
 }
 
+// A write the system refused this user: nothing the collector holds.
+bool refusedPermission(int errnum) {
+    return errnum == EACCES || errnum == EPERM || errnum == EROFS;
+}
+
 // The whole of `path`. Throws FileReadError.
 QByteArray wholeFile(const QString& path) {
     std::optional<QByteArray> bytes = readFile(path);
@@ -282,14 +287,23 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
         if (log && gravaLogPcasp)
             refused = gravaLogPcasp(log->ref, log->tipoLanc);
     } catch (const xml::DocumentWriteError& e) {
-        // A full disk is no fault of the collector's: only the cause is told then.
-        if (!outOfSpace(e.errnum()))
+        // A full disk or a refused permission is no fault of the collector's: only the cause is
+        // told then, and a bare refusal says where and what to do.
+        if (!outOfSpace(e.errnum()) && !refusedPermission(e.errnum()))
             m_env.ui().warning(kColetor + QLatin1Char('\r') + e.reason());
+        QString reason = e.reason();
+        if (refusedPermission(e.errnum()) && reason.trimmed() == systemErrorText(e.errnum()))
+            reason +=
+                QStringLiteral(": este usuário não pode gravar na pasta de saída ") +
+                QDir::toNativeSeparators(m_folder) +
+                QStringLiteral(". Peça ao administrador que dê a pasta a um grupo de que os usuários que "
+                               "geram os arquivos façam parte, com permissão de gravar (\"chgrp\" e "
+                               "\"chmod g+ws\"), ou escolha outra pasta de saída.");
         const QString message = QStringLiteral("Não foi possível gravar o arquivo ") + file;
         m_env.log.setCurrentImage(LogImage::Incorrect);
         m_env.log.addError(QStringLiteral("ERRO: ") + message);
-        m_env.log.addError(e.reason());
-        m_env.ui().warning(message + QLatin1Char('\r') + e.reason());
+        m_env.log.addError(reason);
+        m_env.ui().warning(message + QLatin1Char('\r') + reason);
         return StepResult::NotWritten;
     } catch (const std::exception&) {
         m_env.ui().warning(kColetor);

@@ -108,7 +108,8 @@ public:
     // Saves the document, then removes its older names and, with `log` and `gravaLogPcasp` given,
     // writes its generation-log row; a row refused is a line of the error log. A file that could
     // not be written is told in the box "Verifique se o coletor audesp esteja sendo executado!…"
-    // with the system's cause on a line of its own, and in the error log ("ERRO: " and the cause).
+    // with the system's cause on a line of its own (not for a full disk or a refused permission,
+    // which the collector does not cause), and in the error log ("ERRO: " and the cause).
     // In a monthly run the file written then passes the loader's checks (RunEnv::intakeCheck): each
     // refusal is a line of the error log. NotWritten when the file was not written (refused or
     // failed), WrittenWithProblems when its log row is missing or the loader's checks refuse it.

@@ -47,13 +47,17 @@ public:
     }
 };
 
-// A disk that has no room left for the document.
-class FullDisk : public xml::CourtDocumentWriter {
+// A disk that refuses the document with `errnum`: no room left, or no permission for this user.
+class FailingDisk : public xml::CourtDocumentWriter {
 public:
-    FullDisk() : CourtDocumentWriter(QStringLiteral("1.0.0.0"), nullptr) {}
+    explicit FailingDisk(int errnum)
+        : CourtDocumentWriter(QStringLiteral("1.0.0.0"), nullptr), m_errnum(errnum) {}
     void SALVA_XML(xml::TXMLDocument&, const QString& file, const QString&) const override {
-        throw xml::DocumentWriteError(file, systemErrorText(ENOSPC), ENOSPC);
+        throw xml::DocumentWriteError(file, systemErrorText(m_errnum), m_errnum);
     }
+
+private:
+    int m_errnum;
 };
 
 // A user who presses Cancel once the run reaches the file-log row `section`.
@@ -96,6 +100,7 @@ struct Case {
     const char* name = "";
     QByteArray existing{}; // the file of the month's name before the run
     bool fullDisk = false;
+    bool refusedWrite = false; // the system refuses this user the write
     bool cancel = false;
     bool logRefused = false;
     std::optional<bool> replaceOther{}; // the answer to the question about another entity's file
@@ -231,7 +236,8 @@ public:
     test::GenerationLog generationLog{db, QStringLiteral("TESTE")};
     NoComputation computation;
     const xml::CourtDocumentWriter disk{QStringLiteral("1.0.0.0"), nullptr};
-    const FullDisk fullDisk;
+    const FailingDisk fullDisk{ENOSPC};
+    const FailingDisk refusingDisk{EACCES};
 };
 
 TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
@@ -244,6 +250,11 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
          .outcome = monthly::RunOutcome::WithProblems,
          .written = false,
          .errorLines = {cause}},
+        {.name = "write refused",
+         .existing = "anterior",
+         .refusedWrite = true,
+         .outcome = monthly::RunOutcome::WithProblems,
+         .written = false},
         {.name = "cancel",
          .existing = "anterior",
          .cancel = true,
@@ -289,7 +300,12 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
             if (c.replaceOther)
                 user.answer(*c.replaceOther);
 
-            EXPECT_EQ(run(document, c.fullDisk ? fullDisk : disk, log), c.outcome)
+            EXPECT_EQ(run(document,
+                          c.fullDisk       ? fullDisk
+                          : c.refusedWrite ? refusingDisk
+                                           : disk,
+                          log),
+                      c.outcome)
                 << log.errors().join('\n').toStdString();
 
             const QByteArray now = bytes(document.fileName);
@@ -337,6 +353,21 @@ TEST_F(Output, WhatStopsADocumentLeavesTheMonthsFilesAndRecordsAlone) {
                     << user.texts().join('\n').toStdString();
                 EXPECT_TRUE(log.errors().contains("ERRO: Não foi possível gravar o arquivo " +
                                                   path(document.fileName)));
+            }
+            if (c.refusedWrite) {
+                // A refused permission is no fault of the collector's: the folder and what to do.
+                EXPECT_EQ(user.texts().filter(kColetor), QStringList())
+                    << user.texts().join('\n').toStdString();
+                EXPECT_TRUE(user.texts().contains("Não foi possível gravar o arquivo " +
+                                                  path(document.fileName) + '\r' + systemErrorText(EACCES) +
+                                                  ": este usuário não pode gravar na pasta de saída " +
+                                                  QDir::toNativeSeparators(folder()) +
+                                                  ". Peça ao administrador que dê a pasta a um grupo de que "
+                                                  "os usuários que geram os arquivos "
+                                                  "façam parte, com permissão de gravar (\"chgrp\" e \"chmod "
+                                                  "g+ws\"), ou escolha outra pasta de "
+                                                  "saída."))
+                    << user.texts().join('\n').toStdString();
             }
             if (c.logRefused) {
                 ASSERT_EQ(log.errors().size(), 2);
