@@ -286,7 +286,10 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
     for (const Line& line : trialBalanceLines(trialBalance.bytes)) {
         if ((joint && line.entity == u"0") || (finalClosing && !detailed.contains(line.account)))
             continue;
-        if (!unmarked.contains(line.account)) {
+        const bool wasLoaded = joint && loaded.contains(line.entity);
+        // A loaded entity's detail is its own: what the year's chart lost is named as the chart's.
+        const QString unmarkedKey = wasLoaded ? line.account + QLatin1Char('/') + line.entity : line.account;
+        if (!unmarked.contains(unmarkedKey)) {
             QStringList lacking;
             for (auto it = ticked.constBegin(); it != ticked.constEnd(); ++it)
                 if (marked(courtKinds.value(line.account), it.value()) &&
@@ -294,19 +297,23 @@ QStringList tieDetailWithTrialBalance(FbAttachment& db, const generation::RunCon
                     lacking << QStringLiteral("(%1)").arg(it.value());
             if (!lacking.isEmpty()) {
                 lacking.sort();
-                unmarked.insert(line.account);
+                unmarked.insert(unmarkedKey);
                 tell(QStringLiteral("ERRO: O plano de contas do Tribunal (PLANO_AUDESP.XML) dá à conta ") +
                      line.account + QStringLiteral(" a conta corrente ") + courtKinds.value(line.account) +
                      QStringLiteral(", e o plano de contas do exercício (CONPLA_TCE.ESPECIFIC) ") +
                      (markers.value(line.account).trimmed().isEmpty()
                           ? QStringLiteral("nenhuma")
                           : QStringLiteral("só ") + markers.value(line.account).trimmed()) +
-                     QStringLiteral(": o detalhamento das contas correntes (") + detail.name +
-                     QStringLiteral(") não a detalha em ") + lacking.join(QStringLiteral(", ")) +
+                     (wasLoaded
+                          ? QStringLiteral(": o plano de contas do exercício perdeu ") +
+                                lacking.join(QStringLiteral(", ")) +
+                                QStringLiteral(", de que precisa a linha da entidade ") + line.entity +
+                                QStringLiteral(", carregada de seus arquivos")
+                          : QStringLiteral(": o detalhamento das contas correntes (") + detail.name +
+                                QStringLiteral(") não a detalha em ") + lacking.join(QStringLiteral(", "))) +
                      QStringLiteral(". Corrija o plano de contas do exercício e gere de novo."));
             }
         }
-        const bool wasLoaded = joint && loaded.contains(line.entity);
         for (auto it = ticked.constBegin(); it != ticked.constEnd(); ++it) {
             if (!covers(it.value(), line.account))
                 continue;

@@ -120,6 +120,44 @@ TEST_F(TrialBalanceTie, AnAccountTheCourtsChartGivesAKindTheYearsChartLacksIsNam
             .toStdString());
 }
 
+// In the joint package an entity loaded from its own files brings its own detail: a kind the
+// year's chart lost that only its line needs is named as the chart's loss, not as the detail's.
+TEST_F(TrialBalanceTie, AKindTheYearsChartLostThatALoadedEntityNeedsIsNamedAsTheChartsLoss) {
+    exec("UPDATE CONPLA_TCE SET ESPECIFIC = '' WHERE BALCO = '111110100'");
+    RowBuilder(db, "CONPLA_TCE_MES")
+        .set("MES", 3)
+        .set("UG", 3)
+        .set("BALCO", kCaixa)
+        .set("ENTIDADE_AUDESP", 7)
+        .insert();
+    const QByteArray movement = figures("1000.00", "D", "50.00", "200.00", "1150.00", "D");
+    const QByteArray balance = "<BalanceteContabilGeral><Descritor/><MovimentoMensal><CodigoContabil>"
+                               "<ContaContabil>111110100</ContaContabil><EntidadeCtb>7</EntidadeCtb>"
+                               "</CodigoContabil>" +
+                               movement + "</MovimentoMensal></BalanceteContabilGeral>";
+    const QByteArray detail =
+        "<DetalheMovimentoMensal><Descritor/><ContasCorrentes><DisponibilidadeFinanceira>"
+        "<Entidade>7</Entidade><FonteRecursos>01</FonteRecursos><ContaContabil>111110100"
+        "</ContaContabil>" +
+        movement + "</DisponibilidadeFinanceira></ContasCorrentes></DetalheMovimentoMensal>";
+    generation::RunContext context;
+    context.choices.package = generation::Package::Conjunto;
+    context.choices.month = 3;
+    context.choices.parts = {true, false, false, false, false, false, false};
+    context.choices.items[static_cast<int>(generation::Item::ContaCorrente)] = true;
+    const QStringList told = tieDetailWithTrialBalance(
+        db, context, {QStringLiteral("B.XML"), balance}, {QStringLiteral("D.XML"), detail},
+        {{QStringLiteral("111110100"), QStringLiteral("(1)")}});
+    EXPECT_EQ(told.join('\n').toStdString(),
+              QStringList(
+                  {u"ERRO: O plano de contas do Tribunal (PLANO_AUDESP.XML) dá à conta 111110100 a conta "
+                   u"corrente (1), e o plano de contas do exercício (CONPLA_TCE.ESPECIFIC) nenhuma: o plano "
+                   u"de contas do exercício perdeu (1), de que precisa a linha da entidade 7, carregada "
+                   u"de seus arquivos. Corrija o plano de contas do exercício e gere de novo."_qs})
+                  .join('\n')
+                  .toStdString());
+}
+
 // A detail the run did not make (the one in the folder beside a trial balance sent alone) is
 // compared in the parts it carries items of, whatever parts the window has ticked: the
 // commitments' line (part 2) is no concern of a detail of part 1 alone, and is of one the run made
