@@ -288,11 +288,13 @@ StepResult DocumentOutput::save(const std::optional<PcaspLogRow>& log, const Gra
             refused = gravaLogPcasp(log->ref, log->tipoLanc);
     } catch (const xml::DocumentWriteError& e) {
         // A full disk or a refused permission is no fault of the collector's: only the cause is
-        // told then, and a bare refusal says where and what to do.
-        if (!outOfSpace(e.errnum()) && !refusedPermission(e.errnum()))
+        // told then, and a bare refusal says where and what to do. Something else in the file's
+        // place (a folder) may be the collector's doing.
+        const bool permissionRefused = refusedPermission(e.errnum()) && !QFileInfo(file).isDir();
+        if (!outOfSpace(e.errnum()) && !permissionRefused)
             m_env.ui().warning(kColetor + QLatin1Char('\r') + e.reason());
         QString reason = e.reason();
-        if (refusedPermission(e.errnum()) && reason.trimmed() == systemErrorText(e.errnum()))
+        if (permissionRefused && reason.trimmed() == systemErrorText(e.errnum()))
             reason +=
                 QStringLiteral(": este usuário não pode gravar na pasta de saída ") +
                 QDir::toNativeSeparators(m_folder) +

@@ -210,7 +210,7 @@ TEST_F(Document, OlderNamesGoOnceTheFileIsWrittenAndAFailedSaveIsTold) {
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
         return m.text.startsWith(
             "Verifique se o coletor audesp esteja sendo executado! Feche-o e tente novamente!");
-    }));
+    })) << ui.texts().join('\n').toStdString();
     ASSERT_FALSE(log.errors().isEmpty());
     EXPECT_TRUE(log.errors()[0].startsWith("ERRO: "));
     EXPECT_EQ(log.rows().back().image, generation::LogImage::Incorrect);
